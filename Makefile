@@ -1,0 +1,41 @@
+# Pictavo: `make run` builds and starts the program, `make test` builds with
+# AddressSanitizer and UBSan and runs every test headless. Both install what is
+# missing first.
+JOBS ?= $(shell nproc)
+ARGS ?=
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+FUZZ_DIR := build/fuzz
+GENERATOR := -G Ninja
+
+.PHONY: setup run build test bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build
+	./$(RELEASE_DIR)/pictavo $(ARGS)
+
+test: setup
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPICTAVO_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	@mkdir -p $(TEST_DIR)/runtime && chmod 700 $(TEST_DIR)/runtime
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(TEST_DIR)/runtime \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@for b in $(RELEASE_DIR)/bench/*_bench; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPICTAVO_FUZZ=ON -DPICTAVO_TESTS=ON -DPICTAVO_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$(ls fuzz/*_fuzzer.cpp | xargs -n1 basename | sed 's/\.cpp$$//')
+
+clean:
+	rm -rf build

@@ -1,0 +1,30 @@
+#pragma once
+// The program's exception hierarchy, after the class library's: every failure
+// is an Exception carrying a formatted, user-readable message.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : Message(std::move(message)) {}
+  const char* what() const noexcept override { return Message.c_str(); }
+  std::string Message;
+};
+
+class EAbort : public Exception {  // the silent exception: never shown
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+class EConvertError : public Exception { using Exception::Exception; };
+class EOutOfMemory : public Exception { using Exception::Exception; };
+class EOutOfResources : public Exception { using Exception::Exception; };
+class EInvalidOperation : public Exception { using Exception::Exception; };
+class EInvalidGraphic : public Exception { using Exception::Exception; };
+class EInvalidGraphicOperation : public Exception { using Exception::Exception; };
+class EListError : public Exception { using Exception::Exception; };
+class EStreamError : public Exception { using Exception::Exception; };
+class EReadError : public EStreamError { using EStreamError::EStreamError; };
+class EWriteError : public EStreamError { using EStreamError::EStreamError; };
+class EFileStreamError : public EStreamError { using EStreamError::EStreamError; };
+class EFCreateError : public EFileStreamError { using EFileStreamError::EFileStreamError; };
+class EFOpenError : public EFileStreamError { using EFileStreamError::EFileStreamError; };

@@ -1,0 +1,3 @@
+#include "platform/system.h"
+
+uint32_t RandSeed = 0;

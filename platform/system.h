@@ -1,0 +1,31 @@
+#pragma once
+// Number helpers with the class library's exact semantics.
+#include <cmath>
+#include <cstdint>
+
+// Rounds to the nearest integer, halves to even, as the class library's Round.
+inline int64_t Round(double x) { return static_cast<int64_t>(std::nearbyint(x)); }
+inline int32_t RoundInt(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+
+// Truncates toward zero.
+inline int64_t Trunc(double x) { return static_cast<int64_t>(x); }
+
+// The program's one random generator, with the class library's algorithm:
+// Seed := Seed * 134775813 + 1; a value below N is (Seed * N) >> 32.
+// Seed it in tests for repeatable results.
+extern uint32_t RandSeed;
+
+inline uint32_t NextRandomSeed() {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return RandSeed;
+}
+
+// A value in 0..Range-1; 0 when Range <= 0.
+inline int32_t Random(int32_t range) {
+  uint32_t seed = NextRandomSeed();
+  if (range <= 0) return 0;
+  return static_cast<int32_t>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(range)) >> 32);
+}
+
+// A value in [0, 1), as the class library computes it from the signed seed.
+inline double RandomFloat() { return static_cast<int32_t>(NextRandomSeed()) / 4294967296.0 + 0.5; }

@@ -1,0 +1,2 @@
+// Pictavo's entry point.
+int main() { return 0; }
