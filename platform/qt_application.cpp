@@ -1,0 +1,19 @@
+#include "platform/qt_application.h"
+
+#include <QApplication>
+
+namespace {
+int g_argc = 1;
+char g_name[] = "pictavo";
+char* g_argv[] = {g_name, nullptr};
+QApplication* g_app = nullptr;
+}  // namespace
+
+void EnsureQtApplication() {
+  if (!QCoreApplication::instance()) g_app = new QApplication(g_argc, g_argv);
+}
+
+void ShutdownQtApplication() {
+  delete g_app;
+  g_app = nullptr;
+}
