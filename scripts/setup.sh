@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev
   libpng-dev libpixman-1-dev
+  libspng-dev
+  imagemagick
 )
 
 missing=()

@@ -1,0 +1,85 @@
+// Source-over compositing of a 2048 x 2048 picture: our straight-alpha
+// DrawOver against pixman's premultiplied OVER on the same size, and against
+// a memcpy of the same bytes (the memory-bandwidth limit).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/system.h"
+#include "raster/pixels.h"
+
+namespace {
+
+constexpr int32_t kSize = 2048;
+
+// Random colours with alphas over the whole range: almost every pixel is
+// translucent, so neither side gets the transparent or opaque shortcuts.
+void FillRandom(TPixels& p, uint32_t seed) {
+  RandSeed = seed;
+  for (int32_t y = 0; y < p.Height; ++y) {
+    TBGRA* row = p.PixelAt(0, y);
+    for (int32_t x = 0; x < p.Width; ++x)
+      row[x] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256))};
+  }
+}
+
+// The same pixels premultiplied, top row first, for pixman's a8r8g8b8.
+std::vector<uint32_t> Premultiplied(const TPixels& p) {
+  std::vector<uint32_t> out(size_t(p.Width) * p.Height);
+  for (int32_t y = 0; y < p.Height; ++y) {
+    const TBGRA* row = p.PixelAt(0, y);
+    for (int32_t x = 0; x < p.Width; ++x) {
+      TBGRA c = row[x];
+      auto pm = [&](uint8_t v) { return uint32_t((v * c.A + 127) / 255); };
+      out[size_t(y) * p.Width + x] = (uint32_t(c.A) << 24) | (pm(c.R) << 16) | (pm(c.G) << 8) | pm(c.B);
+    }
+  }
+  return out;
+}
+
+void SourceOver2048Ours(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  for (auto _ : state) {
+    dest.DrawOver(0, 0, &source);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void SourceOver2048Pixman(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void SourceOver2048Memcpy(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  for (auto _ : state) {
+    std::memcpy(dest.Bits.Memory, source.Bits.Memory, size_t(source.Bits.Size));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+}  // namespace
+
+BENCHMARK(SourceOver2048Ours)->Name("SourceOver2048/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(SourceOver2048Pixman)->Name("SourceOver2048/pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(SourceOver2048Memcpy)->Name("SourceOver2048/memcpy")->Unit(benchmark::kMillisecond);

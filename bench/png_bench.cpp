@@ -1,0 +1,241 @@
+// PNG decoding against libpng and libspng over the same files, and PNG
+// encoding against libpng at the same zlib level and filter. The files are
+// made at start-up: a photo-like and a screenshot-like picture in 24 and 32
+// bits, and the photo interlaced, each encoded once by libpng.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/streams.h"
+#include "raster/png_image.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+uint32_t Noise(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return seed >> 24;
+}
+
+// Smooth shapes and gradients with sensor-like noise.
+Bytes PhotoPixels(int channels) {
+  Bytes p(size_t(kWidth) * kHeight * channels);
+  uint32_t seed = 1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* q = &p[(size_t(y) * kWidth + x) * channels];
+      double fx = x / double(kWidth), fy = y / double(kHeight);
+      double base = 128 + 90 * std::sin(fx * 6.1 + fy * 2.3) * std::cos(fy * 4.7 - fx);
+      int n = int(Noise(seed) % 9) - 4;
+      q[0] = uint8_t(std::clamp(int(base) + n, 0, 255));
+      q[1] = uint8_t(std::clamp(int(base * 0.8 + 40 * fy) + n, 0, 255));
+      q[2] = uint8_t(std::clamp(int(255 - base * 0.6) + n, 0, 255));
+      if (channels == 4) q[3] = uint8_t(std::clamp(int(255 * (1 - fx * fy)) + n, 0, 255));
+    }
+  return p;
+}
+
+// Flat panels, hard edges and rows of small glyph-like marks.
+Bytes ScreenshotPixels(int channels) {
+  Bytes p(size_t(kWidth) * kHeight * channels);
+  uint32_t seed = 7;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* q = &p[(size_t(y) * kWidth + x) * channels];
+      uint8_t v = (x < 200) ? 60 : (y < 40 ? 220 : 245);
+      bool glyph = x > 220 && y > 60 && (y % 18) < 11 && ((x * 7 + (y / 18) * 13) % 11) < 5 && (x / 90) % 4 != 3;
+      if (glyph) v = uint8_t(20 + (Noise(seed) & 31));
+      q[0] = v, q[1] = v, q[2] = uint8_t(x < 200 ? 90 : v);
+      if (channels == 4) q[3] = x < 200 ? 200 : 255;
+    }
+  return p;
+}
+
+void Append(png_structp p, png_bytep data, png_size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(p));
+  out->insert(out->end(), data, data + size);
+}
+void NoFlush(png_structp) {}
+
+// libpng's encoding; Filters and Level as given, default strategy.
+Bytes EncodeLibpng(const Bytes& pixels, int channels, bool interlaced, int filters, int level) {
+  Bytes out;
+  out.reserve(pixels.size() / 2);
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_write_struct(&p, &info);
+    return {};
+  }
+  png_set_write_fn(p, &out, Append, NoFlush);
+  png_set_IHDR(p, info, kWidth, kHeight, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(p, 0, filters);
+  png_set_compression_level(p, level);
+  png_set_compression_strategy(p, Z_DEFAULT_STRATEGY);
+  png_write_info(p, info);
+  std::vector<png_bytep> rows(kHeight);
+  for (int y = 0; y < kHeight; ++y) rows[size_t(y)] = const_cast<uint8_t*>(&pixels[size_t(y) * kWidth * channels]);
+  png_write_image(p, rows.data());
+  png_write_end(p, info);
+  png_destroy_write_struct(&p, &info);
+  return out;
+}
+
+struct TFile {
+  std::string Name;
+  Bytes Data;
+};
+
+const std::vector<TFile>& Files() {
+  static const std::vector<TFile> files = [] {
+    Bytes photo24 = PhotoPixels(3), photo32 = PhotoPixels(4);
+    Bytes shot24 = ScreenshotPixels(3), shot32 = ScreenshotPixels(4);
+    return std::vector<TFile>{
+        {"photo24", EncodeLibpng(photo24, 3, false, PNG_ALL_FILTERS, 6)},
+        {"photo32", EncodeLibpng(photo32, 4, false, PNG_ALL_FILTERS, 6)},
+        {"screenshot24", EncodeLibpng(shot24, 3, false, PNG_ALL_FILTERS, 6)},
+        {"screenshot32", EncodeLibpng(shot32, 4, false, PNG_ALL_FILTERS, 6)},
+        {"photo24-adam7", EncodeLibpng(photo24, 3, true, PNG_ALL_FILTERS, 6)},
+    };
+  }();
+  return files;
+}
+
+void DecodeOurs(benchmark::State& state, size_t index) {
+  const TFile& f = Files()[index];
+  TMemoryStream stream;
+  stream.WriteBuffer(f.Data.data(), int32_t(f.Data.size()));
+  TPNGImage png;
+  for (auto _ : state) {
+    stream.SetPosition(0);
+    png.LoadFromStream(stream);
+    benchmark::DoNotOptimize(png.Bits);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+
+struct TReader {
+  const Bytes* Data;
+  size_t At;
+};
+void ReadBytes(png_structp p, png_bytep data, png_size_t size) {
+  auto* r = static_cast<TReader*>(png_get_io_ptr(p));
+  if (r->At + size > r->Data->size()) png_error(p, "end of data");
+  std::memcpy(data, r->Data->data() + r->At, size);
+  r->At += size;
+}
+
+void DecodeLibpng(benchmark::State& state, size_t index) {
+  const TFile& f = Files()[index];
+  Bytes pixels(size_t(kWidth) * kHeight * 4);
+  std::vector<png_bytep> rows(kHeight);
+  for (auto _ : state) {
+    TReader reader{&f.Data, 0};
+    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(p);
+    if (setjmp(png_jmpbuf(p))) {
+      png_destroy_read_struct(&p, &info, nullptr);
+      state.SkipWithError("libpng failed");
+      return;
+    }
+    png_set_read_fn(p, &reader, ReadBytes);
+    png_read_info(p, info);
+    png_set_interlace_handling(p);
+    png_read_update_info(p, info);
+    size_t rowBytes = png_get_rowbytes(p, info);
+    for (int y = 0; y < kHeight; ++y) rows[size_t(y)] = pixels.data() + size_t(y) * rowBytes;
+    png_read_image(p, rows.data());
+    png_read_end(p, nullptr);
+    png_destroy_read_struct(&p, &info, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+
+void DecodeLibspng(benchmark::State& state, size_t index) {
+  const TFile& f = Files()[index];
+  Bytes pixels(size_t(kWidth) * kHeight * 4);
+  for (auto _ : state) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, f.Data.data(), f.Data.size());
+    size_t size = 0;
+    spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size);
+    if (size > pixels.size() || spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_PNG, 0) != 0) {
+      spng_ctx_free(ctx);
+      state.SkipWithError("libspng failed");
+      return;
+    }
+    spng_ctx_free(ctx);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+
+// Encoding: the photo in 24 bits at level 7 with the Sub filter on every row,
+// our writer's defaults.
+const Bytes& EncodePixels() {
+  static const Bytes pixels = PhotoPixels(3);
+  return pixels;
+}
+
+void EncodeOurs(benchmark::State& state) {
+  const Bytes& pixels = EncodePixels();
+  TPNGImage png;
+  png.InitTrueColor(kWidth, kHeight, false);
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* s = &pixels[size_t(y) * kWidth * 3];
+    uint8_t* d = png.RowAddress(y);
+    for (int x = 0; x < kWidth; ++x) d[x * 3] = s[x * 3 + 2], d[x * 3 + 1] = s[x * 3 + 1], d[x * 3 + 2] = s[x * 3];
+  }
+  TMemoryStream out;
+  for (auto _ : state) {
+    out.SetPosition(0);
+    png.SaveToStream(out);
+  }
+  state.counters["bytes"] = double(out.GetPosition());
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+void EncodeLibpngBench(benchmark::State& state) {
+  const Bytes& pixels = EncodePixels();
+  size_t size = 0;
+  for (auto _ : state) {
+    Bytes file = EncodeLibpng(pixels, 3, false, PNG_FILTER_SUB, 7);
+    size = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.counters["bytes"] = double(size);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+int Register() {
+  for (size_t i = 0; i < Files().size(); ++i) {
+    const std::string& name = Files()[i].Name;
+    benchmark::RegisterBenchmark(("PngDecode/ours/" + name).c_str(), DecodeOurs, i)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("PngDecode/libpng/" + name).c_str(), DecodeLibpng, i)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("PngDecode/libspng/" + name).c_str(), DecodeLibspng, i)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("PngEncode/ours", EncodeOurs)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("PngEncode/libpng", EncodeLibpngBench)->Unit(benchmark::kMillisecond);
+  return 0;
+}
+
+const int kRegistered = Register();
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "document/document_changes.h"
+
+#include "document/image_list.h"
+#include "foundation/geometry.h"
+
+// ---- TFrameChanges ----
+
+TFrameChanges::TFrameChanges(TFrame* owner) : TChanges(owner) {}
+
+TChanges* TFrameChanges::Parent() const {
+  TPhase* phase = static_cast<TFrame*>(Owner)->Owner;
+  return phase ? phase->Changes : nullptr;
+}
+
+void TFrameChanges::DoChange(int32_t flags) {
+  TChanges::DoChange(flags);
+  if (TChanges* parent = Parent()) parent->Changed(flags);
+}
+
+void TFrameChanges::DoBeginUpdate() {
+  if (TChanges* parent = Parent()) parent->BeginUpdate();
+}
+
+void TFrameChanges::DoEndUpdate() {
+  if (TChanges* parent = Parent()) parent->EndUpdate();
+}
+
+// ---- TPhaseChanges ----
+
+TPhaseChanges::TPhaseChanges(TPhase* owner) : TChanges(owner) {}
+
+TChanges* TPhaseChanges::Parent() const {
+  TImage* image = static_cast<TPhase*>(Owner)->Owner;
+  return image ? image->Changes : nullptr;
+}
+
+void TPhaseChanges::DoChange(int32_t flags) {
+  static_cast<TPhase*>(Owner)->RefreshCaches(flags);
+  TChanges::DoChange(flags);
+  if (TChanges* parent = Parent()) parent->Changed(flags);
+}
+
+void TPhaseChanges::DoBeginUpdate() {
+  if (TChanges* parent = Parent()) parent->BeginUpdate();
+}
+
+void TPhaseChanges::DoEndUpdate() {
+  if (TChanges* parent = Parent()) parent->EndUpdate();
+}
+
+// ---- TImageChanges ----
+
+TImageChanges::TImageChanges(TImage* owner) : TChanges(owner) {}
+
+TChanges* TImageChanges::Parent() const {
+  TImages* list = static_cast<TImage*>(Owner)->Owner;
+  return list ? list->Changes : nullptr;
+}
+
+void TImageChanges::DoChange(int32_t flags) {
+  static_cast<TImage*>(Owner)->RefreshCaches(flags);
+  TChanges::DoChange(flags);
+  if (TChanges* parent = Parent()) parent->Changed(flags);
+}
+
+void TImageChanges::DoBeginUpdate() {
+  if (TChanges* parent = Parent()) parent->BeginUpdate();
+}
+
+void TImageChanges::DoEndUpdate() {
+  if (TChanges* parent = Parent()) parent->EndUpdate();
+}
+
+// ---- TImagesChanges ----
+
+TImagesChanges::TImagesChanges(TImages* owner) : TChanges(owner) {}
+
+void TImagesChanges::AddDirtyRect(const TRect& rect) { DirtyRect = UnionRects(DirtyRect, rect); }
+
+void TImagesChanges::DoChange(int32_t flags) {
+  if (flags & dcmDirtyPicture) ResetDirtyRect = true;
+  static_cast<TImages*>(Owner)->RefreshCaches(flags);
+  TChanges::DoChange(flags);
+}
+
+void TImagesChanges::DoBeginUpdate() {
+  if (ResetDirtyRect) {
+    DirtyRect = TRect{};
+    ResetDirtyRect = false;
+  }
+  int32_t count = BeginUpdateHandlers.Count;
+  for (int32_t i = 0; i < count && i < BeginUpdateHandlers.Count; ++i) {
+    TNotifyEvent handler = BeginUpdateHandlers.Items[i];
+    handler(Owner);
+  }
+}
+
+void TImagesChanges::DoEndUpdate() {
+  int32_t count = EndUpdateHandlers.Count;
+  for (int32_t i = 0; i < count && i < EndUpdateHandlers.Count; ++i) {
+    TNotifyEvent handler = EndUpdateHandlers.Items[i];
+    handler(Owner);
+  }
+}

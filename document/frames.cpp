@@ -1,0 +1,234 @@
+#include "document/frames.h"
+
+#include <cmath>
+#include <memory>
+
+#include "document/document_changes.h"
+#include "document/document_undo.h"
+#include "document/image_defaults.h"
+#include "document/image_list.h"
+#include "document/tree_support.h"
+#include "foundation/geometry.h"
+#include "foundation/undo.h"
+#include "raster/pixels.h"
+
+double LimitDelay(double value) {
+  if (!(value >= 0)) return 0;
+  if (value > MaxFrameDelay) return MaxFrameDelay;
+  return value;
+}
+
+TPixels* CopyPixels(const TPixels* source) {
+  if (!source) return nullptr;
+  auto copy = std::make_unique<TPixels>(source->Width, source->Height);
+  copy->CopyFrom(0, 0, source);
+  return copy.release();
+}
+
+namespace {
+
+// Dest becomes Graphic at its own size; a picture of our own is copied
+// directly, any other graphic converts itself through Assign. Nil empties.
+void AssignPicture(TPixels& dest, TGraphic* graphic) {
+  if (!graphic) {
+    dest.SetSize(0, 0);
+  } else if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
+    dest.SetSize(pixels->Width, pixels->Height);
+    dest.CopyFrom(0, 0, pixels);
+  } else {
+    dest.Assign(graphic);
+  }
+}
+
+// The default paper picture of a W x H frame from the configured graphic.
+TPixels* MakeDefaultPaper(int32_t w, int32_t h) {
+  TGraphic* graphic = ImageDefaults.PaperGraphic;
+  if (!graphic || ImageDefaults.PaperLayout == plNone) return nullptr;
+  const TPixels* source = dynamic_cast<const TPixels*>(graphic);
+  std::unique_ptr<TPixels> converted;
+  if (!source) {
+    converted = std::make_unique<TPixels>();
+    converted->Assign(graphic);
+    source = converted.get();
+  }
+  const int32_t gw = source->Width, gh = source->Height;
+  auto paper = std::make_unique<TPixels>(w, h);
+  const TRect bounds = paper->Bounds;
+  switch (ImageDefaults.PaperLayout) {
+    case plCenter: {
+      TRect r = MakeBounds((w - gw) / 2, (h - gh) / 2, gw, gh);
+      paper->FillRectAround(bounds, r, TRGBA{});
+      paper->CopyFrom(r.Left, r.Top, source);
+      break;
+    }
+    case plFit: {
+      int32_t fw = 0, fh = 0;
+      FitSize(gw, gh, w, h, fw, fh);
+      TRect r = MakeBounds((w - fw) / 2, (h - fh) / 2, fw, fh);
+      paper->FillRectAround(bounds, r, TRGBA{});
+      paper->StretchDraw(r, source, true);
+      break;
+    }
+    case plResize:
+      paper->StretchDraw(bounds, source, true);
+      break;
+    case plTile:
+      paper->Clear();
+      paper->CopyTiled((w - gw) / 2, (h - gh) / 2, source);
+      break;
+    default:
+      return nullptr;
+  }
+  return paper.release();
+}
+
+}  // namespace
+
+TFrame::TFrame() : Picture(new TPixels), Changes(nullptr) {
+  try {
+    Changes = new TFrameChanges(this);
+  } catch (...) {
+    delete Picture;
+    throw;
+  }
+}
+
+TFrame::~TFrame() {
+  delete Picture;
+  delete PaperPicture;
+  delete Thumbnail;
+  Picture = PaperPicture = Thumbnail = nullptr;
+  if (UndoReferences > 0) {
+    if (TUndoHistory* history = GetHistory())
+      history->ForgetObject(this);
+    else if (UndoList)
+      UndoList->ForgetObject(this);
+  }
+  delete Changes;
+}
+
+TUndoHistory* TFrame::GetHistory() const {
+  if (!Owner || !Owner->Owner) return nullptr;
+  return Owner->Owner->History;
+}
+
+void TFrame::Setup(TGraphic* picture, TColor paperColor, TPoint hotSpot, TPixels* paperPicture) {
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameSetupUndo(this, picture != Picture, paperPicture != PaperPicture)
+                             : nullptr;
+  RecordedChange(undo, [&] {
+    DropThumbnail();
+    PaperColor = paperColor;
+    if (picture != Picture) AssignPicture(*Picture, picture);
+    if (paperPicture != PaperPicture) {
+      TPixels* copy = CopyPixels(paperPicture);
+      delete PaperPicture;
+      PaperPicture = copy;
+    }
+    HotSpot = hotSpot;
+    Changes->Changed(dcFrameAll);
+  });
+}
+
+void TFrame::NewDefault() {
+  DropThumbnail();
+  Picture->SetSize(ImageDefaults.Width, ImageDefaults.Height);
+  Picture->Clear();
+  const int32_t w = Picture->Width, h = Picture->Height;
+  HotSpot = TPoint{w / 2, h / 2};
+  PaperColor = ImageDefaults.PaperColor;
+  delete PaperPicture;
+  PaperPicture = nullptr;
+  PaperPicture = MakeDefaultPaper(w, h);
+  Delay = 100.0;
+}
+
+void TFrame::AssignFrame(const TFrame* source) {
+  if (source == this) return;
+  DropThumbnail();
+  AssignPicture(*Picture, source->Picture);
+  HotSpot = source->HotSpot;
+  PaperColor = source->PaperColor;
+  TPixels* paper = CopyPixels(source->PaperPicture);
+  delete PaperPicture;
+  PaperPicture = paper;
+  Delay = double(source->Delay);
+}
+
+void TFrame::SetPaper(TColor paperColor, TPixels* paperPicture) {
+  if (paperColor == PaperColor && paperPicture == PaperPicture) return;
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameSetPaperUndo(this) : nullptr;
+  RecordedChange(undo, [&] {
+    PaperColor = paperColor;
+    if (paperPicture != PaperPicture) {
+      TPixels* copy = CopyPixels(paperPicture);
+      delete PaperPicture;
+      PaperPicture = copy;
+    }
+    DropThumbnail();
+    Changes->Changed(dcFramePaper);
+  });
+}
+
+void TFrame::ClearPicture() {
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameClearPictureRectUndo(this) : nullptr;
+  RecordedChange(undo, [&] {
+    DropThumbnail();
+    Picture->Clear();
+    AddThumbnailDirtyRect(Picture->Bounds);
+    Changes->Changed(dcFramePictureAll);
+  });
+}
+
+void TFrame::SetPictureRect(const TPixels* source, const TRect& rect) {
+  if (!source || IsEmptyRect(IntersectRects(rect, source->Bounds))) return;
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameSetPictureRectUndo(this, rect) : nullptr;
+  RecordedChange(undo, [&] {
+    Picture->SetClipRect(rect);
+    Picture->CopyFrom(0, 0, source);
+    Picture->SetClipRect(Picture->Bounds);
+    InvalidateRect(rect);
+    Changes->Changed(dcFramePictureRect);
+  });
+}
+
+void TFrame::InvalidateRect(const TRect& rect) {
+  AddThumbnailDirtyRect(rect);
+  if (Owner && Owner->Owner && Owner->Owner->Owner) Owner->Owner->Owner->Changes->AddDirtyRect(rect);
+}
+
+TPixels* TFrame::ComposePicture() const {
+  if (!PaperPicture) return CopyPixels(Picture);
+  auto result = std::make_unique<TPixels>(Picture->Width, Picture->Height);
+  const TRect paper = MakeBounds((Picture->Width - PaperPicture->Width) / 2,
+                                 (Picture->Height - PaperPicture->Height) / 2, PaperPicture->Width,
+                                 PaperPicture->Height);
+  result->CopyFrom(paper.Left, paper.Top, PaperPicture);
+  result->FillRectAround(result->Bounds, paper, TRGBA{});
+  result->DrawOver(0, 0, Picture);
+  return result.release();
+}
+
+void TFrame::SetHotSpot(TPoint hotSpot) {
+  if (hotSpot == HotSpot) return;
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameSetHotSpotUndo(this) : nullptr;
+  RecordedChange(undo, [&] {
+    HotSpot = hotSpot;
+    Changes->Changed(dcFrameHotSpot);
+  });
+}
+
+void TFrame::SetDelay(double delay) {
+  delay = LimitDelay(delay);
+  if (delay == double(Delay)) return;
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TFrameSetDelayUndo(this) : nullptr;
+  RecordedChange(undo, [&] {
+    Delay = delay;
+    Changes->Changed(dcFrameDelay);
+  });
+}

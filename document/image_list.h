@@ -1,0 +1,69 @@
+#pragma once
+// TImages: a list of documents with an image selection and the current
+// image, phase and frame. The program's open documents are the global Images;
+// temporary lists without undo carry loaded files, the clipboard and previews.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/images.h"
+#include "document/selections.h"
+#include "platform/object.h"
+
+class TImagesChanges;
+
+class TImages : public TObject {
+ public:
+  // With WithUndo every image inserted later gets its own history.
+  explicit TImages(bool withUndo);
+  ~TImages() override;
+  TImages(const TImages&) = delete;
+  TImages& operator=(const TImages&) = delete;
+
+  int32_t GetImageCount() const { return static_cast<int32_t>(ImageList.size()); }
+  TImage* GetImage(int32_t index) const;
+  void PutImage(int32_t index, TImage* image);
+  void InsertSlots(int32_t index, int32_t count);
+  void DeleteSlots(int32_t index, int32_t count);
+
+  // A new untouched image (with a phase, and a frame by FrameMode) inserted and selected.
+  void NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameMode frameMode);
+  // Takes Image and inserts it at Index; selects it.
+  void InsertImage(int32_t index, TImage* image);
+  // Frees Count images from Index with their histories (not undoable).
+  void DeleteImages(int32_t index, int32_t count);
+  // Moves Count images from Index to the insertion point Target (not undoable).
+  void MoveImages(int32_t index, int32_t target, int32_t count);
+
+  void SetImageSelection(const TRangeSelection& selection);
+  // The phase selection of CurrentImage; nothing without one.
+  void SetPhaseSelection(const TRangeSelection& selection);
+  // The frame selection of CurrentPhase; nothing without one.
+  void SetFrameSelection(const TRangeSelection& selection);
+
+  TImagesSelection GetSelection() const;
+  int32_t CountSelectedFrames(const TImagesSelection& selection) const;
+  // Every frame the selection covers, in order; the frames stay the phases'.
+  std::vector<TFrame*> GetSelectedFrames(const TImagesSelection& selection) const;
+  TFrame* FirstSelectedFrame(const TImagesSelection& selection) const;
+  // Numbers the titles of the images sharing FileName (ignoring case).
+  void RenumberTitles(const std::string& fileName);
+  void RefreshCaches(int32_t flags);
+
+  std::vector<TImage*> ImageList;  // owned
+  TRangeSelection ImageSelection;
+  TImage* CurrentImage = nullptr;
+  TRangeSelection PhaseSelection;  // copies of CurrentImage's
+  TPhase* CurrentPhase = nullptr;
+  TRangeSelection FrameSelection;  // copies of CurrentPhase's
+  TFrame* CurrentFrame = nullptr;
+  bool WithUndo;
+  TImagesChanges* Changes;
+};
+
+// The program's open documents, between InitializeImages and FinalizeImages.
+extern TImages* Images;
+// Creates Images with undo (the undo list must exist before images are inserted).
+void InitializeImages();
+// Frees the default paper graphic, then Images, then the default strings.
+void FinalizeImages();

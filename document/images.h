@@ -1,0 +1,79 @@
+#pragma once
+// TImage: one open document, an ordered list of phases with a phase
+// selection, its title and file name, the animation properties (heading
+// image with its zero angle, loop), the modified mark and its undo history.
+// The phases of a heading image are directions on a circle starting at
+// ZeroAngle, so phase ranges are taken circularly.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/phases.h"
+#include "document/selections.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+class TImages;
+class TImageChanges;
+class TUndoHistory;
+
+class TImage : public TObject {
+ public:
+  TImage();
+  // Frees the history first, then every phase.
+  ~TImage() override;
+  TImage(const TImage&) = delete;
+  TImage& operator=(const TImage&) = delete;
+
+  int32_t GetPhaseCount() const { return static_cast<int32_t>(Phases.size()); }
+  TPhase* GetPhase(int32_t index) const;
+  void PutPhase(int32_t index, TPhase* phase);
+  void InsertSlots(int32_t index, int32_t count);
+  // Deletes Count slots from Index taken circularly.
+  void DeleteSlots(int32_t index, int32_t count);
+
+  // A new phase, with one frame made by FrameMode when WithFrame, inserted and selected.
+  void InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMode);
+  // Takes Phase and inserts it at Index; undoable; selects it.
+  void InsertPhase(int32_t index, TPhase* phase);
+  // Removes Count phases from Index, circularly; undoable.
+  void DeletePhases(int32_t index, int32_t count);
+  // Moves Count phases from Index to Target; a heading image rotates its circle.
+  void MovePhases(int32_t index, int32_t target, int32_t count);
+  // One phase holding every frame in phase order; undoable.
+  void ConvertPhasesToFrames();
+  // Replaces Count phases from Index by one phase per frame; undoable.
+  void ConvertFramesToPhases(int32_t index, int32_t count);
+
+  void SetPhaseSelection(const TRangeSelection& selection);
+  // Stores the path and duplicate number and rebuilds Title; with Renumber
+  // the documents sharing the old and the new name are renumbered.
+  void SetFileName(const std::string& fileName, int32_t duplicateNumber, bool renumber);
+  void SetIsHeading(bool value);
+  // Brought into [0, 360) first.
+  void SetZeroAngle(double value);
+  void SetIsLoop(bool value);
+  // No phase holds more than one frame (also for no phases).
+  bool IsOneFramePerPhase() const;
+  // Modified mark, current phase and largest size; run by the notifier.
+  void RefreshCaches(int32_t flags);
+
+  TImages* Owner = nullptr;
+  int32_t Index = 0;
+  std::vector<TPhase*> Phases;  // owned
+  TRangeSelection PhaseSelection;
+  TPhase* CurrentPhase = nullptr;
+  TRangeSelection FrameSelection;  // copies of CurrentPhase's
+  TFrame* CurrentFrame = nullptr;
+  std::string Title;
+  std::string FileName;
+  int32_t DuplicateNumber = 0;
+  bool IsHeading = false;
+  double ZeroAngle = 0.0;  // degrees, [0, 360)
+  bool IsLoop = true;
+  TSize MaxPhaseSize;
+  bool IsModified = false;
+  bool IsUntouched = true;
+  TImageChanges* Changes;
+  TUndoHistory* History = nullptr;  // owned; given by an undo-keeping document list
+};

@@ -1,0 +1,190 @@
+#include "document/phases.h"
+
+#include <memory>
+
+#include "document/document_changes.h"
+#include "document/document_undo.h"
+#include "document/images.h"
+#include "document/tree_support.h"
+#include "foundation/numbers.h"
+#include "foundation/txt_consts.h"
+#include "foundation/undo.h"
+#include "raster/pixels.h"
+
+TPhase::TPhase() : Changes(new TPhaseChanges(this)) {}
+
+TPhase::~TPhase() {
+  for (TFrame*& slot : Frames) {
+    TFrame* frame = slot;
+    slot = nullptr;
+    delete frame;
+  }
+  Frames.clear();
+  delete Thumbnail;
+  Thumbnail = nullptr;
+  if (UndoReferences > 0) {
+    if (TUndoHistory* history = GetHistory())
+      history->ForgetObject(this);
+    else if (UndoList)
+      UndoList->ForgetObject(this);
+  }
+  delete Changes;
+}
+
+TFrame* TPhase::GetFrame(int32_t index) const {
+  CheckSlotIndex(index, GetFrameCount());
+  return Frames[static_cast<size_t>(index)];
+}
+
+void TPhase::PutFrame(int32_t index, TFrame* frame) {
+  CheckSlotIndex(index, GetFrameCount());
+  TFrame* old = Frames[static_cast<size_t>(index)];
+  if (old == frame) return;
+  Frames[static_cast<size_t>(index)] = frame;
+  if (frame) {
+    frame->Owner = this;
+    frame->Index = index;
+  }
+  if (old && old->Owner == this) {
+    old->Owner = nullptr;
+    old->Index = 0;
+  }
+}
+
+void TPhase::InsertSlots(int32_t index, int32_t count) {
+  if (count <= 0) return;
+  if (index < 0 || index > GetFrameCount()) RaiseListIndexError(index);
+  Frames.insert(Frames.begin() + index, static_cast<size_t>(count), nullptr);
+  for (int32_t i = index + count; i < GetFrameCount(); ++i)
+    if (TFrame* frame = Frames[static_cast<size_t>(i)]) frame->Index = i;
+}
+
+void TPhase::DeleteSlots(int32_t index, int32_t count) {
+  if (count <= 0) return;
+  if (index < 0 || count > GetFrameCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  Frames.erase(Frames.begin() + index, Frames.begin() + index + count);
+  for (int32_t i = index; i < GetFrameCount(); ++i)
+    if (TFrame* frame = Frames[static_cast<size_t>(i)]) frame->Index = i;
+}
+
+void TPhase::InsertNewFrame(int32_t index, TNewFrameMode mode) {
+  auto made = std::make_unique<TFrame>();
+  const int32_t n = GetFrameCount();
+  switch (mode) {
+    case nfDefault:
+      made->NewDefault();
+      break;
+    case nfCopyPreceding:
+      if (n > 0)
+        made->AssignFrame(GetFrame(PrevIndex(index, n)));
+      else
+        made->NewDefault();
+      break;
+    case nfCopyFollowing:
+      if (n > 0)
+        made->AssignFrame(GetFrame(index));
+      else
+        made->NewDefault();
+      break;
+    default:
+      break;
+  }
+  TFrame* frame = made.release();
+  try {
+    InsertFrame(index, frame);
+  } catch (...) {
+    if (frame->Owner != this) delete frame;
+    throw;
+  }
+}
+
+void TPhase::InsertFrame(int32_t index, TFrame* frame) {
+  if (index < 0 || index > GetFrameCount()) RaiseListIndexError(index);
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TPhaseInsertFrameUndo(txtUndoInsertFrame, this, index, 1) : nullptr;
+  RecordedChange(undo, [&] {
+    InsertSlots(index, 1);
+    PutFrame(index, frame);
+    Changes->Changed(dcPhaseStructure);
+    SetFrameSelection(TRangeSelection{index, 1, index});
+  });
+}
+
+void TPhase::DeleteFrames(int32_t index, int32_t count) {
+  if (count <= 0) return;
+  if (index < 0 || count > GetFrameCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  const TRangeSelection old = FrameSelection;
+  TUpdateScope scope(*Changes);
+  TPhaseDeleteFrameUndo* undo = GetHistory() ? new TPhaseDeleteFrameUndo(this, index, count) : nullptr;
+  RecordedChange(undo, [&] {
+    for (int32_t i = index; i < index + count; ++i) {
+      TFrame* frame = Frames[static_cast<size_t>(i)];
+      PutFrame(i, nullptr);
+      if (undo)
+        undo->AddFrame(frame);
+      else
+        delete frame;
+    }
+    DeleteSlots(index, count);
+    Changes->Changed(dcPhaseStructure);
+    SetFrameSelection(SelectionAfterDelete(old, index, count, GetFrameCount()));
+  });
+}
+
+void TPhase::MoveFrames(int32_t index, int32_t target, int32_t count) {
+  if (count == 0 || (index <= target && target <= index + count)) return;
+  const int32_t n = GetFrameCount();
+  if (count < 0 || index < 0 || count > n - index) RaiseListIndexError(index);
+  if (target < 0 || target > n) RaiseListIndexError(target);
+  const TRangeSelection old = FrameSelection;
+  TUpdateScope scope(*Changes);
+  TUndo* undo = GetHistory() ? new TImageStructureUndo(txtUndoMoveFrames, Owner) : nullptr;
+  RecordedChange(undo, [&] {
+    const int32_t t = target < index ? target : target - count;
+    std::vector<TFrame*> order;
+    order.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+      if (i < index || i >= index + count) order.push_back(Frames[static_cast<size_t>(i)]);
+    order.insert(order.begin() + t, Frames.begin() + index, Frames.begin() + index + count);
+    for (int32_t i = 0; i < n; ++i) PutFrame(i, nullptr);
+    for (int32_t i = 0; i < n; ++i) PutFrame(i, order[static_cast<size_t>(i)]);
+    Changes->Changed(dcPhaseStructure);
+    SetFrameSelection(TRangeSelection{t, count, old.Current == old.First ? t : t + count - 1});
+  });
+}
+
+void TPhase::SetFrameSelection(const TRangeSelection& selection) {
+  if (selection == FrameSelection) return;
+  TUpdateScope scope(*Changes);
+  FrameSelection = selection;
+  Changes->Changed(dcPhaseFrameSelection);
+}
+
+TUndoHistory* TPhase::GetHistory() const { return Owner ? Owner->History : nullptr; }
+
+void TPhase::RefreshCaches(int32_t flags) {
+  if (flags & dcmPhaseCurrentFrame) {
+    const int32_t current = FrameSelection.Current;
+    CurrentFrame = FrameSelection.Count == 1 && current >= 0 && current < GetFrameCount()
+                       ? Frames[static_cast<size_t>(current)]
+                       : nullptr;
+  }
+  TSize size;
+  for (TFrame* frame : Frames)
+    if (frame) {
+      if (frame->Picture->Width > size.cx) size.cx = frame->Picture->Width;
+      if (frame->Picture->Height > size.cy) size.cy = frame->Picture->Height;
+    }
+  if (!(flags & dcmPhaseDropThumbnails) && size == MaxFrameSize) return;
+  MaxFrameSize = size;
+  if (Frames.empty()) DropThumbnail();
+  for (TFrame* frame : Frames)
+    if (frame) frame->DropThumbnail();
+}
+
+void EmptyPhaseSlots(TPhase* phase) {
+  TUpdateScope scope(*phase->Changes);
+  for (int32_t i = 0; i < phase->GetFrameCount(); ++i) phase->PutFrame(i, nullptr);
+  phase->DeleteSlots(0, phase->GetFrameCount());
+  phase->Changes->Changed(dcPhaseStructure);
+}

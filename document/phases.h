@@ -1,0 +1,70 @@
+#pragma once
+// TPhase: one animation sequence, an ordered list of frames with a frame
+// selection. Owns its frames; the slot operations (PutFrame, InsertSlots,
+// DeleteSlots) alone keep each frame's Owner and Index right.
+#include <cstdint>
+#include <vector>
+
+#include "document/frames.h"
+#include "document/selections.h"
+#include "platform/object.h"
+#include "platform/types.h"
+
+class TImage;
+class TPhaseChanges;
+
+class TPhase : public TObject {
+ public:
+  TPhase();
+  // Frees every frame; tells the undo records that still point here to forget the phase.
+  ~TPhase() override;
+  TPhase(const TPhase&) = delete;
+  TPhase& operator=(const TPhase&) = delete;
+
+  int32_t GetFrameCount() const { return static_cast<int32_t>(Frames.size()); }
+  // Raises the list index error outside 0..count-1.
+  TFrame* GetFrame(int32_t index) const;
+  // Stores Frame in slot Index, renumbering it; the frame that was there
+  // leaves the phase (not freed).
+  void PutFrame(int32_t index, TFrame* frame);
+  // Count empty slots at Index; the frames after them are renumbered.
+  void InsertSlots(int32_t index, int32_t count);
+  // Deletes Count slots from Index (not freeing their frames) and renumbers.
+  void DeleteSlots(int32_t index, int32_t count);
+
+  // A frame made by Mode, inserted with InsertFrame and selected.
+  void InsertNewFrame(int32_t index, TNewFrameMode mode);
+  // Takes Frame and inserts it at Index; undoable; selects it.
+  void InsertFrame(int32_t index, TFrame* frame);
+  // Removes Count frames from Index; undoable.
+  void DeleteFrames(int32_t index, int32_t count);
+  // Moves Count frames from Index to the insertion point Target; undoable;
+  // nothing when Target lies inside the block.
+  void MoveFrames(int32_t index, int32_t target, int32_t count);
+  void SetFrameSelection(const TRangeSelection& selection);
+  // The history of the phase's image, or nil.
+  TUndoHistory* GetHistory() const;
+  // Brings CurrentFrame and MaxFrameSize up to date; run by the notifier
+  // before anyone is told of Flags.
+  void RefreshCaches(int32_t flags);
+
+  // The thumbnail cache, drawn from frame 0 (document/thumbnails.cpp).
+  void DropThumbnail();
+  void AddThumbnailDirtyRect(const TRect& rect);
+  // Owned by the phase; nil for a phase without frames.
+  TPixels* GetThumbnail();
+  TSize GetThumbnailSize();
+
+  TImage* Owner = nullptr;
+  int32_t Index = 0;
+  std::vector<TFrame*> Frames;  // owned; a slot is nil only inside an operation
+  TRangeSelection FrameSelection;
+  TFrame* CurrentFrame = nullptr;  // the current frame when exactly one is selected
+  TSize MaxFrameSize;              // largest picture width and height
+  TPixels* Thumbnail = nullptr;
+  TRect ThumbnailDirtyRect;
+  TSize ThumbnailSize;
+  bool ThumbnailSizeValid = false;
+  TPhaseChanges* Changes;
+  int32_t UndoReferences = 0;
+};

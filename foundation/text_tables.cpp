@@ -1,0 +1,30 @@
+#include "foundation/text_tables.h"
+
+#include "foundation/txt_commands.h"
+#include "foundation/txt_consts.h"
+#include "foundation/txt_factories.h"
+#include "foundation/txt_menus.h"
+
+void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
+  plain.resize(scrambled.size());
+  for (size_t i = 0; i < scrambled.size(); ++i) {
+    uint8_t s = static_cast<uint8_t>(scrambled[i]);
+    plain[i] = static_cast<char>(s ^ (Key & 0xFF));
+    Sum = static_cast<uint16_t>(Sum + s);
+    Key = static_cast<uint16_t>(static_cast<uint32_t>(Key) * Multiplier + Sum);
+  }
+}
+
+void InitializeTextTables() {
+  InitializeTxtConsts();
+  InitializeTxtCommands();
+  InitializeTxtFactories();
+  InitializeTxtMenus();
+}
+
+void FinalizeTextTables() {
+  FinalizeTxtMenus();
+  FinalizeTxtFactories();
+  FinalizeTxtCommands();
+  FinalizeTxtConsts();
+}

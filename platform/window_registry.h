@@ -1,0 +1,19 @@
+#pragma once
+// Inside the layer: what the control tree and the window side tell each other.
+#include "platform/controls.h"
+
+// A control goes: it stops holding the capture (silently) and stops being
+// the control under the mouse.
+void ControlDestroyed(TControl* control);
+
+// The window of a control went away under it (its Qt parent was destroyed).
+struct TWindowAccess {
+  static void Gone(TWinControl* control);
+};
+
+// Gives the application's fixed handle its message method.
+void AllocateApplicationHWnd(HWND handle, TWndMethod method);
+
+// A press on a top-level window's caption or sizing border (hit code) hands
+// the move or size to the window manager.
+void StartSystemMove(TWinControl* control, int32_t hit);

@@ -1,0 +1,113 @@
+#include "raster/picture_tables.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/lookup_tables.h"
+
+namespace {
+
+int8_t Lerp[256][512];
+int32_t Sqrt[65537];
+int32_t Square9[511];
+int32_t Square16[511];
+int32_t Square4[511];
+uint8_t DarkenRamp[256][256];
+uint8_t LightenRamp[256][256];
+uint8_t HalfSum[256][256];
+uint8_t BumpRamp[256][256];
+uint8_t Coverage[65];
+
+// round(sqrt(n)) exactly: never a tie, since (2r + 1)^2 is odd and 4n even.
+int32_t RoundedSqrt(uint64_t n) {
+  uint64_t r = uint64_t(std::sqrt(double(n)));
+  while (r * r > n) --r;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  if ((2 * r + 1) * (2 * r + 1) <= 4 * n) ++r;
+  return int32_t(r);
+}
+
+uint8_t RoundByte(long double x) { return uint8_t(std::nearbyint(x)); }
+
+struct TBuildAtStart {
+  TBuildAtStart() { BuildPixelTables(); }
+} BuildAtStart;
+
+}  // namespace
+
+const int8_t (&LerpTable)[256][512] = Lerp;
+const int32_t (&SqrtTable)[65537] = Sqrt;
+const int32_t* const SquareTable9 = Square9 + 255;
+const int32_t* const SquareTable16 = Square16 + 255;
+const int32_t* const SquareTable4 = Square4 + 255;
+const uint8_t (&DarkenRampTable)[256][256] = DarkenRamp;
+const uint8_t (&LightenRampTable)[256][256] = LightenRamp;
+const uint8_t (&HalfSumTable)[256][256] = HalfSum;
+const uint8_t (&BumpRampTable)[256][256] = BumpRamp;
+const uint8_t (&CoverageTable)[65] = Coverage;
+
+void BuildPixelTables() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+
+  long double logs[256] = {};  // ln(v/255), v = 1..255
+  for (int v = 1; v < 256; ++v) logs[v] = std::log((long double)v / 255.0L);
+
+  for (int w = 0; w < 256; ++w) {
+    Lerp[w][0] = 0;
+    for (int d = -255; d <= 255; ++d) {
+      int m = MultiplyTable[w][std::abs(d)];
+      Lerp[w][256 + d] = int8_t(d < 0 ? -m : m);
+    }
+  }
+
+  for (uint64_t i = 0; i <= 65536; ++i) Sqrt[i] = RoundedSqrt(i * 65536);
+
+  for (int j = -255; j <= 255; ++j) {
+    Square9[255 + j] = 9 * j * j;
+    Square16[255 + j] = 16 * j * j;
+    Square4[255 + j] = 4 * j * j;
+  }
+
+  for (int m = 0; m < 256; ++m) {
+    DarkenRamp[m][0] = 0;
+    DarkenRamp[0][m] = 0;
+  }
+  for (int m = 1; m < 256; ++m)
+    for (int v = 1; v < 256; ++v) DarkenRamp[m][v] = RoundByte(255.0L * std::exp(255.0L * logs[v] / m));
+
+  for (int m = 0; m < 256; ++m) LightenRamp[m][0] = 0;
+  for (int v = 1; v < 256; ++v) LightenRamp[0][v] = 255;
+  for (int m = 1; m < 256; ++m)
+    for (int v = 1; v < 256; ++v) LightenRamp[m][v] = RoundByte(255.0L * std::exp(m * logs[v] / 255.0L));
+
+  for (int b = 0; b < 128; ++b)
+    for (int v = 0; v < 256; ++v) {
+      int s = (DarkenRamp[2 * b][v] + b + v - 128) / 2;
+      HalfSum[b][v] = uint8_t(s < 0 ? 0 : s);
+    }
+  for (int v = 0; v < 256; ++v) HalfSum[128][v] = uint8_t(v);
+  for (int b = 129; b < 256; ++b)
+    for (int v = 0; v < 256; ++v) {
+      int s = (LightenRamp[510 - 2 * b][v] + b + v - 128) / 2;
+      HalfSum[b][v] = uint8_t(s > 255 ? 255 : s);
+    }
+
+  for (int s = 0; s < 256; ++s) {
+    int f = s < 128 ? 128 - s : 0;
+    int e = MultiplyTable[128][s];
+    for (int a = 0; a < 256; ++a) {
+      int value;
+      if (a < f)
+        value = 0;
+      else if (a <= 255 - e)
+        value = int(int64_t(255) * (a - f) / (256 - e - f));
+      else
+        value = 255;
+      BumpRamp[s][a] = uint8_t(value);
+    }
+  }
+
+  for (int n = 0; n <= 64; ++n) Coverage[n] = uint8_t(n * 255 / 64);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Conversions between TPNGImage and the program's other pictures: TPixels
+// and the platform's TBitmap.
+#include <cstdint>
+
+#include "platform/types.h"
+
+class TBitmap;
+class TPixels;
+class TPNGImage;
+
+// Stored row Row (0 = top) of Png as Width pixels of blue, green, red, alpha.
+// Alpha is the stored alpha for the types with alpha and 255 for the others,
+// or 255 everywhere when Opaque is set.
+void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool opaque);
+
+// Png becomes an 8-bit colour picture with alpha of the picture's size; fully
+// transparent pixels are stored as 0 in all four bytes.
+void AssignPixelsToPNG(const TPixels& pixels, TPNGImage& png);
+
+// Pixels takes Png's size (as far as a TPixels can be that large: the part
+// beyond 16384 columns or rows is left out) and its pixels: the types with
+// alpha row by row as stored, the others opaque in their stored colours.
+void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels);
+
+// Bitmap takes Png's stored picture: 1-bit pictures as 1-bit bitmaps with
+// their two colours, 24 and 32 bits as they are, 4- and 8-bit indices as 24-bit
+// colour. A picture with one transparent colour marks the bitmap transparent.
+void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap);
+
+// Fills Png's stored picture and colours (prepared for the bitmap's size and
+// depth) from Bitmap.
+void FillFromBitmap(TPNGImage& png, const TBitmap& bitmap);
+
+// The colour a transparent bitmap leaves out: that of its bottom-left pixel,
+// as the class library takes it.
+TColor BitmapTransparentColor(const TBitmap& bitmap);

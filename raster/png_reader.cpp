@@ -1,0 +1,303 @@
+// The image data reader: inflates the consecutive "IDAT" chunks of a file as
+// one stream, a row at a time, unfilters each row and converts it into the
+// stored picture of the owner.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/messages.h"
+#include "foundation/numbers.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "raster/png_chunks.h"
+#include "raster/png_filters.h"
+#include "raster/png_image.h"
+#include "raster/png_messages.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* text) { throw Exception(text); }
+
+// ---- Rows of the file form into the stored form ----
+// Each converter writes Count pixels of a (reduced) row into the stored row
+// Dest at columns First, First + Step, ...
+
+struct TRowTarget {
+  uint8_t* Dest;
+  int32_t Count;
+  int32_t First;
+  int32_t Step;
+};
+
+inline uint8_t PackedValue(const uint8_t* s, int32_t i, int32_t depth) {
+  switch (depth) {
+    case 1: return (s[i >> 3] >> (7 - (i & 7))) & 1;
+    case 2: return (s[i >> 2] >> (6 - 2 * (i & 3))) & 3;
+    case 4: return (s[i >> 1] >> ((i & 1) ? 0 : 4)) & 15;
+    default: return s[i];
+  }
+}
+
+inline void PutPacked(uint8_t* d, int32_t x, int32_t depth, uint8_t v) {
+  switch (depth) {
+    case 1: {
+      uint8_t bit = uint8_t(0x80 >> (x & 7));
+      d[x >> 3] = uint8_t(v ? d[x >> 3] | bit : d[x >> 3] & ~bit);
+      break;
+    }
+    case 4: {
+      int shift = (x & 1) ? 0 : 4;
+      d[x >> 1] = uint8_t((d[x >> 1] & ~(15 << shift)) | (v << shift));
+      break;
+    }
+    default: d[x] = v; break;
+  }
+}
+
+// Indices of 1, 4 or 8 bits, stored at the same depth.
+void ConvertPacked(const uint8_t* s, const TRowTarget& t, int32_t depth) {
+  if (t.Step == 1) {
+    std::memcpy(t.Dest, s, (size_t(t.Count) * size_t(depth) + 7) / 8);
+    return;
+  }
+  for (int32_t i = 0, x = t.First; i < t.Count; ++i, x += t.Step) PutPacked(t.Dest, x, depth, PackedValue(s, i, depth));
+}
+
+// 2-bit values stored as 4-bit indices, times Scale (5 for grey, 1 for palettes).
+void ConvertTwoBits(const uint8_t* s, const TRowTarget& t, int32_t scale) {
+  for (int32_t i = 0, x = t.First; i < t.Count; ++i, x += t.Step)
+    PutPacked(t.Dest, x, 4, uint8_t(PackedValue(s, i, 2) * scale));
+}
+
+// 16-bit indices stored as their high byte.
+void ConvertHigh(const uint8_t* s, const TRowTarget& t) {
+  uint8_t* d = t.Dest + t.First;
+  for (int32_t i = 0; i < t.Count; ++i, s += 2, d += t.Step) *d = s[0];
+}
+
+// Colour: Sample is the byte distance between samples (1 or 2).
+template <int Sample>
+void ConvertRGB(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
+  uint8_t* d = t.Dest + int64_t(t.First) * 3;
+  int64_t step = int64_t(t.Step) * 3;
+  for (int32_t i = 0; i < t.Count; ++i, s += 3 * Sample, d += step) {
+    uint8_t r = gamma[s[0]], g = gamma[s[Sample]], b = gamma[s[2 * Sample]];
+    d[0] = b, d[1] = g, d[2] = r;
+  }
+}
+
+template <int Sample>
+void ConvertGreyAlpha(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
+  uint8_t* d = t.Dest + int64_t(t.First) * 4;
+  int64_t step = int64_t(t.Step) * 4;
+  for (int32_t i = 0; i < t.Count; ++i, s += 2 * Sample, d += step) {
+    uint8_t v = gamma[s[0]];
+    d[0] = v, d[1] = v, d[2] = v, d[3] = s[Sample];
+  }
+}
+
+template <int Sample>
+void ConvertRGBA(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
+  uint8_t* d = t.Dest + int64_t(t.First) * 4;
+  int64_t step = int64_t(t.Step) * 4;
+  for (int32_t i = 0; i < t.Count; ++i, s += 4 * Sample, d += step) {
+    uint8_t r = gamma[s[0]], g = gamma[s[Sample]], b = gamma[s[2 * Sample]];
+    d[0] = b, d[1] = g, d[2] = r, d[3] = s[3 * Sample];
+  }
+}
+
+// Without gamma, 8-bit colour only swaps red and blue.
+void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
+  for (int32_t i = 0; i < count; ++i, s += 3, d += 3) {
+    uint8_t r = s[0], g = s[1], b = s[2];
+    d[0] = b, d[1] = g, d[2] = r;
+  }
+}
+
+void SwapRGBA(const uint8_t* s, uint8_t* d, int32_t count) {
+  for (int32_t i = 0; i < count; ++i, s += 4, d += 4) {
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(d, &v, 4);
+  }
+}
+
+bool IsIdentity(const std::array<uint8_t, 256>& table) {
+  for (int i = 0; i < 256; ++i)
+    if (table[size_t(i)] != i) return false;
+  return true;
+}
+
+void ConvertRow(const TPNGImage& png, bool identity, const uint8_t* s, const TRowTarget& t) {
+  const uint8_t* gamma = png.GammaTable.data();
+  uint8_t depth = png.BitDepth;
+  switch (png.ColorType) {
+    case 0:
+    case 3:
+      if (depth == 2)
+        ConvertTwoBits(s, t, png.ColorType == 0 ? 5 : 1);
+      else if (depth == 16)
+        ConvertHigh(s, t);
+      else
+        ConvertPacked(s, t, depth);
+      break;
+    case 2:
+      if (depth == 16)
+        ConvertRGB<2>(s, t, gamma);
+      else if (identity && t.Step == 1)
+        SwapRGB(s, t.Dest, t.Count);
+      else
+        ConvertRGB<1>(s, t, gamma);
+      break;
+    case 4:
+      if (depth == 16)
+        ConvertGreyAlpha<2>(s, t, gamma);
+      else
+        ConvertGreyAlpha<1>(s, t, gamma);
+      break;
+    case 6:
+      if (depth == 16)
+        ConvertRGBA<2>(s, t, gamma);
+      else if (identity && t.Step == 1)
+        SwapRGBA(s, t.Dest, t.Count);
+      else
+        ConvertRGBA<1>(s, t, gamma);
+      break;
+    default: break;
+  }
+}
+
+// ---- The compressed stream over consecutive "IDAT" chunks ----
+
+constexpr int32_t kInputBlock = 65535;
+
+class TImageDataInput {
+ public:
+  TImageDataInput(TStream& stream, int32_t firstLength) : FStream(stream), FLeft(firstLength) {
+    FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
+    FBuffer.resize(kInputBlock);
+    if (inflateInit(&FZ) != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(Z_MEM_ERROR));
+  }
+  ~TImageDataInput() { inflateEnd(&FZ); }
+
+  // Inflates Size bytes into Out. False when the data ends first (the
+  // compressed stream, or the file inside a chunk); the rest of Out is zero.
+  bool Inflate(uint8_t* out, int64_t size) {
+    FZ.next_out = out;
+    FZ.avail_out = uInt(size);
+    while (FZ.avail_out > 0) {
+      if (FZ.avail_in == 0 && !Refill()) break;
+      int result = inflate(&FZ, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) {
+        FEnded = true;
+        break;
+      }
+      if (result == Z_BUF_ERROR && FZ.avail_in == 0) continue;
+      if (result != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(result));
+    }
+    if (FZ.avail_out == 0) return true;
+    std::memset(FZ.next_out, 0, FZ.avail_out);
+    return false;
+  }
+
+  // Reads what is left of the current chunk and checks its CRC.
+  void Finish() {
+    if (FFileEnded) Fail(EPngInvalidCRCText);
+    while (FLeft > 0) {
+      int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
+      if (n <= 0) Fail(EPngInvalidCRCText);
+      FCRC = UpdatePNGCRC(FCRC, FBuffer.data(), size_t(n));
+      FLeft -= n;
+    }
+    CheckCRC();
+  }
+
+ private:
+  bool Refill() {
+    if (FEnded || FFileEnded) return false;
+    while (FLeft == 0) NextChunk();
+    int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
+    if (n <= 0) {
+      FFileEnded = true;
+      return false;
+    }
+    FCRC = UpdatePNGCRC(FCRC, FBuffer.data(), size_t(n));
+    FLeft -= n;
+    FZ.next_in = FBuffer.data();
+    FZ.avail_in = uInt(n);
+    return true;
+  }
+
+  void CheckCRC() {
+    uint8_t b[4];
+    if (FStream.Read(b, 4) != 4 || ReadPNGCardinal(b) != ~FCRC) Fail(EPngInvalidCRCText);
+  }
+
+  // The current chunk is used up: check it and go on with the next, which
+  // must be image data too.
+  void NextChunk() {
+    CheckCRC();
+    uint8_t head[8];
+    if (FStream.Read(head, 8) != 8) Fail(EPNGUnexpectedEndText);
+    uint32_t length = ReadPNGCardinal(head);
+    if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0) Fail(EPNGUnexpectedEndText);
+    FLeft = length;
+    FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
+  }
+
+  TStream& FStream;
+  int64_t FLeft;
+  uint32_t FCRC;
+  std::vector<uint8_t> FBuffer;
+  z_stream FZ{};
+  bool FEnded = false;      // the compressed stream is complete
+  bool FFileEnded = false;  // the file ended inside a chunk
+};
+
+void BuildGreyTable(TPNGImage& png) {
+  int32_t entries = 1 << png.GetStoredDepth();
+  for (int32_t c = 0; c < entries; ++c) {
+    uint8_t v = png.GammaTable[MulDivUnsigned(uint32_t(c), 255, uint32_t(entries - 1))];
+    png.Colors[size_t(c)] = RGBQUAD{v, v, v, 0};
+  }
+}
+
+}  // namespace
+
+void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
+  TPNGImage& png = *Owner;
+  png.HeaderChunk();
+  if (!png.HasStoredForm()) Fail(EPNGUnsupportedFormatText);
+  if (png.ColorType == 0 && png.IsIndexed) BuildGreyTable(png);
+  int64_t rowBytes;
+  int32_t pixelBytes;
+  png.GetRowLayout(rowBytes, pixelBytes);
+  bool identity = IsIdentity(png.GammaTable);
+
+  TImageDataInput input(stream, size);
+  std::vector<uint8_t> rows(size_t(rowBytes + 1) * 2);
+  uint8_t* current = rows.data();
+  uint8_t* previous = rows.data() + rowBytes + 1;
+  bool interlaced = png.InterlaceMethod == 1;
+  bool more = true;
+  for (int pass = 0; pass < (interlaced ? 7 : 1) && more; ++pass) {
+    const TPNGPass& p = interlaced ? PNGAdam7Passes[pass] : PNGWholePass;
+    int32_t width = PNGPassCount(png.Width, p.FirstColumn, p.ColumnStep);
+    int32_t height = PNGPassCount(png.Height, p.FirstRow, p.RowStep);
+    int64_t bytes = PNGRowBytes(width, png.ColorType, png.BitDepth);
+    if (interlaced && bytes == 0) continue;
+    std::memset(previous, 0, size_t(bytes + 1));
+    for (int32_t r = 0; r < height && more; ++r) {
+      more = input.Inflate(current, bytes + 1);
+      PNGUnfilterRow(current[0], current + 1, previous + 1, bytes, pixelBytes);
+      int32_t y = p.FirstRow + r * p.RowStep;
+      if (width > 0)
+        ConvertRow(png, identity, current + 1, TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+      std::swap(current, previous);
+    }
+  }
+  input.Finish();
+}

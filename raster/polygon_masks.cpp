@@ -1,0 +1,235 @@
+// The polygon mask: a closed boundary given as a dense point list turned into
+// a picture whose alpha is the polygon's coverage. Every filled shape is drawn
+// through it.
+//
+// Rows: the outline is cut into runs of consecutive points on one pixel row; a
+// run whose neighbouring runs lie on opposite sides of its row crosses the
+// row, and the crossings of a row, sorted by x, bound the interior spans in
+// pairs. Smooth masks also find the crossings of every column, mark the points
+// that end a span, and let every point spread a one-pixel box of coverage.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "raster/blend_ops.h"
+#include "raster/pixel_rects.h"
+#include "raster/pixels.h"
+#include "raster/rasters.h"
+
+using namespace blend_ops;
+using namespace pixel_rects;
+
+namespace {
+
+enum : uint8_t { kLeftEnd = 1, kRightEnd = 2, kTopEnd = 4, kBottomEnd = 8 };
+
+constexpr int32_t Hi(int32_t v) { return v >> 16; }
+inline uint32_t Frac(int32_t v) { return uint32_t(v >> 8) & 0xFF; }
+
+// A run of points on one line (row or column) that crosses it: the indexes of
+// its first and last point in walking order.
+struct TCrossing {
+  int32_t First;
+  int32_t Last;
+};
+
+// The crossings of every line Low..Low+Lines-1 of one axis (rows when Rows,
+// else columns), bucketed by line and, inside a line, sorted by the other
+// coordinate of the run's first point. Line L's crossings are
+// Items[Start[L - Low] .. Start[L - Low + 1] - 1].
+struct TCrossings {
+  std::vector<TCrossing> Items;
+  std::vector<int32_t> Start;
+
+  void Find(const TRaster& raster, bool rows, int64_t low, int32_t lines) {
+    const TPoint* p = raster.Points.data();
+    int32_t n = raster.Count;
+    auto line = [&](int32_t i) { return rows ? Hi(p[i].Y) : Hi(p[i].X); };
+    auto along = [&](int32_t i) { return rows ? p[i].X : p[i].Y; };
+    Start.assign(size_t(lines) + 1, 0);
+    Items.clear();
+
+    // Start just after the last point whose line differs from point 0's, so
+    // that the walk begins at the start of a run.
+    int32_t first = -1;
+    int32_t line0 = line(0);
+    for (int32_t i = n - 1; i > 0; --i)
+      if (line(i) != line0) {
+        first = i + 1;
+        break;
+      }
+    if (first < 0) return;  // one run only: at a top and a bottom at once
+    if (first == n) first = 0;
+
+    // The runs in walking order: line and the first and last point.
+    struct TRun {
+      int32_t Line, First, Last;
+    };
+    std::vector<TRun> runs;
+    int32_t i = first;
+    for (int32_t k = 0; k < n;) {
+      TRun run{line(i), i, i};
+      ++k;
+      int32_t j = i + 1 == n ? 0 : i + 1;
+      while (k < n && line(j) == run.Line) {
+        run.Last = j;
+        ++k;
+        j = j + 1 == n ? 0 : j + 1;
+      }
+      runs.push_back(run);
+      i = j;
+    }
+
+    // Crossing runs of the lines in range, counted per line, then placed.
+    int32_t m = int32_t(runs.size());
+    std::vector<int32_t> crossing;
+    crossing.reserve(size_t(m));
+    for (int32_t r = 0; r < m; ++r) {
+      int32_t l = runs[r].Line;
+      int32_t before = runs[r == 0 ? m - 1 : r - 1].Line, after = runs[r + 1 == m ? 0 : r + 1].Line;
+      if (!((before < l && after > l) || (before > l && after < l))) continue;
+      int64_t index = int64_t(l) - low;
+      if (index < 0 || index >= lines) continue;
+      crossing.push_back(r);
+      ++Start[size_t(index) + 1];
+    }
+    for (int32_t l = 0; l < lines; ++l) Start[size_t(l) + 1] += Start[size_t(l)];
+    Items.resize(crossing.size());
+    std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
+    for (int32_t r : crossing) {
+      const TRun& run = runs[size_t(r)];
+      Items[size_t(fill[size_t(int64_t(run.Line) - low)]++)] = TCrossing{run.First, run.Last};
+    }
+    for (int32_t l = 0; l < lines; ++l) {
+      auto b = Items.begin() + Start[size_t(l)], e = Items.begin() + Start[size_t(l) + 1];
+      if (e - b > 1)
+        std::stable_sort(b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
+    }
+  }
+};
+
+// Horizontal (or vertical) weights of a point's box over the pixels
+// hi - 1, hi, hi + 1, from its fraction and its end flags.
+inline void BoxWeights(uint32_t f, bool startEnd, bool stopEnd, int32_t w[3]) {
+  if (startEnd && !stopEnd) {
+    if (f > 128) {
+      w[0] = 0, w[1] = int32_t(384 - f), w[2] = 0;
+    } else {
+      w[0] = int32_t(128 - f), w[1] = 256, w[2] = 0;
+    }
+  } else if (stopEnd && !startEnd) {
+    if (f > 128) {
+      w[0] = 0, w[1] = 256, w[2] = int32_t(f - 128);
+    } else {
+      w[0] = 0, w[1] = int32_t(f + 128), w[2] = 0;
+    }
+  } else if (f > 128) {
+    w[0] = 0, w[1] = int32_t(384 - f), w[2] = int32_t(f - 128);
+  } else {
+    w[0] = int32_t(128 - f), w[1] = int32_t(f + 128), w[2] = 0;
+  }
+}
+
+void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, int64_t offY, bool smooth) {
+  const TPoint* p = raster.Points.data();
+  int32_t n = raster.Count;
+  int32_t width = mask.Width, height = mask.Height;
+
+  // Rows are filled as whole 32-bit words: transparent in the colour, the
+  // spans at the inside alpha.
+  TBGRA pixel = RGBAToPixel(color);
+  pixel.A = 0;
+  const uint32_t clear = pixel.Value();
+  pixel.A = smooth ? 255 : color.A;
+  const uint32_t inside = pixel.Value();
+  TCrossings rows;
+  rows.Find(raster, true, offY, height);
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+    std::fill_n(line, width, clear);
+    for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
+      const TCrossing& l = rows.Items[size_t(c)];
+      const TCrossing& r = rows.Items[size_t(c) + 1];
+      int64_t from = int64_t(std::max(Hi(p[l.First].X), Hi(p[l.Last].X))) + 1 - offX;
+      int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
+      if (from < 0) from = 0;
+      if (to >= width) to = width - 1;
+      if (from <= to) std::fill_n(line + from, to - from + 1, inside);
+    }
+  }
+
+  if (!smooth) {
+    for (int32_t i = 0; i < n; ++i) {
+      int64_t x = Hi(p[i].X) - offX, y = Hi(p[i].Y) - offY;
+      if (x >= 0 && x < width && y >= 0 && y < height) mask.PixelAt(int32_t(x), int32_t(y))->A = color.A;
+    }
+    return;
+  }
+
+  // The points that end a span of at least one pixel, across rows and columns.
+  std::vector<uint8_t> flags(size_t(n), 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
+      const TCrossing& l = rows.Items[size_t(c)];
+      const TCrossing& r = rows.Items[size_t(c) + 1];
+      int32_t left = p[l.Last].X < p[l.First].X ? l.Last : l.First;
+      int32_t right = p[r.Last].X > p[r.First].X ? r.Last : r.First;
+      if (((int64_t(p[left].X) - 0x8000) >> 16) + 1 < ((int64_t(p[right].X) + 0x8000) >> 16)) {
+        flags[size_t(left)] |= kLeftEnd;
+        flags[size_t(right)] |= kRightEnd;
+      }
+    }
+  TCrossings columns;
+  columns.Find(raster, false, offX, width);
+  for (int32_t x = 0; x < width; ++x)
+    for (int32_t c = columns.Start[size_t(x)]; c + 1 < columns.Start[size_t(x) + 1]; c += 2) {
+      const TCrossing& u = columns.Items[size_t(c)];
+      const TCrossing& d = columns.Items[size_t(c) + 1];
+      int32_t top = p[u.Last].Y < p[u.First].Y ? u.Last : u.First;
+      int32_t bottom = p[d.Last].Y > p[d.First].Y ? d.Last : d.First;
+      if (((int64_t(p[top].Y) - 0x8000) >> 16) + 1 < ((int64_t(p[bottom].Y) + 0x8000) >> 16)) {
+        flags[size_t(top)] |= kTopEnd;
+        flags[size_t(bottom)] |= kBottomEnd;
+      }
+    }
+
+  // Every point spreads a one-pixel box over its 3 x 3 neighbourhood.
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t wx[3], wy[3];
+    uint8_t f = flags[size_t(i)];
+    BoxWeights(Frac(p[i].X), f & kLeftEnd, f & kRightEnd, wx);
+    BoxWeights(Frac(p[i].Y), f & kTopEnd, f & kBottomEnd, wy);
+    int64_t cx = int64_t(Hi(p[i].X)) - offX, cy = int64_t(Hi(p[i].Y)) - offY;
+    for (int j = 0; j < 3; ++j) {
+      int64_t y = cy - 1 + j;
+      if (y < 0 || y >= height || wy[j] == 0) continue;
+      TBGRA* line = mask.PixelAt(0, int32_t(y));
+      for (int k = 0; k < 3; ++k) {
+        int64_t x = cx - 1 + k;
+        if (x < 0 || x >= width) continue;
+        uint32_t a = (uint32_t(wy[j]) * 255 * uint32_t(wx[k]) + 0x8000) >> 16;
+        line[x].A = U(line[x].A, a);
+      }
+    }
+  }
+  // The coverage times the colour's alpha (nothing to do for an opaque colour).
+  if (color.A != 255) mask.MultiplyAlpha(mask.Bounds, color.A);
+}
+
+}  // namespace
+
+void TPixels::CreatePolygonMask(const TRaster& raster, TRGBA color, TPixels*& mask, TRect& bounds,
+                                TPoint origin, TRect clipRect, bool smooth) {
+  mask = nullptr;
+  bounds = TRect{};
+  if (raster.Count <= 0 || IsEmpty(clipRect)) return;
+  TRect b;
+  GetRasterBounds(raster, smooth, b);
+  b = Intersect(Intersect(Offset(b, origin.X, origin.Y), clipRect), TRect{0, 0, MaxPixelsSize, MaxPixelsSize});
+  if (IsEmpty(b)) return;
+  std::unique_ptr<TPixels> result = std::make_unique<TPixels>(b.Width(), b.Height());
+  // Mask pixel (0, 0) is raster pixel (b.Left - origin.X, b.Top - origin.Y).
+  BuildMask(raster, color, *result, int64_t(b.Left) - origin.X, int64_t(b.Top) - origin.Y, smooth);
+  mask = result.release();
+  bounds = b;
+}

@@ -1,0 +1,693 @@
+// StretchDraw: a picture resampled into a rectangle of another size, by
+// nearest pixel or smoothly (linear taps when enlarging, a box average when
+// shrinking) in two separable passes. Colour is weighted by alpha so that
+// transparent pixels do not darken the edges.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PICTAVO_STRETCH_AVX2 1
+#endif
+
+#include "raster/pixel_rects.h"
+#include "raster/pixels.h"
+#include "raster/scaling.h"
+
+using namespace pixel_rects;
+
+bool StretchVectorKernels = true;
+
+namespace {
+
+// A block of rows: pixel (x, y) at Row0 + y*Step + x*4.
+struct TRows {
+  uint8_t* Row0;
+  ptrdiff_t Step;
+  uint8_t* Row(int32_t y) const { return Row0 + ptrdiff_t(y) * Step; }
+};
+
+inline uint32_t Load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// The source pixels one destination pixel reads along an axis: Count pixels
+// from First with the weights W0 (first), 255 (inside) and WL (last); a
+// single pixel has the weight W0. Total is the sum of the weights.
+struct TTap {
+  int32_t First = 0;
+  int32_t Count = 0;
+  uint32_t W0 = 0;
+  uint32_t WL = 0;
+  uint32_t Total = 0;
+  TExactDivisor ByTotal;
+};
+
+// One axis of a stretch: the taps of the destination indexes in the clipped
+// range and the source pixels they need ([SourceFirst, SourceEnd)).
+struct TAxis {
+  bool Plain = false;  // same length: source index = destination index
+  bool Enlarge = false;
+  int32_t SourceFirst = 0;
+  int32_t SourceEnd = 0;
+  std::vector<TTap> Taps;
+};
+
+// Destination indexes j0..j1-1 of a destination of length d over a source of
+// length s. Positions are in 1/256 source pixels; the products pass 2^31 from
+// about 8192 pixels, so they are taken in 64 bits.
+TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
+  TAxis axis;
+  if (s == d) {
+    axis.Plain = true;
+    axis.SourceFirst = int32_t(j0);
+    axis.SourceEnd = int32_t(j1);
+    return axis;
+  }
+  axis.Enlarge = s < d;
+  axis.Taps.resize(size_t(j1 - j0));
+  int64_t lo = s, hi = 0;
+  const int64_t bias = s * 128 / d - 128;
+  for (int64_t j = j0; j < j1; ++j) {
+    TTap& t = axis.Taps[size_t(j - j0)];
+    if (axis.Enlarge) {
+      // Two taps, centres on centres; taps outside the source weigh 0.
+      int64_t p = j * s * 256 / d + bias;
+      int64_t i = p >> 8;
+      uint32_t f = uint32_t(p & 255);
+      if (i < 0) {
+        t.First = 0;
+        t.Count = 1;
+        t.W0 = f;
+      } else if (i >= s - 1) {
+        t.First = int32_t(i);
+        t.Count = 1;
+        t.W0 = 255 - f;
+      } else {
+        t.First = int32_t(i);
+        t.Count = 2;
+        t.W0 = 255 - f;
+        t.WL = f;
+      }
+    } else {
+      // The span [start, end) of the box; the boundary pixels are shared with
+      // complementary weights.
+      int64_t start = j * s * 256 / d, end = (j + 1) * s * 256 / d;
+      t.First = int32_t(start >> 8);
+      int64_t last = (end & 255) ? (end >> 8) : (end >> 8) - 1;
+      t.Count = int32_t(last - t.First + 1);
+      t.W0 = 255 - uint32_t(start & 255);
+      t.WL = (end & 255) ? uint32_t(end & 255) : 255;
+    }
+    t.Total = t.Count == 1 ? t.W0 : t.W0 + t.WL + 255 * uint32_t(t.Count - 2);
+    if (t.Total) t.ByTotal = TExactDivisor::For(t.Total);
+    lo = std::min<int64_t>(lo, t.First);
+    hi = std::max<int64_t>(hi, t.First + t.Count);
+  }
+  axis.SourceFirst = int32_t(lo);
+  axis.SourceEnd = int32_t(std::max(lo, hi));
+  return axis;
+}
+
+// One destination pixel from the taps at P, P + Stride, ...: alpha-weighted
+// colour; alpha the weighted sum (enlarging) or the weighted mean (shrinking).
+// The sums stay below 255*255*16385 < 2^30.
+template <bool Enlarge>
+inline uint32_t Combine(const uint8_t* p, ptrdiff_t stride, const TTap& t) {
+  uint32_t sa = 0, sb = 0, sg = 0, sr = 0;
+  auto add = [&](const uint8_t* q, uint32_t aw) {
+    sa += aw;
+    sb += aw * q[0];
+    sg += aw * q[1];
+    sr += aw * q[2];
+  };
+  add(p, MultiplyByte(p[3], t.W0));
+  if (t.Count > 1) {
+    const uint8_t* q = p + stride;
+    for (int32_t k = 2; k < t.Count; ++k, q += stride) add(q, q[3]);
+    add(q, MultiplyByte(q[3], t.WL));
+  }
+  if (sa == 0) return 0;
+  uint32_t a, b, g, r;
+  if (sa == t.Total) {
+    // Every tap counted fully: the divisor is the tap's own total.
+    b = t.ByTotal.Divide(sb);
+    g = t.ByTotal.Divide(sg);
+    r = t.ByTotal.Divide(sr);
+    a = Enlarge ? sa : 255;
+  } else {
+    b = sb / sa;
+    g = sg / sa;
+    r = sr / sa;
+    a = Enlarge ? sa : t.ByTotal.Divide(sa * 255 + t.Total / 2);
+  }
+  return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+// Horizontal pass: Lines rows of In (column 0 = source column InLeft) to Out.
+template <bool Enlarge>
+void HorizontalPass(const TRows& in, int32_t inLeft, int32_t lines, const TAxis& axis, const TRows& out) {
+  const size_t n = axis.Taps.size();
+  for (int32_t y = 0; y < lines; ++y) {
+    const uint8_t* src = in.Row(y);
+    uint8_t* dst = out.Row(y);
+    for (size_t o = 0; o < n; ++o, dst += 4) {
+      const TTap& t = axis.Taps[o];
+      Store(dst, Combine<Enlarge>(src + ptrdiff_t(t.First - inLeft) * 4, 4, t));
+    }
+  }
+}
+
+// Vertical pass: Columns columns of In (row 0 = source row InTop) to Out.
+template <bool Enlarge>
+void VerticalPass(const TRows& in, int32_t inTop, int32_t columns, const TAxis& axis, size_t j0, size_t j1,
+                  const TRows& out) {
+  for (size_t j = j0; j < j1; ++j) {
+    const TTap& t = axis.Taps[j];
+    const uint8_t* src = in.Row(t.First - inTop);
+    uint8_t* dst = out.Row(int32_t(j - j0));
+    for (int32_t x = 0; x < columns; ++x, src += 4, dst += 4) Store(dst, Combine<Enlarge>(src, in.Step, t));
+  }
+}
+
+#if defined(PICTAVO_STRETCH_AVX2)
+// ---- The same passes eight pixels at a time (AVX2, chosen at run time) ----
+//
+// Every lane computes exactly what Combine computes: M(a, w) by the same
+// formula, the same 32-bit sums, the same quotients (by the tap's reciprocal
+// when every lane has the full total, else by a double division, which is
+// exact for numerators below 2^53).
+
+#define PICTAVO_AVX2 __attribute__((target("avx2")))
+
+PICTAVO_AVX2 inline __m256i MulByteV(__m256i a, __m256i w) {
+  const __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(a, w), _mm256_set1_epi32(128));
+  return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
+struct TSums {
+  __m256i A, B, G, R;
+};
+
+PICTAVO_AVX2 inline void AddWeighted(TSums& s, __m256i v, __m256i aw) {
+  const __m256i low = _mm256_set1_epi32(255);
+  s.A = _mm256_add_epi32(s.A, aw);
+  s.B = _mm256_add_epi32(s.B, _mm256_mullo_epi16(aw, _mm256_and_si256(v, low)));
+  s.G = _mm256_add_epi32(s.G, _mm256_mullo_epi16(aw, _mm256_and_si256(_mm256_srli_epi32(v, 8), low)));
+  s.R = _mm256_add_epi32(s.R, _mm256_mullo_epi16(aw, _mm256_and_si256(_mm256_srli_epi32(v, 16), low)));
+}
+
+PICTAVO_AVX2 inline void AddTapV(TSums& s, __m256i v, __m256i w) {
+  AddWeighted(s, v, MulByteV(_mm256_srli_epi32(v, 24), w));
+}
+PICTAVO_AVX2 inline void AddFullTapV(TSums& s, __m256i v) { AddWeighted(s, v, _mm256_srli_epi32(v, 24)); }
+
+// (n * Magic) >> Shift per lane; the shifts of lanes 0, 2, 4, 6 and of 1, 3, 5, 7.
+PICTAVO_AVX2 inline __m256i DivideMagicV(__m256i n, __m256i magic, __m256i shiftEven, __m256i shiftOdd) {
+  const __m256i even = _mm256_srlv_epi64(_mm256_mul_epu32(n, magic), shiftEven);
+  const __m256i odd =
+      _mm256_srlv_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), _mm256_srli_epi64(magic, 32)), shiftOdd);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+}
+
+PICTAVO_AVX2 inline __m256i DivideV(__m256i n, __m256i d) {
+  const __m128i q0 = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)),
+                                                       _mm256_cvtepi32_pd(_mm256_castsi256_si128(d))));
+  const __m128i q1 = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)),
+                                                       _mm256_cvtepi32_pd(_mm256_extracti128_si256(d, 1))));
+  return _mm256_set_m128i(q1, q0);
+}
+
+// Opaque pixels: every alpha byte of A and B is 255.
+PICTAVO_AVX2 inline bool AllOpaque(__m256i a, __m256i b) {
+  const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_and_si256(a, b), alpha), alpha)) ==
+         -1;
+}
+
+// Two taps of opaque pixels whose weights sum to 255: then M(255, w) = w, the
+// divisor is 255 and every byte is (w0*c0 + w1*c1) div 255, which fits 16-bit
+// lanes (alpha comes out as 255 by itself).
+// DivideBy255 in every 16-bit lane.
+PICTAVO_AVX2 inline __m256i DivideBy255V(__m256i x) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+// W0 and W1 hold each pixel's weights for its four bytes, pixels 0..3 in Lo
+// and 4..7 in Hi.
+PICTAVO_AVX2 inline __m256i MixOpaque255V(__m256i v0, __m256i v1, __m256i w0Lo, __m256i w0Hi, __m256i w1Lo,
+                                          __m256i w1Hi) {
+  const __m256i lo =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v0)), w0Lo),
+                       _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v1)), w1Lo));
+  const __m256i hi =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v0, 1)), w0Hi),
+                       _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v1, 1)), w1Hi));
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(DivideBy255V(lo), DivideBy255V(hi)), 0xD8);
+}
+
+// Raw byte sums of opaque full-weight taps: M(255, 255) = 255, so every
+// byte is (255*sum) div (255*Count) = sum div Count. Lo holds pixels 0..3 and
+// Hi 4..7 as 16-bit lanes (sums of at most 257 bytes).
+struct TBoxSums {
+  __m256i Lo, Hi, Alpha;
+};
+
+PICTAVO_AVX2 inline void AddBoxTap(TBoxSums& s, __m256i v) {
+  s.Lo = _mm256_add_epi16(s.Lo, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+  s.Hi = _mm256_add_epi16(s.Hi, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+  s.Alpha = _mm256_and_si256(s.Alpha, v);
+}
+
+PICTAVO_AVX2 inline bool BoxOpaque(const TBoxSums& s) {
+  const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s.Alpha, alpha), alpha)) == -1;
+}
+
+PICTAVO_AVX2 inline __m256i BoxFinish(const TBoxSums& s, __m256 reciprocal) {
+  auto quotient = [reciprocal](__m128i sums) PICTAVO_AVX2 {
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(sums)), reciprocal),
+                      _mm256_set1_ps(SmallQuotientBias)));
+  };
+  const __m256i q0 = quotient(_mm256_castsi256_si128(s.Lo)), q1 = quotient(_mm256_extracti128_si256(s.Lo, 1));
+  const __m256i q2 = quotient(_mm256_castsi256_si128(s.Hi)), q3 = quotient(_mm256_extracti128_si256(s.Hi, 1));
+  // Packing leaves the pixels in the order 0 2 4 6 1 3 5 7.
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q0, q1), _mm256_packus_epi32(q2, q3));
+  return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Pixel At[i] of the Count consecutive blocks of 8, for each lane.
+PICTAVO_AVX2 inline __m256i PickV(const __m256i* block, int32_t count, __m256i at) {
+  __m256i v = _mm256_permutevar8x32_epi32(block[0], at);
+  const __m256i which = _mm256_srli_epi32(at, 3);
+  for (int32_t b = 1; b < count; ++b)
+    v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(block[b], at),
+                           _mm256_cmpeq_epi32(which, _mm256_set1_epi32(b)));
+  return v;
+}
+
+struct TLaneDivisors {
+  __m256i Total, Magic, ShiftEven, ShiftOdd;
+  __m256 Reciprocal;  // 1/Total as a float, used when Small
+  bool Small;         // every Total at most SmallQuotientLimit
+};
+
+PICTAVO_AVX2 inline __m256i SmallQuotientV(__m256i n, __m256 reciprocal) {
+  return _mm256_cvttps_epi32(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(n), reciprocal), _mm256_set1_ps(SmallQuotientBias)));
+}
+
+template <bool Enlarge>
+PICTAVO_AVX2 inline __m256i FinishV(const TSums& s, const TLaneDivisors& d) {
+  __m256i b, g, r, a;
+  const bool full = _mm256_movemask_epi8(_mm256_cmpeq_epi32(s.A, d.Total)) == -1;
+  if (full && d.Small) {
+    b = SmallQuotientV(s.B, d.Reciprocal);
+    g = SmallQuotientV(s.G, d.Reciprocal);
+    r = SmallQuotientV(s.R, d.Reciprocal);
+    a = Enlarge ? s.A : _mm256_set1_epi32(255);
+  } else if (full) {
+    b = DivideMagicV(s.B, d.Magic, d.ShiftEven, d.ShiftOdd);
+    g = DivideMagicV(s.G, d.Magic, d.ShiftEven, d.ShiftOdd);
+    r = DivideMagicV(s.R, d.Magic, d.ShiftEven, d.ShiftOdd);
+    a = Enlarge ? s.A : _mm256_set1_epi32(255);
+  } else {
+    // Lanes with no weight have zero sums and give 0 by any divisor.
+    const __m256i divisor = _mm256_max_epi32(s.A, _mm256_set1_epi32(1));
+    b = DivideV(s.B, divisor);
+    g = DivideV(s.G, divisor);
+    r = DivideV(s.R, divisor);
+    a = Enlarge ? s.A
+                : DivideMagicV(_mm256_add_epi32(_mm256_mullo_epi32(s.A, _mm256_set1_epi32(255)),
+                                                _mm256_srli_epi32(d.Total, 1)),
+                               d.Magic, d.ShiftEven, d.ShiftOdd);
+  }
+  return _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi32(g, 8)),
+                         _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(a, 24)));
+}
+
+template <bool Enlarge>
+PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t columns, const TAxis& axis,
+                                   size_t j0, size_t j1, const TRows& out) {
+  for (size_t j = j0; j < j1; ++j) {
+    const TTap& t = axis.Taps[j];
+    const uint8_t* src = in.Row(t.First - inTop);
+    uint8_t* dst = out.Row(int32_t(j - j0));
+    const TLaneDivisors d{
+        _mm256_set1_epi32(int32_t(t.Total)),      _mm256_set1_epi32(int32_t(t.ByTotal.Magic)),
+        _mm256_set1_epi64x(t.ByTotal.Shift),      _mm256_set1_epi64x(t.ByTotal.Shift),
+        _mm256_set1_ps(SmallReciprocal(t.Total)), t.Total <= SmallQuotientLimit};
+    const __m256i w0 = _mm256_set1_epi32(int32_t(t.W0)), wl = _mm256_set1_epi32(int32_t(t.WL));
+    const __m256i w0h = _mm256_set1_epi16(int16_t(t.W0)), wlh = _mm256_set1_epi16(int16_t(t.WL));
+    const bool mix255 = Enlarge && t.Count == 2;
+    const bool box = !Enlarge && t.W0 == 255 && (t.Count == 1 || t.WL == 255) && t.Count <= 257;
+    const __m256 boxReciprocal = _mm256_set1_ps(SmallReciprocal(uint32_t(t.Count)));
+    int32_t x = 0;
+    for (; x + 8 <= columns; x += 8) {
+      const uint8_t* p = src + ptrdiff_t(x) * 4;
+      if (mix255) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + in.Step));
+        if (AllOpaque(v0, v1)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4),
+                              MixOpaque255V(v0, v1, w0h, w0h, wlh, wlh));
+          continue;
+        }
+      }
+      if (box) {
+        TBoxSums b{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_set1_epi32(-1)};
+        for (int32_t k = 0; k < t.Count; ++k)
+          AddBoxTap(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
+        if (BoxOpaque(b)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4),
+                              BoxFinish(b, boxReciprocal));
+          continue;
+        }
+      }
+      TSums s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+      AddTapV(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), w0);
+      if (t.Count > 1) {
+        for (int32_t k = 1; k < t.Count - 1; ++k)
+          AddFullTapV(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
+        AddTapV(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (t.Count - 1) * in.Step)), wl);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), FinishV<Enlarge>(s, d));
+    }
+    for (; x < columns; ++x)
+      Store(dst + ptrdiff_t(x) * 4, Combine<Enlarge>(src + ptrdiff_t(x) * 4, in.Step, t));
+  }
+}
+
+// Eight consecutive destination pixels of a horizontal pass: for tap k of
+// lane i, Index[k*8 + i] (relative to the row) and Weight[k*8 + i], 0 past
+// the lane's own taps.
+struct TLaneGroup {
+  int32_t MaxCount = 0;
+  size_t Offset = 0;
+  alignas(32) uint32_t Total[8];
+  alignas(32) uint32_t Magic[8];
+  alignas(32) float Reciprocal[8];
+  bool Small = true;
+  // Lanes whose taps all lie within 8 pixels from Base read that block and
+  // permute it instead of gathering (enlarging and mild shrinking).
+  bool Near = false;
+  int32_t Base = 0;
+  // The blocks of 8 from Base that hold every tap (0 when more than 4).
+  int32_t Blocks = 0;
+  // Bit k: every lane weighs tap k fully (255).
+  uint32_t FullTaps = 0;
+  // Every lane has two taps whose weights sum to 255 (enlarging, inside the
+  // source); then their weights per byte, pixels 0..3 and 4..7.
+  bool Mix255 = false;
+  // Shrinking with every lane's taps all full and equally many (at most 257).
+  bool Box = false;
+  float BoxReciprocal = 0;
+  alignas(32) uint16_t W0Lo[16], W0Hi[16], W1Lo[16], W1Hi[16];
+  alignas(32) uint64_t ShiftEven[4];
+  alignas(32) uint64_t ShiftOdd[4];
+};
+
+template <bool Enlarge>
+PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t width, int32_t lines,
+                                     const TAxis& axis, const TRows& out) {
+  const size_t n = axis.Taps.size(), groups = n / 8;
+  std::vector<TLaneGroup> plan(groups);
+  std::vector<int32_t> index, weight;
+  for (size_t g = 0; g < groups; ++g) {
+    TLaneGroup& lg = plan[g];
+    lg.Offset = index.size();
+    for (size_t i = 0; i < 8; ++i) lg.MaxCount = std::max(lg.MaxCount, axis.Taps[g * 8 + i].Count);
+    for (int32_t k = 0; k < lg.MaxCount; ++k)
+      for (size_t i = 0; i < 8; ++i) {
+        const TTap& t = axis.Taps[g * 8 + i];
+        index.push_back(t.First - inLeft + std::min(k, t.Count - 1));
+        weight.push_back(k >= t.Count ? 0 : k == 0 ? int32_t(t.W0) : k == t.Count - 1 ? int32_t(t.WL) : 255);
+      }
+    const int32_t lo = *std::min_element(index.begin() + ptrdiff_t(lg.Offset), index.end());
+    const int32_t hi = *std::max_element(index.begin() + ptrdiff_t(lg.Offset), index.end());
+    // The blocks must lie inside the row: Width pixels from InLeft.
+    const int32_t blocks = (hi - lo) / 8 + 1;
+    if (blocks <= 4 && lo + blocks * 8 <= width) {
+      lg.Near = blocks == 1;
+      lg.Blocks = blocks;
+      lg.Base = lo;
+      for (size_t k = lg.Offset; k < index.size(); ++k) index[k] -= lo;
+    }
+    lg.Mix255 =
+        Enlarge && std::all_of(axis.Taps.begin() + ptrdiff_t(g * 8), axis.Taps.begin() + ptrdiff_t(g * 8 + 8),
+                               [](const TTap& t) { return t.Count == 2; });
+    for (size_t i = 0; i < 16; ++i) {
+      const TTap& lo = axis.Taps[g * 8 + i / 4];
+      const TTap& hi = axis.Taps[g * 8 + 4 + i / 4];
+      lg.W0Lo[i] = uint16_t(lo.W0), lg.W1Lo[i] = uint16_t(lo.WL);
+      lg.W0Hi[i] = uint16_t(hi.W0), lg.W1Hi[i] = uint16_t(hi.WL);
+    }
+    lg.Box = !Enlarge && lg.MaxCount <= 257 &&
+             std::all_of(axis.Taps.begin() + ptrdiff_t(g * 8), axis.Taps.begin() + ptrdiff_t(g * 8 + 8),
+                         [&](const TTap& t) {
+                           return t.Count == lg.MaxCount && t.W0 == 255 && (t.Count == 1 || t.WL == 255);
+                         });
+    lg.BoxReciprocal = SmallReciprocal(uint32_t(lg.MaxCount));
+    for (int32_t k = 0; k < lg.MaxCount && k < 32; ++k)
+      if (std::all_of(weight.begin() + ptrdiff_t(lg.Offset) + k * 8,
+                      weight.begin() + ptrdiff_t(lg.Offset) + k * 8 + 8, [](int32_t w) { return w == 255; }))
+        lg.FullTaps |= 1u << k;
+    for (size_t i = 0; i < 8; ++i) {
+      const TTap& t = axis.Taps[g * 8 + i];
+      lg.Total[i] = t.Total;
+      lg.Magic[i] = uint32_t(t.ByTotal.Magic);
+      lg.Reciprocal[i] = SmallReciprocal(t.Total);
+      lg.Small = lg.Small && t.Total <= SmallQuotientLimit;
+      if (i % 2)
+        lg.ShiftOdd[i / 2] = t.ByTotal.Shift;
+      else
+        lg.ShiftEven[i / 2] = t.ByTotal.Shift;
+    }
+  }
+  for (int32_t y = 0; y < lines; ++y) {
+    const uint8_t* src = in.Row(y);
+    uint8_t* dst = out.Row(y);
+    for (size_t g = 0; g < groups; ++g) {
+      const TLaneGroup& lg = plan[g];
+      const TLaneDivisors d{_mm256_load_si256(reinterpret_cast<const __m256i*>(lg.Total)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.Magic)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.ShiftEven)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.ShiftOdd)),
+                            _mm256_load_ps(lg.Reciprocal),
+                            lg.Small};
+      TSums s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+      const int32_t* ix = index.data() + lg.Offset;
+      const int32_t* wt = weight.data() + lg.Offset;
+      if (lg.Mix255 && lg.Near) {
+        const __m256i block =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
+        const __m256i v0 =
+            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+        const __m256i v1 =
+            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + 8)));
+        if (AllOpaque(v0, v1)) {
+          _mm256_storeu_si256(
+              reinterpret_cast<__m256i*>(dst + g * 32),
+              MixOpaque255V(v0, v1, _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W0Lo)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W0Hi)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W1Lo)),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W1Hi))));
+          continue;
+        }
+      }
+      if (lg.Box) {
+        TBoxSums b{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_set1_epi32(-1)};
+        if (lg.Blocks) {
+          const uint8_t* base = src + ptrdiff_t(lg.Base) * 4;
+          // Loaded one by one: a loop here would be turned into a call of memcpy.
+          const __m256i zero = _mm256_setzero_si256();
+          auto load = [base](int32_t i) PICTAVO_AVX2 {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i * 32));
+          };
+          const __m256i block[4] = {load(0), lg.Blocks > 1 ? load(1) : zero, lg.Blocks > 2 ? load(2) : zero,
+                                    lg.Blocks > 3 ? load(3) : zero};
+          for (int32_t k = 0; k < lg.MaxCount; ++k)
+            AddBoxTap(
+                b, PickV(block, lg.Blocks, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8))));
+        } else {
+          for (int32_t k = 0; k < lg.MaxCount; ++k)
+            AddBoxTap(b, _mm256_i32gather_epi32(
+                             reinterpret_cast<const int*>(src),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8)), 4));
+        }
+        if (BoxOpaque(b)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 32),
+                              BoxFinish(b, _mm256_set1_ps(lg.BoxReciprocal)));
+          continue;
+        }
+      }
+      if (lg.Near) {
+        const __m256i block =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
+        for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
+          const __m256i v =
+              _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+          if (k < 32 && (lg.FullTaps >> k & 1))
+            AddFullTapV(s, v);
+          else
+            AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
+        }
+      } else {
+        for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
+          const __m256i v = _mm256_i32gather_epi32(
+              reinterpret_cast<const int*>(lg.Blocks ? src + ptrdiff_t(lg.Base) * 4 : src),
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)), 4);
+          if (k < 32 && (lg.FullTaps >> k & 1))
+            AddFullTapV(s, v);
+          else
+            AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
+        }
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 32), FinishV<Enlarge>(s, d));
+    }
+    for (size_t o = groups * 8; o < n; ++o) {
+      const TTap& t = axis.Taps[o];
+      Store(dst + o * 4, Combine<Enlarge>(src + ptrdiff_t(t.First - inLeft) * 4, 4, t));
+    }
+  }
+}
+
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Horizontal pass over rows of Width pixels (column 0 = source column InLeft).
+void RunHorizontal(const TRows& in, int32_t inLeft, int32_t width, int32_t lines, const TAxis& axis,
+                   const TRows& out) {
+#if defined(PICTAVO_STRETCH_AVX2)
+  if (StretchVectorKernels && CpuHasAvx2()) {
+    if (axis.Enlarge)
+      HorizontalPassAvx2<true>(in, inLeft, width, lines, axis, out);
+    else
+      HorizontalPassAvx2<false>(in, inLeft, width, lines, axis, out);
+    return;
+  }
+#endif
+  if (axis.Enlarge)
+    HorizontalPass<true>(in, inLeft, lines, axis, out);
+  else
+    HorizontalPass<false>(in, inLeft, lines, axis, out);
+}
+
+// Vertical pass of destination rows J0..J1-1 (Out row 0 = J0) over Columns
+// columns of In (row 0 = source row InTop).
+void RunVertical(const TRows& in, int32_t inTop, int32_t columns, const TAxis& axis, size_t j0, size_t j1,
+                 const TRows& out) {
+#if defined(PICTAVO_STRETCH_AVX2)
+  if (StretchVectorKernels && CpuHasAvx2()) {
+    if (axis.Enlarge)
+      VerticalPassAvx2<true>(in, inTop, columns, axis, j0, j1, out);
+    else
+      VerticalPassAvx2<false>(in, inTop, columns, axis, j0, j1, out);
+    return;
+  }
+#endif
+  if (axis.Enlarge)
+    VerticalPass<true>(in, inTop, columns, axis, j0, j1, out);
+  else
+    VerticalPass<false>(in, inTop, columns, axis, j0, j1, out);
+}
+
+TRows RowsOf(const TPixels& p, int32_t x = 0, int32_t y = 0) {
+  return TRows{reinterpret_cast<uint8_t*>(p.PixelAt(x, y)), p.ScanLineStep};
+}
+
+void StretchNearest(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, int64_t dh, int64_t jx0,
+                    int64_t jy0, int32_t dc, int32_t dr, const TRows& out) {
+  // Source columns as offsets per destination column: no division per pixel.
+  std::vector<int32_t> columns(static_cast<size_t>(dc));
+  for (int32_t o = 0; o < dc; ++o) columns[size_t(o)] = int32_t((jx0 + o) * sw / dw) * 4;
+  for (int32_t y = 0; y < dr; ++y) {
+    const uint8_t* src = source.ScanLine(int32_t((jy0 + y) * sh / dh));
+    uint8_t* dst = out.Row(y);
+    for (int32_t o = 0; o < dc; ++o, dst += 4) Store(dst, Load(src + columns[size_t(o)]));
+  }
+}
+
+void StretchSmooth(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, int64_t dh, int64_t jx0,
+                   int64_t jy0, int32_t dc, int32_t dr, const TRows& out) {
+  TAxis ax = PlanAxis(sw, dw, jx0, jx0 + dc);
+  TAxis ay = PlanAxis(sh, dh, jy0, jy0 + dr);
+  const int32_t sc = ax.SourceEnd - ax.SourceFirst, sr = ay.SourceEnd - ay.SourceFirst;
+  if (ax.Plain) {
+    RunVertical(RowsOf(source, ax.SourceFirst, 0), 0, dc, ay, 0, size_t(dr), out);
+    return;
+  }
+  if (ay.Plain) {
+    RunHorizontal(RowsOf(source, 0, ay.SourceFirst), 0, int32_t(sw), dr, ax, out);
+    return;
+  }
+  // Both passes, a strip of destination rows at a time, so that the
+  // intermediate stays small and in cache; each strip gives the same bytes
+  // as the whole intermediate would.
+  const bool verticalFirst = int64_t(sc) * dr < int64_t(dc) * sr;
+  const size_t chunk = size_t(std::max<int32_t>(1, 32768 / (verticalFirst ? sc : dc)));
+  auto rowsOf = [&](size_t j0, size_t j1) {
+    int32_t first = ay.Taps[j0].First, end = first;
+    for (size_t j = j0; j < j1; ++j) end = std::max(end, ay.Taps[j].First + ay.Taps[j].Count);
+    return std::pair<int32_t, int32_t>(first, end);
+  };
+  size_t most = 0;
+  for (size_t j0 = 0; j0 < size_t(dr); j0 += chunk) {
+    auto [first, end] = rowsOf(j0, std::min(size_t(dr), j0 + chunk));
+    most = std::max(most, verticalFirst ? std::min(chunk, size_t(dr) - j0) : size_t(end - first));
+  }
+  const int32_t stripWidth = verticalFirst ? sc : dc;
+  std::unique_ptr<uint32_t[]> strip(new uint32_t[most * size_t(stripWidth)]);
+  const TRows between{reinterpret_cast<uint8_t*>(strip.get()), ptrdiff_t(stripWidth) * 4};
+  for (size_t j0 = 0; j0 < size_t(dr); j0 += chunk) {
+    const size_t j1 = std::min(size_t(dr), j0 + chunk);
+    const TRows to{out.Row(int32_t(j0)), out.Step};
+    if (verticalFirst) {
+      RunVertical(RowsOf(source, ax.SourceFirst, 0), 0, sc, ay, j0, j1, between);
+      RunHorizontal(between, ax.SourceFirst, sc, int32_t(j1 - j0), ax, to);
+    } else {
+      auto [first, end] = rowsOf(j0, j1);
+      RunHorizontal(RowsOf(source, 0, first), 0, int32_t(sw), end - first, ax, between);
+      RunVertical(between, first, dc, ay, j0, j1, to);
+    }
+  }
+}
+
+}  // namespace
+
+void TPixels::StretchDraw(const TRect& rect, const TPixels* source, bool smooth) {
+  if (!source || source->GetEmpty()) return;
+  // D = Rect plus Origin, in 64 bits so that no extent overflows.
+  const int64_t dl = int64_t(rect.Left) + Origin.X, dt = int64_t(rect.Top) + Origin.Y;
+  const int64_t dw = int64_t(rect.Right) - rect.Left, dh = int64_t(rect.Bottom) - rect.Top;
+  if (dw <= 0 || dh <= 0) return;
+  const TRect c = Intersect(TRect{Clamp32(dl), Clamp32(dt), Clamp32(dl + dw), Clamp32(dt + dh)}, ClipRect);
+  if (IsEmpty(c)) return;
+  const int64_t sw = source->Width, sh = source->Height;
+  if (sw == dw && sh == dh) {
+    CopyFrom(rect.Left, rect.Top, source);
+    return;
+  }
+  const int32_t dc = c.Width(), dr = c.Height();
+  const int64_t jx0 = c.Left - dl, jy0 = c.Top - dt;
+  // A self-source is resampled into a temporary first, then copied in.
+  std::unique_ptr<TPixels> result;
+  if (source == this) result = std::make_unique<TPixels>(dc, dr);
+  TRows out = result ? RowsOf(*result) : RowsOf(*this, c.Left, c.Top);
+  if (smooth)
+    StretchSmooth(*source, sw, sh, dw, dh, jx0, jy0, dc, dr, out);
+  else
+    StretchNearest(*source, sw, sh, dw, dh, jx0, jy0, dc, dr, out);
+  if (result)
+    for (int32_t y = 0; y < dr; ++y)
+      std::memcpy(PixelAt(c.Left, c.Top + y), result->ScanLine(y), size_t(dc) * 4);
+}

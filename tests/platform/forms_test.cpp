@@ -1,0 +1,189 @@
+// Windows and forms: lazy handles, alignment, the paint cycle, the modal loop.
+#include <QImage>
+#include <QPixmap>
+#include <memory>
+
+#include "gui_fixture.h"
+#include "platform/canvas.h"
+
+namespace {
+
+class TFiller : public TCustomControl {
+ public:
+  explicit TFiller(TComponent* owner) : TCustomControl(owner) {}
+  TColor Fill = clRed;
+  TRect Margins;
+  int Paints = 0;
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_NCCALCSIZE) {
+      auto* r = reinterpret_cast<TRect*>(message.LParam);
+      r->Left += Margins.Left;
+      r->Top += Margins.Top;
+      r->Right -= Margins.Right;
+      r->Bottom -= Margins.Bottom;
+      return;
+    }
+    TCustomControl::WndProc(message);
+  }
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush.SetColor(Fill);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class TDot : public TGraphicControl {
+ public:
+  explicit TDot(TComponent* owner) : TGraphicControl(owner) {}
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush.SetColor(clLime);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+QRgb PixelAt(TWinControl* control, int x, int y) {
+  QImage image = QtWidget(control)->grab().toImage();
+  return image.pixel(x, y) & 0xFFFFFF;
+}
+
+using FormsTest = GuiTest;
+
+TEST_F(FormsTest, HandlesAreMadeWhenNeededAndNewOnesNameNewWindows) {
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* control = new TFiller(form.get());
+  control->SetBounds(5, 5, 40, 40);
+  control->SetParent(form.get());
+  EXPECT_FALSE(control->HandleAllocated());
+  EXPECT_FALSE(form->HandleAllocated());
+  form->Show();
+  ASSERT_TRUE(control->HandleAllocated());
+  EXPECT_TRUE(control->Showing());
+  HWND first = control->WindowHandle();
+  EXPECT_EQ(FindControl(first), control);
+  EXPECT_EQ(GetParent(first), form->WindowHandle());
+  EXPECT_TRUE(IsChild(form->WindowHandle(), first));
+
+  control->RecreateWnd();
+  ASSERT_TRUE(control->HandleAllocated());
+  EXPECT_NE(control->WindowHandle(), first);
+  EXPECT_EQ(FindControl(first), nullptr);
+
+  // Moving to another parent destroys the window; showing there makes one.
+  auto other = std::make_unique<TForm>(nullptr);
+  HWND second = control->WindowHandle();
+  control->SetParent(other.get());
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_FALSE(control->HandleAllocated());
+  other->Show();
+  EXPECT_TRUE(control->HandleAllocated());
+  control->Hide();
+  EXPECT_FALSE(control->Showing());
+  EXPECT_FALSE(IsWindowVisible(control->WindowHandle()));
+
+  // Freeing a form frees its children and their windows.
+  HWND third = control->WindowHandle();
+  other.reset();
+  EXPECT_FALSE(IsWindow(third));
+}
+
+TEST_F(FormsTest, AlignedChildrenFillTheClientAreaAndAnchorsFollowResizes) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(0, 0, 320, 240);
+  auto make = [&](TAlign align, TRect bounds) {
+    auto* c = new TFiller(form.get());
+    c->SetBoundsRect(bounds);
+    c->SetAlign(align);
+    c->SetParent(form.get());
+    return c;
+  };
+  TFiller* client = make(alClient, {0, 0, 10, 10});
+  TFiller* top = make(alTop, {0, 0, 10, 20});
+  TFiller* left = make(alLeft, {0, 0, 30, 10});
+  TFiller* bottom = make(alBottom, {0, 0, 10, 15});
+  TFiller* button = make(alNone, {250, 200, 290, 220});
+  button->SetAnchors({akRight, akBottom});
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 320, 20}));
+  EXPECT_EQ(bottom->BoundsRect(), (TRect{0, 225, 320, 240}));
+  EXPECT_EQ(left->BoundsRect(), (TRect{0, 20, 30, 225}));
+  EXPECT_EQ(client->BoundsRect(), (TRect{30, 20, 320, 225}));
+  form->Show();
+  form->SetBounds(0, 0, 400, 300);
+  EXPECT_EQ(client->BoundsRect(), (TRect{30, 20, 400, 285}));
+  EXPECT_EQ(button->BoundsRect(), (TRect{330, 260, 370, 280}));
+  // Constraints hold against alignment.
+  top->Constraints.MaxWidth = 100;
+  top->SetHeight(25);
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 100, 25}));
+}
+
+TEST_F(FormsTest, OnePaintFillsClientBandAndWindowlessChildren) {
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* control = new TFiller(form.get());
+  control->Margins = {4, 6, 4, 4};
+  control->SetColor(clBlue);
+  control->SetBounds(0, 0, 60, 50);
+  control->SetParent(form.get());
+  auto* dot = new TDot(form.get());
+  dot->SetBounds(10, 10, 5, 5);
+  dot->SetParent(control);
+  form->Show();
+  EXPECT_EQ(PixelAt(control, 30, 30), 0xFF0000u);  // client: red (QRgb is 0xRRGGBB)
+  EXPECT_EQ(PixelAt(control, 1, 1), 0x0000FFu);    // band: the control's colour
+  EXPECT_EQ(PixelAt(control, 58, 25), 0x0000FFu);
+  EXPECT_EQ(PixelAt(control, 4 + 12, 6 + 12), 0x00FF00u);  // the windowless child
+  EXPECT_EQ(PixelAt(control, 4 + 15, 6 + 12), 0xFF0000u);
+  EXPECT_GT(control->Paints, 0);
+}
+
+TEST_F(FormsTest, ShowModalRunsANestedLoopUntilAResultThatCloseQueryAccepts) {
+  auto dialog = std::make_unique<TForm>(nullptr);
+  struct TDriver {
+    TForm* Dialog;
+    HWND Target = 0;
+    int Queries = 0;
+    void Handle(TMessage& m) { Dialog->SetModalResult(static_cast<TModalResult>(m.WParam)); }
+    // The first close is refused and asks for another result.
+    void CloseQuery(TObject*, bool& canClose) {
+      canClose = ++Queries > 1;
+      if (!canClose) PostMessage(Target, WM_USER, mrCancel, 0);
+    }
+  } driver{dialog.get()};
+  HWND target = AllocateHWnd(TWndMethod(&driver, &TDriver::Handle));
+  driver.Target = target;
+  dialog->OnCloseQuery = TCloseQueryEvent(&driver, &TDriver::CloseQuery);
+  PostMessage(target, WM_USER, mrOk, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_EQ(driver.Queries, 2);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_FALSE(dialog->IsModal());
+  EXPECT_THROW(
+      {
+        dialog->Show();
+        dialog->ShowModal();
+      },
+      EInvalidOperation);
+  DeallocateHWnd(target);
+}
+
+TEST_F(FormsTest, ClosingAFormHidesItOrFreesItAsOnCloseSays) {
+  auto* form = new TForm(nullptr);
+  form->Show();
+  form->Close();
+  EXPECT_FALSE(form->Visible());
+  static bool destroyed = false;
+  destroyed = false;
+  form->OnClose = TCloseEvent(form, [](void*, TObject*, TCloseAction& action) { action = caFree; });
+  form->OnDestroy = TNotifyEvent(form, [](void*, TObject*) { destroyed = true; });
+  form->Show();
+  // The window manager's close button arrives as WM_CLOSE.
+  QWidget* w = QtWidget(form);
+  w->close();
+  EXPECT_FALSE(destroyed);  // freed once the messages in hand are handled
+  EXPECT_TRUE(PumpUntil([] { return destroyed; }));
+}
+
+}  // namespace

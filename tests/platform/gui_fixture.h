@@ -1,0 +1,87 @@
+#pragma once
+// Shared pieces of the control-tree tests: the application objects, a control
+// that records the messages it gets, and synthetic Qt input.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/qt_window.h"
+
+class GuiTest : public testing::Test {
+ protected:
+  void SetUp() override { InitializeForms(); }
+  void TearDown() override {
+    Application->OnMessage = {};
+    Application->OnShortCut = {};
+    Application->OnException = {};
+    Application->OnIdle = {};
+    ReleaseCapture();
+  }
+  // Handles queued messages until Done answers true or a second passes.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Application->ProcessMessages();
+    }
+    return true;
+  }
+};
+
+// Records every message of interest; Handler may answer or throw.
+class TRecorder : public TCustomControl {
+ public:
+  explicit TRecorder(TComponent* owner) : TCustomControl(owner) {}
+  std::vector<TMessage> Messages;
+  std::vector<uint32_t> Recorded;          // message numbers to keep; empty: mouse, capture and keys
+  std::function<bool(TMessage&)> Handler;  // true: handled, no inherited handling
+  TRect Margins;                           // non-client band: left, top, right, bottom widths
+
+  std::vector<TMessage> Of(uint32_t msg) const {
+    std::vector<TMessage> out;
+    for (const TMessage& m : Messages)
+      if (m.Msg == msg) out.push_back(m);
+    return out;
+  }
+
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_NCCALCSIZE) {
+      auto* r = reinterpret_cast<TRect*>(message.LParam);
+      r->Left += Margins.Left;
+      r->Top += Margins.Top;
+      r->Right -= Margins.Right;
+      r->Bottom -= Margins.Bottom;
+      return;
+    }
+    bool keep = Recorded.empty() ? ((message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MOUSELAST) ||
+                                    (message.Msg >= WM_NCMOUSEMOVE && message.Msg <= WM_NCXBUTTONDBLCLK) ||
+                                    message.Msg == WM_CAPTURECHANGED || message.Msg == WM_KEYDOWN ||
+                                    message.Msg == WM_CHAR)
+                                 : std::find(Recorded.begin(), Recorded.end(), message.Msg) != Recorded.end();
+    if (keep) Messages.push_back(message);
+    if (Handler && Handler(message)) return;
+    TCustomControl::WndProc(message);
+  }
+};
+
+// Synthetic mouse input at a point of the control's window (window coordinates).
+inline void SendMouse(TWinControl* control, QEvent::Type type, QPoint windowPoint,
+                      Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons buttons = Qt::NoButton) {
+  QWidget* w = QtWidget(control);
+  QMouseEvent e(type, QPointF(windowPoint), QPointF(w->mapToGlobal(windowPoint)), button, buttons,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+inline void SendKey(TWinControl* control, QEvent::Type type, int key, const QString& text,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent e(type, key, modifiers, text);
+  QCoreApplication::sendEvent(QtWidget(control), &e);
+}

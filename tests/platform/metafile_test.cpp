@@ -1,0 +1,198 @@
+#include "platform/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+
+namespace {
+
+// Little-endian record builders.
+struct TBytes {
+  std::vector<uint8_t> Data;
+  TBytes& U16(uint32_t v) {
+    Data.push_back(uint8_t(v)), Data.push_back(uint8_t(v >> 8));
+    return *this;
+  }
+  TBytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+  size_t Size() const { return Data.size(); }
+};
+
+// A WMF record: size in words, function, parameters (16-bit words).
+void WmfRecord(TBytes& out, uint16_t function, std::vector<uint16_t> words) {
+  out.U32(uint32_t(3 + words.size())).U16(function);
+  for (uint16_t w : words) out.U16(w);
+}
+
+// A placeable WMF, 100 x 100 logical units at 96 per inch, with a red
+// rectangle (10, 10)-(50, 50) and no pen.
+std::vector<uint8_t> RectangleWmf(int16_t inch = 96) {
+  TBytes records;
+  WmfRecord(records, 0x020B, {0, 0});      // window origin
+  WmfRecord(records, 0x020C, {100, 100});  // window extent (y, x)
+  WmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0});  // solid brush, red
+  WmfRecord(records, 0x012D, {0});
+  WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});  // null pen
+  WmfRecord(records, 0x012D, {1});
+  WmfRecord(records, 0x041B, {50, 50, 10, 10});  // rectangle: bottom, right, top, left
+  WmfRecord(records, 0x0000, {});
+  TBytes file;
+  file.U32(0x9AC6CDD7).U16(0).U16(0).U16(0).U16(100).U16(100).U16(uint16_t(inch)).U32(0).U16(0);
+  // Standard header: type 1, 9 words, version 0x300, size, objects, max record, 0.
+  file.U16(1).U16(9).U16(0x300).U32(uint32_t((18 + records.Size()) / 2)).U16(2).U32(8).U16(0);
+  file.Data.insert(file.Data.end(), records.Data.begin(), records.Data.end());
+  return file.Data;
+}
+
+// An EMF whose frame is 100 x 100 device pixels, with a blue rectangle
+// (20, 20)-(60, 60) and the stock null pen, followed by Extra records.
+std::vector<uint8_t> RectangleEmf(const std::vector<uint8_t>& extra = {}) {
+  TBytes r;
+  r.U32(1).U32(88);                                  // header
+  r.U32(0).U32(0).U32(99).U32(99);                   // bounds
+  r.U32(0).U32(0).U32(10000).U32(10000);             // frame, 0.01 mm
+  r.U32(0x464D4520).U32(0x10000).U32(0).U32(0);      // signature, version, bytes, records
+  r.U16(3).U16(0).U32(0).U32(0).U32(0);              // handles, reserved, description, palette
+  r.U32(1000).U32(1000).U32(1000).U32(1000);         // device in pixels and millimetres
+  r.U32(39).U32(24).U32(1).U32(0).U32(0xFF0000).U32(0);  // brush 1: solid blue
+  r.U32(37).U32(12).U32(1);                          // select it
+  r.U32(37).U32(12).U32(0x80000008);                 // stock null pen
+  r.U32(43).U32(24).U32(20).U32(20).U32(60).U32(60);  // rectangle
+  r.Data.insert(r.Data.end(), extra.begin(), extra.end());
+  r.U32(14).U32(20).U32(0).U32(0).U32(20);           // end of file
+  return r.Data;
+}
+
+std::unique_ptr<TMetafile> Load(const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  auto metafile = std::make_unique<TMetafile>();
+  metafile->LoadFromStream(stream);
+  return metafile;
+}
+
+struct TTarget {
+  explicit TTarget(int32_t size) : Size(size), Pixels(size_t(size) * size, 0xFFFFFFFF) {}
+  TSurface Surface() { return TSurface{reinterpret_cast<uint8_t*>(Pixels.data()), Size, Size}; }
+  uint32_t At(int32_t x, int32_t y) const { return Pixels[size_t(Size - 1 - y) * Size + x]; }
+  int32_t Size;
+  std::vector<uint32_t> Pixels;
+};
+
+TEST(Metafile, PlaceableWmfPlaysIntoTheTargetRectangle) {
+  std::unique_ptr<TMetafile> metafile = Load(RectangleWmf());
+  EXPECT_FALSE(metafile->IsEmf());
+  EXPECT_EQ(metafile->MMWidth(), 2646);  // 100 units at 96 per inch
+  TTarget target(100);
+  TCanvas canvas(target.Surface());
+  canvas.Draw(0, 0, metafile.get());  // at its own size: 100 x 100 at 96 ppi
+  canvas.Flush();
+  EXPECT_EQ(target.At(30, 30), 0xFFFF0000u);
+  EXPECT_EQ(target.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(target.At(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(target.At(55, 30), 0xFFFFFFFFu);
+
+  TTarget half(100);
+  TCanvas small(half.Surface());
+  small.StretchDraw(TRect{50, 0, 100, 50}, metafile.get());
+  small.Flush();
+  EXPECT_EQ(half.At(65, 15), 0xFFFF0000u);
+  EXPECT_EQ(half.At(30, 15), 0xFFFFFFFFu);
+  EXPECT_EQ(half.At(65, 60), 0xFFFFFFFFu);
+}
+
+TEST(Metafile, EmfPlaysWithStockObjectsAndItsFrame) {
+  std::unique_ptr<TMetafile> metafile = Load(RectangleEmf());
+  EXPECT_TRUE(metafile->IsEmf());
+  EXPECT_EQ(metafile->MMWidth(), 10000);
+  TTarget target(100);
+  TCanvas canvas(target.Surface());
+  canvas.StretchDraw(TRect{0, 0, 100, 100}, metafile.get());
+  canvas.Flush();
+  EXPECT_EQ(target.At(40, 40), 0xFF0000FFu);
+  EXPECT_EQ(target.At(10, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(target.At(70, 40), 0xFFFFFFFFu);
+}
+
+TEST(Metafile, SaveAndLoadKeepTheData) {
+  std::unique_ptr<TMetafile> metafile = Load(RectangleWmf(1440));
+  TMemoryStream stream;
+  metafile->SaveToStream(stream);
+  stream.SetPosition(0);
+  TMetafile copy;
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Data(), metafile->Data());
+  EXPECT_EQ(copy.MMWidth(), metafile->MMWidth());
+  TMetafile assigned;
+  assigned.Assign(&copy);
+  EXPECT_EQ(assigned.Width(), copy.Width());
+}
+
+TEST(Metafile, RecordsThatDoNotFitAreRefusedOrSkipped) {
+  auto load = [](std::vector<uint8_t> bytes) { Load(bytes); };
+  // A record whose size runs past the data: refused when read.
+  std::vector<uint8_t> wmf = RectangleWmf();
+  wmf[22 + 18] = 0xFF;  // first record's size
+  EXPECT_THROW(load(wmf), EInvalidGraphic);
+  std::vector<uint8_t> emf = RectangleEmf();
+  emf[88 + 4] = 0xF0;
+  EXPECT_THROW(load(emf), EInvalidGraphic);
+  EXPECT_THROW(load(std::vector<uint8_t>(40, 0)), EInvalidGraphic);
+  EXPECT_THROW(load(std::vector<uint8_t>(3, 0)), EInvalidGraphic);
+
+  // Records too short for what they claim (a polygon of a million points, a
+  // text far beyond its record, a bitmap with a lying header) are skipped.
+  TBytes extra;
+  extra.U32(3).U32(28).U32(0).U32(0).U32(0).U32(0).U32(1000000);  // polygon
+  extra.U32(84).U32(76);
+  for (int i = 0; i < 7; ++i) extra.U32(0);
+  extra.U32(10).U32(10).U32(500).U32(0xFFFFFF00).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+  extra.U32(81).U32(80);
+  for (int i = 0; i < 4; ++i) extra.U32(0);
+  extra.U32(0).U32(0).U32(0).U32(0).U32(4).U32(4).U32(80).U32(40).U32(80).U32(64).U32(0).U32(0xCC0020).U32(4).U32(4);
+  std::unique_ptr<TMetafile> metafile = Load(RectangleEmf(extra.Data));
+  TTarget target(100);
+  TCanvas canvas(target.Surface());
+  canvas.StretchDraw(TRect{0, 0, 100, 100}, metafile.get());
+  canvas.Flush();
+  EXPECT_EQ(target.At(40, 40), 0xFF0000FFu);  // what came before still drew
+}
+
+TEST(Metafile, TextAndLinesDraw) {
+  TBytes extra;
+  extra.U32(24).U32(12).U32(0x000000);  // text colour black
+  extra.U32(18).U32(12).U32(1);         // transparent background
+  extra.U32(37).U32(12).U32(0x80000007);  // stock black pen
+  extra.U32(27).U32(16).U32(5).U32(90);  // move to
+  extra.U32(54).U32(16).U32(95).U32(90);  // line to
+  // ExtTextOutW "Hi" at (5, 65), text aligned top-left.
+  extra.U32(84).U32(80);
+  for (int i = 0; i < 4; ++i) extra.U32(0);
+  extra.U32(1).U32(0).U32(0);        // graphics mode, scales
+  extra.U32(5).U32(65).U32(2).U32(76).U32(0);  // reference, chars, string offset, options
+  extra.U32(0).U32(0).U32(0).U32(0).U32(0);    // rectangle, dx offset
+  extra.U16('H').U16('i');
+  std::unique_ptr<TMetafile> metafile = Load(RectangleEmf(extra.Data));
+  TTarget target(100);
+  TCanvas canvas(target.Surface());
+  canvas.StretchDraw(TRect{0, 0, 100, 100}, metafile.get());
+  canvas.Flush();
+  std::string dump;
+  for (int32_t y = 0; y < 100; y += 2) {
+    for (int32_t x = 0; x < 100; x += 2) dump += target.At(x, y) == 0xFFFFFFFFu ? '.' : '#';
+    dump += '\n';
+  }
+  EXPECT_NE(target.At(50, 90), 0xFFFFFFFFu) << dump;  // the line
+  int32_t ink = 0;
+  for (int32_t y = 65; y < 90; ++y)
+    for (int32_t x = 5; x < 40; ++x) ink += target.At(x, y) != 0xFFFFFFFFu;
+  EXPECT_GT(ink, 10);
+}
+
+}  // namespace
