@@ -55,7 +55,8 @@ Bytes ScreenshotPixels(int channels) {
     for (int x = 0; x < kWidth; ++x) {
       uint8_t* q = &p[(size_t(y) * kWidth + x) * channels];
       uint8_t v = (x < 200) ? 60 : (y < 40 ? 220 : 245);
-      bool glyph = x > 220 && y > 60 && (y % 18) < 11 && ((x * 7 + (y / 18) * 13) % 11) < 5 && (x / 90) % 4 != 3;
+      bool glyph =
+          x > 220 && y > 60 && (y % 18) < 11 && ((x * 7 + (y / 18) * 13) % 11) < 5 && (x / 90) % 4 != 3;
       if (glyph) v = uint8_t(20 + (Noise(seed) & 31));
       q[0] = v, q[1] = v, q[2] = uint8_t(x < 200 ? 90 : v);
       if (channels == 4) q[3] = x < 200 ? 200 : 255;
@@ -88,7 +89,8 @@ Bytes EncodeLibpng(const Bytes& pixels, int channels, bool interlaced, int filte
   png_set_compression_strategy(p, Z_DEFAULT_STRATEGY);
   png_write_info(p, info);
   std::vector<png_bytep> rows(kHeight);
-  for (int y = 0; y < kHeight; ++y) rows[size_t(y)] = const_cast<uint8_t*>(&pixels[size_t(y) * kWidth * channels]);
+  for (int y = 0; y < kHeight; ++y)
+    rows[size_t(y)] = const_cast<uint8_t*>(&pixels[size_t(y) * kWidth * channels]);
   png_write_image(p, rows.data());
   png_write_end(p, info);
   png_destroy_write_struct(&p, &info);
@@ -199,7 +201,8 @@ void EncodeOurs(benchmark::State& state) {
   for (int y = 0; y < kHeight; ++y) {
     const uint8_t* s = &pixels[size_t(y) * kWidth * 3];
     uint8_t* d = png.RowAddress(y);
-    for (int x = 0; x < kWidth; ++x) d[x * 3] = s[x * 3 + 2], d[x * 3 + 1] = s[x * 3 + 1], d[x * 3 + 2] = s[x * 3];
+    for (int x = 0; x < kWidth; ++x)
+      d[x * 3] = s[x * 3 + 2], d[x * 3 + 1] = s[x * 3 + 1], d[x * 3 + 2] = s[x * 3];
   }
   TMemoryStream out;
   for (auto _ : state) {
@@ -225,7 +228,8 @@ void EncodeLibpngBench(benchmark::State& state) {
 int Register() {
   for (size_t i = 0; i < Files().size(); ++i) {
     const std::string& name = Files()[i].Name;
-    benchmark::RegisterBenchmark(("PngDecode/ours/" + name).c_str(), DecodeOurs, i)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("PngDecode/ours/" + name).c_str(), DecodeOurs, i)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("PngDecode/libpng/" + name).c_str(), DecodeLibpng, i)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("PngDecode/libspng/" + name).c_str(), DecodeLibspng, i)

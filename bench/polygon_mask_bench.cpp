@@ -63,7 +63,8 @@ std::vector<pixman_trapezoid_t> Trapezoids(const std::vector<TPoint>& points) {
     double top = ys[band], bottom = ys[band + 1], mid = (top + bottom) / 2;
     std::vector<std::pair<double, const Edge*>> active;
     for (const Edge& e : edges)
-      if (e.y1 <= top && e.y2 >= bottom) active.emplace_back(e.x1 + (e.x2 - e.x1) * (mid - e.y1) / (e.y2 - e.y1), &e);
+      if (e.y1 <= top && e.y2 >= bottom)
+        active.emplace_back(e.x1 + (e.x2 - e.x1) * (mid - e.y1) / (e.y2 - e.y1), &e);
     std::sort(active.begin(), active.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t k = 0; k + 1 < active.size(); k += 2) {
       const Edge& l = *active[k].second;
@@ -102,14 +103,15 @@ void Ours(benchmark::State& state, bool smooth) {
   for (auto _ : state) {
     TPixels* mask = nullptr;
     TRect bounds;
-    TPixels::CreatePolygonMask(in.Outline, TRGBA{255, 255, 255, 255}, mask, bounds, TPoint{}, TRect{0, 0, kBox, kBox},
-                               smooth);
+    TPixels::CreatePolygonMask(in.Outline, TRGBA{255, 255, 255, 255}, mask, bounds, TPoint{},
+                               TRect{0, 0, kBox, kBox}, smooth);
     benchmark::DoNotOptimize(mask->ScanLine0);
     if (coverage == 0) coverage = mask->SumAlpha();
     delete mask;
   }
   state.counters["coverage_px"] = double(coverage) / 255;
   state.counters["points"] = in.Outline.Count;
+  state.counters["mask_px"] = double(in.Bounds.Width()) * in.Bounds.Height();
 }
 
 void Pixman(benchmark::State& state, pixman_format_code_t format) {
@@ -119,14 +121,16 @@ void Pixman(benchmark::State& state, pixman_format_code_t format) {
   for (auto _ : state) {
     // A new cleared image of the same bounds, as ours makes a new mask.
     pixman_image_t* image = pixman_image_create_bits(format, w, h, nullptr, 0);
-    pixman_add_trapezoids(image, int16_t(-in.Bounds.Left), -in.Bounds.Top, int(in.Traps.size()), in.Traps.data());
+    pixman_add_trapezoids(image, int16_t(-in.Bounds.Left), -in.Bounds.Top, int(in.Traps.size()),
+                          in.Traps.data());
     benchmark::DoNotOptimize(pixman_image_get_data(image));
     if (coverage == 0) {
       const uint8_t* data = reinterpret_cast<const uint8_t*>(pixman_image_get_data(image));
       int stride = pixman_image_get_stride(image);
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-          coverage += format == PIXMAN_a8 ? data[y * stride + x] : 255 * ((data[y * stride + x / 8] >> (x % 8)) & 1);
+          coverage +=
+              format == PIXMAN_a8 ? data[y * stride + x] : 255 * ((data[y * stride + x / 8] >> (x % 8)) & 1);
     }
     pixman_image_unref(image);
   }

@@ -19,15 +19,15 @@ class TImages;
 // The flag word of the document notifiers. Composite values cover every lower bit.
 using TDocumentChangeFlags = int32_t;
 
-constexpr int32_t dcFramePicture = 0x1;         // pixels written directly, undo of a picture rectangle
-constexpr int32_t dcFramePictureRect = 0x2;     // TFrame::SetPictureRect
-constexpr int32_t dcFramePictureAll = 0xF;      // the whole picture (bits 4 and 8 occur only here)
+constexpr int32_t dcFramePicture = 0x1;      // pixels written directly, undo of a picture rectangle
+constexpr int32_t dcFramePictureRect = 0x2;  // TFrame::SetPictureRect
+constexpr int32_t dcFramePictureAll = 0xF;   // the whole picture (bits 4 and 8 occur only here)
 constexpr int32_t dcFrameHotSpot = 0x10;
 constexpr int32_t dcFrameDelay = 0x20;
 constexpr int32_t dcFramePaper = 0x40;
 constexpr int32_t dcPhaseFrameSelection = 0x800;
-constexpr int32_t dcFrameAll = 0xFFF;           // a frame's whole content
-constexpr int32_t dcPhaseStructure = 0xFFFFF;   // frames inserted, deleted, moved, replaced
+constexpr int32_t dcFrameAll = 0xFFF;          // a frame's whole content
+constexpr int32_t dcPhaseStructure = 0xFFFFF;  // frames inserted, deleted, moved, replaced
 constexpr int32_t dcImagePhaseSelection = 0x80000;
 constexpr int32_t dcImageZeroAngle = 0x100000;
 constexpr int32_t dcImageIsHeading = 0x200000;
@@ -38,11 +38,11 @@ constexpr int32_t dcImageStructure = 0xFFFFFFF;  // phases inserted, deleted, mo
 constexpr int32_t dcAll = -1;                    // documents inserted, deleted, loaded
 
 // The masks the levels test.
-constexpr int32_t dcmPhaseCurrentFrame = int32_t(0xFFFFFFC0u);   // all but picture, hot spot, delay
+constexpr int32_t dcmPhaseCurrentFrame = int32_t(0xFFFFFFC0u);    // all but picture, hot spot, delay
 constexpr int32_t dcmPhaseDropThumbnails = int32_t(0xFFF7F000u);  // anything outside $80FFF
 constexpr int32_t dcmImageModified = int32_t(0xF6F7F7FFu);        // all but selections and file name
 constexpr int32_t dcmCurrentObjects = int32_t(0xFE8FFFC0u);       // recompute current phase / image
-constexpr int32_t dcmDirtyPicture = 0x3;                         // start a new DirtyRect
+constexpr int32_t dcmDirtyPicture = 0x3;                          // start a new DirtyRect
 
 // A frame's notifier: its handlers, then the phase's.
 class TFrameChanges : public TChanges {

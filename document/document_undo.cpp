@@ -82,7 +82,8 @@ void TPhaseUndo::SelectTarget() {
   if (Phase) SelectPhase(Phase);
 }
 
-TImageUndo::TImageUndo(const std::string& caption, TImage* image) : TUndo(image->History, caption), Image(image) {}
+TImageUndo::TImageUndo(const std::string& caption, TImage* image)
+    : TUndo(image->History, caption), Image(image) {}
 
 void TImageUndo::ForgetObject(TObject* obj) {
   if (obj == Image) Image = nullptr;
@@ -191,7 +192,8 @@ void TFrameSetHotSpotUndo::Undo() {
   SelectTarget();
 }
 
-TFrameSetDelayUndo::TFrameSetDelayUndo(TFrame* frame) : TFrameUndo(txtUndoDelay, frame), Delay(frame->Delay) {}
+TFrameSetDelayUndo::TFrameSetDelayUndo(TFrame* frame)
+    : TFrameUndo(txtUndoDelay, frame), Delay(frame->Delay) {}
 
 void TFrameSetDelayUndo::Undo() {
   if (!Frame) return;
@@ -361,10 +363,12 @@ void TImageDeletePhaseUndo::Undo() {
   if (total > 0) {
     // The held phases back at Index onwards (circularly), the others after them in their circular order.
     std::vector<TPhase*> order(static_cast<size_t>(total), nullptr);
-    for (int32_t k = 0; k < m; ++k) order[static_cast<size_t>((Index + k) % total)] = Phases[static_cast<size_t>(k)];
+    for (int32_t k = 0; k < m; ++k)
+      order[static_cast<size_t>((Index + k) % total)] = Phases[static_cast<size_t>(k)];
     const int32_t start = Index < n ? Index : 0;
     for (int32_t j = 0; j < n; ++j)
-      order[static_cast<size_t>((Index + m + j) % total)] = Image->Phases[static_cast<size_t>((start + j) % n)];
+      order[static_cast<size_t>((Index + m + j) % total)] =
+          Image->Phases[static_cast<size_t>((start + j) % n)];
     Image->InsertSlots(n, m);
     for (int32_t i = 0; i < total; ++i) Image->PutPhase(i, nullptr);
     for (int32_t i = 0; i < total; ++i) Image->PutPhase(i, order[static_cast<size_t>(i)]);
@@ -421,14 +425,16 @@ void TImageReplacePhaseUndo::Undo() {
   Image->Changes->Changed(dcPhaseStructure);
 }
 
-TImageStructureUndo::TImageStructureUndo(const std::string& caption, TImage* image) : TImageUndo(caption, image) {
+TImageStructureUndo::TImageStructureUndo(const std::string& caption, TImage* image)
+    : TImageUndo(caption, image) {
   TakeSnapshot(Clip);
 }
 
 void TImageStructureUndo::TakeSnapshot(TImageStructureUndoClip& clip) const {
   clip = TImageStructureUndoClip{};
   for (TPhase* phase : Image->Phases) {
-    clip.Phases.push_back(TImageStructureUndoClip::TPhaseEntry{phase, phase->GetFrameCount(), phase->FrameSelection});
+    clip.Phases.push_back(
+        TImageStructureUndoClip::TPhaseEntry{phase, phase->GetFrameCount(), phase->FrameSelection});
     clip.Frames.insert(clip.Frames.end(), phase->Frames.begin(), phase->Frames.end());
   }
   clip.PhaseCount = Image->GetPhaseCount();
@@ -497,9 +503,13 @@ TImageConvertUndo::~TImageConvertUndo() {
   for (TPhase* phase : OldPhases) delete phase;
 }
 
-void TImageConvertUndo::SetNewPhase(int32_t index, TPhase* phase) { NewPhases.at(static_cast<size_t>(index)) = phase; }
+void TImageConvertUndo::SetNewPhase(int32_t index, TPhase* phase) {
+  NewPhases.at(static_cast<size_t>(index)) = phase;
+}
 
-void TImageConvertUndo::SetOldPhase(int32_t index, TPhase* phase) { OldPhases.at(static_cast<size_t>(index)) = phase; }
+void TImageConvertUndo::SetOldPhase(int32_t index, TPhase* phase) {
+  OldPhases.at(static_cast<size_t>(index)) = phase;
+}
 
 void TImageConvertUndo::Undo() {
   if (!Image) return;
@@ -532,7 +542,8 @@ void TImageSetZeroAngleUndo::Undo() {
   SelectTarget();
 }
 
-TImageSetIsLoopUndo::TImageSetIsLoopUndo(TImage* image) : TImageUndo(txtUndoLoop, image), IsLoop(image->IsLoop) {}
+TImageSetIsLoopUndo::TImageSetIsLoopUndo(TImage* image)
+    : TImageUndo(txtUndoLoop, image), IsLoop(image->IsLoop) {}
 
 void TImageSetIsLoopUndo::Undo() {
   if (!Image) return;

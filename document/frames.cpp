@@ -114,8 +114,8 @@ TUndoHistory* TFrame::GetHistory() const {
 
 void TFrame::Setup(TGraphic* picture, TColor paperColor, TPoint hotSpot, TPixels* paperPicture) {
   TUpdateScope scope(*Changes);
-  TUndo* undo = GetHistory() ? new TFrameSetupUndo(this, picture != Picture, paperPicture != PaperPicture)
-                             : nullptr;
+  TUndo* undo =
+      GetHistory() ? new TFrameSetupUndo(this, picture != Picture, paperPicture != PaperPicture) : nullptr;
   RecordedChange(undo, [&] {
     DropThumbnail();
     PaperColor = paperColor;
@@ -203,9 +203,9 @@ void TFrame::InvalidateRect(const TRect& rect) {
 TPixels* TFrame::ComposePicture() const {
   if (!PaperPicture) return CopyPixels(Picture);
   auto result = std::make_unique<TPixels>(Picture->Width, Picture->Height);
-  const TRect paper = MakeBounds((Picture->Width - PaperPicture->Width) / 2,
-                                 (Picture->Height - PaperPicture->Height) / 2, PaperPicture->Width,
-                                 PaperPicture->Height);
+  const TRect paper =
+      MakeBounds((Picture->Width - PaperPicture->Width) / 2, (Picture->Height - PaperPicture->Height) / 2,
+                 PaperPicture->Width, PaperPicture->Height);
   result->CopyFrom(paper.Left, paper.Top, PaperPicture);
   result->FillRectAround(result->Bounds, paper, TRGBA{});
   result->DrawOver(0, 0, Picture);

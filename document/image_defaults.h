@@ -23,13 +23,13 @@ struct TImageDefaults {
   std::string PaperFileName;
   TGraphic* PaperGraphic = nullptr;  // the loaded paper file; owned
   TPaperLayout PaperLayout = plNone;
-  int32_t Reserved = 100;  // kept in the record, read nowhere
+  int32_t Reserved = 100;            // kept in the record, read nowhere
   int32_t FrameThumbnailWidth = 96;  // the box frame thumbnails fit into
   int32_t FrameThumbnailHeight = 64;
   int32_t PhaseThumbnailWidth = 24;  // the box phase thumbnails fit into
   int32_t PhaseThumbnailHeight = 16;
-  bool IsZip = true;             // compress pictures when saving native documents
-  int32_t JPegQuality = 90;      // kept for the picture writers
+  bool IsZip = true;              // compress pictures when saving native documents
+  int32_t JPegQuality = 90;       // kept for the picture writers
   bool IsPNGAlphaChannel = true;  // kept for the picture writers
 
   // Replaces the paper graphic, freeing the old one (nil for none).

@@ -64,7 +64,8 @@ void TImages::InsertSlots(int32_t index, int32_t count) {
 
 void TImages::DeleteSlots(int32_t index, int32_t count) {
   if (count <= 0) return;
-  if (index < 0 || count > GetImageCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  if (index < 0 || count > GetImageCount() - index)
+    RaiseListIndexError(index < 0 ? index : index + count - 1);
   ImageList.erase(ImageList.begin() + index, ImageList.begin() + index + count);
   for (int32_t i = index; i < GetImageCount(); ++i)
     if (TImage* image = ImageList[static_cast<size_t>(i)]) image->Index = i;
@@ -96,7 +97,8 @@ void TImages::InsertImage(int32_t index, TImage* image) {
 
 void TImages::DeleteImages(int32_t index, int32_t count) {
   if (count <= 0) return;
-  if (index < 0 || count > GetImageCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  if (index < 0 || count > GetImageCount() - index)
+    RaiseListIndexError(index < 0 ? index : index + count - 1);
   const TRangeSelection old = ImageSelection;
   TUpdateScope scope(*Changes);
   for (int32_t i = index; i < index + count; ++i) {

@@ -61,7 +61,8 @@ void TPhase::InsertSlots(int32_t index, int32_t count) {
 
 void TPhase::DeleteSlots(int32_t index, int32_t count) {
   if (count <= 0) return;
-  if (index < 0 || count > GetFrameCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  if (index < 0 || count > GetFrameCount() - index)
+    RaiseListIndexError(index < 0 ? index : index + count - 1);
   Frames.erase(Frames.begin() + index, Frames.begin() + index + count);
   for (int32_t i = index; i < GetFrameCount(); ++i)
     if (TFrame* frame = Frames[static_cast<size_t>(i)]) frame->Index = i;
@@ -112,7 +113,8 @@ void TPhase::InsertFrame(int32_t index, TFrame* frame) {
 
 void TPhase::DeleteFrames(int32_t index, int32_t count) {
   if (count <= 0) return;
-  if (index < 0 || count > GetFrameCount() - index) RaiseListIndexError(index < 0 ? index : index + count - 1);
+  if (index < 0 || count > GetFrameCount() - index)
+    RaiseListIndexError(index < 0 ? index : index + count - 1);
   const TRangeSelection old = FrameSelection;
   TUpdateScope scope(*Changes);
   TPhaseDeleteFrameUndo* undo = GetHistory() ? new TPhaseDeleteFrameUndo(this, index, count) : nullptr;

@@ -62,6 +62,7 @@ void DrawFrameThumbnail(const TFrame& frame, TPixels& thumbnail, const TRect& cl
     if (!IsEmptyRect(c)) {
       // The picture scaled into a picture of the clip's size, then laid over the paper.
       TPixels part(c.Width(), c.Height());
+      part.Clear();
       part.Origin = TPoint{-c.Left, -c.Top};
       part.StretchDraw(bounds, frame.Picture, true);
       part.Origin = TPoint{};

@@ -242,8 +242,6 @@ void TCanvasAccess::AttachImage(TCanvas& canvas, const QImage& bottomUpImage) {
   s.Clip = QRegion();
 }
 
-
-
 namespace {
 
 // The canvas's painter on first use, with the clip set; nullptr without a
@@ -845,8 +843,10 @@ QImage WrapRowsBottomUp(const TDIBRows& rows) {
   const int64_t minimum = (int64_t(rows.Width) * rows.BitCount + 7) / 8;
   if (rows.Stride < minimum) return QImage();
   switch (rows.BitCount) {
-    case 32: return QImage(rows.Bits, rows.Width, rows.Height, rows.Stride, QImage::Format_ARGB32);
-    case 24: return QImage(rows.Bits, rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
+    case 32:
+      return QImage(rows.Bits, rows.Width, rows.Height, rows.Stride, QImage::Format_ARGB32);
+    case 24:
+      return QImage(rows.Bits, rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
     case 8:
     case 1: {
       QImage image(rows.Bits, rows.Width, rows.Height, rows.Stride,
@@ -855,11 +855,13 @@ QImage WrapRowsBottomUp(const TDIBRows& rows) {
       const int32_t entries = rows.BitCount == 8 ? 256 : 2;
       QList<QRgb> table(entries, qRgb(0, 0, 0));
       for (int32_t i = 0; i < std::min(entries, rows.ColorCount); ++i)
-        if (rows.Colors) table[i] = qRgb(rows.Colors[i].rgbRed, rows.Colors[i].rgbGreen, rows.Colors[i].rgbBlue);
+        if (rows.Colors)
+          table[i] = qRgb(rows.Colors[i].rgbRed, rows.Colors[i].rgbGreen, rows.Colors[i].rgbBlue);
       image.setColorTable(table);
       return image;
     }
-    default: return QImage();
+    default:
+      return QImage();
   }
 }
 

@@ -188,7 +188,6 @@ class TCanvas {
   struct TState;
 
  private:
-  friend class TBitmap;
   friend struct TCanvasAccess;
 
   TSurface FSurface;

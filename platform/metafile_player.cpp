@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -362,8 +361,11 @@ struct TMetafilePlayer {
     return QBrush(color);
   }
 
-  void Prepare(const QTransform& toCanvas) {
-    P.setTransform(toCanvas * Base);
+  // Aliased strokes put a one-pixel line through integer point y on pixel y
+  // itself, so on the bottom-up image they go one row further than fills.
+  void Prepare(const QTransform& toCanvas, bool stroke = false) {
+    const bool shift = stroke && !P.testRenderHint(QPainter::Antialiasing);
+    P.setTransform(shift ? toCanvas * Base * QTransform::fromTranslate(0, -1) : toCanvas * Base);
     P.setCompositionMode(Composition());
   }
 
@@ -479,11 +481,13 @@ struct TMetafilePlayer {
     QPainterPath filled = path;
     filled.setFillRule(S.FillRule);
     if (fill) P.fillPath(filled, Brush());
-    if (stroke) P.strokePath(path, Pen(t));
+    if (stroke) {
+      Prepare(t, true);
+      P.strokePath(path, Pen(t));
+    }
   }
 
   void Line(const QPointF& to) {
-    std::fprintf(stderr, "LINE %g %g -> %g %g style %d cos %d w %g col %s rop %d\n", S.Position.x(), S.Position.y(), to.x(), to.y(), S.Pen.PenStyle, S.Pen.Cosmetic, S.Pen.PenWidth, qPrintable(S.Pen.Color.name()), S.Rop2);
     if (InPath) {
       if (CurrentPath.elementCount() == 0) CurrentPath.moveTo(S.Position);
       CurrentPath.lineTo(to);

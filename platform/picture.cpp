@@ -4,11 +4,16 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/metafile.h"
 
 namespace {
 
+// The formats this layer knows itself come first; picture units add theirs.
 std::vector<TFileFormat>& Registry() {
-  static std::vector<TFileFormat> formats;
+  static std::vector<TFileFormat> formats = {
+      {"emf", "Enhanced Metafiles", [] { return std::unique_ptr<TGraphic>(new TMetafile); }},
+      {"wmf", "Metafiles", [] { return std::unique_ptr<TGraphic>(new TMetafile); }},
+  };
   return formats;
 }
 

@@ -144,9 +144,8 @@ void TDIBSharedImage::Release() {
   if (--RefCount <= 0) delete this;
 }
 
-void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount, const TDIBChannelFormat& format,
-                               const TDIBColorTable& colors, bool memoryImage, bool compressed) {
-  Clear();
+// Raises the error of a depth or channel format that makes no image.
+static void CheckPixelFormat(int32_t bitCount, const TDIBChannelFormat& format) {
   bool valid = false;
   switch (bitCount) {
     case 1:
@@ -163,6 +162,13 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount, 
       throw EInvalidGraphicOperation("Bitcount in invalid (" + std::to_string(bitCount) + ")");
   }
   if (!valid) throw EInvalidGraphicOperation("PixelFormat in invalid");
+}
+
+void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount,
+                               const TDIBChannelFormat& format, const TDIBColorTable& colors,
+                               bool memoryImage, bool compressed) {
+  Clear();
+  CheckPixelFormat(bitCount, format);
   if (width < 0 || height < 0) RaiseInvalidDIB();
   const int64_t rowBytes = DIBRowBytes(width, bitCount);
   const int64_t imageSize = rowBytes * height;
@@ -187,11 +193,14 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount, 
   header.biHeight = height;
   header.biPlanes = 1;
   header.biBitCount = uint16_t(bitCount);
-  header.biCompression = bitCount == 16 ? BI_BITFIELDS : compressed ? (bitCount == 4 ? BI_RLE4 : BI_RLE8) : BI_RGB;
+  header.biCompression = bitCount == 16 ? BI_BITFIELDS
+                         : compressed   ? (bitCount == 4 ? BI_RLE4 : BI_RLE8)
+                                        : BI_RGB;
   header.biSizeImage = uint32_t(ImageSize);
   std::memcpy(BitmapInfo.data(), &header, sizeof header);
   if (bitCount == 16) {
-    const uint32_t masks[3] = {uint32_t(format.RedMask), uint32_t(format.GreenMask), uint32_t(format.BlueMask)};
+    const uint32_t masks[3] = {uint32_t(format.RedMask), uint32_t(format.GreenMask),
+                               uint32_t(format.BlueMask)};
     std::memcpy(BitmapInfo.data() + 40, masks, sizeof masks);
   }
   ColorTable = colors;
@@ -265,6 +274,7 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
     stream.ReadBuffer(colors.data(), int32_t(colorCount * 4));
   }
 
+  CheckPixelFormat(depth, format);
   const bool compressed = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
   const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   // The whole pixel payload must be in the stream before anything that large is made.
@@ -295,7 +305,8 @@ void TDIBSharedImage::ExpandFrom(const TDIBSharedImage& source, bool memoryImage
   }
   Allocate(source.Width, source.Height, source.BitCount, source.PixelFormat, source.ColorTable, memoryImage,
            false);
-  DecodeRLEToIndices(source.Bits, size_t(source.ImageSize), source.BitCount == 4, Width, Height, Bits, RowBytes);
+  DecodeRLEToIndices(source.Bits, size_t(source.ImageSize), source.BitCount == 4, Width, Height, Bits,
+                     RowBytes);
 }
 
 void TDIBSharedImage::CopyFrom(const TDIBSharedImage& source, bool memoryImage) {
@@ -522,7 +533,9 @@ uint8_t* TDIB::ScanLine0() {
   return FImage->ScanLine0;
 }
 
-const RGBQUAD* TDIB::GetPalette() const { return FImage->PaletteCount > 0 ? FImage->ColorTable.data() : nullptr; }
+const RGBQUAD* TDIB::GetPalette() const {
+  return FImage->PaletteCount > 0 ? FImage->ColorTable.data() : nullptr;
+}
 
 void TDIB::SetPalette(const std::array<uint32_t, 256>& entries) {
   for (int i = 0; i < 256; ++i) {
@@ -650,9 +663,10 @@ void TDIB::Draw(TCanvas* canvas, const TRect& rect) {
   const TRect whole{0, 0, Width, Height};
   const TDIBSharedImage& image = *FImage;
   if (!image.IsCompressed && (BitCount == 1 || BitCount == 8 || DrawsDirectly(BitCount))) {
-    canvas->DrawRows(rect, TDIBRows{image.Bits, Width, Height, BitCount, RowBytes, image.ColorTable.data(),
-                                    image.PaletteCount},
-                     whole);
+    canvas->DrawRows(
+        rect,
+        TDIBRows{image.Bits, Width, Height, BitCount, RowBytes, image.ColorTable.data(), image.PaletteCount},
+        whole);
     return;
   }
   std::vector<uint8_t> pixels(size_t(Width) * size_t(Height) * 4, 0);

@@ -124,7 +124,9 @@ class TDIBSharedImage {
   uint8_t* ScanLine0 = nullptr;  // the top row
   int32_t RowBytes = 0;
 
-  const BITMAPINFOHEADER& Header() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(BitmapInfo.data()); }
+  const BITMAPINFOHEADER& Header() const {
+    return *reinterpret_cast<const BITMAPINFOHEADER*>(BitmapInfo.data());
+  }
 
  private:
   void FreePixels();

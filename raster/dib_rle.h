@@ -52,7 +52,8 @@ void DecodeRLE(const uint8_t* data, size_t size, bool rle4, int32_t width, int32
         const int32_t n = std::min(pixels, width - x);
         const uint8_t* s = data + p;
         if (rle4) {
-          for (int32_t i = 0; i < n; ++i) put(x + i, y, (i & 1) ? uint8_t(s[i >> 1] & 15) : uint8_t(s[i >> 1] >> 4));
+          for (int32_t i = 0; i < n; ++i)
+            put(x + i, y, (i & 1) ? uint8_t(s[i >> 1] & 15) : uint8_t(s[i >> 1] >> 4));
         } else {
           for (int32_t i = 0; i < n; ++i) put(x + i, y, s[i]);
         }

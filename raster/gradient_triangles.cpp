@@ -160,7 +160,8 @@ void TPixels::FillGradientTriangle(int32_t x1, int32_t y1, TRGBA color1, int32_t
       inc[i] = step * 65536;
     }
     for (int32_t x = from; x <= to; ++x) {
-      line[x] = TBGRA{uint8_t(acc[0] >> 32), uint8_t(acc[1] >> 32), uint8_t(acc[2] >> 32), uint8_t(acc[3] >> 32)};
+      line[x] =
+          TBGRA{uint8_t(acc[0] >> 32), uint8_t(acc[1] >> 32), uint8_t(acc[2] >> 32), uint8_t(acc[3] >> 32)};
       for (int i = 0; i < 4; ++i) acc[i] += inc[i];
     }
   }

@@ -22,7 +22,8 @@ inline void ChannelRange(TBGRA p, uint32_t& mx, uint32_t& mn) {
 // Walks a source and a mask placed at (X, Y); Call(d, s, mA) per pixel, in
 // row order. With no source, the destination itself is the source.
 template <typename Call>
-void ApplyPlaced(TPixels& dest, int32_t x, int32_t y, const TPixels* source, const TPixels* mask, Call&& call) {
+void ApplyPlaced(TPixels& dest, int32_t x, int32_t y, const TPixels* source, const TPixels* mask,
+                 Call&& call) {
   TRect w = dest.PlaceRect(x, y, source ? source : mask);
   if (source && mask) w = Intersect(w, dest.PlaceRect(x, y, mask));
   if (IsEmpty(w)) return;
@@ -101,7 +102,8 @@ void TPixels::ApplyMask(int32_t x, int32_t y, const TPixels* mask, TPixelOperato
   ApplyPlaced(*this, x, y, nullptr, mask, [&](TBGRA& d, TBGRA, uint8_t m) { d = op(d, d, m); });
 }
 
-void TPixels::ApplyMaskOpacity(int32_t x, int32_t y, const TPixels* mask, uint8_t opacity, TPixelOperator op) {
+void TPixels::ApplyMaskOpacity(int32_t x, int32_t y, const TPixels* mask, uint8_t opacity,
+                               TPixelOperator op) {
   if (!mask) return;
   const uint8_t* weight = MultiplyTable[opacity];
   ApplyPlaced(*this, x, y, nullptr, mask, [&](TBGRA& d, TBGRA, uint8_t m) { d = op(d, d, weight[m]); });

@@ -132,7 +132,7 @@ class TPixels : public TGraphic {
   void CopyFromBits32(const void* bits, int32_t rowStep, int32_t height, int32_t width);
   void CopyFromBits24(const void* bits, int32_t rowStep, int32_t height, int32_t width);
 
-  // ---- Stored forms (raster/pixels_stored.cpp; not yet supported) ----
+  // ---- Stored forms (raster/pixels_stored.cpp, forwarding to raster/pixels_stored_forms.cpp) ----
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
 

@@ -11,10 +11,10 @@
 // A DIB's pixel data as stored.
 struct TDIBSource {
   int32_t Width = 0;
-  int32_t Height = 0;              // positive: rows bottom-up; negative: top-down
-  int32_t BitCount = 0;            // 1, 4, 8, 16, 24 or 32
-  uint32_t Compression = BI_RGB;   // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4
-  uint32_t Masks[3] = {0, 0, 0};   // red, green, blue of BI_BITFIELDS
+  int32_t Height = 0;               // positive: rows bottom-up; negative: top-down
+  int32_t BitCount = 0;             // 1, 4, 8, 16, 24 or 32
+  uint32_t Compression = BI_RGB;    // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4
+  uint32_t Masks[3] = {0, 0, 0};    // red, green, blue of BI_BITFIELDS
   const RGBQUAD* Colors = nullptr;  // 256 entries for depths up to 8
   const uint8_t* Data = nullptr;
   size_t Size = 0;

@@ -117,7 +117,8 @@ void RecoverAlpha(TPixels& pixels, TDIB& black, TDIB& white, int32_t block) {
       if (block == 1) {
         *d = TBGRA{RatioTable[sb[0]][t], RatioTable[sb[1]][t], RatioTable[sb[2]][t], uint8_t(t)};
       } else {
-        *d = TBGRA{uint8_t(sb[0] * 255 / t), uint8_t(sb[1] * 255 / t), uint8_t(sb[2] * 255 / t), uint8_t(t >> 4)};
+        *d = TBGRA{uint8_t(sb[0] * 255 / t), uint8_t(sb[1] * 255 / t), uint8_t(sb[2] * 255 / t),
+                   uint8_t(t >> 4)};
       }
     }
   }
@@ -127,7 +128,8 @@ void RecoverAlpha(TPixels& pixels, TDIB& black, TDIB& white, int32_t block) {
 void RenderOn(TDIB& dib, int32_t w, int32_t h, uint8_t level, TGraphic* graphic) {
   dib.SetSize(w, h, 32);
   uint8_t* bits = dib.Bits();
-  for (int32_t i = 0; i < dib.ImageSize; i += 4) bits[i] = bits[i + 1] = bits[i + 2] = level, bits[i + 3] = 255;
+  for (int32_t i = 0; i < dib.ImageSize; i += 4)
+    bits[i] = bits[i + 1] = bits[i + 2] = level, bits[i + 3] = 255;
   TCanvas* canvas = dib.Canvas();
   canvas->CopyMode = cmSrcBlend;  // graphics that carry alpha are laid over the ground
   canvas->StretchDraw(TRect{0, 0, w, h}, graphic);
@@ -137,7 +139,8 @@ void RenderOn(TDIB& dib, int32_t w, int32_t h, uint8_t level, TGraphic* graphic)
 
 // Pixels of a TDIB of any depth as opaque 32-bit pixels into the top-left of the picture.
 void DecodeInto(TPixels& pixels, TDIB& dib) {
-  DecodeDIBToBGRA(DIBSourceOf(*dib.Image()), pixels.ScanLine0, pixels.ScanLineStep, pixels.Width, pixels.Height);
+  DecodeDIBToBGRA(DIBSourceOf(*dib.Image()), pixels.ScanLine0, pixels.ScanLineStep, pixels.Width,
+                  pixels.Height);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ struct TPixelsStoredForms {
   static void ExportBitmapAndMask(const TPixels& pixels, std::unique_ptr<TBitmap>& image,
                                   std::unique_ptr<TBitmap>& mask, TColor backColor);
   // The same as DIBs (24-bit image, 1-bit mask), BackColor always composited.
-  static void ExportDIBAndMask(const TPixels& pixels, std::unique_ptr<TDIB>& image, std::unique_ptr<TDIB>& mask,
-                               TColor backColor);
+  static void ExportDIBAndMask(const TPixels& pixels, std::unique_ptr<TDIB>& image,
+                               std::unique_ptr<TDIB>& mask, TColor backColor);
   // The picture at (X, Y) of a 24- or 32-bit bitmap (else nothing), clipped,
   // composited over BackColor; a 32-bit bitmap's fourth byte becomes 255.
   static void FlattenToBitmap(const TPixels& pixels, int32_t x, int32_t y, TBitmap* bitmap, TColor backColor);

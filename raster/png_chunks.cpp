@@ -31,9 +31,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* text) { throw Exception(text); }
 
-uint32_t NameCRC(const std::string& name) {
-  return UpdatePNGCRC(0xFFFFFFFF, name.data(), 4);
-}
+uint32_t NameCRC(const std::string& name) { return UpdatePNGCRC(0xFFFFFFFF, name.data(), 4); }
 
 void CheckCRC(TStream& stream, uint32_t crc) {
   uint8_t b[4];
@@ -215,12 +213,16 @@ void TPNGChunkTransparency::LoadFromStream(TStream& stream, int32_t size) {
   std::copy(d.begin(), d.end(), Values.begin());
   switch (Owner->ColorType) {
     case 0:
-    case 2: IsBitTransparency = true; break;
+    case 2:
+      IsBitTransparency = true;
+      break;
     case 3:
       // Bit transparency: exactly one entry is not fully opaque.
       IsBitTransparency = std::count_if(d.begin(), d.end(), [](uint8_t v) { return v != 255; }) == 1;
       break;
-    default: IsBitTransparency = false; break;
+    default:
+      IsBitTransparency = false;
+      break;
   }
 }
 
@@ -231,8 +233,10 @@ void TPNGChunkTransparency::SaveToStream(TStream& stream) {
 TColor TPNGChunkTransparency::GetColor() const {
   const TPNGImage& o = *Owner;
   switch (o.ColorType) {
-    case 0: return TColor(Values[1]) * 0x010101;
-    case 2: return TColor(Values[1]) | (TColor(Values[3]) << 8) | (TColor(Values[5]) << 16);
+    case 0:
+      return TColor(Values[1]) * 0x010101;
+    case 2:
+      return TColor(Values[1]) | (TColor(Values[3]) << 8) | (TColor(Values[5]) << 16);
     case 3:
       if (!o.Chunks->FindClass<TPNGChunkPalette>()) return 0;
       for (int32_t i = 0; i < 256; ++i)
@@ -241,7 +245,8 @@ TColor TPNGChunkTransparency::GetColor() const {
           return TColor(c.rgbRed) | (TColor(c.rgbGreen) << 8) | (TColor(c.rgbBlue) << 16);
         }
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -269,7 +274,8 @@ void TPNGChunkTransparency::SetTransparentColor(TColor color) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -400,9 +406,7 @@ void TPNGUnknownChunk::Assign(const TPNGChunk* source) {
 
 void TPNGUnknownChunk::LoadFromStream(TStream& stream, int32_t size) { ReadData(stream, Data, size); }
 
-void TPNGUnknownChunk::SaveToStream(TStream& stream) {
-  WriteData(stream, Data.data(), int32_t(Data.size()));
-}
+void TPNGUnknownChunk::SaveToStream(TStream& stream) { WriteData(stream, Data.data(), int32_t(Data.size())); }
 
 // ---- List and registry ----
 
@@ -433,9 +437,9 @@ TChunkClass Entry() {
 
 const std::vector<TChunkClass>& ChunkClasses() {
   static const std::vector<TChunkClass> classes = {
-      Entry<TPNGChunkEnd>(),          Entry<TPNGChunkHeader>(), Entry<TPNGChunkImageData>(),
-      Entry<TPNGChunkPalette>(),      Entry<TPNGChunkGamma>(),  Entry<TPNGChunkTransparency>(),
-      Entry<TPNGChunkTime>(),         Entry<TPNGChunkText>(),   Entry<TPNGChunkZText>(),
+      Entry<TPNGChunkEnd>(),     Entry<TPNGChunkHeader>(), Entry<TPNGChunkImageData>(),
+      Entry<TPNGChunkPalette>(), Entry<TPNGChunkGamma>(),  Entry<TPNGChunkTransparency>(),
+      Entry<TPNGChunkTime>(),    Entry<TPNGChunkText>(),   Entry<TPNGChunkZText>(),
   };
   return classes;
 }

@@ -18,7 +18,8 @@ void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool op
         for (int32_t x = 0; x < width; ++x) out[x * 4 + 3] = 255;
       break;
     case 24:
-      for (int32_t x = 0; x < width; ++x, s += 3, out += 4) out[0] = s[0], out[1] = s[1], out[2] = s[2], out[3] = 255;
+      for (int32_t x = 0; x < width; ++x, s += 3, out += 4)
+        out[0] = s[0], out[1] = s[1], out[2] = s[2], out[3] = 255;
       break;
     case 8:
     case 4:
@@ -33,7 +34,9 @@ void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool op
       }
       break;
     }
-    default: std::memset(out, 0, size_t(width) * 4); break;
+    default:
+      std::memset(out, 0, size_t(width) * 4);
+      break;
   }
 }
 
@@ -88,9 +91,15 @@ void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap) {
     uint8_t* d = bitmap.ScanLine(y);
     const uint8_t* s = png.RowAddress(y);
     switch (depth) {
-      case 1: std::memcpy(d, s, size_t(width + 7) / 8); break;
-      case 24: std::memcpy(d, s, size_t(width) * 3); break;
-      case 32: std::memcpy(d, s, size_t(width) * 4); break;
+      case 1:
+        std::memcpy(d, s, size_t(width + 7) / 8);
+        break;
+      case 24:
+        std::memcpy(d, s, size_t(width) * 3);
+        break;
+      case 32:
+        std::memcpy(d, s, size_t(width) * 4);
+        break;
       default:
         PNGStoredRowToBGRA(png, y, row.data(), true);
         for (int32_t x = 0; x < width; ++x) std::memcpy(d + x * 3, row.data() + x * 4, 3);
@@ -130,7 +139,9 @@ TColor BitmapTransparentColor(const TBitmap& bitmap) {
       b = c.rgbBlue, g = c.rgbGreen, r = c.rgbRed;
       break;
     }
-    default: b = row[0], g = row[1], r = row[2]; break;
+    default:
+      b = row[0], g = row[1], r = row[2];
+      break;
   }
   return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(H9_SCALAR)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
-#if defined(__SSE2__) && !defined(H9_SCALAR)
-// Pixels of 3 and 4 bytes one at a time in 16-bit lanes: the left-to-right
+#if defined(__SSE2__)
+// Pixels of 4 bytes one at a time in 16-bit lanes: the left-to-right
 // dependency of Sub, Average and Paeth allows no more, but a whole pixel per
 // step beats a byte per step.
 template <int N>
@@ -96,7 +96,14 @@ void UnfilterPaethFixed(uint8_t* row, const uint8_t* prev, int64_t bytes) {
   for (int64_t i = 0; i + N <= bytes; i += N) {
     for (int k = 0; k < N; ++k) {
       int b = prev[i + k];
-      int v = uint8_t(row[i + k] + PNGPaeth(a[k], b, c[k]));
+      // Branch-free: noisy pictures defeat the branch predictor.
+      int pa = b - c[k], pb = a[k] - c[k], pc = pa + pb;
+      pa = pa < 0 ? -pa : pa;
+      pb = pb < 0 ? -pb : pb;
+      pc = pc < 0 ? -pc : pc;
+      int predicted = pb <= pc ? b : c[k];
+      predicted = (pa <= pb && pa <= pc) ? a[k] : predicted;
+      int v = uint8_t(row[i + k] + predicted);
       row[i + k] = uint8_t(v);
       a[k] = v;
       c[k] = b;
@@ -107,13 +114,26 @@ void UnfilterPaethFixed(uint8_t* row, const uint8_t* prev, int64_t bytes) {
 void UnfilterPaeth(uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t bpp) {
   if (bytes % bpp == 0) {
     switch (bpp) {
-      case 1: UnfilterPaethFixed<1>(row, prev, bytes); return;
-      case 2: UnfilterPaethFixed<2>(row, prev, bytes); return;
-      case 3: UnfilterPaethFixed<3>(row, prev, bytes); return;
-      case 4: UnfilterPaethFixed<4>(row, prev, bytes); return;
-      case 6: UnfilterPaethFixed<6>(row, prev, bytes); return;
-      case 8: UnfilterPaethFixed<8>(row, prev, bytes); return;
-      default: break;
+      case 1:
+        UnfilterPaethFixed<1>(row, prev, bytes);
+        return;
+      case 2:
+        UnfilterPaethFixed<2>(row, prev, bytes);
+        return;
+      case 3:
+        UnfilterPaethFixed<3>(row, prev, bytes);
+        return;
+      case 4:
+        UnfilterPaethFixed<4>(row, prev, bytes);
+        return;
+      case 6:
+        UnfilterPaethFixed<6>(row, prev, bytes);
+        return;
+      case 8:
+        UnfilterPaethFixed<8>(row, prev, bytes);
+        return;
+      default:
+        break;
     }
   }
   int64_t i = 0;
@@ -124,23 +144,40 @@ void UnfilterPaeth(uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t bpp
 }  // namespace
 
 void PNGUnfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t pixelBytes) {
-#if defined(__SSE2__) && !defined(H9_SCALAR)
-  if ((pixelBytes == 3 || pixelBytes == 4) && bytes % pixelBytes == 0) {
-    bool four = pixelBytes == 4;
+#if defined(__SSE2__)
+  // Only 4-byte pixels gain: with 3 bytes the partial loads and stores cost
+  // more than the byte loops below.
+  if (pixelBytes == 4 && bytes % 4 == 0) {
     switch (type) {
-      case 1: four ? UnfilterSubSSE2<4>(row, bytes) : UnfilterSubSSE2<3>(row, bytes); return;
-      case 3: four ? UnfilterAverageSSE2<4>(row, prev, bytes) : UnfilterAverageSSE2<3>(row, prev, bytes); return;
-      case 4: four ? UnfilterPaethSSE2<4>(row, prev, bytes) : UnfilterPaethSSE2<3>(row, prev, bytes); return;
-      default: break;
+      case 1:
+        UnfilterSubSSE2<4>(row, bytes);
+        return;
+      case 3:
+        UnfilterAverageSSE2<4>(row, prev, bytes);
+        return;
+      case 4:
+        UnfilterPaethSSE2<4>(row, prev, bytes);
+        return;
+      default:
+        break;
     }
   }
 #endif
   switch (type) {
-    case 1: UnfilterSub(row, bytes, pixelBytes); break;
-    case 2: UnfilterUp(row, prev, bytes); break;
-    case 3: UnfilterAverage(row, prev, bytes, pixelBytes); break;
-    case 4: UnfilterPaeth(row, prev, bytes, pixelBytes); break;
-    default: break;
+    case 1:
+      UnfilterSub(row, bytes, pixelBytes);
+      break;
+    case 2:
+      UnfilterUp(row, prev, bytes);
+      break;
+    case 3:
+      UnfilterAverage(row, prev, bytes, pixelBytes);
+      break;
+    case 4:
+      UnfilterPaeth(row, prev, bytes, pixelBytes);
+      break;
+    default:
+      break;
   }
 }
 
@@ -161,8 +198,11 @@ void PNGFilterRow(uint8_t type, const uint8_t* row, const uint8_t* prev, uint8_t
       break;
     case 4:
       for (int64_t i = 0; i < lead; ++i) out[i] = uint8_t(row[i] - PNGPaeth(0, prev[i], 0));
-      for (int64_t i = lead; i < bytes; ++i) out[i] = uint8_t(row[i] - PNGPaeth(row[i - bpp], prev[i], prev[i - bpp]));
+      for (int64_t i = lead; i < bytes; ++i)
+        out[i] = uint8_t(row[i] - PNGPaeth(row[i - bpp], prev[i], prev[i - bpp]));
       break;
-    default: std::memcpy(out, row, size_t(bytes)); break;
+    default:
+      std::memcpy(out, row, size_t(bytes));
+      break;
   }
 }

@@ -32,17 +32,24 @@ int32_t StoredDepthOf(uint8_t colorType, uint8_t bitDepth) {
     case 0:
     case 3:
       switch (bitDepth) {
-        case 1: return 1;
+        case 1:
+          return 1;
         case 2:
-        case 4: return 4;
+        case 4:
+          return 4;
         case 8:
-        case 16: return 8;
-        default: return 0;
+        case 16:
+          return 8;
+        default:
+          return 0;
       }
-    case 2: return bitDepth == 8 || bitDepth == 16 ? 24 : 0;
+    case 2:
+      return bitDepth == 8 || bitDepth == 16 ? 24 : 0;
     case 4:
-    case 6: return bitDepth == 8 || bitDepth == 16 ? 32 : 0;
-    default: return 0;
+    case 6:
+      return bitDepth == 8 || bitDepth == 16 ? 32 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -69,11 +76,16 @@ TColor ColorOf(const RGBQUAD& c) {
 int64_t PNGRowBytes(int64_t width, uint8_t colorType, uint8_t bitDepth) {
   switch (colorType) {
     case 0:
-    case 3: return (width * bitDepth + 7) / 8;
-    case 2: return width * bitDepth * 3 / 8;
-    case 4: return width * bitDepth * 2 / 8;
-    case 6: return width * bitDepth * 4 / 8;
-    default: return 0;
+    case 3:
+      return (width * bitDepth + 7) / 8;
+    case 2:
+      return width * bitDepth * 3 / 8;
+    case 4:
+      return width * bitDepth * 2 / 8;
+    case 6:
+      return width * bitDepth * 4 / 8;
+    default:
+      return 0;
   }
 }
 
@@ -139,12 +151,24 @@ void TPNGImage::GetRowLayout(int64_t& rowBytes, int32_t& pixelBytes) const {
   }
   rowBytes = PNGRowBytes(Width, ColorType, BitDepth);
   switch (ColorType) {
-    case 0: pixelBytes = BitDepth == 16 ? 2 : 1; break;
-    case 3: pixelBytes = 1; break;
-    case 2: pixelBytes = BitDepth * 3 / 8; break;
-    case 4: pixelBytes = BitDepth / 4; break;
-    case 6: pixelBytes = BitDepth / 2; break;
-    default: pixelBytes = 0; break;
+    case 0:
+      pixelBytes = BitDepth == 16 ? 2 : 1;
+      break;
+    case 3:
+      pixelBytes = 1;
+      break;
+    case 2:
+      pixelBytes = BitDepth * 3 / 8;
+      break;
+    case 4:
+      pixelBytes = BitDepth / 4;
+      break;
+    case 6:
+      pixelBytes = BitDepth / 2;
+      break;
+    default:
+      pixelBytes = 0;
+      break;
   }
 }
 
@@ -171,11 +195,15 @@ int32_t TPNGImage::TransparencyMode() const {
   auto* t = Chunks->FindClass<TPNGChunkTransparency>();
   switch (ColorType) {
     case 0:
-    case 2: return t ? 1 : 0;
-    case 3: return t && t->IsBitTransparency ? 1 : 2;
+    case 2:
+      return t ? 1 : 0;
+    case 3:
+      return t && t->IsBitTransparency ? 1 : 2;
     case 4:
-    case 6: return 2;
-    default: return 0;
+    case 6:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -369,9 +397,12 @@ namespace {
 // Index of pixel X of a packed stored row.
 uint8_t StoredIndex(const uint8_t* row, int32_t x, int32_t depth) {
   switch (depth) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    default: return row[x];
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    default:
+      return row[x];
   }
 }
 
@@ -387,7 +418,9 @@ void SetStoredIndex(uint8_t* row, int32_t x, int32_t depth, uint8_t index) {
       row[x >> 1] = uint8_t((row[x >> 1] & ~(15 << shift)) | ((index & 15) << shift));
       break;
     }
-    default: row[x] = index; break;
+    default:
+      row[x] = index;
+      break;
   }
 }
 

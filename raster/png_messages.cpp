@@ -21,15 +21,32 @@ const char* const EPNGTooLargeText = "PNG image is too large to be kept in memor
 std::string PNGZLibMessage(int code) {
   const char* name = nullptr;
   switch (code) {
-    case -6: name = "incompatible version"; break;
-    case -5: name = "buffer error"; break;
-    case -4: name = "insufficient memory"; break;
-    case -3: name = "data error"; break;
-    case -2: name = "stream error"; break;
-    case -1: name = "file error"; break;
-    case 1: name = "stream end"; break;
-    case 2: name = "need dictionary"; break;
-    default: break;
+    case -6:
+      name = "incompatible version";
+      break;
+    case -5:
+      name = "buffer error";
+      break;
+    case -4:
+      name = "insufficient memory";
+      break;
+    case -3:
+      name = "data error";
+      break;
+    case -2:
+      name = "stream error";
+      break;
+    case -1:
+      name = "file error";
+      break;
+    case 1:
+      name = "stream end";
+      break;
+    case 2:
+      name = "need dictionary";
+      break;
+    default:
+      break;
   }
   std::string number = "(" + std::to_string(code) + ")";
   return name ? std::string("PNGZLib: ") + name + " " + number : number;

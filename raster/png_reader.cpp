@@ -33,10 +33,14 @@ struct TRowTarget {
 
 inline uint8_t PackedValue(const uint8_t* s, int32_t i, int32_t depth) {
   switch (depth) {
-    case 1: return (s[i >> 3] >> (7 - (i & 7))) & 1;
-    case 2: return (s[i >> 2] >> (6 - 2 * (i & 3))) & 3;
-    case 4: return (s[i >> 1] >> ((i & 1) ? 0 : 4)) & 15;
-    default: return s[i];
+    case 1:
+      return (s[i >> 3] >> (7 - (i & 7))) & 1;
+    case 2:
+      return (s[i >> 2] >> (6 - 2 * (i & 3))) & 3;
+    case 4:
+      return (s[i >> 1] >> ((i & 1) ? 0 : 4)) & 15;
+    default:
+      return s[i];
   }
 }
 
@@ -52,7 +56,9 @@ inline void PutPacked(uint8_t* d, int32_t x, int32_t depth, uint8_t v) {
       d[x >> 1] = uint8_t((d[x >> 1] & ~(15 << shift)) | (v << shift));
       break;
     }
-    default: d[x] = v; break;
+    default:
+      d[x] = v;
+      break;
   }
 }
 
@@ -62,7 +68,8 @@ void ConvertPacked(const uint8_t* s, const TRowTarget& t, int32_t depth) {
     std::memcpy(t.Dest, s, (size_t(t.Count) * size_t(depth) + 7) / 8);
     return;
   }
-  for (int32_t i = 0, x = t.First; i < t.Count; ++i, x += t.Step) PutPacked(t.Dest, x, depth, PackedValue(s, i, depth));
+  for (int32_t i = 0, x = t.First; i < t.Count; ++i, x += t.Step)
+    PutPacked(t.Dest, x, depth, PackedValue(s, i, depth));
 }
 
 // 2-bit values stored as 4-bit indices, times Scale (5 for grey, 1 for palettes).
@@ -108,9 +115,23 @@ void ConvertRGBA(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
   }
 }
 
-// Without gamma, 8-bit colour only swaps red and blue.
+// Without gamma, 8-bit colour only swaps red and blue: four pixels (three
+// words) at a time.
 void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
-  for (int32_t i = 0; i < count; ++i, s += 3, d += 3) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 12, d += 12) {
+    uint32_t w0, w1, w2;
+    std::memcpy(&w0, s, 4);
+    std::memcpy(&w1, s + 4, 4);
+    std::memcpy(&w2, s + 8, 4);
+    uint32_t o0 = ((w0 >> 16) & 0xFF) | (w0 & 0xFF00) | ((w0 & 0xFF) << 16) | (((w1 >> 8) & 0xFF) << 24);
+    uint32_t o1 = (w1 & 0xFF) | ((w0 >> 24) << 8) | ((w2 & 0xFF) << 16) | (w1 & 0xFF000000u);
+    uint32_t o2 = ((w1 >> 16) & 0xFF) | ((w2 >> 24) << 8) | (w2 & 0xFF0000) | (((w2 >> 8) & 0xFF) << 24);
+    std::memcpy(d, &o0, 4);
+    std::memcpy(d + 4, &o1, 4);
+    std::memcpy(d + 8, &o2, 4);
+  }
+  for (; i < count; ++i, s += 3, d += 3) {
     uint8_t r = s[0], g = s[1], b = s[2];
     d[0] = b, d[1] = g, d[2] = r;
   }
@@ -166,7 +187,8 @@ void ConvertRow(const TPNGImage& png, bool identity, const uint8_t* s, const TRo
       else
         ConvertRGBA<1>(s, t, gamma);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -295,7 +317,8 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
       PNGUnfilterRow(current[0], current + 1, previous + 1, bytes, pixelBytes);
       int32_t y = p.FirstRow + r * p.RowStep;
       if (width > 0)
-        ConvertRow(png, identity, current + 1, TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+        ConvertRow(png, identity, current + 1,
+                   TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
       std::swap(current, previous);
     }
   }

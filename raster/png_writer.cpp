@@ -29,9 +29,12 @@ struct TRowSource {
 
 inline uint8_t StoredValue(const uint8_t* s, int32_t x, int32_t depth) {
   switch (depth) {
-    case 1: return (s[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    default: return s[x];
+    case 1:
+      return (s[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    default:
+      return s[x];
   }
 }
 
@@ -44,9 +47,15 @@ void WritePacked(const TRowSource& t, uint8_t* out, int32_t depth, int64_t bytes
   for (int32_t i = 0, x = t.First; i < t.Count; ++i, x += t.Step) {
     uint8_t v = StoredValue(t.Source, x, depth);
     switch (depth) {
-      case 1: out[i >> 3] = uint8_t(out[i >> 3] | (v << (7 - (i & 7)))); break;
-      case 4: out[i >> 1] = uint8_t(out[i >> 1] | (v << ((i & 1) ? 0 : 4))); break;
-      default: out[i] = v; break;
+      case 1:
+        out[i >> 3] = uint8_t(out[i >> 3] | (v << (7 - (i & 7))));
+        break;
+      case 4:
+        out[i >> 1] = uint8_t(out[i >> 1] | (v << ((i & 1) ? 0 : 4)));
+        break;
+      default:
+        out[i] = v;
+        break;
     }
   }
 }
@@ -116,7 +125,8 @@ void StoredToFileRow(const TPNGImage& png, uint8_t depth, const TRowSource& t, u
       else
         WriteRGBA<1>(t, out, inverse);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -203,7 +213,8 @@ void TPNGChunkImageData::SaveToStream(TStream& stream) {
   uint8_t* previous = raw.data() + rowBytes;
   std::vector<std::vector<uint8_t>> filtered(types.size(), std::vector<uint8_t>(size_t(rowBytes + 1)));
 
-  TImageDataOutput output(stream, *this, png.CompressionLevel, png.GetMaxIdatSize(), &TPNGChunkImageData::WriteData);
+  TImageDataOutput output(stream, *this, png.CompressionLevel, png.GetMaxIdatSize(),
+                          &TPNGChunkImageData::WriteData);
   bool interlaced = png.InterlaceMethod == 1;
   for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
     const TPNGPass& p = interlaced ? PNGAdam7Passes[pass] : PNGWholePass;
@@ -215,8 +226,8 @@ void TPNGChunkImageData::SaveToStream(TStream& stream) {
     for (int32_t r = 0; r < height; ++r) {
       int32_t y = p.FirstRow + r * p.RowStep;
       if (width > 0)
-        StoredToFileRow(png, depth, TRowSource{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep}, current,
-                        bytes);
+        StoredToFileRow(png, depth, TRowSource{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep},
+                        current, bytes);
       size_t best = 0;
       uint64_t bestCost = UINT64_MAX;
       for (size_t k = 0; k < types.size(); ++k) {

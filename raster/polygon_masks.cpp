@@ -103,7 +103,8 @@ struct TCrossings {
     for (int32_t l = 0; l < lines; ++l) {
       auto b = Items.begin() + Start[size_t(l)], e = Items.begin() + Start[size_t(l) + 1];
       if (e - b > 1)
-        std::stable_sort(b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
+        std::stable_sort(
+            b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
     }
   }
 };
@@ -225,7 +226,8 @@ void TPixels::CreatePolygonMask(const TRaster& raster, TRGBA color, TPixels*& ma
   if (raster.Count <= 0 || IsEmpty(clipRect)) return;
   TRect b;
   GetRasterBounds(raster, smooth, b);
-  b = Intersect(Intersect(Offset(b, origin.X, origin.Y), clipRect), TRect{0, 0, MaxPixelsSize, MaxPixelsSize});
+  b = Intersect(Intersect(Offset(b, origin.X, origin.Y), clipRect),
+                TRect{0, 0, MaxPixelsSize, MaxPixelsSize});
   if (IsEmpty(b)) return;
   std::unique_ptr<TPixels> result = std::make_unique<TPixels>(b.Width(), b.Height());
   // Mask pixel (0, 0) is raster pixel (b.Left - origin.X, b.Top - origin.Y).

@@ -67,7 +67,8 @@ inline void ForPointPixels(TPixels& p, const TCallerClip& clip, int32_t x, int32
     }
   } else {
     int64_t px = x >> 16, py = y >> 16;
-    if (clip.Contains(px, py)) f(*p.PixelAt(int32_t(px + p.Origin.X), int32_t(py + p.Origin.Y)), uint8_t(255));
+    if (clip.Contains(px, py))
+      f(*p.PixelAt(int32_t(px + p.Origin.X), int32_t(py + p.Origin.Y)), uint8_t(255));
   }
 }
 
@@ -77,7 +78,8 @@ inline void PointOver(TPixels& p, const TCallerClip& clip, int32_t x, int32_t y,
 }
 
 // The polygon mask of a closed raster, owned.
-std::unique_ptr<TPixels> Mask(const TPixels& p, const TRaster& raster, TRGBA color, bool smooth, TRect& bounds) {
+std::unique_ptr<TPixels> Mask(const TPixels& p, const TRaster& raster, TRGBA color, bool smooth,
+                              TRect& bounds) {
   TPixels* mask = nullptr;
   TPixels::CreatePolygonMask(raster, color, mask, bounds, p.Origin, p.ClipRect, smooth);
   return std::unique_ptr<TPixels>(mask);
@@ -88,8 +90,9 @@ std::unique_ptr<TPixels> Mask(const TPixels& p, const TRaster& raster, TRGBA col
 void TPixels::DrawPixelOver(int32_t x, int32_t y, TRGBA color) {
   if (color.A == 0) return;
   TCallerClip clip(*this);
-  if (clip.Contains(x, y)) Over(*PixelAt(int32_t(x + int64_t(Origin.X)), int32_t(y + int64_t(Origin.Y))),
-                                RGBAToPixel(color), color.A);
+  if (clip.Contains(x, y))
+    Over(*PixelAt(int32_t(x + int64_t(Origin.X)), int32_t(y + int64_t(Origin.Y))), RGBAToPixel(color),
+         color.A);
 }
 
 void TPixels::DrawPointOver(int32_t x, int32_t y, TRGBA color, bool smooth) {
@@ -100,7 +103,8 @@ void TPixels::DrawPointOver(int32_t x, int32_t y, TRGBA color, bool smooth) {
 void TPixels::DrawPointAlpha(int32_t x, int32_t y, uint8_t alpha, bool smooth) {
   if (alpha == 0) return;
   const uint8_t* weight = MultiplyTable[alpha];
-  ForPointPixels(*this, TCallerClip(*this), x, y, smooth, [&](TBGRA& d, uint8_t w) { d.A = U(weight[w], d.A); });
+  ForPointPixels(*this, TCallerClip(*this), x, y, smooth,
+                 [&](TBGRA& d, uint8_t w) { d.A = U(weight[w], d.A); });
 }
 
 void TPixels::DrawRaster(const TRaster& raster, TRGBA color, bool smooth) {
@@ -111,14 +115,16 @@ void TPixels::DrawRaster(const TRaster& raster, TRGBA color, bool smooth) {
   for (int32_t i = 0; i < raster.Count; ++i) PointOver(*this, clip, p[i].X, p[i].Y, c, smooth);
 }
 
-void TPixels::ApplyRaster(const TRaster& raster, TRGBA color, uint8_t amount, TPixelOperator op, bool smooth) {
+void TPixels::ApplyRaster(const TRaster& raster, TRGBA color, uint8_t amount, TPixelOperator op,
+                          bool smooth) {
   if (raster.Count <= 0 || IsEmpty(ClipRect)) return;
   TCallerClip clip(*this);
   TBGRA c = RGBAToPixel(color);
   const uint8_t* weight = MultiplyTable[amount];
   const TPoint* p = raster.Points.data();
   for (int32_t i = 0; i < raster.Count; ++i)
-    ForPointPixels(*this, clip, p[i].X, p[i].Y, smooth, [&](TBGRA& d, uint8_t w) { d = op(c, d, weight[w]); });
+    ForPointPixels(*this, clip, p[i].X, p[i].Y, smooth,
+                   [&](TBGRA& d, uint8_t w) { d = op(c, d, weight[w]); });
 }
 
 void TPixels::DrawRasterColors(const TRaster& raster, const TRGBA* colors, int32_t colorCount, int32_t phase,
@@ -153,7 +159,8 @@ void TPixels::FillRaster(const TRaster& raster, TRGBA color, bool smooth) {
   if (color.A == 0) return;
   TRect bounds;
   std::unique_ptr<TPixels> mask = Mask(*this, raster, color, smooth, bounds);
-  if (mask) DrawOver(int32_t(int64_t(bounds.Left) - Origin.X), int32_t(int64_t(bounds.Top) - Origin.Y), mask.get());
+  if (mask)
+    DrawOver(int32_t(int64_t(bounds.Left) - Origin.X), int32_t(int64_t(bounds.Top) - Origin.Y), mask.get());
 }
 
 void TPixels::ApplyFillRaster(const TRaster& raster, TRGBA color, uint8_t amount, TPixelOperator op,
@@ -207,8 +214,8 @@ void TPixels::FillPolygon(int32_t count, const TPoint* points, TRGBA color, bool
   FillRaster(raster, color, smooth);
 }
 
-void TPixels::ApplyPolygon(int32_t count, const TPoint* points, TRGBA color, uint8_t amount, TPixelOperator op,
-                           bool smooth) {
+void TPixels::ApplyPolygon(int32_t count, const TPoint* points, TRGBA color, uint8_t amount,
+                           TPixelOperator op, bool smooth) {
   TRaster raster;
   RasterPolygon(count, points, true, raster);
   ApplyFillRaster(raster, color, amount, op, smooth);

@@ -388,7 +388,8 @@ void RasterCurve(TRasterFunction Func, void* Data, TRaster& Raster) {
     if (DistanceSquared(m, in.A) + DistanceSquared(m, in.B) >= 0.5) {
       // An interval that can no longer be halved never becomes flat either
       // (a jump): without this a jump could be split forever in place.
-      if (top >= kMaxIntervals || !(tm > in.Ta && tm < in.Tb)) RaiseError(ErrorTemplate, "Invalid raster function.");
+      if (top >= kMaxIntervals || !(tm > in.Ta && tm < in.Tb))
+        RaiseError(ErrorTemplate, "Invalid raster function.");
       TInterval left{in.Ta, tm, in.A, m};
       in.Ta = tm;
       in.A = m;
@@ -490,8 +491,8 @@ void SmoothRaster(const TRaster& Raster, bool Closed, TRaster& Result) {
       q[i] = TPoint{SmoothFixed(p[i - 1].X, p[i].X, p[i + 1].X), SmoothFixed(p[i - 1].Y, p[i].Y, p[i + 1].Y)};
     if (Closed) {
       q[0] = TPoint{SmoothFixed(p[n - 1].X, p[0].X, p[1].X), SmoothFixed(p[n - 1].Y, p[0].Y, p[1].Y)};
-      q[n - 1] = TPoint{SmoothFixed(p[n - 2].X, p[n - 1].X, p[0].X),
-                        SmoothFixed(p[n - 2].Y, p[n - 1].Y, p[0].Y)};
+      q[n - 1] =
+          TPoint{SmoothFixed(p[n - 2].X, p[n - 1].X, p[0].X), SmoothFixed(p[n - 2].Y, p[n - 1].Y, p[0].Y)};
     } else {
       q[0] = p[0];
       q[n - 1] = p[n - 1];

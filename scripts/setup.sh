@@ -11,6 +11,8 @@ packages=(
   libpng-dev libpixman-1-dev
   libspng-dev
   imagemagick
+  libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev
+  gdk-pixbuf-tests icoutils libgif-dev
 )
 
 missing=()

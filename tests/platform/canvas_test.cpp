@@ -326,9 +326,9 @@ TEST(Canvas, DrawsOnAndFromDIBRowsOfOtherDepths) {
   canvas.Brush.SetColor(RGBColor(1, 2, 3));
   canvas.FillRect(TRect{0, 0, 3, 1});
   canvas.Flush();
-  EXPECT_EQ(rows[12], 3);  // blue of the top-left pixel
+  EXPECT_EQ(rows[12], 3);      // blue of the top-left pixel
   EXPECT_EQ(rows[12 + 8], 1);  // red of the top-right pixel
-  EXPECT_EQ(rows[9], 0);  // padding untouched
+  EXPECT_EQ(rows[9], 0);       // padding untouched
   EXPECT_EQ(rows[0], 0);
 
   // An 8 x 2 one-bit picture, MSB first: top row all set, bottom row clear.

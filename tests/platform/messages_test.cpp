@@ -177,24 +177,28 @@ TEST_F(MessagesTest, IdleRunsWhenTheQueueIsEmpty) {
     int Calls = 0;
     HWND Wake = 0;
     void OnIdle(TObject*, bool& done) {
-      // The second call asks for a third at once; the first wakes the loop.
-      if (++Calls == 1) PostMessage(Wake, WM_TEST, 0, 0);
+      // The second call asks for a third at once; the first and third post a
+      // message, which ends the wait that follows an idle call.
+      if (++Calls != 2) PostMessage(Wake, WM_TEST, Calls, 0);
       done = Calls != 2;
     }
   } idle;
   idle.Wake = Control->Handle();
   Application->OnIdle = TIdleEvent(&idle, &TIdle::OnIdle);
   // A worker wakes the loop in any case, so a missing idle call cannot hang the test.
-  std::thread safety([wnd = Control->Handle()] {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::atomic<bool> finished{false};
+  std::thread safety([&finished, wnd = Control->Handle()] {
+    for (int i = 0; i < 200 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     PostMessage(wnd, WM_TEST, 9, 0);
   });
-  while (idle.Calls < 3 && Control->Of(WM_TEST).size() < 2) Application->HandleMessage();
+  while (Control->Of(WM_TEST).size() < 2) Application->HandleMessage();
+  finished = true;
   safety.join();
   Application->OnIdle = {};
   Application->ProcessMessages();
-  EXPECT_GE(idle.Calls, 3) << "wake " << Control->Of(WM_TEST).back().WParam;
-  EXPECT_EQ(Control->Of(WM_TEST)[0].WParam, 0u);
+  EXPECT_GE(idle.Calls, 3);
+  EXPECT_EQ(Control->Of(WM_TEST)[0].WParam, 1u);
+  EXPECT_EQ(Control->Of(WM_TEST)[1].WParam, 3u);  // not the worker's 9
 }
 
 }  // namespace

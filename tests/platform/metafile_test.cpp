@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
+#include "platform/picture.h"
 #include "platform/streams.h"
 
 namespace {
@@ -33,8 +34,8 @@ void WmfRecord(TBytes& out, uint16_t function, std::vector<uint16_t> words) {
 // rectangle (10, 10)-(50, 50) and no pen.
 std::vector<uint8_t> RectangleWmf(int16_t inch = 96) {
   TBytes records;
-  WmfRecord(records, 0x020B, {0, 0});      // window origin
-  WmfRecord(records, 0x020C, {100, 100});  // window extent (y, x)
+  WmfRecord(records, 0x020B, {0, 0});                  // window origin
+  WmfRecord(records, 0x020C, {100, 100});              // window extent (y, x)
   WmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0});  // solid brush, red
   WmfRecord(records, 0x012D, {0});
   WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});  // null pen
@@ -53,18 +54,18 @@ std::vector<uint8_t> RectangleWmf(int16_t inch = 96) {
 // (20, 20)-(60, 60) and the stock null pen, followed by Extra records.
 std::vector<uint8_t> RectangleEmf(const std::vector<uint8_t>& extra = {}) {
   TBytes r;
-  r.U32(1).U32(88);                                  // header
-  r.U32(0).U32(0).U32(99).U32(99);                   // bounds
-  r.U32(0).U32(0).U32(10000).U32(10000);             // frame, 0.01 mm
-  r.U32(0x464D4520).U32(0x10000).U32(0).U32(0);      // signature, version, bytes, records
-  r.U16(3).U16(0).U32(0).U32(0).U32(0);              // handles, reserved, description, palette
-  r.U32(1000).U32(1000).U32(1000).U32(1000);         // device in pixels and millimetres
+  r.U32(1).U32(88);                                      // header
+  r.U32(0).U32(0).U32(99).U32(99);                       // bounds
+  r.U32(0).U32(0).U32(10000).U32(10000);                 // frame, 0.01 mm
+  r.U32(0x464D4520).U32(0x10000).U32(0).U32(0);          // signature, version, bytes, records
+  r.U16(3).U16(0).U32(0).U32(0).U32(0);                  // handles, reserved, description, palette
+  r.U32(1000).U32(1000).U32(1000).U32(1000);             // device in pixels and millimetres
   r.U32(39).U32(24).U32(1).U32(0).U32(0xFF0000).U32(0);  // brush 1: solid blue
-  r.U32(37).U32(12).U32(1);                          // select it
-  r.U32(37).U32(12).U32(0x80000008);                 // stock null pen
-  r.U32(43).U32(24).U32(20).U32(20).U32(60).U32(60);  // rectangle
+  r.U32(37).U32(12).U32(1);                              // select it
+  r.U32(37).U32(12).U32(0x80000008);                     // stock null pen
+  r.U32(43).U32(24).U32(20).U32(20).U32(60).U32(60);     // rectangle
   r.Data.insert(r.Data.end(), extra.begin(), extra.end());
-  r.U32(14).U32(20).U32(0).U32(0).U32(20);           // end of file
+  r.U32(14).U32(20).U32(0).U32(0).U32(20);  // end of file
   return r.Data;
 }
 
@@ -120,6 +121,14 @@ TEST(Metafile, EmfPlaysWithStockObjectsAndItsFrame) {
   EXPECT_EQ(target.At(70, 40), 0xFFFFFFFFu);
 }
 
+TEST(Metafile, PicturesKnowMetafileExtensions) {
+  for (const char* extension : {"wmf", "EMF"}) {
+    const TFileFormat* format = TPicture::FindFileFormat(extension);
+    ASSERT_NE(format, nullptr) << extension;
+    EXPECT_NE(dynamic_cast<TMetafile*>(format->Factory().get()), nullptr);
+  }
+}
+
 TEST(Metafile, SaveAndLoadKeepTheData) {
   std::unique_ptr<TMetafile> metafile = Load(RectangleWmf(1440));
   TMemoryStream stream;
@@ -155,7 +164,20 @@ TEST(Metafile, RecordsThatDoNotFitAreRefusedOrSkipped) {
   extra.U32(10).U32(10).U32(500).U32(0xFFFFFF00).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
   extra.U32(81).U32(80);
   for (int i = 0; i < 4; ++i) extra.U32(0);
-  extra.U32(0).U32(0).U32(0).U32(0).U32(4).U32(4).U32(80).U32(40).U32(80).U32(64).U32(0).U32(0xCC0020).U32(4).U32(4);
+  extra.U32(0)
+      .U32(0)
+      .U32(0)
+      .U32(0)
+      .U32(4)
+      .U32(4)
+      .U32(80)
+      .U32(40)
+      .U32(80)
+      .U32(64)
+      .U32(0)
+      .U32(0xCC0020)
+      .U32(4)
+      .U32(4);
   std::unique_ptr<TMetafile> metafile = Load(RectangleEmf(extra.Data));
   TTarget target(100);
   TCanvas canvas(target.Surface());
@@ -166,15 +188,15 @@ TEST(Metafile, RecordsThatDoNotFitAreRefusedOrSkipped) {
 
 TEST(Metafile, TextAndLinesDraw) {
   TBytes extra;
-  extra.U32(24).U32(12).U32(0x000000);  // text colour black
-  extra.U32(18).U32(12).U32(1);         // transparent background
+  extra.U32(24).U32(12).U32(0x000000);    // text colour black
+  extra.U32(18).U32(12).U32(1);           // transparent background
   extra.U32(37).U32(12).U32(0x80000007);  // stock black pen
-  extra.U32(27).U32(16).U32(5).U32(90);  // move to
+  extra.U32(27).U32(16).U32(5).U32(90);   // move to
   extra.U32(54).U32(16).U32(95).U32(90);  // line to
   // ExtTextOutW "Hi" at (5, 65), text aligned top-left.
   extra.U32(84).U32(80);
   for (int i = 0; i < 4; ++i) extra.U32(0);
-  extra.U32(1).U32(0).U32(0);        // graphics mode, scales
+  extra.U32(1).U32(0).U32(0);                  // graphics mode, scales
   extra.U32(5).U32(65).U32(2).U32(76).U32(0);  // reference, chars, string offset, options
   extra.U32(0).U32(0).U32(0).U32(0).U32(0);    // rectangle, dx offset
   extra.U16('H').U16('i');
@@ -183,12 +205,9 @@ TEST(Metafile, TextAndLinesDraw) {
   TCanvas canvas(target.Surface());
   canvas.StretchDraw(TRect{0, 0, 100, 100}, metafile.get());
   canvas.Flush();
-  std::string dump;
-  for (int32_t y = 0; y < 100; y += 2) {
-    for (int32_t x = 0; x < 100; x += 2) dump += target.At(x, y) == 0xFFFFFFFFu ? '.' : '#';
-    dump += '\n';
-  }
-  EXPECT_NE(target.At(50, 90), 0xFFFFFFFFu) << dump;  // the line
+  EXPECT_NE(target.At(50, 90), 0xFFFFFFFFu);  // the line, on its own row
+  EXPECT_EQ(target.At(50, 89), 0xFFFFFFFFu);
+  EXPECT_EQ(target.At(50, 91), 0xFFFFFFFFu);
   int32_t ink = 0;
   for (int32_t y = 65; y < 90; ++y)
     for (int32_t x = 5; x < 40; ++x) ink += target.At(x, y) != 0xFFFFFFFFu;

@@ -14,13 +14,13 @@ struct TBMPSpec {
   int32_t Height = 1;  // negative: top-down
   uint16_t BitCount = 24;
   uint32_t Compression = BI_RGB;
-  std::vector<RGBQUAD> Colors;   // written as given (3 bytes each with a core header)
-  std::vector<uint32_t> Masks;   // written after the header when not empty
-  std::vector<uint8_t> Pixels;   // the pixel data as stored
-  bool Core = false;             // 12-byte header
-  int64_t ClrUsed = -1;          // -1: the number of colours given
-  int64_t SizeImage = -1;        // -1: the pixel data's size
-  uint32_t HeaderSize = 0;       // 0: 12 or 40
+  std::vector<RGBQUAD> Colors;  // written as given (3 bytes each with a core header)
+  std::vector<uint32_t> Masks;  // written after the header when not empty
+  std::vector<uint8_t> Pixels;  // the pixel data as stored
+  bool Core = false;            // 12-byte header
+  int64_t ClrUsed = -1;         // -1: the number of colours given
+  int64_t SizeImage = -1;       // -1: the pixel data's size
+  uint32_t HeaderSize = 0;      // 0: 12 or 40
 };
 
 // The bare DIB (no file header).
@@ -31,7 +31,8 @@ inline std::vector<uint8_t> MakeDIB(const TBMPSpec& s) {
     out.insert(out.end(), b, b + n);
   };
   if (s.Core) {
-    BITMAPCOREHEADER h{s.HeaderSize ? s.HeaderSize : 12, uint16_t(s.Width), uint16_t(s.Height), 1, s.BitCount};
+    BITMAPCOREHEADER h{s.HeaderSize ? s.HeaderSize : 12, uint16_t(s.Width), uint16_t(s.Height), 1,
+                       s.BitCount};
     put(&h, sizeof h);
     for (const RGBQUAD& c : s.Colors) put(&c, 3);
   } else {
@@ -55,7 +56,7 @@ inline std::vector<uint8_t> MakeDIB(const TBMPSpec& s) {
 // The BMP file: 14-byte header, then the bare DIB.
 inline std::vector<uint8_t> MakeBMP(const TBMPSpec& s) {
   std::vector<uint8_t> dib = MakeDIB(s);
-  BITMAPFILEHEADER f{0x4D42, uint32_t(14 + dib.size()), 0, 0, 0};
+  BITMAPFILEHEADER f{0x4D42, uint32_t(14 + dib.size()), 0, 0, uint32_t(14 + dib.size() - s.Pixels.size())};
   std::vector<uint8_t> out(14);
   std::memcpy(out.data(), &f, 14);
   out.insert(out.end(), dib.begin(), dib.end());

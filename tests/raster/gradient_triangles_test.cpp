@@ -40,8 +40,8 @@ TEST(GradientTriangleTest, EqualColoursFillExactlyThePolygonsPixels) {
     for (int32_t y = 0; y < 16; ++y)
       for (int32_t x = 0; x < 16; ++x)
         EXPECT_EQ(*p->PixelAt(x, y), q->PixelAt(x, y)->A ? RGBAToPixel(color) : kSentinel)
-            << "triangle " << c.a.X << "," << c.a.Y << " " << c.b.X << "," << c.b.Y << " " << c.c.X << "," << c.c.Y
-            << " at " << x << "," << y;
+            << "triangle " << c.a.X << "," << c.a.Y << " " << c.b.X << "," << c.b.Y << " " << c.c.X << ","
+            << c.c.Y << " at " << x << "," << y;
   }
 }
 
@@ -125,8 +125,9 @@ TEST(GradientTriangleTest, SmoothEdgesFringeTheSameInterior) {
       if (s.A < 255) ++partial;
       // Inside the hard triangle, away from its outline, the same opaque colour.
       bool interior = !(h == kSentinel) && x > 0 && !(*hard->PixelAt(x - 1, y) == kSentinel) && x < 31 &&
-                      !(*hard->PixelAt(x + 1, y) == kSentinel) && y > 0 && !(*hard->PixelAt(x, y - 1) == kSentinel) &&
-                      y < 31 && !(*hard->PixelAt(x, y + 1) == kSentinel);
+                      !(*hard->PixelAt(x + 1, y) == kSentinel) && y > 0 &&
+                      !(*hard->PixelAt(x, y - 1) == kSentinel) && y < 31 &&
+                      !(*hard->PixelAt(x, y + 1) == kSentinel);
       if (interior) {
         EXPECT_EQ(s.A, 255) << x << "," << y;
       }
@@ -142,7 +143,8 @@ TEST(GradientTriangleTest, PlanarAtThePictureSizeLimit) {
   TPixels p(kMax, kMax);
   const TPoint a{0, 0}, b{kMax - 1, 0}, c{0, kMax - 1};
   const TRGBA ca{0, 0, 0, 0}, cb{255, 255, 0, 255}, cc{0, 255, 255, 128};
-  for (TRect clip : {TRect{8000, 100, 8032, 116}, TRect{kMax - 600, 0, kMax - 568, 16}, TRect{3000, kMax - 4000, 3032, kMax - 3984}}) {
+  for (TRect clip : {TRect{8000, 100, 8032, 116}, TRect{kMax - 600, 0, kMax - 568, 16},
+                     TRect{3000, kMax - 4000, 3032, kMax - 3984}}) {
     p.SetClipRect(clip);
     for (int32_t y = clip.Top; y < clip.Bottom; ++y)
       for (int32_t x = clip.Left; x < clip.Right; ++x) *p.PixelAt(x, y) = kSentinel;

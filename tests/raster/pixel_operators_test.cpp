@@ -36,7 +36,9 @@ TBGRA SlowLighten(TBGRA s, TBGRA d, int w) {
   return TBGRA{c(d.B), c(d.G), c(d.R), d.A};
 }
 
-TBGRA RandomPixel() { return TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), RandomAlpha()}; }
+TBGRA RandomPixel() {
+  return TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), RandomAlpha()};
+}
 
 TEST(PixelOperatorsTest, OperatorsMatchTheirFormulasOverRandomInputs) {
   RandSeed = 7;
@@ -102,7 +104,9 @@ void SlowApply(TPixels& dest, TApplyKind kind, const TRect& rect, int32_t x, int
         continue;
       }
       int64_t sx = cx - x, sy = cy - y;
-      auto inside = [&](const TPixels* p) { return p && sx >= 0 && sy >= 0 && sx < p->Width && sy < p->Height; };
+      auto inside = [&](const TPixels* p) {
+        return p && sx >= 0 && sy >= 0 && sx < p->Width && sy < p->Height;
+      };
       TBGRA sp{}, mp{};
       if (kind == kFrom || kind == kFromMasked || kind == kFromMaskedOpacity) {
         if (!inside(s.get())) continue;
@@ -113,12 +117,23 @@ void SlowApply(TPixels& dest, TApplyKind kind, const TRect& rect, int32_t x, int
         mp = *m->PixelAt(int32_t(sx), int32_t(sy));
       }
       switch (kind) {
-        case kFrom: d = op(sp, d, amount); break;
-        case kFromMasked: d = op(sp, d, mp.A); break;
-        case kFromMaskedOpacity: d = op(sp, d, uint8_t(Mf(amount, mp.A))); break;
-        case kMask: d = op(d, d, mp.A); break;
-        case kMaskOpacity: d = op(d, d, uint8_t(Mf(amount, mp.A))); break;
-        default: break;
+        case kFrom:
+          d = op(sp, d, amount);
+          break;
+        case kFromMasked:
+          d = op(sp, d, mp.A);
+          break;
+        case kFromMaskedOpacity:
+          d = op(sp, d, uint8_t(Mf(amount, mp.A)));
+          break;
+        case kMask:
+          d = op(d, d, mp.A);
+          break;
+        case kMaskOpacity:
+          d = op(d, d, uint8_t(Mf(amount, mp.A)));
+          break;
+        default:
+          break;
       }
     }
 }
@@ -126,12 +141,24 @@ void SlowApply(TPixels& dest, TApplyKind kind, const TRect& rect, int32_t x, int
 void FastApply(TPixels& dest, TApplyKind kind, const TRect& rect, int32_t x, int32_t y, const TPixels* source,
                const TPixels* mask, TRGBA color, uint8_t amount, TPixelOperator op) {
   switch (kind) {
-    case kRect: dest.ApplyRect(rect, color, amount, op); break;
-    case kFrom: dest.ApplyFrom(x, y, source, amount, op); break;
-    case kFromMasked: dest.ApplyFromMasked(x, y, source, mask, op); break;
-    case kFromMaskedOpacity: dest.ApplyFromMaskedOpacity(x, y, source, mask, amount, op); break;
-    case kMask: dest.ApplyMask(x, y, mask, op); break;
-    case kMaskOpacity: dest.ApplyMaskOpacity(x, y, mask, amount, op); break;
+    case kRect:
+      dest.ApplyRect(rect, color, amount, op);
+      break;
+    case kFrom:
+      dest.ApplyFrom(x, y, source, amount, op);
+      break;
+    case kFromMasked:
+      dest.ApplyFromMasked(x, y, source, mask, op);
+      break;
+    case kFromMaskedOpacity:
+      dest.ApplyFromMaskedOpacity(x, y, source, mask, amount, op);
+      break;
+    case kMask:
+      dest.ApplyMask(x, y, mask, op);
+      break;
+    case kMaskOpacity:
+      dest.ApplyMaskOpacity(x, y, mask, amount, op);
+      break;
   }
 }
 

@@ -9,8 +9,6 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
-#include "platform/exceptions.h"
-#include "platform/streams.h"
 #include "tests/raster/picture_test_helpers.h"
 
 using namespace picture_test;
@@ -288,13 +286,6 @@ TEST(PixelsTest, BitmapRowStepOfABottomUpBitmap) {
   bitmap.SetHeight(3);
   EXPECT_EQ(BitmapRowStep(&bitmap), bitmap.RowStep());
   EXPECT_EQ(BitmapRowStep(nullptr), 0);
-}
-
-TEST(PixelsTest, StoredFormsAreNotSupportedYet) {
-  TPixels p(1, 1);
-  TMemoryStream stream;
-  EXPECT_THROW(p.SaveToStream(stream), EInvalidGraphic);
-  EXPECT_THROW(p.LoadFromStream(stream), EInvalidGraphic);
 }
 
 }  // namespace

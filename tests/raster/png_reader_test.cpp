@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,13 +22,13 @@ struct Format {
 };
 constexpr Format kFormats[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
                                {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
-constexpr int kFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
-                            PNG_ALL_FILTERS};
+constexpr int kFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                            PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
 
 std::string Describe(const Spec& s) {
   return "type " + std::to_string(s.ColorType) + " depth " + std::to_string(s.BitDepth) + " size " +
-         std::to_string(s.Width) + "x" + std::to_string(s.Height) + (s.Interlaced ? " Adam7" : "") + " filters " +
-         std::to_string(s.Filters);
+         std::to_string(s.Width) + "x" + std::to_string(s.Height) + (s.Interlaced ? " Adam7" : "") +
+         " filters " + std::to_string(s.Filters);
 }
 
 // libpng and our reader agree on the same file.
@@ -91,7 +90,8 @@ TEST(PngReader, SmallAndOddSizesMatchLibpng) {
     for (const Format& f : kFormats)
       for (bool interlaced : {false, true}) {
         Spec s;
-        s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = w, s.Height = h;
+        s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = w,
+        s.Height = h;
         ExpectSamePixels(s);
       }
 }
@@ -186,9 +186,9 @@ TEST(PngReader, TransparencyModes) {
     Bytes Trns;
     int Mode;
   } cases[] = {
-      {3, 8, {255, 0, 255}, 1},     // one fully transparent entry: one colour
-      {3, 8, {255, 128, 64}, 2},    // two partly transparent entries: alpha
-      {3, 8, {}, 2},                // palettes without tRNS still count as alpha
+      {3, 8, {255, 0, 255}, 1},   // one fully transparent entry: one colour
+      {3, 8, {255, 128, 64}, 2},  // two partly transparent entries: alpha
+      {3, 8, {}, 2},              // palettes without tRNS still count as alpha
       {0, 8, {0, 7}, 1},
       {2, 8, {0, 1, 0, 2, 0, 3}, 1},
       {2, 8, {}, 0},
@@ -208,8 +208,8 @@ TEST(PngReader, TransparencyModes) {
 TEST(PngReader, ChunksKeptDroppedAndRefused) {
   Bytes time = {0x07, 0xE9, 12, 24, 18, 30, 59};
   Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'H', 'i'};
-  Bytes file = SmallFile({Chunk("cHRM", Bytes(32, 1)), Chunk("tIME", time), Chunk("tEXt", text),
-                          Chunk("prVt", {1, 2, 3})});
+  Bytes file = SmallFile(
+      {Chunk("cHRM", Bytes(32, 1)), Chunk("tIME", time), Chunk("tEXt", text), Chunk("prVt", {1, 2, 3})});
   TPNGImage png;
   LoadBytes(png, file);
   std::vector<std::string> names;
@@ -282,7 +282,13 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
       {"short header", Concat({Signature(), Chunk("IHDR", Bytes(12))}), "Unsupported PNG Header."},
       {"too wide", Concat({Signature(), Chunk("IHDR", HeaderData(65536, 1, 8, 2))}),
        "PNG image exceeds maximum sizes (65535x65535)."},
-      {"compression", SmallFile({}, [] { Bytes h = HeaderData(2, 2, 8, 2); h[10] = 1; return h; }()),
+      {"compression",
+       SmallFile({},
+                 [] {
+                   Bytes h = HeaderData(2, 2, 8, 2);
+                   h[10] = 1;
+                   return h;
+                 }()),
        "Unknown PNG compression."},
       {"interlace", SmallFile({}, HeaderData(2, 2, 8, 2, 2)), "Unknown PNG interlace scheme."},
       {"header CRC", withByte(8 + 8 + 13, uint8_t(good[8 + 8 + 13] ^ 1)), "PNG image has not valid CRC."},
@@ -299,13 +305,16 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
        Concat({okHeader, Chunk("IDAT", Bytes(idat.begin(), idat.begin() + 4)), Chunk("tEXt", {'a', 0}),
                Chunk("IDAT", Bytes(idat.begin() + 4, idat.end())), Chunk("IEND", {})}),
        "Invalid PNG structure."},
-      {"length of 2^31", Concat({okHeader, Bytes{0x80, 0, 0, 0, 'c', 'H', 'R', 'M'}}), "Invalid PNG structure."},
+      {"length of 2^31", Concat({okHeader, Bytes{0x80, 0, 0, 0, 'c', 'H', 'R', 'M'}}),
+       "Invalid PNG structure."},
       {"length past the end", Concat({okHeader, Bytes{0x7F, 0xFF, 0xFF, 0xFF, 'c', 'H', 'R', 'M', 1, 2}}),
        "Invalid PNG structure."},
       {"unknown chunk past the end", Concat({okHeader, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 'p', 'r', 'V', 't', 1}}),
        "Stream read error"},
-      {"unsupported depth", SmallFile({}, HeaderData(2, 2, 4, 2)), "Unsupported PNG colour type and bit depth."},
-      {"huge picture", SmallFile({}, HeaderData(65535, 65535, 8, 6)), "PNG image is too large to be kept in memory."},
+      {"unsupported depth", SmallFile({}, HeaderData(2, 2, 4, 2)),
+       "Unsupported PNG colour type and bit depth."},
+      {"huge picture", SmallFile({}, HeaderData(65535, 65535, 8, 6)),
+       "PNG image is too large to be kept in memory."},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.File), c.Message) << c.Name;
 }
@@ -326,8 +335,32 @@ TEST(PngReader, CompressedStreamEndingEarlyLeavesRowsZero) {
   compress2(z.data(), &size, row.data(), 4, 9);
   z.resize(size);
   TPNGImage png;
-  LoadBytes(png, Concat({Signature(), Chunk("IHDR", HeaderData(1, 3, 8, 2)), Chunk("IDAT", z), Chunk("IEND", {})}));
+  LoadBytes(
+      png, Concat({Signature(), Chunk("IHDR", HeaderData(1, 3, 8, 2)), Chunk("IDAT", z), Chunk("IEND", {})}));
   EXPECT_EQ(png.GetPixel(0, 0), 0x0A | (20 << 8) | (30 << 16));
   EXPECT_EQ(png.GetPixel(0, 1), 0);
   EXPECT_EQ(png.GetPixel(0, 2), 0);
+}
+
+TEST(PngReader, FilesThatOnceCrashedGiveErrors) {
+  std::filesystem::path folder = std::filesystem::path(PICTAVO_SOURCE_DIR) / "tests/raster/data/png_crashes";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(LoadError(ReadFile(entry.path())), "") << entry.path();
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+}
+
+TEST(PngReader, KeptFuzzInputsLoadOrFailCleanly) {
+  std::filesystem::path folder = std::filesystem::path(PICTAVO_SOURCE_DIR) / "fuzz/corpus/png";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    TPNGImage png;
+    try {
+      LoadBytes(png, ReadFile(entry.path()));
+      SaveBytes(png);
+    } catch (const Exception&) {
+    }
+  }
 }

@@ -25,22 +25,28 @@ struct Spec {
   bool Interlaced = false;
   int Filters = PNG_ALL_FILTERS;
   int Level = 6;
-  int Gamma = 0;            // file gamma times 100000; 0: no gAMA chunk
-  int PaletteSize = 0;      // colour type 3: entries (0: 2^depth)
+  int Gamma = 0;              // file gamma times 100000; 0: no gAMA chunk
+  int PaletteSize = 0;        // colour type 3: entries (0: 2^depth)
   std::vector<uint8_t> Trns;  // tRNS data as written
-  size_t IdatSize = 0;      // libpng's buffer size (IDAT chunk size); 0: its default
+  size_t IdatSize = 0;        // libpng's buffer size (IDAT chunk size); 0: its default
 };
 
 inline int Channels(int colorType) {
   switch (colorType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
   }
 }
 
-inline size_t RowSize(const Spec& s) { return (size_t(s.Width) * Channels(s.ColorType) * s.BitDepth + 7) / 8; }
+inline size_t RowSize(const Spec& s) {
+  return (size_t(s.Width) * Channels(s.ColorType) * s.BitDepth + 7) / 8;
+}
 
 // Raw rows (file sample form, packed, big-endian) with structure that makes
 // every filter worth choosing somewhere: gradients, flat runs and noise.
@@ -51,10 +57,14 @@ inline std::vector<Bytes> MakeRows(const Spec& s) {
     int kind = y % 4;
     for (size_t i = 0; i < r.size(); ++i) {
       int v;
-      if (kind == 0) v = int(i * 7 + y * 3);
-      else if (kind == 1) v = Random(256);
-      else if (kind == 2) v = int((i / 5) * 40);
-      else v = int(i + y) ^ Random(4);
+      if (kind == 0)
+        v = int(i * 7 + y * 3);
+      else if (kind == 1)
+        v = Random(256);
+      else if (kind == 2)
+        v = int((i / 5) * 40);
+      else
+        v = int(i + y) ^ Random(4);
       r[i] = uint8_t(v);
     }
     // Palette indices must stay within the palette.
@@ -191,7 +201,8 @@ inline Bytes SaveBytes(TPNGImage& png) {
 // types without alpha).
 inline Decoded DecodeWithOurs(const TPNGImage& png) {
   Decoded d{png.Width, png.Height, png.ColorType, Bytes(size_t(png.Width) * png.Height * 4)};
-  for (int y = 0; y < png.Height; ++y) PNGStoredRowToBGRA(png, y, d.Pixels.data() + size_t(y) * png.Width * 4, false);
+  for (int y = 0; y < png.Height; ++y)
+    PNGStoredRowToBGRA(png, y, d.Pixels.data() + size_t(y) * png.Width * 4, false);
   return d;
 }
 

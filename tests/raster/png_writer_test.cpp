@@ -36,7 +36,8 @@ TEST(PngWriter, EveryFormatReadsBackIdenticalHereAndInLibpng) {
     for (bool interlaced : {false, true})
       for (int filters : {0b00010, 0b00001, 0b11111, 0b10000}) {
         Spec s;
-        s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = 29, s.Height = 13;
+        s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = 29,
+        s.Height = 13;
         std::string what = std::to_string(f.ColorType) + "/" + std::to_string(f.BitDepth) +
                            (interlaced ? " Adam7" : "") + " filters " + std::to_string(filters);
         Bytes original = EncodeWithLibpng(s, MakeRows(s));
@@ -201,7 +202,8 @@ TEST(PngConversions, PixelsRoundTrip) {
   EXPECT_EQ(png.ColorType, 6);
   EXPECT_EQ(png.Chunks->Count(), 3);
   // Fully transparent pixels are stored as 0.
-  EXPECT_EQ(std::vector<uint8_t>(png.RowAddress(0), png.RowAddress(0) + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(png.RowAddress(0), png.RowAddress(0) + 4),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
   TPNGImage back;
   LoadBytes(back, SaveBytes(png));
   TPixels result;
@@ -280,7 +282,8 @@ TEST(PngConversions, BitmapsBothWays) {
   AssignPNGToBitmap(png, back);
   EXPECT_EQ(back.GetPixelFormat(), pf24bit);
   for (int y = 0; y < 3; ++y)
-    EXPECT_EQ(Bytes(back.ScanLine(y), back.ScanLine(y) + 15), Bytes(colour.ScanLine(y), colour.ScanLine(y) + 15));
+    EXPECT_EQ(Bytes(back.ScanLine(y), back.ScanLine(y) + 15),
+              Bytes(colour.ScanLine(y), colour.ScanLine(y) + 15));
 }
 
 TEST(PngConversions, PixelAccessAndNearestColour) {

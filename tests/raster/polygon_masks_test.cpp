@@ -68,7 +68,8 @@ TEST(PolygonMaskTest, OnePointLinesAndSquares) {
   m = CreateMask(square, TRGBA{10, 20, 30, 128}, true);
   EXPECT_EQ(m.Bounds, (TRect{1, 1, 8, 7}));
   for (int32_t y = 0; y < 6; ++y)
-    for (int32_t x = 0; x < 7; ++x) EXPECT_EQ(AlphaAt(m, x + 1, y + 1), x < 6 && y < 5 ? 128 : 0) << x << "," << y;
+    for (int32_t x = 0; x < 7; ++x)
+      EXPECT_EQ(AlphaAt(m, x + 1, y + 1), x < 6 && y < 5 ? 128 : 0) << x << "," << y;
 }
 
 TEST(PolygonMaskTest, TheTipOfAVKeepsItsBoundaryButGetsNoSpan) {
@@ -92,7 +93,8 @@ TEST(PolygonMaskTest, ConvexPolygonsFillBetweenTheirOutlineExtremes) {
     std::vector<TPoint> points;
     for (int32_t i = 0; i < n; ++i) {
       double a = 6.283185307 * (i + RandomFloat() * 0.8) / n;
-      points.push_back(TPoint{int32_t(std::lround(cx + rx * std::cos(a))), int32_t(std::lround(cy + ry * std::sin(a)))});
+      points.push_back(
+          TPoint{int32_t(std::lround(cx + rx * std::cos(a))), int32_t(std::lround(cy + ry * std::sin(a)))});
     }
     TRaster r = Polygon(points);
     TMaskResult m = CreateMask(r, kColor, false);
@@ -159,8 +161,8 @@ TEST(PolygonMaskTest, BoundsFollowOriginAndClip) {
       {{10, 20}, {0, 0, 100, 100}, false, {11, 21, 17, 26}},
       {{0, 0}, {3, 0, 100, 3}, false, {3, 1, 7, 3}},
       {{-4, -4}, {0, 0, 100, 100}, true, {0, 0, 4, 3}},
-      {{0, 0}, {20, 20, 30, 30}, false, {}},      // polygon outside the clip
-      {{0, 0}, {3, 3, 3, 9}, false, {}},          // empty clip
+      {{0, 0}, {20, 20, 30, 30}, false, {}},                          // polygon outside the clip
+      {{0, 0}, {3, 3, 3, 9}, false, {}},                              // empty clip
       {{16380, 0}, {0, 0, 20000, 100}, false, {16381, 1, 16384, 6}},  // at most 16384
   };
   for (const Case& c : cases) {
@@ -176,7 +178,8 @@ TEST(PolygonMaskTest, BoundsFollowOriginAndClip) {
   TMaskResult whole = CreateMask(square, kColor, true, TPoint{}, TRect{0, 0, 100, 100});
   TMaskResult part = CreateMask(square, kColor, true, TPoint{}, TRect{3, 2, 5, 100});
   for (int32_t y = part.Bounds.Top; y < part.Bounds.Bottom; ++y)
-    for (int32_t x = part.Bounds.Left; x < part.Bounds.Right; ++x) EXPECT_EQ(AlphaAt(part, x, y), AlphaAt(whole, x, y));
+    for (int32_t x = part.Bounds.Left; x < part.Bounds.Right; ++x)
+      EXPECT_EQ(AlphaAt(part, x, y), AlphaAt(whole, x, y));
   EXPECT_FALSE(CreateMask(TRaster{}, kColor, true).Mask);
 }
 

@@ -31,14 +31,14 @@ const TRGBA kRed{255, 0, 0, 255};
 
 TEST(RasterDrawingTest, SmoothPointSplitsOverFourPixels) {
   struct Case {
-    int32_t x, y;                // 16.16
-    int32_t px, py;              // top-left pixel of the split
-    uint8_t w[4];                // (px, py), (px+1, py), (px+1, py+1), (px, py+1)
+    int32_t x, y;    // 16.16
+    int32_t px, py;  // top-left pixel of the split
+    uint8_t w[4];    // (px, py), (px+1, py), (px+1, py+1), (px, py+1)
   };
   const Case cases[] = {
-      {Fixed(3), Fixed(3), 3, 3, {255, 0, 0, 0}},                    // pixel centre
-      {Fixed(3, 0), Fixed(3, 0), 2, 2, {63, 64, 64, 64}},            // pixel corner
-      {Fixed(3, 0xC000), Fixed(3), 3, 3, {191, 64, 0, 0}},           // a quarter to the right
+      {Fixed(3), Fixed(3), 3, 3, {255, 0, 0, 0}},           // pixel centre
+      {Fixed(3, 0), Fixed(3, 0), 2, 2, {63, 64, 64, 64}},   // pixel corner
+      {Fixed(3, 0xC000), Fixed(3), 3, 3, {191, 64, 0, 0}},  // a quarter to the right
       {Fixed(2, 0x8000 + 0x100), Fixed(2, 0x8000 + 0x4000), 2, 2, {190, 1, 0, 64}},
   };
   for (const Case& c : cases) {
@@ -46,7 +46,8 @@ TEST(RasterDrawingTest, SmoothPointSplitsOverFourPixels) {
     p->DrawPointAlpha(c.x, c.y, 255, true);
     const int32_t dx[4] = {0, 1, 1, 0}, dy[4] = {0, 0, 1, 1};
     int32_t sum = 0;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p->PixelAt(c.px + dx[i], c.py + dy[i])->A, c.w[i]) << c.x << "," << c.y;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(p->PixelAt(c.px + dx[i], c.py + dy[i])->A, c.w[i]) << c.x << "," << c.y;
     for (int32_t y = 0; y < 8; ++y)
       for (int32_t x = 0; x < 8; ++x) sum += p->PixelAt(x, y)->A;
     EXPECT_EQ(sum, c.w[0] + c.w[1] + c.w[2] + c.w[3]);
@@ -249,8 +250,8 @@ TEST(RasterDrawingTest, NoOverflowAtThePictureSizeLimit) {
   p.Clear();
   p.FillEllipse(0, 0, kMax - 1, kMax - 1, kRed, true);
   EXPECT_EQ(p.PixelAt(kMax - 1, kMax - 1)->A, 0);
-  p.FillPolygon(4, std::vector<TPoint>{{0, 0}, {kMax - 1, 0}, {kMax - 1, kMax - 1}, {0, kMax - 1}}.data(), kRed,
-                true);
+  p.FillPolygon(4, std::vector<TPoint>{{0, 0}, {kMax - 1, 0}, {kMax - 1, kMax - 1}, {0, kMax - 1}}.data(),
+                kRed, true);
   EXPECT_EQ(p.SumAlpha(), 16 * 16 * 255);
 }
 

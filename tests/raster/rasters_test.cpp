@@ -17,7 +17,9 @@ constexpr int32_t F(double v) { return static_cast<int32_t>(v * 65536.0 + (v >= 
 TPoint C(int32_t x, int32_t y) { return TPoint{x * 65536 + 0x8000, y * 65536 + 0x8000}; }
 int32_t Hi(int32_t v) { return v >> 16; }
 
-std::vector<TPoint> Points(const TRaster& r) { return std::vector<TPoint>(r.Points.begin(), r.Points.begin() + r.Count); }
+std::vector<TPoint> Points(const TRaster& r) {
+  return std::vector<TPoint>(r.Points.begin(), r.Points.begin() + r.Count);
+}
 
 std::vector<std::pair<int32_t, int32_t>> Pixels(const TRaster& r) {
   std::vector<std::pair<int32_t, int32_t>> out;
@@ -96,13 +98,13 @@ TEST(ClipLineTest, CasesAgainstTheInclusivePixelRange) {
     int32_t ex1, ey1, ex2, ey2;
   };
   const Case cases[] = {
-      {-5, 2, -1, 8, rect, false, 0, 0, 0, 0},        // entirely left
-      {-5, 5, 20, 5, rect, true, 0, 5, 9, 5},         // crosses: ends on Left and Right - 1
-      {2, 3, 7, 8, rect, true, 2, 3, 7, 8},           // inside: unchanged
-      {5, -10, 5, 30, rect, true, 5, 0, 5, 9},        // vertical crossing
-      {-10, -10, 20, 20, rect, true, 0, 0, 9, 9},     // diagonal
+      {-5, 2, -1, 8, rect, false, 0, 0, 0, 0},             // entirely left
+      {-5, 5, 20, 5, rect, true, 0, 5, 9, 5},              // crosses: ends on Left and Right - 1
+      {2, 3, 7, 8, rect, true, 2, 3, 7, 8},                // inside: unchanged
+      {5, -10, 5, 30, rect, true, 5, 0, 5, 9},             // vertical crossing
+      {-10, -10, 20, 20, rect, true, 0, 0, 9, 9},          // diagonal
       {3, 3, 4, 4, TRect{5, 5, 5, 9}, false, 0, 0, 0, 0},  // empty rect
-      {0, 12, 9, 12, rect, false, 0, 0, 0, 0},        // parallel, below
+      {0, 12, 9, 12, rect, false, 0, 0, 0, 0},             // parallel, below
   };
   for (const Case& c : cases) {
     int32_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
@@ -237,8 +239,9 @@ void ArcFunction(void*, TFloatPoint& p, double t) {
 TEST(RasterCurveTest, AThinChainFromStartToEnd) {
   TRaster r;
   RasterCurve(DiagonalFunction, nullptr, r);
-  EXPECT_EQ(Pixels(r), (std::vector<std::pair<int32_t, int32_t>>{
-                           {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}, {10, 4}}));
+  EXPECT_EQ(Pixels(r),
+            (std::vector<std::pair<int32_t, int32_t>>{
+                {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}, {10, 4}}));
   EXPECT_EQ(r.Points[0], C(0, 0));
   EXPECT_EQ(r.Points[r.Count - 1], C(10, 4));
 
@@ -324,8 +327,9 @@ TEST(SmoothRasterTest, AveragesInsideEachPixel) {
                               {0x18000, 0x8000}, {0x2B800, 0xE000}, {0x39C00, 0x20000}, {0x48000, 0x1FFFF}}));
   SmoothRaster(r, true, closed);
   // Closed: the ends are averaged across the closing edge, each kept in its own pixel.
-  EXPECT_EQ(Points(closed), (std::vector<TPoint>{
-                                {0x1FFFF, 0xDFFF}, {0x2B800, 0xE000}, {0x39C00, 0x20000}, {0x40000, 0x19FFF}}));
+  EXPECT_EQ(
+      Points(closed),
+      (std::vector<TPoint>{{0x1FFFF, 0xDFFF}, {0x2B800, 0xE000}, {0x39C00, 0x20000}, {0x40000, 0x19FFF}}));
   SmoothRaster(r, false, r);  // in place
   EXPECT_EQ(Points(r), Points(open));
 }
@@ -337,7 +341,8 @@ TEST(MirrorRasterTest, ColumnAndRowSums) {
   MirrorRaster(r, false, true, 9, 0, m);
   EXPECT_EQ(Points(m), (std::vector<TPoint>{{9 * 65536 + 0x7FFF, C(0, 0).Y}, {0x6FFFF, 0x51234}}));
   MirrorRaster(r, true, false, 0, 20, m);
-  EXPECT_EQ(Points(m), (std::vector<TPoint>{{C(0, 0).X, 20 * 65536 + 0x7FFF}, {0x30000, 15 * 65536 + 0xEDCB}}));
+  EXPECT_EQ(Points(m),
+            (std::vector<TPoint>{{C(0, 0).X, 20 * 65536 + 0x7FFF}, {0x30000, 15 * 65536 + 0xEDCB}}));
   MirrorRaster(r, false, false, 9, 20, m);
   EXPECT_EQ(Points(m), Points(r));
 }

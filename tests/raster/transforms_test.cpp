@@ -61,10 +61,11 @@ TEST(DrawTransformed, ClearsTheClipOutsideTheQuadAndNothingElse) {
       for (int32_t x = 0; x < 20; ++x) {
         bool clip = x >= 2 && x < 18 && y >= 2 && y < 16;
         bool nearQuad = x >= 3 && x <= 15 && y >= 3 && y <= 15;
-        if (!clip)
+        if (!clip) {
           ASSERT_EQ(Get(dst, x, y), Get(before, x, y)) << x << "," << y;
-        else if (!nearQuad)
+        } else if (!nearQuad) {
           ASSERT_EQ(Get(dst, x, y), 0u) << x << "," << y;
+        }
       }
     // Deep inside: the source's colour, opaque.
     EXPECT_EQ(Get(dst, 9, 9), 0xFF204080u);

@@ -1,0 +1,125 @@
+// The animated cursor: a RIFF "ACON" form with an "anih" header, a "fram"
+// list of icon chunks, and optional "seq " and "rate" chunks.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/formats/ani_reader.h"
+#include "foundation/numbers.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace {
+
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+struct TChunk {
+  char Id[4];
+  int64_t DataStart;
+  int64_t Size;  // clipped to what its container holds
+  int64_t End;   // DataStart + Size, rounded up to even
+};
+
+// Reads a chunk head at the stream's position inside [.., Limit). A size that
+// passes its container is cut to the container (real files lie about it).
+bool ReadChunk(TStream& stream, int64_t limit, TChunk& chunk) {
+  const int64_t at = stream.GetPosition();
+  if (limit - at < 8) return false;
+  uint8_t head[8];
+  stream.ReadBuffer(head, 8);
+  std::memcpy(chunk.Id, head, 4);
+  chunk.DataStart = at + 8;
+  chunk.Size = std::min<int64_t>(Get32(head + 4), limit - chunk.DataStart);
+  chunk.End = std::min<int64_t>(chunk.DataStart + chunk.Size + (chunk.Size & 1), limit);
+  return true;
+}
+
+bool IdIs(const char* id, const char* name) { return std::memcmp(id, name, 4) == 0; }
+
+// Up to Size / 4 little-endian 32-bit values of a "seq " or "rate" chunk.
+std::vector<uint32_t> ReadValues(TStream& stream, int64_t size) {
+  std::vector<uint8_t> bytes(size_t(size / 4) * 4);
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  std::vector<uint32_t> values(bytes.size() / 4);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = Get32(bytes.data() + i * 4);
+  return values;
+}
+
+int32_t JiffiesToMilliseconds(uint32_t v) { return v <= 600 ? int32_t(uint64_t(v) * 1000 / 60) : 10000; }
+
+// The "fram" list: every "icon" chunk gives the first image of its directory.
+void ReadFrameList(TStream& stream, int64_t limit, TANI& frames) {
+  TChunk sub;
+  while (ReadChunk(stream, limit, sub)) {
+    if (IdIs(sub.Id, "icon") && sub.Size > 0) {
+      // The icon directory reads from a copy of exactly its chunk, so that its
+      // offsets cannot reach the rest of the file.
+      TMemoryStream icon;
+      icon.SetSize(sub.Size);
+      stream.ReadBuffer(icon.Memory(), int32_t(sub.Size));
+      icon.SetPosition(0);
+      frames.LoadIconDirectory(icon, true);
+    }
+    stream.SetPosition(sub.End);
+  }
+}
+
+}  // namespace
+
+void TANI::LoadANI(TStream& stream) {
+  const int64_t start = stream.GetPosition();
+  const int64_t streamEnd = stream.GetSize();
+  uint8_t head[12];
+  stream.ReadBuffer(head, 12);
+  if (!IdIs(reinterpret_cast<char*>(head), "RIFF") || !IdIs(reinterpret_cast<char*>(head + 8), "ACON"))
+    RaiseLoadFormatError("RIFF ACON");
+  const int64_t bodyEnd = std::min<int64_t>(start + 8 + int64_t(Get32(head + 4)), streamEnd);
+
+  TANI pictures;
+  std::vector<uint32_t> sequence, rates;
+  bool hasHeader = false;
+  uint32_t displayRate = 0;
+  TChunk chunk;
+  while (ReadChunk(stream, bodyEnd, chunk)) {
+    if (IdIs(chunk.Id, "LIST") && chunk.Size >= 4) {
+      char type[4];
+      stream.ReadBuffer(type, 4);
+      if (IdIs(type, "fram")) ReadFrameList(stream, chunk.DataStart + chunk.Size, pictures);
+    } else if (IdIs(chunk.Id, "anih") && chunk.Size >= 36) {
+      uint8_t header[36];
+      stream.ReadBuffer(header, 36);
+      displayRate = Get32(header + 28);
+      hasHeader = true;
+    } else if (IdIs(chunk.Id, "seq ")) {
+      sequence = ReadValues(stream, chunk.Size);
+    } else if (IdIs(chunk.Id, "rate")) {
+      rates = ReadValues(stream, chunk.Size);
+    }
+    stream.SetPosition(chunk.End);
+  }
+
+  const int32_t frameCount = pictures.Count();
+  if (int64_t(sequence.size()) < frameCount) {
+    sequence.resize(size_t(frameCount));
+    for (int32_t i = 0; i < frameCount; ++i) sequence[size_t(i)] = uint32_t(i);
+  }
+  const bool useRates = rates.size() >= sequence.size();
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    if (sequence[i] >= uint32_t(frameCount)) RaiseLoadFormatError("animation step " + std::to_string(i));
+    const TAnimationFrame& frame = pictures[int32_t(sequence[i])];
+    // A rate of 0 would show nothing: such a step falls back to the header's
+    // rate, and a zero header rate to the frame's own delay.
+    int32_t delay = frame.Delay;
+    if (useRates && rates[i] != 0)
+      delay = JiffiesToMilliseconds(rates[i]);
+    else if (hasHeader && displayRate != 0)
+      delay = JiffiesToMilliseconds(displayRate);
+    TakeBudget(frame.Image->Width, frame.Image->Height);
+    auto image = std::make_unique<TPixels>(frame.Image->Width, frame.Image->Height);
+    image->CopyFrom(0, 0, frame.Image);
+    Add(std::move(image), delay, frame.HotSpotX, frame.HotSpotY);
+  }
+}

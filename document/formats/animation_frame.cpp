@@ -1,0 +1,35 @@
+#include "document/formats/animation_frame.h"
+
+#include "foundation/capacity.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "raster/pixels.h"
+
+TAnimationFrameList::~TAnimationFrameList() {
+  for (TAnimationFrame& f : Frames) delete f.Image;
+}
+
+void TAnimationFrameList::GetFrame(int32_t index, TAnimationFrame& frame) const { frame = Frames.at(size_t(index)); }
+
+void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX, int32_t hotSpotY,
+                              TColor backColor) {
+  if (Frames.size() == Frames.capacity()) Frames.reserve(size_t(GrowCapacity(int32_t(Frames.size()))));
+  Frames.push_back(TAnimationFrame{image.get(), backColor, delay, hotSpotX, hotSpotY});
+  image.release();
+}
+
+void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
+  const int64_t bytes = int64_t(width < 0 ? 0 : width) * int64_t(height < 0 ? 0 : height) * 4;
+  if (bytes > MaxAnimationBytes - BudgetUsed)
+    RaiseReaderError(txtPictureTooLarge, "The picture is too large: %.",
+                     "frames of more than " + std::to_string(MaxAnimationBytes >> 20) + " MB");
+  BudgetUsed += bytes;
+}
+
+void RaiseReaderError(const std::string& templ, const char* fallback, const std::string& arg) {
+  RaiseError(templ.empty() ? std::string(fallback) : templ, arg);
+}
+
+void RaiseLoadFormatError(const std::string& arg) {
+  RaiseReaderError(txtLoadFormatError, "The file is damaged or not in a known format: %.", arg);
+}

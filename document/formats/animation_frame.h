@@ -1,0 +1,53 @@
+#pragma once
+// TAnimationFrame: one picture of an animated cursor, icon, cursor or GIF with
+// its delay and hot spot, and the frame list the readers of those files fill.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/types.h"
+
+class TPixels;
+
+// One frame as a reader delivers it. Image is owned by the list that filled it.
+struct TAnimationFrame {
+  TPixels* Image = nullptr;
+  TColor BackColor = 0;  // the GIF background colour; 0 from the icon readers
+  int32_t Delay = 0;     // milliseconds
+  int32_t HotSpotX = 0;  // pixels from the top-left corner
+  int32_t HotSpotY = 0;
+};
+
+// The most picture memory one load may make for its frames, in bytes. A file
+// of a few bytes can otherwise ask for any number of full-size frames.
+constexpr int64_t MaxAnimationBytes = int64_t(1) << 30;
+
+// Frames filled by a reader; freeing the list frees every frame's Image.
+class TAnimationFrameList : public TObject {
+ public:
+  TAnimationFrameList() = default;
+  ~TAnimationFrameList() override;
+
+  int32_t Count() const { return int32_t(Frames.size()); }
+  // Copies the record; the Image stays owned by the list. Index must be valid.
+  void GetFrame(int32_t index, TAnimationFrame& frame) const;
+  const TAnimationFrame& operator[](int32_t index) const { return Frames[size_t(index)]; }
+
+  // Appends a frame and takes its picture.
+  void Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX, int32_t hotSpotY,
+           TColor backColor = 0);
+  // Counts Width x Height pixels against MaxAnimationBytes for this list's
+  // loads; past it raises the picture-too-large error.
+  void TakeBudget(int32_t width, int32_t height);
+
+ protected:
+  std::vector<TAnimationFrame> Frames;
+  int64_t BudgetUsed = 0;
+};
+
+// Raises Template (a text-table text that may still be empty before the
+// tables are filled, then Fallback) with the detail Arg.
+[[noreturn]] void RaiseReaderError(const std::string& templ, const char* fallback, const std::string& arg);
+[[noreturn]] void RaiseLoadFormatError(const std::string& arg);

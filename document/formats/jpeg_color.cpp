@@ -1,0 +1,84 @@
+#include "document/formats/jpeg_color.h"
+
+#include <cstring>
+
+#include "document/formats/jpeg_common.h"
+#include "raster/pixels.h"
+
+namespace {
+
+inline uint8_t Clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// (Luma * 65536 + chroma terms + 32768) shr 16, clamped, for every pixel.
+inline void YCbCrPixel(const TJPegTables& t, int32_t y, int32_t cb, int32_t cr, TBGRA* out) {
+  int32_t base = y * 65536 + 32768;
+  out->R = Clamp((base + t.CrToR[cr]) >> 16);
+  out->G = Clamp((base + t.CrToG[cr] + t.CbToG[cb]) >> 16);
+  out->B = Clamp((base + t.CbToB[cb]) >> 16);
+  out->A = 255;
+}
+
+}  // namespace
+
+void JPegUpsampleRow(const uint8_t* source, int32_t factor, int32_t width, uint8_t* dest) {
+  if (factor == 1) {
+    std::memcpy(dest, source, size_t(width));
+    return;
+  }
+  uint8_t* end = dest + width;
+  if (factor == 2) {
+    for (; dest + 2 <= end; dest += 2, ++source) dest[0] = dest[1] = *source;
+    if (dest < end) *dest = *source;
+    return;
+  }
+  while (dest < end) {
+    uint8_t v = *source++;
+    for (int32_t i = 0; i < factor && dest < end; ++i) *dest++ = v;
+  }
+}
+
+void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t width, TBGRA* out) {
+  const TJPegTables& t = JPegTables();
+  TBGRA* end = out + width;
+  switch (space) {
+    case TJPegColorSpace::Grey: {
+      const uint8_t* g = rows[0];
+      for (; out < end; ++out, ++g) *out = TBGRA{*g, *g, *g, 255};
+      break;
+    }
+    case TJPegColorSpace::RGB: {
+      const uint8_t *r = rows[0], *g = rows[1], *b = rows[2];
+      for (; out < end; ++out) *out = TBGRA{*b++, *g++, *r++, 255};
+      break;
+    }
+    case TJPegColorSpace::YCbCr: {
+      const uint8_t *y = rows[0], *cb = rows[1], *cr = rows[2];
+      for (; out < end; ++out) YCbCrPixel(t, *y++, *cb++, *cr++, out);
+      break;
+    }
+    case TJPegColorSpace::YCCK: {
+      // Adobe stores YCCK inverted: Y' - K' takes the place of the luma.
+      const uint8_t *y = rows[0], *cb = rows[1], *cr = rows[2], *k = rows[3];
+      for (; out < end; ++out) {
+        int32_t luma = (255 - *y++) - (255 - *k++);
+        int32_t base = luma * 65536 + 32768;
+        int32_t b = 255 - *cb++, r = 255 - *cr++;
+        out->R = Clamp((base + t.CrToR[r]) >> 16);
+        out->G = Clamp((base + t.CrToG[r] + t.CbToG[b]) >> 16);
+        out->B = Clamp((base + t.CbToB[b]) >> 16);
+        out->A = 255;
+      }
+      break;
+    }
+    case TJPegColorSpace::CMYK: {
+      // Stored inverted as in Adobe files: each ink is taken down by 255 - K.
+      const uint8_t *c = rows[0], *m = rows[1], *y = rows[2], *k = rows[3];
+      for (; out < end; ++out) {
+        int32_t d = 255 - *k++;
+        int32_t r = *c++ - d, g = *m++ - d, b = *y++ - d;
+        *out = TBGRA{uint8_t(b < 0 ? 0 : b), uint8_t(g < 0 ? 0 : g), uint8_t(r < 0 ? 0 : r), 255};
+      }
+      break;
+    }
+  }
+}

@@ -1,0 +1,429 @@
+#include "document/formats/jpeg_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "document/formats/jpeg_color.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace {
+
+// EXTEND of T.81 F.2.2.1: the Size-bit value V as a signed difference.
+inline int32_t Extend(uint32_t v, int32_t size) {
+  return size == 0 ? 0 : int32_t(v) < (1 << (size - 1)) ? int32_t(v) - (1 << size) + 1 : int32_t(v);
+}
+
+// A magnitude category beyond 16 bits cannot come from an 8-bit picture.
+inline int32_t CheckSize(int32_t s) {
+  if (s > 16) throw EJPegError("Invalid Huffman code");
+  return s;
+}
+
+inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
+
+int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream) : Target(target), Input(stream) {}
+
+TJPegDecoder::~TJPegDecoder() = default;
+
+void TJPegDecoder::ReadSegment(std::vector<uint8_t>& body) {
+  int32_t length = Input.ReadWord();
+  length = length >= 2 ? length - 2 : 0;
+  body.resize(size_t(length));
+  body.resize(size_t(Input.Read(body.data(), length)));
+}
+
+void TJPegDecoder::Decode() {
+  if (Input.ReadByte() != 0xFF || Input.ReadByte() != 0xD8) RaiseJPegFormatError();
+  std::vector<uint8_t> body;
+  while (!Ended && !Input.IsEOF()) {
+    if (Input.ReadByte() != 0xFF) continue;
+    uint8_t code = 0;
+    // Fill bytes and codes that are not markers of ours are skipped.
+    for (;;) {
+      if (Input.IsEOF()) break;
+      code = Input.ReadByte();
+      if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD ||
+          code == 0xDA || code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
+        break;
+      code = 0;
+    }
+    if (code == 0 || code == 0xD8) continue;
+    if (code == 0xD9) {
+      Ended = true;
+      continue;
+    }
+    ReadSegment(body);
+    TJPegSegment s{body.data(), int32_t(body.size()), 0};
+    switch (code) {
+      case 0xC0:
+      case 0xC1:
+      case 0xC2:
+        IsProgressive = code == 0xC2;
+        ReadFrame(s);
+        break;
+      case 0xC4:
+        ReadHuffmanTables(s);
+        break;
+      case 0xDB:
+        ReadQuantizationTables(s);
+        break;
+      case 0xDD:
+        RestartInterval = s.Word();
+        break;
+      case 0xDA:
+        ReadScan(s);
+        break;
+      case 0xEE:
+        if (s.Size >= 12) {
+          HasAdobe = true;
+          AdobeTransform = s.Data[11];
+        }
+        break;
+      default:
+        break;  // other APPn and COM
+    }
+  }
+  Finish();
+}
+
+void TJPegDecoder::ReadFrame(TJPegSegment& s) {
+  if (HasFrame) RaiseJPegFormatError();  // one frame per file
+  HasFrame = true;
+  s.Byte();  // sample precision: 8 bits are assumed
+  Height = s.Word();
+  Width = s.Word();
+  ComponentCount = s.Byte();
+  if (ComponentCount != 1 && ComponentCount != 3 && ComponentCount != 4) ComponentCount = 3;
+  if (Width == 0 || Height == 0) RaiseJPegFormatError();
+  if (Width > MaxPixelsSize || Height > MaxPixelsSize || int64_t(Width) * Height > MaxPixels) {
+    std::string text = txtPictureTooLarge.empty() ? "The picture is too large: %." : txtPictureTooLarge;
+    throw EJPegError(FormatText(text, std::to_string(Width) + " x " + std::to_string(Height)));
+  }
+  FrameOrder.clear();
+  MaxH = MaxV = 1;
+  for (int32_t i = 0; i < ComponentCount; ++i) {
+    uint8_t id = s.Byte();
+    uint8_t sampling = s.Byte();
+    uint8_t q = s.Byte();
+    if (q > 3) throw EJPegError("Bad Quantization Table Index");
+    if (!Components[id]) Components[id] = std::make_unique<TJPegDecoderComponent>();
+    TJPegDecoderComponent& c = *Components[id];
+    c.H = sampling >> 4;
+    c.V = sampling & 15;
+    if (c.H < 1 || c.H > 4 || c.V < 1 || c.V > 4) throw EJPegError("Invalid sampling factors");
+    c.QuantizationIndex = q;
+    if (!QuantizationTables[q]) QuantizationTables[q] = std::make_unique<TJPegDecoderQuantizationTable>();
+    MaxH = std::max<int32_t>(MaxH, c.H);
+    MaxV = std::max<int32_t>(MaxV, c.V);
+    FrameOrder.push_back(id);
+  }
+  MCUsAcross = CeilDiv(Width, 8 * MaxH);
+  MCUsDown = CeilDiv(Height, 8 * MaxV);
+  for (uint8_t id : FrameOrder) {
+    TJPegDecoderComponent& c = *Components[id];
+    // Each component must cover whole pixels of the largest sampling.
+    if (MaxH % c.H || MaxV % c.V) throw EJPegError("Invalid sampling factors");
+    c.UpH = MaxH / c.H;
+    c.UpV = MaxV / c.V;
+    c.BlocksAcross = MCUsAcross * c.H;
+    c.BlocksDown = MCUsDown * c.V;
+    c.OwnAcross = CeilDiv(Width, 8 * c.UpH);
+    c.OwnDown = CeilDiv(Height, 8 * c.UpV);
+  }
+}
+
+// The block storage is made when the first scan starts, after the size test.
+void TJPegDecoder::AllocateBlocks() {
+  if (Allocated) return;
+  Allocated = true;
+  for (uint8_t id : FrameOrder) {
+    TJPegDecoderComponent& c = *Components[id];
+    size_t blocks = size_t(c.BlocksAcross) * size_t(c.BlocksDown);
+    c.Samples.assign(blocks * 64, 128);
+    if (IsProgressive) c.Coefficients.assign(blocks * 64, 0);
+  }
+}
+
+void TJPegDecoder::ReadHuffmanTables(TJPegSegment& s) {
+  while (!s.AtEnd()) {
+    uint8_t b = s.Byte();
+    int32_t index = b & 15;
+    if (index > 3) throw EJPegError("Huffman table index out of range");
+    auto& slot = (b >> 4) ? ACTables[index] : DCTables[index];
+    if (!slot) slot = std::make_unique<TJPegHuffmanDecoder>(Input);
+    slot->ReadTable(s);
+  }
+}
+
+void TJPegDecoder::ReadQuantizationTables(TJPegSegment& s) {
+  while (!s.AtEnd()) {
+    uint8_t b = s.Byte();
+    int32_t index = b & 15;
+    if (index > 3) throw EJPegError("Quantization Table Index out of range");
+    if (!QuantizationTables[index]) QuantizationTables[index] = std::make_unique<TJPegDecoderQuantizationTable>();
+    QuantizationTables[index]->Read(s, b >> 4);
+    QuantizationDefined[index] = true;
+  }
+}
+
+void TJPegDecoder::ReadScan(TJPegSegment& s) {
+  int32_t count = s.Byte();
+  // A scan holds one to four components of the frame.
+  if (count < 1 || count > 4 || !HasFrame) throw EJPegError("Invalid ComponentIndex");
+  TJPegDecoderComponent* comps[4];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t id = s.Byte();
+    uint8_t tables = s.Byte();
+    if (std::find(FrameOrder.begin(), FrameOrder.end(), id) == FrameOrder.end())
+      throw EJPegError("Invalid ComponentIndex");
+    int32_t dc = tables >> 4, ac = tables & 15;
+    if (dc > 3 || ac > 3) throw EJPegError("Invalid table indexes");
+    comps[i] = Components[id].get();
+    comps[i]->DCTable = DCTables[dc].get();
+    comps[i]->ACTable = ACTables[ac].get();
+  }
+  int32_t ss = s.Byte(), se = s.Byte(), a = s.Byte();
+  int32_t ah = a >> 4, al = a & 15;
+  if (IsProgressive) {
+    // Spectral selection within the block, DC alone, AC of one component;
+    // the point transform keeps coefficients within 16 bits.
+    if (ss > se || se > 63 || (ss == 0 && se != 0) || (ss > 0 && count != 1) || al > 13 || ah > 13)
+      throw EJPegError("Invalid spectral selection");
+  } else {
+    ss = 0;
+    se = 63;
+    ah = al = 0;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    TJPegDecoderComponent& c = *comps[i];
+    if (!IsProgressive) {
+      if (!c.DCTable) throw EJPegError("Wrong DCTable");
+      if (!c.ACTable) throw EJPegError("Wrong ACTable");
+    } else if (ss > 0) {
+      if (!c.ACTable) throw EJPegError("Wrong ACTable");
+    } else if (!c.DCTable) {
+      throw EJPegError("Wrong DCTable");
+    }
+    if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
+  }
+  AllocateBlocks();
+  ++ScanCount;
+  Input.BeginBits();
+  DecodeScan(comps, count, ss, se, ah, al);
+  Input.EndBits();
+}
+
+void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) {
+  Input.EndBits();
+  uint8_t b;
+  do b = Input.ReadByte();
+  while (b == 0xFF && !Input.IsEOF());
+  RestartNumber = (RestartNumber + 1) & 7;
+  for (int32_t i = 0; i < count; ++i) {
+    comps[i]->Prediction = 0;
+    comps[i]->EOBRun = 0;
+  }
+  Input.BeginBits();
+}
+
+void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
+                              int32_t al) {
+  for (int32_t i = 0; i < count; ++i) {
+    comps[i]->Prediction = 0;
+    comps[i]->EOBRun = 0;
+  }
+  int32_t todo = RestartInterval;
+  if (count == 1) {
+    TJPegDecoderComponent& c = *comps[0];
+    for (int32_t by = 0; by < c.OwnDown; ++by)
+      for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
+        if (RestartInterval) {
+          if (todo == 0) {
+            ProcessRestart(comps, count);
+            todo = RestartInterval;
+          }
+          --todo;
+        }
+        DecodeBlock(c, bx, by, ss, se, ah, al);
+      }
+    return;
+  }
+  for (int32_t my = 0; my < MCUsDown; ++my)
+    for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
+      if (RestartInterval) {
+        if (todo == 0) {
+          ProcessRestart(comps, count);
+          todo = RestartInterval;
+        }
+        --todo;
+      }
+      for (int32_t i = 0; i < count; ++i) {
+        TJPegDecoderComponent& c = *comps[i];
+        for (int32_t v = 0; v < c.V; ++v)
+          for (int32_t h = 0; h < c.H; ++h) DecodeBlock(c, mx * c.H + h, my * c.V + v, ss, se, ah, al);
+      }
+    }
+}
+
+void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
+                               int32_t ah, int32_t al) {
+  TJPegInput& in = Input;
+  if (!IsProgressive) {
+    int16_t block[64] = {};
+    int32_t s = CheckSize(c.DCTable->Decode());
+    c.Prediction = ToWord(c.Prediction + Extend(in.ReadBits(s), s));
+    block[0] = int16_t(c.Prediction);
+    TJPegHuffmanDecoder& ac = *c.ACTable;
+    for (int32_t k = 1; k < 64; ++k) {
+      int32_t rs = ac.Decode();
+      s = rs & 15;
+      if (s) {
+        k += rs >> 4;
+        if (k > 63) k = 63;
+        block[JPegZigZag[k]] = ToWord(Extend(in.ReadBits(s), s));
+      } else if (rs == 0xF0) {
+        k += 15;
+      } else {
+        break;
+      }
+    }
+    uint8_t* out = c.Samples.data() + (size_t(by) * 8 * c.BlocksAcross + size_t(bx)) * 8;
+    JPegTransformBlock(block, QuantizationTables[c.QuantizationIndex]->Multipliers, out, c.BlocksAcross * 8);
+    return;
+  }
+  int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+  if (ss == 0) {
+    if (ah == 0) {
+      int32_t s = CheckSize(c.DCTable->Decode());
+      c.Prediction = ToWord(c.Prediction + Extend(in.ReadBits(s), s));
+      block[0] = ToWord(c.Prediction * (1 << al));
+    } else if (in.ReadBit()) {
+      block[0] = ToWord(block[0] | (1 << al));
+    }
+    return;
+  }
+  TJPegHuffmanDecoder& ac = *c.ACTable;
+  if (ah == 0) {
+    if (c.EOBRun > 0) {
+      --c.EOBRun;
+      return;
+    }
+    for (int32_t k = ss; k <= se; ++k) {
+      int32_t rs = ac.Decode();
+      int32_t r = rs >> 4, s = rs & 15;
+      if (s) {
+        k += r;
+        if (k > 63) k = 63;
+        block[JPegZigZag[k]] = ToWord(Extend(in.ReadBits(s), s) * (1 << al));
+      } else if (r == 15) {
+        k += 15;
+      } else {
+        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r) - 1;
+        break;
+      }
+    }
+    return;
+  }
+  // Refinement: one correction bit for every coefficient already non-zero.
+  const int32_t p1 = 1 << al, m1 = -(1 << al);
+  auto correct = [&](int16_t& coef) {
+    if (in.ReadBit()) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
+  };
+  int32_t k = ss;
+  if (c.EOBRun == 0) {
+    for (; k <= se; ++k) {
+      int32_t rs = ac.Decode();
+      int32_t r = rs >> 4, s = rs & 15;
+      int32_t value = 0;
+      if (s) {
+        value = in.ReadBit() ? p1 : m1;
+      } else if (r != 15) {
+        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r);
+        break;
+      }
+      for (; k <= se; ++k) {
+        int16_t& coef = block[JPegZigZag[k]];
+        if (coef != 0) {
+          correct(coef);
+        } else if (--r < 0) {
+          break;
+        }
+      }
+      if (value && k <= 63) block[JPegZigZag[k]] = ToWord(value);
+    }
+  }
+  if (c.EOBRun > 0) {
+    for (; k <= se; ++k) {
+      int16_t& coef = block[JPegZigZag[k]];
+      if (coef != 0) correct(coef);
+    }
+    --c.EOBRun;
+  }
+}
+
+void TJPegDecoder::FinishProgressive() {
+  for (uint8_t id : FrameOrder) {
+    TJPegDecoderComponent& c = *Components[id];
+    const int32_t* m = QuantizationTables[c.QuantizationIndex]->Multipliers;
+    int32_t stride = c.BlocksAcross * 8;
+    for (int32_t by = 0; by < c.BlocksDown; ++by)
+      for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
+        JPegTransformBlock(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
+                           c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
+    std::vector<int16_t>().swap(c.Coefficients);
+  }
+}
+
+void TJPegDecoder::Finish() {
+  if (ScanCount == 0) RaiseJPegFormatError();
+  if (IsProgressive) FinishProgressive();
+  TJPegColorSpace space;
+  switch (ComponentCount) {
+    case 1:
+      space = TJPegColorSpace::Grey;
+      break;
+    case 3:
+      space = HasAdobe && AdobeTransform == 0 ? TJPegColorSpace::RGB : TJPegColorSpace::YCbCr;
+      break;
+    default:
+      space = HasAdobe && AdobeTransform != 0 ? TJPegColorSpace::YCCK : TJPegColorSpace::CMYK;
+      break;
+  }
+  Target.SetSize(Width, Height);
+  int32_t n = int32_t(FrameOrder.size());
+  std::vector<uint8_t> upsampled(size_t(Width) * size_t(n));
+  const uint8_t* rows[4];
+  for (int32_t y = 0; y < Height; ++y) {
+    for (int32_t i = 0; i < n; ++i) {
+      const TJPegDecoderComponent& c = *Components[FrameOrder[i]];
+      const uint8_t* row = c.Samples.data() + size_t(y / c.UpV) * size_t(c.BlocksAcross) * 8;
+      if (c.UpH == 1) {
+        rows[i] = row;
+      } else {
+        uint8_t* dest = upsampled.data() + size_t(i) * size_t(Width);
+        JPegUpsampleRow(row, c.UpH, Width, dest);
+        rows[i] = dest;
+      }
+    }
+    JPegConvertRow(space, rows, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
+  }
+}
+
+void LoadJPegPixels(TStream& stream, TPixels& pixels) {
+  TJPegDecoder decoder(pixels, stream);
+  decoder.Decode();
+}
+
+std::unique_ptr<TPixels> LoadJPEG(TStream& stream) {
+  auto pixels = std::make_unique<TPixels>();
+  LoadJPegPixels(stream, *pixels);
+  return pixels;
+}

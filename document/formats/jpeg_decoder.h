@@ -1,0 +1,102 @@
+#pragma once
+// The JPEG decoder: baseline and extended sequential Huffman files and
+// progressive Huffman files (spectral selection and successive
+// approximation), grey, YCbCr, RGB, CMYK and YCCK, with restart intervals.
+// Bad files raise EJPegError; a file with no picture raises the load-format
+// error; a cut-off scan is finished from zero bits.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/formats/jpeg_common.h"
+#include "document/formats/jpeg_huffman.h"
+#include "document/formats/jpeg_idct.h"
+#include "document/formats/jpeg_input.h"
+
+class TPixels;
+class TStream;
+class TJPegDecoder;
+
+// One colour component of the frame: its sampling, tables, block grid and
+// decoded samples (and, for progressive files, coefficients).
+class TJPegDecoderComponent {
+ public:
+  uint8_t H = 1;  // sampling factors, 1..4
+  uint8_t V = 1;
+  int32_t QuantizationIndex = 0;
+  TJPegHuffmanDecoder* DCTable = nullptr;
+  TJPegHuffmanDecoder* ACTable = nullptr;
+  int32_t Prediction = 0;  // DC prediction (16-bit)
+  int32_t EOBRun = 0;
+  // The block grid (whole MCUs) and the blocks a one-component scan covers.
+  int32_t BlocksAcross = 0;
+  int32_t BlocksDown = 0;
+  int32_t OwnAcross = 0;
+  int32_t OwnDown = 0;
+  int32_t UpH = 1;  // maxH / H and maxV / V
+  int32_t UpV = 1;
+  // Samples of the block grid, BlocksAcross * 8 wide, rows top to bottom.
+  std::vector<uint8_t> Samples;
+  // Progressive files: 64 coefficients (row-major) per block, row by row.
+  std::vector<int16_t> Coefficients;
+};
+
+class TJPegDecoder {
+ public:
+  // Decodes Stream into Target (24-bit content, alpha 255).
+  TJPegDecoder(TPixels& target, TStream& stream);
+  ~TJPegDecoder();
+
+  void Decode();
+
+  // Largest picture accepted (width times height); pictures are also held
+  // to 16384 pixels each way.
+  int64_t MaxPixels = int64_t(16384) * 16384;
+
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool IsProgressive = false;
+  bool HasAdobe = false;
+  uint8_t AdobeTransform = 0;
+  int32_t ScanCount = 0;
+
+ private:
+  void ReadSegment(std::vector<uint8_t>& body);
+  void ReadFrame(TJPegSegment& s);
+  void ReadHuffmanTables(TJPegSegment& s);
+  void ReadQuantizationTables(TJPegSegment& s);
+  void ReadScan(TJPegSegment& s);
+  void AllocateBlocks();
+  void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
+                  int32_t al);
+  void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
+                   int32_t al);
+  void ProcessRestart(TJPegDecoderComponent** comps, int32_t count);
+  void FinishProgressive();
+  void Finish();
+
+  TPixels& Target;
+  TJPegStreamInput Input;
+  int32_t ComponentCount = 0;
+  std::unique_ptr<TJPegDecoderComponent> Components[256];
+  std::vector<uint8_t> FrameOrder;  // identifiers in frame order
+  std::unique_ptr<TJPegDecoderQuantizationTable> QuantizationTables[4];
+  bool QuantizationDefined[4] = {};
+  std::unique_ptr<TJPegHuffmanDecoder> DCTables[4];
+  std::unique_ptr<TJPegHuffmanDecoder> ACTables[4];
+  int32_t MaxH = 1;
+  int32_t MaxV = 1;
+  int32_t MCUsAcross = 0;
+  int32_t MCUsDown = 0;
+  int32_t RestartInterval = 0;
+  int32_t RestartNumber = 0;
+  bool HasFrame = false;
+  bool Allocated = false;
+  bool Ended = false;
+};
+
+// Reads a JPEG file from the stream's position into Pixels (24-bit content,
+// alpha 255). Raises EJPegError (or the stream's own errors).
+void LoadJPegPixels(TStream& stream, TPixels& pixels);
+// The same into a new picture.
+std::unique_ptr<TPixels> LoadJPEG(TStream& stream);

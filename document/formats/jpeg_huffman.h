@@ -1,0 +1,41 @@
+#pragma once
+// A Huffman table of a JPEG file (DHT) and the decoding of one symbol.
+#include <cstdint>
+
+#include "document/formats/jpeg_input.h"
+
+class TJPegHuffmanDecoder {
+ public:
+  static constexpr int32_t LookupBits = 9;
+
+  explicit TJPegHuffmanDecoder(TJPegInput& input) : Input(input) {}
+
+  // Reads 16 code counts and the symbol values (at most 256) from a DHT
+  // segment and assigns the canonical codes by length.
+  void ReadTable(TJPegSegment& segment);
+
+  // Decodes one symbol from the input's bits; an unknown code gives 0.
+  uint8_t Decode() {
+    uint32_t peek = Input.PeekBits16();
+    uint16_t fast = Fast[peek >> (16 - LookupBits)];
+    if (fast) {
+      Input.DropBits(fast >> 8);
+      return uint8_t(fast);
+    }
+    return DecodeSlow(peek);
+  }
+
+ private:
+  uint8_t DecodeSlow(uint32_t peek);
+
+  TJPegInput& Input;
+  int32_t Count = 0;     // symbol values read
+  uint8_t Values[256] = {};
+  // Per code length 1..16: the largest code (-1 when none) and the offset
+  // from code to symbol index; index 17 holds -1 as the sentinel.
+  int32_t MaxCode[18] = {};
+  int32_t ValOffset[18] = {};
+  int32_t Shortest = 16;
+  // (length shl 8) or symbol for every 9-bit prefix of a code of up to 9 bits.
+  uint16_t Fast[1 << LookupBits] = {};
+};

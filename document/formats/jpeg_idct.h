@@ -1,0 +1,23 @@
+#pragma once
+// Dequantisation and the inverse DCT of the JPEG decoder: an integer
+// transform with 10-bit fixed-point multipliers folded into the
+// dequantisation table.
+#include <cstdint>
+
+// One quantisation table (DQT): the quantisers in zig-zag order and the
+// dequantisation multipliers derived from them in row-major order.
+class TJPegDecoderQuantizationTable {
+ public:
+  // Reads the table body of the given precision (0: bytes, 1: 16-bit values).
+  void Read(struct TJPegSegment& segment, int32_t precision);
+  // Sets the quantisers (zig-zag order) and derives the multipliers.
+  void SetQuantizers(const uint8_t* zigzag);
+
+  uint8_t Quantizers[64] = {};
+  int32_t Multipliers[64] = {};
+};
+
+// Dequantises and transforms one block of 64 coefficients (row-major) into
+// 64 samples written row by row at Out, Stride bytes apart.
+void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                        int32_t stride);

@@ -1,0 +1,103 @@
+#pragma once
+// Byte and bit input of the JPEG decoder: a 4096-byte buffer refilled from a
+// source, and a bit reader that removes the stuffed zero after each $FF.
+#include <cstdint>
+
+class TStream;
+
+class TJPegInput {
+ public:
+  static constexpr int32_t BufferSize = 4096;
+
+  TJPegInput() = default;
+  virtual ~TJPegInput() = default;
+
+  // Fills up to Size bytes of Buffer and sets Size to the count (0 at the end).
+  virtual void Fill(uint8_t* buffer, int32_t& size);
+  // Goes back to the start of the source.
+  virtual void Reset() {}
+
+  // The next byte; 0 at the end.
+  uint8_t ReadByte() {
+    if (Position >= Size && !Refill()) return 0;
+    return Buffer[Position++];
+  }
+  // A big-endian 16-bit value.
+  uint16_t ReadWord() {
+    uint16_t high = ReadByte();
+    return uint16_t((high << 8) | ReadByte());
+  }
+  // Copies up to Count bytes; returns how many there were.
+  int32_t Read(void* buffer, int32_t count);
+  // Skips Count bytes (fewer at the end).
+  void Skip(int32_t count);
+  // True when no byte is left.
+  bool IsEOF() { return Position >= Size && !Refill(); }
+
+  // Enters bit mode with an empty bit buffer (nothing when already in it).
+  void BeginBits();
+  // Leaves bit mode; the bits not yet taken are dropped.
+  void EndBits();
+
+  // The next Count (0..16) bits, most significant first; zero bits are
+  // served past the end of the data and at a marker.
+  uint32_t ReadBits(int32_t count) {
+    if (count == 0) return 0;
+    if (BitCount < count) FillBits();
+    uint32_t v = uint32_t(BitBuffer >> (64 - count));
+    BitBuffer <<= count;
+    BitCount -= count;
+    return v;
+  }
+  uint32_t ReadBit() { return ReadBits(1); }
+  // The next 16 bits without taking them, and taking Count of them.
+  uint32_t PeekBits16() {
+    if (BitCount < 16) FillBits();
+    return uint32_t(BitBuffer >> 48);
+  }
+  void DropBits(int32_t count) {
+    BitBuffer <<= count;
+    BitCount -= count;
+  }
+  bool IsBitMode() const { return BitMode; }
+
+ private:
+  bool Refill();
+  void FillBits();
+
+  uint8_t Buffer[BufferSize];
+  int32_t Position = 0;
+  int32_t Size = 0;
+  bool CanRefill = true;
+  // The bit reader: BitCount bits (of which the first are the oldest) at
+  // the top of BitBuffer; AtMarker stops it taking more bytes in this scan.
+  uint64_t BitBuffer = 0;
+  int32_t BitCount = 0;
+  bool BitMode = false;
+  bool AtMarker = false;
+};
+
+// Input read from a stream.
+class TJPegStreamInput : public TJPegInput {
+ public:
+  explicit TJPegStreamInput(TStream& stream) : Stream(stream) {}
+  void Fill(uint8_t* buffer, int32_t& size) override;
+  void Reset() override;
+
+ private:
+  TStream& Stream;
+};
+
+// The body of one marker segment, read whole; reads past its end give 0.
+struct TJPegSegment {
+  const uint8_t* Data = nullptr;
+  int32_t Size = 0;
+  int32_t At = 0;
+
+  uint8_t Byte() { return At < Size ? Data[At++] : (At++, 0); }
+  uint16_t Word() {
+    uint16_t high = Byte();
+    return uint16_t((high << 8) | Byte());
+  }
+  bool AtEnd() const { return At >= Size; }
+};

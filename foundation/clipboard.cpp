@@ -1,0 +1,189 @@
+#include "foundation/clipboard.h"
+
+#include <cstring>
+
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+
+TClipboard* Clipboard = nullptr;
+
+TClipboard::TClipboard() {
+  Window = AllocateHWnd(MakeMethod(this, &TClipboard::WndProc));
+  SetClipboardListener(Window);
+}
+
+TClipboard::~TClipboard() {
+  SetClipboardListener(0);
+  DeallocateHWnd(Window);
+  FreeLent();
+}
+
+void TClipboard::Open() {
+  if (OpenCount == 0) {
+    if (!ClipboardAvailable()) RaiseError(txtClipboardCannotOpen, "");
+    Changed = false;
+  }
+  ++OpenCount;
+}
+
+void TClipboard::Close() {
+  if (OpenCount <= 0) return;
+  if (--OpenCount > 0) return;
+  FreeLent();
+  bool written = true;
+  if (Writing) {
+    written = WriteClipboard(Pending);
+    Writing = false;
+    Pending.clear();
+  }
+  if (Changed) NotifyChange();
+  if (!written) RaiseError(txtClipboardCannotClose, "");
+}
+
+void TClipboard::Clear() {
+  Open();
+  try {
+    Writing = true;
+    Pending.clear();
+    NotifyChange();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  Close();
+}
+
+bool TClipboard::HasFormat(TClipboardFormat format) {
+  if (Writing) {
+    for (const auto& item : Pending)
+      if (item.first == format) return true;
+    return false;
+  }
+  return ClipboardHasFormat(format);
+}
+
+void TClipboard::CheckOpen() const {
+  if (OpenCount <= 0) RaiseError(ErrorTemplate, "Clipboard is not opened.");
+}
+
+HGLOBAL TClipboard::GetAsHandle(TClipboardFormat format) {
+  CheckOpen();
+  std::vector<uint8_t> data;
+  bool found = false;
+  if (Writing) {
+    for (const auto& item : Pending)
+      if (item.first == format) {
+        data = item.second;
+        found = true;
+      }
+  } else {
+    found = ReadClipboardFormat(format, data);
+  }
+  if (!found) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, data.size());
+  if (!block) return nullptr;
+  if (!data.empty()) {
+    std::memcpy(GlobalLock(block), data.data(), data.size());
+    GlobalUnlock(block);
+  }
+  Lent.push_back(block);
+  return block;
+}
+
+void TClipboard::StartWriting() {
+  if (Writing) return;
+  // Writing without Clear keeps the other formats already there.
+  Pending = ReadClipboardContent();
+  Writing = true;
+}
+
+void TClipboard::SetAsHandle(TClipboardFormat format, HGLOBAL block) {
+  CheckOpen();
+  std::vector<uint8_t> data;
+  if (block) {
+    uint64_t size = GlobalSize(block);
+    const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+    data.assign(bytes, bytes + size);
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  StartWriting();
+  bool replaced = false;
+  for (auto& item : Pending)
+    if (item.first == format) {
+      item.second = std::move(data);
+      replaced = true;
+      break;
+    }
+  if (!replaced) Pending.emplace_back(format, std::move(data));
+  NotifyChange();
+}
+
+void TClipboard::NotifyChange() {
+  if (OpenCount == 0)
+    PostMessage(Window, WM_CLIPBOARD_CHANGED, 0, 0);
+  else
+    Changed = true;
+}
+
+void TClipboard::FreeLent() {
+  for (HGLOBAL block : Lent) GlobalFree(block);
+  Lent.clear();
+}
+
+void TClipboard::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_CLIPBOARDUPDATE:
+    case WM_CLIPBOARD_CHANGED:
+      if (OnChange) OnChange(this);
+      message.Result = 0;
+      break;
+    case WM_ACTIVATEAPP:
+      NotifyChange();
+      break;
+    default:
+      break;
+  }
+}
+
+void TClipboardStream::LoadFromClipboard(TClipboardFormat format) {
+  Clear();
+  Attach(Clipboard->GetAsHandle(format));
+}
+
+void TClipboardStream::SaveToClipboard(TClipboardFormat format) {
+  int32_t size = static_cast<int32_t>(GetSize());
+  Trim();
+  HGLOBAL block = GetHandle();
+  if (block && GlobalSize(block) != static_cast<uint64_t>(size)) {
+    GlobalUnlock(block);
+    HGLOBAL smaller = GlobalReAlloc(block, static_cast<uint64_t>(size), GMEM_MOVEABLE);
+    if (smaller) block = smaller;
+    GlobalLock(block);
+  }
+  bool owned = GetCapacity() > 0;
+  Attach(nullptr);  // detached, not freed
+  if (!owned) {
+    // Borrowed memory is not ours to give: hand over a copy.
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, block ? GlobalSize(block) : 0);
+    if (copy && block) std::memcpy(GlobalLock(copy), GlobalLock(block), GlobalSize(block));
+    if (copy) GlobalUnlock(copy);
+    if (block) GlobalUnlock(block);
+    block = copy;
+  }
+  try {
+    Clipboard->SetAsHandle(format, block);
+  } catch (...) {
+    GlobalFree(block);
+    throw;
+  }
+}
+
+void InitializeClipboard() {
+  if (!Clipboard) Clipboard = new TClipboard;
+}
+
+void FinalizeClipboard() {
+  delete Clipboard;
+  Clipboard = nullptr;
+}

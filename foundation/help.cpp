@@ -1,0 +1,52 @@
+#include "foundation/help.h"
+
+#include "foundation/hash.h"
+#include "foundation/paths.h"
+#include "platform/desktop_services.h"
+#include "platform/paths.h"
+
+namespace {
+THash* Topics = nullptr;
+}  // namespace
+
+void InitializeHelp() {
+  if (Topics) return;
+  Topics = new THash(0);
+  Topics->Put("", 0);
+}
+
+void FinalizeHelp() {
+  delete Topics;
+  Topics = nullptr;
+}
+
+int32_t RegisterHelpTopic(const std::string& topic) {
+  if (topic.empty() || !Topics) return 0;
+  if (Topics->Exists(topic)) return Topics->Get(topic);
+  int32_t number = Topics->GetCount();
+  Topics->Put(topic, number);
+  return number;
+}
+
+std::string GetHelpTopicName(int32_t context) {
+  if (context <= 0 || !Topics || context >= Topics->GetCount()) return "";
+  return Topics->GetItems()[context].Name;
+}
+
+std::string ResolveHelpTopic(const std::string& helpFile, const std::string& topic) {
+  std::string file = ResolvePath(helpFile);
+  if (topic.empty()) return IsExistingFile(file) ? file : std::string();
+  if (!IsSafeRelativePath(topic)) return "";
+  std::string folder = file.empty() ? NativePath(helpFile) : file;
+  size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+  std::string root = ResolvePath(folder);
+  if (root.empty()) return "";
+  std::string page = FindDataPath(root, topic);
+  return IsExistingFile(page) ? page : std::string();
+}
+
+bool ShowHelp(const std::string& helpFile, const std::string& topic, HWND) {
+  std::string page = ResolveHelpTopic(helpFile, topic);
+  return !page.empty() && OpenFileWithDesktop(page);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The platform clipboard in plain C++ terms. Formats are numbers: the few
+// standard ones below, and registered ones (0xC000 and up) that carry a name;
+// on the platform each is a MIME type ("image/bmp" for device-independent
+// bitmaps, one of ours for each registered name). Everything is written at
+// once: nothing is rendered on demand.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/messages.h"
+
+// Standard formats (the classic numbers). A device-independent bitmap is
+// format 8 (CF_DIB): a packed DIB here, a BMP file on the platform.
+enum : TClipboardFormat {
+  CF_TEXT = 1,
+  CF_BITMAP = 2,
+  CF_METAFILEPICT = 3,
+  CF_UNICODETEXT = 13,
+  CF_ENHMETAFILE = 14,
+};
+constexpr TClipboardFormat ClipboardDIBFormat = 8;
+
+// The number of a named format: the same name (ASCII case-blind) always gives
+// the same number, 0xC000 and up; '' gives 0.
+TClipboardFormat RegisterClipboardFormat(const std::string& name);
+// The registered name of a format; '' for standard or unknown ones.
+std::string GetClipboardFormatName(TClipboardFormat format);
+// The MIME type that stands for a format; '' when it has none.
+std::string ClipboardFormatMimeType(TClipboardFormat format);
+
+// False while there is no GUI application (the clipboard cannot be used).
+bool ClipboardAvailable();
+bool ClipboardHasFormat(TClipboardFormat format);
+// The data of a format now on the clipboard; false when it is not there.
+bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& data);
+using TClipboardContent = std::vector<std::pair<TClipboardFormat, std::vector<uint8_t>>>;
+// Replaces the whole clipboard content (empty: clears it). False when the
+// platform clipboard cannot be used or a format has no MIME type.
+bool WriteClipboard(const TClipboardContent& content);
+// The formats (with their data) now on the clipboard that have a number here.
+TClipboardContent ReadClipboardContent();
+
+// Window receives WM_CLIPBOARDUPDATE when another program changes the
+// clipboard (changes made through WriteClipboard are not reported) and
+// WM_ACTIVATEAPP (WParam 1) when the application becomes active. 0 stops.
+void SetClipboardListener(HWND window);

@@ -1,0 +1,176 @@
+#include "platform/tablet_events.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QWidget>
+
+#include "platform/qt_window.h"
+
+namespace {
+
+bool IsPenDevice(const QInputDevice* device) {
+  if (!device) return false;
+  QInputDevice::DeviceType type = device->type();
+  return type == QInputDevice::DeviceType::Stylus || type == QInputDevice::DeviceType::Airbrush ||
+         type == QInputDevice::DeviceType::Puck;
+}
+
+class TTabletFilter : public QObject {
+ public:
+  TTabletSampleHandler Handler;
+  bool MouseFromPen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::TabletEnterProximity:
+      case QEvent::TabletLeaveProximity:
+        Report(static_cast<QTabletEvent*>(event));
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        MouseFromPen = IsPenDevice(static_cast<QMouseEvent*>(event)->device());
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Report(QTabletEvent* e) {
+    if (!Handler) return;
+    TTabletSample s;
+    switch (e->type()) {
+      case QEvent::TabletPress:
+        s.Kind = TTabletSample::tkPress;
+        break;
+      case QEvent::TabletRelease:
+        s.Kind = TTabletSample::tkRelease;
+        break;
+      case QEvent::TabletEnterProximity:
+        s.Kind = TTabletSample::tkEnterProximity;
+        break;
+      case QEvent::TabletLeaveProximity:
+        s.Kind = TTabletSample::tkLeaveProximity;
+        break;
+      default:
+        s.Kind = TTabletSample::tkMove;
+        break;
+    }
+    const QPointingDevice* device = e->pointingDevice();
+    s.HasPressure = device && device->capabilities().testFlag(QInputDevice::Capability::Pressure);
+    s.Pressure = e->pressure() < 0 ? 0 : (e->pressure() > 1 ? 1 : e->pressure());
+    s.Eraser = e->pointerType() == QPointingDevice::PointerType::Eraser;
+    s.TipDown = (e->buttons() & Qt::LeftButton) != 0;
+    s.ButtonDown = (e->buttons() & ~Qt::MouseButtons(Qt::LeftButton)) != 0;
+    TTabletSampleHandler handler = Handler;  // the handler may replace itself
+    handler(s);
+  }
+};
+
+const QPointingDevice* SyntheticDevice(bool eraser) {
+  static QPointingDevice pen("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
+                             QPointingDevice::PointerType::Pen,
+                             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+  static QPointingDevice rubber("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
+                                QPointingDevice::PointerType::Eraser,
+                                QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+  return eraser ? &rubber : &pen;
+}
+
+QPoint WindowPoint(TWinControl* control, TPoint client) {
+  TRect c = control->ClientRectInWindow();
+  return QPoint(client.X + c.Left, client.Y + c.Top);
+}
+
+}  // namespace
+
+namespace {
+TTabletFilter*& FilterSlot() {
+  static TTabletFilter* slot = nullptr;
+  return slot;
+}
+}  // namespace
+
+void SetTabletSampleHandler(TTabletSampleHandler handler) {
+  TTabletFilter*& filter = FilterSlot();
+  if (!filter) {
+    if (!handler || !QCoreApplication::instance()) return;
+    filter = new TTabletFilter;
+    QCoreApplication::instance()->installEventFilter(filter);
+    filter->setParent(QCoreApplication::instance());
+    QObject::connect(filter, &QObject::destroyed, [] { FilterSlot() = nullptr; });
+  }
+  filter->Handler = std::move(handler);
+}
+
+bool MouseEventFromPen() {
+  TTabletFilter* filter = FilterSlot();
+  return filter && filter->MouseFromPen;
+}
+
+void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoint clientPoint, double pressure,
+                           bool eraser) {
+  const QPointingDevice* device = SyntheticDevice(eraser);
+  if (kind == TTabletSample::tkEnterProximity || kind == TTabletSample::tkLeaveProximity) {
+    QTabletEvent e(kind == TTabletSample::tkEnterProximity ? QEvent::TabletEnterProximity
+                                                           : QEvent::TabletLeaveProximity,
+                   device, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
+    return;
+  }
+  QWidget* w = QtWidget(control);
+  if (!w) return;
+  static Qt::MouseButtons held;
+  QEvent::Type tabletType = QEvent::TabletMove, mouseType = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  if (kind == TTabletSample::tkPress) {
+    tabletType = QEvent::TabletPress;
+    mouseType = QEvent::MouseButtonPress;
+    button = Qt::LeftButton;
+    held |= Qt::LeftButton;
+  } else if (kind == TTabletSample::tkRelease) {
+    tabletType = QEvent::TabletRelease;
+    mouseType = QEvent::MouseButtonRelease;
+    button = Qt::LeftButton;
+    held &= ~Qt::MouseButtons(Qt::LeftButton);
+  }
+  QPointF local(WindowPoint(control, clientPoint));
+  QPointF global(w->mapToGlobal(local.toPoint()));
+  QTabletEvent te(tabletType, device, local, global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, button, held);
+  te.setAccepted(false);
+  QCoreApplication::sendEvent(w, &te);
+  if (te.isAccepted()) return;
+  QMouseEvent me(mouseType, local, global, button, held, Qt::NoModifier, device);
+  QCoreApplication::sendEvent(w, &me);
+}
+
+void SendSyntheticMouse(TWinControl* control, TSyntheticMouse kind, TPoint clientPoint, TMouseButton button) {
+  QWidget* w = QtWidget(control);
+  if (!w) return;
+  static Qt::MouseButtons held;
+  Qt::MouseButton b = button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton which = Qt::NoButton;
+  if (kind == smDown) {
+    type = QEvent::MouseButtonPress;
+    which = b;
+    held |= b;
+  } else if (kind == smUp) {
+    type = QEvent::MouseButtonRelease;
+    which = b;
+    held &= ~Qt::MouseButtons(b);
+  }
+  QPointF local(WindowPoint(control, clientPoint));
+  QMouseEvent me(type, local, QPointF(w->mapToGlobal(local.toPoint())), which, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &me);
+}

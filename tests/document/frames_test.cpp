@@ -1,0 +1,202 @@
+#include "document/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "document/document_undo.h"
+#include "document/image_defaults.h"
+#include "document_fixture.h"
+
+using namespace document_test;
+
+namespace {
+
+using FramesTest = DocumentTest;
+
+TEST(FrameDelay, SetterAndStoredFormsKeepTheRange) {
+  struct TCase {
+    double In, Out;
+  } cases[] = {{-5, 0},
+               {2e6, 1000000},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {250.5, 250.5},
+               {-std::numeric_limits<double>::infinity(), 0},
+               {std::numeric_limits<double>::infinity(), 1000000}};
+  for (const TCase& c : cases) {
+    TFrame frame;
+    frame.SetDelay(c.In);
+    EXPECT_EQ(double(frame.Delay), c.Out) << c.In;
+    // A reader storing a delay from a file directly gets the same limit.
+    TFrame read;
+    read.Delay = c.In;
+    EXPECT_EQ(double(read.Delay), c.Out) << c.In;
+  }
+}
+
+TEST_F(FramesTest, SettingTheCurrentValueRecordsNothing) {
+  TFrame* f = Frame(0, 1);
+  const int32_t count = History()->GetCount();
+  f->SetDelay(f->Delay);
+  f->SetHotSpot(f->HotSpot);
+  f->SetPaper(f->PaperColor, f->PaperPicture);
+  std::unique_ptr<TPixels> src(MakePicture(4, 4, 1));
+  f->SetPictureRect(src.get(), TRect{10, 10, 20, 20});  // outside the source
+  EXPECT_EQ(History()->GetCount(), count);
+  f->SetDelay(-1);
+  EXPECT_EQ(double(f->Delay), 0.0);
+  EXPECT_EQ(History()->GetCount(), count + 1);
+}
+
+TEST_F(FramesTest, SetupCopiesForeignPaperAndKeepsItsOwn) {
+  TFrame* f = Frame(0, 1);
+  std::unique_ptr<TPixels> paper(MakePicture(3, 2, 4));
+  f->Setup(f->Picture, 0, TPoint{}, paper.get());
+  ASSERT_NE(f->PaperPicture, nullptr);
+  EXPECT_NE(f->PaperPicture, paper.get());
+  EXPECT_EQ(f->PaperPicture->GetPixel(1, 1), paper->GetPixel(1, 1));
+  TPixels* own = f->PaperPicture;
+  f->Setup(f->Picture, 5, TPoint{1, 1}, own);
+  EXPECT_EQ(f->PaperPicture, own);
+  auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->GetItem(History()->GetCurrent()));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->SavePaper);
+  EXPECT_EQ(undo->PaperPicture, nullptr);
+}
+
+TEST(FrameCompose, PaperCentredAndTransparentAround) {
+  TFrame frame;
+  frame.Picture->SetSize(100, 100);
+  frame.Picture->Clear();
+  frame.Picture->SetPixel(0, 0, MakePixel(1, 2, 3, 255));
+  std::unique_ptr<TPixels> paper(new TPixels(50, 50));
+  paper->Fill(TRGBA{10, 20, 30, 255});
+  frame.SetPaper(frame.PaperColor, paper.get());
+  std::unique_ptr<TPixels> composed(frame.ComposePicture());
+  ASSERT_EQ(composed->Width, 100);
+  EXPECT_EQ(composed->GetPixel(0, 0), MakePixel(1, 2, 3, 255));
+  EXPECT_EQ(composed->GetPixel(24, 24).A, 0);
+  EXPECT_EQ(composed->GetPixel(25, 25), MakePixel(10, 20, 30, 255));
+  EXPECT_EQ(composed->GetPixel(74, 74), MakePixel(10, 20, 30, 255));
+  EXPECT_EQ(composed->GetPixel(75, 75).A, 0);
+}
+
+TEST_F(FramesTest, NewFrameModes) {
+  TPhase* p = Phase(0);
+  TFrame* last = p->GetFrame(2);
+  p->InsertNewFrame(0, nfCopyPreceding);  // circularly: a copy of the last frame
+  EXPECT_EQ(p->GetFrameCount(), 4);
+  EXPECT_EQ(p->FrameSelection, (TRangeSelection{0, 1, 0}));
+  TFrame* copy = p->GetFrame(0);
+  EXPECT_EQ(copy->HotSpot, last->HotSpot);
+  EXPECT_EQ(double(copy->Delay), double(last->Delay));
+  ImageDefaults.Width = 8;
+  ImageDefaults.Height = 6;
+  TPhase empty;
+  empty.InsertNewFrame(0, nfCopyPreceding);  // nothing to copy: a default frame
+  EXPECT_EQ(empty.GetFrame(0)->Picture->Width, 8);
+  EXPECT_EQ(empty.GetFrame(0)->HotSpot, (TPoint{4, 3}));
+  ImageDefaults.Width = 640;
+  ImageDefaults.Height = 480;
+}
+
+TEST_F(FramesTest, DeleteFramesSelection) {
+  TPhase* p = Phase(0);
+  for (int i = 0; i < 3; ++i) p->InsertNewFrame(3, nfBlank);
+  p->SetFrameSelection(TRangeSelection{4, 2, 5});
+  p->DeleteFrames(2, 2);
+  EXPECT_EQ(p->FrameSelection, (TRangeSelection{2, 2, 3}));
+  p->DeleteFrames(0, 4);
+  EXPECT_EQ(p->FrameSelection, (TRangeSelection{0, 0, 0}));
+  EXPECT_EQ(p->CurrentFrame, nullptr);
+}
+
+TEST_F(FramesTest, MoveFramesOrderAndSelection) {
+  TPhase* p = Phase(0);
+  for (int i = 0; i < 3; ++i) p->InsertNewFrame(3, nfBlank);
+  std::vector<TFrame*> f = p->Frames;
+  p->SetFrameSelection(TRangeSelection{0, 1, 0});
+  p->MoveFrames(0, 5, 2);
+  EXPECT_EQ(p->Frames, (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
+  EXPECT_EQ(p->FrameSelection, (TRangeSelection{3, 2, 3}));
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(p->Frames[size_t(i)]->Index, i);
+  const int32_t count = History()->GetCount();
+  p->MoveFrames(2, 3, 2);  // target inside the block
+  EXPECT_EQ(History()->GetCount(), count);
+}
+
+TEST_F(FramesTest, ThumbnailsDroppedOnlyWhenTheScaleChanges) {
+  TPhase* p = Phase(0);
+  for (TFrame* f : p->Frames) f->GetThumbnail();
+  TPixels* kept = p->GetFrame(1)->Thumbnail;
+  p->GetFrame(1)->SetHotSpot(TPoint{0, 0});
+  EXPECT_EQ(p->GetFrame(1)->Thumbnail, kept);
+  auto* big = new TFrame;
+  big->Picture->SetSize(50, 50);
+  p->InsertFrame(3, big);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p->GetFrame(i)->Thumbnail, nullptr);
+  EXPECT_EQ(p->MaxFrameSize, (TSize{50, 50}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameNewDefault, PaperLayouts) {
+  ImageDefaults.Width = 10;
+  ImageDefaults.Height = 6;
+  ImageDefaults.PaperColor = 0x00FF00;
+  auto* graphic = new TPixels(4, 2);
+  graphic->Fill(TRGBA{9, 8, 7, 255});
+  ImageDefaults.SetPaperGraphic(graphic);
+  struct TCase {
+    TPaperLayout Layout;
+    TPoint Inside, Outside;  // a paper pixel of the graphic, and a transparent one (-1: none)
+  } cases[] = {{plCenter, {3, 2}, {2, 2}},
+               {plFit, {5, 2}, {5, 5}},
+               {plResize, {5, 3}, {-1, -1}},
+               {plTile, {0, 0}, {-1, -1}}};
+  for (const TCase& c : cases) {
+    ImageDefaults.PaperLayout = c.Layout;
+    TFrame frame;
+    frame.NewDefault();
+    EXPECT_EQ(frame.Picture->Width, 10);
+    EXPECT_EQ(frame.HotSpot, (TPoint{5, 3}));
+    EXPECT_EQ(frame.PaperColor, 0x00FF00);
+    ASSERT_NE(frame.PaperPicture, nullptr) << int(c.Layout);
+    EXPECT_EQ(frame.PaperPicture->GetPixel(c.Inside.X, c.Inside.Y), MakePixel(9, 8, 7, 255)) << int(c.Layout);
+    if (c.Outside.X >= 0) {
+      EXPECT_EQ(frame.PaperPicture->GetPixel(c.Outside.X, c.Outside.Y).A, 0) << int(c.Layout);
+    }
+  }
+  ImageDefaults.PaperLayout = plNone;
+  TFrame plain;
+  plain.NewDefault();
+  EXPECT_EQ(plain.PaperPicture, nullptr);
+  ImageDefaults.SetPaperGraphic(nullptr);
+  ImageDefaults.Width = 640;
+  ImageDefaults.Height = 480;
+  ImageDefaults.PaperColor = 0xFFFFFF;
+}
+
+TEST(Images, GlobalListLifetime) {
+  InitializeTextTables();
+  InitializeUndo();
+  InitializeImages();
+  ASSERT_NE(Images, nullptr);
+  EXPECT_TRUE(Images->WithUndo);
+  Images->NewImage(0, true, true, nfDefault);
+  EXPECT_NE(Images->CurrentFrame, nullptr);
+  EXPECT_NE(Images->CurrentImage->History, nullptr);
+  EXPECT_FALSE(Images->CurrentImage->IsModified);
+  EXPECT_TRUE(Images->CurrentImage->IsUntouched);
+  ImageDefaults.SetPaperGraphic(new TPixels(1, 1));
+  FinalizeImages();
+  EXPECT_EQ(Images, nullptr);
+  EXPECT_EQ(ImageDefaults.PaperGraphic, nullptr);
+  FinalizeUndo();
+}
+
+}  // namespace
