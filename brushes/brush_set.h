@@ -70,6 +70,9 @@ const TBrush& GetBrush(TBrushKind kind);
 // ignored); false, and both nil, when the name is unknown. The nib is nil
 // for an effect brush: the shell takes it from the brush's nib set.
 bool FindBrush(const std::string& name, TPainter*& painter, TNib*& nib);
+// Hands the brush's painter and, for a medium brush, its nib to the editor
+// (painter first); an effect brush's nib is chosen from its set by the shell.
+void SelectBrush(TBrushKind kind);
 
 // The brush globals, typed; each nil until InitializeBrushes creates it.
 class TFeltNib;
@@ -155,7 +158,7 @@ extern TFileNib* FileNib;
 
 // The effect brushes' shared state, kept by the application shell.
 struct TEffectBrushState {
-  int32_t Size = 0;  // size of every effect nib and the file nib ("EffectNibSize")
+  int32_t Size = 0;     // size of every effect nib and the file nib ("EffectNibSize")
   int32_t NibKind = 0;  // nib shape last chosen for the effect brushes
   bool IsNibKind[4] = {};
   bool IsEffect = false;  // one of the effect painters is current

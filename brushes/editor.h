@@ -25,23 +25,23 @@ class TEditorMotif;
 
 // Editor change flags: a bit set delivered to every subscriber of Editor->Changes.
 using TEditorChange = int32_t;
-constexpr TEditorChange edNibHardness = 0x01;       // TPenNib::SetHardness of the current nib
-constexpr TEditorChange edNibSize = 0x02;           // TPenNib::SetSize of the current nib
-constexpr TEditorChange edNibFile = 0x04;           // SetNibFileName
-constexpr TEditorChange edNib = 0x08;               // SetNib raises all four nib flags ($0F)
-constexpr TEditorChange edPainter = 0xF0;           // SetPainter
-constexpr TEditorChange edBump = 0x100;             // paper texture
-constexpr TEditorChange edMotif = 0x200;            // motif or a motif item
-constexpr TEditorChange edColorRGB = 0x7000;        // a colour channel (always with edColorAlpha)
-constexpr TEditorChange edColorAlpha = 0x8000;      // SetColor, SetColorHSV
-constexpr TEditorChange edAntiAliasing = 0x10000;   // SetIsAntiAliasing
-constexpr TEditorChange edColorTolerance = 0x20000;  // SetColorTolerance
-constexpr TEditorChange edRandomDensity = 0x40000;  // SetRandomDensity
-constexpr TEditorChange edSymmetry = 0x100000;      // SetIsSymmetry
-constexpr TEditorChange edSymmetryHorz = 0x200000;  // TEditorSymmetry::SetIsHorz
-constexpr TEditorChange edSymmetryVert = 0x400000;  // TEditorSymmetry::SetIsVert
-constexpr TEditorChange edSymmetryAxes = 0x800000;  // TEditorSymmetry::SetAxes
-constexpr TEditorChange edTextAttr = 0x1000000;     // SetTextAttr
+constexpr TEditorChange edNibHardness = 0x01;         // TPenNib::SetHardness of the current nib
+constexpr TEditorChange edNibSize = 0x02;             // TPenNib::SetSize of the current nib
+constexpr TEditorChange edNibFile = 0x04;             // SetNibFileName
+constexpr TEditorChange edNib = 0x08;                 // SetNib raises all four nib flags ($0F)
+constexpr TEditorChange edPainter = 0xF0;             // SetPainter
+constexpr TEditorChange edBump = 0x100;               // paper texture
+constexpr TEditorChange edMotif = 0x200;              // motif or a motif item
+constexpr TEditorChange edColorRGB = 0x7000;          // a colour channel (always with edColorAlpha)
+constexpr TEditorChange edColorAlpha = 0x8000;        // SetColor, SetColorHSV
+constexpr TEditorChange edAntiAliasing = 0x10000;     // SetIsAntiAliasing
+constexpr TEditorChange edColorTolerance = 0x20000;   // SetColorTolerance
+constexpr TEditorChange edRandomDensity = 0x40000;    // SetRandomDensity
+constexpr TEditorChange edSymmetry = 0x100000;        // SetIsSymmetry
+constexpr TEditorChange edSymmetryHorz = 0x200000;    // TEditorSymmetry::SetIsHorz
+constexpr TEditorChange edSymmetryVert = 0x400000;    // TEditorSymmetry::SetIsVert
+constexpr TEditorChange edSymmetryAxes = 0x800000;    // TEditorSymmetry::SetAxes
+constexpr TEditorChange edTextAttr = 0x1000000;       // SetTextAttr
 constexpr TEditorChange edVerticesCount = 0x2000000;  // SetVerticesCount
 // Every nib flag, raised together by SetNib.
 constexpr TEditorChange edNibAll = edNibHardness | edNibSize | edNibFile | edNib;
@@ -92,29 +92,29 @@ class TEditor : public TObject {
   void SetVerticesCount(int32_t value);  // 3..50
 
   // ---- Fields, in declaration order; read directly ----
-  TChanges* Changes = nullptr;       // owned
-  TPixels* Canvas = nullptr;         // working copy during a session; not owned
-  TPixels* Picture = nullptr;        // the frame as the session found it; not owned
-  TRGBA PaperColor{};                // paper colour of the frame in the session
-  TPixels* PaperPicture = nullptr;   // paper picture of that frame (may be nil); not owned
-  bool IsSession = false;            // a painting session is open
-  TNib* Nib = nullptr;               // current nib, never nil
-  TNib* DefaultNib = nullptr;        // owned; makes no dab
-  std::string NibFileName;           // file of the file nib
-  TPainter* Painter = nullptr;       // current painter, never nil
+  TChanges* Changes = nullptr;         // owned
+  TPixels* Canvas = nullptr;           // working copy during a session; not owned
+  TPixels* Picture = nullptr;          // the frame as the session found it; not owned
+  TRGBA PaperColor{};                  // paper colour of the frame in the session
+  TPixels* PaperPicture = nullptr;     // paper picture of that frame (may be nil); not owned
+  bool IsSession = false;              // a painting session is open
+  TNib* Nib = nullptr;                 // current nib, never nil
+  TNib* DefaultNib = nullptr;          // owned; makes no dab
+  std::string NibFileName;             // file of the file nib
+  TPainter* Painter = nullptr;         // current painter, never nil
   TPainter* DefaultPainter = nullptr;  // owned; paints nothing
   TRGBA Color = MakeRGBA(255, 0, 0, 255);
-  THSVA ColorHSV{};                  // Color as hue, saturation, value, alpha
-  bool IsColorHSV = false;           // last set through SetColorHSV
-  bool IsAntiAliasing = true;        // sub-pixel dabs and smooth shapes
-  TEditorBump* Bump = nullptr;       // paper texture; owned
-  TEditorMotif* Motif = nullptr;     // motif; owned
-  int32_t ColorTolerance = 5;        // fill and colour-replace tolerance
-  int32_t RandomDensity = 25;        // speckle density of the random nib
-  bool IsSymmetry = false;           // symmetric painting is on
+  THSVA ColorHSV{};                     // Color as hue, saturation, value, alpha
+  bool IsColorHSV = false;              // last set through SetColorHSV
+  bool IsAntiAliasing = true;           // sub-pixel dabs and smooth shapes
+  TEditorBump* Bump = nullptr;          // paper texture; owned
+  TEditorMotif* Motif = nullptr;        // motif; owned
+  int32_t ColorTolerance = 5;           // fill and colour-replace tolerance
+  int32_t RandomDensity = 25;           // speckle density of the random nib
+  bool IsSymmetry = false;              // symmetric painting is on
   TEditorSymmetry* Symmetry = nullptr;  // owned
-  TTextAttr TextAttr;                // attributes of the text tool
-  int32_t VerticesCount = 5;         // vertex count of polygon shapes
+  TTextAttr TextAttr;                   // attributes of the text tool
+  int32_t VerticesCount = 5;            // vertex count of polygon shapes
 };
 
 // The painting state; nil before InitializeEditor and after FinalizeEditor.

@@ -16,6 +16,10 @@ class TPixels;
 class TPhase;
 class TFrameChanges;
 class TUndoHistory;
+class TUndoHistory;
+class TStream;
+struct TSaveOptions;
+struct TLoadOptions;
 
 // The longest display time of a frame, in milliseconds.
 constexpr double MaxFrameDelay = 1000000.0;
@@ -86,6 +90,12 @@ class TFrame : public TObject {
   void SetDelay(double delay);
   // The history of the frame's image; nil without phase, image or history.
   TUndoHistory* GetHistory() const;
+
+  // The frame record of the native format (document/native_writer.cpp, native_reader.cpp).
+  void WriteChunks(TStream& stream, const TSaveOptions& options);
+  void ReadChunks(TStream& stream, const TLoadOptions& options);
+  // One frame of the legacy QVW layout.
+  void ReadLegacy(TStream& stream, const TLoadOptions& options, bool longHeader);
 
   // The thumbnail cache (document/thumbnails.cpp).
   void DropThumbnail();

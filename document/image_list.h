@@ -11,6 +11,12 @@
 #include "platform/object.h"
 
 class TImagesChanges;
+class TImagesChanges;
+class TStream;
+struct TSaveOptions;
+struct TLoadOptions;
+struct TGenerateOptions;
+struct TTransformOptions;
 
 class TImages : public TObject {
  public:
@@ -48,6 +54,23 @@ class TImages : public TObject {
   TFrame* FirstSelectedFrame(const TImagesSelection& selection) const;
   // Numbers the titles of the images sharing FileName (ignoring case).
   void RenumberTitles(const std::string& fileName);
+  // The native document stream (document/native_writer.cpp, native_reader.cpp).
+  void SaveToStream(TStream& stream, const TSaveOptions& options);
+  void LoadFromStream(TStream& stream, const TLoadOptions& options);
+
+  // The document clipboard (document/document_clipboard.cpp).
+  void CopyToClipboard(const TSaveOptions& options);
+  void PasteAsImages(const TLoadOptions& options);
+  void PasteAsPhases(const TLoadOptions& options);
+  void PasteAsFrames(const TLoadOptions& options);
+  void PasteIntoFrame(const TLoadOptions& options);
+
+  // Document-wide operations on a selection (document/generate_transform.cpp, crop_reverse.cpp).
+  void Generate(const TGenerateOptions& options);
+  void Transform(const TTransformOptions& options);
+  void Minimize(const TImagesSelection& selection);
+  void Reverse(const TImagesSelection& selection);
+
   void RefreshCaches(int32_t flags);
 
   std::vector<TImage*> ImageList;  // owned

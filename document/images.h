@@ -16,6 +16,10 @@
 class TImages;
 class TImageChanges;
 class TUndoHistory;
+class TUndoHistory;
+class TStream;
+struct TSaveOptions;
+struct TLoadOptions;
 
 class TImage : public TObject {
  public:
@@ -55,6 +59,11 @@ class TImage : public TObject {
   void SetIsLoop(bool value);
   // No phase holds more than one frame (also for no phases).
   bool IsOneFramePerPhase() const;
+  // The image payload of the native format (document/native_writer.cpp, native_reader.cpp).
+  void WritePayload(TStream& stream, const TSaveOptions& options);
+  void ReadPayload(TStream& stream, const TLoadOptions& options);
+  // The legacy QVW layout: one phase per frame, a heading image.
+  void ReadLegacyQVW(TStream& stream, const TLoadOptions& options);
   // Modified mark, current phase and largest size; run by the notifier.
   void RefreshCaches(int32_t flags);
 

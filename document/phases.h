@@ -12,6 +12,10 @@
 
 class TImage;
 class TPhaseChanges;
+class TPhaseChanges;
+class TStream;
+struct TSaveOptions;
+struct TLoadOptions;
 
 class TPhase : public TObject {
  public:
@@ -47,6 +51,10 @@ class TPhase : public TObject {
   // Brings CurrentFrame and MaxFrameSize up to date; run by the notifier
   // before anyone is told of Flags.
   void RefreshCaches(int32_t flags);
+
+  // The phase record of the native format (document/native_writer.cpp, native_reader.cpp).
+  void WriteChunks(TStream& stream, const TSaveOptions& options);
+  void ReadChunks(TStream& stream, const TLoadOptions& options);
 
   // The thumbnail cache, drawn from frame 0 (document/thumbnails.cpp).
   void DropThumbnail();

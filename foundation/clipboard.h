@@ -57,9 +57,9 @@ class TClipboard : public TObject {
   void StartWriting();
   void FreeLent();
 
-  bool Writing = false;          // the bracket replaces the content with Pending
+  bool Writing = false;  // the bracket replaces the content with Pending
   TClipboardContent Pending;
-  std::vector<HGLOBAL> Lent;     // blocks given out by GetAsHandle
+  std::vector<HGLOBAL> Lent;  // blocks given out by GetAsHandle
 };
 
 class TClipboardStream : public TGlobalMemoryStream {

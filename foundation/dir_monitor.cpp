@@ -60,7 +60,7 @@ TDirMonitor::~TDirMonitor() {
 }
 
 void TDirMonitor::Arm() {
-  if (!ArmPosted.exchange(true)) PostMessage(Window, WM_MONITOR_ARM, 0, 0);
+  if (!ArmPosted.exchange(true) && !PostMessage(Window, WM_MONITOR_ARM, 0, 0)) ArmPosted.store(false);
 }
 
 void TDirMonitor::WndProc(TMessage& message) {

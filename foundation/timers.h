@@ -39,11 +39,11 @@ class TTimerThread : public TObject {
   HWND Window = 0;
   std::mutex Lock;
   std::condition_variable Signal;
-  bool Event = false;       // auto-reset: set when the GUI thread has handled a tick
+  bool Event = false;  // auto-reset: set when the GUI thread has handled a tick
   bool Enabled = false;
   int32_t Interval = 1000;
-  bool Armed = true;        // false: the period in progress does not tick
-  bool Changed = false;     // the interval or the enabled state changed
+  bool Armed = true;     // false: the period in progress does not tick
+  bool Changed = false;  // the interval or the enabled state changed
   bool Terminated = false;
   std::thread Thread;
 };

@@ -69,7 +69,7 @@ TWaitForm::TWaitForm(TComponent* owner) : TForm(owner) {
   SetBorderStyle(bsDialog);
   SetColor(clBtnFace);
   KeyPreview = true;
-  Position = poScreenCenter;
+  TCustomForm::Position = poScreenCenter;
   SetClientSize(439, 72);
   TextLabel = new TWaitLabel(this);
   TextLabel->SetParent(this);
@@ -150,7 +150,8 @@ void TWaitForm::ExecuteBegin(const std::string& captionFormat, int32_t min, int3
 bool TWaitForm::Progress(int32_t position) {
   if (!Active || position == Position) return true;
   Position = position;
-  int64_t percent = Max == Min ? 100 : (static_cast<int64_t>(position) - Min) * 100 / (static_cast<int64_t>(Max) - Min);
+  int64_t percent =
+      Max == Min ? 100 : (static_cast<int64_t>(position) - Min) * 100 / (static_cast<int64_t>(Max) - Min);
   int32_t p = static_cast<int32_t>(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX));
   ProgressBar->SetPosition(p);
   SetCaption(FormatText(CaptionFormat, FormatPercent(p)));

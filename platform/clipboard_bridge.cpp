@@ -230,10 +230,10 @@ bool WriteClipboard(const TClipboardContent& content) {
       delete data;
       return false;
     }
-    QByteArray payload = format == ClipboardDIBFormat
-                             ? DibToBmpFile(bytes)
-                             : QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                          static_cast<qsizetype>(bytes.size()));
+    QByteArray payload =
+        format == ClipboardDIBFormat
+            ? DibToBmpFile(bytes)
+            : QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     data->setData(QString::fromStdString(mime), payload);
   }
   TListener& l = Listener();

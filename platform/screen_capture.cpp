@@ -1,5 +1,6 @@
 #include "platform/screen_capture.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstring>
 
 #if QT_CONFIG(xcb)
@@ -32,12 +32,12 @@ WId X11ActiveWindow() {
   static void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
   if (!library) return 0;
   using InternAtom = xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
-  using InternAtomReply = xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
-                                                        xcb_generic_error_t**);
+  using InternAtomReply =
+      xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t, xcb_generic_error_t**);
   using GetProperty = xcb_get_property_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t,
                                                     xcb_atom_t, uint32_t, uint32_t);
-  using GetPropertyReply = xcb_get_property_reply_t* (*)(xcb_connection_t*, xcb_get_property_cookie_t,
-                                                          xcb_generic_error_t**);
+  using GetPropertyReply =
+      xcb_get_property_reply_t* (*)(xcb_connection_t*, xcb_get_property_cookie_t, xcb_generic_error_t**);
   using PropertyValue = void* (*)(const xcb_get_property_reply_t*);
   using PropertyLength = int (*)(const xcb_get_property_reply_t*);
   using GetSetup = const xcb_setup_t* (*)(xcb_connection_t*);

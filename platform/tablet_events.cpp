@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QWidget>
@@ -77,14 +78,16 @@ class TTabletFilter : public QObject {
   }
 };
 
+// The synthetic pen's two ends, owned by the application so that they go with it.
 const QPointingDevice* SyntheticDevice(bool eraser) {
-  static QPointingDevice pen("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
-                             QPointingDevice::PointerType::Pen,
-                             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-  static QPointingDevice rubber("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
-                                QPointingDevice::PointerType::Eraser,
-                                QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-  return eraser ? &rubber : &pen;
+  static QPointer<QPointingDevice> devices[2];
+  QPointer<QPointingDevice>& device = devices[eraser ? 1 : 0];
+  if (!device)
+    device = new QPointingDevice("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
+                                 eraser ? QPointingDevice::PointerType::Eraser : QPointingDevice::PointerType::Pen,
+                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3,
+                                 QString(), QPointingDeviceUniqueId(), QCoreApplication::instance());
+  return device;
 }
 
 QPoint WindowPoint(TWinControl* control, TPoint client) {
@@ -118,13 +121,13 @@ bool MouseEventFromPen() {
   return filter && filter->MouseFromPen;
 }
 
-void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoint clientPoint, double pressure,
-                           bool eraser) {
+void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoint clientPoint,
+                           double pressure, bool eraser) {
   const QPointingDevice* device = SyntheticDevice(eraser);
   if (kind == TTabletSample::tkEnterProximity || kind == TTabletSample::tkLeaveProximity) {
-    QTabletEvent e(kind == TTabletSample::tkEnterProximity ? QEvent::TabletEnterProximity
-                                                           : QEvent::TabletLeaveProximity,
-                   device, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    QTabletEvent e(
+        kind == TTabletSample::tkEnterProximity ? QEvent::TabletEnterProximity : QEvent::TabletLeaveProximity,
+        device, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
     return;
   }
@@ -158,7 +161,9 @@ void SendSyntheticMouse(TWinControl* control, TSyntheticMouse kind, TPoint clien
   QWidget* w = QtWidget(control);
   if (!w) return;
   static Qt::MouseButtons held;
-  Qt::MouseButton b = button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+  Qt::MouseButton b = button == mbRight    ? Qt::RightButton
+                      : button == mbMiddle ? Qt::MiddleButton
+                                           : Qt::LeftButton;
   QEvent::Type type = QEvent::MouseMove;
   Qt::MouseButton which = Qt::NoButton;
   if (kind == smDown) {

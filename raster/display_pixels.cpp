@@ -18,7 +18,6 @@ inline TRect Intersect(const TRect& a, const TRect& b) {
   return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                std::min(a.Bottom, b.Bottom)};
 }
-inline bool IsEmptyRect(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 }  // namespace
 
@@ -122,9 +121,9 @@ void TPicturePixels::DrawTo(TCanvas* canvas, const TRect& rect, TCopyMode /*rop*
     TPicturePixels scaled;
     scaled.SetSize(pw, ph);
     scaled.Clear();
-    scaled.StretchDraw(TRect{rect.Left - part.Left, rect.Top - part.Top, rect.Right - part.Left,
-                             rect.Bottom - part.Top},
-                       this, IsAntiAliasing);
+    scaled.StretchDraw(
+        TRect{rect.Left - part.Left, rect.Top - part.Top, rect.Right - part.Left, rect.Bottom - part.Top},
+        this, IsAntiAliasing);
     scaled.DrawTo(canvas, part, cmSrcCopy);
     return;
   }
@@ -132,9 +131,9 @@ void TPicturePixels::DrawTo(TCanvas* canvas, const TRect& rect, TCopyMode /*rop*
   canvas->Flush();
   const TSurface& surface = canvas->Surface();
   const TPoint origin = canvas->GetOrigin();
-  const TRect onSurface = Intersect(TRect{part.Left + origin.X, part.Top + origin.Y, part.Right + origin.X,
-                                          part.Bottom + origin.Y},
-                                    TRect{0, 0, surface.Width, surface.Height});
+  const TRect onSurface = Intersect(
+      TRect{part.Left + origin.X, part.Top + origin.Y, part.Right + origin.X, part.Bottom + origin.Y},
+      TRect{0, 0, surface.Width, surface.Height});
   if (!surface.Bits || IsEmptyRect(onSurface)) {
     // No 32-bit pixels to read: let the canvas blend the picture itself.
     TCopyMode mode = canvas->CopyMode;
@@ -155,7 +154,8 @@ void TPicturePixels::DrawTo(TCanvas* canvas, const TRect& rect, TCopyMode /*rop*
   const ptrdiff_t surfaceStep = -ptrdiff_t(surface.Width) * 4;
   uint8_t* top = surface.Bits + ptrdiff_t(surface.Height - 1) * surface.Width * 4;
   auto surfaceRow = [&](int32_t y) { return top + y * surfaceStep + ptrdiff_t(onSurface.Left) * 4; };
-  for (int32_t r = 0; r < h; ++r) std::memcpy(under.ScanLine(r), surfaceRow(onSurface.Top + r), size_t(w) * 4);
+  for (int32_t r = 0; r < h; ++r)
+    std::memcpy(under.ScanLine(r), surfaceRow(onSurface.Top + r), size_t(w) * 4);
   under.FillAlpha(under.Bounds, 0);
   under.Blend(rect.Left + origin.X - onSurface.Left, rect.Top + origin.Y - onSurface.Top, this);
   for (int32_t r = 0; r < h; ++r) {

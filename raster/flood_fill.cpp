@@ -64,9 +64,13 @@ class TSeedRing {
     FItems[(FHead + FCount) & (FItems.size() - 1)] = TPoint{x, y};
     ++FCount;
   }
+  // Oldest first: the fill then sweeps row by row, which keeps the rows it
+  // touches in cache.
   TPoint Pop() {
     --FCount;
-    return FItems[(FHead + FCount) & (FItems.size() - 1)];
+    TPoint p = FItems[FHead];
+    FHead = (FHead + 1) & (FItems.size() - 1);
+    return p;
   }
 
  private:
@@ -113,8 +117,7 @@ void SmoothLine(uint8_t* cur, const uint8_t* before, const uint8_t* after, int32
       if (Bf(x) || Af(x)) Raise(C(x), 128);
     if (e + 1 <= u1 - 1) {
       if (e < 0 || C(e) != 255) {
-        for (int32_t x = e + 1; x < u1; ++x)
-          Raise(C(x), uint8_t(int64_t(255) * (x - e) / (u1 - e)));
+        for (int32_t x = e + 1; x < u1; ++x) Raise(C(x), uint8_t(int64_t(255) * (x - e) / (u1 - e)));
       } else {
         for (int32_t x = e + 1; x < u1; ++x) Raise(C(x), 128);
       }
@@ -203,13 +206,15 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
     for (int32_t side = -1; side <= 1; side += 2) {
       const int32_t y = p.Y + side;
       if (y < work.Top || y >= work.Bottom) continue;
-      const TBGRA* m = reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(row) + side * maskStep);
-      const TBGRA* s = reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(src) + side * sourceStep);
-      bool inRun = false;
-      for (int32_t x = left; x < right; ++x) {
-        const bool open = m[x].A == 0 && similar(s[x]);
-        if (open && !inRun) seeds.Push(x, y);
-        inRun = open;
+      const TBGRA* m =
+          reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(row) + side * maskStep);
+      const TBGRA* s =
+          reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(src) + side * sourceStep);
+      for (int32_t x = left; x < right;) {
+        while (x < right && (m[x].A != 0 || !similar(s[x]))) ++x;
+        if (x >= right) break;
+        seeds.Push(x, y);
+        while (x < right && m[x].A == 0 && similar(s[x])) ++x;
       }
     }
   }

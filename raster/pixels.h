@@ -30,6 +30,7 @@
 #include "platform/types.h"
 
 class TBitmap;
+class TDIB;
 class TCanvas;
 class TStream;
 enum TCopyMode : uint8_t;  // platform/canvas.h
@@ -135,6 +136,15 @@ class TPixels : public TGraphic {
   // ---- Stored forms (raster/pixels_stored.cpp, forwarding to raster/pixels_stored_forms.cpp) ----
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) override;
+  void LoadFromClipboardFormat(TClipboardFormat format, TStream& data) override;
+  void SaveToClipboardFormat(TClipboardFormat& format, TStream& data) override;
+  void Assign(TPersistent* source) override;
+  void AssignTo(TPersistent* dest) override;
+  void InvertAlpha();
+  void RenderGraphic(TGraphic* graphic, bool antiAliased);
+  void AssignImageAndMask(TDIB* image, TDIB* mask);
 
   // ---- Addressing and placement helpers for every drawing group (raster/pixels.cpp) ----
 

@@ -1,5 +1,7 @@
 #include "raster/pixels_stored_forms.h"
 
+#include "platform/metafile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -284,6 +286,12 @@ bool TPixelsStoredForms::Assign(TPixels& pixels, TPersistent* source) {
     } else {
       DecodeInto(pixels, *dib);  // opaque, as drawn on a 24-bit surface
     }
+    return true;
+  }
+  if (auto* metafile = dynamic_cast<TMetafile*>(source)) {
+    // A metafile can only be drawn: its alpha is recovered by rendering it.
+    pixels.SetSize(metafile->Width(), metafile->Height());
+    RenderGraphic(pixels, metafile, true);
     return true;
   }
   if (auto* png = dynamic_cast<TPNGImage*>(source)) {

@@ -9,8 +9,8 @@ class TFont;
 enum TTextAlign : uint8_t { taLeft = 0, taMiddle = 1, taRight = 2, taJustify = 3 };
 
 struct TTextAttr {
-  std::string Name;     // font face name
-  int32_t Height = 0;   // negative: character height in pixels; positive: cell height
+  std::string Name;    // font face name
+  int32_t Height = 0;  // negative: character height in pixels; positive: cell height
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;

@@ -19,7 +19,6 @@ inline TRect Intersect(const TRect& a, const TRect& b) {
   return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                std::min(a.Bottom, b.Bottom)};
 }
-inline bool IsEmptyRect(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 inline TRect OffsetClamped(const TRect& r, int64_t dx, int64_t dy) {
   auto c = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
   return TRect{c(r.Left + dx), c(r.Top + dy), c(r.Right + dx), c(r.Bottom + dy)};
@@ -123,7 +122,8 @@ void CreateText(int32_t x, int32_t y, const std::string& text, const TTextAttr& 
   TRect ink;
   GetTextRect(text, attr, antiAliased ? trAntiAliased : trMonochrome, ink);
   const int64_t ox = int64_t(x) + origin.X, oy = int64_t(y) + origin.Y;
-  TRect r = Intersect(Intersect(OffsetClamped(ink, ox, oy), clipRect), TRect{0, 0, MaxPixelsSize, MaxPixelsSize});
+  TRect r =
+      Intersect(Intersect(OffsetClamped(ink, ox, oy), clipRect), TRect{0, 0, MaxPixelsSize, MaxPixelsSize});
   if (IsEmptyRect(r)) return;
   auto result = std::make_unique<TPixels>(r.Right - r.Left, r.Bottom - r.Top);
   result->Clear();

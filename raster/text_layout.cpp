@@ -22,7 +22,8 @@ int32_t EightTimes(int32_t height) {
 TFontFace MakeFace(const TTextAttr& attr, TTextRendering rendering, bool& eightTimes) {
   TFontFace face(attr.Name, attr.Height, attr.Bold, attr.Italic, attr.Underline);
   eightTimes = rendering == trAntiAliased && face.IsValid() && face.Metrics().IsTrueType;
-  if (eightTimes) face = TFontFace(attr.Name, EightTimes(attr.Height), attr.Bold, attr.Italic, attr.Underline);
+  if (eightTimes)
+    face = TFontFace(attr.Name, EightTimes(attr.Height), attr.Bold, attr.Italic, attr.Underline);
   return face;
 }
 
@@ -36,7 +37,8 @@ TABCWidths CharSpacing(const TFontFace& face, char32_t ch) {
   return TABCWidths{0, face.CharAdvance(ch), -m.Overhang};
 }
 
-void Layout(const std::vector<char32_t>& chars, const TFontFace& face, TTextAlign alignment, TTextInfo& info) {
+void Layout(const std::vector<char32_t>& chars, const TFontFace& face, TTextAlign alignment,
+            TTextInfo& info) {
   const TFontMetrics& m = face.Metrics();
   const int32_t n = int32_t(chars.size());
   info.IsTrueType = m.IsTrueType;

@@ -13,9 +13,9 @@ class TCanvas;
 class TFont;
 
 enum TTextRendering : uint8_t {
-  trMonochrome = 0,  // 1-bit glyphs
-  trAntiAliased = 1, // glyphs measured and drawn 8 times larger (outline fonts)
-  trDevice = 2,      // the platform's own anti-aliased glyphs
+  trMonochrome = 0,   // 1-bit glyphs
+  trAntiAliased = 1,  // glyphs measured and drawn 8 times larger (outline fonts)
+  trDevice = 2,       // the platform's own anti-aliased glyphs
 };
 
 struct TTextInfo {

@@ -9,12 +9,34 @@ namespace {
 
 inline uint8_t Clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// (Luma * 65536 + chroma terms + 32768) shr 16, clamped, for every pixel.
-inline void YCbCrPixel(const TJPegTables& t, int32_t y, int32_t cb, int32_t cr, TBGRA* out) {
-  int32_t base = y * 65536 + 32768;
-  out->R = Clamp((base + t.CrToR[cr]) >> 16);
-  out->G = Clamp((base + t.CrToG[cr] + t.CbToG[cb]) >> 16);
-  out->B = Clamp((base + t.CbToB[cb]) >> 16);
+// The conversion's per-sample terms, and a table that clamps -512..767.
+struct TYCbCrTerms {
+  int16_t R[256];  // (CrToR + 32768) shr 16: the luma adds unchanged
+  int16_t B[256];  // (CbToB + 32768) shr 16
+  uint8_t Clamp[1280];
+};
+
+const TYCbCrTerms& Terms() {
+  static const TYCbCrTerms terms = [] {
+    const TJPegTables& t = JPegTables();
+    TYCbCrTerms r{};
+    for (int j = 0; j < 256; ++j) {
+      r.R[j] = int16_t((t.CrToR[j] + 32768) >> 16);
+      r.B[j] = int16_t((t.CbToB[j] + 32768) >> 16);
+    }
+    for (int i = 0; i < 1280; ++i) r.Clamp[i] = Clamp(i - 512);
+    return r;
+  }();
+  return terms;
+}
+
+// (Luma * 65536 + chroma terms + 32768) shr 16, clamped.
+inline void YCbCrPixel(const TJPegTables& t, const TYCbCrTerms& k, int32_t y, int32_t cb, int32_t cr,
+                       TBGRA* out) {
+  const uint8_t* clamp = k.Clamp + 512;
+  out->R = clamp[y + k.R[cr]];
+  out->G = clamp[y + ((t.CrToG[cr] + t.CbToG[cb] + 32768) >> 16)];
+  out->B = clamp[y + k.B[cb]];
   out->A = 255;
 }
 
@@ -52,8 +74,9 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
       break;
     }
     case TJPegColorSpace::YCbCr: {
+      const TYCbCrTerms& k = Terms();
       const uint8_t *y = rows[0], *cb = rows[1], *cr = rows[2];
-      for (; out < end; ++out) YCbCrPixel(t, *y++, *cb++, *cr++, out);
+      for (; out < end; ++out) YCbCrPixel(t, k, *y++, *cb++, *cr++, out);
       break;
     }
     case TJPegColorSpace::YCCK: {

@@ -49,6 +49,11 @@ class TJPegDecoder {
 
   void Decode();
 
+  // The components in frame order; their Samples stay until the decoder is
+  // freed (the planes are padded to whole MCUs).
+  int32_t FrameComponentCount() const { return int32_t(FrameOrder.size()); }
+  const TJPegDecoderComponent& FrameComponent(int32_t index) const { return *Components[FrameOrder[index]]; }
+
   // Largest picture accepted (width times height); pictures are also held
   // to 16384 pixels each way.
   int64_t MaxPixels = int64_t(16384) * 16384;

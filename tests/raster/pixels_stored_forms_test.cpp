@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/metafile.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
@@ -302,3 +303,47 @@ TEST_F(PixelsStoredForms, Exports) {
 }
 
 }  // namespace
+
+namespace {
+
+// An EMF of 100 x 100 device pixels with a blue rectangle (20, 20)-(60, 60)
+// and no pen: all that shows when it is rendered is the rectangle.
+std::vector<uint8_t> BlueRectangleEmf() {
+  std::vector<uint8_t> out;
+  auto u32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  for (uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 10000u, 10000u, 0x464D4520u, 0x10000u, 0u, 0u}) u32(v);
+  u32(3);  // handles (low word), reserved (high word)
+  for (uint32_t v : {0u, 0u, 0u, 1000u, 1000u, 1000u, 1000u}) u32(v);
+  for (uint32_t v : {39u, 24u, 1u, 0u, 0xFF0000u, 0u}) u32(v);   // brush 1: solid blue
+  for (uint32_t v : {37u, 12u, 1u}) u32(v);                      // select it
+  for (uint32_t v : {37u, 12u, 0x80000008u}) u32(v);             // stock null pen
+  for (uint32_t v : {43u, 24u, 20u, 20u, 60u, 60u}) u32(v);      // rectangle
+  for (uint32_t v : {14u, 20u, 0u, 0u, 20u}) u32(v);             // end of file
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PixelsStoredForms, AssignedMetafileKeepsItsSizeAndGetsAlphaWhereItDraws) {
+  std::vector<uint8_t> bytes = BlueRectangleEmf();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  TMetafile metafile;
+  metafile.LoadFromStream(stream);
+
+  TPixels pixels;
+  pixels.Assign(&metafile);
+  ASSERT_EQ(pixels.Width, metafile.Width());
+  ASSERT_EQ(pixels.Height, metafile.Height());
+  // The rectangle covers 20 % to 60 % of the picture each way.
+  auto at = [&pixels](int percent) { return pixels.Width * percent / 100; };
+  TBGRA inside = pixels.GetPixel(at(40), at(40));
+  EXPECT_EQ(inside.A, 255);
+  EXPECT_EQ(inside.B, 255);
+  EXPECT_EQ(inside.R, 0);
+  EXPECT_EQ(pixels.GetPixel(at(5), at(5)).A, 0);
+  EXPECT_EQ(pixels.GetPixel(at(80), at(80)).A, 0);
+}

@@ -1,0 +1,128 @@
+#include "brushes/paper_texture.h"
+
+#include <cstring>
+#include <memory>
+
+#include "brushes/editor.h"
+#include "foundation/changes.h"
+#include "foundation/paths.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+#include "raster/png_conversions.h"
+#include "raster/png_image.h"
+
+// ---- Loading pictures for textures and motifs ----
+
+TPixels* LoadBrushPicture(const std::string& fileName) {
+  TFileStream stream(fileName, fmOpenRead);
+  unsigned char signature[8] = {};
+  int32_t got = stream.Read(signature, 8);
+  stream.Seek(0, TSeekOrigin::soBeginning);
+  auto pixels = std::make_unique<TPixels>();
+  static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got == 8 && std::memcmp(signature, pngSignature, 8) == 0) {
+    TPNGImage png;
+    png.LoadFromStream(stream);
+    AssignPNGToPixels(png, *pixels);
+  } else {
+    pixels->LoadFromStream(stream);
+  }
+  return pixels.release();
+}
+
+TBrushPictureLoader BrushPictureLoader = LoadBrushPicture;
+
+TPixels* LoadBrushPictureQuietly(const std::string& fileName) {
+  if (fileName.empty() || !IsExistingFile(fileName) || !BrushPictureLoader) return nullptr;
+  TPixels* pixels = nullptr;
+  try {
+    pixels = BrushPictureLoader(fileName);
+  } catch (...) {
+    return nullptr;
+  }
+  if (pixels && pixels->GetEmpty()) {
+    delete pixels;
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
+// ---- TEditorBump ----
+
+TEditorBump::~TEditorBump() {
+  delete Picture;
+  delete CanvasPicture;
+}
+
+void TEditorBump::DropCaches() {
+  IsPictureValid = false;
+  IsCanvasPictureValid = false;
+}
+
+void TEditorBump::SetFileName(const std::string& value) {
+  if (FileName == value) return;
+  TUpdateScope scope(*Editor->Changes);
+  FileName = value;
+  if (!value.empty()) LastFileName = value;
+  DropCaches();
+  Editor->Changes->Changed(edBump);
+}
+
+void TEditorBump::SetLastFileName(const std::string& value) {
+  if (value.empty() || LastFileName == value) return;
+  TUpdateScope scope(*Editor->Changes);
+  LastFileName = value;
+  Editor->Changes->Changed(edBump);
+}
+
+void TEditorBump::SetKind(TBumpKind value) {
+  if (Kind == value) return;
+  TUpdateScope scope(*Editor->Changes);
+  Kind = value;
+  DropCaches();
+  Editor->Changes->Changed(edBump);
+}
+
+void TEditorBump::Reload() {
+  if (FileName.empty()) return;
+  TUpdateScope scope(*Editor->Changes);
+  DropCaches();
+  Editor->Changes->Changed(edBump);
+}
+
+void TEditorBump::CheckCanvasSize(const TPixels* canvas) {
+  if (!IsCanvasPictureValid || !canvas) return;
+  if (CanvasPicture ? CanvasPicture->Width != canvas->Width || CanvasPicture->Height != canvas->Height
+                    : canvas->Width != 0 && canvas->Height != 0)
+    IsCanvasPictureValid = false;
+}
+
+TPixels* TEditorBump::GetPicture() {
+  if (IsPictureValid) return Picture;
+  IsPictureValid = true;
+  delete Picture;
+  Picture = LoadBrushPictureQuietly(FileName);
+  if (Picture) {
+    uint8_t maxAlpha = Picture->MaxAlpha();
+    if (maxAlpha < 255) Picture->DivideAlpha(Picture->ClipRect, 255 - maxAlpha);
+    static constexpr uint8_t washAlpha[3] = {64, 128, 0};
+    uint8_t alpha = washAlpha[Kind <= bmHard ? Kind : bmNormal];
+    if (alpha) Picture->FillRectOver(Picture->Bounds, MakeRGBA(128, 128, 128, alpha));
+  }
+  return Picture;
+}
+
+TPixels* TEditorBump::GetCanvasPicture() {
+  if (IsCanvasPictureValid) return CanvasPicture;
+  IsCanvasPictureValid = true;
+  delete CanvasPicture;
+  CanvasPicture = nullptr;
+  TPixels* texture = GetPicture();
+  const TPixels* canvas = Editor->Canvas;
+  if (texture && canvas && !canvas->GetEmpty()) {
+    CanvasPicture = new TPixels(canvas->Width, canvas->Height);
+    CanvasPicture->CopyTiled((canvas->Width - texture->Width) / 2, (canvas->Height - texture->Height) / 2,
+                             texture);
+  }
+  return CanvasPicture;
+}

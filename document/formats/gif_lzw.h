@@ -1,0 +1,42 @@
+#pragma once
+// The variable-length LZW decompression of GIF image data (least significant
+// bit first, 3 to 12 bit codes). Every code is checked: a code past the next
+// free table entry, or a table code with no previous string, is the GIF error,
+// so the prefix chains always descend and no string is longer than the table.
+#include <cstddef>
+#include <cstdint>
+
+class TGIFLZW {
+ public:
+  // Starts on the image data (the sub-blocks joined, without their size
+  // bytes) for a minimum code size of 2..11. Data must outlive the decoding.
+  void Start(int32_t minimumSize, const uint8_t* data, size_t size);
+  // Writes up to Count colour indices to Out and returns how many. Fewer means
+  // the image ended: the end code, the end of the data, or an index of 256 or
+  // more, which is no colour index.
+  int32_t Read(uint8_t* out, int32_t count);
+  bool Finished() const { return Done; }
+
+ private:
+  int32_t NextCode();
+  void Reset();
+
+  const uint8_t* Data = nullptr;
+  size_t DataSize = 0, DataPos = 0;
+  uint64_t Bits = 0;  // unread bits, the next code in the low ones
+  int32_t BitCount = 0;
+
+  int32_t MinimumSize = 0, CodeSize = 0, Clear = 0, End = 0, NextFree = 0, Limit = 0;
+  int32_t Previous = -1;  // -1 right after a clear code
+  bool Done = false;
+
+  // The string of a table code: its last character, the code before it, its
+  // first character and its length.
+  uint16_t Prefix[4096];
+  uint8_t Suffix[4096];
+  uint8_t First[4096];
+  uint16_t Length[4096];
+  // The part of the last string that did not fit in the caller's buffer.
+  uint8_t Pending[4096];
+  int32_t PendingPos = 0, PendingEnd = 0;
+};

@@ -1,0 +1,120 @@
+#include "document/formats/tga_reader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/formats/animation_frame.h"
+#include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+struct THeader {
+  uint8_t IdLength, MapType, ImageType;
+  uint16_t MapOrigin, MapLength;
+  uint8_t MapEntrySize;
+  uint16_t Width, Height;
+  uint8_t Depth, Descriptor;
+};
+
+THeader ReadHeader(TStream& stream) {
+  uint8_t b[18];
+  stream.ReadBuffer(b, 18);
+  return THeader{b[0], b[1], b[2], Get16(b + 3), Get16(b + 5), b[7], Get16(b + 12), Get16(b + 14), b[16], b[17]};
+}
+
+[[noreturn]] void Unsupported(const THeader& h) {
+  RaiseReaderError(txtUnsupportedFormat, "This picture format is not supported: %.",
+                   "TGA type " + std::to_string(h.ImageType) + ", " + std::to_string(h.Depth) + " bits");
+}
+
+void CheckHeader(const THeader& h) {
+  const bool known = (h.ImageType == 1 && h.Depth == 8) || (h.ImageType == 3 && h.Depth == 8) ||
+                     (h.ImageType == 2 && (h.Depth == 16 || h.Depth == 24 || h.Depth == 32));
+  if (!known) Unsupported(h);
+  if (h.ImageType == 1) {
+    // The map must be there and every index of its entries must fit 8 bits.
+    if (h.MapType != 1 || h.MapLength == 0 || int32_t(h.MapOrigin) + h.MapLength > 256) Unsupported(h);
+    if (h.MapEntrySize != 15 && h.MapEntrySize != 16 && h.MapEntrySize != 24 && h.MapEntrySize != 32)
+      Unsupported(h);
+  } else if (h.MapType > 1) {
+    Unsupported(h);
+  }
+  if (h.Width > MaxPixelsSize || h.Height > MaxPixelsSize)
+    RaiseReaderError(txtPictureTooLarge, "The picture is too large: %.",
+                     std::to_string(h.Width) + " x " + std::to_string(h.Height));
+}
+
+TBGRA From555(uint16_t v) {
+  return TBGRA{uint8_t((v & 31) * 8), uint8_t(((v >> 5) & 31) * 8), uint8_t(((v >> 10) & 31) * 8), 255};
+}
+
+// The colour map: indices below its origin or past its end stay black.
+void ReadColorMap(TStream& stream, const THeader& h, TBGRA (&map)[256]) {
+  for (TBGRA& c : map) c = TBGRA{0, 0, 0, 255};
+  const int32_t entryBytes = (h.MapEntrySize + 7) / 8;
+  std::vector<uint8_t> bytes(size_t(h.MapLength) * size_t(entryBytes));
+  if (h.MapType == 1 && !bytes.empty()) stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  if (h.ImageType != 1) {
+    for (int32_t i = 0; i < 256; ++i) map[i] = TBGRA{uint8_t(i), uint8_t(i), uint8_t(i), 255};
+    return;
+  }
+  for (int32_t i = 0; i < h.MapLength; ++i) {
+    const uint8_t* e = bytes.data() + size_t(i) * size_t(entryBytes);
+    TBGRA& c = map[h.MapOrigin + i];
+    if (entryBytes == 2)
+      c = From555(Get16(e));
+    else
+      c = TBGRA{e[0], e[1], e[2], uint8_t(entryBytes == 4 ? e[3] : 255)};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPixels> LoadTGA(TStream& stream) {
+  const THeader h = ReadHeader(stream);
+  CheckHeader(h);
+  const int32_t width = h.Width, height = h.Height;
+  const int32_t pixelBytes = h.Depth / 8;
+  // The pixels must be in the stream before the picture is made.
+  const int64_t rowBytes = int64_t(width) * pixelBytes;
+  const int64_t mapBytes = h.MapType == 1 ? int64_t(h.MapLength) * ((h.MapEntrySize + 7) / 8) : 0;
+  if (stream.GetSize() - stream.GetPosition() < h.IdLength + mapBytes + rowBytes * height)
+    throw EReadError("Stream read error");
+  stream.Seek(h.IdLength, TSeekOrigin::soCurrent);
+  TBGRA map[256];
+  ReadColorMap(stream, h, map);
+
+  auto pixels = std::make_unique<TPixels>(width, height);
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  const bool topDown = h.Descriptor & 0x20, rightToLeft = h.Descriptor & 0x10;
+  for (int32_t r = 0; r < height; ++r) {
+    if (rowBytes) stream.ReadBuffer(row.data(), int32_t(rowBytes));
+    TBGRA* d = reinterpret_cast<TBGRA*>(pixels->ScanLine(topDown ? r : height - 1 - r));
+    int32_t x = rightToLeft ? width - 1 : 0;
+    const int32_t dx = rightToLeft ? -1 : 1;
+    const uint8_t* s = row.data();
+    switch (h.Depth) {
+      case 8:
+        for (int32_t i = 0; i < width; ++i, x += dx) d[x] = map[s[i]];
+        break;
+      case 16:
+        for (int32_t i = 0; i < width; ++i, x += dx, s += 2) d[x] = From555(Get16(s));
+        break;
+      case 24:
+        for (int32_t i = 0; i < width; ++i, x += dx, s += 3) d[x] = TBGRA{s[0], s[1], s[2], 255};
+        break;
+      default:
+        if (!rightToLeft)
+          std::memcpy(d, s, size_t(width) * 4);
+        else
+          for (int32_t i = 0; i < width; ++i, x += dx, s += 4) d[x] = TBGRA{s[0], s[1], s[2], s[3]};
+    }
+  }
+  return pixels;
+}

@@ -1,0 +1,349 @@
+// Reading the native document format in its three signatures, and the legacy
+// QVW layout. Every level reads inside a window over its chunk, so a size or
+// count that does not fit the data gives the load-format error (or the
+// stream's read error) and never reads outside it; counts are checked against
+// the bytes left before anything is made for them.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "document/document_changes.h"
+#include "document/frames.h"
+#include "document/image_list.h"
+#include "document/images.h"
+#include "document/native_chunks.h"
+#include "document/native_format.h"
+#include "document/native_zlib.h"
+#include "document/phases.h"
+#include "foundation/changes.h"
+#include "foundation/undo.h"
+#include "raster/dib.h"
+#include "raster/pixels.h"
+#include "raster/pixels_stored_forms.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+// The smallest frame and phase record (a chunk count), and a chunk header.
+constexpr int64_t MinRecordSize = 4;
+constexpr int64_t ChunkHeaderSize = 8;
+// The largest payload an "IMZ1" chunk may unpack to: what a picture of the
+// largest size takes as a BMP file, for every 4096 compressed bytes, is far
+// beyond what deflate can reach (1032:1); the true limit is the data itself.
+constexpr int64_t MaxInflateRatio = 1032;
+
+// A BMP file read by TDIB from Stream (the whole of it is the payload).
+std::unique_ptr<TDIB> ReadBMP(TStream& stream) {
+  auto dib = std::make_unique<TDIB>();
+  dib->LoadFromStream(stream);
+  return dib;
+}
+
+// A 32-bit picture chunk, deflated or not.
+std::unique_ptr<TDIB> ReadPictureChunk(TStreamWindow& payload, bool zip) {
+  std::unique_ptr<TDIB> dib;
+  if (zip) {
+    TZDecompressionStream z(payload, payload.Remaining(), payload.Remaining() * MaxInflateRatio + 1024);
+    dib = ReadBMP(z);
+  } else {
+    dib = ReadBMP(payload);
+  }
+  if (dib->BitCount != 32) RaiseNativeFormatError();
+  return dib;
+}
+
+// The first Count inflated bytes into Memory, which grows as they arrive;
+// fewer gives the stream's read error.
+void InflateInto(TStream& z, TMemoryStream& memory, int64_t count) {
+  std::vector<uint8_t> buffer(65536);
+  while (count > 0) {
+    const int32_t n = z.Read(buffer.data(), int32_t(std::min<int64_t>(count, int64_t(buffer.size()))));
+    if (n <= 0) throw EReadError("Stream read error");
+    memory.WriteBuffer(buffer.data(), n);
+    count -= n;
+  }
+}
+
+// Picture := a 32-bit DIB with its alpha.
+void AssignFromDIB(TPixels& pixels, TDIB* dib) { TPixelsStoredForms::Assign(pixels, dib); }
+
+// Window over Stream, which may itself be one.
+TStreamWindow ReadWindow(TStream& stream) {
+  if (auto* window = dynamic_cast<TStreamWindow*>(&stream)) return TStreamWindow(*window, window->Remaining());
+  return WindowToEnd(stream);
+}
+
+// New frames read from Count frame records.
+std::vector<std::unique_ptr<TFrame>> ReadFrameRecords(TStreamWindow& in, int32_t count,
+                                                      const TLoadOptions& options) {
+  std::vector<std::unique_ptr<TFrame>> frames;
+  CheckCount(in, count, MinRecordSize);
+  frames.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    frames.push_back(std::make_unique<TFrame>());
+    frames.back()->ReadChunks(in, options);
+  }
+  return frames;
+}
+
+}  // namespace
+
+void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
+  TStreamWindow in = ReadWindow(stream);
+  TUpdateScope scope(*Changes);
+  const int32_t count = ReadInt32(in);
+  if (count <= 0) return;
+  CheckCount(in, count, ChunkHeaderSize);
+  DropThumbnail();
+  bool gotHeader = false, gotPaperColor = false;
+  std::unique_ptr<TDIB> picture, paper, legacyImage, legacyMask;
+  TPoint hotSpot = HotSpot;
+  int32_t delay = 0;
+  TColor paperColor = PaperColor;
+  for (int32_t i = 0; i < count; ++i) {
+    const TChunkHeader chunk = ReadChunkHeader(in);
+    TStreamWindow payload(in, chunk.Size);
+    switch (chunk.Tag) {
+      case ctFrame:
+        if (!gotHeader) {
+          hotSpot.X = ReadInt32(payload);
+          hotSpot.Y = ReadInt32(payload);
+          delay = ReadInt32(payload);
+          gotHeader = true;
+        }
+        break;
+      case ctPicture:
+      case ctPictureZip:
+        if (!picture) picture = ReadPictureChunk(payload, chunk.Tag == ctPictureZip);
+        break;
+      case ctPaper:
+      case ctPaperZip:
+        if (!paper) paper = ReadPictureChunk(payload, chunk.Tag == ctPaperZip);
+        break;
+      case ctLegacyImage:
+        if (!picture && !legacyImage) legacyImage = ReadBMP(payload);
+        break;
+      case ctLegacyMask:
+        if (!picture && !legacyMask) legacyMask = ReadBMP(payload);
+        break;
+      case ctPaperColor:
+      case ctPaperColor2:
+        if (!gotPaperColor) {
+          if (chunk.Tag == ctPaperColor2) ReadByte(payload);
+          paperColor = ReadInt32(payload);
+          gotPaperColor = true;
+        }
+        break;
+      default:
+        break;
+    }
+    SkipChunk(in, chunk);
+  }
+  // Everything is read: only now does the frame change.
+  std::unique_ptr<TPixels> paperPixels;
+  if (paper) {
+    paperPixels = std::make_unique<TPixels>();
+    AssignFromDIB(*paperPixels, paper.get());
+  }
+  if (picture)
+    AssignFromDIB(*Picture, picture.get());
+  else if (legacyImage)
+    TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
+  if (paperPixels) {
+    delete PaperPicture;
+    PaperPicture = paperPixels.release();
+  }
+  if (gotHeader) {
+    HotSpot = hotSpot;
+    Delay = double(delay);  // limited by the model
+  }
+  if (gotPaperColor) PaperColor = paperColor;
+  if (gotHeader || picture || legacyImage || paper) Changes->Changed(dcFrameAll);
+}
+
+void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {
+  TStreamWindow in = ReadWindow(stream);
+  TUpdateScope scope(*Changes);
+  const int32_t count = ReadInt32(in);
+  if (count <= 0) return;
+  CheckCount(in, count, ChunkHeaderSize);
+  bool done = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const TChunkHeader chunk = ReadChunkHeader(in);
+    if (chunk.Tag == ctFrames && !done) {
+      done = true;
+      TStreamWindow payload(in, chunk.Size);
+      const int32_t frames = ReadInt32(payload);
+      if (frames > 0) {
+        auto made = ReadFrameRecords(payload, options.IsFirstOnly ? 1 : frames, options);
+        InsertSlots(options.FrameIndex, int32_t(made.size()));
+        for (size_t k = 0; k < made.size(); ++k)
+          PutFrame(options.FrameIndex + int32_t(k), made[k].release());
+        Changes->Changed(dcPhaseStructure);
+        SetFrameSelection(TRangeSelection{options.FrameIndex, 1, options.FrameIndex});
+      }
+    }
+    SkipChunk(in, chunk);
+  }
+}
+
+void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
+  TStreamWindow in = ReadWindow(stream);
+  TUpdateScope scope(*Changes);
+  const bool noPhasesBefore = GetPhaseCount() == 0;
+  double zeroAngle = ReadDouble(in);
+  const uint8_t isLoop = ReadByte(in);
+  const uint8_t isHeading = ReadByte(in);
+  const int32_t count = ReadInt32(in);
+  if (count > 0) {
+    CheckCount(in, count, MinRecordSize);
+    std::vector<std::unique_ptr<TPhase>> made;
+    if (options.IsFirstOnly) {
+      for (int32_t i = 0; i < count; ++i) {
+        auto phase = std::make_unique<TPhase>();
+        phase->ReadChunks(in, options);
+        if (phase->GetFrameCount() > 0) {
+          made.push_back(std::move(phase));
+          break;
+        }
+      }
+    } else {
+      made.reserve(size_t(count));
+      for (int32_t i = 0; i < count; ++i) {
+        made.push_back(std::make_unique<TPhase>());
+        made.back()->ReadChunks(in, options);
+      }
+    }
+    if (!made.empty()) {
+      InsertSlots(options.PhaseIndex, int32_t(made.size()));
+      for (size_t k = 0; k < made.size(); ++k)
+        PutPhase(options.PhaseIndex + int32_t(k), made[k].release());
+      Changes->Changed(dcImageStructure);
+    }
+    SetPhaseSelection(TRangeSelection{options.PhaseIndex, made.empty() ? 0 : 1, options.PhaseIndex});
+  }
+  if (noPhasesBefore) {
+    // Kept in [0, 360) as the model keeps it; a valid file holds no other value.
+    if (!std::isfinite(zeroAngle)) zeroAngle = 0;
+    zeroAngle = std::fmod(zeroAngle, 360.0);
+    if (zeroAngle < 0) zeroAngle += 360.0;
+    if (zeroAngle >= 360.0) zeroAngle = 0;
+    IsLoop = isLoop != 0;
+    IsHeading = isHeading != 0;
+    ZeroAngle = zeroAngle;
+    Changes->Changed(dcImageStructure);
+  }
+}
+
+void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
+  TStreamWindow in = WindowToEnd(stream);
+  TUpdateScope scope(*Changes);
+  char signature[5];
+  if (in.Read(signature, 5) != 5 ||
+      (std::memcmp(signature, "QVF04", 5) != 0 && std::memcmp(signature, "QVF05", 5) != 0 &&
+       std::memcmp(signature, "QVF06", 5) != 0))
+    RaiseNativeFormatError();
+  const int32_t count = ReadInt32(in);
+  CheckCount(in, count, ChunkHeaderSize);
+  int32_t index = options.ImageIndex, inserted = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const TChunkHeader chunk = ReadChunkHeader(in);
+    if (chunk.Tag == ctImage || chunk.Tag == ctImageZip) {
+      TStreamWindow payload(in, chunk.Size);
+      auto image = std::make_unique<TImage>();
+      if (chunk.Tag == ctImage) {
+        image->ReadPayload(payload, options);
+      } else {
+        const int32_t unpacked = ReadInt32(payload);
+        TMemoryStream memory;
+        if (unpacked > 0) {
+          // Filled as bytes arrive, so a size the data cannot hold costs nothing.
+          TZDecompressionStream z(payload, payload.Remaining(), unpacked);
+          InflateInto(z, memory, unpacked);
+        }
+        memory.SetPosition(0);
+        image->ReadPayload(memory, options);
+      }
+      const bool keep = !(options.IsFirstOnly && chunk.Tag == ctImage && image->GetPhaseCount() == 0);
+      if (keep) {
+        InsertImage(index, image.release());
+        Changes->Changed(dcAll);
+        ++index;
+        ++inserted;
+      }
+      if (options.IsFirstOnly) break;
+    }
+    SkipChunk(in, chunk);
+  }
+  if (inserted > 0) SetImageSelection(TRangeSelection{options.ImageIndex, inserted, options.ImageIndex});
+}
+
+void TFrame::ReadLegacy(TStream& stream, const TLoadOptions&, bool longHeader) {
+  TStreamWindow in = ReadWindow(stream);
+  TUpdateScope scope(*Changes);
+  const int64_t headerSize = longHeader ? 14 : 8;
+  int64_t frameSize, imageSize;
+  int32_t hotX, hotY;
+  if (longHeader) {
+    frameSize = ReadInt32(in);
+    hotX = int16_t(ReadUInt16(in));
+    hotY = int16_t(ReadUInt16(in));
+    ReadUInt16(in);
+    imageSize = ReadInt32(in);
+  } else {
+    frameSize = ReadUInt16(in);
+    const uint16_t hot = ReadUInt16(in);
+    hotX = int8_t(uint8_t(hot));
+    hotY = int8_t(uint8_t(hot >> 8));
+    ReadUInt16(in);
+    imageSize = ReadUInt16(in);
+  }
+  // The record is read inside its own extent and left by it.
+  if (frameSize < headerSize || frameSize - headerSize > in.Remaining()) RaiseNativeFormatError();
+  TStreamWindow record(in, frameSize - headerSize);
+  std::unique_ptr<TDIB> image = ReadBMP(record);
+  std::unique_ptr<TDIB> mask;
+  if (frameSize > imageSize + headerSize) mask = ReadBMP(record);
+  TPixelsStoredForms::AssignImageAndMask(*Picture, image.get(), mask.get());
+  DropThumbnail();
+  HotSpot = TPoint{hotX, hotY};
+  Delay = 100.0;
+  Changes->Changed(dcFrameAll);
+  record.Seek(0, TSeekOrigin::soEnd);
+}
+
+void TImage::ReadLegacyQVW(TStream& stream, const TLoadOptions& options) {
+  TStreamWindow in = ReadWindow(stream);
+  TUpdateScope scope(*Changes);
+  const uint16_t count = ReadUInt16(in);
+  if (count == 0) return;
+  const bool longHeader = ReadUInt16(in) == 0;
+  if (!longHeader) in.Seek(-2, TSeekOrigin::soCurrent);
+  const int32_t frames = options.IsFirstOnly ? 1 : count;
+  CheckCount(in, frames, longHeader ? 14 : 8);
+  std::vector<std::unique_ptr<TPhase>> made;
+  made.reserve(size_t(frames));
+  for (int32_t i = 0; i < frames; ++i) {
+    auto frame = std::make_unique<TFrame>();
+    frame->ReadLegacy(in, options, longHeader);
+    auto phase = std::make_unique<TPhase>();
+    phase->InsertSlots(0, 1);
+    phase->PutFrame(0, frame.release());
+    phase->SetFrameSelection(TRangeSelection{0, 1, 0});
+    made.push_back(std::move(phase));
+  }
+  InsertSlots(options.PhaseIndex, frames);
+  for (int32_t k = 0; k < frames; ++k) PutPhase(options.PhaseIndex + k, made[size_t(k)].release());
+  Changes->Changed(dcImageStructure);
+  SetPhaseSelection(TRangeSelection{options.PhaseIndex, 1, options.PhaseIndex});
+  if (!IsHeading) {
+    IsHeading = true;
+    Changes->Changed(dcImageIsHeading);
+  }
+  if (ZeroAngle != 0) {
+    ZeroAngle = 0;
+    Changes->Changed(dcImageZeroAngle);
+  }
+}

@@ -1,0 +1,47 @@
+// Hands arbitrary bytes to the native document reader: as a document (whole
+// and first-only, as previews read it) and as a legacy QVW file. Errors are
+// fine; crashes, overruns, endless loops and huge allocations are not.
+#include <cstddef>
+#include <cstdint>
+
+#include "document/image_list.h"
+#include "document/images.h"
+#include "document/native_format.h"
+#include "foundation/text_tables.h"
+#include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+
+namespace {
+
+void Fill(TMemoryStream& stream, const uint8_t* data, size_t size) {
+  stream.Clear();
+  if (size) stream.WriteBuffer(data, int32_t(size));
+  stream.SetPosition(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Deflate reaches about 1000:1, so this keeps inflated data within a few hundred MB.
+  if (size > (size_t(1) << 18)) return 0;
+  if (txtLoadFormatError.empty()) InitializeTextTables();
+  TMemoryStream stream;
+  for (bool firstOnly : {false, true}) {
+    try {
+      Fill(stream, data, size);
+      TImages images(false);
+      TLoadOptions options;
+      options.IsFirstOnly = firstOnly;
+      images.LoadFromStream(stream, options);
+    } catch (const Exception&) {
+    }
+  }
+  try {
+    Fill(stream, data, size);
+    TImage image;
+    image.ReadLegacyQVW(stream, TLoadOptions{});
+  } catch (const Exception&) {
+  }
+  return 0;
+}

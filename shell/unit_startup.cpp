@@ -1,0 +1,71 @@
+#include "shell/unit_startup.h"
+
+#include "document/image_list.h"
+#include "foundation/clipboard.h"
+#include "foundation/color_formats.h"
+#include "foundation/help.h"
+#include "foundation/paths.h"
+#include "foundation/single_instance.h"
+#include "foundation/tablet.h"
+#include "foundation/text_tables.h"
+#include "foundation/timers.h"
+#include "foundation/undo.h"
+#include "platform/forms.h"
+#include "raster/dib.h"
+#include "raster/png_image.h"
+#include "raster/raster_registration.h"
+#include "raster/text_attributes.h"
+
+namespace {
+int g_started = 0;  // how many steps of the start-up ran, for the shut-down
+}
+
+bool InitializeUnits() {
+  InitializeProgramPaths();
+  InitializeTextTables();
+  g_started = 1;
+  // Folders and the command line; with "/SINGLEINSTANCE" and a running
+  // instance the files go there and this process ends before any window.
+  if (InitializeSettings()) return false;
+  g_started = 2;
+  InitializeColorFormats();
+  InitializeUndo();
+  InitializeDIB();
+  InitializePNGImage();
+  InitializePixelsUnit();
+  InitializeImages();
+  g_started = 3;
+  InitializeForms();
+  Application->Initialize();
+  InitializeTexts();  // needs the screen's pixels per inch
+  InitializeClipboard();
+  InitializeTimers();
+  InitializeTablet();
+  InitializeHelp();
+  g_started = 4;
+  return true;
+}
+
+void FinalizeUnits() {
+  if (g_started >= 4) {
+    FinalizeHelp();
+    FinalizeTablet();
+    FinalizeTimers();
+    FinalizeClipboard();
+    FinalizeForms();
+  }
+  if (g_started >= 3) {
+    FinalizeImages();
+    FinalizePixelsUnit();
+    FinalizePNGImage();
+    FinalizeDIB();
+    FinalizeUndo();
+    FinalizeColorFormats();
+  }
+  if (g_started >= 2) FinalizeSettings();
+  if (g_started >= 1) {
+    FinalizeTextTables();
+    FinalizeProgramPaths();
+  }
+  g_started = 0;
+}

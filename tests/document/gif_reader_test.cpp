@@ -1,0 +1,208 @@
+// The GIF reader against the GIF test suite shipped with gdk-pixbuf-tests
+// (expected frames, delays and loop counts), hand-made damaged streams, and
+// the kept inputs that once broke it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/formats/gif_reader.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path Suite = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite";
+const fs::path Images = "/usr/libexec/installed-tests/gdk-pixbuf/test-images";
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void Load(TGIF& gif, const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  gif.LoadGIF(stream);
+}
+
+// A .conf file: "[section]" then "key = value" lines.
+std::map<std::string, std::map<std::string, std::string>> ReadConf(const fs::path& path) {
+  std::map<std::string, std::map<std::string, std::string>> conf;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    const size_t eq = line.find(" = ");
+    if (eq != std::string::npos) conf[section][line.substr(0, eq)] = line.substr(eq + 3);
+    else if (line.size() > 2 && line.substr(line.size() - 2) == " =") conf[section][line.substr(0, line.size() - 2)] = "";
+  }
+  return conf;
+}
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> parts;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, ',');)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+TEST(GifReaderTest, SuiteFramesDelaysAndLoops) {
+  if (!fs::exists(Suite / "TESTS")) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
+  std::ifstream list(Suite / "TESTS");
+  int checked = 0;
+  for (std::string name; std::getline(list, name);) {
+    if (name.empty() || name[0] == '#') continue;
+    // Indices past a short colour table keep the entries of the earlier table
+    // (the grey start table here), where the suite wants no picture.
+    // A plain-text block is not drawn, but the image after it is a frame.
+    if (name == "invalid-colors" || name == "plain-text") continue;
+    SCOPED_TRACE(name);
+    auto conf = ReadConf(Suite / (name + ".conf"));
+    const auto& config = conf["config"];
+    const std::vector<std::string> frames = Split(config.at("frames"));
+    TGIF gif;
+    try {
+      Load(gif, ReadFileBytes(Suite / config.at("input")));
+    } catch (const Exception& e) {
+      EXPECT_TRUE(frames.empty()) << e.Message;
+      ++checked;
+      continue;
+    }
+    EXPECT_EQ(gif.Count(), int32_t(frames.size()));
+    if (gif.Count() != int32_t(frames.size())) continue;
+    const std::string loop = config.at("loop-count");
+    // Only an application extension makes a file loop (the GIF87a animation has none).
+    if (name != "gif87a-animation") EXPECT_EQ(gif.Looping, loop != "0" && loop != "1");
+    const int width = std::stoi(config.at("width")), height = std::stoi(config.at("height"));
+    for (size_t f = 0; f < frames.size(); ++f) {
+      SCOPED_TRACE(frames[f]);
+      const auto& fc = conf[frames[f]];
+      TAnimationFrame frame;
+      gif.GetFrame(int32_t(f), frame);
+      // The screen is clamped to 1..16384 each way; pixels outside are dropped.
+      ASSERT_EQ(frame.Image->Width, std::clamp(width, 1, MaxPixelsSize));
+      ASSERT_EQ(frame.Image->Height, std::clamp(height, 1, MaxPixelsSize));
+      EXPECT_EQ(frame.HotSpotX, frame.Image->Width / 2);
+      if (fc.count("delay")) {
+        EXPECT_EQ(frame.Delay, std::stoi(fc.at("delay")) * 10);
+      }
+      const std::vector<uint8_t> rgba = ReadFileBytes(Suite / fc.at("pixels"));
+      ASSERT_EQ(rgba.size(), size_t(width) * size_t(height) * 4);
+      int bad = 0;
+      for (int y = 0; y < std::min(height, MaxPixelsSize); ++y)
+        for (int x = 0; x < std::min(width, MaxPixelsSize); ++x) {
+          const uint8_t* e = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+          const TBGRA p = frame.Image->GetPixel(x, y);
+          if ((p.A != 0) != (e[3] != 0) || (e[3] != 0 && (p.R != e[0] || p.G != e[1] || p.B != e[2]))) ++bad;
+        }
+      EXPECT_EQ(bad, 0);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST(GifReaderTest, RealAnimationsDecode) {
+  const fs::path dir = "/usr/libexec/installed-tests/gdk-pixbuf";
+  if (!fs::exists(dir / "test-animation.gif")) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
+  for (const char* name : {"test-animation.gif", "1_partyanimsm2.gif", "aero.gif", "circular-table.gif"}) {
+    SCOPED_TRACE(name);
+    TGIF gif;
+    EXPECT_NO_THROW(Load(gif, ReadFileBytes(dir / name)));
+    EXPECT_GE(gif.Count(), 1);
+  }
+}
+
+// Every damaged or randomly modified GIF gives an error, never a crash; the
+// modified ones are also cut at every length.
+TEST(GifReaderTest, DamagedFilesRaise) {
+  if (!fs::exists(Images / "fail")) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
+  std::vector<fs::path> files;
+  for (const char* dir : {"fail", "randomly-modified"})
+    for (const auto& e : fs::directory_iterator(Images / dir))
+      if (e.path().extension() == ".gif") files.push_back(e.path());
+  const fs::path kept = fs::path(PICTAVO_SOURCE_DIR) / "tests/document/data/gif_crashes";
+  if (fs::exists(kept))
+    for (const auto& e : fs::directory_iterator(kept)) files.push_back(e.path());
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (path.parent_path().filename() != "randomly-modified") {
+      TGIF gif;
+      EXPECT_THROW(Load(gif, bytes), Exception);
+    }
+    for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 64) {
+      TGIF gif;
+      try {
+        Load(gif, std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(cut)));
+      } catch (const Exception&) {
+      }
+    }
+  }
+}
+
+// A 2 x 2 GIF of one image whose LZW data is Codes (3-bit codes, minimum size 2).
+std::vector<uint8_t> TinyGif(const std::vector<int>& codes, int codeBits = 3, int screen = 2) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(screen), 0, uint8_t(screen), 0, 0x81, 0, 0,
+                            0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  g.insert(g.end(), {',', 0, 0, 0, 0, uint8_t(screen), 0, uint8_t(screen), 0, 0, 2});
+  std::vector<uint8_t> data;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (int c : codes) {
+    acc |= uint32_t(c) << bits;
+    bits += codeBits;
+    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
+  }
+  if (bits) data.push_back(uint8_t(acc));
+  g.push_back(uint8_t(data.size()));
+  g.insert(g.end(), data.begin(), data.end());
+  g.insert(g.end(), {0, ';'});
+  return g;
+}
+
+TEST(GifReaderTest, CodesAndTable) {
+  TGIF good;
+  Load(good, TinyGif({4, 1, 2, 6, 5}));  // clear, 1, 2, then "1 2" (code 6), end
+  ASSERT_EQ(good.Count(), 1);
+  EXPECT_EQ(good[0].Image->GetPixel(0, 0), (TBGRA{0, 0, 255, 255}));  // entry 1: red
+  EXPECT_EQ(good[0].Image->GetPixel(1, 0), (TBGRA{0, 255, 0, 255}));
+  EXPECT_EQ(good[0].Image->GetPixel(0, 1), (TBGRA{0, 0, 255, 255}));
+  EXPECT_EQ(good[0].Image->GetPixel(1, 1), (TBGRA{0, 255, 0, 255}));
+  EXPECT_EQ(good[0].Delay, 100);
+  // A code above the next free one, a table code straight after a clear code,
+  // and the two-step cycle the unchecked table allowed.
+  for (const auto& codes : std::vector<std::vector<int>>{{4, 1, 7, 5}, {4, 6, 5}, {4, 1, 7, 6, 5}}) {
+    TGIF gif;
+    EXPECT_THROW(Load(gif, TinyGif(codes)), Exception);
+  }
+}
+
+TEST(GifReaderTest, FrameBudgetRaises) {
+  // Many images over a 200 x 200 screen: each frame is a whole canvas.
+  std::vector<uint8_t> one = TinyGif({4, 1, 5}, 3, 200);
+  std::vector<uint8_t> file(one.begin(), one.end() - 1);
+  const std::vector<uint8_t> image(one.begin() + 25, one.end() - 1);
+  for (int i = 0; i < 40; ++i) file.insert(file.end(), image.begin(), image.end());
+  file.push_back(';');
+  TGIF gif;
+  gif.BudgetLimit = 200 * 200 * 4 * 10;
+  EXPECT_THROW(Load(gif, file), Exception);
+  EXPECT_EQ(gif.Count(), 10);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The JPEG decoder against the reference tools (cjpeg makes the files,
+// djpeg decodes them), and its handling of damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_decoder.h"
+#include "document/formats/jpeg_idct.h"
+#include "foundation/txt_consts.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A picture with smooth gradients, hard edges and noise, as photographs have.
+std::vector<uint8_t> MakePicture(int w, int h, int channels, uint32_t seed) {
+  std::vector<uint8_t> p(size_t(w) * h * channels);
+  uint32_t r = seed;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c) {
+        r = r * 1664525u + 1013904223u;
+        int v = (x * (3 + c) + y * (5 - c)) * 255 / (w + h) / 2;
+        if (((x / 13) + (y / 9) + c) % 3 == 0) v += 90;
+        if ((x - w / 2) * (x - w / 2) + (y - h / 3) * (y - h / 3) < w * h / 16) v = 255 - v;
+        v += int((r >> 24) % 21) - 10;
+        p[(size_t(y) * w + x) * channels + c] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+      }
+  return p;
+}
+
+void WritePNM(const fs::path& path, int w, int h, int channels, const std::vector<uint8_t>& samples) {
+  std::string head = std::string(channels == 1 ? "P5" : "P6") + "\n" + std::to_string(w) + " " +
+                     std::to_string(h) + "\n255\n";
+  std::vector<uint8_t> bytes(head.begin(), head.end());
+  bytes.insert(bytes.end(), samples.begin(), samples.end());
+  WriteFile(path, bytes);
+}
+
+// Reads a binary PGM or PPM; returns the samples, sets W, H and Channels.
+std::vector<uint8_t> ReadPNM(const fs::path& path, int& w, int& h, int& channels) {
+  std::vector<uint8_t> b = ReadFile(path);
+  size_t at = 0;
+  auto token = [&]() {
+    while (at < b.size() && std::isspace(b[at])) ++at;
+    std::string t;
+    while (at < b.size() && !std::isspace(b[at])) t += char(b[at++]);
+    return t;
+  };
+  std::string magic = token();
+  channels = magic == "P5" ? 1 : 3;
+  w = std::stoi(token());
+  h = std::stoi(token());
+  token();
+  ++at;
+  return std::vector<uint8_t>(b.begin() + std::ptrdiff_t(at), b.end());
+}
+
+class JPegDecoderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (txtLoadFormatError.empty()) InitializeTextTables();
+    Dir = fs::temp_directory_path() / ("pictavo_jpeg_" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // djpeg's decoding of File (-nosmooth: replicated chroma, as ours).
+  std::vector<uint8_t> Reference(const fs::path& file, const std::string& options, int& w, int& h, int& ch) {
+    fs::path out = Dir / "ref.pnm";
+    std::string cmd = "djpeg -nosmooth " + options + " -pnm -outfile '" + out.string() + "' '" +
+                      file.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadPNM(out, w, h, ch);
+  }
+
+  // Largest and mean difference between our decoding of File (red, green,
+  // blue; or with Luma the first component's samples) and djpeg's.
+  void Compare(const fs::path& file, const std::string& options, bool luma, int& maxDiff, double& meanDiff) {
+    int w = 0, h = 0, ch = 0;
+    std::vector<uint8_t> ref = Reference(file, options, w, h, ch);
+    TMemoryStream stream;
+    std::vector<uint8_t> bytes = ReadFile(file);
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.Decode();
+    ASSERT_EQ(pixels.Width, w);
+    ASSERT_EQ(pixels.Height, h);
+    const TJPegDecoderComponent& first = decoder.FrameComponent(0);
+    maxDiff = 0;
+    int64_t sum = 0, n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const TBGRA* p = pixels.PixelAt(x, y);
+        ASSERT_EQ(p->A, 255);
+        const uint8_t* q = &ref[(size_t(y) * w + x) * ch];
+        int ours[3] = {p->R, p->G, p->B};
+        if (luma) ours[0] = first.Samples[size_t(y) * first.BlocksAcross * 8 + x];
+        for (int c = 0; c < (luma ? 1 : 3); ++c, ++n) {
+          int d = std::abs(ours[c] - q[ch == 1 ? 0 : c]);
+          maxDiff = std::max(maxDiff, d);
+          sum += d;
+        }
+      }
+    meanDiff = double(sum) / double(n);
+  }
+
+  fs::path Dir;
+};
+
+TEST_F(JPegDecoderTest, MatchesDjpeg) {
+  if (!HaveTool("cjpeg") || !HaveTool("djpeg")) GTEST_SKIP() << "cjpeg/djpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+    int Tolerance = 1;  // per sample; 2 where quality 100 leaves quantiser 1
+  } cases[] = {
+      {61, 45, 3, "-quality 90 -sample 2x2"},
+      {64, 64, 3, "-quality 75 -sample 1x1"},
+      {100, 37, 3, "-quality 50 -sample 2x1"},
+      {33, 70, 3, "-quality 95 -sample 1x2"},
+      {90, 70, 3, "-quality 85 -sample 4x1"},
+      {77, 51, 1, "-quality 80 -grayscale"},
+      {96, 80, 3, "-quality 90 -progressive"},
+      {57, 43, 3, "-quality 70 -progressive -sample 1x1"},
+      {57, 43, 1, "-quality 60 -progressive -grayscale"},
+      {120, 66, 3, "-quality 85 -restart 1B"},
+      {120, 66, 3, "-quality 85 -restart 1 -progressive"},
+      {50, 50, 3, "-quality 100 -sample 1x1", 2},
+      {40, 40, 1, "-quality 100 -grayscale", 2},
+      {64, 48, 3, "-quality 40 -optimize"},
+      {80, 60, 3, "-quality 90 -rgb"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    fs::path in = Dir / ("in" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
+    fs::path jpg = Dir / ("in" + std::to_string(i) + ".jpg");
+    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 17 + i));
+    std::string cmd = std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int maxDiff;
+    double mean;
+    Compare(jpg, "-dct float", false, maxDiff, mean);
+    // Grey and RGB samples agree within one level (two with quantiser 1,
+    // where the 10-bit multipliers round most). A sample difference grows by
+    // up to 1 + 1.772 in the YCbCr conversion, so colour gets two more levels.
+    bool direct = c.Channels == 1 || std::string(c.Options).find("-rgb") != std::string::npos;
+    EXPECT_LE(maxDiff, direct ? c.Tolerance : c.Tolerance + 2) << c.Options;
+    EXPECT_LT(mean, 0.1) << c.Options;
+    if (!direct) {
+      // The luma alone (djpeg -grayscale keeps only the first component).
+      Compare(jpg, "-dct float -grayscale", true, maxDiff, mean);
+      EXPECT_LE(maxDiff, c.Tolerance) << c.Options << " luma";
+    }
+    ++i;
+  }
+}
+
+// Four-component files made by ImageMagick (YCCK, Adobe transform 2), and
+// the same file with the transform set to 0 (plain CMYK). ImageMagick
+// decodes them through libjpeg into ink values (255 minus the stored ones).
+TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  const int w = 70, h = 45;
+  fs::path in = Dir / "in.ppm", ycck = Dir / "ycck.jpg", cmyk = Dir / "cmyk.jpg";
+  WritePNM(in, w, h, 3, MakePicture(w, h, 3, 5));
+  std::string cmd = "convert '" + in.string() + "' -colorspace CMYK -quality 92 '" + ycck.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::vector<uint8_t> bytes = ReadFile(ycck);
+  auto adobe = std::search(bytes.begin(), bytes.end(), std::begin("Adobe"), std::end("Adobe") - 1);
+  ASSERT_NE(adobe, bytes.end());
+  ASSERT_EQ(adobe[11], 2);
+  adobe[11] = 0;
+  WriteFile(cmyk, bytes);
+
+  for (const fs::path& file : {cmyk, ycck}) {
+    fs::path raw = Dir / "ref.cmyk";
+    cmd = "convert '" + file.string() + "' -depth 8 'cmyk:" + raw.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<uint8_t> ink = ReadFile(raw);
+    ASSERT_EQ(ink.size(), size_t(w) * h * 4);
+    TMemoryStream stream;
+    std::vector<uint8_t> jpg = ReadFile(file);
+    stream.WriteBuffer(jpg.data(), int32_t(jpg.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.Decode();
+    ASSERT_EQ(decoder.FrameComponentCount(), 4);
+    int maxPlane = 0, maxColor = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* q = &ink[(size_t(y) * w + x) * 4];
+        int stored[4];
+        for (int c = 0; c < 4; ++c) stored[c] = 255 - q[c];
+        if (file == cmyk)
+          for (int c = 0; c < 4; ++c) {
+            const TJPegDecoderComponent& comp = decoder.FrameComponent(c);
+            int ours = comp.Samples[size_t(y) * comp.BlocksAcross * 8 + x];
+            maxPlane = std::max(maxPlane, std::abs(ours - stored[c]));
+          }
+        const TBGRA* p = pixels.PixelAt(x, y);
+        int ours[3] = {p->R, p->G, p->B};
+        for (int c = 0; c < 3; ++c) {
+          // libjpeg clamps a YCCK channel before the ink is taken; ours
+          // clamps after, so those channels are not comparable.
+          if (file == ycck && (stored[c] == 0 || stored[c] == 255)) continue;
+          int expected = std::max(0, stored[c] - (255 - stored[3]));
+          maxColor = std::max(maxColor, std::abs(ours[c] - expected));
+        }
+      }
+    // Plain CMYK: each plane within one level, so C - (255 - K) within two.
+    // YCCK: our conversion centres the inverted chroma on 128 where libjpeg
+    // centres the plain chroma, which moves red and blue by up to 1.8 more;
+    // a one-level chroma difference adds up to 1.8 again.
+    if (file == cmyk) {
+      EXPECT_LE(maxPlane, 1);
+      EXPECT_LE(maxColor, 2);
+    } else {
+      EXPECT_LE(maxColor, 6);
+    }
+  }
+}
+
+}  // namespace

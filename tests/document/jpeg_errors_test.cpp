@@ -1,0 +1,247 @@
+// The JPEG decoder's tables, colour conversion and its errors on damaged
+// files, over small files made here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_decoder.h"
+#include "document/formats/jpeg_idct.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The parts of a small baseline file: one 8 x 8 grey component whose one
+// block is DC 0 and an end of block (every code is a single 0 bit).
+struct TMiniJPeg {
+  Bytes DQT = {0xFF, 0xDB, 0, 67, 0x00};
+  Bytes SOF = {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0};
+  Bytes DHT = {0xFF, 0xC4, 0, 38};  // DC table 0, then AC table 0
+  Bytes SOS = {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0};
+  Bytes Data = {0x3F};  // "0" DC size 0, "0" end of block, padding ones
+  Bytes Tail = {0xFF, 0xD9};
+
+  TMiniJPeg() {
+    DQT.insert(DQT.end(), 64, 1);
+    for (uint8_t tableClass : {0x00, 0x10}) {
+      DHT.push_back(tableClass);
+      DHT.push_back(1);  // one code of length 1 ...
+      DHT.insert(DHT.end(), 15, 0);
+      DHT.push_back(0);  // ... for symbol 0
+    }
+  }
+  Bytes File() const {
+    Bytes b = {0xFF, 0xD8};
+    for (const Bytes* part : {&DQT, &SOF, &DHT, &SOS, &Data, &Tail}) b.insert(b.end(), part->begin(), part->end());
+    return b;
+  }
+};
+
+void Decode(const Bytes& bytes, TPixels& pixels) {
+  TMemoryStream stream;
+  if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  LoadJPegPixels(stream, pixels);
+}
+
+std::string DecodeError(const Bytes& bytes) {
+  TPixels pixels;
+  try {
+    Decode(bytes, pixels);
+  } catch (const EJPegError& e) {
+    return e.Message;
+  }
+  return "";
+}
+
+class JPegFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (txtLoadFormatError.empty()) InitializeTextTables();
+  }
+  std::string FormatError() const { return FormatText(txtLoadFormatError, "JPEG"); }
+};
+
+TEST_F(JPegFileTest, SmallFileDecodesToMidGrey) {
+  TPixels pixels;
+  Decode(TMiniJPeg().File(), pixels);
+  ASSERT_EQ(pixels.Width, 8);
+  ASSERT_EQ(pixels.Height, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(*pixels.PixelAt(x, y), (TBGRA{128, 128, 128, 255}));
+}
+
+TEST_F(JPegFileTest, CutScanIsFinishedFromZeroBits) {
+  TMiniJPeg j;
+  j.SOF[5] = 0;
+  j.SOF[6] = 40;  // 40 rows, but the data holds one block
+  j.Tail.clear();
+  TPixels pixels;
+  Decode(j.File(), pixels);
+  EXPECT_EQ(pixels.Height, 40);
+  EXPECT_EQ(*pixels.PixelAt(3, 39), (TBGRA{128, 128, 128, 255}));
+}
+
+TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
+  struct Case {
+    const char* Name;
+    void (*Damage)(TMiniJPeg&);
+    std::string Message;  // "" = the load-format error
+  };
+  const std::vector<Case> cases = {
+      {"no scan", [](TMiniJPeg& j) { j.SOS.clear(), j.Data.clear(); }, ""},
+      {"no frame", [](TMiniJPeg& j) { j.SOF.clear(); }, "Invalid ComponentIndex"},
+      {"zero width", [](TMiniJPeg& j) { j.SOF[7] = j.SOF[8] = 0; }, ""},
+      {"second frame", [](TMiniJPeg& j) { j.DHT.insert(j.DHT.begin(), j.SOF.begin(), j.SOF.end()); }, ""},
+      {"huffman index", [](TMiniJPeg& j) { j.DHT[4] = 0x04; }, "Huffman table index out of range"},
+      {"quantisation index", [](TMiniJPeg& j) { j.DQT[4] = 0x04; }, "Quantization Table Index out of range"},
+      {"precision", [](TMiniJPeg& j) { j.DQT[4] = 0x20; }, "Invalid table precision"},
+      {"zero quantiser", [](TMiniJPeg& j) { j.DQT[30] = 0; }, "Quantization table is containing a zero value"},
+      {"frame table index", [](TMiniJPeg& j) { j.SOF[12] = 4; }, "Bad Quantization Table Index"},
+      {"undefined quantisation", [](TMiniJPeg& j) { j.SOF[12] = 1; }, "Wrong QuantizationTable"},
+      {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex"},
+      {"scan count 0", [](TMiniJPeg& j) { j.SOS[4] = 0; }, "Invalid ComponentIndex"},
+      {"scan count 5", [](TMiniJPeg& j) { j.SOS[4] = 5; }, "Invalid ComponentIndex"},
+      {"table indexes", [](TMiniJPeg& j) { j.SOS[6] = 0x40; }, "Invalid table indexes"},
+      {"missing DC table", [](TMiniJPeg& j) { j.SOS[6] = 0x10; }, "Wrong DCTable"},
+      {"missing AC table", [](TMiniJPeg& j) { j.SOS[6] = 0x01; }, "Wrong ACTable"},
+      {"sampling 0", [](TMiniJPeg& j) { j.SOF[11] = 0x01; }, "Invalid sampling factors"},
+      {"sampling 5", [](TMiniJPeg& j) { j.SOF[11] = 0x51; }, "Invalid sampling factors"},
+      {"DC size 20", [](TMiniJPeg& j) { j.DHT[21] = 20; }, "Invalid Huffman code"},
+      {"progressive Se 64",
+       [](TMiniJPeg& j) {
+         j.SOF[1] = 0xC2;
+         j.SOS[7] = 1, j.SOS[8] = 64;
+       },
+       "Invalid spectral selection"},
+      {"progressive DC with AC",
+       [](TMiniJPeg& j) {
+         j.SOF[1] = 0xC2;
+         j.SOS[8] = 5;
+       },
+       "Invalid spectral selection"},
+  };
+  for (const Case& c : cases) {
+    TMiniJPeg j;
+    c.Damage(j);
+    EXPECT_EQ(DecodeError(j.File()), c.Message.empty() ? FormatError() : c.Message) << c.Name;
+  }
+  EXPECT_EQ(DecodeError({}), FormatError());
+  EXPECT_EQ(DecodeError({'G', 'I', 'F', '8', '9', 'a', 0, 0}), FormatError());
+}
+
+TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {
+  TMiniJPeg j;
+  j.SOF[5] = j.SOF[6] = j.SOF[7] = j.SOF[8] = 0xFF;
+  EXPECT_NE(DecodeError(j.File()).find("65535 x 65535"), std::string::npos);
+  j.SOF[5] = 0x40, j.SOF[6] = 0x01;  // 16385 rows
+  EXPECT_NE(DecodeError(j.File()).find("16385"), std::string::npos);
+}
+
+TEST_F(JPegFileTest, ThreeComponentsUnevenSamplingIsRefused) {
+  // Luma 3 x 1 with chroma 2 x 1 does not divide into whole pixels.
+  TMiniJPeg j;
+  j.SOF = {0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 8, 3, 1, 0x31, 0, 2, 0x21, 0, 3, 0x11, 0};
+  EXPECT_EQ(DecodeError(j.File()), "Invalid sampling factors");
+}
+
+TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
+  Bytes body;
+  const uint16_t values[] = {1, 255, 256, 257, 65280};
+  for (int i = 0; i < 64; ++i) {
+    uint16_t v = values[i % 5];
+    body.push_back(uint8_t(v >> 8));
+    body.push_back(uint8_t(v));
+  }
+  TJPegSegment s{body.data(), int32_t(body.size()), 0};
+  TJPegDecoderQuantizationTable table;
+  table.Read(s, 1);
+  const uint8_t expected[] = {1, 1, 1, 2, 255};
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(table.Quantizers[i], expected[i % 5]) << i;
+}
+
+TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
+  TJPegDecoderQuantizationTable table;
+  uint8_t q[64];
+  for (uint8_t& v : q) v = 16;
+  table.SetQuantizers(q);
+  int16_t block[64] = {};
+  uint8_t out[64];
+  JPegTransformBlock(block, table.Multipliers, out, 8);
+  for (uint8_t v : out) EXPECT_EQ(v, 128);
+  block[0] = 10;  // 10 * 16 / 8 = 20 above mid grey
+  JPegTransformBlock(block, table.Multipliers, out, 8);
+  for (uint8_t v : out) EXPECT_EQ(v, 148);
+}
+
+// Coefficients of a damaged file at the 16-bit extremes with the largest
+// quantisers take the wide arithmetic (the sanitizer build checks it).
+TEST(JPegTables, ExtremeCoefficientsStayInRange) {
+  TJPegDecoderQuantizationTable table;
+  uint8_t q[64];
+  for (uint8_t& v : q) v = 255;
+  table.SetQuantizers(q);
+  int16_t block[64];
+  for (int i = 0; i < 64; ++i) block[i] = int16_t(i % 3 ? 32767 : -32768);
+  uint8_t out[64];
+  JPegTransformBlock(block, table.Multipliers, out, 8);
+  block[0] = 40;  // 40 * 255 / 8 above mid grey: clamped white
+  for (int i = 1; i < 64; ++i) block[i] = 0;
+  JPegTransformBlock(block, table.Multipliers, out, 8);
+  EXPECT_EQ(out[63], 255);
+}
+
+TEST(JPegColor, ConversionsOfSinglePixels) {
+  struct Case {
+    TJPegColorSpace Space;
+    uint8_t In[4];
+    TBGRA Out;
+  } cases[] = {
+      {TJPegColorSpace::YCbCr, {128, 128, 128}, {128, 128, 128, 255}},
+      {TJPegColorSpace::YCbCr, {255, 128, 255}, {255, 164, 255, 255}},
+      {TJPegColorSpace::YCbCr, {100, 200, 50}, {228, 131, 0, 255}},
+      {TJPegColorSpace::RGB, {200, 10, 20}, {20, 10, 200, 255}},
+      {TJPegColorSpace::Grey, {77}, {77, 77, 77, 255}},
+      {TJPegColorSpace::CMYK, {10, 20, 30, 255}, {30, 20, 10, 255}},
+      {TJPegColorSpace::CMYK, {200, 100, 50, 155}, {0, 0, 100, 255}},
+      {TJPegColorSpace::YCCK, {127, 127, 127, 255}, {128, 128, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    const uint8_t* rows[4] = {&c.In[0], &c.In[1], &c.In[2], &c.In[3]};
+    TBGRA out;
+    JPegConvertRow(c.Space, rows, 1, &out);
+    EXPECT_EQ(out, c.Out) << int(c.Space) << " " << int(c.In[0]);
+  }
+}
+
+TEST(JPegColor, UpsamplingRepeatsSamples) {
+  const uint8_t row[] = {1, 2, 3};
+  uint8_t out[8];
+  JPegUpsampleRow(row, 2, 5, out);
+  EXPECT_EQ(Bytes(out, out + 5), (Bytes{1, 1, 2, 2, 3}));
+  JPegUpsampleRow(row, 3, 8, out);
+  EXPECT_EQ(Bytes(out, out + 8), (Bytes{1, 1, 1, 2, 2, 2, 3, 3}));
+}
+
+// Inputs that once crashed the fuzzer must give an error.
+TEST_F(JPegFileTest, KeptFuzzerCrashesGiveErrors) {
+  std::filesystem::path dir = std::filesystem::path(PICTAVO_SOURCE_DIR) / "fuzz/corpus/jpeg";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP();
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("crash-", 0) != 0) continue;
+    std::ifstream f(entry.path(), std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_NE(DecodeError(bytes), "") << entry.path();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Scrolling widgets, the automatic scroller and popup widgets.
+#include "widgets/scrolling.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/tablet_events.h"
+#include "platform/timer.h"
+#include "widgets/appearance.h"
+#include "widgets/popup_widget.h"
+#include "widgets/widget_messages.h"
+
+namespace {
+
+class TRecordingScroller : public TScrollingWidget {
+ public:
+  using TScrollingWidget::TScrollingWidget;
+  std::vector<std::pair<int, int>> Moves;
+  void ScrollContents(int32_t dx, int32_t dy) override {
+    Moves.push_back({dx, dy});
+    TScrollingWidget::ScrollContents(dx, dy);
+  }
+};
+
+class ScrollingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeForms();
+    InitializeAppearance();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 50, 320, 240);
+    Widget = new TRecordingScroller(Form.get());
+    Widget->SetBounds(0, 0, 200, 150);
+    Widget->SetParent(Form.get());
+    Widget->SetVisible(true);
+    Form->Show();
+  }
+  std::unique_ptr<TForm> Form;
+  TRecordingScroller* Widget = nullptr;
+};
+
+TEST_F(ScrollingTest, BarParamsClampAndHide) {
+  TScrollingWidgetScrollBar* bar = Widget->VertBar;
+  bar->SetParams(500, 1000, 100);
+  EXPECT_EQ(bar->Position, 500);
+  EXPECT_EQ(bar->Thickness, bar->SystemSize);
+  bar->SetParams(2000, 1000, 100);
+  EXPECT_EQ(bar->Position, 900);
+  bar->SetParams(50, 100, 100);  // page covers the range: hidden, position 0
+  EXPECT_EQ(bar->Position, 0);
+  EXPECT_EQ(bar->Thickness, 0);
+  bar->SetParams(5, -3, -1);
+  EXPECT_EQ(bar->Range, 0);
+  EXPECT_EQ(bar->Page, 0);
+}
+
+TEST_F(ScrollingTest, ScrollCodesMoveByLinesAndPages) {
+  TScrollingWidgetScrollBar* bar = Widget->VertBar;
+  struct Case {
+    int32_t Page, Start, Code, Expected;
+  };
+  const Case cases[] = {
+      {100, 100, SB_LINEDOWN, 132}, {100, 100, SB_LINEUP, 68},     {15, 100, SB_PAGEDOWN, 113},
+      {15, 100, SB_PAGEUP, 87},     {1, 100, SB_PAGEDOWN, 101},    {100, 100, SB_TOP, 0},
+      {100, 100, SB_BOTTOM, 900},   {100, 100, SB_ENDSCROLL, 100}, {100, 10, SB_LINEUP, 0},
+  };
+  for (const Case& c : cases) {
+    bar->SetParams(c.Start, 1000, c.Page);
+    Widget->Moves.clear();
+    bar->Scroll(c.Code);
+    EXPECT_EQ(bar->Position, c.Expected) << "code " << c.Code << " page " << c.Page;
+    if (c.Expected != c.Start) {
+      ASSERT_EQ(Widget->Moves.size(), 1u);
+      EXPECT_EQ(Widget->Moves[0], std::make_pair(0, c.Expected - c.Start));
+    } else {
+      EXPECT_TRUE(Widget->Moves.empty());
+    }
+  }
+}
+
+TEST_F(ScrollingTest, ScrollByMessageStopsAtTheEndAndMovesChildren) {
+  auto* child = new TWidget(Form.get());
+  child->SetBounds(10, 20, 30, 30);
+  child->SetParent(Widget);
+  Widget->HorzBar->SetParams(0, 300, 200);
+  Widget->VertBar->SetParams(0, 150, 150);  // no vertical scrolling
+  Widget->Perform(WM_WIDGET_SCROLLBY, WPARAM(150), -20);
+  ASSERT_EQ(Widget->Moves.size(), 1u);
+  EXPECT_EQ(Widget->Moves[0], std::make_pair(100, 0));
+  EXPECT_EQ(child->Left(), -90);
+  EXPECT_EQ(child->Top(), 20);
+  Widget->Perform(WM_WIDGET_SCROLLBY, WPARAM(5), 0);  // at the end: nothing
+  EXPECT_EQ(Widget->Moves.size(), 1u);
+  Widget->Perform(WM_WIDGET_SCROLLBY, static_cast<WPARAM>(intptr_t(-30)), 0);
+  ASSERT_EQ(Widget->Moves.size(), 2u);
+  EXPECT_EQ(Widget->Moves[1], std::make_pair(-30, 0));
+}
+
+TEST_F(ScrollingTest, AutoScrollTicksAndStopsWhenTheWidgetGoes) {
+  Widget->VertBar->SetParams(0, 1000, 100);
+  AutoScroll()->Start(Widget, 0, 4);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (Widget->VertBar->Position < 8 && std::chrono::steady_clock::now() < end)
+    Application->ProcessMessages();
+  EXPECT_GE(Widget->VertBar->Position, 8);
+  delete Widget;
+  Widget = nullptr;
+  EXPECT_EQ(AutoScroll()->Widget, nullptr);
+  EXPECT_FALSE(AutoScroll()->Timer->GetEnabled());
+}
+
+TEST_F(ScrollingTest, MiddleButtonPansUnlessAGadgetIsUnderTheMouse) {
+  auto* gadget = new TGadget(Form.get());
+  gadget->SetBounds(150, 100, 20, 20);
+  gadget->SetParent(Widget);
+  Widget->HorzBar->SetParams(100, 1000, 200);
+  Widget->VertBar->SetParams(100, 1000, 150);
+  SendSyntheticMouse(Widget, smDown, {155, 105}, mbMiddle);
+  EXPECT_FALSE(Widget->Panning);
+  SendSyntheticMouse(Widget, smUp, {155, 105}, mbMiddle);
+
+  SendSyntheticMouse(Widget, smDown, {50, 50}, mbMiddle);
+  ASSERT_TRUE(Widget->Panning);
+  EXPECT_EQ(Widget->Cursor(), crPan);
+  SendSyntheticMouse(Widget, smMove, {40, 30}, mbMiddle);
+  EXPECT_EQ(Widget->HorzBar->Position, 110);  // the contents follow the mouse
+  EXPECT_EQ(Widget->VertBar->Position, 120);
+  SendSyntheticMouse(Widget, smUp, {40, 30}, mbMiddle);
+  EXPECT_FALSE(Widget->Panning);
+  EXPECT_EQ(Widget->Cursor(), crDefault);
+  EXPECT_EQ(GetCapture(), HWND(0));
+}
+
+// Runs Action once from the loop of a popup.
+struct TLater {
+  std::function<void()> Action;
+  TTimer Timer;
+  explicit TLater(std::function<void()> action) : Action(std::move(action)) {
+    Timer.SetInterval(20);
+    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
+  }
+  void Fire(TObject*) {
+    Timer.SetEnabled(false);
+    Action();
+  }
+};
+
+TEST_F(ScrollingTest, PopupAnswersByHowItClosesAndCannotNest) {
+  auto* popup = new TPopupWidget(Form.get());
+  popup->SetBounds(0, 0, 80, 60);
+  bool again = true;
+  TLater escape([&] {
+    again = popup->Popup(0, 0, nullptr);
+    popup->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EXPECT_FALSE(popup->Popup(100, 100, nullptr));
+  EXPECT_FALSE(again);
+  EXPECT_FALSE(popup->PoppedUp);
+  EXPECT_FALSE(popup->Visible());
+  TLater close([&] { PostMessage(popup->Handle(), WM_WIDGET_CLOSEPOPUP, 0, 0); });
+  EXPECT_TRUE(popup->Popup(100, 100, nullptr));
+}
+
+struct TCount {
+  int N = 0;
+  void Hit(TObject*) { ++N; }
+};
+
+TEST_F(ScrollingTest, ClickOutsideClosesThePopupAndStillActsClickOnAnchorOnlyCloses) {
+  auto* target = new TGadget(Form.get());
+  target->SetBounds(10, 10, 30, 30);
+  target->SetParent(Widget);
+  TCount hits;
+  target->OnExecute = TNotifyEvent(&hits, &TCount::Hit);
+  Application->ProcessMessages();
+  auto* popup = new TPopupWidget(Form.get());
+  popup->SetBounds(0, 0, 50, 50);
+  TLater click([&] {
+    SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft);
+    SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
+  });
+  EXPECT_TRUE(popup->Popup(600, 500, nullptr));
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (hits.N == 0 && std::chrono::steady_clock::now() < end) Application->ProcessMessages();
+  EXPECT_EQ(hits.N, 1);
+
+  hits.N = 0;
+  TLater onAnchor([&] { SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft); });
+  EXPECT_TRUE(popup->Popup(600, 500, target));
+  SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
+  for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+  EXPECT_EQ(hits.N, 0);
+}
+
+TEST_F(ScrollingTest, PopupBelowAnAnchorNearTheBottomGoesAboveIt) {
+  TRect desktop = Screen->DesktopRect();
+  Form->SetBounds(desktop.Left + 50, desktop.Bottom - 120, 200, 100);
+  auto* anchor = new TWidget(Form.get());
+  anchor->SetBounds(10, 10, 60, 20);
+  anchor->SetParent(Form.get());
+  anchor->SetVisible(true);
+  Application->ProcessMessages();
+  auto* popup = new TPopupWidget(Form.get());
+  popup->SetBounds(0, 0, 80, 100);
+  TRect shown;
+  TLater look([&] {
+    shown = popup->BoundsRect();
+    PostMessage(popup->Handle(), WM_WIDGET_CLOSEPOPUP, 0, 0);
+  });
+  TPoint below = anchor->ClientToScreen({0, anchor->Height()});
+  TPoint top = anchor->ClientToScreen({0, 0});
+  popup->Popup(below.X, below.Y, anchor);
+  EXPECT_EQ(shown.Bottom, top.Y);
+  EXPECT_EQ(shown.Left, below.X);
+}
+
+}  // namespace

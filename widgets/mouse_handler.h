@@ -1,0 +1,59 @@
+#pragma once
+// The one mouse tracker of the widgets: the hot object (under the mouse) and
+// the down object (pressed), each a TGadget, TNCGadget or TWidget; the timer
+// that re-checks the hot object and drives auto-repeat (250 ms, then every
+// 50 ms); and the list of open popups, closed by a press outside them.
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/timer.h"
+
+class TPopupWidget;
+class TWidget;
+class TNCGadget;
+
+class TMouseHandler : public TObject {
+ public:
+  TMouseHandler();
+  ~TMouseHandler() override;
+
+  TTimer* Timer = nullptr;
+  TObject* Hot = nullptr;
+  TObject* Down = nullptr;
+  std::vector<TPopupWidget*> Popups;
+  int32_t PopupIndex = -1;
+  std::mutex Lock;
+
+  void SetHot(TObject* obj);
+  void SetDown(TObject* obj);
+  void Forget(TObject* obj);
+  void RestartTimer();
+  void Tick(TObject* sender);
+
+  void AddPopup(TPopupWidget* popup);
+  void RemovePopup(TPopupWidget* popup);
+  void ClosePopupsOutside(HWND wnd);
+
+ private:
+  // The popup hook rides on the application's message hook.
+  void InstallHook();
+  void RemoveHook();
+  void HookMessage(TMsg& msg, bool& handled);
+  bool FHooked = false;
+  TMessageEvent FNextHook;
+};
+
+// Made on first use; FinalizeWidgets frees it.
+TMouseHandler* MouseHandler();
+// Frees the mouse handler, then the widget list with the widgets left in it.
+void FinalizeWidgets();
+
+// The control holding the capture, or the non-client gadget holding it for
+// that control's widget.
+TObject* GetCaptureObject();
+// The gadget, non-client gadget or widget under a screen point (restricted to
+// Widget's window when given).
+TObject* ObjectAtPoint(const TPoint& point, TWidget* widget);
+TControl* GetTopLevelParent(TControl* control);
