@@ -44,7 +44,7 @@ const TBrushInfo BrushInfos[BrushKindCount] = {
     {"EffectEdges", nullptr, &txtPainterEdges, {90, 1}},
 };
 
-TBrush Brushes[BrushKindCount];
+TBrushEntry Brushes[BrushKindCount];
 bool BrushesCreated = false;
 TNib* ExtraNibs[2] = {};  // the selection nib and the file nib, as made
 
@@ -142,7 +142,7 @@ bool FindBrushKind(const std::string& name, TBrushKind& kind) {
   return false;
 }
 
-const TBrush& GetBrush(TBrushKind kind) { return Brushes[kind]; }
+const TBrushEntry& GetBrush(TBrushKind kind) { return Brushes[kind]; }
 
 bool FindBrush(const std::string& name, TPainter*& painter, TNib*& nib) {
   painter = nullptr;
@@ -181,11 +181,11 @@ void FinalizeBrushes() {
     ExtraNibs[i] = nullptr;
   }
   for (int32_t i = BrushKindCount - 1; i >= 0; --i) {
-    TBrush& brush = Brushes[i];
+    TBrushEntry& brush = Brushes[i];
     delete brush.Painter;
     delete brush.Nib;
     delete brush.NibSet;
-    brush = TBrush{};
+    brush = TBrushEntry{};
   }
   Forget(FeltNib), Forget(FeltPainter), Forget(FeltBrushNib), Forget(FeltBrushPainter);
   Forget(PencilNib), Forget(PencilPainter), Forget(AcrylicNib), Forget(AcrylicPainter);
@@ -203,7 +203,7 @@ void FinalizeBrushes() {
 }
 
 void SelectBrush(TBrushKind kind) {
-  const TBrush& brush = Brushes[kind];
+  const TBrushEntry& brush = Brushes[kind];
   Editor->SetPainter(brush.Painter);
   if (!IsEffectBrush(kind)) Editor->SetNib(brush.Nib);
 }

@@ -60,12 +60,12 @@ const std::string& BrushCaption(TBrushKind kind);
 // A brush of the set as base objects: its nib (nil for an effect brush, whose
 // nibs are in NibSet), its effect nib set (nil for a medium brush) and its
 // painter. All nil before InitializeBrushes and for a medium not built in.
-struct TBrush {
+struct TBrushEntry {
   TNib* Nib = nullptr;
   TObject* NibSet = nullptr;
   TPainter* Painter = nullptr;
 };
-const TBrush& GetBrush(TBrushKind kind);
+const TBrushEntry& GetBrush(TBrushKind kind);
 // The painter and nib of the brush with settings name Name (ASCII case
 // ignored); false, and both nil, when the name is unknown. The nib is nil
 // for an effect brush: the shell takes it from the brush's nib set.

@@ -1,6 +1,7 @@
 #include "document/document_clipboard.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "document/document_changes.h"
@@ -47,10 +48,12 @@ class TClipboardScope {
 // hot spot at the centre.
 void SetupFromGraphic(TFrame* frame, TGraphic* graphic, TColor paperColor, TPixels* paperPicture) {
   TPixels picture;
-  if (auto* pixels = dynamic_cast<TPixels*>(graphic))
-    picture.SetSize(0, 0), picture.SetSize(pixels->Width, pixels->Height), picture.CopyFrom(0, 0, pixels);
-  else
+  if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
+    picture.SetSize(pixels->Width, pixels->Height);
+    picture.CopyFrom(0, 0, pixels);
+  } else {
     TPixelsStoredForms::Assign(picture, graphic);
+  }
   frame->Setup(&picture, paperColor, TPoint{picture.Width / 2, picture.Height / 2}, paperPicture);
 }
 

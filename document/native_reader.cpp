@@ -34,10 +34,63 @@ constexpr int64_t ChunkHeaderSize = 8;
 // beyond what deflate can reach (1032:1); the true limit is the data itself.
 constexpr int64_t MaxInflateRatio = 1032;
 
-// A BMP file read by TDIB from Stream (the whole of it is the payload).
+// Bytes read ahead, then the rest of Source: lets the header be checked
+// before the picture reader sees the stream.
+class TPrefixedStream : public TStream {
+ public:
+  TPrefixedStream(const uint8_t* prefix, int32_t count, TStream& source)
+      : Prefix(prefix, prefix + count), Source(source) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    int32_t done = 0;
+    if (Used < Prefix.size() && count > 0) {
+      const size_t n = std::min(Prefix.size() - Used, size_t(count));
+      std::memcpy(buffer, Prefix.data() + Used, n);
+      Used += n;
+      done = int32_t(n);
+    }
+    if (done < count) {
+      const int32_t n = Source.Read(static_cast<uint8_t*>(buffer) + done, count - done);
+      if (n > 0) done += n;
+    }
+    Position += done;
+    return done;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    if (offset == 0 && origin == TSeekOrigin::soCurrent) return Position;
+    throw EInvalidOperation("Invalid stream operation");
+  }
+
+ private:
+  std::vector<uint8_t> Prefix;
+  size_t Used = 0;
+  TStream& Source;
+  int64_t Position = 0;
+};
+
+int32_t Int32At(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// A BMP file read by TDIB from Stream (the whole of it is the payload). A
+// picture wider or taller than a picture can be is refused before the
+// reader sees it: no frame could hold it, and some such headers cost the
+// reader a pass over billions of empty rows.
 std::unique_ptr<TDIB> ReadBMP(TStream& stream) {
+  uint8_t head[26];
+  const int32_t got = stream.Read(head, sizeof head);
+  if (got == int32_t(sizeof head) && head[0] == 'B' && head[1] == 'M' && Int32At(head + 14) != 12) {
+    const int64_t width = Int32At(head + 18), height = Int32At(head + 22);
+    if (width > MaxPixelsSize || height > MaxPixelsSize || height < -MaxPixelsSize) RaiseNativeFormatError();
+  }
   auto dib = std::make_unique<TDIB>();
-  dib->LoadFromStream(stream);
+  if (auto* window = dynamic_cast<TStreamWindow*>(&stream)) {
+    window->Seek(-int64_t(std::max(got, 0)), TSeekOrigin::soCurrent);
+    dib->LoadFromStream(*window);
+  } else {
+    TPrefixedStream whole(head, std::max(got, 0), stream);
+    dib->LoadFromStream(whole);
+  }
   return dib;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/unit_startup.h"
 
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
 #include "document/image_list.h"
 #include "foundation/clipboard.h"
 #include "foundation/color_formats.h"
@@ -34,6 +36,8 @@ bool InitializeUnits() {
   InitializePNGImage();
   InitializePixelsUnit();
   InitializeImages();
+  InitializeEditor();
+  InitializeBrushes();
   g_started = 3;
   InitializeForms();
   Application->Initialize();
@@ -55,6 +59,8 @@ void FinalizeUnits() {
     FinalizeForms();
   }
   if (g_started >= 3) {
+    FinalizeBrushes();
+    FinalizeEditor();
     FinalizeImages();
     FinalizePixelsUnit();
     FinalizePNGImage();

@@ -50,8 +50,8 @@ void TJPegDecoder::Decode() {
     for (;;) {
       if (Input.IsEOF()) break;
       code = Input.ReadByte();
-      if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD ||
-          code == 0xDA || code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
+      if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD || code == 0xDA ||
+          code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
         break;
       code = 0;
     }
@@ -168,7 +168,8 @@ void TJPegDecoder::ReadQuantizationTables(TJPegSegment& s) {
     uint8_t b = s.Byte();
     int32_t index = b & 15;
     if (index > 3) throw EJPegError("Quantization Table Index out of range");
-    if (!QuantizationTables[index]) QuantizationTables[index] = std::make_unique<TJPegDecoderQuantizationTable>();
+    if (!QuantizationTables[index])
+      QuantizationTables[index] = std::make_unique<TJPegDecoderQuantizationTable>();
     QuantizationTables[index]->Read(s, b >> 4);
     QuantizationDefined[index] = true;
   }
@@ -234,8 +235,8 @@ void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) 
   Input.BeginBits();
 }
 
-void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
-                              int32_t al) {
+void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se,
+                              int32_t ah, int32_t al) {
   for (int32_t i = 0; i < count; ++i) {
     comps[i]->Prediction = 0;
     comps[i]->EOBRun = 0;

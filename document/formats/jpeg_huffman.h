@@ -29,7 +29,7 @@ class TJPegHuffmanDecoder {
   uint8_t DecodeSlow(uint32_t peek);
 
   TJPegInput& Input;
-  int32_t Count = 0;     // symbol values read
+  int32_t Count = 0;  // symbol values read
   uint8_t Values[256] = {};
   // Per code length 1..16: the largest code (-1 when none) and the offset
   // from code to symbol index; index 17 holds -1 as the sentinel.

@@ -77,12 +77,13 @@ inline void Transform8(const T* x, int s, T* y, int t) {
 // (only damaged files have them) take the 64-bit pass.
 constexpr int64_t Limit32 = int64_t(1) << 19;
 
-// Row pass into Rows (row-major); returns the largest magnitude written.
-template <typename T>
-int64_t RowPass(const int64_t* x, T* rows) {
+// Row pass of inputs X into Rows (row-major); returns a bound of the
+// magnitudes written (their bitwise or).
+template <typename T, typename X>
+int64_t RowPass(const X* x, T* rows) {
   int64_t largest = 0;
   for (int r = 0; r < 8; ++r) {
-    const int64_t* in = x + r * 8;
+    const X* in = x + r * 8;
     T* y = rows + r * 8;
     if (!(in[1] | in[2] | in[3] | in[4] | in[5] | in[6] | in[7])) {
       for (int i = 0; i < 8; ++i) y[i] = T(in[0]);
@@ -121,6 +122,21 @@ void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers,
     uint8_t v = ClampSample<int64_t>(int64_t(coefficients[0]) * multipliers[0]);
     for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
     return;
+  }
+  // Small coefficients (every valid file's) dequantise within 32 bits.
+  int32_t small = 0;
+  for (int i = 0; i < 64; ++i) small |= coefficients[i] < 0 ? -coefficients[i] : coefficients[i];
+  if (small < 2048) {
+    int32_t x32[64];
+    int32_t largest32 = 0;
+    for (int i = 0; i < 64; ++i) {
+      x32[i] = coefficients[i] * multipliers[i];  // below 2^11 * 2^19
+      largest32 |= x32[i] < 0 ? -x32[i] : x32[i];
+    }
+    if (largest32 < Limit32) {
+      int32_t rows[64];
+      if (RowPass<int32_t>(x32, rows) < Limit32) return ColumnPass<int32_t>(rows, out, stride);
+    }
   }
   int64_t x[64];
   int64_t largest = 0;

@@ -127,8 +127,8 @@ TEST(GifReaderTest, RealAnimationsDecode) {
   }
 }
 
-// Every damaged or randomly modified GIF gives an error, never a crash; the
-// modified ones are also cut at every length.
+// Every damaged GIF gives an error; the randomly modified one, cut at many
+// lengths, never crashes.
 TEST(GifReaderTest, DamagedFilesRaise) {
   if (!fs::exists(Images / "fail")) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
   std::vector<fs::path> files;
@@ -142,8 +142,10 @@ TEST(GifReaderTest, DamagedFilesRaise) {
     SCOPED_TRACE(path.string());
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     if (path.parent_path().filename() != "randomly-modified") {
+      // Some of these claim screens of 16384 x 16384 or more: loaded once.
       TGIF gif;
       EXPECT_THROW(Load(gif, bytes), Exception);
+      continue;
     }
     for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 64) {
       TGIF gif;

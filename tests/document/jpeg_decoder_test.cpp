@@ -1,5 +1,7 @@
 // The JPEG decoder against the reference tools (cjpeg makes the files,
 // djpeg decodes them), and its handling of damaged files.
+#include "document/formats/jpeg_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "document/formats/jpeg_color.h"
-#include "document/formats/jpeg_decoder.h"
 #include "document/formats/jpeg_idct.h"
 #include "foundation/txt_consts.h"
 #include "platform/streams.h"
@@ -92,8 +93,8 @@ class JPegDecoderTest : public testing::Test {
   // djpeg's decoding of File (-nosmooth: replicated chroma, as ours).
   std::vector<uint8_t> Reference(const fs::path& file, const std::string& options, int& w, int& h, int& ch) {
     fs::path out = Dir / "ref.pnm";
-    std::string cmd = "djpeg -nosmooth " + options + " -pnm -outfile '" + out.string() + "' '" +
-                      file.string() + "'";
+    std::string cmd =
+        "djpeg -nosmooth " + options + " -pnm -outfile '" + out.string() + "' '" + file.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return ReadPNM(out, w, h, ch);
   }
@@ -162,7 +163,8 @@ TEST_F(JPegDecoderTest, MatchesDjpeg) {
     fs::path in = Dir / ("in" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
     fs::path jpg = Dir / ("in" + std::to_string(i) + ".jpg");
     WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 17 + i));
-    std::string cmd = std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
+    std::string cmd =
+        std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int maxDiff;
     double mean;

@@ -41,7 +41,8 @@ struct TMiniJPeg {
   }
   Bytes File() const {
     Bytes b = {0xFF, 0xD8};
-    for (const Bytes* part : {&DQT, &SOF, &DHT, &SOS, &Data, &Tail}) b.insert(b.end(), part->begin(), part->end());
+    for (const Bytes* part : {&DQT, &SOF, &DHT, &SOS, &Data, &Tail})
+      b.insert(b.end(), part->begin(), part->end());
     return b;
   }
 };
@@ -105,7 +106,8 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
       {"huffman index", [](TMiniJPeg& j) { j.DHT[4] = 0x04; }, "Huffman table index out of range"},
       {"quantisation index", [](TMiniJPeg& j) { j.DQT[4] = 0x04; }, "Quantization Table Index out of range"},
       {"precision", [](TMiniJPeg& j) { j.DQT[4] = 0x20; }, "Invalid table precision"},
-      {"zero quantiser", [](TMiniJPeg& j) { j.DQT[30] = 0; }, "Quantization table is containing a zero value"},
+      {"zero quantiser", [](TMiniJPeg& j) { j.DQT[30] = 0; },
+       "Quantization table is containing a zero value"},
       {"frame table index", [](TMiniJPeg& j) { j.SOF[12] = 4; }, "Bad Quantization Table Index"},
       {"undefined quantisation", [](TMiniJPeg& j) { j.SOF[12] = 1; }, "Wrong QuantizationTable"},
       {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex"},

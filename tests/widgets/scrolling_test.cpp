@@ -180,14 +180,15 @@ TEST_F(ScrollingTest, ClickOutsideClosesThePopupAndStillActsClickOnAnchorOnlyClo
   Application->ProcessMessages();
   auto* popup = new TPopupWidget(Form.get());
   popup->SetBounds(0, 0, 50, 50);
-  TLater click([&] {
-    SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft);
-    SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
-  });
+  // The press closes the popup and is sent on to its window.
+  TLater click([&] { SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft); });
   EXPECT_TRUE(popup->Popup(600, 500, nullptr));
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (hits.N == 0 && std::chrono::steady_clock::now() < end) Application->ProcessMessages();
   EXPECT_EQ(hits.N, 1);
+  SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
+  Application->ProcessMessages();
+  ASSERT_EQ(GetCapture(), HWND(0));
 
   hits.N = 0;
   TLater onAnchor([&] { SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft); });
