@@ -94,33 +94,30 @@ std::unique_ptr<TDIB> ReadBMP(TStream& stream) {
   return dib;
 }
 
-// A 32-bit picture chunk, deflated or not.
-std::unique_ptr<TDIB> ReadPictureChunk(TStreamWindow& payload, bool zip) {
-  std::unique_ptr<TDIB> dib;
-  if (zip) {
-    TZDecompressionStream z(payload, payload.Remaining(), payload.Remaining() * MaxInflateRatio + 1024);
-    dib = ReadBMP(z);
+// A 32-bit picture chunk, deflated or not, read straight into a picture.
+// Anything but a 32-bit BMP file (an empty payload included) is the
+// load-format error.
+std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
+  std::unique_ptr<TZDecompressionStream> z;
+  if (zip) z = std::make_unique<TZDecompressionStream>(payload, payload.Remaining(), payload.Remaining() * MaxInflateRatio + 1024);
+  TStream& in = zip ? static_cast<TStream&>(*z) : payload;
+  uint8_t head[30];
+  const int32_t got = in.Read(head, sizeof head);
+  if (got != int32_t(sizeof head) || head[0] != 'B' || head[1] != 'M' || Int32At(head + 14) != 40 ||
+      (head[28] | head[29] << 8) != 32)
+    RaiseNativeFormatError();
+  const int64_t width = Int32At(head + 18), height = Int32At(head + 22);
+  if (width > MaxPixelsSize || height > MaxPixelsSize || height < -MaxPixelsSize) RaiseNativeFormatError();
+  auto pixels = std::make_unique<TPixels>();
+  if (!zip) {
+    payload.Seek(-got, TSeekOrigin::soCurrent);
+    TPixelsStoredForms::LoadFromStream(*pixels, payload);
   } else {
-    dib = ReadBMP(payload);
+    TPrefixedStream whole(head, got, *z);
+    TPixelsStoredForms::LoadFromStream(*pixels, whole);
   }
-  if (dib->BitCount != 32) RaiseNativeFormatError();
-  return dib;
+  return pixels;
 }
-
-// The first Count inflated bytes into Memory, which grows as they arrive;
-// fewer gives the stream's read error.
-void InflateInto(TStream& z, TMemoryStream& memory, int64_t count) {
-  std::vector<uint8_t> buffer(65536);
-  while (count > 0) {
-    const int32_t n = z.Read(buffer.data(), int32_t(std::min<int64_t>(count, int64_t(buffer.size()))));
-    if (n <= 0) throw EReadError("Stream read error");
-    memory.WriteBuffer(buffer.data(), n);
-    count -= n;
-  }
-}
-
-// Picture := a 32-bit DIB with its alpha.
-void AssignFromDIB(TPixels& pixels, TDIB* dib) { TPixelsStoredForms::Assign(pixels, dib); }
 
 // Window over Stream, which may itself be one.
 TStreamWindow ReadWindow(TStream& stream) {
@@ -150,8 +147,9 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
   if (count <= 0) return;
   CheckCount(in, count, ChunkHeaderSize);
   DropThumbnail();
-  bool gotHeader = false, gotPaperColor = false;
-  std::unique_ptr<TDIB> picture, paper, legacyImage, legacyMask;
+  bool gotHeader = false, gotPaperColor = false, gotPicture = false;
+  std::unique_ptr<TPixels> picture, paper;
+  std::unique_ptr<TDIB> legacyImage, legacyMask;
   TPoint hotSpot = HotSpot;
   int32_t delay = 0;
   TColor paperColor = PaperColor;
@@ -195,25 +193,24 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
     SkipChunk(in, chunk);
   }
   // Everything is read: only now does the frame change.
-  std::unique_ptr<TPixels> paperPixels;
-  if (paper) {
-    paperPixels = std::make_unique<TPixels>();
-    AssignFromDIB(*paperPixels, paper.get());
+  if (picture) {
+    delete Picture;
+    Picture = picture.release();
+    gotPicture = true;
   }
-  if (picture)
-    AssignFromDIB(*Picture, picture.get());
   else if (legacyImage)
     TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
-  if (paperPixels) {
+  const bool gotPaper = paper != nullptr;
+  if (paper) {
     delete PaperPicture;
-    PaperPicture = paperPixels.release();
+    PaperPicture = paper.release();
   }
   if (gotHeader) {
     HotSpot = hotSpot;
     Delay = double(delay);  // limited by the model
   }
   if (gotPaperColor) PaperColor = paperColor;
-  if (gotHeader || picture || legacyImage || paper) Changes->Changed(dcFrameAll);
+  if (gotHeader || gotPicture || legacyImage || gotPaper) Changes->Changed(dcFrameAll);
 }
 
 void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {

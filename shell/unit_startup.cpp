@@ -17,6 +17,8 @@
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
+#include "widgets/appearance.h"
+#include "widgets/mouse_handler.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -46,12 +48,14 @@ bool InitializeUnits() {
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
+  InitializeAppearance();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
     FinalizeTimers();

@@ -96,7 +96,8 @@ class TWidget : public TWinControl {
 
 // Laid over the non-client band after its fill: the skin's background picture
 // (set by the skins unit; nil: none). Window and Client in window coordinates.
-using TNCBackgroundHook = void (*)(TWidget* widget, TPixels* pixels, const TRect& window, const TRect& client);
+using TNCBackgroundHook = void (*)(TWidget* widget, TPixels* pixels, const TRect& window,
+                                   const TRect& client);
 extern TNCBackgroundHook NCBackgroundHook;
 
 // The fill colour of a background colour: clBtnFace is the system scheme's face.

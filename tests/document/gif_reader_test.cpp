@@ -86,7 +86,9 @@ TEST(GifReaderTest, SuiteFramesDelaysAndLoops) {
     if (gif.Count() != int32_t(frames.size())) continue;
     const std::string loop = config.at("loop-count");
     // Only an application extension makes a file loop (the GIF87a animation has none).
-    if (name != "gif87a-animation") EXPECT_EQ(gif.Looping, loop != "0" && loop != "1");
+    if (name != "gif87a-animation") {
+      EXPECT_EQ(gif.Looping, loop != "0" && loop != "1");
+    }
     const int width = std::stoi(config.at("width")), height = std::stoi(config.at("height"));
     for (size_t f = 0; f < frames.size(); ++f) {
       SCOPED_TRACE(frames[f]);

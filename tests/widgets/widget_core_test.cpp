@@ -151,6 +151,30 @@ TEST_F(WidgetTest, DisabledGadgetGetsNoMouseInput) {
   EXPECT_FALSE(Gadget->Down);
 }
 
+struct TDesigner {
+  std::vector<uint32_t> Seen;
+  bool Take(TControl*, HWND, TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONUP) Seen.push_back(m.Msg);
+    return m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONUP;
+  }
+};
+
+TEST_F(WidgetTest, DesignModeOffersMessagesToTheHookFirst) {
+  TDesigner designer;
+  Widget->BeginDesign(TDesignHookEvent(&designer, &TDesigner::Take));
+  EXPECT_TRUE(Gadget->IsDesigning());
+  SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft);
+  SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
+  EXPECT_EQ(designer.Seen, (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(Counter.Count, 0);
+  Widget->EndDesign();
+  EXPECT_FALSE(Gadget->IsDesigning());
+  SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft);
+  SendSyntheticMouse(Widget, smUp, {20, 20}, mbLeft);
+  EXPECT_EQ(Counter.Count, 1);
+  EXPECT_EQ(designer.Seen.size(), 2u);
+}
+
 TEST_F(WidgetTest, PaintCyclePaintsClientAndVisibleGadgetsInOneBlit) {
   auto* hidden = new TTestGadget(Form.get());
   hidden->SetBounds(60, 10, 32, 32);
