@@ -192,14 +192,15 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
     }
     SkipChunk(in, chunk);
   }
-  // Everything is read: only now does the frame change.
+  // Everything is read: only now does the frame change. The pictures read
+  // take the place of the frame's own (the reader fills new frames).
   if (picture) {
     delete Picture;
     Picture = picture.release();
     gotPicture = true;
-  }
-  else if (legacyImage)
+  } else if (legacyImage) {
     TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
+  }
   const bool gotPaper = paper != nullptr;
   if (paper) {
     delete PaperPicture;

@@ -289,7 +289,8 @@ TEST(PaintMixingTest, FaintInkOnNothingLooksBrighter) {
 
 TEST(PaintMixingTest, OverBlackTheLargerSideComesFromTheSource) {
   // Black re-tones to black, so each mixed channel lies between 0 and the
-  // brightened source: the result never exceeds the source brightened by u.
+  // brightened source; over opaque paint the new alpha is full, which leaves
+  // the source unbrightened, so nothing exceeds the source.
   const TBGRA black = Bgra(0, 0, 0, 255);
   for (TBGRA s : {Bgra(200, 40, 10, 255), Bgra(10, 250, 90, 128), Bgra(77, 77, 77, 200)}) {
     TBGRA q = QuorinBlend(s, black, 200), w = WaterColorBlend(s, black, 200);
@@ -298,6 +299,9 @@ TEST(PaintMixingTest, OverBlackTheLargerSideComesFromTheSource) {
     EXPECT_LE(q.R, s.R);
     EXPECT_LE(q.G, s.G);
     EXPECT_LE(q.B, s.B);
+    EXPECT_LE(w.R, s.R);
+    EXPECT_LE(w.G, s.G);
+    EXPECT_LE(w.B, s.B);
     EXPECT_EQ(q, SlowQuorinBlend(s, black, 200));
     EXPECT_EQ(w, SlowWaterColorBlend(s, black, 200));
   }
