@@ -109,8 +109,8 @@ void GifDecodeGiflib(benchmark::State& state) {
     uint32_t colors[256] = {};
     const ColorMapObject* global = gif->SColorMap;
     for (int i = 0; global && i < global->ColorCount; ++i)
-      colors[i] = 0xFF000000u | uint32_t(global->Colors[i].Red) << 16 | uint32_t(global->Colors[i].Green) << 8 |
-                  global->Colors[i].Blue;
+      colors[i] = 0xFF000000u | uint32_t(global->Colors[i].Red) << 16 |
+                  uint32_t(global->Colors[i].Green) << 8 | global->Colors[i].Blue;
     for (int f = 0; f < gif->ImageCount; ++f) {
       const SavedImage& image = gif->SavedImages[f];
       GraphicsControlBlock gcb{};

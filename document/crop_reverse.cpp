@@ -82,8 +82,8 @@ TFrame* MinimizeFrame(TFrame* frame) {
   if (const TPixels* old = frame->PaperPicture) {
     // The old paper picture sat centred on the old picture.
     paper = std::make_unique<TPixels>(right - left, bottom - top);
-    const TRect area = MakeBounds((w - old->Width) / 2 - left, (h - old->Height) / 2 - top, old->Width,
-                                  old->Height);
+    const TRect area =
+        MakeBounds((w - old->Width) / 2 - left, (h - old->Height) / 2 - top, old->Width, old->Height);
     paper->FillRectAround(paper->Bounds, area, TRGBA{});
     paper->CopyFrom(area.Left, area.Top, old);
   }
@@ -106,9 +106,9 @@ void TImages::Reverse(const TImagesSelection& s) {
         TUpdateScope imageScope(*image->Changes);
         const int32_t n = image->GetPhaseCount();
         const bool phases = image->IsOneFramePerPhase();
-        TUndo* undo = image->History
-                          ? new TImageStructureUndo(phases ? txtUndoReversePhases : txtUndoReverseFrames, image)
-                          : nullptr;
+        TUndo* undo = image->History ? new TImageStructureUndo(
+                                           phases ? txtUndoReversePhases : txtUndoReverseFrames, image)
+                                     : nullptr;
         RecordedChange(undo, [&] {
           if (phases) {
             for (int32_t k = 0; k < n / 2; ++k) SwapPhases(image, k, n - 1 - k);
@@ -132,7 +132,8 @@ void TImages::Reverse(const TImagesSelection& s) {
                         : nullptr;
       RecordedChange(undo, [&] {
         if (phases) {
-          for (size_t k = 0; k < slots.size() / 2; ++k) SwapPhases(image, slots[k], slots[slots.size() - 1 - k]);
+          for (size_t k = 0; k < slots.size() / 2; ++k)
+            SwapPhases(image, slots[k], slots[slots.size() - 1 - k]);
           image->Changes->Changed(dcImageStructure);
         } else {
           for (int32_t slot : slots) ReverseFrames(image->GetPhase(slot));
@@ -158,7 +159,8 @@ void TImages::Reverse(const TImagesSelection& s) {
         for (int32_t i = 0; i < s.FrameCount / 2; ++i)
           SwapFrames(phase, s.FrameFirst + i, s.FrameFirst + s.FrameCount - 1 - i);
         phase->Changes->Changed(dcPhaseStructure);
-        phase->SetFrameSelection(TRangeSelection{s.FrameFirst, s.FrameCount, s.FrameFirst + s.FrameCount - 1});
+        phase->SetFrameSelection(
+            TRangeSelection{s.FrameFirst, s.FrameCount, s.FrameFirst + s.FrameCount - 1});
       });
       break;
     }

@@ -286,7 +286,8 @@ void TImages::PasteAsPhases(const TLoadOptions& o) {
   if (n == 0) return;
   TImage* image = GetImage(o.ImageIndex);
   TUpdateScope scope(*image->Changes);
-  TUndo* undo = image->History ? new TImageInsertPhaseUndo(txtUndoPastePhases, image, o.PhaseIndex, n) : nullptr;
+  TUndo* undo =
+      image->History ? new TImageInsertPhaseUndo(txtUndoPastePhases, image, o.PhaseIndex, n) : nullptr;
   RecordedChange(undo, [&] {
     image->InsertSlots(o.PhaseIndex, n);
     for (int32_t k = 0; k < n; ++k) image->PutPhase(o.PhaseIndex + k, phases[size_t(k)].release());
@@ -311,7 +312,8 @@ void TImages::PasteAsFrames(const TLoadOptions& o) {
   if (n == 0) return;
   TPhase* phase = GetImage(o.ImageIndex)->GetPhase(o.PhaseIndex);
   TUpdateScope scope(*phase->Changes);
-  TUndo* undo = phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoPasteFrames, phase, o.FrameIndex, n) : nullptr;
+  TUndo* undo =
+      phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoPasteFrames, phase, o.FrameIndex, n) : nullptr;
   RecordedChange(undo, [&] {
     phase->InsertSlots(o.FrameIndex, n);
     for (int32_t k = 0; k < n; ++k) phase->PutFrame(o.FrameIndex + k, frames[size_t(k)].release());

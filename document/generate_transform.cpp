@@ -31,7 +31,7 @@ int32_t TruncClamped(double v) {
 // What the quad of a transformed frame is made from.
 struct TShape {
   int32_t W = 0, H = 0;
-  double Angle = 0;           // degrees
+  double Angle = 0;             // degrees
   double FlipX = 0, FlipY = 0;  // 0: none, 1: mirrored, between: progressive
 };
 
@@ -172,7 +172,8 @@ void TImages::Generate(const TGenerateOptions& o) {
   const int32_t total = CountSelectedFrames(o);
   if (total == 0) return;
   const int32_t count = IntMax(o.Count, 1);
-  TOperationProgress progress(txtProgressGenerate, int32_t(std::min<int64_t>(int64_t(total) * count, INT32_MAX)));
+  TOperationProgress progress(txtProgressGenerate,
+                              int32_t(std::min<int64_t>(int64_t(total) * count, INT32_MAX)));
   switch (LevelOf(o)) {
     case TSelectionLevel::Documents: {
       TUpdateScope scope(*Changes);
@@ -205,7 +206,8 @@ void TImages::Generate(const TGenerateOptions& o) {
         }
       const int32_t at = o.FrameFirst + o.FrameCount, m = int32_t(made.size());
       TUpdateScope scope(*phase->Changes);
-      TUndo* undo = phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoGenerateFrames, phase, at, m) : nullptr;
+      TUndo* undo =
+          phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoGenerateFrames, phase, at, m) : nullptr;
       RecordedChange(undo, [&] {
         phase->InsertSlots(at, m);
         for (int32_t k = 0; k < m; ++k) phase->PutFrame(at + k, made[size_t(k)].release());

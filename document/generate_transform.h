@@ -13,13 +13,13 @@ class TFrame;
 class TImages;
 
 struct TGenerateOptions : TImagesSelection {
-  int32_t Count = 1;  // steps, at least 1
+  int32_t Count = 1;    // steps, at least 1
   int32_t Width = 100;  // reached at the last step, percent of the source or pixels
   bool IsWidthPercent = true;
   int32_t Height = 100;
   bool IsHeightPercent = true;
   bool IsProportional = false;
-  double Angle = 0;  // degrees clockwise, reached at the last step
+  double Angle = 0;             // degrees clockwise, reached at the last step
   bool FlipHorizontal = false;  // progressive
   bool FlipVertical = false;
   bool IsAntialiasing = true;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/messages.h"
-#include "platform/exceptions.h"
-#include "foundation/txt_consts.h"
 #include "document/image_defaults.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
 
 void RaiseNativeFormatError() { RaiseError(txtLoadFormatError, ""); }
 

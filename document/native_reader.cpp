@@ -19,10 +19,10 @@
 #include "document/phases.h"
 #include "foundation/changes.h"
 #include "foundation/undo.h"
+#include "platform/exceptions.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
-#include "platform/exceptions.h"
 
 namespace {
 
@@ -99,7 +99,9 @@ std::unique_ptr<TDIB> ReadBMP(TStream& stream) {
 // load-format error.
 std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
   std::unique_ptr<TZDecompressionStream> z;
-  if (zip) z = std::make_unique<TZDecompressionStream>(payload, payload.Remaining(), payload.Remaining() * MaxInflateRatio + 1024);
+  if (zip)
+    z = std::make_unique<TZDecompressionStream>(payload, payload.Remaining(),
+                                                payload.Remaining() * MaxInflateRatio + 1024);
   TStream& in = zip ? static_cast<TStream&>(*z) : payload;
   uint8_t head[30];
   const int32_t got = in.Read(head, sizeof head);
@@ -119,9 +121,22 @@ std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
   return pixels;
 }
 
+// The first Count inflated bytes into Memory, which grows as they arrive;
+// fewer gives the stream's read error.
+void InflateInto(TStream& z, TMemoryStream& memory, int64_t count) {
+  std::vector<uint8_t> buffer(65536);
+  while (count > 0) {
+    const int32_t n = z.Read(buffer.data(), int32_t(std::min<int64_t>(count, int64_t(buffer.size()))));
+    if (n <= 0) throw EReadError("Stream read error");
+    memory.WriteBuffer(buffer.data(), n);
+    count -= n;
+  }
+}
+
 // Window over Stream, which may itself be one.
 TStreamWindow ReadWindow(TStream& stream) {
-  if (auto* window = dynamic_cast<TStreamWindow*>(&stream)) return TStreamWindow(*window, window->Remaining());
+  if (auto* window = dynamic_cast<TStreamWindow*>(&stream))
+    return TStreamWindow(*window, window->Remaining());
   return WindowToEnd(stream);
 }
 
@@ -230,8 +245,7 @@ void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {
       if (frames > 0) {
         auto made = ReadFrameRecords(payload, options.IsFirstOnly ? 1 : frames, options);
         InsertSlots(options.FrameIndex, int32_t(made.size()));
-        for (size_t k = 0; k < made.size(); ++k)
-          PutFrame(options.FrameIndex + int32_t(k), made[k].release());
+        for (size_t k = 0; k < made.size(); ++k) PutFrame(options.FrameIndex + int32_t(k), made[k].release());
         Changes->Changed(dcPhaseStructure);
         SetFrameSelection(TRangeSelection{options.FrameIndex, 1, options.FrameIndex});
       }
@@ -269,8 +283,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     }
     if (!made.empty()) {
       InsertSlots(options.PhaseIndex, int32_t(made.size()));
-      for (size_t k = 0; k < made.size(); ++k)
-        PutPhase(options.PhaseIndex + int32_t(k), made[k].release());
+      for (size_t k = 0; k < made.size(); ++k) PutPhase(options.PhaseIndex + int32_t(k), made[k].release());
       Changes->Changed(dcImageStructure);
     }
     SetPhaseSelection(TRangeSelection{options.PhaseIndex, made.empty() ? 0 : 1, options.PhaseIndex});

@@ -120,7 +120,8 @@ int32_t TZDecompressionStream::Read(void* buffer, int32_t count) {
   while (s.Z.avail_out > 0) {
     if (s.Z.avail_in == 0) {
       if (s.SourceLeft <= 0) break;
-      const int32_t n = s.Source.Read(s.In.data(), int32_t(std::min<int64_t>(s.SourceLeft, int64_t(s.In.size()))));
+      const int32_t n =
+          s.Source.Read(s.In.data(), int32_t(std::min<int64_t>(s.SourceLeft, int64_t(s.In.size()))));
       if (n <= 0) break;
       s.SourceLeft -= n;
       s.Z.next_in = s.In.data();

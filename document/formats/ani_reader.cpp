@@ -1,11 +1,12 @@
 // The animated cursor: a RIFF "ACON" form with an "anih" header, a "fram"
 // list of icon chunks, and optional "seq " and "rate" chunks.
+#include "document/formats/ani_reader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "document/formats/ani_reader.h"
 #include "foundation/numbers.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

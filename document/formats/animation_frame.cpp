@@ -9,10 +9,12 @@ TAnimationFrameList::~TAnimationFrameList() {
   for (TAnimationFrame& f : Frames) delete f.Image;
 }
 
-void TAnimationFrameList::GetFrame(int32_t index, TAnimationFrame& frame) const { frame = Frames.at(size_t(index)); }
+void TAnimationFrameList::GetFrame(int32_t index, TAnimationFrame& frame) const {
+  frame = Frames.at(size_t(index));
+}
 
-void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX, int32_t hotSpotY,
-                              TColor backColor) {
+void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX,
+                              int32_t hotSpotY, TColor backColor) {
   if (Frames.size() == Frames.capacity()) Frames.reserve(size_t(GrowCapacity(int32_t(Frames.size()))));
   Frames.push_back(TAnimationFrame{image.get(), backColor, delay, hotSpotX, hotSpotY});
   image.release();

@@ -38,7 +38,8 @@ class TAnimationFrameList : public TObject {
   // Appends a frame and takes its picture.
   void Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX, int32_t hotSpotY,
            TColor backColor = 0);
-  // Counts Width x Height pixels against BudgetLimit for this list's loads; past it raises the picture-too-large error.
+  // Counts Width x Height pixels against BudgetLimit for this list's loads; past it raises the
+  // picture-too-large error.
   void TakeBudget(int32_t width, int32_t height);
 
   // The budget of picture bytes over every load into this list.

@@ -12,7 +12,9 @@
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
-void RaiseGIFError(const std::string& arg) { RaiseReaderError(txtGIFError, "The GIF picture is damaged: %.", arg); }
+void RaiseGIFError(const std::string& arg) {
+  RaiseReaderError(txtGIFError, "The GIF picture is damaged: %.", arg);
+}
 
 namespace {
 
@@ -82,7 +84,8 @@ void ReadExtension(TLoad& load) {
       break;
     case 0xFF: {
       stream.ReadBuffer(head, 12);
-      const bool animation = std::memcmp(head + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(head + 1, "ANIMEXTS1.0", 11) == 0;
+      const bool animation =
+          std::memcmp(head + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(head + 1, "ANIMEXTS1.0", 11) == 0;
       if (!animation) {
         SkipSubBlocks(stream);
         break;
@@ -165,7 +168,8 @@ void ReadImage(TLoad& load) {
   if (x0 < x1 && y0 < y1) {
     if (disposal <= 1) {
       for (int32_t y = y0; y < y1; ++y)
-        std::memcpy(canvas.ScanLine(y) + size_t(x0) * 4, frame->ScanLine(y) + size_t(x0) * 4, size_t(x1 - x0) * 4);
+        std::memcpy(canvas.ScanLine(y) + size_t(x0) * 4, frame->ScanLine(y) + size_t(x0) * 4,
+                    size_t(x1 - x0) * 4);
     } else if (disposal == 2) {
       for (int32_t y = y0; y < y1; ++y) {
         uint8_t* p = canvas.ScanLine(y) + size_t(x0) * 4 + 3;
@@ -184,7 +188,8 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 6);
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
-  auto load = std::make_unique<TLoad>(TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}});
+  auto load =
+      std::make_unique<TLoad>(TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);

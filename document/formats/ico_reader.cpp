@@ -14,8 +14,12 @@
 namespace {
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint32_t Get32BE(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint32_t Get32BE(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 const uint8_t PNGSignature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
 
@@ -78,7 +82,8 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
     // The masks follow a 40-byte header and sit inside the larger ones.
     const uint64_t at = 40;
     if (at + 12 > size) RaiseLoadFormatError("icon bit fields");
-    red = FieldOf(Get32(data + at)), green = FieldOf(Get32(data + at + 4)), blue = FieldOf(Get32(data + at + 8));
+    red = FieldOf(Get32(data + at)), green = FieldOf(Get32(data + at + 4)),
+    blue = FieldOf(Get32(data + at + 8));
     alpha = headerSize >= 56 ? FieldOf(Get32(data + 52)) : TField{};
     if (headerSize == 40) offset += 12;
   }
@@ -92,7 +97,8 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
   const uint64_t colorRow = ((uint64_t(width) * bitCount + 31) >> 5) * 4;
   const uint64_t maskRow = ((uint64_t(width) + 31) >> 5) * 4;
   const uint64_t colorAt = offset, maskAt = offset + colorRow * uint64_t(height);
-  if (maskAt + maskRow * uint64_t(height) > size) RaiseLoadFormatError("icon bitmaps do not fit in their data");
+  if (maskAt + maskRow * uint64_t(height) > size)
+    RaiseLoadFormatError("icon bitmaps do not fit in their data");
 
   budget.TakeBudget(width, height);
   auto pixels = std::make_unique<TPixels>(width, height);

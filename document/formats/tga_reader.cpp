@@ -25,7 +25,8 @@ struct THeader {
 THeader ReadHeader(TStream& stream) {
   uint8_t b[18];
   stream.ReadBuffer(b, 18);
-  return THeader{b[0], b[1], b[2], Get16(b + 3), Get16(b + 5), b[7], Get16(b + 12), Get16(b + 14), b[16], b[17]};
+  return THeader{b[0], b[1],          b[2],          Get16(b + 3), Get16(b + 5),
+                 b[7], Get16(b + 12), Get16(b + 14), b[16],        b[17]};
 }
 
 [[noreturn]] void Unsupported(const THeader& h) {

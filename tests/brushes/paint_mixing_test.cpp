@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,9 @@
 
 namespace {
 
-constexpr TBGRA Bgra(int r, int g, int b, int a) { return TBGRA{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)}; }
+constexpr TBGRA Bgra(int r, int g, int b, int a) {
+  return TBGRA{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)};
+}
 
 std::string Show(TBGRA p) {
   return "(r" + std::to_string(p.R) + " g" + std::to_string(p.G) + " b" + std::to_string(p.B) + " a" +
@@ -236,8 +239,8 @@ TEST(PaintMixingTest, WorkedMixes) {
   } cases[] = {
       {"blue into yellow mixes green", MixPaintColors, blue, yellow, 128, Bgra(0, 128, 0, 255)},
       {"yellow into blue mixes green", MixPaintColors, yellow, blue, 128, Bgra(0, 128, 0, 255)},
-      {"transparent source at full amount clears", MixPaintColors, Bgra(9, 9, 9, 0), Bgra(10, 20, 30, 200), 255,
-       Bgra(10, 20, 30, 0)},
+      {"transparent source at full amount clears", MixPaintColors, Bgra(9, 9, 9, 0), Bgra(10, 20, 30, 200),
+       255, Bgra(10, 20, 30, 0)},
       {"transparent source thins", MixPaintColors, Bgra(9, 9, 9, 0), Bgra(10, 20, 30, 200), 64,
        Bgra(10, 20, 30, ComplementTable[64][200])},
       {"onto nothing the source is scaled", MixPaintColors, Bgra(10, 20, 30, 200), Bgra(1, 2, 3, 0), 100,
@@ -248,12 +251,13 @@ TEST(PaintMixingTest, WorkedMixes) {
        Bgra(40, 50, 60, 70)},
       {"over nothing the source is scaled", BlendPaintOver, Bgra(1, 2, 3, 200), Bgra(40, 50, 60, 0), 100,
        Bgra(1, 2, 3, MultiplyTable[100][200])},
-      {"full wax moves old paint by 31/255", WaxCrayonBlend, Bgra(255, 255, 255, 255), Bgra(0, 0, 0, 255), 255,
-       Bgra(31, 31, 31, 255)},
+      {"full wax moves old paint by 31/255", WaxCrayonBlend, Bgra(255, 255, 255, 255), Bgra(0, 0, 0, 255),
+       255, Bgra(31, 31, 31, 255)},
       {"full wax on white", WaxCrayonBlend, Bgra(0, 0, 0, 255), Bgra(255, 255, 255, 255), 255,
        Bgra(224, 224, 224, 255)},
       {"wax over nothing", WaxCrayonBlend, Bgra(5, 6, 7, 255), Bgra(0, 0, 0, 0), 80, Bgra(5, 6, 7, 80)},
-      {"wet layer of nothing", WaterColorBlend, Bgra(5, 6, 7, 0), Bgra(8, 9, 10, 11), 200, Bgra(8, 9, 10, 11)},
+      {"wet layer of nothing", WaterColorBlend, Bgra(5, 6, 7, 0), Bgra(8, 9, 10, 11), 200,
+       Bgra(8, 9, 10, 11)},
       {"acrylic amount 0", AcrylicBlend, Bgra(5, 6, 7, 255), Bgra(8, 9, 10, 11), 0, Bgra(8, 9, 10, 11)},
       {"felt amount 0", FeltBlend, Bgra(5, 6, 7, 255), Bgra(8, 9, 10, 11), 0, Bgra(8, 9, 10, 11)},
       {"quorin amount 0", QuorinBlend, Bgra(5, 6, 7, 255), Bgra(8, 9, 10, 11), 0, Bgra(8, 9, 10, 11)},
@@ -358,12 +362,13 @@ TEST(PaintMixingTest, BrightenAndDensityTablesMatchTheirFormulas) {
       EXPECT_LE(b + BrightenTable[a][b], 255);
     }
   EXPECT_EQ(mismatches, 0u);
-  // The density is 255 times the positive root of D x^2 + b x - E = 0.
+  // The density is 255 times the positive root of D x^2 + b x - E = 0, to
+  // within the square-root table's step (coarsest where D is smallest).
   for (int n = 0; n < 256; ++n)
     for (int i = 0; i < 256; ++i) {
       double d = 240.0 * n, b = 239.0 * (255 - n) + 4080 - 240.0 * i, e = 16.0 * i;
       double x = n == 0 ? e / b : (-b + std::sqrt(b * b + 4 * d * e)) / (2 * d);
-      EXPECT_NEAR(DensityTable[n][i], std::clamp(255 * x, 0.0, 255.0), 3.0) << n << " " << i;
+      EXPECT_NEAR(DensityTable[n][i], std::clamp(255 * x, 0.0, 255.0), n == 1 ? 4.0 : 2.0) << n << " " << i;
     }
 }
 

@@ -57,7 +57,10 @@ TEST(FileHistoryTest, LoadHistoryReadsAndChecksTheSettings) {
   std::ostringstream text;
   text << "LastDir = " << dir.string() << "\nCount = 12\n";
   for (int n = 0; n < 12; ++n) {
-    std::string name = n == 0 ? existing : n == 1 ? missing : n == 2 ? "" : "/media/stick/f" + std::to_string(n);
+    std::string name = n == 0   ? existing
+                       : n == 1 ? missing
+                       : n == 2 ? ""
+                                : "/media/stick/f" + std::to_string(n);
     text << "File[" << n << "] = " << name << "\n";
   }
   text << "MaxCount = 20\n";
@@ -86,8 +89,8 @@ TEST(FileHistoryTest, LoadHistoryReadsAndChecksTheSettings) {
   // MaxCount 0 gives 1; a folder that does not exist is not taken; without
   // files only MaxCount is read.
   TData other;
-  std::istringstream in2("MaxCount = 0\nLastDir = " + (dir / "nowhere").string() + "\nCount = 1\nFile[0] = " +
-                         existing + "\n");
+  std::istringstream in2("MaxCount = 0\nLastDir = " + (dir / "nowhere").string() +
+                         "\nCount = 1\nFile[0] = " + existing + "\n");
   other.LoadFromText(in2);
   TFileHistory h2;
   h2.LoadHistory(other, true);

@@ -63,10 +63,8 @@ TEST_F(GenerateTransformTest, RotationsAndFlipsPlaceTheCorners) {
   };
   const Case cases[] = {
       {90, false, false, {50, 100}, {49, 0}},  // clockwise: top-left to top-right
-      {0, true, false, {100, 50}, {99, 0}},
-      {0, false, true, {100, 50}, {0, 49}},
-      {180, false, false, {100, 50}, {99, 49}},
-      {-90, false, false, {50, 100}, {0, 99}},
+      {0, true, false, {100, 50}, {99, 0}},     {0, false, true, {100, 50}, {0, 49}},
+      {180, false, false, {100, 50}, {99, 49}}, {-90, false, false, {50, 100}, {0, 99}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Angle + (c.FlipH ? 1000 : 0) + (c.FlipV ? 2000 : 0));

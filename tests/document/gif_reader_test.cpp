@@ -1,6 +1,8 @@
 // The GIF reader against the GIF test suite shipped with gdk-pixbuf-tests
 // (expected frames, delays and loop counts), hand-made damaged streams, and
 // the kept inputs that once broke it.
+#include "document/formats/gif_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "document/formats/gif_reader.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -46,8 +47,10 @@ std::map<std::string, std::map<std::string, std::string>> ReadConf(const fs::pat
       continue;
     }
     const size_t eq = line.find(" = ");
-    if (eq != std::string::npos) conf[section][line.substr(0, eq)] = line.substr(eq + 3);
-    else if (line.size() > 2 && line.substr(line.size() - 2) == " =") conf[section][line.substr(0, line.size() - 2)] = "";
+    if (eq != std::string::npos)
+      conf[section][line.substr(0, eq)] = line.substr(eq + 3);
+    else if (line.size() > 2 && line.substr(line.size() - 2) == " =")
+      conf[section][line.substr(0, line.size() - 2)] = "";
   }
   return conf;
 }
@@ -161,8 +164,9 @@ TEST(GifReaderTest, DamagedFilesRaise) {
 
 // A 2 x 2 GIF of one image whose LZW data is Codes (3-bit codes, minimum size 2).
 std::vector<uint8_t> TinyGif(const std::vector<int>& codes, int codeBits = 3, int screen = 2) {
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(screen), 0, uint8_t(screen), 0, 0x81, 0, 0,
-                            0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  std::vector<uint8_t> g = {
+      'G', 'I', 'F', '8', '9', 'a', uint8_t(screen), 0, uint8_t(screen), 0, 0x81, 0, 0, 0, 0, 0, 255, 0, 0,
+      0,   255, 0,   0,   0,   255};
   g.insert(g.end(), {',', 0, 0, 0, 0, uint8_t(screen), 0, uint8_t(screen), 0, 0, 2});
   std::vector<uint8_t> data;
   uint32_t acc = 0;

@@ -95,7 +95,8 @@ class IcotoolTest : public ::testing::Test {
   std::vector<uint8_t> Make(const std::string& options, const std::vector<uint8_t>& rgba, int size) {
     const fs::path png = Dir / "in.png", out = Dir / "out.ico";
     WritePNG(png, rgba, size);
-    const std::string command = "icotool -c " + options + " -o " + out.string() + " " + png.string() + " 2>/dev/null";
+    const std::string command =
+        "icotool -c " + options + " -o " + out.string() + " " + png.string() + " 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return ReadFileBytes(out);
   }
@@ -106,15 +107,16 @@ TEST_F(IcotoolTest, IconsOfEveryDepthReadBack) {
   struct Case {
     const char* options;
     int size, colors;
-  } cases[] = {{"-b 1", 32, 2}, {"-b 4", 16, 16}, {"-b 8", 48, 200}, {"-b 24", 20, 100},
-               {"-b 32", 64, 100}, {"-r", 256, 50}, {"-b 32", 256, 30}};
+  } cases[] = {{"-b 1", 32, 2},    {"-b 4", 16, 16}, {"-b 8", 48, 200}, {"-b 24", 20, 100},
+               {"-b 32", 64, 100}, {"-r", 256, 50},  {"-b 32", 256, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + std::to_string(c.size));
     const std::vector<uint8_t> rgba = TestPicture(c.size, c.colors);
     std::vector<uint8_t> file = c.options[1] == 'r' ? std::vector<uint8_t>() : Make(c.options, rgba, c.size);
     if (c.options[1] == 'r') {
       WritePNG(Dir / "raw.png", rgba, c.size);
-      const std::string command = "icotool -c -r " + (Dir / "raw.png").string() + " -o " + (Dir / "o.ico").string();
+      const std::string command =
+          "icotool -c -r " + (Dir / "raw.png").string() + " -o " + (Dir / "o.ico").string();
       ASSERT_EQ(std::system(command.c_str()), 0);
       file = ReadFileBytes(Dir / "o.ico");
     }
@@ -159,8 +161,8 @@ std::vector<uint8_t> MakeANI(const std::vector<std::vector<uint8_t>>& icons, uin
                              const std::vector<uint32_t>& seq, const std::vector<uint32_t>& rates) {
   std::vector<uint8_t> body = {'A', 'C', 'O', 'N'};
   std::vector<uint8_t> anih;
-  for (uint32_t v : {36u, uint32_t(icons.size()), uint32_t(seq.empty() ? icons.size() : seq.size()), 0u, 0u, 0u, 0u,
-                     displayRate, 1u})
+  for (uint32_t v : {36u, uint32_t(icons.size()), uint32_t(seq.empty() ? icons.size() : seq.size()), 0u, 0u,
+                     0u, 0u, displayRate, 1u})
     Put32(anih, v);
   PutChunk(body, "anih", anih, 36);
   std::vector<uint8_t> list = {'f', 'r', 'a', 'm'};
@@ -184,7 +186,8 @@ std::vector<uint8_t> MakeANI(const std::vector<std::vector<uint8_t>>& icons, uin
 
 TEST_F(IcotoolTest, AnimatedCursorsStepsRatesAndHotSpots) {
   const std::vector<uint8_t> a = TestPicture(32, 4), b = TestPicture(32, 9);
-  const std::vector<uint8_t> curA = Make("--cursor -X 1 -Y 2", a, 32), curB = Make("--cursor -X 30 -Y 31", b, 32);
+  const std::vector<uint8_t> curA = Make("--cursor -X 1 -Y 2", a, 32),
+                             curB = Make("--cursor -X 30 -Y 31", b, 32);
   struct Case {
     uint32_t displayRate;
     std::vector<uint32_t> seq, rates;

@@ -133,8 +133,8 @@ class NativeFormatTest : public testing::Test {
                 *px = (px->A & 1) ? TBGRA{px->B, px->G, px->R, 255} : TBGRA{};
               }
           TPixels* paper = !masked && f == 1 ? MakePicture(3, 2, seed + 100) : nullptr;
-          phase->InsertFrame(f, MakeFrame(picture, TPoint{int32_t(seed) - 10, 2 * int32_t(seed)},
-                                          37.0 * seed, TColor(0x0A0B0C + seed), paper));
+          phase->InsertFrame(f, MakeFrame(picture, TPoint{int32_t(seed) - 10, 2 * int32_t(seed)}, 37.0 * seed,
+                                          TColor(0x0A0B0C + seed), paper));
         }
         image->InsertPhase(p, phase);
       }
@@ -179,7 +179,8 @@ TEST_F(NativeFormatTest, WorkedExampleByteForByte) {
   TImages list(false);
   list.NewImage(0, true, false, nfBlank);
   TPixels* picture = MakePicture(2, 2, 3);
-  list.GetImage(0)->GetPhase(0)->InsertFrame(0, MakeFrame(CopyPixels(picture), TPoint{1, -2}, 250, 0x336699, nullptr));
+  list.GetImage(0)->GetPhase(0)->InsertFrame(
+      0, MakeFrame(CopyPixels(picture), TPoint{1, -2}, 250, 0x336699, nullptr));
   const Bytes saved = Save(list, false, false, 1);
 
   TByteWriter frame;
@@ -267,7 +268,8 @@ TEST_F(NativeFormatTest, DelaysRoundHalvesToEvenAndAreLimitedOnReading) {
     TStreamWindow w = WindowToEnd(s);
     EXPECT_EQ(ReadInt32(w), c.Written) << c.Delay;
   }
-  for (auto [stored, expected] : {std::pair{-5, 0.0}, std::pair{2000000000, 1000000.0}, std::pair{40, 40.0}}) {
+  for (auto [stored, expected] :
+       {std::pair{-5, 0.0}, std::pair{2000000000, 1000000.0}, std::pair{40, 40.0}}) {
     TByteWriter w;
     w.I32(1).Chunk("F  1", TByteWriter().I32(0).I32(0).I32(stored).Data);
     std::unique_ptr<TMemoryStream> s(MakeStream(w.Data));
@@ -418,13 +420,23 @@ TEST_F(NativeFormatTest, DamagedDocumentsGiveAnError) {
       {"huge image count", header(0x7FFFFFFF).Chunk("ZZZZ", {}).Data},
       {"huge phase count", header(1).Chunk("IM 1", imagePayload(0x7FFFFFFF, Bytes(8, 0))).Data},
       {"huge frame count",
-       header(1).Chunk("IM 1", imagePayload(1, TByteWriter().I32(1).Chunk("FS 1", TByteWriter().I32(0x7FFFFFFF).I32(0).Data).Data)).Data},
-      {"huge chunk count",
-       header(1).Chunk("IM 1", imagePayload(1, TByteWriter().I32(0x7FFFFFFF).Data)).Data},
-      {"unpacked size beyond the data", header(1).Chunk("IMZ1", TByteWriter().I32(0x7FFFFFFF).U8(0x78).U8(0x9C).Data).Data},
+       header(1)
+           .Chunk("IM 1",
+                  imagePayload(
+                      1, TByteWriter().I32(1).Chunk("FS 1", TByteWriter().I32(0x7FFFFFFF).I32(0).Data).Data))
+           .Data},
+      {"huge chunk count", header(1).Chunk("IM 1", imagePayload(1, TByteWriter().I32(0x7FFFFFFF).Data)).Data},
+      {"unpacked size beyond the data",
+       header(1).Chunk("IMZ1", TByteWriter().I32(0x7FFFFFFF).U8(0x78).U8(0x9C).Data).Data},
       {"damaged zlib", header(1).Chunk("IMZ1", TByteWriter().I32(100).Raw(Bytes(30, 0x55)).Data).Data},
       {"24-bit picture chunk",
-       header(1).Chunk("IM 1", imagePayload(1, TByteWriter().I32(1).Chunk("FS 1", TByteWriter().I32(1).I32(1).Chunk("FD 1", {}).Data).Data)).Data},
+       header(1)
+           .Chunk("IM 1", imagePayload(
+                              1, TByteWriter()
+                                     .I32(1)
+                                     .Chunk("FS 1", TByteWriter().I32(1).I32(1).Chunk("FD 1", {}).Data)
+                                     .Data))
+           .Data},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

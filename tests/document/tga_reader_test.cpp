@@ -1,6 +1,8 @@
 // The TGA reader against the TGA set of gdk-pixbuf-tests (every depth and row
 // order, checked against the reference PNGs beside them, decoded by libpng),
 // hand-made headers, and damaged files.
+#include "document/formats/tga_reader.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "document/formats/tga_reader.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -69,7 +70,8 @@ TEST(TgaReaderTest, ReferenceSetInEveryRowOrder) {
       for (int x = 0; x < w; ++x) {
         const uint8_t* r = ref.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
         const TBGRA p = pixels->GetPixel(x, y);
-        if (p.A != r[3]) ++bad;
+        if (p.A != r[3])
+          ++bad;
         else if (r[3] != 0 && (std::abs(p.R - r[0]) > tolerance || std::abs(p.G - r[1]) > tolerance ||
                                std::abs(p.B - r[2]) > tolerance))
           ++bad;
@@ -82,10 +84,27 @@ TEST(TgaReaderTest, ReferenceSetInEveryRowOrder) {
 }
 
 // An 18-byte header and what follows it.
-std::vector<uint8_t> Header(uint8_t mapType, uint8_t type, uint16_t mapOrigin, uint16_t mapLength, uint8_t entry,
-                            uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor = 0, uint8_t idLength = 0) {
-  return {idLength, mapType, type, uint8_t(mapOrigin), uint8_t(mapOrigin >> 8), uint8_t(mapLength), uint8_t(mapLength >> 8),
-          entry, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), depth, descriptor};
+std::vector<uint8_t> Header(uint8_t mapType, uint8_t type, uint16_t mapOrigin, uint16_t mapLength,
+                            uint8_t entry, uint16_t width, uint16_t height, uint8_t depth,
+                            uint8_t descriptor = 0, uint8_t idLength = 0) {
+  return {idLength,
+          mapType,
+          type,
+          uint8_t(mapOrigin),
+          uint8_t(mapOrigin >> 8),
+          uint8_t(mapLength),
+          uint8_t(mapLength >> 8),
+          entry,
+          0,
+          0,
+          0,
+          0,
+          uint8_t(width),
+          uint8_t(width >> 8),
+          uint8_t(height),
+          uint8_t(height >> 8),
+          depth,
+          descriptor};
 }
 
 TEST(TgaReaderTest, PixelFormsAndRowOrder) {
@@ -119,13 +138,13 @@ TEST(TgaReaderTest, PixelFormsAndRowOrder) {
 
 TEST(TgaReaderTest, BadHeadersRaise) {
   std::vector<std::vector<uint8_t>> cases = {
-      Header(0, 10, 0, 0, 0, 1, 1, 24),             // run-length
-      Header(0, 2, 0, 0, 0, 1, 1, 8),               // true colour of 8 bits
-      Header(0, 1, 0, 0, 0, 1, 1, 8),               // colour-mapped without a map
-      Header(1, 1, 200, 100, 24, 1, 1, 8),          // map past index 255
-      Header(1, 1, 0, 256, 8, 1, 1, 8),             // map entries of 8 bits
-      Header(0, 2, 0, 0, 0, 16385, 1, 24),          // too wide, refused before any pixels
-      Header(0, 2, 0, 0, 0, 1000, 1000, 32),        // pixels missing
+      Header(0, 10, 0, 0, 0, 1, 1, 24),       // run-length
+      Header(0, 2, 0, 0, 0, 1, 1, 8),         // true colour of 8 bits
+      Header(0, 1, 0, 0, 0, 1, 1, 8),         // colour-mapped without a map
+      Header(1, 1, 200, 100, 24, 1, 1, 8),    // map past index 255
+      Header(1, 1, 0, 256, 8, 1, 1, 8),       // map entries of 8 bits
+      Header(0, 2, 0, 0, 0, 16385, 1, 24),    // too wide, refused before any pixels
+      Header(0, 2, 0, 0, 0, 1000, 1000, 32),  // pixels missing
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
