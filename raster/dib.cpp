@@ -293,7 +293,8 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
     ScanLine0 = nullptr;
   } else if (h.biHeight >= 0) {
     in.ReadBuffer(Bits, ImageSize);
-  } else {
+  } else if (RowBytes > 0) {
+    // Rows stored top-down; a picture without columns has nothing to read.
     for (int32_t y = 0; y < Height; ++y) in.ReadBuffer(ScanLine0 + ptrdiff_t(y) * ScanLineStep, RowBytes);
   }
 }

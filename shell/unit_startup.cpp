@@ -2,6 +2,8 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "document/document_clipboard.h"
+#include "document/file_history.h"
 #include "document/image_list.h"
 #include "foundation/clipboard.h"
 #include "foundation/color_formats.h"
@@ -38,6 +40,7 @@ bool InitializeUnits() {
   InitializePNGImage();
   InitializePixelsUnit();
   InitializeImages();
+  InitializeFileHistory();
   InitializeEditor();
   InitializeBrushes();
   g_started = 3;
@@ -45,6 +48,7 @@ bool InitializeUnits() {
   Application->Initialize();
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
+  InitializeDocumentClipboard();
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
@@ -65,6 +69,7 @@ void FinalizeUnits() {
   if (g_started >= 3) {
     FinalizeBrushes();
     FinalizeEditor();
+    FinalizeFileHistory();
     FinalizeImages();
     FinalizePixelsUnit();
     FinalizePNGImage();

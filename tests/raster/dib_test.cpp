@@ -169,6 +169,22 @@ TEST(DIB, TopDownRowsAreHeldBottomUp) {
   EXPECT_EQ(int32_t(dib.Image()->Header().biHeight), 2);
 }
 
+// A top-down file without columns but with two thousand million rows once
+// spent minutes reading nothing row by row.
+TEST(DIB, TopDownFileWithoutColumnsReadsAtOnce) {
+  TBMPSpec s = Small8();
+  s.Width = 0;
+  s.Height = -2147483647;
+  s.Pixels.clear();
+  TDIB dib;
+  try {
+    Load(dib, MakeBMP(s));
+  } catch (const Exception&) {
+    // refusing it is as good as reading it empty; what matters is returning
+  }
+  EXPECT_EQ(dib.Width, 0);
+}
+
 TEST(DIB, RunLengthDataStaysCompressedUntilPixelsAreAskedFor) {
   // 4 x 3: a run of 3, end of line, a delta of (1, 1), a 3-pixel absolute run.
   const std::vector<uint8_t> rle = {3, 9, 0, 0, 0, 2, 1, 1, 0, 3, 4, 5, 6, 0, 0, 1};
