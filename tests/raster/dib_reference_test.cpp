@@ -129,9 +129,9 @@ class DIBReference : public testing::Test {
   }
 
   // A file of ours, made from the raw bytes, for the forms ImageMagick does not write.
-  std::filesystem::path Hand(const std::string& name, const TBMPSpec& spec) {
+  std::filesystem::path Hand(const std::string& name, const TBMPLayout& layout) {
     std::filesystem::path out = Dir / (name + ".bmp");
-    WriteFile(out, MakeBMP(spec));
+    WriteFile(out, MakeBMP(layout));
     return out;
   }
 
@@ -179,19 +179,19 @@ TEST_F(DIBReference, HandMadeFormsDecodeAsImageMagickReadsThem) {
     colors16.push_back(RGBQUAD{uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 5), 0});
   for (int i = 0; i < 256; ++i) colors256.push_back(RGBQUAD{uint8_t(i), uint8_t(i * 3), uint8_t(255 - i), 0});
 
-  TBMPSpec rgb16{W, H, 16, BI_RGB, {}, {}, RawPixels(16)};
+  TBMPLayout rgb16{W, H, 16, BI_RGB, {}, {}, RawPixels(16)};
   Check(Hand("rgb555", rgb16), 16, BI_BITFIELDS);
-  TBMPSpec fields565{W, H, 16, BI_BITFIELDS, {}, {0xF800, 0x7E0, 0x1F}, RawPixels(16)};
+  TBMPLayout fields565{W, H, 16, BI_BITFIELDS, {}, {0xF800, 0x7E0, 0x1F}, RawPixels(16)};
   Check(Hand("bf565", fields565), 16, BI_BITFIELDS);
-  TBMPSpec rgb32{W, H, 32, BI_RGB, {}, {}, RawPixels(32)};
+  TBMPLayout rgb32{W, H, 32, BI_RGB, {}, {}, RawPixels(32)};
   Check(Hand("rgb32", rgb32), 32, BI_RGB);
-  TBMPSpec fields32{W, H, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, RawPixels(32)};
+  TBMPLayout fields32{W, H, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, RawPixels(32)};
   Check(Hand("bf32", fields32), 32, BI_RGB);
 
   // Top-down rows, at 24 and at 8 bits.
-  TBMPSpec top24{W, -H, 24, BI_RGB, {}, {}, RawPixels(24)};
+  TBMPLayout top24{W, -H, 24, BI_RGB, {}, {}, RawPixels(24)};
   Check(Hand("top24", top24), 24, BI_RGB);
-  TBMPSpec top8{W, -H, 8, BI_RGB, colors256, {}, RawPixels(8)};
+  TBMPLayout top8{W, -H, 8, BI_RGB, colors256, {}, RawPixels(8)};
   Check(Hand("top8", top8), 8, BI_RGB);
 
   // RLE4: encoded runs of two alternating nibbles, an absolute run on every row.
@@ -207,14 +207,14 @@ TEST_F(DIBReference, HandMadeFormsDecodeAsImageMagickReadsThem) {
     rle4.insert(rle4.end(), {0, 0});
   }
   rle4.insert(rle4.end(), {0, 1});
-  TBMPSpec runs4{W, H, 4, BI_RLE4, colors16, {}, rle4};
+  TBMPLayout runs4{W, H, 4, BI_RLE4, colors16, {}, rle4};
   Check(Hand("rle4", runs4), 4, BI_RLE4);
 
   // RLE8 with a delta and an early end: skipped pixels take colour 0 (black here).
   std::vector<RGBQUAD> black0 = colors256;
   black0[0] = RGBQUAD{0, 0, 0, 0};
   std::vector<uint8_t> rle8 = {10, 7, 0, 2, 5, 3, 4, 200, 0, 3, 1, 2, 3, 0, 0, 0, 30, 9, 0, 1};
-  TBMPSpec runs8{W, H, 8, BI_RLE8, black0, {}, rle8};
+  TBMPLayout runs8{W, H, 8, BI_RLE8, black0, {}, rle8};
   Check(Hand("rle8delta", runs8), 8, BI_RLE8);
 }
 

@@ -42,7 +42,7 @@ std::vector<uint8_t> Saved(TDIB& dib) {
 }
 
 // A 3 x 2 picture of 8 bits: its rows bottom-up are 0 1 2 / 3 4 5.
-TBMPSpec Small8() { return TBMPSpec{3, 2, 8, BI_RGB, Ramp(256), {}, {0, 1, 2, 0, 3, 4, 5, 0}}; }
+TBMPLayout Small8() { return TBMPLayout{3, 2, 8, BI_RGB, Ramp(256), {}, {0, 1, 2, 0, 3, 4, 5, 0}}; }
 
 TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
   struct TCase {
@@ -50,9 +50,9 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
     std::function<std::vector<uint8_t>()> File;
     std::string Message;  // empty: a stream read error
   };
-  auto with = [](std::function<void(TBMPSpec&)> change) {
+  auto with = [](std::function<void(TBMPLayout&)> change) {
     return [change] {
-      TBMPSpec s = Small8();
+      TBMPLayout s = Small8();
       change(s);
       return MakeBMP(s);
     };
@@ -70,8 +70,8 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
          return f;
        },
        "DIB is invalid"},
-      {"header of 108 bytes", with([](TBMPSpec& s) { s.HeaderSize = 108; }), "DIB is invalid"},
-      {"header of 124 bytes", with([](TBMPSpec& s) { s.HeaderSize = 124; }), "DIB is invalid"},
+      {"header of 108 bytes", with([](TBMPLayout& s) { s.HeaderSize = 108; }), "DIB is invalid"},
+      {"header of 124 bytes", with([](TBMPLayout& s) { s.HeaderSize = 124; }), "DIB is invalid"},
       {"short header size",
        [] {
          auto f = MakeBMP(Small8());
@@ -79,13 +79,13 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
          return f;
        },
        "DIB is invalid"},
-      {"JPEG compression", with([](TBMPSpec& s) { s.Compression = BI_JPEG; }), "DIB is invalid"},
-      {"RLE8 at 24 bits", with([](TBMPSpec& s) { s.BitCount = 24, s.Compression = BI_RLE8; }),
+      {"JPEG compression", with([](TBMPLayout& s) { s.Compression = BI_JPEG; }), "DIB is invalid"},
+      {"RLE8 at 24 bits", with([](TBMPLayout& s) { s.BitCount = 24, s.Compression = BI_RLE8; }),
        "DIB is invalid"},
-      {"RLE4 at 8 bits", with([](TBMPSpec& s) { s.Compression = BI_RLE4; }), "DIB is invalid"},
-      {"negative width", with([](TBMPSpec& s) { s.Width = -3; }), "DIB is invalid"},
-      {"depth 2", with([](TBMPSpec& s) { s.BitCount = 2; }), "Bitcount in invalid (2)"},
-      {"16 bits 4:4:4", with([](TBMPSpec& s) {
+      {"RLE4 at 8 bits", with([](TBMPLayout& s) { s.Compression = BI_RLE4; }), "DIB is invalid"},
+      {"negative width", with([](TBMPLayout& s) { s.Width = -3; }), "DIB is invalid"},
+      {"depth 2", with([](TBMPLayout& s) { s.BitCount = 2; }), "Bitcount in invalid (2)"},
+      {"16 bits 4:4:4", with([](TBMPLayout& s) {
          s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0xF00, 0xF0, 0xF}, s.Colors.clear();
        }),
        "PixelFormat in invalid"},
@@ -98,13 +98,13 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
        ""},
       // Sizes that pass 32 bits: refused before anything is allocated.
       {"top-down 2^16 x 2^16 at 24 bits",
-       with([](TBMPSpec& s) { s.Width = 65536, s.Height = -65536, s.BitCount = 24, s.Colors.clear(); }),
+       with([](TBMPLayout& s) { s.Width = 65536, s.Height = -65536, s.BitCount = 24, s.Colors.clear(); }),
        "DIB is too large"},
-      {"width 2^30 at 32 bits", with([](TBMPSpec& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; }),
+      {"width 2^30 at 32 bits", with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; }),
        "DIB is too large"},
-      {"30000 x 30000 without the data", with([](TBMPSpec& s) { s.Width = 30000, s.Height = -30000; }), ""},
+      {"30000 x 30000 without the data", with([](TBMPLayout& s) { s.Width = 30000, s.Height = -30000; }), ""},
       {"RLE data longer than the file",
-       with([](TBMPSpec& s) { s.Compression = BI_RLE8, s.SizeImage = 1 << 29; }), ""},
+       with([](TBMPLayout& s) { s.Compression = BI_RLE8, s.SizeImage = 1 << 29; }), ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -140,7 +140,7 @@ TEST(DIB, EmptyStreamChangesNothingAndEmptySavesNothing) {
 }
 
 TEST(DIB, CoreHeaderWidensColoursAndReadsWideRows) {
-  TBMPSpec s{2, 1, 8, BI_RGB, Ramp(256), {}, {7, 200, 0, 0}};
+  TBMPLayout s{2, 1, 8, BI_RGB, Ramp(256), {}, {7, 200, 0, 0}};
   s.Core = true;
   TDIB dib;
   Load(dib, MakeBMP(s));
@@ -150,7 +150,7 @@ TEST(DIB, CoreHeaderWidensColoursAndReadsWideRows) {
   EXPECT_EQ(dib.ColorTable[200].rgbGreen, uint8_t(400));
   EXPECT_EQ(dib.ColorTable[200].rgbReserved, 0);
   // Width 65535: the 16-bit field is unsigned.
-  TBMPSpec wide{65535, 1, 1, BI_RGB, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}}, {}, {}};
+  TBMPLayout wide{65535, 1, 1, BI_RGB, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}}, {}, {}};
   wide.Core = true;
   wide.Pixels.assign(size_t(RowBytes(65535, 1)), 0xAA);
   Load(dib, MakeBMP(wide));
@@ -159,7 +159,7 @@ TEST(DIB, CoreHeaderWidensColoursAndReadsWideRows) {
 }
 
 TEST(DIB, TopDownRowsAreHeldBottomUp) {
-  TBMPSpec s = Small8();
+  TBMPLayout s = Small8();
   s.Height = -2;  // stored rows now run top first: 0 1 2 is the top row
   TDIB dib;
   Load(dib, MakeBMP(s));
@@ -172,7 +172,7 @@ TEST(DIB, TopDownRowsAreHeldBottomUp) {
 // A top-down file without columns but with two thousand million rows once
 // spent minutes reading nothing row by row.
 TEST(DIB, TopDownFileWithoutColumnsReadsAtOnce) {
-  TBMPSpec s = Small8();
+  TBMPLayout s = Small8();
   s.Width = 0;
   s.Height = -2147483647;
   s.Pixels.clear();
@@ -188,7 +188,7 @@ TEST(DIB, TopDownFileWithoutColumnsReadsAtOnce) {
 TEST(DIB, RunLengthDataStaysCompressedUntilPixelsAreAskedFor) {
   // 4 x 3: a run of 3, end of line, a delta of (1, 1), a 3-pixel absolute run.
   const std::vector<uint8_t> rle = {3, 9, 0, 0, 0, 2, 1, 1, 0, 3, 4, 5, 6, 0, 0, 1};
-  TBMPSpec s{4, 3, 8, BI_RLE8, Ramp(256), {}, rle};
+  TBMPLayout s{4, 3, 8, BI_RLE8, Ramp(256), {}, rle};
   const std::vector<uint8_t> file = MakeBMP(s);
   TDIB dib;
   Load(dib, file);

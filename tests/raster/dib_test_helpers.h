@@ -9,7 +9,7 @@
 
 namespace dib_test {
 
-struct TBMPSpec {
+struct TBMPLayout {
   int32_t Width = 1;
   int32_t Height = 1;  // negative: top-down
   uint16_t BitCount = 24;
@@ -24,7 +24,7 @@ struct TBMPSpec {
 };
 
 // The bare DIB (no file header).
-inline std::vector<uint8_t> MakeDIB(const TBMPSpec& s) {
+inline std::vector<uint8_t> MakeDIB(const TBMPLayout& s) {
   std::vector<uint8_t> out;
   auto put = [&](const void* p, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -54,7 +54,7 @@ inline std::vector<uint8_t> MakeDIB(const TBMPSpec& s) {
 }
 
 // The BMP file: 14-byte header, then the bare DIB.
-inline std::vector<uint8_t> MakeBMP(const TBMPSpec& s) {
+inline std::vector<uint8_t> MakeBMP(const TBMPLayout& s) {
   std::vector<uint8_t> dib = MakeDIB(s);
   BITMAPFILEHEADER f{0x4D42, uint32_t(14 + dib.size()), 0, 0, uint32_t(14 + dib.size() - s.Pixels.size())};
   std::vector<uint8_t> out(14);

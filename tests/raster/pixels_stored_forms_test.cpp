@@ -86,18 +86,18 @@ TEST_F(PixelsStoredForms, SavedFileReadsBackExactlyWithAlphaStoredInverted) {
 TEST_F(PixelsStoredForms, ThirtyTwoBitFilesByTheirKind) {
   TPixels pixels;
   // Fourth byte 0, as most writers leave it: opaque. 255: transparent.
-  Load(pixels, MakeBMP(TBMPSpec{2, 1, 32, BI_RGB, {}, {}, Pixels32(2, 0)}));
+  Load(pixels, MakeBMP(TBMPLayout{2, 1, 32, BI_RGB, {}, {}, Pixels32(2, 0)}));
   EXPECT_EQ(pixels.PixelAt(1, 0)->A, 255);
   EXPECT_EQ(pixels.PixelAt(1, 0)->B, 1);
-  Load(pixels, MakeBMP(TBMPSpec{2, 1, 32, BI_RGB, {}, {}, Pixels32(2, 255)}));
+  Load(pixels, MakeBMP(TBMPLayout{2, 1, 32, BI_RGB, {}, {}, Pixels32(2, 255)}));
   EXPECT_EQ(pixels.PixelAt(0, 0)->A, 0);
   // Standard bit fields read directly too.
-  Load(pixels, MakeBMP(TBMPSpec{2, 1, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, Pixels32(2, 200)}));
+  Load(pixels, MakeBMP(TBMPLayout{2, 1, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, Pixels32(2, 200)}));
   EXPECT_EQ(pixels.PixelAt(0, 0)->A, 55);
   // Other masks and top-down rows are decoded: opaque and upright.
-  Load(pixels, MakeBMP(TBMPSpec{2, 1, 32, BI_BITFIELDS, {}, {0xFF, 0xFF00, 0xFF0000}, Pixels32(2, 200)}));
+  Load(pixels, MakeBMP(TBMPLayout{2, 1, 32, BI_BITFIELDS, {}, {0xFF, 0xFF00, 0xFF0000}, Pixels32(2, 200)}));
   EXPECT_EQ(*pixels.PixelAt(1, 0), (TBGRA{3, 2, 1, 255}));
-  Load(pixels, MakeBMP(TBMPSpec{1, -2, 32, BI_RGB, {}, {}, Pixels32(2, 77)}));
+  Load(pixels, MakeBMP(TBMPLayout{1, -2, 32, BI_RGB, {}, {}, Pixels32(2, 77)}));
   EXPECT_EQ(*pixels.PixelAt(0, 0), (TBGRA{0, 1, 2, 255}));  // first stored row on top
   EXPECT_EQ(*pixels.PixelAt(0, 1), (TBGRA{1, 2, 3, 255}));
 }
@@ -108,23 +108,23 @@ TEST_F(PixelsStoredForms, IndexedAndCoreFilesReadTheirColourTables) {
   TPixels pixels;
   // biClrUsed 0 reads 256 entries; 300 reads 256 too (the pixels follow them).
   for (int64_t used : {int64_t(0), int64_t(300)}) {
-    TBMPSpec s{2, 1, 8, BI_RGB, colors, {}, {250, 3, 0, 0}};
+    TBMPLayout s{2, 1, 8, BI_RGB, colors, {}, {250, 3, 0, 0}};
     s.ClrUsed = used;
     Load(pixels, MakeBMP(s));
     EXPECT_EQ(*pixels.PixelAt(0, 0), (TBGRA{250, 0, 5, 255}));
   }
   // A core header at 4 bits reads 16 three-byte entries.
-  TBMPSpec core{
+  TBMPLayout core{
       2, 1, 4, BI_RGB, std::vector<RGBQUAD>(colors.begin(), colors.begin() + 16), {}, {0x2F, 0, 0, 0}};
   core.Core = true;
   Load(pixels, MakeBMP(core));
   EXPECT_EQ(*pixels.PixelAt(0, 0), (TBGRA{2, 0, 253, 255}));
   EXPECT_EQ(*pixels.PixelAt(1, 0), (TBGRA{15, 0, 240, 255}));
   // 24 and 1 bits load opaque.
-  Load(pixels, MakeBMP(TBMPSpec{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}}));
+  Load(pixels, MakeBMP(TBMPLayout{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}}));
   EXPECT_EQ(*pixels.PixelAt(0, 0), (TBGRA{1, 2, 3, 255}));
   Load(pixels,
-       MakeBMP(TBMPSpec{2, 1, 1, BI_RGB, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{9, 9, 9, 0}}, {}, {0x40, 0, 0, 0}}));
+       MakeBMP(TBMPLayout{2, 1, 1, BI_RGB, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{9, 9, 9, 0}}, {}, {0x40, 0, 0, 0}}));
   EXPECT_EQ(*pixels.PixelAt(1, 0), (TBGRA{9, 9, 9, 255}));
 }
 
@@ -134,21 +134,21 @@ TEST_F(PixelsStoredForms, BadFilesGiveErrorsAndLeaveThePicture) {
     std::vector<uint8_t> File;
     bool ReadError;
   };
-  auto bad = MakeBMP(TBMPSpec{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}});
+  auto bad = MakeBMP(TBMPLayout{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}});
   bad[1] = 'X';
-  TBMPSpec v4{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}};
+  TBMPLayout v4{1, 1, 24, BI_RGB, {}, {}, {1, 2, 3, 0}};
   v4.HeaderSize = 108;
   const TCase cases[] = {
       {"not BM", bad, false},
       {"header of 108 bytes", MakeBMP(v4), false},
-      {"JPEG data", MakeBMP(TBMPSpec{1, 1, 24, BI_JPEG, {}, {}, {1, 2, 3, 0}}), false},
-      {"depth 12", MakeBMP(TBMPSpec{1, 1, 12, BI_RGB, {}, {}, {0, 0, 0, 0}}), false},
-      {"short pixels", MakeBMP(TBMPSpec{4, 4, 32, BI_RGB, {}, {}, Pixels32(15, 0)}), true},
+      {"JPEG data", MakeBMP(TBMPLayout{1, 1, 24, BI_JPEG, {}, {}, {1, 2, 3, 0}}), false},
+      {"depth 12", MakeBMP(TBMPLayout{1, 1, 12, BI_RGB, {}, {}, {0, 0, 0, 0}}), false},
+      {"short pixels", MakeBMP(TBMPLayout{4, 4, 32, BI_RGB, {}, {}, Pixels32(15, 0)}), true},
       // Row sizes whose product passes 32 bits: no block too small is read into.
-      {"top-down 2^30 wide", MakeBMP(TBMPSpec{1 << 30, -4, 24, BI_RGB, {}, {}, {}}), false},
+      {"top-down 2^30 wide", MakeBMP(TBMPLayout{1 << 30, -4, 24, BI_RGB, {}, {}, {}}), false},
       {"top-down 70000 x 70000",
-       MakeBMP(TBMPSpec{70000, -70000, 8, BI_RGB, std::vector<RGBQUAD>(256), {}, {}}), false},
-      {"20000 x 20000 without data", MakeBMP(TBMPSpec{20000, -20000, 8, BI_RGB, {}, {}, {}}), true},
+       MakeBMP(TBMPLayout{70000, -70000, 8, BI_RGB, std::vector<RGBQUAD>(256), {}, {}}), false},
+      {"20000 x 20000 without data", MakeBMP(TBMPLayout{20000, -20000, 8, BI_RGB, {}, {}, {}}), true},
       {"short file", std::vector<uint8_t>{'B', 'M', 1}, true},
   };
   for (const TCase& c : cases) {
@@ -173,7 +173,7 @@ TEST_F(PixelsStoredForms, BadFilesGiveErrorsAndLeaveThePicture) {
 }
 
 TEST_F(PixelsStoredForms, PicturesBeyondTheLimitAreCut) {
-  TBMPSpec s{16390, 2, 8, BI_RGB, std::vector<RGBQUAD>(256, RGBQUAD{5, 6, 7, 0}), {}, {}};
+  TBMPLayout s{16390, 2, 8, BI_RGB, std::vector<RGBQUAD>(256, RGBQUAD{5, 6, 7, 0}), {}, {}};
   s.Pixels.assign(size_t(RowBytes(16390, 8) * 2), 0);
   TPixels pixels;
   Load(pixels, MakeBMP(s));

@@ -25,14 +25,14 @@ constexpr Format kFormats[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, 
 constexpr int kFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
                             PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
 
-std::string Describe(const Spec& s) {
+std::string Describe(const TPngCase& s) {
   return "type " + std::to_string(s.ColorType) + " depth " + std::to_string(s.BitDepth) + " size " +
          std::to_string(s.Width) + "x" + std::to_string(s.Height) + (s.Interlaced ? " Adam7" : "") +
          " filters " + std::to_string(s.Filters);
 }
 
 // libpng and our reader agree on the same file.
-void ExpectSamePixels(const Spec& s) {
+void ExpectSamePixels(const TPngCase& s) {
   Bytes file = EncodeWithLibpng(s, MakeRows(s));
   ASSERT_FALSE(file.empty()) << Describe(s);
   Decoded reference;
@@ -58,7 +58,7 @@ std::string LoadError(const Bytes& file) {
 }
 
 Bytes SmallFile(const std::vector<Bytes>& middle, const Bytes& header = HeaderData(2, 2, 8, 2)) {
-  Spec s;
+  TPngCase s;
   s.Width = 2, s.Height = 2, s.ColorType = 2, s.BitDepth = 8;
   Bytes file = EncodeWithLibpng(s, MakeRows(s));
   auto chunks = ChunksOf(file);
@@ -76,7 +76,7 @@ TEST(PngReader, EveryFormatInterlaceAndFilterMatchesLibpng) {
   for (const Format& f : kFormats)
     for (bool interlaced : {false, true})
       for (int filters : kFilters) {
-        Spec s;
+        TPngCase s;
         s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Filters = filters;
         s.Width = 37, s.Height = 19;
         ExpectSamePixels(s);
@@ -89,7 +89,7 @@ TEST(PngReader, SmallAndOddSizesMatchLibpng) {
   for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 5}, {8, 8}, {17, 3}})
     for (const Format& f : kFormats)
       for (bool interlaced : {false, true}) {
-        Spec s;
+        TPngCase s;
         s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = w,
         s.Height = h;
         ExpectSamePixels(s);
@@ -98,7 +98,7 @@ TEST(PngReader, SmallAndOddSizesMatchLibpng) {
 
 TEST(PngReader, ManySmallImageDataChunksReadAsOneStream) {
   RandSeed = 5;
-  Spec s;
+  TPngCase s;
   s.Width = 300, s.Height = 200, s.IdatSize = 50, s.Level = 0;
   ExpectSamePixels(s);
   s.Interlaced = true;
@@ -141,7 +141,7 @@ TEST(PngReader, RealFilesMatchLibpng) {
 
 TEST(PngReader, StoredFormsOfGreyAndPalette) {
   // 2-bit grey keeps indices 0, 5, 10, 15 into a 16-grey table: 0, 85, 170, 255.
-  Spec s;
+  TPngCase s;
   s.ColorType = 0, s.BitDepth = 2, s.Width = 4, s.Height = 1;
   TPNGImage png;
   LoadBytes(png, EncodeWithLibpng(s, {Bytes{0b00011011}}));
@@ -158,7 +158,7 @@ TEST(PngReader, StoredFormsOfGreyAndPalette) {
 }
 
 TEST(PngReader, GammaCurveAppliesToColoursAndGreyTable) {
-  Spec s;
+  TPngCase s;
   s.ColorType = 0, s.BitDepth = 8, s.Width = 256, s.Height = 1, s.Gamma = 100000;
   Bytes row(256);
   for (int i = 0; i < 256; ++i) row[size_t(i)] = uint8_t(i);
@@ -195,7 +195,7 @@ TEST(PngReader, TransparencyModes) {
       {4, 8, {}, 2},
   };
   for (const Case& c : cases) {
-    Spec s;
+    TPngCase s;
     s.ColorType = c.ColorType, s.BitDepth = c.BitDepth, s.Trns = c.Trns, s.Width = 3, s.Height = 2;
     s.PaletteSize = 3;
     TPNGImage png;

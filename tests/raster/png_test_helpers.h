@@ -19,7 +19,7 @@ namespace png_test {
 using Bytes = std::vector<uint8_t>;
 
 // What libpng is asked to write.
-struct Spec {
+struct TPngCase {
   int Width = 1, Height = 1;
   int ColorType = 6, BitDepth = 8;
   bool Interlaced = false;
@@ -44,13 +44,13 @@ inline int Channels(int colorType) {
   }
 }
 
-inline size_t RowSize(const Spec& s) {
+inline size_t RowSize(const TPngCase& s) {
   return (size_t(s.Width) * Channels(s.ColorType) * s.BitDepth + 7) / 8;
 }
 
 // Raw rows (file sample form, packed, big-endian) with structure that makes
 // every filter worth choosing somewhere: gradients, flat runs and noise.
-inline std::vector<Bytes> MakeRows(const Spec& s) {
+inline std::vector<Bytes> MakeRows(const TPngCase& s) {
   std::vector<Bytes> rows(size_t(s.Height), Bytes(RowSize(s)));
   for (int y = 0; y < s.Height; ++y) {
     Bytes& r = rows[size_t(y)];
@@ -81,7 +81,7 @@ inline void WriteToVector(png_structp p, png_bytep data, png_size_t size) {
 inline void NoFlush(png_structp) {}
 
 // A PNG file of the rows, written by libpng.
-inline Bytes EncodeWithLibpng(const Spec& s, const std::vector<Bytes>& rows) {
+inline Bytes EncodeWithLibpng(const TPngCase& s, const std::vector<Bytes>& rows) {
   Bytes out;
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(p);

@@ -35,7 +35,7 @@ TEST(PngWriter, EveryFormatReadsBackIdenticalHereAndInLibpng) {
   for (const Format& f : kFormats)
     for (bool interlaced : {false, true})
       for (int filters : {0b00010, 0b00001, 0b11111, 0b10000}) {
-        Spec s;
+        TPngCase s;
         s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = 29,
         s.Height = 13;
         std::string what = std::to_string(f.ColorType) + "/" + std::to_string(f.BitDepth) +
@@ -59,7 +59,7 @@ TEST(PngWriter, EveryFormatReadsBackIdenticalHereAndInLibpng) {
 }
 
 TEST(PngWriter, TwoBitGreyIsWrittenWithFourBits) {
-  Spec s;
+  TPngCase s;
   s.ColorType = 0, s.BitDepth = 2, s.Width = 4, s.Height = 1;
   TPNGImage png;
   LoadBytes(png, EncodeWithLibpng(s, {Bytes{0b00011011}}));
@@ -110,7 +110,7 @@ TEST(PngWriter, TrueColorLayoutAndBufferSizes) {
 }
 
 TEST(PngWriter, ChunksOfAReadPictureAreWrittenBack) {
-  Spec s;
+  TPngCase s;
   s.ColorType = 3, s.BitDepth = 4, s.Width = 5, s.Height = 5, s.Trns = {255, 0}, s.Gamma = 45455;
   Bytes file = EncodeWithLibpng(s, MakeRows(s));
   // Add time, text, compressed text and an ancillary chunk of unknown type.
@@ -218,7 +218,7 @@ TEST(PngConversions, PixelsRoundTrip) {
 }
 
 TEST(PngConversions, IndexedPicturesBecomeOpaquePixels) {
-  Spec s;
+  TPngCase s;
   s.ColorType = 3, s.BitDepth = 2, s.Width = 6, s.Height = 3;
   TPNGImage png;
   LoadBytes(png, EncodeWithLibpng(s, MakeRows(s)));
@@ -287,7 +287,7 @@ TEST(PngConversions, BitmapsBothWays) {
 }
 
 TEST(PngConversions, PixelAccessAndNearestColour) {
-  Spec s;
+  TPngCase s;
   s.ColorType = 3, s.BitDepth = 4, s.Width = 3, s.Height = 1;
   TPNGImage png;
   LoadBytes(png, EncodeWithLibpng(s, {Bytes{0x12, 0x30}}));
