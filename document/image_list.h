@@ -57,6 +57,10 @@ class TImages : public TObject {
   // The native document stream (document/native_writer.cpp, native_reader.cpp).
   void SaveToStream(TStream& stream, const TSaveOptions& options);
   void LoadFromStream(TStream& stream, const TLoadOptions& options);
+  // Picture files by their extension (document/file_loader.cpp): opens any known kind as new
+  // documents after the selected ones; saves the selected documents.
+  void LoadFromFile(const std::string& fileName, bool assignFileName);
+  void SaveToFile(const std::string& fileName, bool assignFileName);
 
   // The document clipboard (document/document_clipboard.cpp).
   void CopyToClipboard(const TSaveOptions& options);

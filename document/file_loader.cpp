@@ -1,0 +1,314 @@
+#include "document/file_loader.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "document/document_changes.h"
+#include "document/file_types.h"
+#include "document/formats/ani_reader.h"
+#include "document/formats/gif_reader.h"
+#include "document/formats/jpeg_decoder.h"
+#include "document/formats/tga_reader.h"
+#include "document/image_list.h"
+#include "document/native_format.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
+#include "platform/metafile.h"
+#include "platform/streams.h"
+#include "raster/dib.h"
+#include "raster/pixels.h"
+#include "raster/png_conversions.h"
+#include "raster/png_image.h"
+
+namespace {
+
+constexpr int32_t MaxPictureSide = 16384;
+
+std::string FullPath(const std::string& fileName) {
+  return std::filesystem::absolute(std::filesystem::path(fileName)).lexically_normal().string();
+}
+
+// Raises the picture-too-large error for a bitmap file whose header asks for
+// more than a picture may hold; leaves the stream where it was.
+void CheckStoredSize(TStream& stream) {
+  const int64_t start = stream.Seek(0, TSeekOrigin::soCurrent);
+  uint8_t h[26] = {};
+  const int32_t n = stream.Read(h, int32_t(sizeof h));
+  stream.Seek(start, TSeekOrigin::soBeginning);
+  if (n < 22) return;  // the reader reports the short file
+  const uint32_t headerSize =
+      uint32_t(h[14]) | uint32_t(h[15]) << 8 | uint32_t(h[16]) << 16 | uint32_t(h[17]) << 24;
+  int64_t w, ht;
+  if (headerSize == 12) {
+    w = int64_t(uint32_t(h[18]) | uint32_t(h[19]) << 8);
+    ht = int64_t(uint32_t(h[20]) | uint32_t(h[21]) << 8);
+  } else {
+    if (n < 26) return;
+    w = int32_t(uint32_t(h[18]) | uint32_t(h[19]) << 8 | uint32_t(h[20]) << 16 | uint32_t(h[21]) << 24);
+    ht = int32_t(uint32_t(h[22]) | uint32_t(h[23]) << 8 | uint32_t(h[24]) << 16 | uint32_t(h[25]) << 24);
+  }
+  if (w < 0) w = -w;
+  if (ht < 0) ht = -ht;
+  if (w > MaxPictureSide || ht > MaxPictureSide) RaiseError(txtPictureTooLarge, std::string());
+}
+
+// Reads one picture of Kind; the caller owns the result.
+std::unique_ptr<TGraphic> ReadSinglePicture(TFileKind kind, TStream& stream) {
+  switch (kind) {
+    case fkBMP: {
+      auto dib = std::make_unique<TDIB>();
+      dib->LoadFromStream(stream);
+      return dib;
+    }
+    case fkDIB: {
+      // TPixels limits its own size, so the file's size is checked before it is read.
+      CheckStoredSize(stream);
+      auto p = std::make_unique<TPixels>();
+      p->LoadFromStream(stream);
+      return p;
+    }
+    case fkJPEG:
+      return LoadJPEG(stream);
+    case fkMetafile: {
+      auto m = std::make_unique<TMetafile>();
+      m->Enhanced = true;
+      m->LoadFromStream(stream);
+      return m;
+    }
+    case fkTGA:
+      return LoadTGA(stream);
+    case fkPNG: {
+      auto png = std::make_unique<TPNGImage>();
+      png->LoadFromStream(stream);
+      return png;
+    }
+    default:
+      RaiseLoadFormatError(std::string());
+  }
+}
+
+bool IsMultiPictureKind(TFileKind kind) {
+  return kind == fkGIF || kind == fkICO || kind == fkCUR || kind == fkANI;
+}
+
+bool IsNativeKind(TFileKind kind) { return kind == fkPVX || kind == fkQVF || kind == fkIMP; }
+
+// Reads the frames of a GIF, icon, cursor or animated cursor file.
+std::unique_ptr<TAnimationFrameList> ReadAnimation(TFileKind kind, TStream& stream, bool firstOnly) {
+  if (kind == fkGIF) {
+    auto gif = std::make_unique<TGIF>();
+    gif->LoadGIF(stream);
+    return gif;
+  }
+  auto ani = std::make_unique<TANI>();
+  if (kind == fkANI)
+    ani->LoadANI(stream);
+  else
+    ani->LoadIconDirectory(stream, firstOnly);
+  return ani;
+}
+
+void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index) {
+  list.InsertImage(index, image.release());
+  list.Changes->Changed(dcAll);
+  list.SetImageSelection(TRangeSelection{index, 1, index});
+}
+
+// One document of one phase with one frame holding the picture.
+void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+  list.Changes->BeginUpdate();
+  try {
+    std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+    const int32_t w = picture->GetWidth(), h = picture->GetHeight();
+    if (w > MaxPictureSide || h > MaxPictureSide) RaiseError(txtPictureTooLarge, std::string());
+    auto image = std::make_unique<TImage>();
+    image->SetIsHeading(false);
+    image->InsertNewPhase(0, true, nfBlank);
+    TFrame* frame = image->GetPhase(0)->GetFrame(0);
+    frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture);
+    InsertAndSelect(list, std::move(image), options.ImageIndex);
+  } catch (...) {
+    list.Changes->EndUpdate();
+    throw;
+  }
+  list.Changes->EndUpdate();
+}
+
+// One document of one phase with a frame per source picture.
+void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+  std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, options.IsFirstOnly);
+  auto image = std::make_unique<TImage>();
+  image->SetIsHeading(false);
+  image->InsertNewPhase(0, false, nfBlank);
+  TPhase* phase = image->GetPhase(0);
+  const int32_t n = options.IsFirstOnly && frames->Count() > 0 ? 1 : frames->Count();
+  for (int32_t i = 0; i < n; ++i) {
+    TAnimationFrame record;
+    frames->GetFrame(i, record);
+    phase->InsertNewFrame(i, nfBlank);
+    TFrame* frame = phase->GetFrame(i);
+    frame->Setup(record.Image, frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
+                 frame->PaperPicture);
+    frame->SetDelay(record.Delay);
+  }
+  if (n > 0) phase->SetFrameSelection(TRangeSelection{0, 1, 0});
+  InsertAndSelect(list, std::move(image), options.ImageIndex);
+}
+
+void ImportQVW(TImages& list, TStream& stream, const TLoadOptions& options) {
+  auto image = std::make_unique<TImage>();
+  image->ReadLegacyQVW(stream, options);
+  InsertAndSelect(list, std::move(image), options.ImageIndex);
+}
+
+// Reads the file into List at Options.ImageIndex by its kind.
+void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+  if (IsNativeKind(kind))
+    list.LoadFromStream(stream, options);
+  else if (kind == fkQVW)
+    ImportQVW(list, stream, options);
+  else if (IsMultiPictureKind(kind))
+    ImportMulti(list, kind, stream, options);
+  else
+    ImportSingle(list, kind, stream, options);
+}
+
+std::unique_ptr<TImages> LoadAsImageList(TFileKind kind, TStream& stream, bool firstOnly) {
+  auto list = std::make_unique<TImages>(false);
+  TLoadOptions options;
+  options.IsFirstOnly = firstOnly;
+  ReadInto(*list, kind, stream, options);
+  return list;
+}
+
+// The picture of the first selected frame, for the one-picture kinds.
+TPixels* FirstPicture(TImages& list) {
+  TFrame* frame = list.FirstSelectedFrame(list.GetSelection());
+  if (!frame || !frame->Picture) RaiseError(txtNothingSelected, std::string());
+  return frame->Picture;
+}
+
+void WriteFile(const std::string& fileName, TMemoryStream& data) {
+  TFileStream file(fileName, fmCreate);
+  file.WriteBuffer(data.Memory(), int32_t(data.GetSize()));
+}
+
+}  // namespace
+
+void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0 || !FileTypes[k].CanLoad) {
+    const std::string e = FileExtensionUpper(fileName);
+    RaiseError(txtLoadFormatError, e.empty() ? std::string() : "*" + e);
+  }
+  TLoadOptions options;
+  InitLoadOptions(options);
+  options.ImageIndex = ImageSelection.First + ImageSelection.Count;
+  Changes->BeginUpdate();
+  try {
+    const std::string path = FullPath(fileName);
+    const int32_t n0 = GetImageCount();
+    {
+      TFileStream stream(path, fmOpenRead);
+      ReadInto(*this, FileTypes[k].Kind, stream, options);
+    }
+    const int32_t added = GetImageCount() - n0;
+    for (int32_t i = 0; i < added; ++i) {
+      TImage* image = GetImage(options.ImageIndex + i);
+      if (assignFileName) image->SetFileName(path, 0, true);
+      image->IsModified = false;
+    }
+  } catch (...) {
+    Changes->EndUpdate();
+    throw;
+  }
+  Changes->EndUpdate();
+}
+
+void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
+  const int32_t k = FileTypeOf(fileName);
+  const std::string e = FileExtensionUpper(fileName);
+  if (k < 0 || !FileTypes[k].CanSave) RaiseError(txtCannotSave, "*" + e);
+  const TFileKind kind = FileTypes[k].Kind;
+  Changes->BeginUpdate();
+  try {
+    const std::string path = FullPath(fileName);
+    // Everything is written to memory first, so a failing writer leaves an existing file as it was.
+    TMemoryStream data;
+    if (IsNativeKind(kind)) {
+      TSaveOptions options;
+      InitSaveOptions(options);
+      options.ImageFirst = ImageSelection.First;
+      options.ImageCount = ImageSelection.Count;
+      if (options.ImageCount == 0) RaiseError(txtNothingSelected, std::string());
+      options.IsLegacyFormat = kind != fkPVX;
+      SaveToStream(data, options);
+      WriteFile(path, data);
+      for (int32_t i = 0; i < options.ImageCount; ++i) {
+        TImage* image = GetImage(options.ImageFirst + i);
+        if (assignFileName) image->SetFileName(path, 0, true);
+        image->IsModified = false;
+      }
+    } else if (kind == fkPNG) {
+      TPNGImage png;
+      AssignPixelsToPNG(*FirstPicture(*this), png);
+      png.SaveToStream(data);
+      WriteFile(path, data);
+    } else if (kind == fkBMP || kind == fkDIB) {
+      FirstPicture(*this)->SaveToStream(data);
+      WriteFile(path, data);
+    } else {
+      // No writer for this kind: say so rather than report a save that wrote nothing.
+      RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
+    }
+  } catch (...) {
+    Changes->EndUpdate();
+    throw;
+  }
+  Changes->EndUpdate();
+}
+
+TObject* LoadFileAsImages(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0) return nullptr;
+  const TFileKind kind = FileTypes[k].Kind;
+  TFileStream stream(fileName, fmOpenRead);
+  if (IsNativeKind(kind) || kind == fkQVW || IsMultiPictureKind(kind))
+    return LoadAsImageList(kind, stream, false).release();
+  return ReadSinglePicture(kind, stream).release();
+}
+
+TGraphic* LoadFileAsGraphic(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0) return nullptr;
+  const TFileKind kind = FileTypes[k].Kind;
+  TFileStream stream(fileName, fmOpenRead);
+  if (IsNativeKind(kind) || kind == fkQVW) {
+    std::unique_ptr<TImages> list = LoadAsImageList(kind, stream, true);
+    if (list->GetImageCount() == 0) return nullptr;
+    TImage* image = list->GetImage(0);
+    if (image->GetPhaseCount() == 0 || image->GetPhase(0)->GetFrameCount() == 0) return nullptr;
+    return CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture);
+  }
+  if (IsMultiPictureKind(kind)) {
+    std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, true);
+    if (frames->Count() == 0) return nullptr;
+    TAnimationFrame record;
+    frames->GetFrame(0, record);
+    return CopyPixels(record.Image);
+  }
+  return ReadSinglePicture(kind, stream).release();
+}
+
+TPixels* LoadFileAsPixels(const std::string& fileName) {
+  std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(fileName));
+  if (!graphic) return nullptr;
+  if (auto* p = dynamic_cast<TPixels*>(graphic.get())) {
+    graphic.release();
+    return p;
+  }
+  auto p = std::make_unique<TPixels>();
+  p->Assign(graphic.get());
+  return p.release();
+}
