@@ -52,6 +52,36 @@ int32_t CheckedSize(int64_t newSize) {
   return static_cast<int32_t>(newSize);
 }
 
+// The write both memory streams share: it grows through the stream's own
+// SetCapacity and zero-fills a gap left by a seek past the end. The fields
+// are the stream's own, passed by reference.
+template <typename TBlockStream>
+int32_t WriteGrowing(TBlockStream& stream, uint8_t*& memory, int32_t& position, int32_t& size,
+                     const int32_t& capacity, const void* buffer, int32_t count) {
+  if (position < 0 || count <= 0 || count > INT32_MAX - position) return 0;
+  int32_t end = position + count;
+  if (end > size) {
+    if (end > capacity) stream.SetCapacity(CapacityFor(end));
+    if (position > size) std::memset(memory + size, 0, position - size);
+    size = end;
+  }
+  std::memcpy(memory + position, buffer, count);
+  position = end;
+  return count;
+}
+
+// The size change both memory streams share: exact capacity when it grows,
+// the position cut to the new size.
+template <typename TBlockStream>
+void ResizeBlock(TBlockStream& stream, int32_t& position, int32_t& size, const int32_t& capacity,
+                 int64_t newSize) {
+  int32_t checked = CheckedSize(newSize);
+  if (checked == size) return;
+  if (checked > capacity) stream.SetCapacity(checked);
+  size = checked;
+  if (position > size) position = size;
+}
+
 }  // namespace
 
 // ---- TLocalMemoryStream ----
@@ -66,16 +96,7 @@ int32_t TLocalMemoryStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TLocalMemoryStream::Write(const void* buffer, int32_t count) {
-  if (Position < 0 || count <= 0 || count > INT32_MAX - Position) return 0;
-  int32_t end = Position + count;
-  if (end > Size) {
-    if (end > Capacity) SetCapacity(CapacityFor(end));
-    if (Position > Size) std::memset(Memory + Size, 0, Position - Size);  // a gap after a seek past the end
-    Size = end;
-  }
-  std::memcpy(Memory + Position, buffer, count);
-  Position = end;
-  return count;
+  return WriteGrowing(*this, Memory, Position, Size, Capacity, buffer, count);
 }
 
 int64_t TLocalMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
@@ -83,13 +104,7 @@ int64_t TLocalMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   return Position;
 }
 
-void TLocalMemoryStream::SetSize(int64_t newSize) {
-  int32_t size = CheckedSize(newSize);
-  if (size == Size) return;
-  if (size > Capacity) SetCapacity(size);
-  Size = size;
-  if (Position > Size) Position = Size;
-}
+void TLocalMemoryStream::SetSize(int64_t newSize) { ResizeBlock(*this, Position, Size, Capacity, newSize); }
 
 void TLocalMemoryStream::SetCapacity(int32_t newCapacity) {
   if (newCapacity == Capacity) return;
@@ -126,16 +141,7 @@ int32_t TGlobalMemoryStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TGlobalMemoryStream::Write(const void* buffer, int32_t count) {
-  if (Position < 0 || count <= 0 || count > INT32_MAX - Position) return 0;
-  int32_t end = Position + count;
-  if (end > Size) {
-    if (end > Capacity) SetCapacity(CapacityFor(end));
-    if (Position > Size) std::memset(Memory + Size, 0, Position - Size);  // a gap after a seek past the end
-    Size = end;
-  }
-  std::memcpy(Memory + Position, buffer, count);
-  Position = end;
-  return count;
+  return WriteGrowing(*this, Memory, Position, Size, Capacity, buffer, count);
 }
 
 int64_t TGlobalMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
@@ -143,13 +149,7 @@ int64_t TGlobalMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   return Position;
 }
 
-void TGlobalMemoryStream::SetSize(int64_t newSize) {
-  int32_t size = CheckedSize(newSize);
-  if (size == Size) return;
-  if (size > Capacity) SetCapacity(size);
-  Size = size;
-  if (Position > Size) Position = Size;
-}
+void TGlobalMemoryStream::SetSize(int64_t newSize) { ResizeBlock(*this, Position, Size, Capacity, newSize); }
 
 void TGlobalMemoryStream::SetCapacity(int32_t newCapacity) {
   if (newCapacity == Capacity) return;
