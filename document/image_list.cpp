@@ -25,12 +25,7 @@ void FinalizeImages() {
 TImages::TImages(bool withUndo) : WithUndo(withUndo), Changes(new TImagesChanges(this)) {}
 
 TImages::~TImages() {
-  for (TImage*& slot : ImageList) {
-    TImage* image = slot;
-    slot = nullptr;
-    delete image;
-  }
-  ImageList.clear();
+  FreeOwnedSlots(ImageList);
   delete Changes;
 }
 
@@ -40,27 +35,10 @@ TImage* TImages::GetImage(int32_t index) const {
 }
 
 void TImages::PutImage(int32_t index, TImage* image) {
-  CheckSlotIndex(index, GetImageCount());
-  TImage* old = ImageList[static_cast<size_t>(index)];
-  if (old == image) return;
-  ImageList[static_cast<size_t>(index)] = image;
-  if (image) {
-    image->Owner = this;
-    image->Index = index;
-  }
-  if (old && old->Owner == this) {
-    old->Owner = nullptr;
-    old->Index = 0;
-  }
+  PutOwnedSlot(ImageList, this, index, image);
 }
 
-void TImages::InsertSlots(int32_t index, int32_t count) {
-  if (count <= 0) return;
-  if (index < 0 || index > GetImageCount()) RaiseListIndexError(index);
-  ImageList.insert(ImageList.begin() + index, static_cast<size_t>(count), nullptr);
-  for (int32_t i = index + count; i < GetImageCount(); ++i)
-    if (TImage* image = ImageList[static_cast<size_t>(i)]) image->Index = i;
-}
+void TImages::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(ImageList, index, count); }
 
 void TImages::DeleteSlots(int32_t index, int32_t count) {
   if (count <= 0) return;

@@ -28,12 +28,7 @@ TImage::TImage() : Changes(new TImageChanges(this)) {}
 TImage::~TImage() {
   delete History;
   History = nullptr;
-  for (TPhase*& slot : Phases) {
-    TPhase* phase = slot;
-    slot = nullptr;
-    delete phase;
-  }
-  Phases.clear();
+  FreeOwnedSlots(Phases);
   delete Changes;
 }
 
@@ -43,27 +38,10 @@ TPhase* TImage::GetPhase(int32_t index) const {
 }
 
 void TImage::PutPhase(int32_t index, TPhase* phase) {
-  CheckSlotIndex(index, GetPhaseCount());
-  TPhase* old = Phases[static_cast<size_t>(index)];
-  if (old == phase) return;
-  Phases[static_cast<size_t>(index)] = phase;
-  if (phase) {
-    phase->Owner = this;
-    phase->Index = index;
-  }
-  if (old && old->Owner == this) {
-    old->Owner = nullptr;
-    old->Index = 0;
-  }
+  PutOwnedSlot(Phases, this, index, phase);
 }
 
-void TImage::InsertSlots(int32_t index, int32_t count) {
-  if (count <= 0) return;
-  if (index < 0 || index > GetPhaseCount()) RaiseListIndexError(index);
-  Phases.insert(Phases.begin() + index, static_cast<size_t>(count), nullptr);
-  for (int32_t i = index + count; i < GetPhaseCount(); ++i)
-    if (TPhase* phase = Phases[static_cast<size_t>(i)]) phase->Index = i;
-}
+void TImage::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Phases, index, count); }
 
 void TImage::DeleteSlots(int32_t index, int32_t count) {
   const int32_t n = GetPhaseCount();

@@ -14,12 +14,7 @@
 TPhase::TPhase() : Changes(new TPhaseChanges(this)) {}
 
 TPhase::~TPhase() {
-  for (TFrame*& slot : Frames) {
-    TFrame* frame = slot;
-    slot = nullptr;
-    delete frame;
-  }
-  Frames.clear();
+  FreeOwnedSlots(Frames);
   delete Thumbnail;
   Thumbnail = nullptr;
   if (UndoReferences > 0) {
@@ -37,27 +32,10 @@ TFrame* TPhase::GetFrame(int32_t index) const {
 }
 
 void TPhase::PutFrame(int32_t index, TFrame* frame) {
-  CheckSlotIndex(index, GetFrameCount());
-  TFrame* old = Frames[static_cast<size_t>(index)];
-  if (old == frame) return;
-  Frames[static_cast<size_t>(index)] = frame;
-  if (frame) {
-    frame->Owner = this;
-    frame->Index = index;
-  }
-  if (old && old->Owner == this) {
-    old->Owner = nullptr;
-    old->Index = 0;
-  }
+  PutOwnedSlot(Frames, this, index, frame);
 }
 
-void TPhase::InsertSlots(int32_t index, int32_t count) {
-  if (count <= 0) return;
-  if (index < 0 || index > GetFrameCount()) RaiseListIndexError(index);
-  Frames.insert(Frames.begin() + index, static_cast<size_t>(count), nullptr);
-  for (int32_t i = index + count; i < GetFrameCount(); ++i)
-    if (TFrame* frame = Frames[static_cast<size_t>(i)]) frame->Index = i;
-}
+void TPhase::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Frames, index, count); }
 
 void TPhase::DeleteSlots(int32_t index, int32_t count) {
   if (count <= 0) return;
