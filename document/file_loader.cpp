@@ -1,16 +1,24 @@
 #include "document/file_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "document/document_changes.h"
 #include "document/file_types.h"
 #include "document/formats/ani_reader.h"
+#include "document/formats/ani_writer.h"
 #include "document/formats/gif_reader.h"
+#include "document/formats/gif_writer.h"
+#include "document/formats/ico_writer.h"
 #include "document/formats/jpeg_decoder.h"
+#include "document/formats/jpeg_encoder.h"
 #include "document/formats/tga_reader.h"
+#include "document/formats/tga_writer.h"
+#include "document/image_defaults.h"
 #include "document/image_list.h"
 #include "document/native_format.h"
+#include "document/safe_file_save.h"
 #include "foundation/messages.h"
 #include "foundation/txt_consts.h"
 #include "platform/exceptions.h"
@@ -182,16 +190,110 @@ std::unique_ptr<TImages> LoadAsImageList(TFileKind kind, TStream& stream, bool f
   return list;
 }
 
-// The picture of the first selected frame, for the one-picture kinds.
-TPixels* FirstPicture(TImages& list) {
-  TFrame* frame = list.FirstSelectedFrame(list.GetSelection());
-  if (!frame || !frame->Picture) RaiseError(txtNothingSelected, std::string());
-  return frame->Picture;
+// The image a one-document save writes: the current image, else the current
+// one of the image selection.
+TImage* SavedImage(const TImages& list) {
+  if (list.CurrentImage) return list.CurrentImage;
+  const TRangeSelection& s = list.ImageSelection;
+  if (s.Count > 0 && s.Current >= 0 && s.Current < list.GetImageCount()) return list.GetImage(s.Current);
+  RaiseError(txtNothingSelected, std::string());
 }
 
-void WriteFile(const std::string& fileName, TMemoryStream& data) {
-  TFileStream file(fileName, fmCreate);
-  file.WriteBuffer(data.Memory(), int32_t(data.GetSize()));
+// The frame a one-picture save writes: the current frame of the current phase.
+TFrame* SavedFrame(const TImage& image) {
+  if (const TPhase* phase = CurrentPhaseOf(image)) {
+    if (phase->CurrentFrame) return phase->CurrentFrame;
+    const TRangeSelection& s = phase->FrameSelection;
+    if (s.Count > 0 && s.Current >= 0 && s.Current < phase->GetFrameCount())
+      return phase->GetFrame(s.Current);
+  }
+  RaiseError(txtNothingSelected, std::string());
+}
+
+// The frame's picture over its paper picture and paper colour, opaque.
+std::unique_ptr<TPixels> FlattenedPicture(const TFrame& frame) {
+  std::unique_ptr<TPixels> p(frame.ComposePicture());
+  p->FlattenRect(p->Bounds, frame.PaperColor);
+  return p;
+}
+
+void WritePNG(const TFrame& frame, TStream& stream) {
+  TPNGImage png;
+  if (ImageDefaults.IsPNGAlphaChannel) {
+    AssignPixelsToPNG(*frame.Picture, png);
+  } else {
+    // Without alpha the transparent parts show the paper, as on the canvas.
+    const std::unique_ptr<TPixels> flat = FlattenedPicture(frame);
+    png.InitTrueColor(flat->Width, flat->Height, false);
+    for (int32_t y = 0; y < flat->Height; ++y) {
+      const uint8_t* s = flat->ScanLine(y);
+      uint8_t* d = png.RowAddress(y);
+      for (int32_t x = 0; x < flat->Width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    }
+  }
+  png.SaveToStream(stream);
+}
+
+bool HasWriter(TFileKind kind) {
+  return kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF || kind == fkPNG || kind == fkBMP ||
+         kind == fkDIB || kind == fkTGA || kind == fkJPEG;
+}
+
+// Writes the current phase or frame of Image in the picture format Kind.
+void WritePicture(TFileKind kind, TImage& image, TStream& stream) {
+  switch (kind) {
+    case fkICO:
+    case fkCUR:
+      WriteICO(image, stream, kind == fkCUR);
+      break;
+    case fkANI:
+      WriteANI(image, stream);
+      break;
+    case fkGIF:
+      WriteGIF(image, stream);
+      break;
+    case fkJPEG:
+      WriteJPEG(*FlattenedPicture(*SavedFrame(image)), ImageDefaults.JPegQuality, stream);
+      break;
+    case fkPNG:
+      WritePNG(*SavedFrame(image), stream);
+      break;
+    case fkBMP:
+    case fkDIB:
+      SavedFrame(image)->Picture->SaveToStream(stream);
+      break;
+    case fkTGA:
+      WriteTGA(*SavedFrame(image)->Picture, stream);
+      break;
+  }
+}
+
+// Raises the nothing-selected error before any file is touched when the
+// save has nothing to write.
+void CheckSavedContent(TFileKind kind, const TImage& image) {
+  if (kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF) {
+    if (!CurrentPhaseOf(image)) RaiseError(txtNothingSelected, std::string());
+  } else {
+    SavedFrame(image);
+  }
+}
+
+// Whether a picture file of Kind holds every frame of Image, so that the
+// document may take the file's name and count as saved.
+bool HoldsWholeImage(TFileKind kind, const TImage& image) {
+  if (image.GetPhaseCount() != 1) return false;
+  const bool multi = kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF;
+  return multi || image.GetPhase(0)->GetFrameCount() == 1;
+}
+
+void CopyToStream(TMemoryStream& data, TStream& file) {
+  const uint8_t* p = data.Memory();
+  for (int64_t left = data.GetSize(); left > 0;) {
+    const int32_t n = int32_t(std::min<int64_t>(left, int64_t(1) << 30));
+    file.WriteBuffer(p, n);
+    p += n;
+    left -= n;
+  }
 }
 
 }  // namespace
@@ -234,8 +336,8 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
   Changes->BeginUpdate();
   try {
     const std::string path = FullPath(fileName);
-    // Everything is written to memory first, so a failing writer leaves an existing file as it was.
-    TMemoryStream data;
+    // The content is made in memory and written whole beside the old file,
+    // which it replaces only when everything is on the disk.
     if (IsNativeKind(kind)) {
       TSaveOptions options;
       InitSaveOptions(options);
@@ -243,24 +345,32 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
       options.ImageCount = ImageSelection.Count;
       if (options.ImageCount == 0) RaiseError(txtNothingSelected, std::string());
       options.IsLegacyFormat = kind != fkPVX;
-      SaveToStream(data, options);
-      WriteFile(path, data);
+      SaveFileSafely(path, [&](TStream& file) {
+        TMemoryStream data;
+        SaveToStream(data, options);
+        CopyToStream(data, file);
+      });
       for (int32_t i = 0; i < options.ImageCount; ++i) {
         TImage* image = GetImage(options.ImageFirst + i);
         if (assignFileName) image->SetFileName(path, 0, true);
         image->IsModified = false;
       }
-    } else if (kind == fkPNG) {
-      TPNGImage png;
-      AssignPixelsToPNG(*FirstPicture(*this), png);
-      png.SaveToStream(data);
-      WriteFile(path, data);
-    } else if (kind == fkBMP || kind == fkDIB) {
-      FirstPicture(*this)->SaveToStream(data);
-      WriteFile(path, data);
     } else {
+      TImage* image = SavedImage(*this);
+      CheckSavedContent(kind, *image);
       // No writer for this kind: say so rather than report a save that wrote nothing.
-      RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
+      if (!HasWriter(kind)) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
+      SaveFileSafely(path, [&](TStream& file) {
+        TMemoryStream data;
+        WritePicture(kind, *image, data);
+        CopyToStream(data, file);
+      });
+      // A file with only part of the document is an export: the document keeps
+      // its own name and its modified mark, so closing still offers to save it.
+      if (HoldsWholeImage(kind, *image)) {
+        if (assignFileName) image->SetFileName(path, 0, true);
+        image->IsModified = false;
+      }
     }
   } catch (...) {
     Changes->EndUpdate();

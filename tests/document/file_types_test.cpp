@@ -265,18 +265,16 @@ TEST_F(FileTypesTest, NativeSaveAndLoadRoundTrip) {
   EXPECT_FALSE(fs::exists(Dir / "none.pvx"));
 }
 
-TEST_F(FileTypesTest, SavingWithoutWriterRaisesAndKeepsFile) {
+TEST_F(FileTypesTest, EverySavableKindWritesAPictureThatLoadsBack) {
   List->SetImageSelection(TRangeSelection{0, 1, 0});
   for (const char* name : {"keep.gif", "keep.ico", "keep.cur", "keep.ani", "keep.tga", "keep.jpg"}) {
     const std::string path = Write(name, {'k', 'e', 'e', 'p'});
-    try {
-      List->SaveToFile(path, true);
-      FAIL() << name;
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message.find("no writer"), std::string::npos) << e.Message;
-    }
-    EXPECT_EQ(Read(path), "keep") << name;
+    List->SaveToFile(path, true);
+    std::unique_ptr<TPixels> back(LoadFileAsPixels(path));
+    ASSERT_NE(back, nullptr) << name;
+    EXPECT_GT(back->Width, 0) << name;
   }
+  // The files hold one phase of three: the document keeps its own name.
   EXPECT_TRUE(Image->FileName.empty());
 }
 
