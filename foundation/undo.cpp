@@ -72,40 +72,40 @@ TUndoHistory::TUndoHistory() { UndoList->Add(this); }
 TUndoHistory::~TUndoHistory() {
   if (UndoList) UndoList->Detach(this);
   TFlagScope busy(Busy);
-  for (TUndo*& slot : Items) {
+  for (TUndo*& slot : Entries) {
     TUndo* undo = slot;
     slot = nullptr;
     delete undo;
   }
-  Items.clear();
+  Entries.clear();
 }
 
 void TUndoHistory::FreeRange(size_t first, size_t last) {
   TFlagScope busy(Busy);
-  std::vector<TUndo*> doomed(Items.begin() + static_cast<std::ptrdiff_t>(first),
-                             Items.begin() + static_cast<std::ptrdiff_t>(last));
-  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(first),
-              Items.begin() + static_cast<std::ptrdiff_t>(last));
+  std::vector<TUndo*> doomed(Entries.begin() + static_cast<std::ptrdiff_t>(first),
+                             Entries.begin() + static_cast<std::ptrdiff_t>(last));
+  Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(first),
+              Entries.begin() + static_cast<std::ptrdiff_t>(last));
   for (TUndo* undo : doomed) delete undo;
 }
 
 void TUndoHistory::Add(TUndo* undo) {
   Guard();
   TListBracket bracket;
-  if (static_cast<size_t>(Current + 1) < Items.size())
-    FreeRange(static_cast<size_t>(Current + 1), Items.size());
-  Items.push_back(undo);
-  Current = GetCount() - 1;
+  if (static_cast<size_t>(CurrentIndex + 1) < Entries.size())
+    FreeRange(static_cast<size_t>(CurrentIndex + 1), Entries.size());
+  Entries.push_back(undo);
+  CurrentIndex = Count() - 1;
   bracket.Changed();
 }
 
 void TUndoHistory::RemoveEntry(TUndo* undo) {
   TListBracket bracket;
-  auto it = std::find(Items.begin(), Items.end(), undo);
-  if (it == Items.end()) return;
-  int32_t index = static_cast<int32_t>(it - Items.begin());
-  Items.erase(it);
-  if (Current >= index) --Current;
+  auto it = std::find(Entries.begin(), Entries.end(), undo);
+  if (it == Entries.end()) return;
+  int32_t index = static_cast<int32_t>(it - Entries.begin());
+  Entries.erase(it);
+  if (CurrentIndex >= index) --CurrentIndex;
   bracket.Changed();
 }
 
@@ -128,75 +128,75 @@ void TUndoHistory::Detach(TUndo* undo) noexcept {
 
 void TUndoHistory::Undo() {
   Guard();
-  if (Current < 0) return;
+  if (CurrentIndex < 0) return;
   TListBracket bracket;
   do {
-    TUndo* undo = Items[static_cast<size_t>(Current)];
+    TUndo* undo = Entries[static_cast<size_t>(CurrentIndex)];
     undo->Undo();
-    if (undo->DeleteAfterUndo) FreeRange(static_cast<size_t>(Current), static_cast<size_t>(Current) + 1);
-    --Current;
-  } while (Current >= 0 && Items[static_cast<size_t>(Current)]->GroupWithNext);
+    if (undo->DeleteAfterUndo) FreeRange(static_cast<size_t>(CurrentIndex), static_cast<size_t>(CurrentIndex) + 1);
+    --CurrentIndex;
+  } while (CurrentIndex >= 0 && Entries[static_cast<size_t>(CurrentIndex)]->GroupWithNext);
   bracket.Changed();
 }
 
 void TUndoHistory::Redo() {
   Guard();
-  if (Current + 1 >= GetCount()) return;
+  if (CurrentIndex + 1 >= Count()) return;
   TListBracket bracket;
   for (;;) {
-    // Current moves on only once the record is redone: a record that fails is
+    // The current index moves on only once the record is redone: a record that fails is
     // not counted as done. Records of its group redone before it were done,
     // and stay counted, so that the next Undo takes them back.
-    TUndo* undo = Items[static_cast<size_t>(Current + 1)];
+    TUndo* undo = Entries[static_cast<size_t>(CurrentIndex + 1)];
     undo->Redo();
-    ++Current;
-    if (!(undo->GroupWithNext && Current + 1 < GetCount())) break;
+    ++CurrentIndex;
+    if (!(undo->GroupWithNext && CurrentIndex + 1 < Count())) break;
   }
   bracket.Changed();
 }
 
 void TUndoHistory::ClearUndo() {
   Guard();
-  if (Current < 0) return;
+  if (CurrentIndex < 0) return;
   TListBracket bracket;
-  FreeRange(0, static_cast<size_t>(Current) + 1);
-  Current = -1;
+  FreeRange(0, static_cast<size_t>(CurrentIndex) + 1);
+  CurrentIndex = -1;
   bracket.Changed();
 }
 
 void TUndoHistory::DeleteOldest(int32_t upToIndex) {
   Guard();
-  if (upToIndex < 0 || Items.empty()) return;
-  upToIndex = std::min(upToIndex, GetCount() - 1);
+  if (upToIndex < 0 || Entries.empty()) return;
+  upToIndex = std::min(upToIndex, Count() - 1);
   TListBracket bracket;
   FreeRange(0, static_cast<size_t>(upToIndex) + 1);
-  Current = std::max(Current - upToIndex - 1, -1);
+  CurrentIndex = std::max(CurrentIndex - upToIndex - 1, -1);
   bracket.Changed();
 }
 
 void TUndoHistory::ForgetObject(TObject* obj) {
-  for (TUndo* undo : Items)
+  for (TUndo* undo : Entries)
     if (undo) undo->ForgetObject(obj);
 }
 
-bool TUndoHistory::CanUndo() const { return !ListUpdating() && !Items.empty() && Current >= 0; }
+bool TUndoHistory::CanUndo() const { return !ListUpdating() && !Entries.empty() && CurrentIndex >= 0; }
 
-bool TUndoHistory::CanRedo() const { return !ListUpdating() && !Items.empty() && Current + 1 < GetCount(); }
+bool TUndoHistory::CanRedo() const { return !ListUpdating() && !Entries.empty() && CurrentIndex + 1 < Count(); }
 
 std::string TUndoHistory::GetUndoName() const {
-  if (Current < 0 || Current >= GetCount()) return "";
-  std::vector<std::string> names{Items[static_cast<size_t>(Current)]->Name};
-  for (int32_t i = Current; i > 0 && Items[static_cast<size_t>(i - 1)]->GroupWithNext; --i)
-    names.push_back(Items[static_cast<size_t>(i - 1)]->Name);
+  if (CurrentIndex < 0 || CurrentIndex >= Count()) return "";
+  std::vector<std::string> names{Entries[static_cast<size_t>(CurrentIndex)]->Name};
+  for (int32_t i = CurrentIndex; i > 0 && Entries[static_cast<size_t>(i - 1)]->GroupWithNext; --i)
+    names.push_back(Entries[static_cast<size_t>(i - 1)]->Name);
   return JoinNames(names);
 }
 
 std::string TUndoHistory::GetRedoName() const {
-  int32_t i = Current + 1;
-  if (i < 0 || i >= GetCount()) return "";
-  std::vector<std::string> names{Items[static_cast<size_t>(i)]->Name};
-  for (; Items[static_cast<size_t>(i)]->GroupWithNext && i + 1 < GetCount(); ++i)
-    names.push_back(Items[static_cast<size_t>(i + 1)]->Name);
+  int32_t i = CurrentIndex + 1;
+  if (i < 0 || i >= Count()) return "";
+  std::vector<std::string> names{Entries[static_cast<size_t>(i)]->Name};
+  for (; Entries[static_cast<size_t>(i)]->GroupWithNext && i + 1 < Count(); ++i)
+    names.push_back(Entries[static_cast<size_t>(i + 1)]->Name);
   return JoinNames(names);
 }
 

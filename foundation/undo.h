@@ -67,10 +67,10 @@ class TUndoHistory : public TObject {
   std::string GetUndoName() const;
   std::string GetRedoName() const;
 
-  int32_t GetCount() const { return static_cast<int32_t>(Items.size()); }
-  TUndo* GetItem(int32_t index) const { return Items.at(static_cast<size_t>(index)); }
+  int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+  TUndo* Items(int32_t index) const { return Entries.at(static_cast<size_t>(index)); }
   // Index of the last done record; -1 when nothing is left to undo.
-  int32_t GetCurrent() const { return Current; }
+  int32_t Current() const { return CurrentIndex; }
   bool GetBusy() const { return Busy; }
 
  private:
@@ -81,9 +81,9 @@ class TUndoHistory : public TObject {
   // Frees the records in [First, Last) and erases their entries, with Busy set.
   void FreeRange(size_t first, size_t last);
 
-  std::vector<TUndo*> Items;
+  std::vector<TUndo*> Entries;
   bool Busy = false;
-  int32_t Current = -1;
+  int32_t CurrentIndex = -1;
 };
 
 class TUndoList : public TObject {

@@ -152,7 +152,7 @@ TEST_F(DocumentUndoTest, SetupWithOwnPictureRecordsNoPictureCopy) {
   TFrame* f = Frame(0, 1);
   TPixels* picture = f->Picture;
   f->Setup(f->Picture, 0x0000FF, TPoint{7, 7}, nullptr);
-  auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->GetItem(History()->GetCurrent()));
+  auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->Items(History()->Current()));
   ASSERT_NE(undo, nullptr);
   EXPECT_FALSE(undo->SavePicture);
   EXPECT_EQ(undo->Picture, nullptr);
@@ -224,7 +224,7 @@ TEST_F(DocumentUndoTest, DestroyedFrameIsForgotten) {
   TFrame* f = Frame(0, 1);
   f->SetHotSpot(TPoint{50, 50});
   EXPECT_EQ(f->UndoReferences, 1);
-  auto* undo = dynamic_cast<TFrameUndo*>(History()->GetItem(History()->GetCurrent()));
+  auto* undo = dynamic_cast<TFrameUndo*>(History()->Items(History()->Current()));
   // A frame outside any document, destroyed while a record points at it.
   Phase(0)->PutFrame(1, nullptr);
   Phase(0)->DeleteSlots(1, 1);
@@ -234,10 +234,10 @@ TEST_F(DocumentUndoTest, DestroyedFrameIsForgotten) {
 }
 
 TEST_F(DocumentUndoTest, FailedChangeLeavesNoRecord) {
-  const int32_t count = History()->GetCount();
+  const int32_t count = History()->Count();
   auto frame = std::make_unique<TFrame>();
   EXPECT_THROW(Phase(0)->InsertFrame(9, frame.get()), EListError);
-  EXPECT_EQ(History()->GetCount(), count);
+  EXPECT_EQ(History()->Count(), count);
 }
 
 }  // namespace

@@ -38,16 +38,16 @@ TEST(FrameDelay, SetterAndStoredFormsKeepTheRange) {
 
 TEST_F(FramesTest, SettingTheCurrentValueRecordsNothing) {
   TFrame* f = Frame(0, 1);
-  const int32_t count = History()->GetCount();
+  const int32_t count = History()->Count();
   f->SetDelay(f->Delay);
   f->SetHotSpot(f->HotSpot);
   f->SetPaper(f->PaperColor, f->PaperPicture);
   std::unique_ptr<TPixels> src(MakePicture(4, 4, 1));
   f->SetPictureRect(src.get(), TRect{10, 10, 20, 20});  // outside the source
-  EXPECT_EQ(History()->GetCount(), count);
+  EXPECT_EQ(History()->Count(), count);
   f->SetDelay(-1);
   EXPECT_EQ(double(f->Delay), 0.0);
-  EXPECT_EQ(History()->GetCount(), count + 1);
+  EXPECT_EQ(History()->Count(), count + 1);
 }
 
 TEST_F(FramesTest, SetupCopiesForeignPaperAndKeepsItsOwn) {
@@ -60,7 +60,7 @@ TEST_F(FramesTest, SetupCopiesForeignPaperAndKeepsItsOwn) {
   TPixels* own = f->PaperPicture;
   f->Setup(f->Picture, 5, TPoint{1, 1}, own);
   EXPECT_EQ(f->PaperPicture, own);
-  auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->GetItem(History()->GetCurrent()));
+  auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->Items(History()->Current()));
   ASSERT_NE(undo, nullptr);
   EXPECT_FALSE(undo->SavePaper);
   EXPECT_EQ(undo->PaperPicture, nullptr);
@@ -122,9 +122,9 @@ TEST_F(FramesTest, MoveFramesOrderAndSelection) {
   EXPECT_EQ(p->Frames, (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
   EXPECT_EQ(p->FrameSelection, (TRangeSelection{3, 2, 3}));
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(p->Frames[size_t(i)]->Index, i);
-  const int32_t count = History()->GetCount();
+  const int32_t count = History()->Count();
   p->MoveFrames(2, 3, 2);  // target inside the block
-  EXPECT_EQ(History()->GetCount(), count);
+  EXPECT_EQ(History()->Count(), count);
 }
 
 TEST_F(FramesTest, ThumbnailsDroppedOnlyWhenTheScaleChanges) {

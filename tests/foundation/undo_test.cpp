@@ -65,10 +65,10 @@ class UndoTest : public testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < History->GetCount(); ++i) names.push_back(History->GetItem(i)->Name);
+    for (int32_t i = 0; i < History->Count(); ++i) names.push_back(History->Items(i)->Name);
     return names;
   }
-  TLogUndo* Item(int32_t index) const { return static_cast<TLogUndo*>(History->GetItem(index)); }
+  TLogUndo* Item(int32_t index) const { return static_cast<TLogUndo*>(History->Items(index)); }
 
   TUndoHistory* History = nullptr;
   int Notices = 0;
@@ -77,13 +77,13 @@ class UndoTest : public testing::Test {
 TEST_F(UndoTest, GroupIsUndoneAndRedoneAsOneStep) {
   ASSERT_FALSE(AndWord.empty());
   MakeGroup();
-  EXPECT_EQ(History->GetCurrent(), 2);
+  EXPECT_EQ(History->Current(), 2);
   EXPECT_EQ(History->GetUndoName(), "C, B " + AndWord + " A");
   EXPECT_EQ(History->GetRedoName(), "");
   Notices = 0;
   History->Undo();
   EXPECT_EQ(Log, (std::vector<std::string>{"undo C", "undo B", "undo A"}));
-  EXPECT_EQ(History->GetCurrent(), -1);
+  EXPECT_EQ(History->Current(), -1);
   EXPECT_EQ(Notices, 1);
   EXPECT_FALSE(History->CanUndo());
   EXPECT_TRUE(History->CanRedo());
@@ -94,7 +94,7 @@ TEST_F(UndoTest, GroupIsUndoneAndRedoneAsOneStep) {
   Log.clear();
   History->Redo();
   EXPECT_EQ(Log, (std::vector<std::string>{"redo A", "redo B", "redo C"}));
-  EXPECT_EQ(History->GetCurrent(), 2);
+  EXPECT_EQ(History->Current(), 2);
   EXPECT_EQ(Notices, 2);
 }
 
@@ -124,7 +124,7 @@ TEST_F(UndoTest, NewRecordDropsTheRedoPart) {
   new TLogUndo(History, "C");
   EXPECT_EQ(Log, std::vector<std::string>{"free B"});
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
-  EXPECT_EQ(History->GetCurrent(), 1);
+  EXPECT_EQ(History->Current(), 1);
   EXPECT_FALSE(History->CanRedo());
 }
 
@@ -133,8 +133,8 @@ TEST_F(UndoTest, DeleteAfterUndoLeavesNothingToRedo) {
   once->DeleteAfterUndo = true;
   History->Undo();
   EXPECT_EQ(Log, (std::vector<std::string>{"undo Once", "free Once"}));
-  EXPECT_EQ(History->GetCount(), 0);
-  EXPECT_EQ(History->GetCurrent(), -1);
+  EXPECT_EQ(History->Count(), 0);
+  EXPECT_EQ(History->Current(), -1);
   EXPECT_FALSE(History->CanRedo());
 }
 
@@ -146,14 +146,14 @@ TEST_F(UndoTest, FailedRedoLeavesTheHistoryAsItWas) {
   Log.clear();
   Notices = 0;
   EXPECT_THROW(History->Redo(), Exception);
-  EXPECT_EQ(History->GetCurrent(), 0);
+  EXPECT_EQ(History->Current(), 0);
   EXPECT_EQ(Notices, 0);
   EXPECT_TRUE(History->CanRedo());
   EXPECT_EQ(History->GetRedoName(), "B");
   // The next Undo takes back A, not B that was never redone.
   History->Undo();
   EXPECT_EQ(Log, std::vector<std::string>{"undo A"});
-  EXPECT_EQ(History->GetCurrent(), -1);
+  EXPECT_EQ(History->Current(), -1);
 }
 
 TEST_F(UndoTest, FailureInsideAGroupKeepsWhatWasDoneCounted) {
@@ -163,7 +163,7 @@ TEST_F(UndoTest, FailureInsideAGroupKeepsWhatWasDoneCounted) {
   Log.clear();
   EXPECT_THROW(History->Redo(), Exception);
   EXPECT_EQ(Log, (std::vector<std::string>{"redo A", "redo B"}));
-  EXPECT_EQ(History->GetCurrent(), 1);
+  EXPECT_EQ(History->Current(), 1);
   Log.clear();
   History->Undo();
   EXPECT_EQ(Log, (std::vector<std::string>{"undo B", "undo A"}));
@@ -175,7 +175,7 @@ TEST_F(UndoTest, FailureInsideAGroupKeepsWhatWasDoneCounted) {
   Log.clear();
   EXPECT_THROW(History->Undo(), Exception);
   EXPECT_EQ(Log, std::vector<std::string>{"undo C"});
-  EXPECT_EQ(History->GetCurrent(), 1);
+  EXPECT_EQ(History->Current(), 1);
   EXPECT_FALSE(UndoList->Changes.GetUpdating());
 }
 
@@ -203,23 +203,23 @@ TEST_F(UndoTest, ClearUndoAndDeleteOldest) {
   for (const char* name : {"A", "B", "C", "D"}) new TLogUndo(History, name);
   History->Undo();
   History->Undo();
-  ASSERT_EQ(History->GetCurrent(), 1);
+  ASSERT_EQ(History->Current(), 1);
   History->ClearUndo();
   EXPECT_EQ(Names(), (std::vector<std::string>{"C", "D"}));
-  EXPECT_EQ(History->GetCurrent(), -1);
+  EXPECT_EQ(History->Current(), -1);
   EXPECT_FALSE(History->CanUndo());
   EXPECT_EQ(History->GetRedoName(), "C");
 
   auto* fresh = new TUndoHistory;
   new TLogUndo(fresh, "Set-up");
   fresh->DeleteOldest(0);
-  EXPECT_EQ(fresh->GetCount(), 0);
-  EXPECT_EQ(fresh->GetCurrent(), -1);
+  EXPECT_EQ(fresh->Count(), 0);
+  EXPECT_EQ(fresh->Current(), -1);
   // Past the end: everything there is goes, no more.
   new TLogUndo(fresh, "X");
   new TLogUndo(fresh, "Y");
   fresh->DeleteOldest(5);
-  EXPECT_EQ(fresh->GetCount(), 0);
+  EXPECT_EQ(fresh->Count(), 0);
   delete fresh;
 }
 
@@ -228,7 +228,7 @@ TEST_F(UndoTest, OwnershipAcrossRecordsHistoriesAndTheList) {
   new TLogUndo(History, "B");
   delete a;  // a record freed directly leaves its history
   EXPECT_EQ(Names(), std::vector<std::string>{"B"});
-  EXPECT_EQ(History->GetCurrent(), 0);
+  EXPECT_EQ(History->Current(), 0);
 
   TObject target;
   Item(0)->Watched = &target;
