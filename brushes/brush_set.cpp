@@ -8,7 +8,13 @@
 #include "platform/paths.h"
 
 // ---- Media built into the set: one include per medium file ----
-// (none yet)
+#include "brushes/bristle_nibs.h"
+#include "brushes/effect_nibs.h"
+#include "brushes/effect_painters.h"
+#include "brushes/file_nib.h"
+#include "brushes/medium_painters.h"
+#include "brushes/selection_nib.h"
+#include "brushes/textured_nibs.h"
 
 namespace {
 
@@ -157,15 +163,32 @@ bool FindBrush(const std::string& name, TPainter*& painter, TNib*& nib) {
 void InitializeBrushes() {
   if (BrushesCreated) return;
   BrushesCreated = true;
-  // Each medium adds its include at the top of this file and one line here
-  // (a default-constructible nib class, a painter class built from its caption).
-  // Medium brushes in table order, nib first, then painter:
-  //   CreateMedium(bkFelt, FeltNib, FeltPainter);
-  // Effect brushes, their nib sets first:
-  //   CreateEffect(bkEffectDraw, EffectDrawNibs, EffectDrawPainter);
-  // Then the selection nib and the file nib:
-  //   CreateExtraNib(0, SelectionNib);
-  //   CreateExtraNib(1, FileNib);
+  // Medium brushes in table order, nib first, then painter.
+  CreateMedium(bkFelt, FeltNib, FeltPainter);
+  CreateMedium(bkFeltBrush, FeltBrushNib, FeltBrushPainter);
+  CreateMedium(bkPencil, PencilNib, PencilPainter);
+  CreateMedium(bkAcrylic, AcrylicNib, AcrylicPainter);
+  CreateMedium(bkColorTubs, ColorTubsNib, ColorTubsPainter);
+  CreateMedium(bkQuorin, QuorinNib, QuorinPainter);
+  CreateMedium(bkWaterColor, WaterColorNib, WaterColorPainter);
+  CreateMedium(bkWaxCrayon, WaxCrayonNib, WaxCrayonPainter);
+  CreateMedium(bkOilPastel, OilPastelNib, OilPastelPainter);
+  CreateMedium(bkChalk, ChalkNib, ChalkPainter);
+  CreateMedium(bkCharcoal, CharcoalNib, CharcoalPainter);
+  CreateMedium(bkSpray, SprayNib, SprayPainter);
+  // Effect brushes in table order, each nib set first.
+  CreateEffect(bkEffectDraw, EffectDrawNibs, EffectDrawPainter);
+  CreateEffect(bkEffectErase, EffectEraseNibs, EffectErasePainter);
+  CreateEffect(bkEffectColor, EffectColorNibs, EffectColorPainter);
+  CreateEffect(bkEffectSmear, EffectSmearNibs, EffectSmearPainter);
+  CreateEffect(bkEffectLighten, EffectLightenNibs, EffectLightenPainter);
+  CreateEffect(bkEffectDarken, EffectDarkenNibs, EffectDarkenPainter);
+  CreateEffect(bkEffectSoften, EffectSoftenNibs, EffectSoftenPainter);
+  CreateEffect(bkEffectSharpen, EffectSharpenNibs, EffectSharpenPainter);
+  CreateEffect(bkEffectEdges, EffectEdgesNibs, EffectEdgesPainter);
+  // Then the nibs combined with the effect painters.
+  CreateExtraNib(0, SelectionNib);
+  CreateExtraNib(1, FileNib);
 }
 
 void FinalizeBrushes() {

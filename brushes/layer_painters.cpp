@@ -1,0 +1,297 @@
+#include "brushes/layer_painters.h"
+
+#include <algorithm>
+
+#include "brushes/editor.h"
+#include "foundation/geometry.h"
+#include "raster/compositing_rows.h"
+
+TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TPixels* canvas) {
+  if (!piece || !canvas) return TRect{};
+  const TRect placed = IntersectRects(MakeBounds(left, top, piece->Width, piece->Height), canvas->Bounds);
+  if (IsEmptyRect(placed)) return TRect{};
+  // The same rectangle in the piece's own coordinates.
+  const int32_t x0 = placed.Left - left, x1 = placed.Right - left;
+  const int32_t y0 = placed.Top - top, y1 = placed.Bottom - top;
+  auto rowVisible = [&](int32_t y) {
+    const TBGRA* p = piece->PixelAt(x0, y);
+    for (int32_t x = x0; x < x1; ++x, ++p)
+      if (p->A) return true;
+    return false;
+  };
+  int32_t top0 = y0;
+  while (top0 < y1 && !rowVisible(top0)) ++top0;
+  if (top0 == y1) return TRect{};
+  int32_t bottom0 = y1 - 1;
+  while (!rowVisible(bottom0)) --bottom0;
+  // Narrow the columns row by row: each row only scans outside the best so far.
+  int32_t first = x1, last = x0 - 1;
+  for (int32_t y = top0; y <= bottom0; ++y) {
+    const TBGRA* row = piece->PixelAt(0, y);
+    for (int32_t x = x0; x < first; ++x)
+      if (row[x].A) {
+        first = x;
+        break;
+      }
+    for (int32_t x = x1 - 1; x > last; --x)
+      if (row[x].A) {
+        last = x;
+        break;
+      }
+  }
+  return TRect{left + first, top + top0, left + last + 1, top + bottom0 + 1};
+}
+
+void CopyPictureUnder(TPixels& dest, int32_t left, int32_t top, const TPixels* source) {
+  dest.Clear();
+  dest.CopyFrom(-left, -top, source);
+}
+
+void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixels* mask, int32_t prevLeft,
+                        int32_t prevTop) {
+  if (target->Origin != TPoint{}) {
+    TPixels source(mask->Width, mask->Height);
+    CopyPictureUnder(source, prevLeft, prevTop, target);
+    target->MixFromMasked(left, top, &source, mask);
+    return;
+  }
+  // In place, without a copy of the source: destination pixel q reads q + D
+  // (D = previous minus current position), so walking rows and columns in
+  // the direction of D reads every source pixel before it is written.
+  const TRect work = IntersectRects(MakeBounds(left, top, mask->Width, mask->Height), target->ClipRect);
+  if (IsEmptyRect(work)) return;
+  const int32_t dx = prevLeft - left, dy = prevTop - top;
+  const TRect bounds = target->Bounds;
+  const int32_t yStep = dy > 0 ? 1 : -1, xStep = dx > 0 ? 1 : -1;
+  const int32_t y0 = dy > 0 ? work.Top : work.Bottom - 1, y1 = dy > 0 ? work.Bottom : work.Top - 1;
+  const int32_t x0 = dx > 0 ? work.Left : work.Right - 1, x1 = dx > 0 ? work.Right : work.Left - 1;
+  for (int32_t y = y0; y != y1; y += yStep) {
+    const TBGRA* m = mask->PixelAt(0, y - top);
+    TBGRA* d = target->PixelAt(0, y);
+    const int32_t sy = y + dy;
+    const bool rowInside = sy >= bounds.Top && sy < bounds.Bottom;
+    const TBGRA* s = rowInside ? target->PixelAt(0, sy) : nullptr;
+    // Columns whose source lies inside the picture; outside it the source is transparent.
+    const int32_t inLeft = rowInside ? std::max(work.Left, bounds.Left - dx) : work.Right;
+    const int32_t inRight = rowInside ? std::min(work.Right, bounds.Right - dx) : work.Right;
+    for (int32_t x = x0; x != x1; x += xStep) {
+      const uint8_t amount = m[x - left].A;
+      if (amount == 0) continue;
+      compositing_rows::MixPixel(d[x], x >= inLeft && x < inRight ? s[x + dx] : TBGRA{}, amount);
+    }
+  }
+}
+
+// ---- TLayerPainter ----
+
+namespace {
+
+constexpr int32_t TileShift = 3, TileSize = 1 << TileShift;
+constexpr uint8_t StrokeTile = 1, SessionTile = 2;
+
+// The tiles that R (canvas pixels) meets, as a rectangle of tile indexes.
+TRect TileRange(const TRect& r, int32_t tilesX, int32_t tilesY) {
+  if (IsEmptyRect(r) || tilesX == 0) return TRect{};
+  return IntersectRects(TRect{r.Left >> TileShift, r.Top >> TileShift, ((r.Right - 1) >> TileShift) + 1,
+                              ((r.Bottom - 1) >> TileShift) + 1},
+                        TRect{0, 0, tilesX, tilesY});
+}
+
+// Calls Part with the canvas rectangle of every horizontal run of tiles
+// inside Range that carry Bit.
+template <typename TPart>
+void ForEachRun(const std::vector<uint8_t>& tiles, int32_t tilesX, const TRect& range, uint8_t bit,
+                TPart&& part) {
+  for (int32_t ty = range.Top; ty < range.Bottom; ++ty) {
+    const uint8_t* row = &tiles[size_t(ty) * tilesX];
+    int32_t tx = range.Left;
+    while (tx < range.Right) {
+      if (!(row[tx] & bit)) {
+        ++tx;
+        continue;
+      }
+      const int32_t first = tx;
+      while (tx < range.Right && (row[tx] & bit)) ++tx;
+      part(TRect{first << TileShift, ty << TileShift, tx << TileShift, (ty + 1) << TileShift});
+    }
+  }
+}
+
+}  // namespace
+
+TLayerPainter::TLayerPainter(const std::string& caption) : TPainter(caption), Layer(new TPixels()) {}
+
+TLayerPainter::~TLayerPainter() { delete Layer; }
+
+void TLayerPainter::Deselected() {
+  Layer->SetSize(0, 0);
+  LayerRect = TRect{};
+  TPainter::Deselected();
+}
+
+void TLayerPainter::BeginSession(TPixels* canvas, TPixels* picture) {
+  TPainter::BeginSession(canvas, picture);
+  Sign = 0;
+  if (canvas && (Layer->Width != canvas->Width || Layer->Height != canvas->Height)) {
+    Layer->SetSize(canvas->Width, canvas->Height);
+    Layer->Clear();
+    LayerRect = TRect{};
+  }
+  TilesX = (Layer->Width + TileSize - 1) / TileSize;
+  TilesY = (Layer->Height + TileSize - 1) / TileSize;
+  Tiles.assign(size_t(TilesX) * size_t(TilesY), 0);
+}
+
+void TLayerPainter::EndSession() {
+  // Clear the used part of the layer, tile row by tile row in runs.
+  ForEachRun(Tiles, TilesX, TileRange(LayerRect, TilesX, TilesY), SessionTile,
+             [&](const TRect& r) { Layer->FillRect(IntersectRects(r, LayerRect), TRGBA{}); });
+  LayerRect = TRect{};
+  Tiles.clear();
+  TilesX = TilesY = 0;
+  TPainter::EndSession();
+}
+
+void TLayerPainter::MarkChanged(const TRect& r) {
+  const TRect tiles = TileRange(r, TilesX, TilesY);
+  for (int32_t ty = tiles.Top; ty < tiles.Bottom; ++ty) {
+    uint8_t* tile = &Tiles[size_t(ty) * TilesX + tiles.Left];
+    for (int32_t tx = tiles.Left; tx < tiles.Right; ++tx) *tile++ |= StrokeTile | SessionTile;
+  }
+}
+
+TRect TLayerPainter::PlacedRect(int32_t left, int32_t top, const TPixels* piece) const {
+  return IntersectRects(MakeBounds(left, top, piece->Width, piece->Height), Canvas->Bounds);
+}
+
+void TLayerPainter::ClearStrokeTiles(const TRect& r) {
+  const TRect tiles = TileRange(r, TilesX, TilesY);
+  for (int32_t ty = tiles.Top; ty < tiles.Bottom; ++ty) {
+    uint8_t* tile = &Tiles[size_t(ty) * TilesX + tiles.Left];
+    for (int32_t tx = tiles.Left; tx < tiles.Right; ++tx) *tile++ &= uint8_t(~StrokeTile);
+  }
+}
+
+bool TLayerPainter::TakeSign(int32_t pressure) {
+  if (pressure == 0) return false;
+  const int32_t sign = pressure < 0 ? -1 : 1;
+  if (Sign != 0 && Sign != sign) return false;
+  Sign = sign;
+  return true;
+}
+
+void TLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) {
+  Layer->DrawOver(left, top, piece);
+}
+
+void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
+                             bool, bool, TRect& rect) {
+  rect = TRect{};
+  if (!Canvas || !dab || !TakeSign(pressure)) return;
+  const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
+  rect = VisiblePieceRect(left, top, dab, Canvas);
+  if (IsEmptyRect(rect)) return;
+  if (pressure < 0) {
+    Canvas->EraseFrom(left, top, dab);
+  } else {
+    LayIntoLayer(left, top, dab);
+    LayerRect = UnionRects(LayerRect, rect);
+    MarkChanged(rect);
+  }
+}
+
+void TLayerPainter::PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
+                              TRect& outRect) {
+  outRect = TRect{};
+  if (!Canvas || !area || !TakeSign(pressure)) return;
+  outRect = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
+  if (IsEmptyRect(outRect)) return;
+  if (pressure < 0) {
+    Canvas->EraseFrom(rect.Left, rect.Top, area);
+  } else {
+    Layer->DrawOver(rect.Left, rect.Top, area);
+    LayerRect = UnionRects(LayerRect, outRect);
+    MarkChanged(outRect);
+  }
+}
+
+void TLayerPainter::DoEndStroke() {
+  if (!Canvas || IsEmptyRect(LayerRect)) return;
+  const TRect c = IntersectRects(IntersectRects(StrokeRect, LayerRect), Canvas->Bounds);
+  if (!IsEmptyRect(c))
+    ForEachRun(Tiles, TilesX, TileRange(c, TilesX, TilesY), StrokeTile,
+               [&](const TRect& r) { CompositePart(IntersectRects(r, c)); });
+  ClearStrokeTiles(StrokeRect);
+}
+
+void TLayerPainter::CompositePart(const TRect& r) { RestoreAndDrawOver(r); }
+
+void TLayerPainter::RestoreAndDrawOver(const TRect& r) {
+  Canvas->SetClipRect(r);
+  try {
+    if (Picture) Canvas->CopyFrom(0, 0, Picture);
+    Canvas->DrawOver(0, 0, Layer);
+  } catch (...) {
+    Canvas->SetClipRect(Canvas->Bounds);
+    throw;
+  }
+  Canvas->SetClipRect(Canvas->Bounds);
+}
+
+void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelOperator op, uint8_t amount) {
+  const TRect part = IntersectRects(r, Canvas->Bounds);
+  if (IsEmptyRect(part)) return;
+  const bool fused = base && base->Width == Canvas->Width && base->Height == Canvas->Height &&
+                     Canvas->Origin == TPoint{} && Layer->Width == Canvas->Width &&
+                     Layer->Height == Canvas->Height;
+  if (!fused) {
+    Canvas->SetClipRect(part);
+    if (base) Canvas->CopyFrom(0, 0, base);
+    Canvas->ApplyFrom(0, 0, Layer, amount, op);
+    Canvas->SetClipRect(Canvas->Bounds);
+    return;
+  }
+  const int32_t width = part.Right - part.Left;
+  for (int32_t y = part.Top; y < part.Bottom; ++y) {
+    TBGRA* d = Canvas->PixelAt(part.Left, y);
+    const TBGRA* b = base->PixelAt(part.Left, y);
+    const TBGRA* s = Layer->PixelAt(part.Left, y);
+    for (int32_t x = 0; x < width; ++x) d[x] = s[x].A ? op(s[x], b[x], amount) : b[x];
+  }
+}
+
+// ---- TEffectLayerPainter ----
+
+TEffectLayerPainter::TEffectLayerPainter(const std::string& caption)
+    : TLayerPainter(caption), Underlay(new TPixels()) {}
+
+TEffectLayerPainter::~TEffectLayerPainter() { delete Underlay; }
+
+void TEffectLayerPainter::Deselected() {
+  Underlay->SetSize(0, 0);
+  UnderlayRect = TRect{};
+  TLayerPainter::Deselected();
+}
+
+void TEffectLayerPainter::BeginSession(TPixels* canvas, TPixels* picture) {
+  TLayerPainter::BeginSession(canvas, picture);
+  if (canvas) Underlay->SetSize(canvas->Width, canvas->Height);
+  UnderlayRect = TRect{};
+}
+
+void TEffectLayerPainter::ExtendUnderlay(const TRect& r) {
+  if (!Canvas) return;
+  const TRect u = IntersectRects(UnionRects(UnderlayRect, r), Canvas->Bounds);
+  if (IsEmptyRect(u) || u == UnderlayRect) return;
+  Underlay->SetClipRect(u);
+  Underlay->CopyFromAround(0, 0, Canvas, UnderlayRect);
+  Underlay->SetClipRect(Underlay->Bounds);
+  UnderlayRect = u;
+}
+
+void TEffectLayerPainter::DoEndStroke() {
+  // Every part of the layer must have its untouched canvas in the underlay
+  // before the first composite there.
+  ExtendUnderlay(LayerRect);
+  TLayerPainter::DoEndStroke();
+}

@@ -1,0 +1,140 @@
+// One fixed stroke of every brush of the set, with its own nib, compared
+// with a stored picture. The stored pictures are raw rows of blue, green,
+// red, alpha bytes, top row first, in tests/brushes/data/golden/<name>.raw;
+// run with PICTAVO_UPDATE_GOLDENS=1 to write them anew after an intended
+// change, and look at the difference before keeping it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/effect_nibs.h"
+#include "brushes/painter.h"
+#include "brushes/pen_nibs.h"
+#include "painter_fixture.h"
+
+using namespace brush_test;
+
+namespace {
+
+constexpr int32_t GoldenWidth = 48, GoldenHeight = 32;
+
+// An opaque pattern with a transparent margin and a transparent hole, so
+// that erasing, recolouring and edge tracing have something to show.
+std::unique_ptr<TPixels> GoldenPicture() {
+  auto p = PatternPicture(GoldenWidth, GoldenHeight);
+  for (int32_t y = 0; y < GoldenHeight; ++y)
+    for (int32_t x = 0; x < GoldenWidth; ++x) {
+      const bool margin = x < 3 || y < 3 || x >= GoldenWidth - 3 || y >= GoldenHeight - 3;
+      const bool hole = x >= 20 && x < 27 && y >= 12 && y < 19;
+      if (margin || hole) *p->PixelAt(x, y) = TBGRA{};
+    }
+  return p;
+}
+
+std::string GoldenPath(const std::string& name) {
+  return std::string(PICTAVO_SOURCE_DIR) + "/tests/brushes/data/golden/" + name + ".raw";
+}
+
+std::vector<uint8_t> Bytes(const TPixels& p) {
+  std::vector<uint8_t> bytes;
+  for (int32_t y = 0; y < p.Height; ++y) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
+    bytes.insert(bytes.end(), row, row + size_t(p.Width) * 4);
+  }
+  return bytes;
+}
+
+class GoldenStrokeTest : public EditorTest, public testing::WithParamInterface<TBrushKind> {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeBrushes();
+  }
+  void TearDown() override {
+    FinalizeBrushes();
+    EditorTest::TearDown();
+  }
+};
+
+TEST_P(GoldenStrokeTest, StrokeMatchesTheStoredPicture) {
+  const TBrushKind kind = GetParam();
+  const std::string name = BrushSettingsName(kind);
+  const TBrushEntry& brush = GetBrush(kind);
+  ASSERT_NE(brush.Painter, nullptr);
+
+  Editor->SetColor(MakeRGBA(40, 90, 200, 220));
+  SelectBrush(kind);
+  if (IsEffectBrush(kind)) {
+    auto* nibs = static_cast<TEffectNibs*>(brush.NibSet);
+    ASSERT_NE(nibs, nullptr);
+    TPenNib* nib = nibs->GetNib(nkRound);
+    nib->SetSize(7);
+    Editor->SetNib(nib);
+  }
+  ASSERT_NE(Editor->Nib, Editor->DefaultNib);
+
+  auto picture = GoldenPicture();
+  TPixels canvas(GoldenWidth, GoldenHeight);
+  canvas.CopyFrom(0, 0, picture.get());
+  RandSeed = 20240611;
+  Editor->BeginSession(&canvas, picture.get(), TRGBA{}, nullptr);
+  TPainter* painter = Editor->Painter;
+  painter->BeginStroke();
+  // A wave across the picture at sub-pixel positions, pressure rising and falling.
+  for (int32_t i = 0; i <= 40; ++i) {
+    const double x = 4.3 + i, y = 15.6 + 8.0 * std::sin(i / 6.0);
+    const int32_t pressure = 80 + (i * 13) % 120;
+    painter->Dab(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)), pressure);
+  }
+  const TRect strokeRect = painter->StrokeRect;
+  painter->EndStroke();
+  Editor->EndSession();
+
+  EXPECT_TRUE(IsRectInRect(canvas.Bounds, strokeRect));
+  EXPECT_TRUE(ChangesInside(canvas, *picture, strokeRect));
+  EXPECT_FALSE(SamePixels(canvas, *picture)) << name << " painted nothing";
+
+  const std::vector<uint8_t> actual = Bytes(canvas);
+  const std::string path = GoldenPath(name);
+  const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(actual.data()), std::streamsize(actual.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
+  const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(expected.size(), actual.size());
+  int32_t differing = 0, firstX = -1, firstY = -1;
+  for (size_t i = 0; i < actual.size(); i += 4)
+    if (std::memcmp(&actual[i], &expected[i], 4) != 0) {
+      if (differing++ == 0) {
+        firstX = int32_t(i / 4) % GoldenWidth;
+        firstY = int32_t(i / 4) / GoldenWidth;
+      }
+    }
+  EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels differ, the first at (" << firstX << ", "
+                          << firstY << ")";
+}
+
+std::vector<TBrushKind> AllBrushes() {
+  std::vector<TBrushKind> kinds;
+  for (int32_t i = 0; i < BrushKindCount; ++i) kinds.push_back(TBrushKind(i));
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBrush, GoldenStrokeTest, testing::ValuesIn(AllBrushes()),
+                         [](const testing::TestParamInfo<TBrushKind>& info) {
+                           return std::string(BrushSettingsName(info.param));
+                         });
+
+}  // namespace
