@@ -1,0 +1,297 @@
+// The open and save dialogs and the message box on Qt's dialogs.
+#include "platform/dialogs.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "platform/qt_window.h"
+
+namespace {
+
+TFileDialogResponder FileDialogResponder;
+TMessageDlgResponder MessageDlgResponder;
+
+bool IsOffscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+QWidget* DialogParent() {
+  if (!Application || !Application->MainForm() || !Application->MainForm()->HandleAllocated()) return nullptr;
+  return QtWidget(Application->MainForm());
+}
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<std::string> SplitBars(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    if (bar == std::string::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The folder of a file name, for a dialog without an initial folder.
+QString FolderOf(const std::string& fileName) {
+  if (fileName.empty()) return QString();
+  return QFileInfo(ToQt(fileName)).absolutePath();
+}
+
+bool RunFileDialog(TOpenDialog& dialog) {
+  bool save = dialog.IsSaveDialog();
+  QFileDialog box(DialogParent(), ToQt(dialog.Title));
+  box.setOption(QFileDialog::DontUseNativeDialog, true);
+  box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save)
+    box.setFileMode(QFileDialog::AnyFile);
+  else if (dialog.Options.Contains(ofAllowMultiSelect))
+    box.setFileMode(QFileDialog::ExistingFiles);
+  else if (dialog.Options.Contains(ofFileMustExist))
+    box.setFileMode(QFileDialog::ExistingFile);
+  else
+    box.setFileMode(QFileDialog::AnyFile);
+  box.setOption(QFileDialog::DontConfirmOverwrite, !(save && dialog.Options.Contains(ofOverwritePrompt)));
+  box.setOption(QFileDialog::ReadOnly, false);
+  if (dialog.Options.Contains(ofForceShowHidden)) box.setFilter(box.filter() | QDir::Hidden);
+  QStringList filters = ToQt(FilterToQtFilter(dialog.Filter)).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  if (!filters.isEmpty()) {
+    box.setNameFilters(filters);
+    int index = dialog.FilterIndex - 1;
+    if (index >= 0 && index < filters.size()) box.selectNameFilter(filters[index]);
+  }
+  if (!dialog.DefaultExt.empty()) box.setDefaultSuffix(ToQt(dialog.DefaultExt));
+  QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
+  if (!folder.isEmpty()) box.setDirectory(folder);
+  if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
+  if (box.exec() != QDialog::Accepted) return false;
+  QStringList chosen = box.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  dialog.Files.clear();
+  for (const QString& name : chosen) dialog.Files.push_back(name.toStdString());
+  int index = filters.indexOf(box.selectedNameFilter());
+  if (index >= 0) dialog.FilterIndex = index + 1;
+  return true;
+}
+
+const char* StandardCaption(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+      return "&Yes";
+    case mbNo:
+      return "&No";
+    case mbOK:
+      return "OK";
+    case mbCancel:
+      return "Cancel";
+    case mbAbort:
+      return "&Abort";
+    case mbRetry:
+      return "&Retry";
+    case mbIgnore:
+      return "&Ignore";
+    case mbAll:
+      return "&All";
+    case mbNoToAll:
+      return "N&o to All";
+    case mbYesToAll:
+      return "Yes to &All";
+    case mbHelp:
+      return "&Help";
+  }
+  return "";
+}
+
+QMessageBox::ButtonRole RoleOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+    case mbYesToAll:
+    case mbAll:
+      return QMessageBox::YesRole;
+    case mbNo:
+    case mbNoToAll:
+      return QMessageBox::NoRole;
+    case mbOK:
+      return QMessageBox::AcceptRole;
+    case mbCancel:
+    case mbAbort:
+      return QMessageBox::RejectRole;
+    case mbHelp:
+      return QMessageBox::HelpRole;
+    default:
+      return QMessageBox::ActionRole;
+  }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return QMessageBox::Warning;
+    case mtError:
+      return QMessageBox::Critical;
+    case mtInformation:
+      return QMessageBox::Information;
+    case mtConfirmation:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+constexpr TMsgDlgBtn AllButtons[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                                     mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
+
+// The answer of a box closed without a button.
+TModalResult EscapeResult(TMsgDlgButtons buttons) {
+  if (buttons.Contains(mbCancel)) return mrCancel;
+  if (buttons.Contains(mbNo)) return mrNo;
+  int count = 0;
+  TMsgDlgBtn only = mbOK;
+  for (TMsgDlgBtn b : AllButtons)
+    if (buttons.Contains(b) && b != mbHelp) {
+      ++count;
+      only = b;
+    }
+  return count == 1 ? ModalResultOfButton(only) : mrCancel;
+}
+
+}  // namespace
+
+// --- File dialogs -----------------------------------------------------------------
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+
+bool TOpenDialog::Execute() {
+  bool accepted = false;
+  if (FileDialogResponder) {
+    Files.clear();
+    accepted = FileDialogResponder(*this);
+    if (accepted && Files.empty() && !FileName.empty()) Files.push_back(FileName);
+    if (accepted && Files.empty()) accepted = false;
+  } else if (!IsOffscreen()) {
+    accepted = RunFileDialog(*this);
+  }
+  if (!accepted) return false;
+  if (IsSaveDialog() && Files.size() > 1) Files.resize(1);
+  FileName = Files.front();
+  return true;
+}
+
+TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+
+TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder) {
+  TFileDialogResponder previous = std::move(FileDialogResponder);
+  FileDialogResponder = std::move(responder);
+  return previous;
+}
+
+std::string FilterToQtFilter(const std::string& filter) {
+  std::vector<std::string> parts = SplitBars(filter);
+  std::string result;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string description = Trim(parts[i]);
+    std::string patterns = parts[i + 1];
+    if (description.empty() && Trim(patterns).empty()) break;
+    // Qt reads the patterns from the last parentheses of the entry.
+    if (!description.empty() && description.back() == ')') {
+      size_t open = description.rfind('(');
+      if (open != std::string::npos) description = Trim(description.substr(0, open));
+    }
+    std::string list;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+      size_t semicolon = patterns.find(';', start);
+      if (semicolon == std::string::npos) semicolon = patterns.size();
+      std::string pattern = Trim(patterns.substr(start, semicolon - start));
+      if (!pattern.empty()) list += (list.empty() ? "" : " ") + pattern;
+      start = semicolon + 1;
+    }
+    if (!result.empty()) result += ";;";
+    result += description.empty() ? list : description + " (" + list + ")";
+  }
+  return result;
+}
+
+// --- Message boxes ----------------------------------------------------------------
+
+TModalResult ModalResultOfButton(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+    case mbAll:
+      return mrAll;
+    case mbNoToAll:
+      return mrNoToAll;
+    case mbYesToAll:
+      return mrYesToAll;
+    case mbHelp:
+      return mrNone;
+  }
+  return mrNone;
+}
+
+TModalResult ExecuteMessageDlg(const TMessageDlgRequest& request) {
+  if (MessageDlgResponder) return MessageDlgResponder(request);
+  if (IsOffscreen()) return EscapeResult(request.Buttons);
+  std::string title = request.Title;
+  if (title.empty() && Application) title = Application->Title;
+  QMessageBox box(IconOf(request.Type), ToQt(title), ToQt(request.Text), QMessageBox::NoButton,
+                  DialogParent());
+  std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> made;
+  QPushButton* first = nullptr;
+  for (TMsgDlgBtn b : AllButtons) {
+    if (!request.Buttons.Contains(b)) continue;
+    std::string caption = StandardCaption(b);
+    for (const auto& [button, text] : request.Captions)
+      if (button == b) caption = text;
+    QPushButton* pushed = box.addButton(ToQt(caption), RoleOf(b));
+    if (!first) first = pushed;
+    made.emplace_back(pushed, b);
+  }
+  if (made.empty()) made.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mbOK);
+  if (first) box.setDefaultButton(first);
+  box.exec();
+  for (const auto& [button, b] : made)
+    if (box.clickedButton() == button) return ModalResultOfButton(b);
+  return EscapeResult(request.Buttons);
+}
+
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  TMessageDlgRequest request;
+  request.Text = text;
+  request.Type = type;
+  request.Buttons = buttons;
+  return ExecuteMessageDlg(request);
+}
+
+TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder responder) {
+  TMessageDlgResponder previous = std::move(MessageDlgResponder);
+  MessageDlgResponder = std::move(responder);
+  return previous;
+}
