@@ -1,0 +1,194 @@
+// TArea: creation, the picture-size buffers and repaint, dirty rectangle,
+// onion-skin settings and the choice of the current tool.
+#include "canvas/area.h"
+
+#include <algorithm>
+
+#include "canvas/task.h"
+#include "document/document_changes.h"
+#include "document/image_list.h"
+#include "foundation/geometry.h"
+#include "raster/pixels.h"
+#include "widgets/appearance.h"
+
+TArea* Area = nullptr;
+
+namespace {
+
+// The fill of the client area and thumbnail while no tool is current.
+TRGBA ControlColor() {
+  TRGBA c = SystemScheme.Face;
+  c.A = 255;
+  return c;
+}
+
+}  // namespace
+
+TArea::TArea(TComponent* owner) : TScrollingWidget(owner) {
+  SetTabOrder(0);
+  SetBorder(true);
+  Activation = waFocus;
+  SetTabStop(true);
+  // The area takes the capture itself, after the tool has seen the press.
+  ControlStyle &= ~csCaptureMouse;
+  Changes = new TChanges(this);
+  Changes->AddBeginUpdateHandler(TNotifyEvent(this, &TArea::ResetDirtyRect));
+  Tablet = new TTablet();
+  Tablet->Acquire();
+  BackgroundPixels = new TPixels();
+  DisplayPixels = new TPixels();
+  Pixels = new TPixels();
+  if (Images) {
+    Images->Changes->AddEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));
+    SubscribedImages = Images;
+  }
+}
+
+TArea::~TArea() {
+  Destroying();
+  if (SubscribedImages && Images == SubscribedImages)
+    Images->Changes->RemoveEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));
+  SubscribedImages = nullptr;
+  if (HandleAllocated()) DestroyHandle();
+  delete BackgroundPixels;
+  delete DisplayPixels;
+  delete Pixels;
+  BackgroundPixels = DisplayPixels = Pixels = nullptr;
+  delete Tablet;
+  Tablet = nullptr;
+  Changes->RemoveBeginUpdateHandler(TNotifyEvent(this, &TArea::ResetDirtyRect));
+  delete Changes;
+  Changes = nullptr;
+  if (Area == this) Area = nullptr;
+}
+
+void TArea::CreateWnd() {
+  TScrollingWidget::CreateWnd();
+  Tablet->Attach(WindowHandle());
+}
+
+void TArea::DestroyWnd() {
+  Tablet->Detach();
+  TScrollingWidget::DestroyWnd();
+}
+
+// ---- Buffers and repaint ----
+
+void TArea::ComposeBackgroundRect(const TRect& r) {
+  if (!Task) return;
+  BackgroundPixels->SetClipRect(r);
+  try {
+    Task->ComposeBackground();
+  } catch (...) {
+    BackgroundPixels->SetClipRect(BackgroundPixels->Bounds);
+    throw;
+  }
+  BackgroundPixels->SetClipRect(BackgroundPixels->Bounds);
+}
+
+void TArea::ComposeDisplayRect(const TRect& r) {
+  if (!Task) return;
+  DisplayPixels->SetClipRect(r);
+  try {
+    Task->ComposeDisplay();
+  } catch (...) {
+    DisplayPixels->SetClipRect(DisplayPixels->Bounds);
+    throw;
+  }
+  DisplayPixels->SetClipRect(DisplayPixels->Bounds);
+}
+
+void TArea::RefreshRect(const TRect& r) {
+  if (IsEmptyRect(r)) return;
+  ComposeDisplayRect(r);
+  TRect client = InflateRectXY(ImageToClientRect(r), 1, 1);
+  client = IntersectRects(client, ClientRect());
+  if (!IsEmptyRect(client) && HandleAllocated()) InvalidateRect(client);
+}
+
+void TArea::InvalidateClientRect(const TRect& r) {
+  TRect client = IntersectRects(r, ClientRect());
+  if (IsEmptyRect(client) || !HandleAllocated()) return;
+  InvalidateRect(client);
+  Update();
+}
+
+void TArea::InvalidateImage() {
+  TUpdateScope scope(*Changes);
+  DirtyRect = {-2147483647, -2147483647, 2147483647, 2147483647};
+  Changes->Changed(acDirty);
+}
+
+void TArea::InvalidateImageRect(const TRect& r) {
+  TUpdateScope scope(*Changes);
+  DirtyRect = UnionRects(DirtyRect, r);
+  Changes->Changed(acDirty);
+}
+
+void TArea::ResetDirtyRect(TObject*) { DirtyRect = {}; }
+
+void TArea::PaintThumbnail(TPixels* pixels, const TRect& rect) {
+  if (Task)
+    Task->PaintThumbnail(pixels, rect);
+  else
+    pixels->Fill(ControlColor());
+}
+
+void TArea::PaintClient(TPixels* pixels) {
+  if (Task)
+    Task->Paint(pixels);
+  else
+    pixels->Fill(ControlColor());
+}
+
+void TArea::ImagesEndUpdate(TObject*) {
+  if (!NeedsRepaint) return;
+  if (Images && Images->Changes->GetUpdating()) return;
+  NeedsRepaint = false;
+  if (HandleAllocated()) Invalidate();
+}
+
+// ---- Onion skins ----
+
+void TArea::SetOnionSkins(TOnionSkins value) {
+  if (value == OnionSkins) return;
+  OnionSkins = value;
+  if (value != 0) LastOnionSkins = value;
+  Changes->Changed(acOnionSkins);
+}
+
+TOnionSkins TArea::SetLastOnionSkins(TOnionSkins value) {
+  if (value == 0) return 0;
+  LastOnionSkins = value;
+  return value;
+}
+
+// ---- The current tool ----
+
+void TArea::SetTask(TTask* task) {
+  if (IsSettingTask || task == Task) return;
+  IsSettingTask = true;
+  try {
+    TUpdateScope scope(*Changes);
+    if (Task) {
+      PreviousTask = Task;
+      Task->Deactivate();
+      Task->IsCurrent = false;
+    }
+    Task = task;
+    if (Task) {
+      Task->IsCurrent = true;
+      Task->Activate();
+    }
+    Changes->Changed(acTask);
+    if (Task) {
+      TAreaGeometry g;
+      Task->GetGeometry(g);
+      if (!(g == Geometry)) UpdateGeometry(true);
+    }
+  } catch (...) {
+    IsSettingTask = false;
+    throw;
+  }
+  IsSettingTask = false;
+}

@@ -1,0 +1,425 @@
+#include "canvas/document_container.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "canvas/task.h"
+#include "document/document_changes.h"
+#include "document/file_history.h"
+#include "document/file_loader.h"
+#include "document/file_types.h"
+#include "document/native_format.h"
+#include "document/safe_file_save.h"
+#include "foundation/command_line.h"
+#include "foundation/messages.h"
+#include "foundation/paths.h"
+#include "foundation/text_tables.h"
+#include "foundation/txt_consts.h"
+#include "foundation/undo.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/streams.h"
+#include "widgets/file_dialogs.h"
+
+// The container's own texts: the question asked before a modified image is
+// closed and its buttons.
+#define PICTAVO_CONTAINER_TEXTS(X)                                       \
+  X(txtContainerSavePrompt, "Save the changes to \"%\" before closing?") \
+  X(txtContainerSaveButton, "&Save")                                     \
+  X(txtContainerDontSaveButton, "&Don't Save")
+PICTAVO_CONTAINER_TEXTS(PICTAVO_TEXT_TABLE_DECLARE)
+PICTAVO_TEXT_TABLE(PICTAVO_CONTAINER_TEXTS, InitializeContainerTexts, FinalizeContainerTexts, 0x5A3C, 0x0711,
+                   0x6C2B)
+
+bool IsOnePicture = false;
+TExternalImage ExternalImage;
+TAltLayout AltLayout;
+std::array<uint8_t, ShapeGroupCount> ShapeVariants{};
+
+TFreeHandDotsTask* FreeHandDotsTask = nullptr;
+TFreeHandCurveTask* FreeHandCurveTask = nullptr;
+TTask* LineSingleTask = nullptr;
+TLineRaysTask* LineRaysTask = nullptr;
+TTask* EllipseOutlineTask = nullptr;
+TTask* EllipseFilledTask = nullptr;
+TTask* RectangleOutlineTask = nullptr;
+TTask* RectangleFilledTask = nullptr;
+TTask* RegularPolygonSimpleTask = nullptr;
+TTask* RegularPolygonFilledTask = nullptr;
+TTask* StarTask = nullptr;
+TTask* StarFilledTask = nullptr;
+TTask* SplineSimpleTask = nullptr;
+TTask* SplineClosedTask = nullptr;
+TTask* SplineFilledTask = nullptr;
+TTask* PolygonSimpleTask = nullptr;
+TTask* PolygonClosedTask = nullptr;
+TTask* PolygonFilledTask = nullptr;
+TTask* FillAreaTask = nullptr;
+TTask* FillReplaceTask = nullptr;
+TTask* TextTask = nullptr;
+TTask* SelectionTask = nullptr;
+TTask* StampTask = nullptr;
+TTask* HotSpotTask = nullptr;
+TTask* PickColorTask = nullptr;
+TTask* SymmetryTask = nullptr;
+TTask* PreviewTask = nullptr;
+
+TFileOpenDialog* FileOpenDialog = nullptr;
+TFileSaveDialog* FileSaveDialog = nullptr;
+
+namespace {
+
+// Absolute, with "." and ".." resolved, as the class library's ExpandFileName.
+std::string ExpandFileName(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(NativePath(name), error);
+  if (error) return name;
+  return path.lexically_normal().string();
+}
+
+std::string FolderOf(const std::string& fileName) {
+  size_t slash = fileName.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+// Shows the exception being handled, as the application does at its loop.
+void ShowCurrentError() {
+  if (Application) Application->HandleException(nullptr);
+}
+
+// Every image deleted and one new default image made, unmodified and untouched.
+void ResetToNewImage() {
+  TUpdateScope scope(*Images->Changes);
+  Images->DeleteImages(0, Images->GetImageCount());
+  Images->NewImage(0, true, true, nfDefault);
+  TImage* image = Images->GetImage(0);
+  image->IsModified = false;
+  image->IsUntouched = true;
+  Images->RenumberTitles(std::string());
+}
+
+bool IsDocumentKind(TFileKind kind) { return kind == fkPVX || kind == fkQVF; }
+
+bool CanSaveAs(const std::string& fileName) {
+  int32_t k = FileTypeOf(fileName);
+  return k >= 0 && FileTypes[k].CanSave;
+}
+
+// The file every selected image belongs to; '' when they differ or have none.
+std::string SelectedFileName() {
+  const TRangeSelection& s = Images->ImageSelection;
+  if (s.Count <= 0) return std::string();
+  std::string name = Images->GetImage(s.First)->FileName;
+  for (int32_t i = s.First + 1; i < s.First + s.Count; ++i)
+    if (!SameTextAscii(Images->GetImage(i)->FileName, name)) return std::string();
+  return name;
+}
+
+bool SaveSelectionTo(const std::string& fileName) {
+  try {
+    Images->SaveToFile(fileName, true);
+  } catch (...) {
+    ShowCurrentError();
+    return false;
+  }
+  const int32_t k = FileTypeOf(fileName);
+  if (FileHistory && k >= 0 && IsDocumentKind(FileTypes[k].Kind))
+    FileHistory->AddFile(ExpandFileName(fileName));
+  return true;
+}
+
+// Selects image Index together with the images of the same document file
+// when they lie next to it, so that saving it keeps the rest of that file.
+void SelectDocumentOf(int32_t index) {
+  const std::string& name = Images->GetImage(index)->FileName;
+  int32_t first = index, last = index;
+  if (!name.empty()) {
+    while (first > 0 && SameTextAscii(Images->GetImage(first - 1)->FileName, name)) --first;
+    while (last + 1 < Images->GetImageCount() && SameTextAscii(Images->GetImage(last + 1)->FileName, name))
+      ++last;
+  }
+  Images->SetImageSelection({first, last - first + 1, index});
+}
+
+bool SharesFileWithOthers(int32_t first, int32_t count) {
+  const std::string& name = Images->GetImage(first)->FileName;
+  if (name.empty()) return false;
+  for (int32_t i = 0; i < Images->GetImageCount(); ++i)
+    if ((i < first || i >= first + count) && SameTextAscii(Images->GetImage(i)->FileName, name)) return true;
+  return false;
+}
+
+// Asks whether to save Image before it is closed: mrYes, mrNo or mrCancel.
+TModalResult AskToSave(const TImage& image) {
+  TMessageDlgRequest request;
+  request.Text = FormatText(txtContainerSavePrompt, image.Title);
+  request.Type = mtConfirmation;
+  request.Buttons = mbYesNoCancel;
+  request.Captions = {
+      {mbYes, txtContainerSaveButton}, {mbNo, txtContainerDontSaveButton}, {mbCancel, txtButtonCancel}};
+  return ExecuteMessageDlg(request);
+}
+
+// Offers every modified image of the range for saving. False when the user
+// cancelled or a save did not happen.
+bool ConfirmClose(int32_t first, int32_t count) {
+  for (int32_t i = first; i < first + count; ++i) {
+    TImage* image = Images->GetImage(i);
+    if (!image->IsModified) continue;
+    TModalResult answer = AskToSave(*image);
+    if (answer == mrNo) continue;
+    if (answer != mrYes) return false;
+    SelectDocumentOf(i);
+    const TRangeSelection s = Images->ImageSelection;
+    // Part of a file whose other images lie apart: saving would drop them.
+    bool saved = SharesFileWithOthers(s.First, s.Count) ? SaveImagesAs() : SaveImages();
+    if (!saved) return false;
+  }
+  return true;
+}
+
+void RenumberAfterClose() {
+  if (ExternalEditMode) {
+    Images->RenumberTitles(ExternalImage.Title);
+    return;
+  }
+  for (int32_t i = 0; i < Images->GetImageCount(); ++i) {
+    TImage* image = Images->GetImage(i);
+    if (image->DuplicateNumber >= 0 && !image->FileName.empty()) Images->RenumberTitles(image->FileName);
+  }
+  Images->RenumberTitles(std::string());
+}
+
+// The files OpenImages works on; empty when the user chose none.
+std::vector<std::string> FilesToOpen(const std::string& fileName, bool firstOnly) {
+  if (!fileName.empty()) return {ExpandFileName(fileName)};
+  if (!FileOpenDialog) return {};
+  FileOpenDialog->Title = txtOpenDialogTitle;
+  if (firstOnly)
+    FileOpenDialog->Options.Exclude(ofAllowMultiSelect);
+  else
+    FileOpenDialog->Options.Include(ofAllowMultiSelect);
+  if (!FileOpenDialog->Execute() || FileOpenDialog->Files.empty()) return {};
+  if (firstOnly) return {FileOpenDialog->Files.front()};
+  return FileOpenDialog->Files;
+}
+
+// One-picture mode: keeps only the first frame of the first framed phase.
+void ReduceToFirstFrame(const std::string& fileName) {
+  int32_t imageIndex = 0, phaseIndex = 0;
+  if (!FindFirstFramedPhase(imageIndex, phaseIndex)) {
+    ResetToNewImage();
+    Images->GetImage(0)->SetFileName(ExternalImage.Title, 0, true);
+    RaiseError(txtNoPictureMessage, fileName);
+  }
+  TUpdateScope scope(*Images->Changes);
+  Images->DeleteImages(imageIndex + 1, Images->GetImageCount() - imageIndex - 1);
+  Images->DeleteImages(0, imageIndex);
+  TImage* image = Images->GetImage(0);
+  image->DeletePhases(phaseIndex + 1, image->GetPhaseCount() - phaseIndex - 1);
+  image->DeletePhases(0, phaseIndex);
+  TPhase* phase = image->GetPhase(0);
+  phase->DeleteFrames(1, phase->GetFrameCount() - 1);
+  if (image->History) image->History->ClearUndo();
+}
+
+void OpenOnePicture(const std::string& fileName) {
+  if (!CloseImages(true)) return;
+  try {
+    Images->LoadFromFile(fileName, false);
+  } catch (...) {
+    ShowCurrentError();
+    if (IsOnePicture) ResetToNewImage();
+    return;
+  }
+  if (IsOnePicture) ReduceToFirstFrame(fileName);
+  TUpdateScope scope(*Images->Changes);
+  std::string title;
+  if (ExternalEditMode)
+    title = ExternalImage.Title;
+  else if (IsOnePicture && Images->GetImageCount() > 0 && Images->GetImage(0)->IsModified)
+    title = FormatText(txtOnePictureTitle, fileName);
+  else
+    title = fileName;
+  for (int32_t i = 0; i < Images->GetImageCount(); ++i) Images->GetImage(i)->SetFileName(title, i, true);
+  if (FileHistory) FileHistory->AddFile(fileName);
+}
+
+void OpenFiles(const std::vector<std::string>& files) {
+  TImage* untouched =
+      Images->CurrentImage && Images->CurrentImage->IsUntouched ? Images->CurrentImage : nullptr;
+  for (const std::string& file : files) {
+    try {
+      Images->LoadFromFile(file, true);
+    } catch (...) {
+      ShowCurrentError();
+      return;
+    }
+    if (FileHistory) FileHistory->AddFile(file);
+    // The empty start image gives way once a file took its place.
+    if (untouched) {
+      for (int32_t i = 0; i < Images->GetImageCount(); ++i)
+        if (Images->GetImage(i) == untouched) {
+          Images->DeleteImages(i, 1);  // the opened images stay selected
+          break;
+        }
+      untouched = nullptr;
+    }
+  }
+}
+
+// Writes every document to Stream as the native format.
+void WriteNativeDocument(TStream& stream, bool legacy) {
+  TSaveOptions options;
+  InitSaveOptions(options);
+  options.ImageFirst = 0;
+  options.ImageCount = Images->GetImageCount();
+  options.IsLegacyFormat = legacy;
+  Images->SaveToStream(stream, options);
+}
+
+}  // namespace
+
+void OpenImages(const std::string& fileName) {
+  if (Images->Changes->GetUpdating()) return;
+  const bool firstOnly = ExternalEditMode || IsOnePicture;
+  std::vector<std::string> files = FilesToOpen(fileName, firstOnly);
+  if (files.empty()) return;
+  const std::string folder = FolderOf(files.back());
+  if (FileOpenDialog) FileOpenDialog->InitialDir = folder;
+  if (FileSaveDialog) FileSaveDialog->InitialDir = folder;
+  if (firstOnly)
+    OpenOnePicture(files.front());
+  else
+    OpenFiles(files);
+}
+
+void OpenExternalImage() {
+  if (Images->Changes->GetUpdating() || ExternalImage.FileName.empty()) return;
+  {
+    TUpdateScope scope(*Images->Changes);
+    try {
+      TFileStream stream(ExternalImage.FileName, fmOpenRead);
+      TLoadOptions options;
+      InitLoadOptions(options);
+      options.IsFirstOnly = IsOnePicture;
+      Images->LoadFromStream(stream, options);
+    } catch (...) {
+      ShowCurrentError();
+    }
+    for (int32_t i = 0; i < Images->GetImageCount(); ++i) {
+      TImage* image = Images->GetImage(i);
+      image->SetFileName(ExternalImage.Title, i, true);
+      image->IsModified = false;
+    }
+  }
+  // After the bracket has delivered the load, which counts as no change.
+  ExternalImage.IsModified = false;
+}
+
+bool CloseImages(bool all) {
+  const int32_t first = all ? 0 : Images->ImageSelection.First;
+  const int32_t count = all ? Images->GetImageCount() : Images->ImageSelection.Count;
+  if (count <= 0) return true;
+  if (!ConfirmClose(first, count)) return false;
+  TUpdateScope scope(*Images->Changes);
+  Images->DeleteImages(first, count);
+  RenumberAfterClose();
+  return true;
+}
+
+bool CloseAllImages() {
+  bool modified = ExternalImage.IsModified;
+  for (int32_t i = 0; i < Images->GetImageCount() && !modified; ++i)
+    modified = Images->GetImage(i)->IsModified;
+  if (modified && Images->GetImageCount() > 0) {
+    TModalResult answer = AskToSave(*Images->GetImage(0));
+    if (answer == mrCancel || answer == mrNone) return false;
+    if (answer == mrYes && !SaveExternalImage()) return false;
+  }
+  Images->DeleteImages(0, Images->GetImageCount());
+  return true;
+}
+
+bool SaveImages() {
+  if (Images->ImageSelection.Count <= 0) return true;
+  std::string fileName = SelectedFileName();
+  if (fileName.empty() || !CanSaveAs(fileName)) return SaveImagesAs();
+  return SaveSelectionTo(fileName);
+}
+
+bool SaveImagesAs() {
+  if (!FileSaveDialog || Images->ImageSelection.Count <= 0) return false;
+  const TImage* image =
+      Images->CurrentImage ? Images->CurrentImage : Images->GetImage(Images->ImageSelection.First);
+  FileSaveDialog->FileName = image->FileName.empty() ? image->Title : image->FileName;
+  if (!FileSaveDialog->Execute()) return false;
+  return SaveSelectionTo(FileSaveDialog->FileName);
+}
+
+bool SaveExternalImage() {
+  if (ExternalImage.FileName.empty()) return SaveImagesAs();
+  const std::string& fileName = ExternalImage.FileName;
+  const int32_t k = FileTypeOf(fileName);
+  try {
+    if (k >= 0 && FileTypes[k].CanSave && !IsDocumentKind(FileTypes[k].Kind)) {
+      // A picture file: the picture goes back in that file's format.
+      Images->SaveToFile(fileName, false);
+    } else {
+      // The form the picture came in: a native document stream.
+      const bool legacy = k >= 0 && FileTypes[k].Kind == fkQVF;
+      SaveFileSafely(fileName, [&](TStream& stream) { WriteNativeDocument(stream, legacy); });
+    }
+  } catch (...) {
+    ShowCurrentError();
+    return false;
+  }
+  for (int32_t i = 0; i < Images->GetImageCount(); ++i) Images->GetImage(i)->IsModified = false;
+  ExternalImage.IsModified = false;
+  return true;
+}
+
+void SetPaper(const std::string& fileName, TPaperLayout layout) {
+  bool changed = false;
+  if (fileName != ImageDefaults.PaperFileName) {
+    ImageDefaults.PaperFileName = fileName;
+    changed = true;
+  }
+  if (layout != ImageDefaults.PaperLayout) {
+    ImageDefaults.PaperLayout = layout;
+    changed = true;
+  }
+  if (!changed) return;
+  ImageDefaults.SetPaperGraphic(nullptr);
+  if (layout == plNone || fileName.empty()) return;
+  std::string path = IsAbsolutePath(fileName) ? fileName : ExeFolder + fileName;
+  if (!IsExistingFile(path)) return;
+  ImageDefaults.SetPaperGraphic(LoadFileAsGraphic(ResolvePath(path)));
+}
+
+bool FindFirstFramedPhase(int32_t& imageIndex, int32_t& phaseIndex) {
+  for (int32_t i = 0; i < Images->GetImageCount(); ++i) {
+    TImage* image = Images->GetImage(i);
+    for (int32_t p = 0; p < image->GetPhaseCount(); ++p)
+      if (image->GetPhase(p)->GetFrameCount() > 0) {
+        imageIndex = i;
+        phaseIndex = p;
+        return true;
+      }
+  }
+  return false;
+}
+
+void InitializeDocumentContainer() {
+  InitializeContainerTexts();
+  IsOnePicture = false;
+  AltLayout = TAltLayout{};
+  ShapeVariants.fill(0);
+}
+
+void FinalizeDocumentContainer() {
+  ExternalImage = TExternalImage{};
+  FinalizeContainerTexts();
+}

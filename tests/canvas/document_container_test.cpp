@@ -1,0 +1,386 @@
+#include "canvas/document_container.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/document_changes.h"
+#include "document/file_history.h"
+#include "document/image_list.h"
+#include "document/native_format.h"
+#include "foundation/messages.h"
+#include "foundation/paths.h"
+#include "foundation/text_tables.h"
+#include "foundation/txt_consts.h"
+#include "foundation/undo.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/streams.h"
+#include "raster/dib.h"
+#include "raster/pixels.h"
+#include "raster/png_conversions.h"
+#include "raster/png_image.h"
+#include "raster/raster_registration.h"
+#include "widgets/file_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A document to write: per image, the frame count of each phase.
+using TShape = std::vector<std::vector<int32_t>>;
+
+// Marks frame k of a written document: its top-left pixel holds k + 1.
+uint32_t MarkOf(const TFrame* frame) { return frame->Picture->PixelAt(0, 0)->Value(); }
+
+// Collects the errors the application would show.
+class TErrorRecorder : public TObject {
+ public:
+  void Show(TObject*, const Exception& e) { Messages.push_back(e.Message); }
+  std::vector<std::string> Messages;
+};
+
+class DocumentContainerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeProgramPaths();
+    InitializeTextTables();
+    InitializeUndo();
+    InitializeDIB();
+    InitializePNGImage();
+    InitializePixelsUnit();
+    InitializeImages();
+    InitializeFileHistory();
+    InitializeForms();
+    InitializeDocumentContainer();
+    SavedDefaults = ImageDefaults;
+    ImageDefaults.Width = 4;
+    ImageDefaults.Height = 3;
+    Application->OnException = MakeMethod(&Errors, &TErrorRecorder::Show);
+    FileOpenDialog = new TFileOpenDialog(nullptr);
+    FileSaveDialog = new TFileSaveDialog(nullptr);
+    Dir = fs::temp_directory_path() / ("pictavo_container_" + std::to_string(::getpid()) + "_" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+
+  void TearDown() override {
+    SetFileDialogResponder({});
+    SetMessageDlgResponder({});
+    delete FileOpenDialog;
+    delete FileSaveDialog;
+    FileOpenDialog = nullptr;
+    FileSaveDialog = nullptr;
+    IsOnePicture = false;
+    ImageDefaults.SetPaperGraphic(nullptr);
+    ImageDefaults.PaperFileName = SavedDefaults.PaperFileName;
+    ImageDefaults.PaperLayout = SavedDefaults.PaperLayout;
+    ImageDefaults.Width = SavedDefaults.Width;
+    ImageDefaults.Height = SavedDefaults.Height;
+    SavedDefaults.PaperGraphic = nullptr;
+    FinalizeDocumentContainer();
+    FinalizeForms();
+    FinalizeFileHistory();
+    FinalizeImages();
+    FinalizePixelsUnit();
+    FinalizePNGImage();
+    FinalizeDIB();
+    FinalizeUndo();
+    FinalizeTextTables();
+    FinalizeProgramPaths();
+    fs::remove_all(Dir);
+  }
+
+  std::string PathOf(const std::string& name) const { return (Dir / name).string(); }
+
+  // Writes a native document of the given shape; frames are marked 1, 2, ...
+  // in document order.
+  std::string WriteDocument(const std::string& name, const TShape& shape) {
+    TImages list(false);
+    uint32_t mark = 0;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      list.NewImage(static_cast<int32_t>(i), false, false, nfBlank);
+      TImage* image = list.GetImage(static_cast<int32_t>(i));
+      for (size_t p = 0; p < shape[i].size(); ++p) {
+        image->InsertNewPhase(static_cast<int32_t>(p), false, nfBlank);
+        TPhase* phase = image->GetPhase(static_cast<int32_t>(p));
+        for (int32_t f = 0; f < shape[i][p]; ++f) {
+          phase->InsertNewFrame(f, nfDefault);
+          *phase->GetFrame(f)->Picture->PixelAt(0, 0) = TBGRA::FromValue(++mark);
+        }
+      }
+    }
+    list.SetImageSelection({0, static_cast<int32_t>(shape.size()), 0});
+    std::string path = PathOf(name);
+    list.SaveToFile(path, false);
+    return path;
+  }
+
+  std::string WriteText(const std::string& name, const std::string& content) {
+    std::string path = PathOf(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  // The recent files, newest first.
+  std::vector<std::string> History() const {
+    return std::vector<std::string>(FileHistory->Items.begin(),
+                                    FileHistory->Items.begin() + FileHistory->Count);
+  }
+
+  // Image I, modified by a hot-spot change of its first frame.
+  void Modify(int32_t i) {
+    Images->GetImage(i)->GetPhase(0)->GetFrame(0)->SetHotSpot({3, 2});
+    ASSERT_TRUE(Images->GetImage(i)->IsModified);
+  }
+
+  TImageDefaults SavedDefaults;
+  TErrorRecorder Errors;
+  fs::path Dir;
+};
+
+TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFirstFailure) {
+  const std::string two = WriteDocument("two.pvx", {{1}, {2}});
+  const std::string one = WriteDocument("one.pvx", {{1}});
+  const std::string later = WriteDocument("later.pvx", {{3}});
+  const std::string bad = WriteText("notes.txt", "not a picture");
+
+  // A failing file leaves the empty start image where it was.
+  Images->NewImage(0, true, true, nfDefault);
+  OpenImages(bad);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
+  EXPECT_EQ(Errors.Messages.size(), 1u);
+  EXPECT_TRUE(History().empty());
+
+  OpenImages(two);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  EXPECT_EQ(MarkOf(Images->GetImage(0)->GetPhase(0)->GetFrame(0)), 1u);
+  EXPECT_EQ(Images->GetImage(1)->FileName, two);
+  EXPECT_EQ(Images->ImageSelection.First, 0);
+  EXPECT_EQ(Images->ImageSelection.Count, 2);
+  EXPECT_EQ(History(), std::vector<std::string>{two});
+
+  // From the dialog: the failing second file is shown, not listed, and ends the list.
+  bool multiSelect = false;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    multiSelect = d.Options.Contains(ofAllowMultiSelect);
+    d.Files = {one, bad, later};
+    return true;
+  });
+  OpenImages("");
+  EXPECT_TRUE(multiSelect);
+  EXPECT_EQ(Images->GetImageCount(), 3);
+  EXPECT_EQ(Errors.Messages.size(), 2u);
+  EXPECT_EQ(History(), (std::vector<std::string>{one, two}));
+  EXPECT_EQ(FileOpenDialog->InitialDir, FileSaveDialog->InitialDir);
+  EXPECT_EQ(FileOpenDialog->InitialDir, AddTrailingBackslash(Dir.string()));
+}
+
+TEST_F(DocumentContainerTest, NothingOpensWhileTheDocumentsAreUpdating) {
+  const std::string one = WriteDocument("one.pvx", {{1}});
+  bool asked = false;
+  SetFileDialogResponder([&](TOpenDialog&) { return asked = true; });
+  Images->Changes->BeginUpdate();
+  OpenImages(one);
+  OpenImages("");
+  Images->Changes->EndUpdate();
+  EXPECT_EQ(Images->GetImageCount(), 0);
+  EXPECT_FALSE(asked);
+}
+
+TEST_F(DocumentContainerTest, OnePictureModeKeepsOnlyTheFirstFrameOfTheFirstFramedPhase) {
+  struct Case {
+    const char* name;
+    TShape shape;
+    uint32_t mark;  // the mark of the frame that stays
+  } cases[] = {
+      {"second_phase.pvx", {{0, 3, 1}}, 1},
+      {"third_image.pvx", {{0}, {0, 0}, {0, 2, 1}}, 1},
+      {"later_images.pvx", {{1, 1}, {2}}, 1},
+  };
+  IsOnePicture = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteDocument(c.name, c.shape);
+    Images->DeleteImages(0, Images->GetImageCount());
+    // The image opened before is modified: the answer discards it.
+    Images->NewImage(0, true, true, nfDefault);
+    Modify(0);
+    int asked = 0;
+    SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+      ++asked;
+      return mrNo;
+    });
+    bool multiSelect = true;
+    SetFileDialogResponder([&](TOpenDialog& d) {
+      multiSelect = d.Options.Contains(ofAllowMultiSelect);
+      d.Files = {path, PathOf("ignored.pvx")};
+      return true;
+    });
+    OpenImages("");
+    EXPECT_FALSE(multiSelect);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(Images->GetImageCount(), 1);
+    TImage* image = Images->GetImage(0);
+    ASSERT_EQ(image->GetPhaseCount(), 1);
+    ASSERT_EQ(image->GetPhase(0)->GetFrameCount(), 1);
+    EXPECT_EQ(MarkOf(image->GetPhase(0)->GetFrame(0)), c.mark);
+    ASSERT_NE(image->History, nullptr);
+    EXPECT_FALSE(image->History->CanUndo());
+    EXPECT_TRUE(image->IsModified);  // the reduction dropped something
+    EXPECT_EQ(image->FileName, FormatText(txtOnePictureTitle, path));
+    EXPECT_EQ(History().front(), path);
+    EXPECT_TRUE(Errors.Messages.empty());
+  }
+}
+
+TEST_F(DocumentContainerTest, OnePictureModeWithoutAnyFrameLeavesANewImageAndRaises) {
+  const std::string empty = WriteDocument("empty.pvx", {{0, 0}, {}});
+  const std::string single = WriteDocument("single.pvx", {{1}});
+  IsOnePicture = true;
+  OpenImages(single);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_FALSE(Images->GetImage(0)->IsModified);
+  EXPECT_EQ(Images->GetImage(0)->FileName, single);  // nothing dropped: the plain name
+
+  EXPECT_THROW(OpenImages(empty), Exception);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  TImage* image = Images->GetImage(0);
+  EXPECT_TRUE(image->FileName.empty());
+  EXPECT_FALSE(image->IsModified);
+  EXPECT_TRUE(image->IsUntouched);
+  EXPECT_EQ(image->Title.rfind(txtUntitled, 0), 0u);
+  EXPECT_EQ(image->GetPhaseCount(), 1);
+  EXPECT_EQ(image->GetPhase(0)->GetFrameCount(), 1);
+  EXPECT_EQ(History(), std::vector<std::string>{single});
+
+  // A file that cannot be read resets the container the same way, shown, not raised.
+  OpenImages(WriteText("broken.pvx", "QVF06 but nothing more"));
+  EXPECT_EQ(Images->GetImageCount(), 1);
+  EXPECT_EQ(Errors.Messages.size(), 1u);
+}
+
+TEST_F(DocumentContainerTest, ClosingOffersEveryModifiedImageForSaving) {
+  const std::string file = WriteDocument("doc.pvx", {{1}});
+  struct Case {
+    const char* name;
+    TModalResult answer;
+    bool saveDialogAnswers;  // for the untitled image
+    bool closed;
+    bool fileSaved;
+  } cases[] = {
+      {"cancel", mrCancel, false, false, false},
+      {"discard", mrNo, false, true, false},
+      {"save", mrYes, true, true, true},
+      {"save dialog cancelled", mrYes, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDocument("doc.pvx", {{1}});
+    Images->DeleteImages(0, Images->GetImageCount());
+    OpenImages(file);
+    Images->NewImage(1, true, true, nfDefault);  // untitled
+    Images->NewImage(2, true, true, nfDefault);  // untouched: never asked about
+    Modify(0);
+    Modify(1);
+    std::vector<std::string> asked;
+    SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+      asked.push_back(r.Text);
+      EXPECT_EQ(r.Buttons, mbYesNoCancel);
+      return c.answer;
+    });
+    const std::string savedAs = PathOf("untitled.pvx");
+    fs::remove(savedAs);
+    SetFileDialogResponder([&](TOpenDialog& d) {
+      EXPECT_TRUE(d.IsSaveDialog());
+      d.FileName = savedAs;
+      return c.saveDialogAnswers;
+    });
+    EXPECT_EQ(CloseImages(true), c.closed);
+    EXPECT_EQ(Images->GetImageCount(), c.closed ? 0 : 3);
+    const size_t expectedQuestions = c.answer == mrCancel ? 1 : 2;
+    ASSERT_EQ(asked.size(), expectedQuestions);
+    EXPECT_NE(asked[0].find("\"doc\""), std::string::npos);
+
+    TImages reread(false);
+    reread.LoadFromFile(file, false);
+    EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrame(0)->HotSpot == TPoint({3, 2}), c.fileSaved);
+    EXPECT_EQ(fs::exists(savedAs), c.saveDialogAnswers);
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
+TEST_F(DocumentContainerTest, ExternalSaveWritesThePictureBackInTheFilesFormat) {
+  // The caller's file is a native stream whatever its name.
+  const std::string handed = PathOf("handed.tmp");
+  fs::rename(WriteDocument("source.pvx", {{2}}), handed);
+  ExternalImage.FileName = handed;
+  ExternalImage.Title = "From caller";
+  OpenExternalImage();
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_FALSE(ExternalImage.IsModified);
+  EXPECT_EQ(Images->GetImage(0)->FileName, "From caller");
+  Modify(0);
+  ExternalImage.IsModified = true;
+
+  ASSERT_TRUE(SaveExternalImage());
+  EXPECT_FALSE(ExternalImage.IsModified);
+  EXPECT_FALSE(Images->GetImage(0)->IsModified);
+  {
+    TImages reread(false);
+    TFileStream stream(handed, fmOpenRead);
+    TLoadOptions options;
+    InitLoadOptions(options);
+    reread.LoadFromStream(stream, options);
+    ASSERT_EQ(reread.GetImageCount(), 1);
+    EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
+    EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrame(0)->HotSpot, TPoint({3, 2}));
+  }
+
+  // A picture file goes back as that kind of picture.
+  ExternalImage.FileName = PathOf("handed.png");
+  ASSERT_TRUE(SaveExternalImage());
+  std::ifstream png(ExternalImage.FileName, std::ios::binary);
+  std::string signature(4, '\0');
+  png.read(signature.data(), 4);
+  EXPECT_EQ(signature, "\x89PNG");
+
+  // A file that cannot be written is a failure, shown, with the old file kept.
+  const auto before = fs::file_size(handed);
+  ExternalImage.FileName = PathOf("missing/folder/handed.tmp");
+  ExternalImage.IsModified = true;
+  EXPECT_FALSE(SaveExternalImage());
+  EXPECT_TRUE(ExternalImage.IsModified);
+  EXPECT_EQ(Errors.Messages.size(), 1u);
+  EXPECT_EQ(fs::file_size(handed), before);
+}
+
+TEST_F(DocumentContainerTest, SetPaperLoadsOnlyAnExistingFileForALayout) {
+  TPixels picture(5, 4);
+  TPNGImage png;
+  AssignPixelsToPNG(picture, png);
+  const std::string path = PathOf("paper.png");
+  {
+    TFileStream out(path, fmCreate);
+    png.SaveToStream(out);
+  }
+  SetPaper(path, plCenter);
+  ASSERT_NE(ImageDefaults.PaperGraphic, nullptr);
+  EXPECT_EQ(ImageDefaults.PaperGraphic->GetWidth(), 5);
+  SetPaper(path, plNone);
+  EXPECT_EQ(ImageDefaults.PaperGraphic, nullptr);
+  EXPECT_EQ(ImageDefaults.PaperFileName, path);
+  SetPaper(PathOf("absent.png"), plTile);
+  EXPECT_EQ(ImageDefaults.PaperGraphic, nullptr);
+  EXPECT_EQ(ImageDefaults.PaperLayout, plTile);
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The tool protocol, the picture and paint tools' operation brackets with
+// their placeholder undo record, and the point constraints.
+#include "canvas/task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "canvas/free_hand_tasks.h"
+#include "canvas/paint_tasks.h"
+#include "document/document_changes.h"
+#include "foundation/txt_consts.h"
+#include "paint_test_fixture.h"
+
+using namespace paint_test;
+
+namespace {
+
+// Records the operation slots and answers KeyCommand and CanBegin as told.
+class TProbeTask : public TTask {
+ public:
+  using TTask::TTask;
+  void DoBeginOperation() override { Log.push_back(IsBusy ? "begin busy" : "begin idle"); }
+  void DoCancelOperation() override {
+    Log.push_back(IsBusy ? "cancel busy" : "cancel idle");
+    CancelOperation();  // nested: nothing
+  }
+  void DoFinishOperation() override {
+    Log.push_back(IsBusy ? "finish busy" : "finish idle");
+    FinishOperation();  // nested: nothing
+    if (RestartInFinish) BeginOperation();
+  }
+  bool CanBegin() override { return Allowed; }
+  bool KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape) override {
+    Keys.push_back({dx, dy, isEnter ? 1 : 0, isEscape ? 1 : 0});
+    return Handles;
+  }
+  std::vector<std::string> Log;
+  std::vector<std::vector<int32_t>> Keys;
+  bool Allowed = true;
+  bool Handles = true;
+  bool RestartInFinish = false;
+};
+
+using TaskTest = ToolTest;
+
+TEST_F(TaskTest, OperationBrackets) {
+  TProbeTask task("Probe");
+  task.FinishOperation();
+  task.CancelOperation();
+  EXPECT_TRUE(task.Log.empty());
+  task.BeginOperation();
+  task.BeginOperation();  // already running
+  EXPECT_TRUE(task.IsBusy);
+  task.FinishOperation();
+  EXPECT_FALSE(task.IsBusy);
+  task.BeginOperation();
+  task.CancelOperation();
+  EXPECT_EQ(task.Log, (std::vector<std::string>{"begin busy", "finish idle", "begin busy", "cancel idle"}));
+  // A refused start does nothing; a start from inside the finish runs.
+  task.Log.clear();
+  task.Allowed = false;
+  task.BeginOperation();
+  EXPECT_FALSE(task.IsBusy);
+  task.Allowed = true;
+  task.RestartInFinish = true;
+  task.BeginOperation();
+  task.FinishOperation();
+  EXPECT_TRUE(task.IsBusy);
+  EXPECT_EQ(task.Log, (std::vector<std::string>{"begin busy", "finish idle", "begin busy"}));
+}
+
+TEST_F(TaskTest, DefaultKeysGoToKeyCommand) {
+  TProbeTask task("Probe");
+  struct Case {
+    uint16_t Key;
+    TShiftState Shift;
+    bool Passed;
+    std::vector<int32_t> Call;  // DX, DY, IsEnter, IsEscape
+  };
+  const Case cases[] = {
+      {VK_RETURN, {}, true, {0, 0, 1, 0}},
+      {VK_RETURN, {ssAlt}, false, {}},
+      {VK_ESCAPE, {ssCtrl}, true, {0, 0, 0, 1}},
+      {VK_ESCAPE, {ssAlt}, false, {}},
+      {VK_LEFT, {ssAlt}, true, {-10, 0, 0, 0}},
+      {VK_UP, {}, true, {0, -1, 0, 0}},
+      {VK_RIGHT, {ssShift}, true, {1, 0, 0, 0}},
+      {VK_DOWN, {ssAlt}, true, {0, 10, 0, 0}},
+      {VK_LEFT, {ssCtrl}, false, {}},
+      {VK_SPACE, {}, false, {}},
+  };
+  for (bool handles : {true, false}) {
+    task.Handles = handles;
+    for (const Case& c : cases) {
+      task.Keys.clear();
+      uint16_t key = c.Key;
+      task.KeyDown(key, c.Shift);
+      if (c.Passed) {
+        ASSERT_EQ(task.Keys.size(), 1u) << c.Key;
+        EXPECT_EQ(task.Keys[0], c.Call) << c.Key;
+      } else {
+        EXPECT_TRUE(task.Keys.empty()) << c.Key;
+      }
+      EXPECT_EQ(key, c.Passed && handles ? 0 : c.Key) << c.Key;
+    }
+  }
+}
+
+TEST_F(TaskTest, StatusTextShowsNameAndNewestSample) {
+  TProbeTask task("Probe");
+  Area->Samples[3].X = 12 * 65536 + 0x8000;
+  Area->Samples[3].Y = -3 * 65536 + 0x4000;  // above the picture
+  std::string text;
+  task.GetStatusText(text);
+  EXPECT_EQ(text, "|Probe.|" + txtXLabel + "12|" + txtYLabel + "-3");
+  // A paint tool puts the brush caption first.
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  curve->GetStatusText(text);
+  EXPECT_EQ(text, "|Test brush - Curve.|" + txtXLabel + "12|" + txtYLabel + "-3");
+}
+
+TEST_F(TaskTest, StatusChangesReachTheArea) {
+  TProbeTask task("Probe");
+  int32_t flags = 0;
+  struct TListener : TObject {
+    int32_t* Flags;
+    void Changed(TObject*, int32_t f) { *Flags |= f; }
+  } listener;
+  listener.Flags = &flags;
+  Area->Changes->AddChangeHandler(MakeMethod(&listener, &TListener::Changed));
+  task.PenMove(pkMoved);
+  EXPECT_EQ(flags, acStatus);
+  Area->Changes->RemoveChangeHandler(MakeMethod(&listener, &TListener::Changed));
+}
+
+TEST_F(TaskTest, PopupPointIsTheClientCentre) {
+  TProbeTask task("Probe");
+  TPoint p;
+  task.GetPopupPoint(p);
+  const TRect r = Area->ClientRect();
+  EXPECT_EQ(p.X, (r.Left + r.Right - 1) / 2);
+  EXPECT_EQ(p.Y, (r.Top + r.Bottom - 1) / 2);
+}
+
+TEST_F(TaskTest, DestroyingAfterTheNotifiersWentTouchesNothing) {
+  auto* task = new TProbeTask("Probe");
+  FinalizeImages();
+  FinalizeEditor();
+  delete task;  // the sanitizer would catch a use of the freed notifiers
+  InitializeEditor();
+  InitializeImages();
+  Editor->SetNib(Nib);
+  Editor->SetPainter(Painter);
+}
+
+TEST_F(TaskTest, PictureToolLoadsTheFrameAndReportsGeometry) {
+  Area->SetZoom(250, true, true);
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture));
+  TAreaGeometry g;
+  curve->GetGeometry(g);
+  EXPECT_EQ(g, (TAreaGeometry{Width, Height, 80, 60, 112, 92}));
+  EXPECT_EQ(Area->Geometry, g);
+  // Between picture tools the working copy stays.
+  Area->Pixels->PixelAt(0, 0)->A = 7;
+  Select<TFreeHandDotsTask>("Dots");
+  EXPECT_EQ(Area->Pixels->PixelAt(0, 0)->A, 7);
+}
+
+TEST_F(TaskTest, PlaceholderGuardsTheRunningOperation) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  const int32_t count = History->Count();
+  curve->BeginOperation();
+  ASSERT_EQ(History->Count(), count + 1);
+  auto* placeholder = dynamic_cast<TPictureTaskUndo*>(History->Items(History->Current()));
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_TRUE(placeholder->DeleteAfterUndo);
+  EXPECT_EQ(curve->UndoCount, 1);
+  EXPECT_TRUE(Editor->IsSession);
+  // Finishing a stroke that painted nothing leaves no record.
+  curve->FinishOperation();
+  EXPECT_EQ(History->Count(), count);
+  EXPECT_EQ(curve->UndoCount, 0);
+  EXPECT_FALSE(Editor->IsSession);
+}
+
+TEST_F(TaskTest, NoOperationWithoutAPictureOrDuringADocumentUpdate) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  Images->Changes->BeginUpdate();
+  curve->BeginOperation();
+  EXPECT_FALSE(curve->IsBusy);
+  Images->Changes->EndUpdate();
+  Frame->Picture->SetSize(0, 0);
+  Images->Changes->Changed(dcFrameAll);  // reloads the working copy
+  EXPECT_TRUE(Area->Pixels->GetEmpty());
+  curve->BeginOperation();
+  EXPECT_FALSE(curve->IsBusy);
+}
+
+TEST_F(TaskTest, DocumentUpdateFinishesAndUndoCancels) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  const auto original = FrameCopy();
+  const int32_t count = History->Count();
+  Mouse(smDown, 6, 6);
+  Mouse(smMove, 12, 6);
+  // Another change of the document commits the running stroke first.
+  Images->Changes->BeginUpdate();
+  EXPECT_FALSE(curve->IsBusy);
+  Images->Changes->EndUpdate();
+  Mouse(smUp, 12, 6);
+  EXPECT_EQ(History->Count(), count + 1);
+  EXPECT_FALSE(SamePicture(Frame->Picture, original.get()));
+  // An undo applied while a stroke runs cancels it before undoing the last step.
+  Mouse(smDown, 3, 15);
+  Mouse(smMove, 9, 17);
+  EXPECT_TRUE(curve->IsBusy);
+  History->Undo();  // takes the placeholder
+  EXPECT_FALSE(curve->IsBusy);
+  History->Undo();  // the first stroke
+  Mouse(smUp, 9, 17);
+  EXPECT_TRUE(SamePicture(Frame->Picture, original.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels, original.get()));
+}
+
+TEST_F(TaskTest, NibChangeOutsideASessionCancels) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  Mouse(smDown, 6, 6);
+  Mouse(smMove, 12, 6);
+  ASSERT_TRUE(curve->IsBusy);
+  Editor->SetNib(Nib);  // handed over inside the session: the stroke goes on
+  EXPECT_TRUE(curve->IsBusy);
+  Mouse(smUp, 12, 6);
+  EXPECT_FALSE(curve->IsBusy);
+}
+
+TEST_F(TaskTest, DestroyingAToolWithALivePlaceholder) {
+  auto* curve = new TFreeHandCurveTask("Curve");
+  Area->SetTask(curve);
+  curve->BeginOperation();
+  auto* placeholder = dynamic_cast<TPictureTaskUndo*>(History->Items(History->Current()));
+  ASSERT_NE(placeholder, nullptr);
+  curve->IsBusy = false;  // as if abandoned
+  Area->SetTask(nullptr);
+  delete curve;
+  EXPECT_EQ(placeholder->Task, nullptr);
+  History->Undo();  // the placeholder no longer reaches the tool
+  Editor->EndSession();
+}
+
+TEST_F(TaskTest, NibPreviewFollowsThePenAndHidesWhilePainting) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  EXPECT_EQ(Area->LastShapeTask, curve);
+  EXPECT_EQ(ShapeTimerOwner, curve);
+  EXPECT_TRUE(curve->IsCursorShown);
+  auto isBlue = [](int32_t x, int32_t y) {
+    const TBGRA* p = Area->DisplayPixels->PixelAt(x, y);
+    return p->B == 255 && p->G == 0 && p->R == 0;
+  };
+  Area->Samples[3] = TPenSample{0, 0, 10 * 65536 + 0x8000, 10 * 65536 + 0x8000, 0};
+  curve->PenMove(pkMoved);
+  EXPECT_EQ(curve->CursorX, 10);
+  EXPECT_EQ(curve->CursorY, 10);
+  // The 3 x 3 dab centred on the pointer's pixel, nothing beside it.
+  for (int32_t y = 8; y <= 12; ++y)
+    for (int32_t x = 8; x <= 12; ++x)
+      EXPECT_EQ(isBlue(x, y), std::abs(x - 10) <= 1 && std::abs(y - 10) <= 1) << x << ", " << y;
+  curve->BeginOperation();
+  EXPECT_FALSE(curve->IsCursorShown);
+  EXPECT_FALSE(isBlue(10, 10));
+  curve->FinishOperation();
+  EXPECT_TRUE(curve->IsCursorShown);
+  EXPECT_TRUE(isBlue(11, 11));
+  curve->MouseLeave();
+  EXPECT_FALSE(isBlue(10, 10));
+  curve->MouseEnter();
+  EXPECT_TRUE(isBlue(9, 9));
+  // The pixel cursor: only the pixel itself.
+  curve->SetPixelCursor(true);
+  EXPECT_TRUE(isBlue(10, 10));
+  EXPECT_FALSE(isBlue(11, 11));
+  // Another tool takes the timer; none leaves it without owner.
+  auto* dots = Select<TFreeHandDotsTask>("Dots");
+  EXPECT_EQ(ShapeTimerOwner, dots);
+  EXPECT_FALSE(curve->IsCursorShown);
+  Area->SetTask(nullptr);
+  EXPECT_EQ(ShapeTimerOwner, nullptr);
+}
+
+TEST(ConstrainTest, LineAndRect) {
+  struct LineCase {
+    TPoint P, Expected;
+  };
+  const LineCase lines[] = {{{10, 4}, {10, 0}},
+                            {{10, 6}, {10, 10}},
+                            {{-3, -10}, {0, -10}},
+                            {{-6, 10}, {-10, 10}},
+                            {{0, 0}, {0, 0}}};
+  for (const LineCase& c : lines) {
+    TPoint p = c.P;
+    ConstrainLine(TPoint{0, 0}, p, TShiftState{ssShift});
+    EXPECT_EQ(p, c.Expected) << c.P.X << ", " << c.P.Y;
+    p = c.P;
+    ConstrainLine(TPoint{0, 0}, p, TShiftState{});
+    EXPECT_EQ(p, c.P);
+  }
+  struct RectCase {
+    TShiftState Shift;
+    TPoint Start, P, ExpectedStart, ExpectedP;
+  };
+  const RectCase rects[] = {
+      {{ssShift}, {0, 0}, {5, -2}, {0, 0}, {5, -5}},
+      {{ssShift}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {{ssShift}, {0, 0}, {-2, 7}, {0, 0}, {-7, 7}},
+      {{ssCtrl}, {10, 10}, {15, 12}, {5, 8}, {15, 12}},
+      {{ssShift, ssCtrl}, {10, 10}, {14, 12}, {6, 6}, {14, 14}},
+      {{}, {1, 2}, {3, 9}, {1, 2}, {3, 9}},
+  };
+  for (const RectCase& c : rects) {
+    TPoint start = c.Start, p = c.P;
+    ConstrainRect(start, p, c.Shift);
+    EXPECT_EQ(start, c.ExpectedStart) << c.P.X << ", " << c.P.Y;
+    EXPECT_EQ(p, c.ExpectedP) << c.P.X << ", " << c.P.Y;
+  }
+}
+
+}  // namespace
