@@ -1,18 +1,26 @@
-// Pictavo's entry point: the units start in order, the main window shows and
-// the message loop runs; closing the window ends the loop and the process.
+// Pictavo's entry point: the units start in order, the main form is made and
+// completes the start-up, the message loop runs; after it the units stop in
+// reverse.
+#include "foundation/wait_form.h"
 #include "platform/forms.h"
 #include "platform/qt_application.h"
+#include "shell/main_form.h"
 #include "shell/unit_startup.h"
 
 int main() {
   if (InitializeUnits()) {
-    Application->Title = "Pictavo";
-    TForm* mainForm = nullptr;
+    Application->Title.clear();
+    TMainForm* mainForm = nullptr;
     Application->CreateForm(mainForm);
-    mainForm->SetCaption("Pictavo");
-    mainForm->SetBounds(100, 100, 800, 600);
-    mainForm->Position = poScreenCenter;
+    mainForm->HandleNeeded();
+    Application->CreateForm(WaitForm);
+    mainForm->CompleteStartup();
+    if (!mainForm->Visible()) mainForm->Show();
     Application->Run();
+    if (MainForm) {
+      MainForm->PrepareShutdown();
+      delete MainForm;
+    }
   }
   FinalizeUnits();
   ShutdownQtApplication();

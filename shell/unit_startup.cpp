@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "canvas/document_container.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -43,6 +44,7 @@ bool InitializeUnits() {
   InitializeFileHistory();
   InitializeEditor();
   InitializeBrushes();
+  InitializeDocumentContainer();
   g_started = 3;
   InitializeForms();
   Application->Initialize();
@@ -67,6 +69,7 @@ void FinalizeUnits() {
     FinalizeForms();
   }
   if (g_started >= 3) {
+    FinalizeDocumentContainer();
     FinalizeBrushes();
     FinalizeEditor();
     FinalizeFileHistory();

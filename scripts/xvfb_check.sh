@@ -1,0 +1,171 @@
+#!/bin/bash
+# The program for a person, checked on a virtual X screen (Xvfb):
+#   1. started with a picture, it opens that picture (the caption names it);
+#   2. a stroke dragged with xdotool shows on a screenshot;
+#   3. a second start with /SINGLEINSTANCE hands its file to the first one,
+#      which opens it, and the second one ends;
+#   4. closing with a modified picture asks to save: Esc keeps the window,
+#      "Don't Save" (Alt+D) ends the program.
+# A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps and
+# imagemagick (scripts/setup.sh installs them) and a C compiler with libX11.
+#
+# Usage: scripts/xvfb_check.sh            (builds build/release if needed)
+#        BUILD_DIR=build/mine scripts/xvfb_check.sh
+# Screenshots stay in the work folder it prints.
+set -u
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-build/release}
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+BIN="$BUILD_DIR/pictavo"
+WORK=$(mktemp -d /tmp/pictavo_xvfb.XXXXXX)
+DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
+export DISPLAY=":$DISPLAY_NUMBER"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+FAILURES=0
+XVFB_PID=
+FIRST_PID=
+pass() { echo "PASS: $*"; }
+fail() {
+  echo "FAIL: $*"
+  FAILURES=$((FAILURES + 1))
+}
+cleanup() {
+  [ -n "$FIRST_PID" ] && kill "$FIRST_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool import compare convert cc; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh)"; exit 2; }
+done
+
+if [ ! -x "$BIN" ]; then
+  echo "== building $BIN"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF \
+    -DPICTAVO_BENCH=OFF >/dev/null && cmake --build "$BUILD_DIR" --target pictavo >/dev/null || exit 2
+fi
+
+# Closing a window the way a window manager does: WM_DELETE_WINDOW.
+cat >"$WORK/close_window.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  Display* d = XOpenDisplay(NULL);
+  if (!d) return 1;
+  Window w = (Window)strtoul(argv[1], NULL, 0);
+  XEvent e = {0};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  return 0;
+}
+EOF
+cc -o "$WORK/close_window" "$WORK/close_window.c" -lX11 || { echo "cannot build the close helper"; exit 2; }
+
+convert -size 160x120 xc:white "$WORK/first.png"
+convert -size 40x30 xc:blue "$WORK/second.png"
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# 1. The picture of the command line opens.
+"$BIN" "$WORK/first.png" >"$WORK/first.log" 2>&1 &
+FIRST_PID=$!
+MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "^first.png - " | head -1)
+if [ -n "$MAIN" ]; then
+  pass "the picture opened: \"$(xdotool getwindowname "$MAIN")\""
+else
+  fail "no window names the picture"
+  exit 1
+fi
+sleep 1
+
+# 2. A stroke across the middle of the window shows.
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+CX=$((X + WIDTH / 2))
+CY=$((Y + HEIGHT / 2))
+import -window root "$WORK/before.png"
+xdotool mousemove $((CX - 120)) $((CY - 40))
+sleep 0.2
+xdotool mousedown 1
+for step in $(seq 0 24); do
+  xdotool mousemove $((CX - 120 + step * 10)) $((CY - 40 + step * 3))
+  sleep 0.03
+done
+xdotool mouseup 1
+sleep 1
+import -window root "$WORK/after.png"
+GEOMETRY="300x140+$((CX - 140))+$((CY - 60))"
+convert "$WORK/before.png" -crop "$GEOMETRY" +repage "$WORK/before_crop.png"
+convert "$WORK/after.png" -crop "$GEOMETRY" +repage "$WORK/after_crop.png"
+CHANGED=$(compare -metric AE "$WORK/before_crop.png" "$WORK/after_crop.png" null: 2>&1 | cut -d' ' -f1)
+if [ "${CHANGED%.*}" -gt 100 ] 2>/dev/null; then
+  pass "the stroke changed $CHANGED pixels along its path"
+else
+  fail "the stroke did not show (changed pixels: $CHANGED)"
+fi
+
+# 3. A second start hands its file to the first and ends.
+timeout 15 "$BIN" /SINGLEINSTANCE "$WORK/second.png" >"$WORK/second.log" 2>&1
+SECOND_STATUS=$?
+if [ "$SECOND_STATUS" -eq 0 ] && [ -n "$(timeout 10 xdotool search --sync --name "^second.png - " | head -1)" ]; then
+  pass "the second start handed its file over and ended"
+else
+  fail "hand-over (second start's status $SECOND_STATUS, caption \"$(xdotool getwindowname "$MAIN")\")"
+fi
+if [ "$(pgrep -c -f "$BIN")" -gt 1 ] 2>/dev/null; then fail "a second program is still running"; fi
+
+# 4. Closing with a modified picture asks; Esc cancels, Don't Save ends.
+ask_on_close() {
+  "$WORK/close_window" "$MAIN"
+  BOX=$(timeout 10 xdotool search --sync --onlyvisible --name "^(- )?Pictavo$" | head -1)
+  [ -n "$BOX" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$BOX")"
+  # (getwindowgeometry sets WINDOW, X, Y, WIDTH, HEIGHT.) Without a window
+  # manager the keyboard follows the pointer.
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+  sleep 0.3
+  return 0
+}
+if ask_on_close; then
+  import -window root "$WORK/question.png"
+  xdotool key Escape
+  sleep 1
+  if kill -0 "$FIRST_PID" 2>/dev/null; then
+    pass "closing asked to save; Cancel kept the window"
+  else
+    fail "Cancel did not keep the program running"
+  fi
+  if ask_on_close; then
+    xdotool key alt+d
+    for _ in $(seq 50); do kill -0 "$FIRST_PID" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$FIRST_PID" 2>/dev/null; then
+      fail "Don't Save did not end the program"
+    else
+      pass "Don't Save ended the program"
+      FIRST_PID=
+    fi
+  else
+    fail "the second close did not ask"
+  fi
+else
+  fail "closing with a modified picture did not ask"
+fi
+
+echo "screenshots and logs: $WORK"
+[ "$FAILURES" -eq 0 ] && echo "all checks passed" || echo "$FAILURES check(s) failed"
+exit "$FAILURES"

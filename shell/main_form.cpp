@@ -1,0 +1,202 @@
+// The main form's creation, start-up step, closing and destruction.
+#include "shell/main_form.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/medium_painters.h"
+#include "brushes/textured_nibs.h"
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "canvas/free_hand_tasks.h"
+#include "document/document_changes.h"
+#include "document/image_list.h"
+#include "foundation/command_line.h"
+#include "foundation/messages.h"
+#include "foundation/single_instance.h"
+#include "foundation/standard_folders.h"
+#include "foundation/txt_consts.h"
+#include "platform/timer.h"
+#include "shell/external_caller.h"
+#include "widgets/appearance.h"
+#include "widgets/file_dialogs.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// How often the form looks for the files of a second start.
+constexpr uint32_t ReceivePollMs = 100;
+
+// The dialog filter from its texts: every non-empty text followed by "|".
+std::string MakeFilter(std::initializer_list<const std::string*> texts) {
+  std::string filter;
+  for (const std::string* text : texts)
+    if (!text->empty()) filter += *text + "|";
+  return filter;
+}
+
+std::string ExpandFileName(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(name, error);
+  if (error) return name;
+  return path.lexically_normal().string();
+}
+
+// The file name without folder and extension.
+std::string BareName(const std::string& fileName) { return std::filesystem::path(fileName).stem().string(); }
+
+void ShowCurrentError() {
+  if (Application) Application->HandleException(nullptr);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
+  MainForm = this;
+  KeyPreview = true;
+  SetShowHint(true);
+  if (!UITextAttr.Name.empty()) Font()->SetName(UITextAttr.Name);
+  if (UITextAttr.Height != 0) Font()->SetHeight(UITextAttr.Height);
+  if (Application) Application->Title = FormatText(txtTitleTemplate, std::string());
+  SetCaption(FormatText(txtTitleTemplate, std::string()));
+  // Without a stored layout the window opens at a size to work in, centred.
+  SetClientSize(800, 600);
+  Position = poScreenCenter;
+
+  CreateFileDialogs();
+
+  Images->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
+  Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
+
+  Area = new TArea(this);
+  Area->SetAlign(alClient);
+  Area->SetParent(this);
+  Area->SetVisible(true);
+  Area->SetTabStop(true);
+  Area->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
+  SetActiveControl(Area);
+
+  CreateTools();
+
+  if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
+
+  OnClose = MakeMethod(this, &TMainForm::FormClose);
+
+  // A second start hands its files over through the receiver, polled here.
+  SetFileListHandler(MakeMethod(this, &TMainForm::FileListReceived));
+  FIsReceiving = StartFileListReceiver();
+  FPollTimer = new TTimer(this);
+  FPollTimer->SetInterval(ReceivePollMs);
+  FPollTimer->SetOnTimer(MakeMethod(this, &TMainForm::PollTimer));
+  FPollTimer->SetEnabled(FIsReceiving);
+}
+
+TMainForm::~TMainForm() {
+  Destroying();
+  if (FPollTimer) FPollTimer->SetEnabled(false);
+  SetFileListHandler({});
+  if (FIsReceiving) StopFileListReceiver();
+  FIsReceiving = false;
+
+  SignalAndCloseFinishEvent(ExternalImage.Event);
+  ExternalImage.Event = nullptr;
+
+  if (Images) {
+    Images->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
+    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
+  }
+  if (Area) {
+    Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
+    Area->SetTask(nullptr);
+  }
+  // The tools go before the area they work on; nothing uses them afterwards.
+  FreeTools();
+  delete Area;
+  Area = nullptr;
+  FileOpenDialog = nullptr;
+  FileSaveDialog = nullptr;
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::CreateFileDialogs() {
+  const std::string defaultExt =
+      txtDocumentExtension.empty() ? std::string() : txtDocumentExtension.substr(1);
+  FileOpenDialog = new TFileOpenDialog(this);
+  FileOpenDialog->Filter = MakeFilter(
+      {&txtOpenFilterAll, &txtOpenFilterAllPatterns, &txtOpenFilterDocuments, &txtOpenFilterDocumentsPatterns,
+       &txtOpenFilterBitmaps, &txtOpenFilterBitmapsPatterns, &txtOpenFilterIcons, &txtOpenFilterIconsPatterns,
+       &txtOpenFilterWeb, &txtOpenFilterWebPatterns, &txtOpenFilterOther, &txtOpenFilterOtherPatterns,
+       &txtOpenFilterAnyFile, &txtOpenFilterAnyFilePatterns, &txtOpenFilterEnd});
+  FileOpenDialog->DefaultExt = defaultExt;
+  FileOpenDialog->InitialDir = UserPicturesFolder;
+  FileOpenDialog->Options = {ofReadOnly,      ofHideReadOnly,        ofAllowMultiSelect, ofPathMustExist,
+                             ofFileMustExist, ofEnableIncludeNotify, ofEnableSizing};
+  FileSaveDialog = new TFileSaveDialog(this);
+  FileSaveDialog->Filter = MakeFilter(
+      {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap,
+       &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
+       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
+  FileSaveDialog->DefaultExt = defaultExt;
+  FileSaveDialog->InitialDir = UserPicturesFolder;
+  FileSaveDialog->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableIncludeNotify,
+                             ofEnableSizing};
+}
+
+void TMainForm::CreateTools() {
+  // In the order of the tool table; tools of classes still to come stay nil.
+  FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
+  FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
+  LineRaysTask = new TLineRaysTask(txtToolLineRays);
+}
+
+void TMainForm::FreeTools() {
+  delete LineRaysTask;
+  LineRaysTask = nullptr;
+  delete FreeHandCurveTask;
+  FreeHandCurveTask = nullptr;
+  delete FreeHandDotsTask;
+  FreeHandDotsTask = nullptr;
+}
+
+void TMainForm::CompleteStartup() {
+  Editor->SetIsAntiAliasing(true);
+  if (PencilNib) Editor->SetNib(PencilNib);
+  if (PencilPainter) Editor->SetPainter(PencilPainter);
+  Area->SetTask(FreeHandCurveTask);
+
+  if (ExternalEditMode) {
+    ExternalImage.FileName = CommandLineFiles.empty() ? std::string() : ExpandFileName(CommandLineFiles[0]);
+    if (CommandLineFiles.size() >= 2)
+      ExternalImage.Title = CommandLineFiles[1];
+    else if (!CommandLineFiles.empty())
+      ExternalImage.Title = BareName(CommandLineFiles[0]);
+    if (!ExternalImage.FileName.empty()) OpenExternalImage();
+  } else {
+    size_t count = IsOnePicture ? std::min<size_t>(CommandLineFiles.size(), 1) : CommandLineFiles.size();
+    for (size_t i = 0; i < count; ++i) {
+      try {
+        OpenImages(CommandLineFiles[i]);
+      } catch (...) {
+        ShowCurrentError();
+      }
+    }
+  }
+  if (Images->GetImageCount() == 0) {
+    Images->NewImage(0, true, true, nfDefault);
+    Images->RenumberTitles(std::string());
+  }
+  UpdateCaption();
+}
+
+void TMainForm::PrepareShutdown() {
+  if (FPollTimer) FPollTimer->SetEnabled(false);
+  SetFileListHandler({});
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction& action) {
+  bool closed = ExternalEditMode ? CloseAllImages() : CloseImages(true);
+  if (!closed) action = caNone;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// TMainForm: the program's main window. Creating it makes the file dialogs,
+// the drawing area filling the client and the tool singletons, and starts
+// listening for the files of a second start; CompleteStartup sets the editor
+// defaults and opens the command-line files (or one empty image); closing
+// asks to close every image; destroying it undoes the creation in reverse.
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+
+class TTimer;
+
+class TMainForm : public TForm {
+ public:
+  explicit TMainForm(TComponent* owner);
+  ~TMainForm() override;
+
+  // The step after every form exists: editor defaults, the start-up tool and
+  // the documents of the command line.
+  void CompleteStartup();
+  // After the message loop: lets go of what the running program used.
+  void PrepareShutdown();
+
+  // The caption: the title template with the current image's title, the
+  // frame number and picture size, and the zoom when it is not 100 %.
+  void UpdateCaption();
+
+  // Closing: every image is closed (offering to save); a refusal keeps the
+  // window open.
+  void FormClose(TObject* sender, TCloseAction& action);
+
+  // The receiver of a second start's files: refused in external-edit and
+  // one-picture mode; otherwise the files open once the sender has its answer.
+  bool FileListReceived(const std::vector<std::string>& names);
+  // Opens the files received and not yet opened.
+  void OpenReceivedFiles();
+
+  void WndProc(TMessage& message) override;
+
+ protected:
+  std::string ClassName() const override { return "TMainForm"; }
+
+ private:
+  void ImagesChanged(TObject* sender, int32_t flags);
+  void ImagesEndUpdate(TObject* sender);
+  void AreaChanged(TObject* sender, int32_t flags);
+  void PollTimer(TObject* sender);
+  void CreateFileDialogs();
+  void CreateTools();
+  void FreeTools();
+
+  TTimer* FPollTimer = nullptr;  // owned
+  bool FIsReceiving = false;
+  std::vector<std::string> FReceivedFiles;
+};
+
+extern TMainForm* MainForm;
+
+// The message the main window posts to itself to open received files.
+constexpr uint32_t WM_OPENRECEIVEDFILES = 0x7482;

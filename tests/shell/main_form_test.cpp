@@ -1,0 +1,246 @@
+#include "shell/main_form.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <semaphore.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/medium_painters.h"
+#include "brushes/textured_nibs.h"
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "canvas/free_hand_tasks.h"
+#include "document/image_defaults.h"
+#include "document/image_list.h"
+#include "foundation/command_line.h"
+#include "foundation/single_instance.h"
+#include "platform/dialogs.h"
+#include "shell/external_caller.h"
+#include "shell/unit_startup.h"
+#include "widgets/file_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("pictavo_main_form_" + std::to_string(::getpid()) + "_" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir / "runtime");
+    fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The hand-over socket lives here, apart from any other running test.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SavedRuntime = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
+    ASSERT_TRUE(InitializeUnits());
+    ParseCommandLine({});
+    ImageDefaults.Width = 6;
+    ImageDefaults.Height = 5;
+  }
+
+  void TearDown() override {
+    SetMessageDlgResponder({});
+    SetFileDialogResponder({});
+    if (MainForm) delete MainForm;
+    IsOnePicture = false;
+    ImageDefaults.Width = 640;
+    ImageDefaults.Height = 480;
+    FinalizeUnits();
+    if (SavedRuntime.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
+    fs::remove_all(Dir);
+  }
+
+  // A native document with one frame per image.
+  std::string WriteDocument(const std::string& name, int32_t images) {
+    TImages list(false);
+    for (int32_t i = 0; i < images; ++i) list.NewImage(i, true, true, nfDefault);
+    list.SetImageSelection({0, images, 0});
+    std::string path = (Dir / name).string();
+    list.SaveToFile(path, false);
+    return path;
+  }
+
+  TMainForm* Start(const std::vector<std::string>& arguments) {
+    ParseCommandLine(arguments);
+    TMainForm* form = nullptr;
+    Application->CreateForm(form);
+    form->HandleNeeded();
+    form->CompleteStartup();
+    return form;
+  }
+
+  static bool PumpUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  fs::path Dir;
+  std::string SavedRuntime;
+};
+
+TEST_F(MainFormTest, CreatesTheAreaAndToolsAndSetsTheEditorDefaults) {
+  Editor->SetIsAntiAliasing(false);
+  TMainForm* form = Start({});
+  ASSERT_NE(Area, nullptr);
+  EXPECT_EQ(Area->Parent(), form);
+  EXPECT_EQ(Area->Align(), alClient);
+  EXPECT_EQ(Area->Width(), form->ClientWidth());
+  EXPECT_EQ(Area->Height(), form->ClientHeight());
+  ASSERT_NE(FreeHandDotsTask, nullptr);
+  ASSERT_NE(FreeHandCurveTask, nullptr);
+  ASSERT_NE(LineRaysTask, nullptr);
+  EXPECT_EQ(Area->Task, FreeHandCurveTask);
+  // The current tool's variant is remembered per shape group.
+  EXPECT_EQ(ShapeVariants[0], 1);
+  Area->SetTask(FreeHandDotsTask);
+  Area->SetTask(LineRaysTask);
+  EXPECT_EQ(ShapeVariants[0], 0);
+  EXPECT_EQ(ShapeVariants[1], 1);
+  Area->SetTask(FreeHandCurveTask);
+  EXPECT_TRUE(Editor->IsAntiAliasing);
+  ASSERT_NE(PencilNib, nullptr);
+  ASSERT_NE(PencilPainter, nullptr);
+  EXPECT_EQ(Editor->Nib, static_cast<TNib*>(PencilNib));
+  EXPECT_EQ(Editor->Painter, static_cast<TPainter*>(PencilPainter));
+  ASSERT_NE(FileOpenDialog, nullptr);
+  EXPECT_TRUE(FileOpenDialog->Options.Contains(ofAllowMultiSelect));
+  EXPECT_TRUE(FileSaveDialog->Options.Contains(ofOverwritePrompt));
+  EXPECT_EQ(FileSaveDialog->DefaultExt, "pvx");
+
+  // Without files: one empty image, untouched, and the caption names it.
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
+  Area->SetZoom(400, true, true);
+  form->UpdateCaption();
+  EXPECT_EQ(form->Caption(), Images->GetImage(0)->Title + " - Pictavo - 6x5 [400%]");
+
+  // Destroying the form frees the area and the tools it made.
+  delete form;
+  EXPECT_EQ(Area, nullptr);
+  EXPECT_EQ(FreeHandCurveTask, nullptr);
+  EXPECT_EQ(LineRaysTask, nullptr);
+  EXPECT_EQ(FileOpenDialog, nullptr);
+}
+
+TEST_F(MainFormTest, OpensTheCommandLineFiles) {
+  const std::string a = WriteDocument("a.pvx", 2), b = WriteDocument("b.pvx", 1),
+                    c = WriteDocument("c.pvx", 1);
+  struct Case {
+    bool onePicture;
+    std::vector<std::string> files;
+    int32_t images;
+  } cases[] = {
+      {false, {a, b}, 3}, {true, {b, a, c}, 1},  // only the first file
+  };
+  for (const Case& k : cases) {
+    IsOnePicture = k.onePicture;
+    TMainForm* form = Start(k.files);
+    ASSERT_EQ(Images->GetImageCount(), k.images);
+    EXPECT_EQ(Images->GetImage(0)->FileName, k.onePicture ? b : a);
+    delete form;
+    Images->DeleteImages(0, Images->GetImageCount());
+  }
+}
+
+TEST_F(MainFormTest, ClosingWithAModifiedImageAsksAndCancelKeepsTheWindow) {
+  TMainForm* form = Start({WriteDocument("doc.pvx", 1)});
+  form->Show();
+  Images->GetImage(0)->GetPhase(0)->GetFrame(0)->SetHotSpot({0, 0});
+  ASSERT_TRUE(Images->GetImage(0)->IsModified);
+  int asked = 0;
+  TModalResult answer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    ++asked;
+    return answer;
+  });
+  form->Perform(WM_CLOSE);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_EQ(Images->GetImageCount(), 1);
+
+  answer = mrNo;
+  form->Perform(WM_CLOSE);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Images->GetImageCount(), 0);
+}
+
+TEST_F(MainFormTest, ASecondStartHandsItsFilesToTheRunningOne) {
+  const std::string a = WriteDocument("a.pvx", 1), b = WriteDocument("b.pvx", 2);
+  Start({});
+  for (bool onePicture : {true, false}) {
+    IsOnePicture = onePicture;
+    std::atomic<int> result{-1};
+    ParseCommandLine({"/SINGLEINSTANCE", a, b});
+    std::thread second([&] { result = HandOverToRunningInstance() ? 1 : 0; });
+    ASSERT_TRUE(PumpUntil([&] { return result >= 0; }));
+    second.join();
+    if (onePicture) {
+      // Refused: the second start goes on by itself, nothing opens here.
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(Images->GetImageCount(), 1);
+    } else {
+      EXPECT_EQ(result, 1);
+      // The untouched start image gives way to the three images of the two files.
+      ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 3; }));
+      EXPECT_EQ(Images->GetImage(0)->FileName, a);
+      EXPECT_EQ(Images->GetImage(2)->FileName, b);
+    }
+  }
+}
+
+TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheEnd) {
+  const std::string name = "pictavo_test_" + std::to_string(::getpid());
+  sem_t* event = sem_open(("/" + name).c_str(), O_CREAT | O_EXCL, 0600, 0);
+  ASSERT_NE(event, SEM_FAILED);
+  // The caller's file is a native stream under a name of its own.
+  const std::string handed = (Dir / "handed.tmp").string();
+  fs::rename(WriteDocument("handed.pvx", 2), handed);
+  TMainForm* form = Start({"/E:" + name, handed, "Caller picture"});
+  sem_unlink(("/" + name).c_str());  // the program holds it open by now
+  ASSERT_TRUE(ExternalEditMode);
+  EXPECT_EQ(ExternalImage.FileName, handed);
+  EXPECT_EQ(ExternalImage.Title, "Caller picture");
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  EXPECT_EQ(Images->GetImage(0)->FileName, "Caller picture");
+  EXPECT_FALSE(ExternalImage.IsModified);
+  Images->GetImage(1)->GetPhase(0)->GetFrame(0)->SetHotSpot({0, 0});
+  EXPECT_TRUE(ExternalImage.IsModified);
+  EXPECT_NE(sem_trywait(event), 0);  // not before the end
+  delete form;
+  EXPECT_EQ(sem_trywait(event), 0);
+  sem_close(event);
+}
+
+TEST(FinishEventName, OnlyPlainNamesAreTaken) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"editor-1.done_x", true}, {"", false},      {"..", false}, {"a/b", false},
+               {"/abs", false},           {"sp ace", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsValidFinishEventName(c.name), c.valid) << c.name;
+  EXPECT_EQ(OpenFinishEvent("pictavo_no_such_event_" + std::to_string(::getpid())), nullptr);
+}
+
+}  // namespace
