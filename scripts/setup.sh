@@ -13,6 +13,8 @@ packages=(
   imagemagick
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev
   gdk-pixbuf-tests icoutils libgif-dev
+  libmypaint-dev
+  xvfb xdotool x11-apps libx11-dev
 )
 
 missing=()
