@@ -133,8 +133,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
       // No frame: the bounds in device pixels (inclusive).
       double bl = header.S32(8), bt = header.S32(12), br = header.S32(16), bb = header.S32(20);
       FFrameLeft = bl, FFrameTop = bt, FFrameWidth = br - bl + 1, FFrameHeight = bb - bt + 1;
-      FMMWidth = int32_t(std::max(0.0, FFrameWidth) * 2540 / 96);
-      FMMHeight = int32_t(std::max(0.0, FFrameHeight) * 2540 / 96);
+      FMMWidth = int32_t(std::clamp(FFrameWidth * 2540 / 96, 0.0, 1e9));
+      FMMHeight = int32_t(std::clamp(FFrameHeight * 2540 / 96, 0.0, 1e9));
     }
   } else {
     ValidateWmf(bytes);

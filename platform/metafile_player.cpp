@@ -599,17 +599,37 @@ struct TMetafilePlayer {
     P.translate(at);
     if (t.m22() < 0) P.scale(1, -1);
     if (t.m11() < 0) P.scale(-1, 1);
-    if (f.Escapement) P.rotate(-f.Escapement / 10.0);
+    if (f.Escapement) P.rotate(-double(f.Escapement) / 10.0);
     if (S.BkMode == 2 && !(options & 2))
       P.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), S.BkColor);
     P.setFont(font);
     P.setPen(S.TextColor);
+    // Glyphs stretched far out of shape or blown up huge are drawn as
+    // outlines: the font engine's glyph cache fails on them. Text squeezed
+    // to nothing in either direction is not drawn.
+    const QTransform w = P.worldTransform();
+    const double sx = std::hypot(w.m11(), w.m12()), sy = std::hypot(w.m21(), w.m22());
+    if (!(sx > 1e-6 && sy > 1e-6 && std::isfinite(sx) && std::isfinite(sy))) {
+      P.restore();
+      return;
+    }
+    const double glyph = (metrics.ascent() + metrics.descent()) * std::max(sx, sy);
+    const bool outline = std::max(sx, sy) > 4 * std::min(sx, sy) || !(glyph <= 1024);
+    auto draw = [&](QPointF p, const QString& s) {
+      if (!outline) {
+        P.drawText(p, s);
+        return;
+      }
+      QPainterPath path;
+      path.addText(p, font, s);
+      P.fillPath(path, S.TextColor);
+    };
     if (dx.empty()) {
-      P.drawText(QPointF(x, y), text);
+      draw(QPointF(x, y), text);
     } else {
       double pen = x;
       for (qsizetype i = 0; i < text.size(); ++i) {
-        P.drawText(QPointF(pen, y), QString(text[i]));
+        draw(QPointF(pen, y), QString(text[i]));
         if (size_t(i) < dx.size()) pen += dx[size_t(i)];
       }
     }
