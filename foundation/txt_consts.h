@@ -17,7 +17,7 @@
   X(txtHelpFileName, "index.htm")                                                   \
   X(txtDocumentExtension, ".pvx")                                                   \
   X(txtUntitled, "Untitled")                                                        \
-  X(txtTitleTemplate, "% - Pictavo")                                                \
+  X(txtTitleTemplate, "Pictavo - %")                                                \
   X(txtPreviewModeWord, "Preview")                                                  \
   /* Sub-folders of the program and user folders */                                 \
   X(txtTexturesFolder, "Textures\\")                                                \

@@ -85,7 +85,7 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 # 1. The picture of the command line opens.
 "$BIN" "$WORK/first.png" >"$WORK/first.log" 2>&1 &
 FIRST_PID=$!
-MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "^first.png - " | head -1)
+MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "^Pictavo - first.png" | head -1)
 if [ -n "$MAIN" ]; then
   pass "the picture opened: \"$(xdotool getwindowname "$MAIN")\""
 else
@@ -122,7 +122,7 @@ fi
 # 3. A second start hands its file to the first and ends.
 timeout 15 "$BIN" /SINGLEINSTANCE "$WORK/second.png" >"$WORK/second.log" 2>&1
 SECOND_STATUS=$?
-if [ "$SECOND_STATUS" -eq 0 ] && [ -n "$(timeout 10 xdotool search --sync --name "^second.png - " | head -1)" ]; then
+if [ "$SECOND_STATUS" -eq 0 ] && [ -n "$(timeout 10 xdotool search --sync --name "^Pictavo - second.png" | head -1)" ]; then
   pass "the second start handed its file over and ended"
 else
   fail "hand-over (second start's status $SECOND_STATUS, caption \"$(xdotool getwindowname "$MAIN")\")"
@@ -132,7 +132,7 @@ if [ "$(pgrep -c -f "$BIN")" -gt 1 ] 2>/dev/null; then fail "a second program is
 # 4. Closing with a modified picture asks; Esc cancels, Don't Save ends.
 ask_on_close() {
   "$WORK/close_window" "$MAIN"
-  BOX=$(timeout 10 xdotool search --sync --onlyvisible --name "^(- )?Pictavo$" | head -1)
+  BOX=$(timeout 10 xdotool search --sync --onlyvisible --name "^Pictavo$" | head -1)
   [ -n "$BOX" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$BOX")"
   # (getwindowgeometry sets WINDOW, X, Y, WIDTH, HEIGHT.) Without a window

@@ -21,6 +21,7 @@
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "document/image_defaults.h"
+#include "platform/forms.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
 #include "foundation/single_instance.h"
@@ -133,7 +134,9 @@ TEST_F(MainFormTest, CreatesTheAreaAndToolsAndSetsTheEditorDefaults) {
   EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
   Area->SetZoom(400, true, true);
   form->UpdateCaption();
-  EXPECT_EQ(form->Caption(), Images->GetImage(0)->Title + " - Pictavo - 6x5 [400%]");
+  EXPECT_EQ(form->Caption(), "Pictavo - " + Images->GetImage(0)->Title + " - 6x5 [400%]");
+  // Without an image the title drops its placeholder and the separator before it.
+  EXPECT_EQ(Application->Title, "Pictavo");
 
   // Destroying the form frees the area and the tools it made.
   delete form;
