@@ -56,52 +56,31 @@ void TEffectColorPainter::CompositePart(const TRect& c) {
   Canvas->SetClipRect(Canvas->Bounds);
 }
 
-namespace {
-
-// Restores the canvas from the picture inside C and applies Op under the
-// stroke's coverage.
-void ApplyToneUnderCoverage(TPixels* canvas, const TPixels* picture, const TRect& c, const TPixels& mask,
-                            TPixelOperator op) {
-  if (picture) canvas->CopyFromWithin(0, 0, picture, c);
-  canvas->ApplyMask(c.Left, c.Top, &mask, op);
+void TBrushEffectLayerPainter::ApplyUnderCoverage(const TRect& c, TPixelOperator op) {
+  TPixels mask;
+  GetCoverage(c, mask);
+  if (Picture) Canvas->CopyFromWithin(0, 0, Picture, c);
+  Canvas->ApplyMask(c.Left, c.Top, &mask, op);
 }
 
-// Restores the canvas inside C and moves it toward the picture convolved
-// with Kernel by the stroke's coverage.
-void MixFilteredUnderCoverage(TPixels* canvas, const TPixels* picture, const TRect& c, const TPixels& mask,
-                              const std::array<int32_t, 9>& kernel) {
+void TBrushEffectLayerPainter::MixFilteredUnderCoverage(const TRect& c,
+                                                        const std::array<int32_t, 9>& kernel) {
+  TPixels mask;
+  GetCoverage(c, mask);
   TPixels filtered(mask.Width, mask.Height);
   filtered.Clear();
-  if (picture) filtered.ConvolveFrom(-c.Left, -c.Top, picture, kernel);
-  if (picture) canvas->CopyFromWithin(0, 0, picture, c);
-  canvas->MixFromMasked(c.Left, c.Top, &filtered, &mask);
+  if (Picture) filtered.ConvolveFrom(-c.Left, -c.Top, Picture, kernel);
+  if (Picture) Canvas->CopyFromWithin(0, 0, Picture, c);
+  Canvas->MixFromMasked(c.Left, c.Top, &filtered, &mask);
 }
 
-}  // namespace
+void TEffectLightenPainter::CompositePart(const TRect& c) { ApplyUnderCoverage(c, LightenEffect); }
 
-void TEffectLightenPainter::CompositePart(const TRect& c) {
-  TPixels mask;
-  GetCoverage(c, mask);
-  ApplyToneUnderCoverage(Canvas, Picture, c, mask, LightenEffect);
-}
+void TEffectDarkenPainter::CompositePart(const TRect& c) { ApplyUnderCoverage(c, DarkenEffect); }
 
-void TEffectDarkenPainter::CompositePart(const TRect& c) {
-  TPixels mask;
-  GetCoverage(c, mask);
-  ApplyToneUnderCoverage(Canvas, Picture, c, mask, DarkenEffect);
-}
+void TEffectSoftenPainter::CompositePart(const TRect& c) { MixFilteredUnderCoverage(c, SoftenKernel); }
 
-void TEffectSoftenPainter::CompositePart(const TRect& c) {
-  TPixels mask;
-  GetCoverage(c, mask);
-  MixFilteredUnderCoverage(Canvas, Picture, c, mask, SoftenKernel);
-}
-
-void TEffectSharpenPainter::CompositePart(const TRect& c) {
-  TPixels mask;
-  GetCoverage(c, mask);
-  MixFilteredUnderCoverage(Canvas, Picture, c, mask, SharpenKernel);
-}
+void TEffectSharpenPainter::CompositePart(const TRect& c) { MixFilteredUnderCoverage(c, SharpenKernel); }
 
 void TEffectEdgesPainter::CompositePart(const TRect& c) {
   const int32_t w = c.Right - c.Left, h = c.Bottom - c.Top;
@@ -157,7 +136,7 @@ void TEffectSmearPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const
     SmudgeFromPrevious(Canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
     rect = VisiblePieceRect(left, top, dab, Canvas);
   }
-  last = TLastDab{true, x >> 16, y >> 16};
+  last = LastDabAt(x, y);
 }
 
 void TEffectSmearPainter::PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
@@ -167,15 +146,7 @@ void TEffectSmearPainter::PaintArea(int32_t pressure, const TRect& rect, const T
   if (pressure < 0) {
     Canvas->EraseFrom(rect.Left, rect.Top, area);
   } else {
-    TPixels softened(area->Width, area->Height);
-    softened.Clear();
-    softened.ConvolveFrom(-rect.Left, -rect.Top, Canvas, SoftenKernel);
-    Canvas->MixFromMasked(rect.Left, rect.Top, &softened, area);
+    SoftenUnderArea(Canvas, rect.Left, rect.Top, area);
   }
   outRect = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
-}
-
-void TEffectSmearPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TPainter::ResetLastDab();
 }

@@ -4,9 +4,11 @@
 // edges of what is already painted (collecting the stroke's coverage in the
 // layer and applying the effect to the picture under it when the stroke
 // ends), or erase and smear straight on the canvas.
+#include <array>
 #include <cstdint>
 
 #include "brushes/layer_painters.h"
+#include "brushes/smudging.h"
 
 // The layer effects' base: positive dabs enter the layer keeping the larger
 // alpha (no build-up within a stroke); the stroke end draws the layer over
@@ -19,6 +21,11 @@ class TBrushEffectLayerPainter : public TLayerPainter {
   void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) override;
   // The stroke's coverage inside R as an alpha picture of R's size.
   void GetCoverage(const TRect& c, TPixels& mask) const;
+  // Inside C: the picture restored, then Op applied under the coverage.
+  void ApplyUnderCoverage(const TRect& c, TPixelOperator op);
+  // Inside C: the picture restored, then moved toward the picture convolved
+  // with Kernel by the coverage.
+  void MixFilteredUnderCoverage(const TRect& c, const std::array<int32_t, 9>& kernel);
 };
 
 // Plain drawing in the current colour.
@@ -79,16 +86,13 @@ class TEffectErasePainter : public TPainter {
 };
 
 // Drags the canvas along from the previous dab; negative pressure erases.
-class TEffectSmearPainter : public TPainter {
+class TEffectSmearPainter : public TSmudgingPainter<TPainter> {
  public:
-  using TPainter::TPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
   void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool mirrorY, bool mirrorX,
                  TRect& outRect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // The 3 x 3 sharpen kernel.

@@ -47,6 +47,31 @@ void StretchInto(TPixels* picture, int32_t w, int32_t h, const TPixels* source, 
   if (!source->GetEmpty()) picture->StretchDraw(picture->Bounds, source, smooth);
 }
 
+// A new picture list of Source's shape: each image with its heading and zero
+// angle, its phases and frames; Fill(source frame, new frame) gives each new
+// frame its picture and hot spot.
+template <class TFill>
+std::unique_ptr<TImages> MapFrames(const TImages& source, TFill fill) {
+  auto mapped = std::make_unique<TImages>(false);
+  for (int32_t i = 0; i < source.GetImageCount(); ++i) {
+    const TImage* sourceImage = source.GetImage(i);
+    mapped->NewImage(i, false, false, nfBlank);
+    TImage* image = mapped->GetImage(i);
+    image->SetIsHeading(sourceImage->IsHeading);
+    image->SetZeroAngle(sourceImage->ZeroAngle);
+    for (int32_t j = 0; j < sourceImage->GetPhaseCount(); ++j) {
+      const TPhase* sourcePhase = sourceImage->GetPhase(j);
+      image->InsertNewPhase(j, false, nfBlank);
+      TPhase* phase = image->GetPhase(j);
+      for (int32_t k = 0; k < sourcePhase->GetFrameCount(); ++k) {
+        phase->InsertNewFrame(k, nfBlank);
+        fill(*sourcePhase->GetFrame(k), *phase->GetFrame(k));
+      }
+    }
+  }
+  return mapped;
+}
+
 }  // namespace
 
 TFileNib::~TFileNib() { FreeCaches(); }
@@ -106,32 +131,17 @@ void TFileNib::ScaleSource() {
     FitSize(maxW, maxH, Size, Size, nw, nh);
     nw = std::max(nw, 1);
     nh = std::max(nh, 1);
-    for (int32_t i = 0; i < images->GetImageCount(); ++i) {
-      const TImage* source = images->GetImage(i);
-      scaled->NewImage(i, false, false, nfBlank);
-      TImage* image = scaled->GetImage(i);
-      image->SetIsHeading(source->IsHeading);
-      image->SetZeroAngle(source->ZeroAngle);
-      for (int32_t j = 0; j < source->GetPhaseCount(); ++j) {
-        const TPhase* sourcePhase = source->GetPhase(j);
-        image->InsertNewPhase(j, false, nfBlank);
-        TPhase* phase = image->GetPhase(j);
-        for (int32_t k = 0; k < sourcePhase->GetFrameCount(); ++k) {
-          const TFrame* sourceFrame = sourcePhase->GetFrame(k);
-          std::unique_ptr<TPixels> composed(sourceFrame->ComposePicture());
-          phase->InsertNewFrame(k, nfBlank);
-          TFrame* frame = phase->GetFrame(k);
-          const int32_t pw = composed->Width, ph = composed->Height;
-          const int32_t w = std::max(MulDiv64(pw, nw, maxW), 1), h = std::max(MulDiv64(ph, nh, maxH), 1);
-          StretchInto(frame->Picture, w, h, composed.get(), smooth);
-          // An empty picture gives no scale of its own: its hot spot takes
-          // the factor every frame shares.
-          const TPoint hot = sourceFrame->HotSpot;
-          frame->HotSpot = TPoint{pw > 0 ? ScaleClamped(hot.X, w, pw) : ScaleClamped(hot.X, nw, maxW),
-                                  ph > 0 ? ScaleClamped(hot.Y, h, ph) : ScaleClamped(hot.Y, nh, maxH)};
-        }
-      }
-    }
+    scaled = MapFrames(*images, [&](const TFrame& sourceFrame, TFrame& frame) {
+      std::unique_ptr<TPixels> composed(sourceFrame.ComposePicture());
+      const int32_t pw = composed->Width, ph = composed->Height;
+      const int32_t w = std::max(MulDiv64(pw, nw, maxW), 1), h = std::max(MulDiv64(ph, nh, maxH), 1);
+      StretchInto(frame.Picture, w, h, composed.get(), smooth);
+      // An empty picture gives no scale of its own: its hot spot takes
+      // the factor every frame shares.
+      const TPoint hot = sourceFrame.HotSpot;
+      frame.HotSpot = TPoint{pw > 0 ? ScaleClamped(hot.X, w, pw) : ScaleClamped(hot.X, nw, maxW),
+                             ph > 0 ? ScaleClamped(hot.Y, h, ph) : ScaleClamped(hot.Y, nh, maxH)};
+    });
   } else if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
     int32_t w = 0, h = 0;
     FitSize(graphic->GetWidth(), graphic->GetHeight(), Size, Size, w, h);
@@ -162,30 +172,13 @@ void TFileNib::TintScaled() {
   Tinted = nullptr;
   if (!Scaled) return;
   const TColor color = RGBAToColor(Editor->Color);
-  auto tinted = std::make_unique<TImages>(false);
-  for (int32_t i = 0; i < Scaled->GetImageCount(); ++i) {
-    const TImage* source = Scaled->GetImage(i);
-    tinted->NewImage(i, false, false, nfBlank);
-    TImage* image = tinted->GetImage(i);
-    image->SetIsHeading(source->IsHeading);
-    image->SetZeroAngle(source->ZeroAngle);
-    for (int32_t j = 0; j < source->GetPhaseCount(); ++j) {
-      const TPhase* sourcePhase = source->GetPhase(j);
-      image->InsertNewPhase(j, false, nfBlank);
-      TPhase* phase = image->GetPhase(j);
-      for (int32_t k = 0; k < sourcePhase->GetFrameCount(); ++k) {
-        const TFrame* sourceFrame = sourcePhase->GetFrame(k);
-        phase->InsertNewFrame(k, nfBlank);
-        TFrame* frame = phase->GetFrame(k);
-        const TPixels* from = sourceFrame->Picture;
-        frame->Picture->SetSize(from->Width, from->Height);
-        frame->Picture->CopyFrom(0, 0, from);
-        frame->Picture->TintRect(frame->Picture->Bounds, color);
-        frame->HotSpot = sourceFrame->HotSpot;
-      }
-    }
-  }
-  Tinted = tinted.release();
+  Tinted = MapFrames(*Scaled, [color](const TFrame& sourceFrame, TFrame& frame) {
+             const TPixels* from = sourceFrame.Picture;
+             frame.Picture->SetSize(from->Width, from->Height);
+             frame.Picture->CopyFrom(0, 0, from);
+             frame.Picture->TintRect(frame.Picture->Bounds, color);
+             frame.HotSpot = sourceFrame.HotSpot;
+           }).release();
 }
 
 void TFileNib::RebuildCaches() {

@@ -43,8 +43,6 @@ void SmearSideways(TPixels& smeared, const TRect& rect, const TPixels* source) {
   smeared.MixFrom(0, 0, &under, 128);
 }
 
-inline TLastDab DabPixel(int32_t x, int32_t y) { return TLastDab{true, x >> 16, y >> 16}; }
-
 }  // namespace
 
 // ---- Media laid over the picture ----
@@ -98,16 +96,11 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
   } else {
     ExtendUnderlay(r);
   }
-  last = DabPixel(x, y);
+  last = LastDabAt(x, y);
   Layer->DrawMaxAlpha(left, top, dab);
   LayerRect = UnionRects(LayerRect, r);
   MarkChanged(r);
   rect = r;
-}
-
-void TColorTubsPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TEffectLayerPainter::ResetLastDab();
 }
 
 // ---- Quorin ----
@@ -138,16 +131,11 @@ void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPix
                                   uint8_t(MultiplyTable[64][p] + ComplementTable[64][255]), MixPaintColors);
     MarkChanged(PlacedRect(left, top, dab));
   }
-  last = DabPixel(x, y);
+  last = LastDabAt(x, y);
   Layer->DrawMaxAlpha(left, top, dab);
   LayerRect = UnionRects(LayerRect, r);
   MarkChanged(r);
   rect = r;
-}
-
-void TQuorinPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TEffectLayerPainter::ResetLastDab();
 }
 
 // ---- Oil pastel ----
@@ -176,7 +164,7 @@ void TOilPastelPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
     Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors);
     MarkChanged(PlacedRect(left, top, dab));
   }
-  last = DabPixel(x, y);
+  last = LastDabAt(x, y);
   MarkChanged(r);
   rect = r;
 }
@@ -201,11 +189,6 @@ void TOilPastelPainter::PaintArea(int32_t pressure, const TRect& rect, const TPi
   outRect = r;
 }
 
-void TOilPastelPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TEffectLayerPainter::ResetLastDab();
-}
-
 // ---- Chalk ----
 
 void TChalkPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
@@ -221,7 +204,7 @@ void TChalkPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
     Canvas->EraseFromOpacity(left, top, dab, 192);
     TLastDab& last = LastDabs(mirrorY, mirrorX);
     if (last.IsSet) SmudgeFromPrevious(Canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
-    last = DabPixel(x, y);
+    last = LastDabAt(x, y);
     Canvas->DrawOver(left, top, dab);
   }
   rect = r;
@@ -244,11 +227,6 @@ void TChalkPainter::PaintArea(int32_t pressure, const TRect& rect, const TPixels
   outRect = r;
 }
 
-void TChalkPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TPainter::ResetLastDab();
-}
-
 // ---- Charcoal ----
 
 void TCharcoalPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
@@ -263,7 +241,7 @@ void TCharcoalPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TP
     Canvas->DrawOver(left, top, dab);
     TLastDab& last = LastDabs(mirrorY, mirrorX);
     if (last.IsSet) SmudgeFromPrevious(Canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
-    last = DabPixel(x, y);
+    last = LastDabAt(x, y);
   }
   rect = r;
 }
@@ -276,16 +254,8 @@ void TCharcoalPainter::PaintArea(int32_t pressure, const TRect& rect, const TPix
   if (pressure < 0) {
     Canvas->EraseFrom(rect.Left, rect.Top, area);
   } else {
-    TPixels softened(area->Width, area->Height);
-    softened.Clear();
-    softened.ConvolveFrom(-rect.Left, -rect.Top, Canvas, SoftenKernel);
-    Canvas->MixFromMasked(rect.Left, rect.Top, &softened, area);
+    SoftenUnderArea(Canvas, rect.Left, rect.Top, area);
     Canvas->DrawOver(rect.Left, rect.Top, area);
   }
   outRect = r;
-}
-
-void TCharcoalPainter::ResetLastDab() {
-  LastDabs.Clear();
-  TPainter::ResetLastDab();
 }

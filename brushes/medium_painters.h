@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brushes/layer_painters.h"
+#include "brushes/smudging.h"
 
 class TPencilPainter : public TLayerPainter {
  public:
@@ -48,41 +49,32 @@ class TSprayPainter : public TLayerPainter {
 
 // Thick paint: each dab drags the underlay and the layer along from the
 // previous dab; AcrylicBlend over the underlay.
-class TColorTubsPainter : public TEffectLayerPainter {
+class TColorTubsPainter : public TSmudgingPainter<TEffectLayerPainter> {
  public:
-  using TEffectLayerPainter::TEffectLayerPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void CompositePart(const TRect& r) override;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // Drags the layer along from the previous dab; QuorinBlend over the underlay.
-class TQuorinPainter : public TEffectLayerPainter {
+class TQuorinPainter : public TSmudgingPainter<TEffectLayerPainter> {
  public:
-  using TEffectLayerPainter::TEffectLayerPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void CompositePart(const TRect& r) override;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // Smears the underlay along from the previous dab; BlendPaintOver over it.
-class TOilPastelPainter : public TEffectLayerPainter {
+class TOilPastelPainter : public TSmudgingPainter<TEffectLayerPainter> {
  public:
-  using TEffectLayerPainter::TEffectLayerPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void CompositePart(const TRect& r) override;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
   void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool mirrorY, bool mirrorX,
                  TRect& outRect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // Wet paint that runs: from each dab random runs carry the layer's colour
@@ -113,30 +105,24 @@ class TWaterColorPainter : public TEffectLayerPainter {
 
 // Scrapes part of what is under it, smudges the canvas from the previous dab
 // and draws over; no layer and no sign lock.
-class TChalkPainter : public TPainter {
+class TChalkPainter : public TSmudgingPainter<TPainter> {
  public:
-  using TPainter::TPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
   void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool mirrorY, bool mirrorX,
                  TRect& outRect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // Draws over, then smudges the canvas from the previous dab; no layer and no
 // sign lock.
-class TCharcoalPainter : public TPainter {
+class TCharcoalPainter : public TSmudgingPainter<TPainter> {
  public:
-  using TPainter::TPainter;
+  using TSmudgingPainter::TSmudgingPainter;
   void PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot, bool mirrorY,
                 bool mirrorX, TRect& rect) override;
   void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool mirrorY, bool mirrorX,
                  TRect& outRect) override;
-  void ResetLastDab() override;
-
-  TLastDabs LastDabs;
 };
 
 // The two passes of running watercolour paint (medium_painters_wet.cpp).

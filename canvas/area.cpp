@@ -74,28 +74,30 @@ void TArea::DestroyWnd() {
 
 // ---- Buffers and repaint ----
 
-void TArea::ComposeBackgroundRect(const TRect& r) {
-  if (!Task) return;
-  BackgroundPixels->SetClipRect(r);
+namespace {
+
+// Runs Compose with Pixels clipped to R; the clip is the whole buffer again
+// afterwards, also when Compose throws.
+template <class TCompose>
+void ComposeClipped(TPixels* pixels, const TRect& r, TCompose compose) {
+  pixels->SetClipRect(r);
   try {
-    Task->ComposeBackground();
+    compose();
   } catch (...) {
-    BackgroundPixels->SetClipRect(BackgroundPixels->Bounds);
+    pixels->SetClipRect(pixels->Bounds);
     throw;
   }
-  BackgroundPixels->SetClipRect(BackgroundPixels->Bounds);
+  pixels->SetClipRect(pixels->Bounds);
+}
+
+}  // namespace
+
+void TArea::ComposeBackgroundRect(const TRect& r) {
+  if (Task) ComposeClipped(BackgroundPixels, r, [this] { Task->ComposeBackground(); });
 }
 
 void TArea::ComposeDisplayRect(const TRect& r) {
-  if (!Task) return;
-  DisplayPixels->SetClipRect(r);
-  try {
-    Task->ComposeDisplay();
-  } catch (...) {
-    DisplayPixels->SetClipRect(DisplayPixels->Bounds);
-    throw;
-  }
-  DisplayPixels->SetClipRect(DisplayPixels->Bounds);
+  if (Task) ComposeClipped(DisplayPixels, r, [this] { Task->ComposeDisplay(); });
 }
 
 void TArea::RefreshRect(const TRect& r) {

@@ -309,27 +309,28 @@ void TPaintTask::DoBeginOperation() {
                          frame->PaperPicture);
 }
 
-void TPaintTask::DoCancelOperation() {
-  TPictureTask::DoCancelOperation();
+TFrame* TPaintTask::EndPaintSession(TRect& changed) {
   Editor->EndSession();
   TFrame* frame = CurrentFrame();
-  if (ImagesUpdating() || !frame) return;
-  const TRect r = IntersectRects(ChangedRect, PixelsBounds(Area->Pixels));
+  if (ImagesUpdating() || !frame) return nullptr;
+  changed = IntersectRects(ChangedRect, PixelsBounds(Area->Pixels));
   ChangedRect = TRect{};
-  if (IsEmptyRect(r)) return;
-  Area->Pixels->CopyFromWithin(0, 0, frame->Picture, r);
-  Area->RefreshRect(r);
+  return IsEmptyRect(changed) ? nullptr : frame;
+}
+
+void TPaintTask::DoCancelOperation() {
+  TPictureTask::DoCancelOperation();
+  TRect r;
+  if (TFrame* frame = EndPaintSession(r)) {
+    Area->Pixels->CopyFromWithin(0, 0, frame->Picture, r);
+    Area->RefreshRect(r);
+  }
 }
 
 void TPaintTask::DoFinishOperation() {
   TPictureTask::DoFinishOperation();
-  Editor->EndSession();
-  TFrame* frame = CurrentFrame();
-  if (ImagesUpdating() || !frame) return;
-  const TRect r = IntersectRects(ChangedRect, PixelsBounds(Area->Pixels));
-  ChangedRect = TRect{};
-  if (IsEmptyRect(r)) return;
-  frame->SetPictureRect(Area->Pixels, r);
+  TRect r;
+  if (TFrame* frame = EndPaintSession(r)) frame->SetPictureRect(Area->Pixels, r);
 }
 
 void TPaintTask::GetStatusText(std::string& text) {

@@ -91,6 +91,12 @@ class TPaintTask : public TPictureTask {
   // Commits the painter's running batch: ChangedRect grows by the stroke
   // rectangle, that part is refreshed and the area repainted at once.
   void StrokePainted();
+
+ private:
+  // Ends the editor's session and takes the changed part of the working
+  // copy into Changed (ChangedRect is emptied); the current frame, or
+  // nullptr when there is no frame, the images are updating or nothing changed.
+  TFrame* EndPaintSession(TRect& changed);
 };
 
 // With Shift: P moved onto the horizontal, vertical or diagonal through Start.

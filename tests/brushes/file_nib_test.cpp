@@ -29,15 +29,15 @@ namespace {
 const TBGRA Grey = MakePixel(128, 128, 128, 255);
 
 // One frame of a test document: its size, hot spot and fill.
-struct TFrameSpec {
+struct TFrameLayout {
   int32_t W, H;
   TPoint Hot{};
   TBGRA Fill = Grey;
   bool Dot = false;  // only the top-left pixel is filled, the rest transparent
 };
-using TPhaseSpec = std::vector<TFrameSpec>;
-struct TImageSpec {
-  std::vector<TPhaseSpec> Phases;
+using TPhaseLayout = std::vector<TFrameLayout>;
+struct TImageLayout {
+  std::vector<TPhaseLayout> Phases;
   bool IsHeading = false;
   double ZeroAngle = 0;
 };
@@ -70,18 +70,18 @@ class FileNibTest : public EditorTest {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  std::string WriteDocument(const std::string& name, const std::vector<TImageSpec>& spec) {
+  std::string WriteDocument(const std::string& name, const std::vector<TImageLayout>& layout) {
     TImages list(false);
-    for (size_t i = 0; i < spec.size(); ++i) {
+    for (size_t i = 0; i < layout.size(); ++i) {
       list.NewImage(int32_t(i), false, false, nfBlank);
       TImage* image = list.GetImage(int32_t(i));
-      image->SetIsHeading(spec[i].IsHeading);
-      image->SetZeroAngle(spec[i].ZeroAngle);
-      for (size_t j = 0; j < spec[i].Phases.size(); ++j) {
+      image->SetIsHeading(layout[i].IsHeading);
+      image->SetZeroAngle(layout[i].ZeroAngle);
+      for (size_t j = 0; j < layout[i].Phases.size(); ++j) {
         image->InsertNewPhase(int32_t(j), false, nfBlank);
         TPhase* phase = image->GetPhase(int32_t(j));
-        for (size_t k = 0; k < spec[i].Phases[j].size(); ++k) {
-          const TFrameSpec& f = spec[i].Phases[j][k];
+        for (size_t k = 0; k < layout[i].Phases[j].size(); ++k) {
+          const TFrameLayout& f = layout[i].Phases[j][k];
           phase->InsertNewFrame(int32_t(k), nfBlank);
           TFrame* frame = phase->GetFrame(int32_t(k));
           auto picture = Filled(f.W, f.H, f.Dot ? TBGRA{} : f.Fill);
@@ -90,7 +90,7 @@ class FileNibTest : public EditorTest {
         }
       }
     }
-    list.SetImageSelection(TRangeSelection{0, int32_t(spec.size()), 0});
+    list.SetImageSelection(TRangeSelection{0, int32_t(layout.size()), 0});
     const std::string path = (Dir / name).string();
     list.SaveToFile(path, false);
     return path;
@@ -267,7 +267,7 @@ TEST_F(FileNibTest, PhasesWithFewerFramesStillPaint) {
 
 TEST_F(FileNibTest, HeadingImagesFollowTheStrokeDirection) {
   // Eight directions; each phase one frame of its own width.
-  std::vector<TPhaseSpec> phases;
+  std::vector<TPhaseLayout> phases;
   for (int32_t p = 0; p < 8; ++p) phases.push_back({{2 + p, 3}});
   const struct {
     double ZeroAngle;

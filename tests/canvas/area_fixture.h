@@ -23,6 +23,7 @@
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
 
 namespace area_test {
@@ -119,19 +120,8 @@ class TRenderTask : public TProbeTask {
 class AreaTest : public testing::Test {
  protected:
   void SetUp() override {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(20, 20, 500, 400);
-    Area = new TArea(Form.get());
-    Area->SetBounds(0, 0, 300, 200);
-    Area->SetParent(Form.get());
-    Area->SetVisible(true);
-    Form->Show();
+    area_host::InitializeAreaUnits();
+    Form = area_host::ShowAreaOnForm(500, 400);
   }
   void TearDown() override {
     if (Area) Area->SetTask(nullptr);

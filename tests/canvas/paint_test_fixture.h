@@ -24,6 +24,7 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
+#include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
 
 namespace paint_test {
@@ -83,12 +84,7 @@ class ToolTest : public testing::Test {
   static constexpr int32_t Width = 32, Height = 24;
 
   void SetUp() override {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
+    area_host::InitializeAreaUnits();
     Images->NewImage(0, true, true, nfBlank);
     Frame = Images->CurrentFrame;
     ASSERT_NE(Frame, nullptr);
@@ -104,13 +100,7 @@ class ToolTest : public testing::Test {
     Editor->SetNib(Nib);
     Editor->SetPainter(Painter);
     Editor->SetColor(MakeRGBA(0, 0, 255, 255));
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(20, 20, 400, 300);
-    Area = new TArea(Form.get());
-    Area->SetBounds(0, 0, 300, 200);
-    Area->SetParent(Form.get());
-    Area->SetVisible(true);
-    Form->Show();
+    Form = area_host::ShowAreaOnForm(400, 300);
   }
 
   void TearDown() override {

@@ -24,6 +24,7 @@
 #include "gdk_pixbuf_probe.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "png_reference.h"
 #include "raster/pixels.h"
 
 namespace fs = std::filesystem;
@@ -114,16 +115,6 @@ std::string RunCommand(const std::string& command) {
 int Field(const std::string& line, const char* key) {
   const size_t at = line.find(key);
   return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
-}
-
-bool ReadPNG(const fs::path& path, std::vector<uint8_t>& rgba, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(image));
-  width = int(image.width), height = int(image.height);
-  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
 }
 
 class IconWriterTest : public testing::Test {
@@ -222,7 +213,7 @@ TEST_F(IconWriterTest, ReferenceReaderSeesTheSameEntries) {
       ASSERT_TRUE(i >= 0 && i < phase->GetFrameCount()) << name;
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
-      ASSERT_TRUE(ReadPNG(e.path(), rgba, w, h)) << name;
+      ASSERT_TRUE(png_reference::ReadPNG(e.path(), PNG_FORMAT_RGBA, rgba, w, h)) << name;
       EXPECT_TRUE(SameRGBA(*phase->GetFrame(i)->Picture, w, h, rgba)) << name;
       ++extracted;
     }

@@ -13,6 +13,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "png_reference.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -32,17 +33,6 @@ std::unique_ptr<TPixels> Load(const std::vector<uint8_t>& bytes) {
   return LoadTGA(stream);
 }
 
-// The reference picture as RGBA rows, top first.
-bool ReadPNG(const fs::path& path, std::vector<uint8_t>& rgba, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(image));
-  width = int(image.width), height = int(image.height);
-  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
-
 TEST(TgaReaderTest, ReferenceSetInEveryRowOrder) {
   const fs::path dir = Images / "reftests/tga";
   if (!fs::exists(dir)) GTEST_SKIP() << "gdk-pixbuf-tests is not installed";
@@ -60,7 +50,7 @@ TEST(TgaReaderTest, ReferenceSetInEveryRowOrder) {
     std::unique_ptr<TPixels> pixels = Load(bytes);
     std::vector<uint8_t> ref;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadPNG(e.path().string() + ".ref.png", ref, w, h));
+    ASSERT_TRUE(png_reference::ReadPNG(e.path().string() + ".ref.png", PNG_FORMAT_RGBA, ref, w, h));
     ASSERT_EQ(pixels->Width, w);
     ASSERT_EQ(pixels->Height, h);
     // 5-bit channels may be widened either way; the rest is exact.

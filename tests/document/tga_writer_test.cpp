@@ -19,6 +19,7 @@
 #include "gdk_pixbuf_probe.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "png_reference.h"
 #include "raster/pixels.h"
 
 namespace fs = std::filesystem;
@@ -95,17 +96,6 @@ class PictureSaveTest : public DocumentTest {
   fs::path Dir;
 };
 
-bool ReadPNG(const fs::path& path, std::vector<uint8_t>& bgra, int& width, int& height, bool& alpha) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  image.format = PNG_FORMAT_BGRA;
-  bgra.resize(PNG_IMAGE_SIZE(image));
-  width = int(image.width), height = int(image.height);
-  return png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr) != 0;
-}
-
 TEST_F(PictureSaveTest, WritesTheCurrentFrame) {
   const TPixels& expected = *Frame(1, 1)->Picture;
   ASSERT_FALSE(SamePixels(expected, *Frame(1, 0)->Picture));
@@ -123,7 +113,7 @@ TEST_F(PictureSaveTest, WritesTheCurrentFrame) {
   std::vector<uint8_t> bgra;
   int w = 0, h = 0;
   bool alpha = false;
-  ASSERT_TRUE(ReadPNG(Dir / "out.png", bgra, w, h, alpha));
+  ASSERT_TRUE(png_reference::ReadPNG(Dir / "out.png", PNG_FORMAT_BGRA, bgra, w, h, &alpha));
   ASSERT_EQ(w, expected.Width);
   ASSERT_EQ(h, expected.Height);
   EXPECT_TRUE(alpha);
@@ -150,7 +140,7 @@ TEST_F(PictureSaveTest, PngWithoutAlphaShowsThePaper) {
   std::vector<uint8_t> bgra;
   int w = 0, h = 0;
   bool alpha = true;
-  ASSERT_TRUE(ReadPNG(path, bgra, w, h, alpha));
+  ASSERT_TRUE(png_reference::ReadPNG(path, PNG_FORMAT_BGRA, bgra, w, h, &alpha));
   EXPECT_FALSE(alpha);
   ASSERT_EQ(w * h, 3);
   const int expected[3][3] = {{0, 0, 255}, {255, 0, 0}, {127, 0, 128}};

@@ -1,0 +1,46 @@
+#pragma once
+// What the metafile fuzzers share: the reader tells the two kinds apart by
+// their bytes, so each fuzzer differs only in the inputs it keeps. Include
+// from one file per program (it defines the sanitizer hook).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/exceptions.h"
+#include "platform/metafile.h"
+#include "platform/qt_application.h"
+#include "platform/streams.h"
+
+// The font machinery keeps its caches for the life of the process (the
+// application is never shut down here, since the fuzzer ends by exit()).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
+
+// Loads the bytes as a metafile and plays what the reader accepts onto a
+// small canvas, straight and mirrored. Errors are fine.
+inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureQtApplication();  // text records need the font machinery
+    return true;
+  }();
+  (void)started;
+  if (size > (size_t(1) << 20)) return;
+  TMemoryStream stream;
+  if (size) stream.WriteBuffer(data, int32_t(size));
+  stream.SetPosition(0);
+  try {
+    TMetafile metafile;
+    metafile.LoadFromStream(stream);
+    (void)metafile.GetWidth();
+    (void)metafile.GetHeight();
+    constexpr int32_t Side = 48;
+    std::vector<uint32_t> pixels(size_t(Side) * Side, 0xFFFFFFFFu);
+    TCanvas canvas(TSurface{reinterpret_cast<uint8_t*>(pixels.data()), Side, Side});
+    canvas.StretchDraw(TRect{0, 0, Side, Side}, &metafile);
+    canvas.StretchDraw(TRect{Side - 4, Side - 8, 4, 2}, &metafile);
+    canvas.Flush();
+  } catch (const Exception&) {
+  }
+}

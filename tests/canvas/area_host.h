@@ -1,0 +1,39 @@
+#pragma once
+// What the drawing-area fixtures start with: the units an area and its tools
+// need, and a shown form holding the area.
+#include <cstdint>
+#include <memory>
+
+#include "brushes/editor.h"
+#include "canvas/area.h"
+#include "document/image_list.h"
+#include "foundation/text_tables.h"
+#include "foundation/undo.h"
+#include "platform/forms.h"
+#include "widgets/appearance.h"
+
+namespace area_host {
+
+inline void InitializeAreaUnits() {
+  InitializeTextTables();
+  InitializeForms();
+  InitializeAppearance();
+  InitializeUndo();
+  InitializeImages();
+  InitializeEditor();
+}
+
+// A shown form of Width x Height holding the global Area, 300 x 200 at its
+// client's top-left.
+inline std::unique_ptr<TForm> ShowAreaOnForm(int32_t width, int32_t height) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(20, 20, width, height);
+  Area = new TArea(form.get());
+  Area->SetBounds(0, 0, 300, 200);
+  Area->SetParent(form.get());
+  Area->SetVisible(true);
+  form->Show();
+  return form;
+}
+
+}  // namespace area_host
