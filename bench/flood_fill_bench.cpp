@@ -1,7 +1,7 @@
 // A contiguous flood fill of a 4096 x 4096 picture against one memcpy pass
 // over it. The picture is one white region sprinkled with 1 % black pixels,
-// so the fill walks spans around holes; the tolerance is 20 %, so every
-// pixel goes through the full colour distance.
+// so the fill walks spans around holes; the tolerance is 20 %, so the holes
+// go through the full colour distance (pixels equal to the seed need not).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

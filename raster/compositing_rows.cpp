@@ -71,20 +71,13 @@ inline void DrawOverScalar(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opac
 
 #if defined(__SSE2__)
 
-// (x*y + 127) div 255 in 16-bit lanes (x, y at most 255).
-inline __m128i MulDiv255Lanes(__m128i x, __m128i y) {
-  __m128i p = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
-}
-
-// D moved toward S by W/255 per 16-bit lane, as LerpTable does it.
+// D moved toward S by W/255 per 16-bit lane, as LerpTable does it:
+// v + sign(t - v)*M(w, |t - v|) is round((v*(255 - w) + t*w)/255) (never a
+// tie), and round(n/255) = ((n + 128)*257) >> 16 for every n <= 255*255.
 inline __m128i LerpLanes(__m128i d, __m128i s, __m128i w) {
-  __m128i zero = _mm_setzero_si128();
-  __m128i diff = _mm_sub_epi16(s, d);
-  __m128i absDiff = _mm_max_epi16(diff, _mm_sub_epi16(zero, diff));
-  __m128i m = MulDiv255Lanes(w, absDiff);
-  __m128i negative = _mm_cmpgt_epi16(zero, diff);
-  return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(m, negative), negative));
+  const __m128i n =
+      _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), w)), _mm_mullo_epi16(s, w));
+  return _mm_mulhi_epu16(_mm_add_epi16(n, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Four pixels at a time. The union is computed as in the tables; the ratio
@@ -137,22 +130,15 @@ void DrawOverSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   DrawOverScalar(d + i, s + i, count - i, opacity);
 }
 
+__attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i w) {
+  const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), w)),
+                                     _mm256_mullo_epi16(s, w));
+  return _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
 // The same eight pixels at a time. The 256-bit unpacks work within each
 // 128-bit half, so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to
 // the high ones; the broadcast weights follow the same order.
-__attribute__((target("avx2"))) inline __m256i MulDiv255Lanes8(__m256i x, __m256i y) {
-  __m256i p = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_srli_epi16(p, 8)), 8);
-}
-
-__attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i w) {
-  __m256i zero = _mm256_setzero_si256();
-  __m256i diff = _mm256_sub_epi16(s, d);
-  __m256i m = MulDiv255Lanes8(w, _mm256_abs_epi16(diff));
-  __m256i negative = _mm256_cmpgt_epi16(zero, diff);
-  return _mm256_add_epi16(d, _mm256_sub_epi16(_mm256_xor_si256(m, negative), negative));
-}
-
 __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, int32_t count,
                                                       uint8_t opacity) {
   const __m256i zero = _mm256_setzero_si256();
@@ -165,6 +151,8 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
   const __m256i op = _mm256_set1_epi32(opacity);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(s + i) + 512, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(d + i) + 512, _MM_HINT_T0);
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     __m256i sa = _mm256_srli_epi32(sv, 24);
     if (opacity != 255) {

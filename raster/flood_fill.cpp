@@ -1,9 +1,15 @@
 #include "raster/flood_fill.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/lookup_tables.h"
 #include "raster/picture_tables.h"
@@ -187,37 +193,229 @@ void FillGlobal(TPixels& mask, const TPixels& source, const TRect& work, const T
   }
 }
 
+// The contiguous fill works on two bit planes over the work area, one bit per
+// pixel, 64 pixels to a word: Similar (filled in lazily a word at a time, the
+// first time the fill looks at it) and Filled. The mask is written once at the
+// end from Filled, so every mask pixel is stored once and every source pixel's
+// similarity is decided once.
+class TFillPlanes {
+ public:
+  TFillPlanes(const TPixels& source, const TRect& work, int32_t dx, int32_t dy, const TSimilarity& similar,
+              uint32_t seedValue)
+      : FSource(source),
+        FSimilar(similar),
+        FSeedValue(seedValue),
+        FLeft(work.Left),
+        FTop(work.Top),
+        FWidth(work.Right - work.Left),
+        FHeight(work.Bottom - work.Top),
+        FWords((size_t(FWidth) + 63) / 64),
+        FDx(dx),
+        FDy(dy) {
+    const size_t words = FWords * size_t(FHeight);
+    FSimilarBits = Allocate(words);
+    FFilledBits = Allocate(words);
+    FKnown = Allocate((words + 63) / 64);
+  }
+
+  int32_t Width() const { return FWidth; }
+  size_t Words() const { return FWords; }
+  uint64_t* FilledRow(int32_t row) { return FFilledBits.get() + size_t(row) * FWords; }
+
+  // Similar bits of word K of work row Row, decided on first use; bits past
+  // the row's end are 0.
+  inline uint64_t Similar(int32_t row, size_t k) {
+    const size_t at = size_t(row) * FWords + k;
+    uint64_t& known = FKnown.get()[at / 64];
+    const uint64_t bit = uint64_t(1) << (at % 64);
+    if (!(known & bit)) {
+      known |= bit;
+      FSimilarBits.get()[at] = Decide(row, k);
+    }
+    return FSimilarBits.get()[at];
+  }
+
+ private:
+  struct TFree {
+    void operator()(uint64_t* p) const { std::free(p); }
+  };
+  using TBits = std::unique_ptr<uint64_t[], TFree>;
+
+  static TBits Allocate(size_t words) {
+    // calloc: large zeroed blocks come straight from the system, untouched.
+    auto* p = static_cast<uint64_t*>(std::calloc(words ? words : 1, sizeof(uint64_t)));
+    if (!p) throw std::bad_alloc();
+    return TBits(p);
+  }
+
+  uint64_t Decide(int32_t row, size_t k) const {
+    const int32_t first = int32_t(k * 64);
+    const int32_t n = std::min(64, FWidth - first);
+    const uint32_t* s =
+        reinterpret_cast<const uint32_t*>(FSource.PixelAt(FLeft + first - FDx, FTop + row - FDy));
+    // Pixels equal to the seed are similar: compare them all first, then
+    // test the others one by one.
+    uint64_t bits = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i seed = _mm_set1_epi32(int32_t(FSeedValue));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, seed)))) << i;
+    }
+#endif
+    for (; i < n; ++i) bits |= uint64_t(s[i] == FSeedValue) << i;
+    uint64_t others = ~bits & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
+    while (others) {
+      const int32_t i = __builtin_ctzll(others);
+      others &= others - 1;
+      if (FSimilar(reinterpret_cast<const TBGRA*>(s)[i])) bits |= uint64_t(1) << i;
+    }
+    return bits;
+  }
+
+  const TPixels& FSource;
+  const TSimilarity& FSimilar;
+  uint32_t FSeedValue;
+  int32_t FLeft, FTop, FWidth, FHeight;
+  size_t FWords;
+  int32_t FDx, FDy;
+  TBits FSimilarBits, FFilledBits, FKnown;
+};
+
+// Bits [from, to) of a word (0 <= from < to <= 64).
+inline uint64_t BitRange(int32_t from, int32_t to) {
+  const uint64_t high = to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1;
+  return high & ~((uint64_t(1) << from) - 1);
+}
+
+// Writes N mask pixels from the low N bits of Bits: the more common value
+// first over all of them, then the others one by one.
+inline void WriteMaskBits(TBGRA* d, uint64_t bits, int32_t n, TBGRA fill, TBGRA clear) {
+  const uint64_t all = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  bits &= all;
+  if (__builtin_popcountll(bits) * 2 < n) {
+    std::fill(d, d + n, clear);
+  } else {
+    std::fill(d, d + n, fill);
+    bits = ~bits & all;
+    std::swap(fill, clear);
+  }
+  for (; bits; bits &= bits - 1) d[__builtin_ctzll(bits)] = fill;
+}
+
+#if defined(__SSE2__)
+// Bits [i, i + 4) of a bit row (bit i + 3 < the row's length).
+inline uint32_t FourBits(const uint64_t* bits, int32_t i) {
+  const int32_t k = i >> 6, b = i & 63;
+  uint64_t v = bits[k] >> b;
+  if (b > 60) v |= bits[k + 1] << (64 - b);
+  return uint32_t(v & 15);
+}
+
+// A mask row of N pixels from its bits, four pixels to a streaming store.
+void StreamMaskRow(TBGRA* d, const uint64_t* bits, int32_t n, TBGRA fill, TBGRA clear) {
+  auto bit = [bits](int32_t i) { return (bits[i >> 6] >> (i & 63)) & 1; };
+  int32_t i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = bit(i) ? fill : clear;
+  // The lanes each nibble selects, from bit 0 in the lowest lane.
+  static constexpr uint32_t kAll = ~uint32_t(0);
+  alignas(16) static constexpr uint32_t kSelect[16][4] = {
+      {0, 0, 0, 0},       {kAll, 0, 0, 0},       {0, kAll, 0, 0},       {kAll, kAll, 0, 0},
+      {0, 0, kAll, 0},    {kAll, 0, kAll, 0},    {0, kAll, kAll, 0},    {kAll, kAll, kAll, 0},
+      {0, 0, 0, kAll},    {kAll, 0, 0, kAll},    {0, kAll, 0, kAll},    {kAll, kAll, 0, kAll},
+      {0, 0, kAll, kAll}, {kAll, 0, kAll, kAll}, {0, kAll, kAll, kAll}, {kAll, kAll, kAll, kAll}};
+  const __m128i f = _mm_set1_epi32(int32_t(fill.Value())), c = _mm_set1_epi32(int32_t(clear.Value()));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(kSelect[FourBits(bits, i)]));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));
+  }
+  for (; i < n; ++i) d[i] = bit(i) ? fill : clear;
+}
+#endif
+
 void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, const TSimilarity& similar,
-                    TBGRA fill, int32_t seedX, int32_t seedY, TRect& bounds) {
-  const int32_t dx = mask.Origin.X, dy = mask.Origin.Y;
-  const ptrdiff_t sourceStep = source.ScanLineStep, maskStep = mask.ScanLineStep;
+                    uint32_t seedValue, TBGRA fill, int32_t seedX, int32_t seedY, TRect& bounds) {
+  TFillPlanes planes(source, work, mask.Origin.X, mask.Origin.Y, similar, seedValue);
+  const int32_t height = work.Bottom - work.Top;
   TSeedRing seeds;
-  seeds.Push(seedX, seedY);
+  seeds.Push(seedX - work.Left, seedY - work.Top);
   while (!seeds.Empty()) {
     const TPoint p = seeds.Pop();
-    TBGRA* row = mask.PixelAt(0, p.Y);
-    if (row[p.X].A != 0) continue;
-    const TBGRA* src = source.PixelAt(-dx, p.Y - dy);
-    row[p.X] = fill;
-    int32_t left = p.X, right = p.X + 1;
-    while (left > work.Left && row[left - 1].A == 0 && similar(src[left - 1])) row[--left] = fill;
-    while (right < work.Right && row[right].A == 0 && similar(src[right])) row[right++] = fill;
-    Include(bounds, left, p.Y, right, p.Y + 1);
+    uint64_t* filled = planes.FilledRow(p.Y);
+    const size_t k = size_t(p.X) / 64;
+    const int32_t b = p.X % 64;
+    if (filled[k] >> b & 1) continue;
+    // The span through the seed: the run of similar, unfilled bits around it
+    // (the seed itself is similar: it was pushed as such, or is the seed pixel).
+    int32_t left, right;
+    {
+      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ((uint64_t(1) << b) - 1);
+      size_t w = k;
+      while (!stop && w > 0) {
+        --w;
+        stop = ~(planes.Similar(p.Y, w) & ~filled[w]);
+      }
+      left = stop ? int32_t(w * 64) + 64 - __builtin_clzll(stop) : 0;
+    }
+    {
+      // (2 << 63 is 0 in 64 bits: no bits above the last one.)
+      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ~((uint64_t(2) << b) - 1);
+      size_t w = k;
+      while (!stop && w + 1 < planes.Words()) {
+        ++w;
+        stop = ~(planes.Similar(p.Y, w) & ~filled[w]);
+      }
+      // Bits past the row's end are never similar, so a stop is always found.
+      right = stop ? int32_t(w * 64) + __builtin_ctzll(stop) : planes.Width();
+    }
+    for (size_t w = size_t(left) / 64; w * 64 < size_t(right); ++w)
+      filled[w] |= BitRange(std::max(left - int32_t(w * 64), 0), std::min(right - int32_t(w * 64), 64));
+    Include(bounds, work.Left + left, work.Top + p.Y, work.Left + right, work.Top + p.Y + 1);
+    // One seed per run of similar, unfilled pixels above and below the span.
     for (int32_t side = -1; side <= 1; side += 2) {
       const int32_t y = p.Y + side;
-      if (y < work.Top || y >= work.Bottom) continue;
-      const TBGRA* m =
-          reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(row) + side * maskStep);
-      const TBGRA* s =
-          reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(src) + side * sourceStep);
-      for (int32_t x = left; x < right;) {
-        while (x < right && (m[x].A != 0 || !similar(s[x]))) ++x;
-        if (x >= right) break;
-        seeds.Push(x, y);
-        while (x < right && m[x].A == 0 && similar(s[x])) ++x;
+      if (y < 0 || y >= height) continue;
+      const uint64_t* near = planes.FilledRow(y);
+      bool inRun = false;
+      for (size_t w = size_t(left) / 64; w * 64 < size_t(right); ++w) {
+        const int32_t from = std::max(left - int32_t(w * 64), 0), to = std::min(right - int32_t(w * 64), 64);
+        uint64_t open = planes.Similar(y, w) & ~near[w] & BitRange(from, to);
+        const bool carry = to == 64 && (open >> 63 & 1);
+        // A run carried over from the previous word already has its seed.
+        if (inRun && (open & 1)) open &= open + 1;
+        inRun = carry;
+        while (open) {
+          const int32_t first = __builtin_ctzll(open);
+          seeds.Push(int32_t(w * 64) + first, y);
+          open &= open + (uint64_t(1) << first);
+        }
       }
     }
   }
+  // The mask, from the filled bits. A mask far larger than the caches is
+  // written with streaming stores, which skip reading the old bytes in.
+  TBGRA clear = fill;
+  clear.A = 0;
+  const bool stream = int64_t(planes.Width()) * height >= (int64_t(1) << 21);
+  for (int32_t row = 0; row < height; ++row) {
+    TBGRA* d = mask.PixelAt(work.Left, work.Top + row);
+    const uint64_t* filled = planes.FilledRow(row);
+#if defined(__SSE2__)
+    if (stream) {
+      StreamMaskRow(d, filled, planes.Width(), fill, clear);
+      continue;
+    }
+#endif
+    for (size_t w = 0; w < planes.Words(); ++w, d += 64)
+      WriteMaskBits(d, filled[w], std::min(64, planes.Width() - int32_t(w * 64)), fill, clear);
+  }
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();
+#else
+  (void)stream;
+#endif
 }
 
 }  // namespace
@@ -242,14 +440,16 @@ void FloodFill(TPixels& mask, const TPixels& source, int32_t x, int32_t y, int32
   if (global) {
     FillGlobal(mask, source, work, similar, fill, filled);
   } else {
-    TBGRA clear = fill;
-    clear.A = 0;
-    for (int32_t row = work.Top; row < work.Bottom; ++row) {
-      TBGRA* d = mask.PixelAt(work.Left, row);
-      for (int32_t i = work.Left; i < work.Right; ++i) *d++ = clear;
+    if (color.A == 0) {
+      TBGRA clear = fill;
+      clear.A = 0;
+      for (int32_t row = work.Top; row < work.Bottom; ++row) {
+        TBGRA* d = mask.PixelAt(work.Left, row);
+        std::fill(d, d + (work.Right - work.Left), clear);
+      }
+      return;
     }
-    if (color.A == 0) return;
-    FillContiguous(mask, source, work, similar, fill, mx, my, filled);
+    FillContiguous(mask, source, work, similar, source.PixelAt(x, y)->Value(), fill, mx, my, filled);
   }
 
   if (antiAliased) {

@@ -232,3 +232,67 @@ TEST(FloodFill, SmoothingRampsAcrossStairSteps) {
       }
     }
 }
+
+// Wide pictures (rows of several 64-pixel words, odd widths, a mask origin
+// that moves the work area) and a tolerance: the contiguous fill must be the
+// 4-connected part, around the seed, of what the global fill finds similar.
+TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
+  struct TCase {
+    int32_t Width, Height, OriginX, OriginY, Tolerance, Holes;
+  };
+  const TCase cases[] = {
+      {130, 40, 0, 0, 20, 3}, {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
+      {191, 50, 3, 0, 35, 2}, {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
+  };
+  RandSeed = 99;
+  for (const TCase& c : cases) {
+    TPixels source(c.Width, c.Height);
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x)
+        *source.PixelAt(x, y) = Random(c.Holes) == 0 ? Black
+                                : Random(4) == 0     ? TBGRA{uint8_t(240 + Random(16)), 245, 240, 255}
+                                                     : TBGRA{250, 245, 240, 255};
+    const int32_t sx = Random(c.Width), sy = Random(c.Height);
+    TPixels global(c.Width, c.Height), mask(c.Width, c.Height);
+    global.Clear();
+    mask.Clear();
+    global.Origin = mask.Origin = TPoint{c.OriginX, c.OriginY};
+    const int32_t mx = sx + c.OriginX, my = sy + c.OriginY;
+    if (mx < 0 || my < 0 || mx >= c.Width || my >= c.Height) continue;
+    TRect globalBounds, bounds;
+    FloodFill(global, source, sx, sy, c.Tolerance, Red, true, false, globalBounds);
+    FloodFill(mask, source, sx, sy, c.Tolerance, Red, false, false, bounds);
+    // Breadth-first over the similar pixels of the global mask (pixels
+    // outside the work area stay clear).
+    std::vector<uint8_t> seen(size_t(c.Width) * c.Height, 0);
+    std::deque<TPoint> queue{{mx, my}};
+    seen[size_t(my) * c.Width + mx] = 1;
+    TRect expected{mx, my, mx + 1, my + 1};
+    while (!queue.empty()) {
+      const TPoint p = queue.front();
+      queue.pop_front();
+      expected = TRect{std::min(expected.Left, p.X), std::min(expected.Top, p.Y),
+                       std::max(expected.Right, p.X + 1), std::max(expected.Bottom, p.Y + 1)};
+      const TPoint next[] = {{p.X - 1, p.Y}, {p.X + 1, p.Y}, {p.X, p.Y - 1}, {p.X, p.Y + 1}};
+      for (TPoint n : next) {
+        if (n.X < 0 || n.Y < 0 || n.X >= c.Width || n.Y >= c.Height) continue;
+        uint8_t& s = seen[size_t(n.Y) * c.Width + n.X];
+        if (s || global.PixelAt(n.X, n.Y)->A == 0) continue;
+        s = 1;
+        queue.push_back(n);
+      }
+    }
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x) {
+        const TBGRA p = *mask.PixelAt(x, y);
+        const bool inWork =
+            x - c.OriginX >= 0 && x - c.OriginX < c.Width && y - c.OriginY >= 0 && y - c.OriginY < c.Height;
+        if (!inWork) continue;
+        const TBGRA want = seen[size_t(y) * c.Width + x] ? TBGRA{0, 0, 255, 255} : TBGRA{0, 0, 255, 0};
+        wrong += !(p == want);
+      }
+    EXPECT_EQ(wrong, 0) << c.Width << " x " << c.Height;
+    EXPECT_EQ(bounds, expected) << c.Width << " x " << c.Height;
+  }
+}
