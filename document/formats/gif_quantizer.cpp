@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PICTAVO_GIF_AVX2 1
+#endif
 
 namespace {
 
@@ -259,6 +265,48 @@ void TGIFQuantizer::QuantizedTable(const uint32_t* pixels, size_t count, int32_t
 // Distances weigh green, then red, then blue, as the eye does.
 constexpr int32_t kWeightR = 3, kWeightG = 4, kWeightB = 2;
 
+namespace {
+
+#ifdef PICTAVO_GIF_AVX2
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The least key of Nearest over whole groups of eight positions from P on
+// (P moves past them), eight lanes at a time.
+__attribute__((target("avx2"))) uint32_t WindowMinAVX2(const int32_t* sr, const int32_t* sg,
+                                                       const int32_t* sb, int32_t r, int32_t g, int32_t b,
+                                                       int32_t lo, int32_t& p, int32_t end, uint32_t best) {
+  const __m256i vr = _mm256_set1_epi32(r), vg = _mm256_set1_epi32(g), vb = _mm256_set1_epi32(b);
+  const __m256i wr = _mm256_set1_epi32(kWeightR), wg = _mm256_set1_epi32(kWeightG);
+  const __m256i wb = _mm256_set1_epi32(kWeightB), one = _mm256_set1_epi32(1);
+  __m256i place =
+      _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32(p), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                       _mm256_set1_epi32(lo));
+  __m256i least = _mm256_set1_epi32(int32_t(best));
+  for (; p + 8 <= end; p += 8) {
+    const __m256i dr = _mm256_sub_epi32(vr, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + p)));
+    const __m256i dg = _mm256_sub_epi32(vg, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sg + p)));
+    const __m256i db = _mm256_sub_epi32(vb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sb + p)));
+    const __m256i d = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(dr, dr), wr),
+                                                        _mm256_mullo_epi32(_mm256_mullo_epi32(dg, dg), wg)),
+                                       _mm256_mullo_epi32(_mm256_mullo_epi32(db, db), wb));
+    // rank + 1 = ((2 * place) xor (place shr 31)) + 1
+    const __m256i rank = _mm256_xor_si256(_mm256_add_epi32(place, place), _mm256_srai_epi32(place, 31));
+    const __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 9), _mm256_add_epi32(rank, one));
+    least = _mm256_min_epu32(least, key);
+    place = _mm256_add_epi32(place, _mm256_set1_epi32(8));
+  }
+  __m128i m = _mm_min_epu32(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
+  m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0xB1));
+  return uint32_t(_mm_cvtsi128_si32(m));
+}
+#endif
+
+}  // namespace
+
 void TGIFQuantizer::PrepareNearest(const TGIFColorTable& table) {
   int32_t order[256];
   SortedCount = table.Count;
@@ -267,16 +315,31 @@ void TGIFQuantizer::PrepareNearest(const TGIFColorTable& table) {
             [&](int32_t a, int32_t b) { return table.RGB[a][1] < table.RGB[b][1]; });
   for (int32_t i = 0; i < SortedCount; ++i) {
     const uint8_t* rgb = table.RGB[order[i]];
-    Sorted[i][0] = rgb[0], Sorted[i][1] = rgb[1], Sorted[i][2] = rgb[2], Sorted[i][3] = order[i];
+    SortedR[i] = rgb[0], SortedG[i] = rgb[1], SortedB[i] = rgb[2], SortedIndex[i] = order[i];
     SortedPosition[order[i]] = i;
   }
+  for (int32_t v = 0, p = 0; v <= 256; ++v) {
+    while (p < SortedCount && SortedG[p] < v) ++p;
+    FirstAtLeast[v] = p;
+  }
+  // Each entry's nearest other entry, searched outwards in green until green
+  // alone is at least as far as the best found.
   for (int32_t i = 0; i < SortedCount; ++i) {
     int32_t nearest = INT32_MAX;
-    for (int32_t j = 0; j < SortedCount; ++j) {
-      if (j == i) continue;
-      const int32_t dr = Sorted[i][0] - Sorted[j][0], dg = Sorted[i][1] - Sorted[j][1];
-      const int32_t db = Sorted[i][2] - Sorted[j][2];
+    auto consider = [&](int32_t j) {
+      const int32_t dr = SortedR[i] - SortedR[j], dg = SortedG[i] - SortedG[j];
+      const int32_t db = SortedB[i] - SortedB[j];
       nearest = std::min(nearest, kWeightR * dr * dr + kWeightG * dg * dg + kWeightB * db * db);
+    };
+    for (int32_t j = i + 1; j < SortedCount; ++j) {
+      const int32_t dg = SortedG[j] - SortedG[i];
+      if (kWeightG * dg * dg >= nearest) break;
+      consider(j);
+    }
+    for (int32_t j = i - 1; j >= 0; --j) {
+      const int32_t dg = SortedG[i] - SortedG[j];
+      if (kWeightG * dg * dg >= nearest) break;
+      consider(j);
     }
     SafeDistance[i] = nearest / 4;
   }
@@ -285,46 +348,52 @@ void TGIFQuantizer::PrepareNearest(const TGIFColorTable& table) {
   UseTags = TaggedTable == &table && std::memcmp(&TaggedCopy, &table, sizeof(table)) == 0;
 }
 
-// From the entry nearest in green outwards, each way until green alone is
-// farther than the best match.
+// The entry at the least distance. Of equal distances the hint wins, then
+// the entries in the order of a search outwards in green from Lo, the first
+// entry whose green is at least G: Lo, Lo - 1, Lo + 1, Lo - 2 and so on.
+// Each candidate gets the key (distance shl 9) or rank, rank 0 for the hint
+// and 1 + its place in that order otherwise, so the least key is the answer;
+// only entries whose green alone is nearer than the first guess can beat it.
 int32_t TGIFQuantizer::Nearest(int32_t r, int32_t g, int32_t b, int32_t hint) const {
-  int32_t lo = 0, hi = SortedCount;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi) / 2;
-    if (Sorted[mid][1] < g)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  int32_t best = 0, bestDistance = INT32_MAX;
-  auto consider = [&](int32_t i) {
-    const int32_t dr = r - Sorted[i][0], dg = g - Sorted[i][1], db = b - Sorted[i][2];
-    const int32_t d = kWeightR * dr * dr + kWeightG * dg * dg + kWeightB * db * db;
-    if (d < bestDistance) bestDistance = d, best = i;
+  if (SortedCount == 0) return 0;
+  const int32_t lo = FirstAtLeast[g];
+  auto distance = [&](int32_t p) {
+    const int32_t dr = r - SortedR[p], dg = g - SortedG[p], db = b - SortedB[p];
+    return uint32_t(kWeightR * dr * dr + kWeightG * dg * dg + kWeightB * db * db);
   };
+  // The place of position P in the outward order: 2 (P - Lo) above, 2 (Lo - P) - 1 below.
+  auto rank = [&](int32_t p) {
+    const int32_t d = p - lo;
+    return uint32_t((2 * d) ^ (d >> 31));
+  };
+  uint32_t best;
   if (hint >= 0 && hint < SortedCount) {
-    consider(SortedPosition[hint]);
-    if (bestDistance <= SafeDistance[best]) return hint;
+    const int32_t p = SortedPosition[hint];
+    const uint32_t d = distance(p);
+    if (d <= uint32_t(SafeDistance[p])) return hint;
+    best = d << 9;
+  } else {
+    const int32_t p = lo < SortedCount ? lo : lo - 1;
+    best = distance(p) << 9 | (rank(p) + 1);
   }
-  for (int32_t up = lo, down = lo - 1; up < SortedCount || down >= 0;) {
-    if (up < SortedCount) {
-      const int32_t dg = Sorted[up][1] - g;
-      if (kWeightG * dg * dg >= bestDistance) {
-        up = SortedCount;
-      } else {
-        consider(up++);
-      }
-    }
-    if (down >= 0) {
-      const int32_t dg = g - Sorted[down][1];
-      if (kWeightG * dg * dg >= bestDistance) {
-        down = -1;
-      } else {
-        consider(down--);
-      }
-    }
+  const int32_t bound = int32_t(best >> 9);
+  if (bound > 0) {
+    // Entries with kWeightG * dg * dg < bound, that is |dg| <= reach.
+    int32_t reach = int32_t(std::sqrt(double(bound - 1) / kWeightG));
+    while (kWeightG * (reach + 1) * (reach + 1) <= bound - 1) ++reach;
+    while (reach > 0 && kWeightG * reach * reach > bound - 1) --reach;
+    const int32_t first = FirstAtLeast[std::max(0, g - reach)];
+    const int32_t end = FirstAtLeast[std::min(256, g + reach + 1)];
+    int32_t p = first;
+#ifdef PICTAVO_GIF_AVX2
+    if (HasAVX2()) best = WindowMinAVX2(SortedR, SortedG, SortedB, r, g, b, lo, p, end, best);
+#endif
+    for (; p < end; ++p) best = std::min(best, distance(p) << 9 | (rank(p) + 1));
   }
-  return Sorted[best][3];
+  const int32_t place = int32_t(best & 511);
+  if (place == 0) return hint;
+  const int32_t k = place - 1;
+  return SortedIndex[(k & 1) ? lo - 1 - k / 2 : lo + k / 2];
 }
 
 int32_t TGIFQuantizer::CachedNearest(int32_t r, int32_t g, int32_t b) {

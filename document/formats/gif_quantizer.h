@@ -53,8 +53,11 @@ class TGIFQuantizer {
   std::vector<int16_t> NearestCache;
   // The table in order of green: red, green, blue and the table index.
   int32_t SortedCount = 0;
-  int32_t Sorted[256][4];
+  int32_t SortedR[256], SortedG[256], SortedB[256];
+  int32_t SortedIndex[256];
   int32_t SortedPosition[256];  // table index -> position in Sorted
+  // Green value 0..256 -> the first position whose green is at least it.
+  int32_t FirstAtLeast[257];
   // A quarter of each entry's distance to its nearest other entry: a colour
   // closer than that to an entry has it as its nearest.
   int32_t SafeDistance[256];

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/formats/jpeg_common.h"
 #include "raster/pixels.h"
 
@@ -103,5 +107,40 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
       }
       break;
     }
+  }
+}
+
+void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
+                     int16_t* g, int16_t* b) {
+  const TJPegTables& t = JPegTables();
+  const TYCbCrTerms& k = Terms();
+  for (int32_t x = 0; x < width; ++cb, ++cr) {
+    const int16_t tr = k.R[*cr], tb = k.B[*cb];
+    const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
+    for (int32_t i = 0; i < factor && x < width; ++i, ++x) r[x] = tr, g[x] = tg, b[x] = tb;
+  }
+}
+
+void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
+                        TBGRA* out) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time; packing to unsigned bytes is the clamp to 0..255.
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi8(char(0xFF));
+  for (; x + 8 <= width; x += 8) {
+    const __m128i luma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
+    auto channel = [&](const int16_t* terms) {
+      const __m128i v = _mm_add_epi16(luma, _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x)));
+      return _mm_packus_epi16(v, v);
+    };
+    const __m128i bg = _mm_unpacklo_epi8(channel(b), channel(g));
+    const __m128i ra = _mm_unpacklo_epi8(channel(r), opaque);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+#endif
+  for (; x < width; ++x) {
+    const int32_t l = y[x];
+    out[x] = TBGRA{Clamp(l + b[x]), Clamp(l + g[x]), Clamp(l + r[x]), 255};
   }
 }

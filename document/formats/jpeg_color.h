@@ -14,3 +14,13 @@ void JPegUpsampleRow(const uint8_t* source, int32_t factor, int32_t width, uint8
 // Converts Width pixels whose component samples are in Rows[0..] into
 // opaque picture pixels.
 void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t width, TBGRA* out);
+
+// YCbCr in two steps, for chroma shared by several pixels: the red, green
+// and blue terms of each chroma sample, repeated Factor times into Width
+// entries of R, G and B (the same terms JPegConvertRow adds) ...
+void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
+                     int16_t* g, int16_t* b);
+// ... and the luma plus those terms, clamped: the same pixels as
+// JPegConvertRow of YCbCr.
+void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
+                        TBGRA* out);

@@ -284,6 +284,15 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
     block[0] = int16_t(c.Prediction);
     TJPegHuffmanDecoder& ac = *c.ACTable;
     for (int32_t k = 1; k < 64; ++k) {
+      // Short codes with their magnitude bits in one look-up.
+      const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
+      if (fast) {
+        in.DropBits(fast & 15);
+        k += (fast >> 4) & 15;
+        if (k > 63) k = 63;
+        block[JPegZigZag[k]] = ToWord(fast >> 8);
+        continue;
+      }
       int32_t rs = ac.Decode();
       s = rs & 15;
       if (s) {
@@ -318,6 +327,14 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
       return;
     }
     for (int32_t k = ss; k <= se; ++k) {
+      const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
+      if (fast) {
+        in.DropBits(fast & 15);
+        k += (fast >> 4) & 15;
+        if (k > 63) k = 63;
+        block[JPegZigZag[k]] = ToWord((fast >> 8) * (1 << al));
+        continue;
+      }
       int32_t rs = ac.Decode();
       int32_t r = rs >> 4, s = rs & 15;
       if (s) {
@@ -400,6 +417,34 @@ void TJPegDecoder::Finish() {
   }
   Target.SetSize(Width, Height);
   int32_t n = int32_t(FrameOrder.size());
+  if (space == TJPegColorSpace::YCbCr && n == 3) {
+    const TJPegDecoderComponent& luma = *Components[FrameOrder[0]];
+    const TJPegDecoderComponent& cb = *Components[FrameOrder[1]];
+    const TJPegDecoderComponent& cr = *Components[FrameOrder[2]];
+    if (cb.UpH == cr.UpH && cb.UpV == cr.UpV) {
+      // Chroma shared by rows and columns of pixels: its terms once per chroma row.
+      std::vector<int16_t> terms(size_t(Width) * 3);
+      std::vector<uint8_t> lumaRow(luma.UpH == 1 ? 0 : size_t(Width));
+      int32_t termsRow = -1;
+      for (int32_t y = 0; y < Height; ++y) {
+        const int32_t chromaRow = y / cb.UpV;
+        if (chromaRow != termsRow) {
+          termsRow = chromaRow;
+          const size_t offset = size_t(chromaRow) * size_t(cb.BlocksAcross) * 8;
+          JPegChromaTerms(cb.Samples.data() + offset, cr.Samples.data() + offset, cb.UpH, Width, terms.data(),
+                          terms.data() + Width, terms.data() + 2 * size_t(Width));
+        }
+        const uint8_t* row = luma.Samples.data() + size_t(y / luma.UpV) * size_t(luma.BlocksAcross) * 8;
+        if (luma.UpH != 1) {
+          JPegUpsampleRow(row, luma.UpH, Width, lumaRow.data());
+          row = lumaRow.data();
+        }
+        JPegConvertLumaRow(row, terms.data(), terms.data() + Width, terms.data() + 2 * size_t(Width), Width,
+                           reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
+      }
+      return;
+    }
+  }
   std::vector<uint8_t> upsampled(size_t(Width) * size_t(n));
   const uint8_t* rows[4];
   for (int32_t y = 0; y < Height; ++y) {

@@ -12,6 +12,12 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PICTAVO_JPEG_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define PICTAVO_JPEG_CLONES
+#endif
+
 // The example tables of T.81 Annex K, row-major.
 constexpr uint8_t kLuminanceQuantizers[64] = {
     16, 11,  10,  16, 24, 40, 51, 61, 12,  12,  14,  19,  26, 58, 60, 55,  14,  13,  16,  24, 40, 57,
@@ -150,7 +156,9 @@ class TJPegWriter {
     }
   }
 
-  void Write(const TPixels& pixels) {
+  // With the transform and the coding inlined, once more for AVX2, chosen
+  // at load time: the eight-lane vectors then fill one register each.
+  PICTAVO_JPEG_CLONES void Write(const TPixels& pixels) {
     const int32_t width = pixels.GetWidth(), height = pixels.GetHeight();
     Out.reserve(65536 + 16384);
     WriteHeaders(width, height);

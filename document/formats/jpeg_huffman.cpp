@@ -44,6 +44,16 @@ void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment) {
     if (code > (1 << 17)) code = 1 << 17;  // keeps an over-full table's codes out of range
   }
   MaxCode[17] = -1;
+  for (int32_t i = 0; i < (1 << LookupBits); ++i) {
+    FastAC[i] = 0;
+    const int32_t fast = Fast[i];
+    if (!fast) continue;
+    const int32_t l = fast >> 8, rs = fast & 255, size = rs & 15;
+    if (size == 0 || l + size > LookupBits) continue;
+    const int32_t bits = (i >> (LookupBits - l - size)) & ((1 << size) - 1);
+    const int32_t value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;  // EXTEND
+    FastAC[i] = value * 256 + ((rs >> 4) << 4) + l + size;
+  }
 }
 
 uint8_t TJPegHuffmanDecoder::DecodeSlow(uint32_t peek) {

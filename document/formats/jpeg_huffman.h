@@ -38,4 +38,10 @@ class TJPegHuffmanDecoder {
   int32_t Shortest = 16;
   // (length shl 8) or symbol for every 9-bit prefix of a code of up to 9 bits.
   uint16_t Fast[1 << LookupBits] = {};
+
+ public:
+  // For AC tables: an AC code and its magnitude bits taken together, for
+  // every 9-bit prefix holding both with a non-zero size; 0 elsewhere.
+  // (value shl 8) or (run shl 4) or bits taken.
+  int32_t FastAC[1 << LookupBits] = {};
 };

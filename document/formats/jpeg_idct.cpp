@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PICTAVO_JPEG_AVX2 1
+#endif
+
 #include "document/formats/jpeg_common.h"
 #include "document/formats/jpeg_input.h"
 
@@ -112,10 +117,119 @@ void ColumnPass(const T* rows, uint8_t* out, int32_t stride) {
   }
 }
 
+#ifdef PICTAVO_JPEG_AVX2
+#define JPEG_AVX2 __attribute__((target("avx2")))
+
+// R10 on eight lanes: the division truncates toward zero, so negative sums
+// get 1023 added before the shift.
+JPEG_AVX2 inline __m256i R10x8(__m256i z) {
+  const __m256i t = _mm256_add_epi32(z, _mm256_set1_epi32(512));
+  return _mm256_srai_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(_mm256_srai_epi32(t, 31), 22)), 10);
+}
+
+JPEG_AVX2 inline __m256i Mul(__m256i a, int32_t k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
+
+// Transform8 on eight lanes at once: lane i of x[k] is input k of transform i.
+JPEG_AVX2 inline void Transform8x8(const __m256i* x, __m256i* y) {
+  const __m256i o = R10x8(Mul(_mm256_sub_epi32(x[1], x[7]), 554));
+  const __m256i u = R10x8(Mul(_mm256_sub_epi32(x[5], x[3]), 1338));
+  const __m256i w = R10x8(Mul(_mm256_add_epi32(o, u), 724));
+  const __m256i o2 = _mm256_sub_epi32(_mm256_add_epi32(o, w), u);
+  const __m256i s17 = _mm256_add_epi32(x[1], x[7]), s53 = _mm256_add_epi32(x[5], x[3]);
+  const __m256i t2 = R10x8(Mul(_mm256_sub_epi32(s17, s53), 724));
+  const __m256i m = _mm256_add_epi32(s17, s53);
+  const __m256i a = R10x8(Mul(_mm256_sub_epi32(x[2], x[6]), 724));
+  const __m256i e2 = _mm256_add_epi32(_mm256_add_epi32(x[2], x[6]), a);
+  const __m256i p = _mm256_add_epi32(x[0], x[4]), q = _mm256_sub_epi32(x[0], x[4]);
+  const __m256i pe = _mm256_add_epi32(p, e2), pme = _mm256_sub_epi32(p, e2);
+  const __m256i o2m = _mm256_add_epi32(o2, m), t2o2 = _mm256_add_epi32(t2, o2);
+  const __m256i wt2 = _mm256_add_epi32(w, t2);
+  const __m256i qa = _mm256_add_epi32(q, a), qma = _mm256_sub_epi32(q, a);
+  y[0] = _mm256_add_epi32(pe, o2m);
+  y[7] = _mm256_sub_epi32(pe, o2m);
+  y[1] = _mm256_add_epi32(qa, t2o2);
+  y[6] = _mm256_sub_epi32(qa, t2o2);
+  y[2] = _mm256_add_epi32(qma, wt2);
+  y[5] = _mm256_sub_epi32(qma, wt2);
+  y[3] = _mm256_add_epi32(pme, w);
+  y[4] = _mm256_sub_epi32(pme, w);
+}
+
+JPEG_AVX2 inline void Transpose8x8(const __m256i* in, __m256i* out) {
+  const __m256i a0 = _mm256_unpacklo_epi32(in[0], in[1]), a1 = _mm256_unpackhi_epi32(in[0], in[1]);
+  const __m256i a2 = _mm256_unpacklo_epi32(in[2], in[3]), a3 = _mm256_unpackhi_epi32(in[2], in[3]);
+  const __m256i a4 = _mm256_unpacklo_epi32(in[4], in[5]), a5 = _mm256_unpackhi_epi32(in[4], in[5]);
+  const __m256i a6 = _mm256_unpacklo_epi32(in[6], in[7]), a7 = _mm256_unpackhi_epi32(in[6], in[7]);
+  const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+  out[0] = _mm256_permute2x128_si256(b0, b4, 0x20);
+  out[1] = _mm256_permute2x128_si256(b1, b5, 0x20);
+  out[2] = _mm256_permute2x128_si256(b2, b6, 0x20);
+  out[3] = _mm256_permute2x128_si256(b3, b7, 0x20);
+  out[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
+  out[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
+  out[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
+  out[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+}
+
+// True when every lane of the bitwise or of the magnitudes is below Limit.
+JPEG_AVX2 inline bool AllBelow(const __m256i* v, int32_t limit) {
+  __m256i all = _mm256_abs_epi32(v[0]);
+  for (int i = 1; i < 8; ++i) all = _mm256_or_si256(all, _mm256_abs_epi32(v[i]));
+  return _mm256_testz_si256(all, _mm256_set1_epi32(~(limit - 1)));
+}
+
+// The 32-bit path of the scalar transform, eight lanes wide, with the same
+// bounds; false (nothing written) where the block needs the wider passes.
+JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                                  int32_t stride) {
+  __m256i x[8];
+  for (int r = 0; r < 8; ++r)
+    x[r] = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + r * 8)));
+  if (!AllBelow(x, 2048)) return false;
+  for (int r = 0; r < 8; ++r)
+    x[r] =
+        _mm256_mullo_epi32(x[r], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(multipliers + r * 8)));
+  if (!AllBelow(x, int32_t(Limit32))) return false;
+  __m256i t[8], y[8];
+  Transpose8x8(x, t);
+  Transform8x8(t, y);  // lane r of y[j]: output j of row r
+  if (!AllBelow(y, int32_t(Limit32))) return false;
+  Transpose8x8(y, t);  // lane j of t[k]: output j of row k
+  Transform8x8(t, y);  // lane j of y[r]: sample (r, j)
+  const __m256i bias = _mm256_set1_epi32(131584);
+  for (int r = 0; r < 8; ++r) {
+    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(y[r], bias), 10);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + r * stride), _mm_packus_epi16(words, words));
+  }
+  return true;
+}
+
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                         int32_t stride) {
+#ifdef PICTAVO_JPEG_AVX2
+  if (HasAVX2()) {
+    int32_t ac = 0;
+    for (int i = 1; i < 64; ++i) ac |= coefficients[i];
+    if (ac != 0 && TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
+  }
+#endif
+  JPegTransformBlockScalar(coefficients, multipliers, out, stride);
+}
+
+void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                              int32_t stride) {
   int32_t ac = 0;
   for (int i = 1; i < 64; ++i) ac |= coefficients[i];
   if (ac == 0) {  // only a DC term: one flat block

@@ -21,3 +21,7 @@ class TJPegDecoderQuantizationTable {
 // 64 samples written row by row at Out, Stride bytes apart.
 void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                         int32_t stride);
+// The same one block at a time without vector instructions: the reference
+// the vector form must match byte for byte.
+void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                              int32_t stride);

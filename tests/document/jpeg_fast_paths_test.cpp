@@ -1,0 +1,85 @@
+// The decoder's fast forms against their plain references, byte for byte:
+// the inverse transform for coefficients of every size (including those of
+// damaged files that need the wide passes), and the YCbCr conversion through
+// shared chroma terms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_idct.h"
+#include "raster/pixels.h"
+
+namespace {
+
+struct TCase {
+  const char* Name;
+  int32_t Magnitude;  // coefficients drawn from -Magnitude..Magnitude
+  int32_t Density;    // one in Density coefficients is non-zero (1: all)
+  uint8_t Quantizer;  // every quantiser, 0 for random ones
+};
+
+TEST(JPegTransform, FastFormMatchesTheReference) {
+  const TCase cases[] = {
+      {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
+      {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
+      {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+  };
+  std::mt19937 random(11);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int round = 0; round < 2000; ++round) {
+      uint8_t quantizers[64];
+      for (uint8_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
+      TJPegDecoderQuantizationTable table;
+      table.SetQuantizers(quantizers);
+      int16_t block[64] = {};
+      for (int i = 0; i < 64; ++i)
+        if (random() % uint32_t(c.Density) == 0)
+          block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
+      if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+      uint8_t fast[8 * 12], slow[8 * 12];  // 12-byte rows: the gaps stay untouched
+      std::memset(fast, 0xA5, sizeof(fast));
+      std::memset(slow, 0xA5, sizeof(slow));
+      JPegTransformBlock(block, table.Multipliers, fast, 12);
+      JPegTransformBlockScalar(block, table.Multipliers, slow, 12);
+      ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "round " << round;
+    }
+  }
+}
+
+TEST(JPegColor, SharedChromaTermsGiveTheRowConversion) {
+  std::mt19937 random(3);
+  for (int32_t width : {1, 7, 8, 9, 16, 23, 64, 333}) {
+    for (int32_t factor : {1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << width << " pixels, chroma factor " << factor);
+      const size_t n = static_cast<size_t>(width);
+      std::vector<uint8_t> y(n), cb(n), cr(n);
+      for (int round = 0; round < 50; ++round) {
+        // Extremes as well as random samples, so the clamps are reached.
+        for (size_t i = 0; i < y.size(); ++i) {
+          const bool extreme = random() % 4 == 0;
+          y[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+          cb[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+          cr[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+        }
+        std::vector<uint8_t> wideCb(n), wideCr(n);
+        JPegUpsampleRow(cb.data(), factor, width, wideCb.data());
+        JPegUpsampleRow(cr.data(), factor, width, wideCr.data());
+        const uint8_t* rows[3] = {y.data(), wideCb.data(), wideCr.data()};
+        std::vector<TBGRA> expected(n), actual(n);
+        JPegConvertRow(TJPegColorSpace::YCbCr, rows, width, expected.data());
+        std::vector<int16_t> r(n), g(n), b(n);
+        JPegChromaTerms(cb.data(), cr.data(), factor, width, r.data(), g.data(), b.data());
+        JPegConvertLumaRow(y.data(), r.data(), g.data(), b.data(), width, actual.data());
+        for (int32_t x = 0; x < width; ++x)
+          ASSERT_EQ(expected[size_t(x)].Value(), actual[size_t(x)].Value()) << "pixel " << x;
+      }
+    }
+  }
+}
+
+}  // namespace
