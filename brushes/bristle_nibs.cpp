@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "brushes/dab_shapes.h"
@@ -43,11 +44,29 @@ constexpr TStyleTraits Traits(TBristleStyle style) {
   return {};
 }
 
+// The cosines and sines of the 4096 bristle angles, made on first use.
+struct TAngles {
+  double Cos[4096], Sin[4096];
+  TAngles() {
+    for (int32_t q = 0; q < 4096; ++q) {
+      const double angle = q * (2 * std::numbers::pi / 4096);
+      Cos[q] = std::cos(angle);
+      Sin[q] = std::sin(angle);
+    }
+  }
+};
+
+const TAngles& Angles() {
+  static const TAngles angles;
+  return angles;
+}
+
 // A random angle on the bristle's ring.
 void PlaceBristle(TBristle& b) {
-  double angle = Random(4096) * (2 * std::numbers::pi / 4096);
-  b.X = RoundInt(b.Radius * std::cos(angle));
-  b.Y = RoundInt(b.Radius * std::sin(angle));
+  const TAngles& angles = Angles();
+  const int32_t q = Random(4096);
+  b.X = RoundInt(b.Radius * angles.Cos[q]);
+  b.Y = RoundInt(b.Radius * angles.Sin[q]);
 }
 
 }  // namespace
@@ -80,7 +99,25 @@ void TBristles::Deplete(int32_t coverage, int32_t size, uint8_t colorAlpha, int3
 }
 
 void TBristles::RebuildBristleDab(TPenNib& nib, TBristleStyle style) {
-  const TStyleTraits t = Traits(style);
+  // One copy of the rebuild per style, each with its own choices made at
+  // compile time.
+  switch (style) {
+    case TBristleStyle::Brush:
+      return RebuildFor<TBristleStyle::Brush>(nib);
+    case TBristleStyle::Acrylic:
+      return RebuildFor<TBristleStyle::Acrylic>(nib);
+    case TBristleStyle::ColorTubs:
+      return RebuildFor<TBristleStyle::ColorTubs>(nib);
+    case TBristleStyle::Quorin:
+      return RebuildFor<TBristleStyle::Quorin>(nib);
+    case TBristleStyle::WaterColor:
+      return RebuildFor<TBristleStyle::WaterColor>(nib);
+  }
+}
+
+template <TBristleStyle style>
+void TBristles::RebuildFor(TPenNib& nib) {
+  constexpr TStyleTraits t = Traits(style);
   const uint8_t p = nib.DabPressure;
   const int32_t size = nib.Size;
   const bool smooth = Editor->IsAntiAliasing;
@@ -113,15 +150,20 @@ void TBristles::RebuildBristleDab(TPenNib& nib, TBristleStyle style) {
   const TFallOff fall(inner, r);
   const uint8_t subX = smooth ? nib.SubX : 128, subY = smooth ? nib.SubY : 128;
   // The body's strength through the style's own map.
-  uint8_t map[256];
-  for (int32_t v = 0; v < 256; ++v) {
-    if (style == TBristleStyle::Brush)
-      map[v] = MultiplyTable[v][p / 2];
-    else if (style == TBristleStyle::Acrylic && smooth)
-      map[v] = static_cast<uint8_t>(MultiplyTable[v][128] / size);
-    else
-      map[v] = static_cast<uint8_t>(v);
+  // (Kept while style, pressure, size and anti-aliasing stay.)
+  const int32_t mapKey = int32_t(style) | p << 8 | size << 16 | int32_t(smooth) << 24;
+  if (mapKey != BodyMapKey) {
+    for (int32_t v = 0; v < 256; ++v) {
+      if (style == TBristleStyle::Brush)
+        BodyMap[v] = MultiplyTable[v][p / 2];
+      else if (style == TBristleStyle::Acrylic && smooth)
+        BodyMap[v] = static_cast<uint8_t>(MultiplyTable[v][128] / size);
+      else
+        BodyMap[v] = static_cast<uint8_t>(v);
+    }
+    BodyMapKey = mapKey;
   }
+  const uint8_t* map = BodyMap;
   // Colour tubs and quorin keep a pixel's paint, or thin it, at random.
   const bool speckled = smooth && (style == TBristleStyle::ColorTubs || style == TBristleStyle::Quorin);
   const int32_t sizeSquare = size * size;
@@ -130,18 +172,42 @@ void TBristles::RebuildBristleDab(TPenNib& nib, TBristleStyle style) {
       style == TBristleStyle::Quorin ? MultiplyTable[(ComplementTable[96][p] + 96) & 255] : MultiplyTable[p];
   float cols[MaxDabSide];
   SquaredOffsets(n, subX, cols);
+  auto body = [&](uint8_t* row, int32_t j, float y2) {
+    const int32_t d = fall.Distance(cols[j], y2);
+    int32_t v = map[fall.Fade(bodyA, d)];
+    if (speckled && fall.Inside(d)) {
+      const bool kept = Random(sizeSquare) < size;
+      v = kept ? (keep ? keep[v] : v) : thin[v];
+    }
+    row[j] = static_cast<uint8_t>(v);
+  };
+  // The squared offsets fall toward the middle column and rise after it, so
+  // each row is: clear (beyond the radius), rim, core, rim, clear. The clear
+  // parts stay 0 (the work buffer starts cleared and every map keeps 0 at 0)
+  // and draw nothing; the plain core is one value.
+  const float outer = fall.OuterSquare(), core = fall.CoreSquare();
+  const uint8_t coreValue = map[fall.Fade(bodyA, fall.Inner)];
   for (int32_t i = 0; i < n; ++i) {
     const float y2 = Square256(Offset256(n, subY, i));
     uint8_t* row = work + ptrdiff_t(i) * n;
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t d = fall.Distance(cols[j], y2);
-      int32_t v = map[fall.Fade(bodyA, d)];
-      if (speckled && fall.Inside(d)) {
-        const bool kept = Random(sizeSquare) < size;
-        v = kept ? (keep ? keep[v] : v) : thin[v];
-      }
-      row[j] = static_cast<uint8_t>(v);
+    int32_t left = 0, right = n;
+    while (left < right && cols[left] + y2 > outer) ++left;
+    while (right > left && cols[right - 1] + y2 > outer) --right;
+    int32_t coreLeft = left, coreRight = left;
+    while (coreLeft < right && !(cols[coreLeft] + y2 < core)) ++coreLeft;
+    if (coreLeft < right) {
+      coreRight = right;
+      while (!(cols[coreRight - 1] + y2 < core)) --coreRight;
+    } else {
+      coreLeft = coreRight = right;
     }
+    for (int32_t j = left; j < coreLeft; ++j) body(row, j, y2);
+    if (speckled) {
+      for (int32_t j = coreLeft; j < coreRight; ++j) body(row, j, y2);
+    } else if (coreRight > coreLeft) {
+      std::memset(row + coreLeft, coreValue, size_t(coreRight - coreLeft));
+    }
+    for (int32_t j = coreRight; j < right; ++j) body(row, j, y2);
   }
 
   // The bristles, with anti-aliasing only: the inner rings up to the radius.

@@ -45,7 +45,11 @@ class TBristles {
   int32_t Depletion = 0;           // 16.16, 0..255: paint used in this session
 
  private:
+  template <TBristleStyle Style>
+  void RebuildFor(TPenNib& nib);
   std::vector<uint8_t> Work;  // the dab's alphas before the final pass; kept between dabs
+  uint8_t BodyMap[256] = {};  // the body's strength map of the last rebuild
+  int32_t BodyMapKey = -1;    // style, pressure, size and anti-aliasing it was made for
 };
 
 // The effect brushes' bristle nib (hardness 0, size 1 until its brush sets them).

@@ -74,16 +74,16 @@ class TFallOff {
     // Squared distances (in pixels) safely beyond the radius / inside the
     // core, with two 1/256 steps of room for the rounding of Distance256.
     const float outer = (float(radius) + 2.0f) / 256.0f, core = (float(inner) - 2.0f) / 256.0f;
-    OuterSquare = radius >= 0 ? outer * outer : -1.0f;
-    CoreSquare = inner > 2 ? core * core : -1.0f;
+    OuterSquareLimit = radius >= 0 ? outer * outer : -1.0f;
+    CoreSquareLimit = inner > 2 ? core * core : -1.0f;
   }
   // Distance256 of the squared offsets, or, where the outcome is certain
   // without the square root, a stand-in with the same Fade, Inside and
   // InCore: Radius + 1 beyond the radius, Inner inside the core.
   int32_t Distance(float fx2, float fy2) const {
     const float s = fx2 + fy2;
-    if (s > OuterSquare && Radius < INT32_MAX) return Radius + 1;
-    if (s < CoreSquare) return Inner;
+    if (s > OuterSquareLimit && Radius < INT32_MAX) return Radius + 1;
+    if (s < CoreSquareLimit) return Inner;
     return Distance256(fx2, fy2);
   }
   int32_t Fade(int32_t v, int32_t d) const {
@@ -95,6 +95,10 @@ class TFallOff {
   int32_t Scale(int32_t v, int32_t d) const {
     return static_cast<int32_t>(Span.Divide(int64_t(v) * (int64_t(Radius) - d)));
   }
+  // The squared distances (in pixels) past which Distance stands in with
+  // Radius + 1, and below which with Inner (negative: none).
+  float OuterSquare() const { return Radius < INT32_MAX ? OuterSquareLimit : INFINITY; }
+  float CoreSquare() const { return CoreSquareLimit; }
   bool Inside(int32_t d) const { return d <= Radius; }
   bool InCore(int32_t d) const { return d <= Inner; }
 
@@ -103,8 +107,8 @@ class TFallOff {
 
  private:
   TDivider Span;
-  float OuterSquare = -1.0f;
-  float CoreSquare = -1.0f;
+  float OuterSquareLimit = -1.0f;
+  float CoreSquareLimit = -1.0f;
 };
 
 // The side, radius and core of a dab.
@@ -226,12 +230,12 @@ void SmoothInto(TPixels& dab, const uint8_t* buf, int32_t side, TBGRA c) {
 // Dab := Side x Side pixels of colour C with the buffer's alphas.
 inline void BytesInto(TPixels& dab, const uint8_t* buf, int32_t side, TBGRA c) {
   dab.SetSize(side, side);
+  const uint32_t color = c.Value() & 0x00FFFFFF;
   for (int32_t i = 0; i < side; ++i) {
     TBGRA* d = Row(dab, i);
     const uint8_t* s = buf + ptrdiff_t(i) * side;
     for (int32_t j = 0; j < side; ++j) {
-      c.A = s[j];
-      d[j] = c;
+      d[j] = TBGRA::FromValue(color | uint32_t(s[j]) << 24);
     }
   }
 }

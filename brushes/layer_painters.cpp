@@ -5,6 +5,14 @@
 #include "brushes/editor.h"
 #include "foundation/geometry.h"
 #include "raster/compositing_rows.h"
+#include "raster/picture_tables.h"
+
+namespace {
+
+// Pieces up to this width (every pen dab) are measured in one pass.
+constexpr int32_t SmallPieceWidth = 160;
+
+}  // namespace
 
 TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TPixels* canvas) {
   if (!piece || !canvas) return TRect{};
@@ -13,6 +21,31 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   // The same rectangle in the piece's own coordinates.
   const int32_t x0 = placed.Left - left, x1 = placed.Right - left;
   const int32_t y0 = placed.Top - top, y1 = placed.Bottom - top;
+  const int32_t width = x1 - x0;
+  if (width <= SmallPieceWidth) {
+    // A dab: one pass over every pixel gathers which rows and columns show
+    // anything (loops the compiler can vectorise), then the bounds follow.
+    uint32_t columns[SmallPieceWidth] = {};
+    int32_t first = -1, last = -1;
+    for (int32_t y = y0; y < y1; ++y) {
+      const TBGRA* p = piece->PixelAt(x0, y);
+      uint32_t row = 0;
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t v = p[x].Value() & 0xFF000000u;
+        row |= v;
+        columns[x] |= v;
+      }
+      if (row) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first < 0) return TRect{};
+    int32_t left0 = 0, right0 = width;
+    while (!columns[left0]) ++left0;
+    while (!columns[right0 - 1]) --right0;
+    return TRect{left + x0 + left0, top + first, left + x0 + right0, top + last + 1};
+  }
   auto rowVisible = [&](int32_t y) {
     const TBGRA* p = piece->PixelAt(x0, y);
     for (int32_t x = x0; x < x1; ++x, ++p)
@@ -47,6 +80,18 @@ void CopyPictureUnder(TPixels& dest, int32_t left, int32_t top, const TPixels* s
   dest.CopyFrom(-left, -top, source);
 }
 
+namespace {
+
+// Whether moving a byte toward itself leaves it, for every weight: then a
+// pixel mixed with an equal one stays as it is.
+bool LerpKeepsEqual() {
+  for (int32_t w = 0; w < 256; ++w)
+    if (LerpTable[w][256] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixels* mask, int32_t prevLeft,
                         int32_t prevTop) {
   if (target->Origin != TPoint{}) {
@@ -60,6 +105,7 @@ void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixel
   // the direction of D reads every source pixel before it is written.
   const TRect work = IntersectRects(MakeBounds(left, top, mask->Width, mask->Height), target->ClipRect);
   if (IsEmptyRect(work)) return;
+  static const bool keepsEqual = LerpKeepsEqual();
   const int32_t dx = prevLeft - left, dy = prevTop - top;
   const TRect bounds = target->Bounds;
   const int32_t yStep = dy > 0 ? 1 : -1, xStep = dx > 0 ? 1 : -1;
@@ -77,7 +123,10 @@ void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixel
     for (int32_t x = x0; x != x1; x += xStep) {
       const uint8_t amount = m[x - left].A;
       if (amount == 0) continue;
-      compositing_rows::MixPixel(d[x], x >= inLeft && x < inRight ? s[x + dx] : TBGRA{}, amount);
+      const TBGRA from = x >= inLeft && x < inRight ? s[x + dx] : TBGRA{};
+      // Mixing a pixel with its own colour leaves it as it is.
+      if (keepsEqual && from.Value() == d[x].Value()) continue;
+      compositing_rows::MixPixel(d[x], from, amount);
     }
   }
 }
@@ -126,6 +175,7 @@ TLayerPainter::~TLayerPainter() { delete Layer; }
 void TLayerPainter::Deselected() {
   Layer->SetSize(0, 0);
   LayerRect = TRect{};
+  BlendMemo = {};
   TPainter::Deselected();
 }
 
@@ -252,11 +302,32 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
     return;
   }
   const int32_t width = part.Right - part.Left;
+  // The operators are pure: equal layer and base pixels (a stroke of one
+  // colour over flat parts of the picture) are blended once and remembered.
+  if (BlendMemoOp != op || BlendMemoAmount != amount || BlendMemo.empty()) {
+    // A layer key is never 0 here (its alpha is not), so 0 marks a free slot.
+    BlendMemo.assign(BlendMemoSize, TBlendMemo{});
+    BlendMemoOp = op;
+    BlendMemoAmount = amount;
+  }
+  TBlendMemo* memo = BlendMemo.data();
+  TBlendMemo* last = memo;  // the entry of the previous pixel (a free one to start)
   for (int32_t y = part.Top; y < part.Bottom; ++y) {
     TBGRA* d = Canvas->PixelAt(part.Left, y);
     const TBGRA* b = base->PixelAt(part.Left, y);
     const TBGRA* s = Layer->PixelAt(part.Left, y);
-    for (int32_t x = 0; x < width; ++x) d[x] = s[x].A ? op(s[x], b[x], amount) : b[x];
+    for (int32_t x = 0; x < width; ++x) {
+      if (!s[x].A) {
+        d[x] = b[x];
+        continue;
+      }
+      const uint32_t sv = s[x].Value(), bv = b[x].Value();
+      if (sv != last->Source || bv != last->Base) {
+        last = &memo[((sv * 0x9E3779B1u) ^ (bv * 0x85EBCA77u)) >> (32 - BlendMemoBits)];
+        if (last->Source != sv || last->Base != bv) *last = TBlendMemo{sv, bv, op(s[x], b[x], amount)};
+      }
+      d[x] = last->Result;
+    }
   }
 }
 

@@ -100,6 +100,16 @@ class TLayerPainter : public TPainter {
   // bit 1 by the session (so EndSession clears only what was used).
   std::vector<uint8_t> Tiles;
   int32_t TilesX = 0, TilesY = 0;
+  // Results of the composite operator for recent layer and base pixels, by
+  // a hash of both, for the operator and amount it was filled with.
+  struct TBlendMemo {
+    uint32_t Source = 0, Base = 0;
+    TBGRA Result{};
+  };
+  static constexpr int32_t BlendMemoBits = 10, BlendMemoSize = 1 << BlendMemoBits;
+  std::vector<TBlendMemo> BlendMemo;
+  TPixelOperator BlendMemoOp = nullptr;
+  uint8_t BlendMemoAmount = 0;
   void ClearStrokeTiles(const TRect& r);
 };
 

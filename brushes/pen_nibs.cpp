@@ -126,16 +126,64 @@ void TRoundNib::Rebuild() {
   // The circle moves with the sub-pixel position linearly: towards the pen
   // the distance shrinks by the offset, away from it grows by it.
   const int32_t dx = SubX - 128, dy = SubY - 128;
+  const int64_t span = int64_t(s.R) - s.Inner;
+  if (n > MaxDabSide || span > 65536) {
+    // Beyond any size the nib makes (a hardness far below zero): directly.
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t v = 2 * i - n + 1;
+      const int32_t oy = v == 0 ? std::abs(dy) : (v < 0 ? dy : -dy);
+      TBGRA* row = Row(*Dab, i);
+      for (int32_t j = 0; j < n; ++j) {
+        const int32_t u = 2 * j - n + 1;
+        const int32_t ox = u == 0 ? std::abs(dx) : (u < 0 ? dx : -dx);
+        const int32_t d = SqrtTable[(u * u + v * v) >> 2] + ox + oy;
+        c.A = static_cast<uint8_t>(fall.Fade(a, d));
+        row[j] = c;
+      }
+    }
+    return;
+  }
+  // The distances from the centre depend on N alone.
+  if (CentredSide != n) {
+    CentredDistances.resize(size_t(n) * n);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t v = 2 * i - n + 1;
+      for (int32_t j = 0; j < n; ++j) {
+        const int32_t u = 2 * j - n + 1;
+        CentredDistances[size_t(i) * n + j] = uint16_t(SqrtTable[(u * u + v * v) >> 2]);
+      }
+    }
+    CentredSide = n;
+  }
+  // Alpha by distance past the core: index 0 the core (and anything nearer),
+  // index Span + 1 beyond the radius; without a fall-off only those two.
+  const int32_t last = span > 0 ? int32_t(span) + 1 : 1;
+  if (FadeStrength != a || FadeInner != s.Inner || FadeRadius != s.R) {
+    FadeAlphas.resize(size_t(last) + 1);
+    FadeAlphas[0] = a;
+    for (int32_t k = 1; k < last; ++k) FadeAlphas[k] = static_cast<uint8_t>(fall.Fade(a, s.Inner + k));
+    FadeAlphas[last] = 0;
+    FadeStrength = a;
+    FadeInner = s.Inner;
+    FadeRadius = s.R;
+  }
+  // Without a fall-off every distance up to the radius is in the core.
+  const int32_t edge = span > 0 ? s.Inner : s.R;
+  const uint8_t* fade = FadeAlphas.data();
+  const uint32_t color = c.Value() & 0x00FFFFFF;
+  int32_t cols[MaxDabSide];
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t u = 2 * j - n + 1;
+    cols[j] = (u == 0 ? std::abs(dx) : (u < 0 ? dx : -dx)) - edge;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t v = 2 * i - n + 1;
     const int32_t oy = v == 0 ? std::abs(dy) : (v < 0 ? dy : -dy);
+    const uint16_t* base = &CentredDistances[size_t(i) * n];
     TBGRA* row = Row(*Dab, i);
     for (int32_t j = 0; j < n; ++j) {
-      const int32_t u = 2 * j - n + 1;
-      const int32_t ox = u == 0 ? std::abs(dx) : (u < 0 ? dx : -dx);
-      const int32_t d = SqrtTable[(u * u + v * v) >> 2] + ox + oy;
-      c.A = static_cast<uint8_t>(fall.Fade(a, d));
-      row[j] = c;
+      const int32_t k = std::clamp(base[j] + cols[j] + oy, 0, last);
+      row[j] = TBGRA::FromValue(color | uint32_t(fade[k]) << 24);
     }
   }
 }

@@ -6,6 +6,7 @@
 // nothing at the edge. TRoundNib, TSquareNib and TRandomNib are the plain dab
 // shapes of the effect brushes and the bases of the medium nibs.
 #include <cstdint>
+#include <vector>
 
 #include "brushes/nib.h"
 
@@ -65,6 +66,15 @@ class TPenNib : public TNib {
 class TRoundNib : public TPenNib {
  public:
   void Rebuild() override;
+
+ private:
+  // Kept between rebuilds, each for the inputs it was made for: the centred
+  // distances of an N x N dab, and the alpha of every distance past the core
+  // for one strength, core and radius.
+  std::vector<uint16_t> CentredDistances;
+  int32_t CentredSide = 0;
+  std::vector<uint8_t> FadeAlphas;
+  int32_t FadeStrength = -1, FadeInner = 0, FadeRadius = 0;
 };
 
 // A square dab.
