@@ -70,7 +70,7 @@ struct TFrameSpec {
   bool Clear;
 };
 
-// A new phase at Index holding a frame per spec.
+// A new phase at Index holding one frame for each description.
 TPhase* AddPhase(TImage& image, int32_t index, const std::vector<TFrameSpec>& specs) {
   image.InsertNewPhase(index, false, nfBlank);
   TPhase* phase = image.GetPhase(index);
@@ -85,7 +85,7 @@ TPhase* AddPhase(TImage& image, int32_t index, const std::vector<TFrameSpec>& sp
   return phase;
 }
 
-// One image with one phase holding a frame per spec.
+// One image with one phase holding one frame for each description.
 std::unique_ptr<TImage> MakeImage(const std::vector<TFrameSpec>& specs) {
   auto image = std::make_unique<TImage>();
   AddPhase(*image, 0, specs);
