@@ -854,43 +854,42 @@ void TWinControl::KeyPress(char32_t& key) {
   if (OnKeyPress) OnKeyPress(this, key);
 }
 
-bool TWinControl::DoKeyDown(TMessage& message) {
+// A form that previews keys sees each key message first; then the control's
+// own handler runs, and a key it sets to 0 is used up.
+template <typename THandle>
+bool TWinControl::DoKey(TMessage& message, bool (TWinControl::*formFirst)(TMessage&), THandle handle) {
   TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyDown(message))
+  if (form && form != this && form->KeyPreview && (static_cast<TWinControl*>(form)->*formFirst)(message))
     return true;
-  if (!(ControlStyle & csNoStdEvents)) {
+  if (ControlStyle & csNoStdEvents) return false;
+  return handle();
+}
+
+bool TWinControl::DoKeyDown(TMessage& message) {
+  return DoKey(message, &TWinControl::DoKeyDown, [&] {
     uint16_t key = static_cast<uint16_t>(message.WParam);
     KeyDown(key, KeyDataToShiftState(static_cast<int32_t>(message.LParam)));
     message.WParam = key;
-    if (key == 0) return true;
-  }
-  return false;
+    return key == 0;
+  });
 }
 
 bool TWinControl::DoKeyUp(TMessage& message) {
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyUp(message))
-    return true;
-  if (!(ControlStyle & csNoStdEvents)) {
+  return DoKey(message, &TWinControl::DoKeyUp, [&] {
     uint16_t key = static_cast<uint16_t>(message.WParam);
     KeyUp(key, KeyDataToShiftState(static_cast<int32_t>(message.LParam)));
     message.WParam = key;
-    if (key == 0) return true;
-  }
-  return false;
+    return key == 0;
+  });
 }
 
 bool TWinControl::DoKeyPress(TMessage& message) {
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyPress(message))
-    return true;
-  if (!(ControlStyle & csNoStdEvents)) {
+  return DoKey(message, &TWinControl::DoKeyPress, [&] {
     char32_t key = static_cast<char32_t>(message.WParam);
     KeyPress(key);
     message.WParam = key;
-    if (key == 0) return true;
-  }
-  return false;
+    return key == 0;
+  });
 }
 
 // The "wants this key" queries of a key press that no short-cut took:

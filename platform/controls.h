@@ -414,6 +414,8 @@ class TWinControl : public TControl {
   void ApplyWindowBounds();
   bool RecalcClient();
   void WindowHandleGone();
+  template <typename THandle>
+  bool DoKey(TMessage& message, bool (TWinControl::*formFirst)(TMessage&), THandle handle);
   bool DoKeyDown(TMessage& message);
   bool DoKeyUp(TMessage& message);
   bool DoKeyPress(TMessage& message);
