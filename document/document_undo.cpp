@@ -30,19 +30,6 @@ void SelectFrame(TFrame* frame) {
   SelectPhase(phase);
 }
 
-// Exchanges Sel with the current selection of a phase or an image.
-void SwapFrameSelection(TPhase* phase, TRangeSelection& sel) {
-  TRangeSelection current = phase->FrameSelection;
-  phase->SetFrameSelection(sel);
-  sel = current;
-}
-
-void SwapPhaseSelection(TImage* image, TRangeSelection& sel) {
-  TRangeSelection current = image->PhaseSelection;
-  image->SetPhaseSelection(sel);
-  sel = current;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -206,224 +193,229 @@ void TFrameSetDelayUndo::Undo() {
 }
 
 // ---------------------------------------------------------------------------
-// Phase records
+// Slot records
 
-TPhaseInsertFrameUndo::TPhaseInsertFrameUndo(const std::string& caption, TPhase* phase, int32_t index,
-                                             int32_t count)
-    : TPhaseUndo(caption, phase), Index(index), Count(count), Sel(phase->FrameSelection) {
-  Frames.reserve(static_cast<size_t>(count));
+namespace {
+
+// How the slot records reach the target, the children and the selection of each level.
+template <class Slots>
+struct TLevel;
+
+template <>
+struct TLevel<TPhaseFrameSlots> {
+  static constexpr int32_t StructureFlag = dcPhaseStructure;
+  static TPhase* Target(const TPhaseUndo& undo) { return undo.Phase; }
+  static int32_t Count(const TPhase* phase) { return phase->GetFrameCount(); }
+  static TFrame* Get(const TPhase* phase, int32_t index) { return phase->GetFrame(index); }
+  static void Put(TPhase* phase, int32_t index, TFrame* frame) { phase->PutFrame(index, frame); }
+  static TRangeSelection Selection(const TPhase* phase) { return phase->FrameSelection; }
+  static void SetSelection(TPhase* phase, const TRangeSelection& sel) { phase->SetFrameSelection(sel); }
+};
+
+template <>
+struct TLevel<TImagePhaseSlots> {
+  static constexpr int32_t StructureFlag = dcImageStructure;
+  static TImage* Target(const TImageUndo& undo) { return undo.Image; }
+  static int32_t Count(const TImage* image) { return image->GetPhaseCount(); }
+  static TPhase* Get(const TImage* image, int32_t index) { return image->GetPhase(index); }
+  static void Put(TImage* image, int32_t index, TPhase* phase) { image->PutPhase(index, phase); }
+  static TRangeSelection Selection(const TImage* image) { return image->PhaseSelection; }
+  static void SetSelection(TImage* image, const TRangeSelection& sel) { image->SetPhaseSelection(sel); }
+};
+
+// Exchanges Sel with the parent's current selection of its children.
+template <class Slots>
+void SwapSelection(typename Slots::Parent* parent, TRangeSelection& sel) {
+  TRangeSelection current = TLevel<Slots>::Selection(parent);
+  TLevel<Slots>::SetSelection(parent, sel);
+  sel = current;
 }
 
-TPhaseInsertFrameUndo::~TPhaseInsertFrameUndo() {
-  for (TFrame* frame : Frames) delete frame;
+// The slot of the k-th child from Index in a list of n children, straight on
+// or going round.
+template <bool Around>
+int32_t SlotAt(int32_t index, int32_t k, int32_t n) {
+  if constexpr (Around)
+    return (index + k) % n;
+  else
+    return index + k;
 }
 
-void TPhaseInsertFrameUndo::Undo() {
-  if (!Phase) return;
-  TUpdateScope scope(*Phase->Changes);
-  for (int32_t i = Index; i < Index + Count; ++i) {
-    TFrame* frame = Phase->GetFrame(i);
-    Phase->PutFrame(i, nullptr);
-    Frames.push_back(frame);
+// Whether the slots can be walked at all: going round an empty list cannot.
+template <bool Around>
+bool CanWalk(int32_t n) {
+  return !Around || n > 0;
+}
+
+// Moves Count children from Index out of the parent into Held, then drops their slots.
+template <class Slots, bool Around>
+void TakeChildren(typename Slots::Parent* parent, int32_t index, int32_t count,
+                  std::vector<typename Slots::Child*>& held) {
+  using L = TLevel<Slots>;
+  const int32_t n = L::Count(parent);
+  for (int32_t k = 0; k < count && CanWalk<Around>(n); ++k) {
+    const int32_t i = SlotAt<Around>(index, k, n);
+    typename Slots::Child* child = L::Get(parent, i);
+    L::Put(parent, i, nullptr);
+    held.push_back(child);
   }
-  Phase->DeleteSlots(Index, Count);
-  Phase->Changes->Changed(dcPhaseStructure);
-  SwapFrameSelection(Phase, Sel);
+  parent->DeleteSlots(index, count);
 }
 
-void TPhaseInsertFrameUndo::Redo() {
-  if (!Phase) return;
-  TUpdateScope scope(*Phase->Changes);
-  Phase->InsertSlots(Index, static_cast<int32_t>(Frames.size()));
-  for (size_t k = 0; k < Frames.size(); ++k) Phase->PutFrame(Index + static_cast<int32_t>(k), Frames[k]);
-  Frames.clear();
-  Phase->Changes->Changed(dcPhaseStructure);
-  SwapFrameSelection(Phase, Sel);
+// Opens slots at Index for the held children, puts them back in order and empties Held.
+template <class Slots>
+void PutBackChildren(typename Slots::Parent* parent, int32_t index,
+                     std::vector<typename Slots::Child*>& held) {
+  const int32_t n = static_cast<int32_t>(held.size());
+  parent->InsertSlots(index, n);
+  for (int32_t k = 0; k < n; ++k) TLevel<Slots>::Put(parent, index + k, held[static_cast<size_t>(k)]);
+  held.clear();
 }
+
+// Puts the held phases back at Index onwards (circularly), the others after
+// them in their circular order, and empties Held.
+void PutBackPhasesAround(TImage* image, int32_t index, std::vector<TPhase*>& held) {
+  const int32_t n = image->GetPhaseCount();
+  const int32_t m = static_cast<int32_t>(held.size());
+  const int32_t total = n + m;
+  if (total > 0) {
+    std::vector<TPhase*> order(static_cast<size_t>(total), nullptr);
+    for (int32_t k = 0; k < m; ++k)
+      order[static_cast<size_t>((index + k) % total)] = held[static_cast<size_t>(k)];
+    const int32_t start = index < n ? index : 0;
+    for (int32_t j = 0; j < n; ++j)
+      order[static_cast<size_t>((index + m + j) % total)] =
+          image->Phases[static_cast<size_t>((start + j) % n)];
+    image->InsertSlots(n, m);
+    for (int32_t i = 0; i < total; ++i) image->PutPhase(i, nullptr);
+    for (int32_t i = 0; i < total; ++i) image->PutPhase(i, order[static_cast<size_t>(i)]);
+  }
+  held.clear();
+}
+
+}  // namespace
+
+template <class Slots>
+TSlotUndo<Slots>::TSlotUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count)
+    : Slots::Base(caption, parent), Index(index), Count(count) {
+  Held.reserve(static_cast<size_t>(count));
+}
+
+template <class Slots>
+TSlotUndo<Slots>::~TSlotUndo() {
+  for (Child* child : Held) delete child;
+}
+
+template <class Slots>
+TSlotInsertUndo<Slots>::TSlotInsertUndo(const std::string& caption, Parent* parent, int32_t index,
+                                        int32_t count)
+    : TSlotUndo<Slots>(caption, parent, index, count), Sel(TLevel<Slots>::Selection(parent)) {}
+
+template <class Slots>
+void TSlotInsertUndo<Slots>::Undo() {
+  Parent* parent = TLevel<Slots>::Target(*this);
+  if (!parent) return;
+  TUpdateScope scope(*parent->Changes);
+  TakeChildren<Slots, false>(parent, this->Index, this->Count, this->Held);  // inserted ones lie straight on
+  parent->Changes->Changed(TLevel<Slots>::StructureFlag);
+  SwapSelection<Slots>(parent, Sel);
+}
+
+template <class Slots>
+void TSlotInsertUndo<Slots>::Redo() {
+  Parent* parent = TLevel<Slots>::Target(*this);
+  if (!parent) return;
+  TUpdateScope scope(*parent->Changes);
+  PutBackChildren<Slots>(parent, this->Index, this->Held);
+  parent->Changes->Changed(TLevel<Slots>::StructureFlag);
+  SwapSelection<Slots>(parent, Sel);
+}
+
+template <class Slots>
+TSlotDeleteUndo<Slots>::TSlotDeleteUndo(const std::string& caption, Parent* parent, int32_t index,
+                                        int32_t count)
+    : TSlotUndo<Slots>(caption, parent, index, count), Sel(TLevel<Slots>::Selection(parent)) {}
+
+template <class Slots>
+void TSlotDeleteUndo<Slots>::Hold(Child* child) {
+  this->Held.push_back(child);
+}
+
+template <class Slots>
+void TSlotDeleteUndo<Slots>::Undo() {
+  Parent* parent = TLevel<Slots>::Target(*this);
+  if (!parent) return;
+  TUpdateScope scope(*parent->Changes);
+  if constexpr (Slots::Circular) {
+    PutBackPhasesAround(parent, this->Index, this->Held);
+  } else {
+    const int32_t n = static_cast<int32_t>(this->Held.size());
+    PutBackChildren<Slots>(parent, this->Index, this->Held);
+    this->Count = n;
+  }
+  parent->Changes->Changed(TLevel<Slots>::StructureFlag);
+  SwapSelection<Slots>(parent, Sel);
+  this->SelectTarget();
+}
+
+template <class Slots>
+void TSlotDeleteUndo<Slots>::Redo() {
+  Parent* parent = TLevel<Slots>::Target(*this);
+  if (!parent) return;
+  TUpdateScope scope(*parent->Changes);
+  TakeChildren<Slots, Slots::Circular>(parent, this->Index, this->Count, this->Held);
+  parent->Changes->Changed(TLevel<Slots>::StructureFlag);
+  SwapSelection<Slots>(parent, Sel);
+  this->SelectTarget();
+}
+
+template <class Slots>
+void TSlotReplaceUndo<Slots>::Hold(Child* child) {
+  std::vector<Child*>& held = this->Held;
+  held.push_back(child);
+  typename Slots::Parent* parent = TLevel<Slots>::Target(*this);
+  if (!child || !parent) return;
+  const int32_t n = TLevel<Slots>::Count(parent);
+  if (!CanWalk<Slots::Circular>(n)) return;
+  TLevel<Slots>::Put(parent, SlotAt<Slots::Circular>(this->Index, static_cast<int32_t>(held.size()) - 1, n),
+                     nullptr);
+}
+
+// Both levels raise the phase-structure flag: the children were exchanged in place.
+template <class Slots>
+void TSlotReplaceUndo<Slots>::Undo() {
+  typename Slots::Parent* parent = TLevel<Slots>::Target(*this);
+  if (!parent) return;
+  TUpdateScope scope(*parent->Changes);
+  std::vector<Child*>& held = this->Held;
+  const int32_t n = TLevel<Slots>::Count(parent);
+  for (size_t k = 0; k < held.size() && CanWalk<Slots::Circular>(n); ++k) {
+    if (!held[k]) continue;
+    const int32_t slot = SlotAt<Slots::Circular>(this->Index, static_cast<int32_t>(k), n);
+    Child* current = TLevel<Slots>::Get(parent, slot);
+    TLevel<Slots>::Put(parent, slot, held[k]);
+    held[k] = current;
+  }
+  parent->Changes->Changed(dcPhaseStructure);
+}
+
+template class TSlotUndo<TPhaseFrameSlots>;
+template class TSlotInsertUndo<TPhaseFrameSlots>;
+template class TSlotDeleteUndo<TPhaseFrameSlots>;
+template class TSlotReplaceUndo<TPhaseFrameSlots>;
+template class TSlotUndo<TImagePhaseSlots>;
+template class TSlotInsertUndo<TImagePhaseSlots>;
+template class TSlotDeleteUndo<TImagePhaseSlots>;
+template class TSlotReplaceUndo<TImagePhaseSlots>;
 
 TPhaseDeleteFrameUndo::TPhaseDeleteFrameUndo(TPhase* phase, int32_t index, int32_t count)
-    : TPhaseUndo(txtUndoDeleteFrames, phase), Index(index), Count(count), Sel(phase->FrameSelection) {
-  Frames.reserve(static_cast<size_t>(count));
-}
+    : TSlotDeleteUndo(txtUndoDeleteFrames, phase, index, count) {}
 
-TPhaseDeleteFrameUndo::~TPhaseDeleteFrameUndo() {
-  for (TFrame* frame : Frames) delete frame;
-}
-
-void TPhaseDeleteFrameUndo::AddFrame(TFrame* frame) { Frames.push_back(frame); }
-
-void TPhaseDeleteFrameUndo::Undo() {
-  if (!Phase) return;
-  TUpdateScope scope(*Phase->Changes);
-  const int32_t n = static_cast<int32_t>(Frames.size());
-  Phase->InsertSlots(Index, n);
-  for (int32_t k = 0; k < n; ++k) Phase->PutFrame(Index + k, Frames[static_cast<size_t>(k)]);
-  Count = n;
-  Frames.clear();
-  Phase->Changes->Changed(dcPhaseStructure);
-  SwapFrameSelection(Phase, Sel);
-  SelectTarget();
-}
-
-void TPhaseDeleteFrameUndo::Redo() {
-  if (!Phase) return;
-  TUpdateScope scope(*Phase->Changes);
-  for (int32_t i = Index; i < Index + Count; ++i) {
-    TFrame* frame = Phase->GetFrame(i);
-    Phase->PutFrame(i, nullptr);
-    Frames.push_back(frame);
-  }
-  Phase->DeleteSlots(Index, Count);
-  Phase->Changes->Changed(dcPhaseStructure);
-  SwapFrameSelection(Phase, Sel);
-  SelectTarget();
-}
-
-TPhaseReplaceFrameUndo::TPhaseReplaceFrameUndo(const std::string& caption, TPhase* phase, int32_t index,
-                                               int32_t count)
-    : TPhaseUndo(caption, phase), Index(index), Count(count) {
-  Frames.reserve(static_cast<size_t>(count));
-}
-
-TPhaseReplaceFrameUndo::~TPhaseReplaceFrameUndo() {
-  for (TFrame* frame : Frames) delete frame;
-}
-
-void TPhaseReplaceFrameUndo::AddFrame(TFrame* frame) {
-  Frames.push_back(frame);
-  if (frame && Phase) Phase->PutFrame(Index + static_cast<int32_t>(Frames.size()) - 1, nullptr);
-}
-
-void TPhaseReplaceFrameUndo::Undo() {
-  if (!Phase) return;
-  TUpdateScope scope(*Phase->Changes);
-  for (size_t k = 0; k < Frames.size(); ++k) {
-    if (!Frames[k]) continue;
-    const int32_t slot = Index + static_cast<int32_t>(k);
-    TFrame* current = Phase->GetFrame(slot);
-    Phase->PutFrame(slot, Frames[k]);
-    Frames[k] = current;
-  }
-  Phase->Changes->Changed(dcPhaseStructure);
-}
+TImageDeletePhaseUndo::TImageDeletePhaseUndo(TImage* image, int32_t index, int32_t count)
+    : TSlotDeleteUndo(txtUndoDeletePhases, image, index, count) {}
 
 // ---------------------------------------------------------------------------
 // Image records
-
-TImageInsertPhaseUndo::TImageInsertPhaseUndo(const std::string& caption, TImage* image, int32_t index,
-                                             int32_t count)
-    : TImageUndo(caption, image), Index(index), Count(count), Sel(image->PhaseSelection) {
-  Phases.reserve(static_cast<size_t>(count));
-}
-
-TImageInsertPhaseUndo::~TImageInsertPhaseUndo() {
-  for (TPhase* phase : Phases) delete phase;
-}
-
-void TImageInsertPhaseUndo::Undo() {
-  if (!Image) return;
-  TUpdateScope scope(*Image->Changes);
-  for (int32_t i = Index; i < Index + Count; ++i) {
-    TPhase* phase = Image->GetPhase(i);
-    Image->PutPhase(i, nullptr);
-    Phases.push_back(phase);
-  }
-  Image->DeleteSlots(Index, Count);
-  Image->Changes->Changed(dcImageStructure);
-  SwapPhaseSelection(Image, Sel);
-}
-
-void TImageInsertPhaseUndo::Redo() {
-  if (!Image) return;
-  TUpdateScope scope(*Image->Changes);
-  Image->InsertSlots(Index, static_cast<int32_t>(Phases.size()));
-  for (size_t k = 0; k < Phases.size(); ++k) Image->PutPhase(Index + static_cast<int32_t>(k), Phases[k]);
-  Phases.clear();
-  Image->Changes->Changed(dcImageStructure);
-  SwapPhaseSelection(Image, Sel);
-}
-
-TImageDeletePhaseUndo::TImageDeletePhaseUndo(TImage* image, int32_t index, int32_t count)
-    : TImageUndo(txtUndoDeletePhases, image), Index(index), Count(count), Sel(image->PhaseSelection) {
-  Phases.reserve(static_cast<size_t>(count));
-}
-
-TImageDeletePhaseUndo::~TImageDeletePhaseUndo() {
-  for (TPhase* phase : Phases) delete phase;
-}
-
-void TImageDeletePhaseUndo::AddPhase(TPhase* phase) { Phases.push_back(phase); }
-
-void TImageDeletePhaseUndo::Undo() {
-  if (!Image) return;
-  TUpdateScope scope(*Image->Changes);
-  const int32_t n = Image->GetPhaseCount();
-  const int32_t m = static_cast<int32_t>(Phases.size());
-  const int32_t total = n + m;
-  if (total > 0) {
-    // The held phases back at Index onwards (circularly), the others after them in their circular order.
-    std::vector<TPhase*> order(static_cast<size_t>(total), nullptr);
-    for (int32_t k = 0; k < m; ++k)
-      order[static_cast<size_t>((Index + k) % total)] = Phases[static_cast<size_t>(k)];
-    const int32_t start = Index < n ? Index : 0;
-    for (int32_t j = 0; j < n; ++j)
-      order[static_cast<size_t>((Index + m + j) % total)] =
-          Image->Phases[static_cast<size_t>((start + j) % n)];
-    Image->InsertSlots(n, m);
-    for (int32_t i = 0; i < total; ++i) Image->PutPhase(i, nullptr);
-    for (int32_t i = 0; i < total; ++i) Image->PutPhase(i, order[static_cast<size_t>(i)]);
-  }
-  Phases.clear();
-  Image->Changes->Changed(dcImageStructure);
-  SwapPhaseSelection(Image, Sel);
-  SelectTarget();
-}
-
-void TImageDeletePhaseUndo::Redo() {
-  if (!Image) return;
-  TUpdateScope scope(*Image->Changes);
-  const int32_t n = Image->GetPhaseCount();
-  for (int32_t k = 0; k < Count && n > 0; ++k) {
-    const int32_t i = (Index + k) % n;
-    TPhase* phase = Image->GetPhase(i);
-    Image->PutPhase(i, nullptr);
-    Phases.push_back(phase);
-  }
-  Image->DeleteSlots(Index, Count);
-  Image->Changes->Changed(dcImageStructure);
-  SwapPhaseSelection(Image, Sel);
-  SelectTarget();
-}
-
-TImageReplacePhaseUndo::TImageReplacePhaseUndo(const std::string& caption, TImage* image, int32_t index,
-                                               int32_t count)
-    : TImageUndo(caption, image), Index(index), Count(count) {
-  Phases.reserve(static_cast<size_t>(count));
-}
-
-TImageReplacePhaseUndo::~TImageReplacePhaseUndo() {
-  for (TPhase* phase : Phases) delete phase;
-}
-
-void TImageReplacePhaseUndo::AddPhase(TPhase* phase) {
-  Phases.push_back(phase);
-  if (phase && Image && Image->GetPhaseCount() > 0)
-    Image->PutPhase((Index + static_cast<int32_t>(Phases.size()) - 1) % Image->GetPhaseCount(), nullptr);
-}
-
-void TImageReplacePhaseUndo::Undo() {
-  if (!Image) return;
-  TUpdateScope scope(*Image->Changes);
-  const int32_t n = Image->GetPhaseCount();
-  for (size_t k = 0; k < Phases.size() && n > 0; ++k) {
-    if (!Phases[k]) continue;
-    const int32_t slot = (Index + static_cast<int32_t>(k)) % n;
-    TPhase* current = Image->GetPhase(slot);
-    Image->PutPhase(slot, Phases[k]);
-    Phases[k] = current;
-  }
-  Image->Changes->Changed(dcPhaseStructure);
-}
 
 TImageStructureUndo::TImageStructureUndo(const std::string& caption, TImage* image)
     : TImageUndo(caption, image) {

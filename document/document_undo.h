@@ -114,93 +114,132 @@ class TFrameSetDelayUndo : public TFrameUndo {
   double Delay;
 };
 
+// ---- Slot records ----
+// A phase's frames and an image's phases are slot lists with the same
+// operations, so one set of records serves both levels; the level is a small
+// traits struct. Frames count straight on from Index; phases go round the
+// image, taken circularly from Index.
+
+// The frames of a phase.
+struct TPhaseFrameSlots {
+  using Base = TPhaseUndo;
+  using Parent = TPhase;
+  using Child = TFrame;
+  static constexpr bool Circular = false;
+};
+
+// The phases of an image.
+struct TImagePhaseSlots {
+  using Base = TImageUndo;
+  using Parent = TImage;
+  using Child = TPhase;
+  static constexpr bool Circular = true;
+};
+
+// What every slot record holds: the first slot, the count and the children
+// it owns while they are out of the parent.
+template <class Slots>
+class TSlotUndo : public Slots::Base {
+ public:
+  using Parent = typename Slots::Parent;
+  using Child = typename Slots::Child;
+
+  TSlotUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count);
+  ~TSlotUndo() override;
+
+  int32_t Index;
+  int32_t Count;
+  std::vector<Child*> Held;
+};
+
+// Count children inserted at Index; holds them while undone.
+template <class Slots>
+class TSlotInsertUndo : public TSlotUndo<Slots> {
+ public:
+  using typename TSlotUndo<Slots>::Parent;
+
+  TSlotInsertUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count);
+  void Undo() override;
+  void Redo() override;
+
+  TRangeSelection Sel;
+};
+
+// Children deleted from Index; the operation hands them over with Hold, and
+// the record holds them while done.
+template <class Slots>
+class TSlotDeleteUndo : public TSlotUndo<Slots> {
+ public:
+  using typename TSlotUndo<Slots>::Parent;
+  using typename TSlotUndo<Slots>::Child;
+
+  TSlotDeleteUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count);
+  void Hold(Child* child);
+  void Undo() override;
+  void Redo() override;
+
+  TRangeSelection Sel;
+};
+
+// Children of the slots from Index replaced by new ones (crop, transform);
+// holds the other child of each slot, or nil.
+template <class Slots>
+class TSlotReplaceUndo : public TSlotUndo<Slots> {
+ public:
+  using TSlotUndo<Slots>::TSlotUndo;
+  using typename TSlotUndo<Slots>::Child;
+
+  // Takes the old child of the next slot (nil: the slot stays) and empties the
+  // slot, so that the caller can put the new child there.
+  void Hold(Child* child);
+  void Undo() override;
+};
+
+extern template class TSlotUndo<TPhaseFrameSlots>;
+extern template class TSlotInsertUndo<TPhaseFrameSlots>;
+extern template class TSlotDeleteUndo<TPhaseFrameSlots>;
+extern template class TSlotReplaceUndo<TPhaseFrameSlots>;
+extern template class TSlotUndo<TImagePhaseSlots>;
+extern template class TSlotInsertUndo<TImagePhaseSlots>;
+extern template class TSlotDeleteUndo<TImagePhaseSlots>;
+extern template class TSlotReplaceUndo<TImagePhaseSlots>;
+
 // ---- Phase records ----
 
-// Count frames inserted at Index.
-class TPhaseInsertFrameUndo : public TPhaseUndo {
+class TPhaseInsertFrameUndo : public TSlotInsertUndo<TPhaseFrameSlots> {
  public:
-  TPhaseInsertFrameUndo(const std::string& caption, TPhase* phase, int32_t index, int32_t count);
-  ~TPhaseInsertFrameUndo() override;
-  void Undo() override;
-  void Redo() override;
-
-  int32_t Index;
-  int32_t Count;
-  TRangeSelection Sel;
-  std::vector<TFrame*> Frames;  // held while undone
+  using TSlotInsertUndo::TSlotInsertUndo;
 };
 
-// Frames deleted from Index; the operation hands them over with AddFrame.
-class TPhaseDeleteFrameUndo : public TPhaseUndo {
+class TPhaseDeleteFrameUndo : public TSlotDeleteUndo<TPhaseFrameSlots> {
  public:
   TPhaseDeleteFrameUndo(TPhase* phase, int32_t index, int32_t count);
-  ~TPhaseDeleteFrameUndo() override;
-  void AddFrame(TFrame* frame);
-  void Undo() override;
-  void Redo() override;
-
-  int32_t Index;
-  int32_t Count;
-  TRangeSelection Sel;
-  std::vector<TFrame*> Frames;  // held while done
+  void AddFrame(TFrame* frame) { Hold(frame); }
 };
 
-// Frames of slots Index.. replaced by new ones (crop, transform).
-class TPhaseReplaceFrameUndo : public TPhaseUndo {
+class TPhaseReplaceFrameUndo : public TSlotReplaceUndo<TPhaseFrameSlots> {
  public:
-  TPhaseReplaceFrameUndo(const std::string& caption, TPhase* phase, int32_t index, int32_t count);
-  ~TPhaseReplaceFrameUndo() override;
-  // Takes the old frame of the next slot (nil: the slot stays) and empties the
-  // slot, so that the caller can put the new frame there.
-  void AddFrame(TFrame* frame);
-  void Undo() override;
-
-  int32_t Index;
-  int32_t Count;
-  std::vector<TFrame*> Frames;  // the other frame of each slot, or nil
+  using TSlotReplaceUndo::TSlotReplaceUndo;
+  void AddFrame(TFrame* frame) { Hold(frame); }
 };
 
 // ---- Image records ----
 
-class TImageInsertPhaseUndo : public TImageUndo {
+class TImageInsertPhaseUndo : public TSlotInsertUndo<TImagePhaseSlots> {
  public:
-  TImageInsertPhaseUndo(const std::string& caption, TImage* image, int32_t index, int32_t count);
-  ~TImageInsertPhaseUndo() override;
-  void Undo() override;
-  void Redo() override;
-
-  int32_t Index;
-  int32_t Count;
-  TRangeSelection Sel;
-  std::vector<TPhase*> Phases;
+  using TSlotInsertUndo::TSlotInsertUndo;
 };
 
-// Phases deleted from Index, circularly; the operation hands them over with AddPhase.
-class TImageDeletePhaseUndo : public TImageUndo {
+class TImageDeletePhaseUndo : public TSlotDeleteUndo<TImagePhaseSlots> {
  public:
   TImageDeletePhaseUndo(TImage* image, int32_t index, int32_t count);
-  ~TImageDeletePhaseUndo() override;
-  void AddPhase(TPhase* phase);
-  void Undo() override;
-  void Redo() override;
-
-  int32_t Index;
-  int32_t Count;
-  TRangeSelection Sel;
-  std::vector<TPhase*> Phases;
+  void AddPhase(TPhase* phase) { Hold(phase); }
 };
 
-// Phases of circular slots from Index replaced by new ones.
-class TImageReplacePhaseUndo : public TImageUndo {
+class TImageReplacePhaseUndo : public TSlotReplaceUndo<TImagePhaseSlots> {
  public:
-  TImageReplacePhaseUndo(const std::string& caption, TImage* image, int32_t index, int32_t count);
-  ~TImageReplacePhaseUndo() override;
-  void AddPhase(TPhase* phase);
-  void Undo() override;
-
-  int32_t Index;
-  int32_t Count;
-  std::vector<TPhase*> Phases;
+  using TSlotReplaceUndo::TSlotReplaceUndo;
+  void AddPhase(TPhase* phase) { Hold(phase); }
 };
 
 // The whole arrangement of an image's phases and frames.
