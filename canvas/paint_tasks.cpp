@@ -33,6 +33,14 @@ TImage* CurrentImage() { return Images ? Images->CurrentImage : nullptr; }
 
 TRect PixelsBounds(const TPixels* pixels) { return MakeSizeRect(pixels->Width, pixels->Height); }
 
+// Both area buffers composed afresh over the whole picture, the client repainted.
+void RecomposeWhole() {
+  const TRect whole = PixelsBounds(Area->Pixels);
+  Area->ComposeBackgroundRect(whole);
+  Area->ComposeDisplayRect(whole);
+  Area->Invalidate();
+}
+
 // A white cross 17 pixels across with a hollow centre and a black outline,
 // and a soft shadow when the system draws cursor shadows.
 TCursorImage MakePaintCursorImage(bool shadow) {
@@ -219,12 +227,7 @@ void TPictureTask::Paint(TPixels* pixels) { PaintPicture(pixels); }
 
 void TPictureTask::AreaChanged(TObject*, int32_t flags) {
   if (!IsCurrent) return;
-  if (flags & acOnionSkins) {
-    const TRect whole = PixelsBounds(Area->Pixels);
-    Area->ComposeBackgroundRect(whole);
-    Area->ComposeDisplayRect(whole);
-    Area->Invalidate();
-  }
+  if (flags & acOnionSkins) RecomposeWhole();
   if (flags & (acZoom | acZoomMarks | 0x800)) Area->Invalidate();
 }
 
@@ -273,10 +276,7 @@ void TPictureTask::ImagesChanged(TObject*, int32_t flags) {
   }
   if ((f & ~(dcFrameHotSpot | dcFramePaper)) == 0) {
     if (!frame) return;
-    const TRect whole = PixelsBounds(Area->Pixels);
-    Area->ComposeBackgroundRect(whole);
-    Area->ComposeDisplayRect(whole);
-    Area->Invalidate();
+    RecomposeWhole();
     if (f & dcFramePaper) Area->InvalidateImage();
     return;
   }
@@ -298,8 +298,6 @@ void TPaintTask::Activate() {
   TPictureTask::Activate();
   if (!dynamic_cast<TPaintTask*>(Area->PreviousTask)) Area->Invalidate();
 }
-
-void TPaintTask::Deactivate() { TPictureTask::Deactivate(); }
 
 void TPaintTask::DoBeginOperation() {
   TPictureTask::DoBeginOperation();

@@ -75,7 +75,6 @@ class TPaintTask : public TPictureTask {
   explicit TPaintTask(const std::string& name);
 
   void Activate() override;
-  void Deactivate() override;
   void DoBeginOperation() override;
   void DoCancelOperation() override;
   void DoFinishOperation() override;

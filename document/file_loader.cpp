@@ -271,7 +271,7 @@ void WritePicture(TFileKind kind, TImage& image, TStream& stream) {
 // Raises the nothing-selected error before any file is touched when the
 // save has nothing to write.
 void CheckSavedContent(TFileKind kind, const TImage& image) {
-  if (kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF) {
+  if (IsMultiPictureKind(kind)) {
     if (!CurrentPhaseOf(image)) RaiseError(txtNothingSelected, std::string());
   } else {
     SavedFrame(image);
@@ -282,18 +282,7 @@ void CheckSavedContent(TFileKind kind, const TImage& image) {
 // document may take the file's name and count as saved.
 bool HoldsWholeImage(TFileKind kind, const TImage& image) {
   if (image.GetPhaseCount() != 1) return false;
-  const bool multi = kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF;
-  return multi || image.GetPhase(0)->GetFrameCount() == 1;
-}
-
-void CopyToStream(TMemoryStream& data, TStream& file) {
-  const uint8_t* p = data.Memory();
-  for (int64_t left = data.GetSize(); left > 0;) {
-    const int32_t n = int32_t(std::min<int64_t>(left, int64_t(1) << 30));
-    file.WriteBuffer(p, n);
-    p += n;
-    left -= n;
-  }
+  return IsMultiPictureKind(kind) || image.GetPhase(0)->GetFrameCount() == 1;
 }
 
 }  // namespace
@@ -345,11 +334,7 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
       options.ImageCount = ImageSelection.Count;
       if (options.ImageCount == 0) RaiseError(txtNothingSelected, std::string());
       options.IsLegacyFormat = kind != fkPVX;
-      SaveFileSafely(path, [&](TStream& file) {
-        TMemoryStream data;
-        SaveToStream(data, options);
-        CopyToStream(data, file);
-      });
+      SaveFileSafely(path, [&](TStream& file) { SaveToStream(file, options); });
       for (int32_t i = 0; i < options.ImageCount; ++i) {
         TImage* image = GetImage(options.ImageFirst + i);
         if (assignFileName) image->SetFileName(path, 0, true);
@@ -360,11 +345,7 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
       CheckSavedContent(kind, *image);
       // No writer for this kind: say so rather than report a save that wrote nothing.
       if (!HasWriter(kind)) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
-      SaveFileSafely(path, [&](TStream& file) {
-        TMemoryStream data;
-        WritePicture(kind, *image, data);
-        CopyToStream(data, file);
-      });
+      SaveFileSafely(path, [&](TStream& file) { WritePicture(kind, *image, file); });
       // A file with only part of the document is an export: the document keeps
       // its own name and its modified mark, so closing still offers to save it.
       if (HoldsWholeImage(kind, *image)) {

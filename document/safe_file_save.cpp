@@ -111,9 +111,9 @@ std::string ResolveTarget(const std::string& fileName) {
   return path.string();
 }
 
-}  // namespace
-
-void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+// Writes the content Fill puts in the temporary file, then puts that file in
+// the target's place.
+void SaveThroughTemporary(const std::string& fileName, const std::function<void(TTemporaryFile&)>& fill) {
   const std::string target = ResolveTarget(fileName);
   const fs::path path(target);
   if (path.filename().empty()) Fail(fileName, "not a file name");
@@ -124,7 +124,7 @@ void SaveFileSafely(const std::string& fileName, const std::function<void(TStrea
   if (exists && ::access(target.c_str(), W_OK) != 0) Fail(target, Reason(errno));
   TTemporaryFile file(target, path.parent_path().string(), path.filename().string());
   try {
-    write(file);
+    fill(file);
   } catch (Exception& e) {
     // A writer's own error still names the file it was meant for.
     if (e.Message.find(target) == std::string::npos) e.Message = Message(target, e.Message);
@@ -140,12 +140,24 @@ void SaveFileSafely(const std::string& fileName, const std::function<void(TStrea
   }
 }
 
+}  // namespace
+
+void SaveFileSafely(const std::string& fileName, const std::function<void(TStream&)>& write) {
+  SaveThroughTemporary(fileName, [&](TTemporaryFile& file) {
+    // Writers write in small pieces and the temporary file has no buffer of
+    // its own: the content is made in memory and goes to the disk in large blocks.
+    TMemoryStream data;
+    write(data);
+    file.CopyFrom(data, 0);
+  });
+}
+
 void SaveFileSafely(const std::string& fileName, const void* data, size_t size) {
-  SaveFileSafely(fileName, [&](TStream& stream) {
+  SaveThroughTemporary(fileName, [&](TTemporaryFile& file) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
       const int32_t n = int32_t(size > (1u << 30) ? (1u << 30) : size);
-      stream.WriteBuffer(p, n);
+      file.WriteBuffer(p, n);
       p += n;
       size -= size_t(n);
     }

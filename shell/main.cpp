@@ -9,7 +9,6 @@
 
 int main() {
   if (InitializeUnits()) {
-    Application->Title.clear();
     TMainForm* mainForm = nullptr;
     Application->CreateForm(mainForm);
     mainForm->HandleNeeded();

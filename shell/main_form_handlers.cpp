@@ -17,26 +17,19 @@
 void TMainForm::UpdateCaption() {
   if (!Images || Images->Changes->GetUpdating()) return;
   const bool isPreview = Area && PreviewTask && Area->Task == PreviewTask;
-  const std::string previewMark = " [" + txtPreviewModeWord + "]";
-  TImage* image = Images->CurrentImage;
-  std::string caption;
-  if (!image) {
-    caption = FormatText(txtTitleTemplate, std::string());
-    if (isPreview) caption += previewMark;
-  } else {
-    caption = FormatText(txtTitleTemplate, image->Title);
-    if (isPreview) {
-      caption += previewMark;
-    } else {
-      if (TFrame* frame = Images->CurrentFrame) {
-        if (Images->CurrentPhase && Images->CurrentPhase->GetFrameCount() >= 2)
-          caption += " - #" + std::to_string(frame->Index + 1);
-        if (frame->Picture)
-          caption +=
-              " - " + std::to_string(frame->Picture->Width) + "x" + std::to_string(frame->Picture->Height);
-      }
-      if (Area && Area->Zoom != 100) caption += " [" + std::to_string(Area->Zoom) + "%]";
+  const TImage* image = Images->CurrentImage;
+  std::string caption = FormatText(txtTitleTemplate, image ? image->Title : std::string());
+  if (isPreview) {
+    caption += " [" + txtPreviewModeWord + "]";
+  } else if (image) {
+    if (const TFrame* frame = Images->CurrentFrame) {
+      if (Images->CurrentPhase && Images->CurrentPhase->GetFrameCount() >= 2)
+        caption += " - #" + std::to_string(frame->Index + 1);
+      if (frame->Picture)
+        caption +=
+            " - " + std::to_string(frame->Picture->Width) + "x" + std::to_string(frame->Picture->Height);
     }
+    if (Area && Area->Zoom != 100) caption += " [" + std::to_string(Area->Zoom) + "%]";
   }
   SetCaption(caption);
 }
