@@ -115,6 +115,8 @@ enum : uint32_t {
   WM_SYSCHAR = 0x0106,
   WM_KEYLAST = 0x0108,
   WM_TIMER = 0x0113,
+  WM_HSCROLL = 0x0114,  // WParam: scroll request (SB_*) in the low word
+  WM_VSCROLL = 0x0115,
   WM_SYSCOMMAND = 0x0112,  // WParam: SC_*
   WM_MOUSEFIRST = 0x0200,
   WM_MOUSEMOVE = 0x0200,  // WParam: MK_*; LParam: client point
