@@ -236,7 +236,15 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")
+  X(txtAllStamps, "(All stamps)")                                                   \
+  /* More save-dialog filter pairs, offered after the ones above */                 \
+  X(txtSaveFilterGIF, "GIF picture (*.gif)")                                        \
+  X(txtSaveFilterGIFPatterns, "*.gif")                                              \
+  X(txtSaveFilterTGA, "Targa picture (*.tga)")                                      \
+  X(txtSaveFilterTGAPatterns, "*.tga")                                              \
+  X(txtSaveFilterJPEG, "JPEG picture (*.jpg, *.jpeg)")                              \
+  X(txtSaveFilterJPEGPatterns, "*.jpg;*.jpeg")                                      \
+  X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

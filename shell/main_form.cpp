@@ -138,7 +138,9 @@ void TMainForm::CreateFileDialogs() {
   FileSaveDialog->Filter = MakeFilter(
       {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap,
        &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
-       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
+       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterGIF,
+       &txtSaveFilterGIFPatterns, &txtSaveFilterTGA, &txtSaveFilterTGAPatterns, &txtSaveFilterJPEG,
+       &txtSaveFilterJPEGPatterns, &txtSaveFilterEnd});
   FileSaveDialog->DefaultExt = defaultExt;
   FileSaveDialog->InitialDir = UserPicturesFolder;
   FileSaveDialog->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableIncludeNotify,
