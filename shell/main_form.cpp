@@ -199,6 +199,18 @@ void TMainForm::PrepareShutdown() {
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction& action) {
-  bool closed = ExternalEditMode ? CloseAllImages() : CloseImages(true);
-  if (!closed) action = caNone;
+  // Files handed over while the images close would open only to be closed
+  // unseen: they wait until the close is over.
+  FIsClosing = true;
+  bool closed;
+  try {
+    closed = ExternalEditMode ? CloseAllImages() : CloseImages(true);
+  } catch (...) {
+    FIsClosing = false;
+    throw;
+  }
+  FIsClosing = false;
+  if (closed) return;
+  action = caNone;
+  if (!FReceivedFiles.empty()) PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
 }

@@ -220,6 +220,41 @@ TEST_F(MainFormTest, ASecondStartHandsItsFilesToTheRunningOne) {
   }
 }
 
+TEST_F(MainFormTest, FilesHandedOverWhileTheCloseQuestionIsUpWaitForItsAnswer) {
+  const std::string a = WriteDocument("a.pvx", 1), b = WriteDocument("b.pvx", 1);
+  TMainForm* form = Start({a});
+  form->Show();
+  Images->GetImage(0)->GetPhase(0)->GetFrame(0)->SetHotSpot({0, 0});
+  for (TModalResult answer : {mrCancel, mrNo}) {
+    SCOPED_TRACE(answer == mrCancel ? "cancelled" : "closed");
+    const int32_t before = Images->GetImageCount();
+    int32_t countWhileAsked = -1;
+    SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+      // A second start hands b over while the question waits for the user.
+      std::atomic<int> result{-1};
+      ParseCommandLine({"/SINGLEINSTANCE", b});
+      std::thread second([&] { result = HandOverToRunningInstance() ? 1 : 0; });
+      EXPECT_TRUE(PumpUntil([&] { return result >= 0; }));
+      second.join();
+      EXPECT_EQ(result, 1);
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      countWhileAsked = Images->GetImageCount();
+      return answer;
+    });
+    form->Perform(WM_CLOSE);
+    EXPECT_EQ(countWhileAsked, before);  // nothing opened behind the question
+    if (answer == mrCancel) {
+      EXPECT_FALSE(Application->Terminated());
+      ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 2; }));
+      EXPECT_EQ(Images->GetImage(1)->FileName, b);
+    } else {
+      EXPECT_TRUE(Application->Terminated());
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      EXPECT_EQ(Images->GetImageCount(), 0);
+    }
+  }
+}
+
 TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheEnd) {
   const std::string name = "pictavo_test_" + std::to_string(::getpid());
   sem_t* event = sem_open(("/" + name).c_str(), O_CREAT | O_EXCL, 0600, 0);
