@@ -237,6 +237,7 @@
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
   X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")                                                    \
   /* More save-dialog filter pairs, offered after the ones above */                 \
   X(txtSaveFilterGIF, "GIF picture (*.gif)")                                        \
   X(txtSaveFilterGIFPatterns, "*.gif")                                              \
