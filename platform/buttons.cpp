@@ -93,6 +93,8 @@ void TButtonControl::DefaultHandler(TMessage& message) {
     case WM_LBUTTONDBLCLK:
       if (CanFocus() && !Focused()) SetFocus();
       FTracking = FPressed = true;
+      // The button window holds the mouse itself until the release.
+      if (HandleAllocated()) SetCapture(WindowHandle());
       Invalidate();
       return;
     case WM_MOUSEMOVE:
@@ -106,6 +108,7 @@ void TButtonControl::DefaultHandler(TMessage& message) {
       if (FTracking) {
         bool click = FPressed;
         FTracking = FPressed = false;
+        if (GetCapture() == WindowHandle()) ReleaseCapture();
         Invalidate();
         if (click) Clicked();
       }
