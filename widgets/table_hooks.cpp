@@ -6,9 +6,9 @@ namespace {
 
 int32_t PriorityOf(uint8_t align) {
   switch (align) {
-    case taCentredLowest:
+    case paCentredLowest:
       return -100;
-    case taStretchedHighest:
+    case paStretchedHighest:
       return 100;
     default:
       return 0;
@@ -19,14 +19,14 @@ int32_t PriorityOf(uint8_t align) {
 void AlignAxis(uint8_t align, int32_t size, int32_t nearEdge, int32_t farEdge, int32_t& start, int32_t& length) {
   length = size;
   switch (align) {
-    case taNear:
+    case paNear:
       start = nearEdge;
       break;
-    case taFar:
+    case paFar:
       start = farEdge - size;
       break;
-    case taStretched:
-    case taStretchedHighest:
+    case paStretched:
+    case paStretchedHighest:
       start = nearEdge;
       length = farEdge - nearEdge;
       break;

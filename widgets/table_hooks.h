@@ -18,12 +18,12 @@ class TSpaceTableHook : public TTableHook {
 
 // Alignments of a control in its cell, per axis.
 enum : uint8_t {
-  taCentredLowest = 0,  // centred, stretches least
-  taNear = 1,
-  taCentred = 2,
-  taFar = 3,
-  taStretched = 4,
-  taStretchedHighest = 5,  // stretched, stretches most
+  paCentredLowest = 0,  // centred, stretches least
+  paNear = 1,
+  paCentred = 2,
+  paFar = 3,
+  paStretched = 4,
+  paStretchedHighest = 5,  // stretched, stretches most
 };
 
 // Places a control by its two alignments. The control's size and visibility

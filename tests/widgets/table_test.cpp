@@ -130,11 +130,11 @@ TEST(TableTest, ControlHookPlacesByAlignment) {
   };
   // A 10 x 6 control in the cell (0, 0, 40, 20).
   const TCase cases[] = {
-      {taCentredLowest, taCentredLowest, {15, 7, 25, 13}},
-      {taNear, taFar, {0, 14, 10, 20}},
-      {taFar, taNear, {30, 0, 40, 6}},
-      {taStretched, taCentred, {0, 7, 40, 13}},
-      {taStretchedHighest, taStretched, {0, 0, 40, 20}},
+      {paCentredLowest, paCentredLowest, {15, 7, 25, 13}},
+      {paNear, paFar, {0, 14, 10, 20}},
+      {paFar, paNear, {30, 0, 40, 6}},
+      {paStretched, paCentred, {0, 7, 40, 13}},
+      {paStretchedHighest, paStretched, {0, 0, 40, 20}},
       {9, 9, {15, 7, 25, 13}},
   };
   for (const TCase& c : cases) {
@@ -154,7 +154,7 @@ TEST(TableTest, ControlHookPlacesByAlignment) {
   TControl control(nullptr);
   control.SetBounds(0, 0, 10, 6);
   control.SetVisible(false);
-  TControlTableHook hook(&control, taCentredLowest, taStretchedHighest);
+  TControlTableHook hook(&control, paCentredLowest, paStretchedHighest);
   int32_t w, h, hp, vp;
   uint8_t kind;
   hook.GetSize(w, h, hp, vp, kind);
