@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 #include "widgets/common_controls.h"
+#include "widgets/design_frames.h"
 #include "widgets/label_gadget.h"
 #include "widgets/separators.h"
 #include "widgets/skin_size.h"
@@ -140,6 +141,44 @@ TEST_F(ControlsTest, CheckBoxesMeasureTheirCaptionAndTheDesignHookSeesMessagesFi
   EXPECT_GT(log.Seen, 0);
   EXPECT_EQ(box->Perform(BM_GETCHECK), LRESULT(BST_CHECKED));
   box->DesignHook = {};
+}
+
+TEST_F(ControlsTest, DesignFramesEditTheBoundControlAndForgetItWhenItGoes) {
+  auto* widget = new TWidget(Form.get());
+  widget->SetParent(Form.get());
+  widget->SetBounds(0, 0, 200, 100);
+  auto* separator = new TSeparator(Form.get());
+  separator->SetParent(widget);
+  TSeparatorDesignFrame* frame = SeparatorDesignFrame();
+  frame->SetSeparator(separator);
+  EXPECT_EQ(frame->Edit->Text(), "8");
+  // Typing 50% sets the size with the percent flag and makes it the default.
+  frame->Edit->SetText("50%");
+  EXPECT_EQ(separator->Size, 50);
+  EXPECT_TRUE(separator->SizeIsPercent);
+  EXPECT_EQ(DefaultSeparatorSize, 50);
+  EXPECT_TRUE(DefaultSeparatorSizeIsPercent);
+  TSeparator made(nullptr);
+  EXPECT_EQ(made.Size, 50);
+  EXPECT_TRUE(made.SizeIsPercent);
+  frame->Edit->SetText("size?");  // no number: nothing changes
+  EXPECT_EQ(separator->Size, 50);
+  delete separator;
+  EXPECT_EQ(frame->Separator, nullptr);
+  frame->Edit->SetText("12");
+  DefaultSeparatorSize = 8;
+  DefaultSeparatorSizeIsPercent = false;
+
+  auto* label = new TLabelGadget(Form.get());
+  label->SetParent(widget);
+  label->SetCaption("Old");
+  TLabelGadgetDesignFrame* labels = LabelGadgetDesignFrame();
+  labels->SetLabel(label);
+  EXPECT_EQ(labels->Edit->Text(), "Old");
+  labels->Edit->SetText("New");
+  EXPECT_EQ(label->Caption(), "New");
+  labels->SetLabel(nullptr);
+  FinalizeDesignFrames();
 }
 
 }  // namespace
