@@ -11,6 +11,8 @@
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
+#include "canvas/preview_color_popup.h"
+#include "canvas/preview_task.h"
 #include "canvas/stamp_task.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
@@ -81,6 +83,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetActiveControl(Area);
 
   CreateTools();
+  if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
+  if (PreviewColorPopup) PreviewColorPopup->OnChange = MakeMethod(this, &TMainForm::PreviewColorChanged);
 
   if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
 
@@ -109,6 +113,8 @@ TMainForm::~TMainForm() {
     Images->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
     Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
   }
+  if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
+  if (PreviewColorPopup) PreviewColorPopup->OnChange = {};
   if (Area) {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
     Area->SetTask(nullptr);
@@ -154,9 +160,12 @@ void TMainForm::CreateTools() {
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
   StampTask = new TStampTask(txtToolStamp);
+  PreviewTask = new TPreviewTask(txtToolPreview);
 }
 
 void TMainForm::FreeTools() {
+  delete PreviewTask;
+  PreviewTask = nullptr;
   delete StampTask;
   StampTask = nullptr;
   delete LineRaysTask;
@@ -165,6 +174,17 @@ void TMainForm::FreeTools() {
   FreeHandCurveTask = nullptr;
   delete FreeHandDotsTask;
   FreeHandDotsTask = nullptr;
+}
+
+void TMainForm::ApplicationIdle(TObject*, bool&) {
+  if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask)) preview->AcceptTick();
+}
+
+void TMainForm::PreviewColorChanged(TObject*) {
+  auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask);
+  if (!preview || !PreviewColorPopup) return;
+  const TRGBA c = PreviewColorPopup->Color;
+  preview->SetBackgroundColor(TColor(c.R) | (TColor(c.G) << 8) | (TColor(c.B) << 16));
 }
 
 void TMainForm::CompleteStartup() {

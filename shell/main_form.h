@@ -49,6 +49,10 @@ class TMainForm : public TForm {
   void CreateFileDialogs();
   void CreateTools();
   void FreeTools();
+  // The program is idle: the preview may step its next frame.
+  void ApplicationIdle(TObject* sender, bool& done);
+  // The preview's background colour popup picked a colour.
+  void PreviewColorChanged(TObject* sender);
 
   TTimer* FPollTimer = nullptr;  // owned
   bool FIsReceiving = false;

@@ -4,6 +4,7 @@
 #include "brushes/editor.h"
 #include "canvas/color_box.h"
 #include "canvas/document_container.h"
+#include "canvas/preview_color_popup.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -57,12 +58,14 @@ bool InitializeUnits() {
   InitializeHelp();
   InitializeAppearance();
   InitializeColorBoxes();
+  InitializePreviewColorPopup();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizePreviewColorPopup();
     FinalizeColorBoxes();
     FinalizeWidgets();
     FinalizeHelp();
