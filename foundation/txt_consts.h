@@ -175,7 +175,7 @@
   X(txtKeyPause, "Pause")                                                           \
   X(txtKeyNumPad, "Num")                                                            \
   X(txtKeyFunction, "F")                                                            \
-  X(txtKeyCode, "Key")                                                              \
+  X(txtKeyCode, "Key ")                                                             \
   /* File dialogs with preview */                                                   \
   X(txtDialogLookIn, "Look &in:")                                                   \
   X(txtDialogFileName, "File &name:")                                               \
@@ -236,7 +236,10 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")
+  X(txtAllStamps, "(All stamps)")                                                   \
+  /* Short-cut capture dialog */                                                    \
+  X(txtShortCutFormCaption, "Define short-cut")                                     \
+  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

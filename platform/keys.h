@@ -123,3 +123,9 @@ TShiftState KeyDataToShiftState(int32_t keyData);
 TShiftState KeysToShiftState(uint32_t keys);
 // The character a virtual key gives unshifted (0 when none), for Alt+letter.
 uint32_t MapVirtualKeyToChar(uint16_t virtualKey);
+
+// Synthetic input, for tests: a press or release of a virtual key with Shift,
+// Ctrl and Alt held as given, delivered to Control's window as the window
+// system delivers keys.
+class TWinControl;
+void SendSyntheticKey(TWinControl* control, bool press, uint16_t virtualKey, TShiftState shift);

@@ -21,6 +21,8 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/command.h"
+#include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 
 namespace {
@@ -55,12 +57,16 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeCommands();
+  InitializeMenus();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeMenus();
+    FinalizeCommands();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
