@@ -288,32 +288,56 @@ TEST_F(MenuTest, MenuPicturesLoadFromTheImagesFolderOrGiveNil) {
   fs::remove_all(folder);
 }
 
-// Runs each step once, Delay milliseconds after the one before, from
-// whichever loop is running then (a step that opens a popup blocks in its
-// loop while the later ones run).
+size_t OpenLevels();
+
+// Runs each step once, in order, from whichever loop is running then, as
+// soon as exactly Levels menu levels are open and showing (a step that opens
+// a popup blocks in its loop while the later ones run, each on a timer of
+// its own).
 struct TScript {
-  std::vector<std::function<void()>> Steps;
-  std::vector<uint32_t> Times;
+  struct TStep {
+    size_t Levels;
+    std::function<void()> Action;
+  };
+  std::vector<TStep> Steps;
   std::vector<std::unique_ptr<TTimer>> Timers;
-  void Add(std::function<void()> step, uint32_t delay = 40) {
-    Times.push_back((Times.empty() ? 0 : Times.back()) + delay);
-    Steps.push_back(std::move(step));
-  }
+  TTimer Guard;
+  size_t Next = 0;
+  void Add(size_t levels, std::function<void()> action) { Steps.push_back({levels, std::move(action)}); }
   void Start() {
     for (size_t i = 0; i < Steps.size(); ++i) {
       auto timer = std::make_unique<TTimer>(nullptr);
       timer->SetEnabled(false);
-      timer->SetInterval(Times[i]);
+      timer->SetInterval(20);
       timer->SetOnTimer(TNotifyEvent(this, &TScript::Fire));
       timer->Tag = static_cast<intptr_t>(i);
       Timers.push_back(std::move(timer));
     }
     for (auto& t : Timers) t->SetEnabled(true);
+    // A step that never comes closes the menu, so that the test fails, not hangs.
+    Guard.SetEnabled(false);
+    Guard.SetInterval(20000);
+    Guard.SetOnTimer(TNotifyEvent(this, &TScript::GiveUp));
+    Guard.SetEnabled(true);
+  }
+  void GiveUp(TObject*) {
+    Guard.SetEnabled(false);
+    for (TPopupWidget* p : MouseHandler()->Popups) p->ClosePopup();
+  }
+  static bool Showing(size_t levels) {
+    auto& popups = MouseHandler()->Popups;
+    if (popups.size() != levels) return false;
+    for (TPopupWidget* p : popups)
+      if (!p->Visible()) return false;
+    return true;
   }
   void Fire(TObject* sender) {
     auto* timer = static_cast<TTimer*>(sender);
+    auto index = static_cast<size_t>(timer->Tag);
+    if (index != Next || !Showing(Steps[index].Levels)) return;
     timer->SetEnabled(false);
-    Steps[static_cast<size_t>(timer->Tag)]();
+    ++Next;
+    Steps[index].Action();
   }
 };
 
@@ -360,30 +384,30 @@ class MenuTrackTest : public MenuTest {
 
 TEST_F(MenuTrackTest, KeysWalkTheMenuAndOneEscClosesOnlyTheSubMenu) {
   TScript script;
-  int selectedAfterDown = -2, levelsInSub = 0, levelsAfterEsc = 0, subSelected = -2;
-  script.Add([&] { Key(VK_DOWN); });
-  script.Add([&] {
+  int selectedAfterDown = -2, subSelected = -2, selectedAfterEsc = -2;
+  script.Add(1, [&] { Key(VK_DOWN); });
+  script.Add(1, [&] {
     selectedAfterDown = Innermost()->Selected;
     Key(VK_END);  // More, the last shown entry
   });
-  script.Add([&] { Key(VK_RIGHT); });  // opens the sub-menu, first entry selected
-  script.Add([&] {
-    levelsInSub = static_cast<int>(OpenLevels());
+  script.Add(1, [&] { Key(VK_RIGHT); });  // opens the sub-menu, first entry selected
+  script.Add(2, [&] {
     subSelected = Innermost()->Selected;
     Key(VK_ESCAPE);
   });
-  script.Add([&] {
-    levelsAfterEsc = static_cast<int>(OpenLevels());
+  // Back at the first level, which stayed open.
+  script.Add(1, [&] {
+    selectedAfterEsc = Innermost()->Selected;
     Key(VK_RETURN);  // opens it again
   });
-  script.Add([&] { Key(VK_DOWN); });
-  script.Add([&] { Key(VK_RETURN); });  // runs Beta and closes everything
+  script.Add(2, [&] { Key(VK_DOWN); });
+  script.Add(2, [&] { Key(VK_RETURN); });  // runs Beta and closes everything
   script.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
   EXPECT_EQ(selectedAfterDown, 0);
-  EXPECT_EQ(levelsInSub, 2);
   EXPECT_EQ(subSelected, 0);
-  EXPECT_EQ(levelsAfterEsc, 1);
+  EXPECT_EQ(selectedAfterEsc, 4);
   EXPECT_EQ(OpenLevels(), 0u);
   EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"B"}));
   EXPECT_EQ(Runs.Components, (std::vector<TComponent*>{Form.get()}));  // ran while bound
@@ -393,11 +417,11 @@ TEST_F(MenuTrackTest, KeysWalkTheMenuAndOneEscClosesOnlyTheSubMenu) {
 
 TEST_F(MenuTrackTest, AnAcceleratorChoosesAndEscClosesTheMenu) {
   TScript script;
-  script.Add([&] { Key('G'); });
+  script.Add(1, [&] { Key('G'); });
   script.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
   TScript second;
-  second.Add([&] { Key(VK_ESCAPE); });
+  second.Add(1, [&] { Key(VK_ESCAPE); });
   second.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
   EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"View|Grid"}));
@@ -405,41 +429,43 @@ TEST_F(MenuTrackTest, AnAcceleratorChoosesAndEscClosesTheMenu) {
 
 TEST_F(MenuTrackTest, TheMouseHoversIntoTheSubMenuAndClicksAnEntry) {
   TScript script;
-  int selected = -2, levelsOnHover = 0;
+  int selected = -2;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration hovered{};
   auto move = [](int32_t index) {
     SendSyntheticMouse(Innermost(), smMove, EntryCentre(Innermost(), index), mbLeft);
   };
-  script.Add([&] { move(2); });
-  script.Add([&] {
+  script.Add(1, [&] { move(2); });
+  script.Add(1, [&] {
     selected = Innermost()->Selected;
+    start = std::chrono::steady_clock::now();
     move(4);  // More: its sub-menu opens after the hover delay
   });
-  script.Add(
-      [&] {
-        levelsOnHover = static_cast<int>(OpenLevels());
-        move(1);
-      },
-      MenuShowDelay + 200);
-  script.Add([&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 1), mbLeft); });
-  script.Add([&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 1), mbLeft); });
+  script.Add(2, [&] {
+    hovered = std::chrono::steady_clock::now() - start;
+    move(1);
+  });
+  script.Add(2, [&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 1), mbLeft); });
+  script.Add(2, [&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 1), mbLeft); });
   script.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
   EXPECT_EQ(selected, 2);
-  EXPECT_EQ(levelsOnHover, 2);
+  EXPECT_GE(hovered, std::chrono::milliseconds(MenuShowDelay));
   EXPECT_EQ(OpenLevels(), 0u);
   EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"B"}));
 }
 
 TEST_F(MenuTrackTest, AClickChoosesAndAClickOutsideClosesWithoutChoosing) {
   TScript script;
-  script.Add([&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 2), mbLeft); });
-  script.Add([&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 2), mbLeft); });
+  script.Add(1, [&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 2), mbLeft); });
+  script.Add(1, [&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 2), mbLeft); });
   script.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
   EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"View|Grid"}));
 
   TScript outside;
-  outside.Add([&] { SendSyntheticMouse(Form.get(), smDown, {5, 5}, mbLeft); });
+  outside.Add(1, [&] { SendSyntheticMouse(Form.get(), smDown, {5, 5}, mbLeft); });
   outside.Start();
   F->Menu.PopupEx(150, 150, 0, TRect{});
   SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
@@ -450,7 +476,7 @@ TEST_F(MenuTrackTest, AClickChoosesAndAClickOutsideClosesWithoutChoosing) {
 TEST_F(MenuTrackTest, AMenuAvoidsItsExclusionRectangle) {
   TScript script;
   TRect shown;
-  script.Add([&] {
+  script.Add(1, [&] {
     shown = Innermost()->BoundsRect();
     Key(VK_ESCAPE);
   });
