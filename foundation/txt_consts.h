@@ -237,6 +237,7 @@
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
   X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")                                                    \
   /* Short-cut capture dialog */                                                    \
   X(txtShortCutFormCaption, "Define short-cut")                                     \
   X(txtShortCutFormLabel, "Press a key combination for the short-cut...")

@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
@@ -57,6 +58,7 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeColorBoxes();
   InitializeCommands();
   InitializeMenus();
   g_started = 4;
@@ -67,6 +69,7 @@ void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeMenus();
     FinalizeCommands();
+    FinalizeColorBoxes();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
