@@ -5,6 +5,7 @@
 // layer last saw it.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "platform/messages.h"
 
@@ -124,8 +125,11 @@ TShiftState KeysToShiftState(uint32_t keys);
 // The character a virtual key gives unshifted (0 when none), for Alt+letter.
 uint32_t MapVirtualKeyToChar(uint16_t virtualKey);
 
+// Presses and releases a key as if typed into the control's window (for
+// tests and headless runs): the virtual key, the text it types, and Ctrl.
+class TWinControl;
+void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::string& text, bool ctrl = false);
 // Synthetic input, for tests: a press or release of a virtual key with Shift,
 // Ctrl and Alt held as given, delivered to Control's window as the window
 // system delivers keys.
-class TWinControl;
 void SendSyntheticKey(TWinControl* control, bool press, uint16_t virtualKey, TShiftState shift);
