@@ -175,7 +175,7 @@
   X(txtKeyPause, "Pause")                                                           \
   X(txtKeyNumPad, "Num")                                                            \
   X(txtKeyFunction, "F")                                                            \
-  X(txtKeyCode, "Key")                                                              \
+  X(txtKeyCode, "Key ")                                                             \
   /* File dialogs with preview */                                                   \
   X(txtDialogLookIn, "Look &in:")                                                   \
   X(txtDialogFileName, "File &name:")                                               \
@@ -245,7 +245,10 @@
   X(txtSaveFilterTGAPatterns, "*.tga")                                              \
   X(txtSaveFilterJPEG, "JPEG picture (*.jpg, *.jpeg)")                              \
   X(txtSaveFilterJPEGPatterns, "*.jpg;*.jpeg")                                      \
-  X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")
+  X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")             \
+  /* Short-cut capture dialog */                                                    \
+  X(txtShortCutFormCaption, "Define short-cut")                                     \
+  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -23,6 +23,8 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/command.h"
+#include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 
 namespace {
@@ -59,12 +61,16 @@ bool InitializeUnits() {
   InitializeAppearance();
   InitializeColorBoxes();
   InitializePreviewColorPopup();
+  InitializeCommands();
+  InitializeMenus();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeMenus();
+    FinalizeCommands();
     FinalizePreviewColorPopup();
     FinalizeColorBoxes();
     FinalizeWidgets();

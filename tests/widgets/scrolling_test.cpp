@@ -276,6 +276,19 @@ TEST_F(ScrollingTest, PopupAnswersByHowItClosesAndCannotNest) {
   EXPECT_TRUE(popup->Popup(100, 100, nullptr));
 }
 
+TEST_F(ScrollingTest, OnlyEscsPressClosesAPopup) {
+  auto* popup = new TPopupWidget(Form.get());
+  popup->SetBounds(0, 0, 80, 60);
+  bool openAfterRelease = false;
+  TLater escape([&] {
+    SendSyntheticKey(popup, false, VK_ESCAPE, {});
+    openAfterRelease = popup->Visible();
+    SendSyntheticKey(popup, true, VK_ESCAPE, {});
+  });
+  EXPECT_FALSE(popup->Popup(100, 100, nullptr));
+  EXPECT_TRUE(openAfterRelease);
+}
+
 struct TCount {
   int N = 0;
   void Hit(TObject*) { ++N; }
