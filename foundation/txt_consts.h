@@ -236,7 +236,10 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")
+  X(txtAllStamps, "(All stamps)")                                                   \
+  /* Factories */                                                                   \
+  X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
+  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

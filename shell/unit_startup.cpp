@@ -21,6 +21,7 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/factory.h"
 #include "widgets/mouse_handler.h"
 
 namespace {
@@ -55,12 +56,14 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeFactories();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeFactories();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
