@@ -23,6 +23,7 @@
 #include "widgets/appearance.h"
 #include "widgets/factory.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/skin.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -56,6 +57,7 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeSkins();
   InitializeFactories();
   g_started = 4;
   return true;
@@ -64,6 +66,7 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeFactories();
+    FinalizeSkins();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
