@@ -237,6 +237,7 @@
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
   X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")                                                    \
   /* Factories */                                                                   \
   X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
   X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")
