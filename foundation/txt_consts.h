@@ -248,7 +248,10 @@
   X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")             \
   /* Short-cut capture dialog */                                                    \
   X(txtShortCutFormCaption, "Define short-cut")                                     \
-  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")
+  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")             \
+  /* Factories */                                                                   \
+  X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
+  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/components.h"
+#include "platform/control_class.h"
 #include "platform/drawing_tools.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
@@ -141,6 +142,7 @@ using TKeyPressEvent = TMethodPointer<void(TObject*, char32_t&)>;
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
+  static const TControlClass Class;
   ~TControl() override;
 
   // The windowed control this one lies in; nil for a top-level window.
@@ -304,6 +306,7 @@ struct TCreateParams {
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
+  static const TControlClass Class;
   // Destroys the window, then frees the child controls last first.
   ~TWinControl() override;
 
@@ -440,6 +443,7 @@ class TWinControl : public TControl {
 class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner);
+  static const TControlClass Class;
   // The canvas of the paint in progress; nil outside painting.
   TCanvas* Canvas() const { return FCanvas; }
 
@@ -456,6 +460,7 @@ class TCustomControl : public TWinControl {
 class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* owner);
+  static const TControlClass Class;
   TCanvas* Canvas() const { return FCanvas; }
   void WndProc(TMessage& message) override;
 

@@ -24,8 +24,10 @@
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
+#include "widgets/factory.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/skin.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -59,6 +61,8 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeSkins();
+  InitializeFactories();
   InitializeColorBoxes();
   InitializePreviewColorPopup();
   InitializeCommands();
@@ -73,6 +77,8 @@ void FinalizeUnits() {
     FinalizeCommands();
     FinalizePreviewColorPopup();
     FinalizeColorBoxes();
+    FinalizeFactories();
+    FinalizeSkins();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();

@@ -10,6 +10,9 @@
 #include "widgets/widget.h"
 #include "widgets/widget_messages.h"
 
+constinit const TControlClass TGadget::Class{"TGadget", &TControl::Class, NewControl<TGadget>};
+constinit const TControlClass TFlatGadget::Class{"TFlatGadget", &TGadget::Class, NewControl<TFlatGadget>};
+
 namespace {
 bool IsPress(uint32_t msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_XBUTTONDOWN ||

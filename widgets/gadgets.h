@@ -17,6 +17,7 @@ using TDesignHookEvent = TMethodPointer<bool(TControl* sender, HWND wnd, TMessag
 class TGadget : public TControl {
  public:
   explicit TGadget(TComponent* owner);
+  static const TControlClass Class;
   ~TGadget() override;
 
   bool Checked() const { return FChecked; }
@@ -64,6 +65,7 @@ class TGadget : public TControl {
 class TFlatGadget : public TGadget {
  public:
   explicit TFlatGadget(TComponent* owner) : TGadget(owner) {}
+  static const TControlClass Class;
   void MouseEnter() override;
   void MouseLeave() override;
 

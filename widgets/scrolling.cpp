@@ -9,6 +9,9 @@
 #include "widgets/nc_gadgets.h"
 #include "widgets/widget_messages.h"
 
+constinit const TControlClass TScrollingWidget::Class{"TScrollingWidget", &TWidget::Class,
+                                                      NewControl<TScrollingWidget>};
+
 namespace {
 constexpr int32_t ScrollBarSize = 16;  // the band a shown bar takes
 constexpr int32_t EdgeSize = 2;        // the sunken client edge

@@ -66,6 +66,7 @@ constexpr TCursor crPan = 1;
 class TScrollingWidget : public TWidget {
  public:
   explicit TScrollingWidget(TComponent* owner);
+  static const TControlClass Class;
   ~TScrollingWidget() override;
 
   bool Border() const { return FBorder; }

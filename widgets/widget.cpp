@@ -13,6 +13,8 @@
 #include "widgets/widget_list.h"
 #include "widgets/widget_messages.h"
 
+constinit const TControlClass TWidget::Class{"TWidget", &TWinControl::Class, NewControl<TWidget>};
+
 namespace {
 bool IsPress(uint32_t msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_XBUTTONDOWN;

@@ -20,6 +20,7 @@ enum TWidgetActivation : uint8_t { waNoActivate = 0, waNormal = 1, waFocus = 2 }
 class TWidget : public TWinControl {
  public:
   explicit TWidget(TComponent* owner);
+  static const TControlClass Class;
   ~TWidget() override;
 
   TDesignHookEvent DesignHook;
