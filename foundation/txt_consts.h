@@ -236,7 +236,15 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")
+  X(txtAllStamps, "(All stamps)")                                                   \
+  /* Selection tool */                                                              \
+  X(txtSelectionModeDefine, "mark a rectangle")                                     \
+  X(txtSelectionModeResize, "resize")                                               \
+  X(txtSelectionModeRotate, "rotate")                                               \
+  X(txtSelectionModeSkew, "skew")                                                   \
+  X(txtSelectionDamaged, "The selection on the clipboard is damaged.")              \
+  /* Text tool */                                                                   \
+  X(txtUndoText, "writing text")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

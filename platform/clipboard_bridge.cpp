@@ -15,6 +15,7 @@ namespace {
 
 constexpr TClipboardFormat FirstRegistered = 0xC000;
 constexpr const char* BmpMime = "image/bmp";
+constexpr const char* PngMime = "image/png";
 constexpr const char* OwnMimePrefix = "application/x-pictavo-";
 
 std::vector<std::string>& RegisteredNames() {
@@ -149,6 +150,8 @@ std::string ClipboardFormatMimeType(TClipboardFormat format) {
       return "text/plain;charset=utf-8";
     case ClipboardDIBFormat:
       return BmpMime;
+    case ClipboardPNGFormat:
+      return PngMime;
     case CF_ENHMETAFILE:
       return "image/x-emf";
     case CF_METAFILEPICT:
@@ -169,7 +172,7 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   const QMimeData* data = clipboard->mimeData();
   if (!data) return false;
   if (data->hasFormat(QString::fromStdString(mime))) return true;
-  return format == ClipboardDIBFormat && data->hasImage();
+  return format == ClipboardDIBFormat && (data->hasImage() || data->hasFormat(PngMime));
 }
 
 bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
@@ -185,9 +188,10 @@ bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
       BmpFileToDib(data->data(type), out);
       return true;
     }
-    if (!data->hasImage()) return false;
     // Another program's picture in some other form: hand it on as a DIB.
-    QImage image = qvariant_cast<QImage>(data->imageData());
+    QImage image;
+    if (data->hasFormat(PngMime)) image.loadFromData(data->data(PngMime), "PNG");
+    if (image.isNull() && data->hasImage()) image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull()) return false;
     QByteArray file;
     QBuffer buffer(&file);
@@ -208,7 +212,8 @@ TClipboardContent ReadClipboardContent() {
   QClipboard* clipboard = SystemClipboard();
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
   if (!data) return content;
-  std::vector<TClipboardFormat> formats = {CF_TEXT, ClipboardDIBFormat, CF_METAFILEPICT, CF_ENHMETAFILE};
+  std::vector<TClipboardFormat> formats = {CF_TEXT, ClipboardDIBFormat, ClipboardPNGFormat, CF_METAFILEPICT,
+                                           CF_ENHMETAFILE};
   for (size_t i = 0; i < RegisteredNames().size(); ++i)
     formats.push_back(FirstRegistered + static_cast<TClipboardFormat>(i));
   for (TClipboardFormat f : formats) {

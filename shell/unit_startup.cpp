@@ -3,6 +3,7 @@
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
 #include "canvas/document_container.h"
+#include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -51,6 +52,7 @@ bool InitializeUnits() {
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
   InitializeDocumentClipboard();
+  InitializeSelection();
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
