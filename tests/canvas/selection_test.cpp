@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "platform/clipboard_bridge.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
+#include "platform/metafile.h"
+#include "foundation/text_tables.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
 #include "paint_test_fixture.h"
@@ -231,6 +236,94 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
   EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(0, 0), (TBGRA{0, 0, 255, 255}));
 }
 
+// ---- Handle drags on the area ----
+
+struct THandleDrag {
+  std::string Name;
+  TSelectionMode Mode;
+  int Row, Col;  // the handle's cell; (1, 1) the float's inside
+  TPoint ClientDelta;
+  bool Alt;
+  TQuad Expected;
+};
+
+TEST_F(SelectionTest, HandleDragsMoveTheCorners) {
+  // An 8 x 8 float at (8, 4); at zoom 4 one picture pixel is four client pixels.
+  const TRect r{8, 4, 16, 12};
+  const TQuad q = QuadFromRect(r);
+  auto moved = [&](std::initializer_list<int> which, double dx, double dy) {
+    TQuad e = q;
+    for (int k : which) e[size_t(k)] = OffsetFloatPoint(e[size_t(k)], dx, dy);
+    return e;
+  };
+  TQuad quarter;  // a quarter turn clockwise on the screen about the centre (12, 8)
+  for (int k = 0; k < 4; ++k) quarter[size_t(k)] = TFloatPoint{12 - (q[size_t(k)].Y - 8), 8 + (q[size_t(k)].X - 12)};
+  const std::vector<THandleDrag> cases = {
+      {"resize inside", smResize, 1, 1, {8, 4}, false, moved({0, 1, 2, 3}, 2, 1)},
+      {"resize bottom-right", smResize, 2, 2, {8, 8}, false, QuadFromRect(TRect{8, 4, 18, 14})},
+      {"resize right edge", smResize, 1, 2, {8, 20}, false, QuadFromRect(TRect{8, 4, 18, 12})},
+      {"rotate a quarter, snapped", smRotate, 2, 2, {}, true, quarter},
+      {"skew right edge", smSkew, 1, 2, {8, -4}, false, moved({1, 2}, 2, -1)},
+      {"skew top-left", smSkew, 0, 0, {-4, -8}, false, moved({0}, -1, -2)},
+  };
+  TPixels picture(8, 8);
+  picture.Fill(MakeRGBA(10, 200, 30, 255));
+  for (const THandleDrag& c : cases) {
+    Tool->SetFloat(r, &picture, false, 0);
+    Tool->SetMode(c.Mode);
+    uint16_t key = c.Alt ? VK_MENU : VK_SHIFT;
+    Tool->KeyUp(key, c.Alt ? TShiftState{ssAlt} : TShiftState{});
+    const TPoint start = c.Row == 1 && c.Col == 1 ? ClientOf(12, 8) : Tool->HandlePoints[size_t(c.Row)][size_t(c.Col)];
+    TPoint end = AddPoints(start, c.ClientDelta);
+    if (c.Mode == smRotate) {
+      // About 97 degrees clockwise around the float's client centre: snapped to 90.
+      const double cx = Area->ImageRect.Left + 12 * 4, cy = Area->ImageRect.Top + 8 * 4;
+      const double a = 97 * std::numbers::pi / 180, vx = start.X - cx, vy = start.Y - cy;
+      end = TPoint{int32_t(std::lround(cx + vx * std::cos(a) - vy * std::sin(a))),
+                   int32_t(std::lround(cy + vx * std::sin(a) + vy * std::cos(a)))};
+    }
+    SendSyntheticMouse(Area, smDown, start, mbLeft);
+    SendSyntheticMouse(Area, smMove, end, mbLeft);
+    SendSyntheticMouse(Area, smUp, end, mbLeft);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(Tool->Corners[size_t(k)].X, c.Expected[size_t(k)].X, 1e-6) << c.Name << " corner " << k;
+      EXPECT_NEAR(Tool->Corners[size_t(k)].Y, c.Expected[size_t(k)].Y, 1e-6) << c.Name << " corner " << k;
+    }
+    EXPECT_EQ(Tool->Mode, c.Mode) << c.Name;
+    Tool->DropFloat(true);
+    Tool->SetMode(smDefine);
+  }
+}
+
+TEST_F(SelectionTest, DoubleClicksCycleTheModes) {
+  Lift(4, 4, 9, 8);
+  std::vector<TSelectionMode> modes;
+  for (int i = 0; i < 3; ++i) {
+    Tool->MouseDown(mbLeft, {ssLeft, ssDouble}, 0, 0);
+    modes.push_back(Tool->Mode);
+  }
+  for (int i = 0; i < 3; ++i) {
+    Tool->MouseDown(mbLeft, {ssLeft, ssDouble, ssAlt}, 0, 0);
+    modes.push_back(Tool->Mode);
+  }
+  EXPECT_EQ(modes, (std::vector<TSelectionMode>{smRotate, smSkew, smResize, smSkew, smRotate, smResize}));
+  EXPECT_FALSE(Tool->IsBusy);
+}
+
+TEST_F(SelectionTest, CtrlDragLeavesACopyBehind) {
+  Lift(4, 4, 9, 8);
+  uint16_t ctrl = VK_CONTROL;
+  Tool->KeyDown(ctrl, {ssCtrl});
+  Drag({{6, 6}, {16, 12}});
+  EXPECT_EQ(Tool->State, fsDetached);
+  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get())) << "the copy is the picture's own pixels";
+  EXPECT_TRUE(MovedBy(Area->Pixels, TRect{4, 4, 10, 9}, 0, 0));
+  EXPECT_TRUE(MovedBy(Area->Pixels, TRect{14, 10, 20, 15}, 10, 6));
+  Key(VK_RETURN);
+  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{4, 4, 10, 9}, 0, 0));
+  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{14, 10, 20, 15}, 10, 6));
+}
+
 // ---- Damaged private blocks ----
 
 std::vector<uint8_t> ClipboardBlock() {
@@ -312,6 +405,36 @@ TEST_F(SelectionTest, DamagedBlocksChangeNothing) {
   PutBlock(good);
   Tool->Paste();
   EXPECT_EQ(Tool->Bounds, (TRect{2, 2, 7, 6}));
+}
+
+std::vector<uint8_t> Seed(const std::string& name) {
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/selection_block/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SelectionBlock, KeptInputsReadAsTheyShould) {
+  InitializeTextTables();
+  for (const char* name : {"picture_2x2", "picture_rotated", "metafile"}) {
+    const std::vector<uint8_t> b = Seed(name);
+    ASSERT_FALSE(b.empty()) << name;
+    TSelectionBlock block;
+    EXPECT_TRUE(ReadSelectionBlock(b.data(), b.size(), block)) << name;
+  }
+  const std::vector<uint8_t> lying = Seed("lying_length"), unknown = Seed("unknown_kind");
+  TSelectionBlock block;
+  EXPECT_THROW(ReadSelectionBlock(lying.data(), lying.size(), block), Exception);
+  EXPECT_FALSE(ReadSelectionBlock(unknown.data(), unknown.size(), block));
+}
+
+TEST_F(SelectionTest, PastedMetafileIsPlayedIntoTheFloat) {
+  PutBlock(Seed("metafile"));
+  Tool->Paste();
+  ASSERT_FALSE(Tool->IsEmpty);
+  EXPECT_NE(dynamic_cast<TMetafile*>(Tool->Content->Graphic), nullptr);
+  EXPECT_EQ(Tool->Bounds, (TRect{0, 0, 20, 20}));
+  const TPixels* rendered = Tool->GetFloatPixels();
+  ASSERT_EQ(rendered->Width, 20);
+  EXPECT_GT(rendered->MaxAlpha(), 0) << "the metafile drew something";
 }
 
 // ---- Auto-trim ----
