@@ -12,6 +12,7 @@
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/selection_task.h"
+#include "canvas/text_task.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
@@ -151,12 +152,15 @@ void TMainForm::CreateTools() {
   FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
+  TextTask = new TTextTask(txtToolText);
   SelectionTask = new TSelectionTask(txtToolSelection);
 }
 
 void TMainForm::FreeTools() {
   delete SelectionTask;
   SelectionTask = nullptr;
+  delete TextTask;
+  TextTask = nullptr;
   delete LineRaysTask;
   LineRaysTask = nullptr;
   delete FreeHandCurveTask;

@@ -310,6 +310,25 @@ TEST_F(SelectionTest, DoubleClicksCycleTheModes) {
   EXPECT_FALSE(Tool->IsBusy);
 }
 
+TEST_F(SelectionTest, ShiftEditsTheRectangleOfALiftedFloat) {
+  Lift(4, 4, 9, 8);
+  uint16_t shift = VK_SHIFT;
+  Tool->KeyDown(shift, {ssShift});
+  ASSERT_TRUE(Tool->IsEditingRect);
+  EXPECT_EQ(Tool->Marquee, (TMarquee{4, 4, 9, 8}));
+  // The right edge's handle, two pixels further right.
+  const TPoint handle = Tool->HandlePoints[1][2];
+  SendSyntheticMouse(Area, smDown, handle, mbLeft);
+  SendSyntheticMouse(Area, smMove, TPoint{handle.X + 8, handle.Y}, mbLeft);
+  SendSyntheticMouse(Area, smUp, TPoint{handle.X + 8, handle.Y}, mbLeft);
+  EXPECT_EQ(Tool->Marquee, (TMarquee{4, 4, 11, 8}));
+  Tool->KeyUp(shift, {});
+  EXPECT_FALSE(Tool->IsEditingRect);
+  EXPECT_EQ(Tool->Bounds, (TRect{4, 4, 12, 9}));
+  EXPECT_EQ(Tool->State, fsInPlace);
+  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+}
+
 TEST_F(SelectionTest, CtrlDragLeavesACopyBehind) {
   Lift(4, 4, 9, 8);
   uint16_t ctrl = VK_CONTROL;
