@@ -66,6 +66,11 @@ TEST(SelectionGeometry, HandleDragsGiveTheirCorners) {
       {"rotate -29 snapped", 2, 4, r, {10, 5},
        {5 + 5 * std::cos(-29 * std::numbers::pi / 180), 5 + 5 * std::sin(-29 * std::numbers::pi / 180)}, true,
        rotated(c15, -s15)},
+      // Across the up direction (350 to 10 degrees) the turn is -20 degrees, snapped to -15.
+      {"rotate across up, snapped", 2, 4, r,
+       {5 - 5 * std::sin(10 * std::numbers::pi / 180), 5 - 5 * std::cos(10 * std::numbers::pi / 180)},
+       {5 + 5 * std::sin(10 * std::numbers::pi / 180), 5 - 5 * std::cos(10 * std::numbers::pi / 180)}, true,
+       rotated(c15, s15)},
       // Rotate inside moves by sub-pixels.
       {"rotate inside", 2, 0, r, {1, 1}, {1.5, 1.25}, false,
        {TFloatPoint{0.5, 0.25}, {10.5, 0.25}, {10.5, 10.25}, {0.5, 10.25}}},

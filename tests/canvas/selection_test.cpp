@@ -48,6 +48,7 @@ class SelectionTest : public ToolTest {
     ToolTest::SetUp();
     InitializeClipboard();
     InitializeDocumentClipboard();
+    InitializeSelection();
     Tool = Select<TSelectionTask>("Selection");
     Original = FrameCopy();
   }
@@ -212,6 +213,23 @@ TEST_F(SelectionTest, CopyAndPasteBringBackTheTransformedFloat) {
   EXPECT_TRUE(SameQuad(Tool->Corners, turned)) << "the centre was in view: no move";
   EXPECT_EQ(Tool->Mode, smResize);
   EXPECT_TRUE(SamePicture(Tool->GetFloatPixels(), rendered.get()));
+}
+
+TEST_F(SelectionTest, PasteBringsAFarCentreIntoViewTheSameWayOnBothAxes) {
+  Lift(2, 2, 5, 5);
+  Tool->SetCorners(OffsetQuad(Tool->Corners, 60.25, 50.5));  // far right of and below the picture
+  Tool->Copy();
+  Tool->DropFloat(true);
+  Tool->Paste();
+  ASSERT_FALSE(Tool->IsEmpty);
+  // The centre lands in the last visible column and row, keeping its sub-pixel place.
+  const TFloatPoint c = QuadCentre(Tool->Corners);
+  EXPECT_GE(c.X, Width - 1);
+  EXPECT_LT(c.X, Width);
+  EXPECT_GE(c.Y, Height - 1);
+  EXPECT_LT(c.Y, Height);
+  EXPECT_DOUBLE_EQ(c.X - std::floor(c.X), 0.25);
+  EXPECT_DOUBLE_EQ(c.Y - std::floor(c.Y), 0.5);
 }
 
 TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
