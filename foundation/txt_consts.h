@@ -237,6 +237,7 @@
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
   X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")                                                    \
   /* Selection tool */                                                              \
   X(txtSelectionModeDefine, "mark a rectangle")                                     \
   X(txtSelectionModeResize, "resize")                                               \

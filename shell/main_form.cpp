@@ -12,6 +12,7 @@
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/selection_task.h"
+#include "canvas/stamp_task.h"
 #include "canvas/text_task.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
@@ -154,9 +155,12 @@ void TMainForm::CreateTools() {
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
   TextTask = new TTextTask(txtToolText);
   SelectionTask = new TSelectionTask(txtToolSelection);
+  StampTask = new TStampTask(txtToolStamp);
 }
 
 void TMainForm::FreeTools() {
+  delete StampTask;
+  StampTask = nullptr;
   delete SelectionTask;
   SelectionTask = nullptr;
   delete TextTask;

@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
@@ -57,12 +58,14 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeColorBoxes();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeColorBoxes();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
