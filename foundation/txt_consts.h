@@ -251,7 +251,15 @@
   X(txtShortCutFormLabel, "Press a key combination for the short-cut...")             \
   /* Factories */                                                                   \
   X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
-  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")
+  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")                  \
+  /* Selection tool */                                                              \
+  X(txtSelectionModeDefine, "mark a rectangle")                                     \
+  X(txtSelectionModeResize, "resize")                                               \
+  X(txtSelectionModeRotate, "rotate")                                               \
+  X(txtSelectionModeSkew, "skew")                                                   \
+  X(txtSelectionDamaged, "The selection on the clipboard is damaged.")              \
+  /* Text tool */                                                                   \
+  X(txtUndoText, "writing text")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

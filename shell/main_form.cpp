@@ -13,7 +13,9 @@
 #include "canvas/free_hand_tasks.h"
 #include "canvas/preview_color_popup.h"
 #include "canvas/preview_task.h"
+#include "canvas/selection_task.h"
 #include "canvas/stamp_task.h"
+#include "canvas/text_task.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
@@ -159,6 +161,8 @@ void TMainForm::CreateTools() {
   FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
+  TextTask = new TTextTask(txtToolText);
+  SelectionTask = new TSelectionTask(txtToolSelection);
   StampTask = new TStampTask(txtToolStamp);
   PreviewTask = new TPreviewTask(txtToolPreview);
 }
@@ -168,6 +172,10 @@ void TMainForm::FreeTools() {
   PreviewTask = nullptr;
   delete StampTask;
   StampTask = nullptr;
+  delete SelectionTask;
+  SelectionTask = nullptr;
+  delete TextTask;
+  TextTask = nullptr;
   delete LineRaysTask;
   LineRaysTask = nullptr;
   delete FreeHandCurveTask;

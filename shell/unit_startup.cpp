@@ -5,6 +5,7 @@
 #include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "canvas/preview_color_popup.h"
+#include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -57,6 +58,7 @@ bool InitializeUnits() {
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
   InitializeDocumentClipboard();
+  InitializeSelection();
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
