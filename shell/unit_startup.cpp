@@ -3,6 +3,7 @@
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
 #include "canvas/document_container.h"
+#include "canvas/fill_tasks.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -55,12 +56,14 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeShapeTools();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeShapeTools();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
