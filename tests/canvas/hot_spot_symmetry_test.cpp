@@ -3,6 +3,8 @@
 // painted with).
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "brushes/editor.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/hot_spot_task.h"
@@ -124,6 +126,34 @@ TEST_F(ShapeTest, SymmetryToolShowsTheAxesInItsOwnTones) {
   const TBGRA on = axisPixel();
   EXPECT_EQ(off.A, on.A);
   EXPECT_NE(off.G, on.G) << "the axis shows only with symmetry on";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeTest, PenFarOutsideAZoomedOutLargePictureStaysClampedOnTheToolsPaths) {
+  Frame->Picture->SetSize(16384, 8);
+  Frame->Picture->Clear();
+  auto* hotSpot = Use<THotSpotTask>("Hot spot");
+  Area->SetZoom(5, false, false);
+  ASSERT_EQ(Area->Geometry.ZoomedWidth, 819);
+  // A drag that leaves the area far to the left: about -80000 pictures
+  // pixels, beyond the 16.16 range.
+  const TPoint inside{5, Area->ImageRect.Top};
+  ASSERT_LT(Area->ImageRect.Left, 0) << "scrolled into the picture";
+  SendSyntheticMouse(Area, smDown, inside, mbLeft);
+  SendSyntheticMouse(Area, smMove, {inside.X - 4000, inside.Y}, mbLeft);
+  EXPECT_EQ(Area->Samples[3].X, INT32_MIN);
+  EXPECT_EQ(hotSpot->HotSpot.X, -32768);
+  SendSyntheticMouse(Area, smUp, {inside.X - 4000, inside.Y}, mbLeft);
+  EXPECT_EQ(Frame->HotSpot.X, -32768);
+  // A line tool dragged as far paints its part inside the picture.
+  Use<TLineSingleTask>("Line");
+  SendSyntheticMouse(Area, smDown, inside, mbLeft);
+  SendSyntheticMouse(Area, smMove, {inside.X - 4000, inside.Y}, mbLeft);
+  SendSyntheticMouse(Area, smUp, {inside.X - 4000, inside.Y}, mbLeft);
+  EXPECT_TRUE(Painted(0, 0)) << "the line reaches the left edge";
 }
 
 }  // namespace
