@@ -236,7 +236,8 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")
+  X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

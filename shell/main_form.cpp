@@ -15,6 +15,7 @@
 #include "canvas/hot_spot_task.h"
 #include "canvas/multi_point_tasks.h"
 #include "canvas/pick_color_task.h"
+#include "canvas/stamp_task.h"
 #include "canvas/symmetry_task.h"
 #include "canvas/two_point_tasks.h"
 #include "document/document_changes.h"
@@ -175,15 +176,16 @@ void TMainForm::CreateTools() {
   FillReplaceTask = new TFillReplaceTask(txtToolFillReplace);
   HotSpotTask = new THotSpotTask(txtToolHotSpot);
   PickColorTask = new TPickColorTask(txtToolPickColor);
+  StampTask = new TStampTask(txtToolStamp);
   SymmetryTask = new TSymmetryTask(txtToolSymmetry);
 }
 
 void TMainForm::FreeTools() {
-  for (TTask** task :
-       {&SymmetryTask, &PickColorTask, &HotSpotTask, &FillReplaceTask, &FillAreaTask, &PolygonFilledTask,
-        &PolygonClosedTask, &PolygonSimpleTask, &SplineFilledTask, &SplineClosedTask, &SplineSimpleTask,
-        &StarFilledTask, &StarTask, &RegularPolygonFilledTask, &RegularPolygonSimpleTask, &RectangleFilledTask,
-        &RectangleOutlineTask, &EllipseFilledTask, &EllipseOutlineTask, &LineSingleTask}) {
+  for (TTask** task : {&SymmetryTask, &StampTask, &PickColorTask, &HotSpotTask, &FillReplaceTask, &FillAreaTask,
+                       &PolygonFilledTask, &PolygonClosedTask, &PolygonSimpleTask, &SplineFilledTask,
+                       &SplineClosedTask, &SplineSimpleTask, &StarFilledTask, &StarTask, &RegularPolygonFilledTask,
+                       &RegularPolygonSimpleTask, &RectangleFilledTask, &RectangleOutlineTask, &EllipseFilledTask,
+                       &EllipseOutlineTask, &LineSingleTask}) {
     delete *task;
     *task = nullptr;
   }

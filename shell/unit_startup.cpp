@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "canvas/fill_tasks.h"
 #include "document/document_clipboard.h"
@@ -56,6 +57,7 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeColorBoxes();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -64,6 +66,7 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeColorBoxes();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();
