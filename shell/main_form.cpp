@@ -10,12 +10,18 @@
 #include "brushes/textured_nibs.h"
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "canvas/fill_tasks.h"
 #include "canvas/free_hand_tasks.h"
+#include "canvas/hot_spot_task.h"
+#include "canvas/multi_point_tasks.h"
+#include "canvas/pick_color_task.h"
 #include "canvas/preview_color_popup.h"
 #include "canvas/preview_task.h"
 #include "canvas/selection_task.h"
 #include "canvas/stamp_task.h"
+#include "canvas/symmetry_task.h"
 #include "canvas/text_task.h"
+#include "canvas/two_point_tasks.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
@@ -160,22 +166,42 @@ void TMainForm::CreateTools() {
   // In the order of the tool table; tools of classes still to come stay nil.
   FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
+  LineSingleTask = new TLineSingleTask(txtToolLineSingle);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
+  EllipseOutlineTask = new TEllipseOutlineTask(txtToolEllipseOutline);
+  EllipseFilledTask = new TEllipseFilledTask(txtToolEllipseFilled);
+  RectangleOutlineTask = new TRectangleOutlineTask(txtToolRectangleOutline);
+  RectangleFilledTask = new TRectangleFilledTask(txtToolRectangleFilled);
+  RegularPolygonSimpleTask = new TRegularPolygonSimpleTask(txtToolRegularPolygonSimple);
+  RegularPolygonFilledTask = new TRegularPolygonFilledTask(txtToolRegularPolygonFilled);
+  StarTask = new TStarTask(txtToolStar);
+  StarFilledTask = new TStarFilledTask(txtToolStarFilled);
+  SplineSimpleTask = new TSplineSimpleTask(txtToolSplineSimple);
+  SplineClosedTask = new TSplineClosedTask(txtToolSplineClosed);
+  SplineFilledTask = new TSplineFilledTask(txtToolSplineFilled);
+  PolygonSimpleTask = new TPolygonSimpleTask(txtToolPolygonSimple);
+  PolygonClosedTask = new TPolygonClosedTask(txtToolPolygonClosed);
+  PolygonFilledTask = new TPolygonFilledTask(txtToolPolygonFilled);
+  FillAreaTask = new TFillAreaTask(txtToolFillArea);
+  FillReplaceTask = new TFillReplaceTask(txtToolFillReplace);
+  HotSpotTask = new THotSpotTask(txtToolHotSpot);
+  PickColorTask = new TPickColorTask(txtToolPickColor);
   TextTask = new TTextTask(txtToolText);
   SelectionTask = new TSelectionTask(txtToolSelection);
   StampTask = new TStampTask(txtToolStamp);
+  SymmetryTask = new TSymmetryTask(txtToolSymmetry);
   PreviewTask = new TPreviewTask(txtToolPreview);
 }
 
 void TMainForm::FreeTools() {
-  delete PreviewTask;
-  PreviewTask = nullptr;
-  delete StampTask;
-  StampTask = nullptr;
-  delete SelectionTask;
-  SelectionTask = nullptr;
-  delete TextTask;
-  TextTask = nullptr;
+  for (TTask** task : {&PreviewTask, &SymmetryTask, &StampTask, &SelectionTask, &TextTask, &PickColorTask,
+                       &HotSpotTask, &FillReplaceTask, &FillAreaTask, &PolygonFilledTask, &PolygonClosedTask,
+                       &PolygonSimpleTask, &SplineFilledTask, &SplineClosedTask, &SplineSimpleTask, &StarFilledTask,
+                       &StarTask, &RegularPolygonFilledTask, &RegularPolygonSimpleTask, &RectangleFilledTask,
+                       &RectangleOutlineTask, &EllipseFilledTask, &EllipseOutlineTask, &LineSingleTask}) {
+    delete *task;
+    *task = nullptr;
+  }
   delete LineRaysTask;
   LineRaysTask = nullptr;
   delete FreeHandCurveTask;

@@ -4,6 +4,7 @@
 #include "brushes/editor.h"
 #include "canvas/color_box.h"
 #include "canvas/document_container.h"
+#include "canvas/fill_tasks.h"
 #include "canvas/preview_color_popup.h"
 #include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
@@ -69,12 +70,14 @@ bool InitializeUnits() {
   InitializePreviewColorPopup();
   InitializeCommands();
   InitializeMenus();
+  InitializeShapeTools();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeShapeTools();
     FinalizeMenus();
     FinalizeCommands();
     FinalizePreviewColorPopup();
