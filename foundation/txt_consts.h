@@ -236,7 +236,8 @@
   X(txtNibSizeLabel, "Size:")                                                       \
   X(txtTextLabel, "Text:")                                                          \
   /* Stamps */                                                                      \
-  X(txtAllStamps, "(All stamps)")                                                  \
+  X(txtAllStamps, "(All stamps)")                                                   \
+  X(txtUndoStamping, "stamping")                                                    \
   /* Opening files: what is wrong, naming the file */                               \
   X(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.") \
   X(txtOpenFileFailed, "Cannot open \"%\":")                                          \

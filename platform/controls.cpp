@@ -1052,6 +1052,10 @@ void TWinControl::WndProc(TMessage& message) {
       Invalidate();
       return;
     case CM_DIALOGKEY:
+      // Offered to the children in turn (default and cancel buttons take Enter and Escape).
+      message.Result = 0;
+      Broadcast(message);
+      return;
     case CM_DIALOGCHAR:
     case CM_WANTSPECIALKEY:
     case CM_CHILDKEY:

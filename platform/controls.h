@@ -39,6 +39,8 @@ class TCustomForm;
 class TQtWindow;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// How text stands in a control.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
 class TAnchors {

@@ -295,3 +295,5 @@ TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder responder) {
   MessageDlgResponder = std::move(responder);
   return previous;
 }
+
+const TMessageDlgResponder& CurrentMessageDlgResponder() { return MessageDlgResponder; }

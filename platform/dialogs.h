@@ -154,6 +154,8 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
 // Answers a message box in place of the user with a modal result.
 using TMessageDlgResponder = std::function<TModalResult(const TMessageDlgRequest& request)>;
 TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder responder);
+// The installed responder (empty: none), for the program's own message boxes.
+const TMessageDlgResponder& CurrentMessageDlgResponder();
 
 // Converts the class library's filter ("Text|*.txt;*.log|All|*.*") into Qt's
 // ("Text (*.txt *.log);;All (*.*)"); a trailing parenthesised list in a

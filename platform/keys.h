@@ -5,6 +5,7 @@
 // layer last saw it.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "platform/messages.h"
 
@@ -123,3 +124,8 @@ TShiftState KeyDataToShiftState(int32_t keyData);
 TShiftState KeysToShiftState(uint32_t keys);
 // The character a virtual key gives unshifted (0 when none), for Alt+letter.
 uint32_t MapVirtualKeyToChar(uint16_t virtualKey);
+
+// Presses and releases a key as if typed into the control's window (for
+// tests and headless runs): the virtual key, the text it types, and Ctrl.
+class TWinControl;
+void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::string& text, bool ctrl = false);

@@ -114,6 +114,9 @@ enum : uint32_t {
   WM_SYSKEYUP = 0x0105,
   WM_SYSCHAR = 0x0106,
   WM_KEYLAST = 0x0108,
+  BM_GETCHECK = 0x00F0,  // result BST_*
+  BM_SETCHECK = 0x00F1,  // WParam: BST_*
+  WM_COMMAND = 0x0111,  // WParam: id | notification code << 16 (BN_*, EN_*)
   WM_TIMER = 0x0113,
   WM_SYSCOMMAND = 0x0112,  // WParam: SC_*
   WM_MOUSEFIRST = 0x0200,
@@ -226,6 +229,7 @@ enum : uint32_t {
   CN_CHAR = CN_BASE + WM_CHAR,
   CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN,
   CN_SYSCHAR = CN_BASE + WM_SYSCHAR,
+  CN_COMMAND = CN_BASE + WM_COMMAND,  // a button or edit of ours reports to itself
 };
 
 // Hit-test codes (WM_NCHITTEST results; WParam of the non-client mouse messages).
@@ -277,8 +281,16 @@ enum : uint32_t {
   DLGC_WANTALLKEYS = 0x0004,
   DLGC_WANTMESSAGE = 0x0004,
   DLGC_HASSETSEL = 0x0008,
+  DLGC_DEFPUSHBUTTON = 0x0010,
+  DLGC_UNDEFPUSHBUTTON = 0x0020,
+  DLGC_RADIOBUTTON = 0x0040,
   DLGC_WANTCHARS = 0x0080,
+  DLGC_BUTTON = 0x2000,
 };
+// Notification codes of buttons and edits (high word of WM_COMMAND's WParam).
+enum : uint32_t { BN_CLICKED = 0, EN_CHANGE = 0x0300 };
+// Check states of BM_GETCHECK and BM_SETCHECK.
+enum : uint32_t { BST_UNCHECKED = 0, BST_CHECKED = 1 };
 // WM_SYSCOMMAND commands.
 enum : uint32_t {
   SC_SIZE = 0xF000,

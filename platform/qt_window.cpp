@@ -1268,6 +1268,28 @@ uint32_t MapVirtualKeyToChar(uint16_t virtualKey) {
   }
 }
 
+void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::string& text, bool ctrl) {
+  int key = 0;
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    key = virtualKey;
+  else
+    for (const TKeyPair& p : KeyTable)
+      if (p.Vk == virtualKey) {
+        key = p.Qt;
+        break;
+      }
+  QWidget* w = QtWidget(control);
+  if (!w || key == 0) return;
+  HWND wnd = control->WindowHandle();
+  Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  QString t = QString::fromStdString(text);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, t);
+  QCoreApplication::sendEvent(w, &press);
+  if (!FindControl(wnd)) return;
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, t);
+  QCoreApplication::sendEvent(w, &release);
+}
+
 void StartSystemMove(TWinControl* control, int32_t hit) {
   QWidget* w = control ? control->QtWindow() : nullptr;
   if (!w || !w->isWindow() || !w->windowHandle()) return;

@@ -11,6 +11,7 @@
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
+#include "canvas/stamp_task.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
@@ -150,9 +151,12 @@ void TMainForm::CreateTools() {
   FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
+  StampTask = new TStampTask(txtToolStamp);
 }
 
 void TMainForm::FreeTools() {
+  delete StampTask;
+  StampTask = nullptr;
   delete LineRaysTask;
   LineRaysTask = nullptr;
   delete FreeHandCurveTask;

@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
@@ -55,12 +56,14 @@ bool InitializeUnits() {
   InitializeTablet();
   InitializeHelp();
   InitializeAppearance();
+  InitializeColorBoxes();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeColorBoxes();
     FinalizeWidgets();
     FinalizeHelp();
     FinalizeTablet();

@@ -62,7 +62,7 @@ bool SameRGBA(const TPixels& p, int w, int h, const std::vector<uint8_t>& rgba) 
   return true;
 }
 
-struct TFrameSpec {
+struct TFrameLayout {
   int32_t W, H;
   uint32_t Seed;
   TPoint Hot;
@@ -71,11 +71,11 @@ struct TFrameSpec {
 };
 
 // A new phase at Index holding one frame for each description.
-TPhase* AddPhase(TImage& image, int32_t index, const std::vector<TFrameSpec>& specs) {
+TPhase* AddPhase(TImage& image, int32_t index, const std::vector<TFrameLayout>& layouts) {
   image.InsertNewPhase(index, false, nfBlank);
   TPhase* phase = image.GetPhase(index);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const TFrameSpec& s = specs[i];
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const TFrameLayout& s = layouts[i];
     phase->InsertNewFrame(int32_t(i), nfBlank);
     std::unique_ptr<TPixels> p(Picture(s.W, s.H, s.Seed, s.Clear));
     TFrame* frame = phase->GetFrame(int32_t(i));
@@ -86,9 +86,9 @@ TPhase* AddPhase(TImage& image, int32_t index, const std::vector<TFrameSpec>& sp
 }
 
 // One image with one phase holding one frame for each description.
-std::unique_ptr<TImage> MakeImage(const std::vector<TFrameSpec>& specs) {
+std::unique_ptr<TImage> MakeImage(const std::vector<TFrameLayout>& layouts) {
   auto image = std::make_unique<TImage>();
-  AddPhase(*image, 0, specs);
+  AddPhase(*image, 0, layouts);
   return image;
 }
 
@@ -130,7 +130,7 @@ class IconWriterTest : public testing::Test {
 
 // Sizes from the smallest to 256 (stored as PNG), a non-square one, a fully
 // transparent one, and hot spots inside, on the edge and outside.
-const std::vector<TFrameSpec> IconFrames = {
+const std::vector<TFrameLayout> IconFrames = {
     {16, 16, 1, {3, 4}, 100, false},       {32, 24, 2, {31, 0}, 100, false},
     {256, 256, 3, {128, 200}, 100, false}, {40, 256, 4, {0, 255}, 100, false},
     {8, 8, 5, {-5, 100}, 100, true},       {1, 1, 6, {0, 0}, 100, false},
@@ -259,7 +259,7 @@ TEST(AniWriter, DelaysBecomeRoundedJiffies) {
 }
 
 // Frames A, B, A, C: three pictures, a sequence, and rates that differ.
-const std::vector<TFrameSpec> AniFrames = {{32, 32, 1, {1, 2}, 100, false},
+const std::vector<TFrameLayout> AniFrames = {{32, 32, 1, {1, 2}, 100, false},
                                            {32, 32, 2, {3, 4}, 200, false},
                                            {32, 32, 1, {1, 2}, 500, false},
                                            {24, 16, 3, {23, 15}, 50, false},
@@ -268,7 +268,7 @@ const std::vector<TFrameSpec> AniFrames = {{32, 32, 1, {1, 2}, 100, false},
 TEST_F(IconWriterTest, AnimatedCursorReadsBackWithDelaysSequenceAndHotSpots) {
   struct Case {
     const char* Name;
-    std::vector<TFrameSpec> Frames;
+    std::vector<TFrameLayout> Frames;
     bool Sequence, Rates;
   } cases[] = {
       {"repeats and differing delays", AniFrames, true, true},

@@ -1,0 +1,85 @@
+#pragma once
+// The class library's text edits, drawn by the layer: TEdit (one line) and
+// TMemo (several lines). They take typed characters, move the caret and the
+// selection by keys and mouse, cut, copy and paste through the clipboard, and
+// report every change of their text through Change (OnChange), also when the
+// program sets it.
+#include <cstdint>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  // bsSingle: a sunken two-pixel border; bsNone: none.
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value);
+  // All text is selected when the edit gets the focus from the keyboard.
+  bool AutoSelect = true;
+  bool ReadOnly = false;
+  bool MultiLine() const { return FMultiLine; }
+
+  // Caret and selection in characters (code points) of Text.
+  int32_t SelStart() const;
+  void SetSelStart(int32_t value);
+  int32_t SelLength() const;
+  void SetSelLength(int32_t value);
+  void SelectAll();
+  std::string SelText() const;
+  // Replaces the selection (or inserts at the caret).
+  void SetSelText(const std::string& text);
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+
+  TNotifyEvent OnChange;
+
+  void WndProc(TMessage& message) override;
+  void DefaultHandler(TMessage& message) override;
+
+ protected:
+  std::string ClassName() const override { return "TCustomEdit"; }
+  virtual void Change();
+  void SetMultiLine(bool value) { FMultiLine = value; }
+  void PaintWindow(HDC dc) override;
+
+ private:
+  struct TLayout;
+  void KeyCommand(uint16_t key, TShiftState shift);
+  void Type(char32_t ch);
+  void MoveCaret(int32_t position, bool extend);
+  int32_t PositionAt(int32_t x, int32_t y);
+  void ReplaceSelection(const std::u32string& text);
+  TRect TextArea() const;
+
+  TAlignment FAlignment = taLeftJustify;
+  TFormBorderStyle FBorderStyle = bsSingle;
+  bool FMultiLine = false;
+  // Anchor and caret of the selection; the selection lies between them.
+  int32_t FAnchor = 0;
+  int32_t FCaret = 0;
+  int32_t FScrollX = 0;
+  int32_t FScrollY = 0;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+ protected:
+  std::string ClassName() const override { return "TEdit"; }
+};
+
+// Several lines: Enter starts a new line, Up and Down move between lines.
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(TComponent* owner);
+
+ protected:
+  std::string ClassName() const override { return "TMemo"; }
+};

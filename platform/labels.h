@@ -1,0 +1,25 @@
+#pragma once
+// The class library's label: its caption drawn on the parent's canvas in the
+// control's font, on one line or word-wrapped within its width.
+#include "platform/controls.h"
+
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  // A transparent label lets the parent show through; otherwise it fills
+  // itself with its colour first.
+  bool Transparent = true;
+
+ protected:
+  std::string ClassName() const override { return "TLabel"; }
+  void Paint() override;
+
+ private:
+  bool FWordWrap = false;
+  TAlignment FAlignment = taLeftJustify;
+};

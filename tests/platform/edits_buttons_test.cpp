@@ -1,0 +1,148 @@
+// The layer's edits and buttons under typed keys and clicks: editing with
+// caret and selection, change events, lines of a memo, clicks of buttons and
+// the default and cancel buttons of a form.
+#include <memory>
+#include <string>
+
+#include "gui_fixture.h"
+#include "platform/buttons.h"
+#include "platform/edits.h"
+
+namespace {
+
+struct TEvents {
+  int Changes = 0;
+  int Clicks = 0;
+  void Changed(TObject*) { ++Changes; }
+  void Clicked(TObject*) { ++Clicks; }
+};
+
+class EditsButtonsTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(20, 20, 300, 200);
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 120, 21);
+    Edit->OnChange = TNotifyEvent(&Events, &TEvents::Changed);
+    Form->Show();
+    Application->ProcessMessages();
+    Edit->SetFocus();
+  }
+  void Type(TWinControl* control, const std::string& text) {
+    for (char c : text) {
+      uint16_t vk = c >= 'a' && c <= 'z' ? uint16_t(c - 32) : uint16_t(c);
+      if (c == ' ') vk = VK_SPACE;
+      SendSyntheticKey(control, vk, std::string(1, c));
+    }
+  }
+  std::unique_ptr<TForm> Form;
+  TEdit* Edit = nullptr;
+  TEvents Events;
+};
+
+TEST_F(EditsButtonsTest, EditTakesTypedTextAndEditsItAtTheCaret) {
+  ASSERT_TRUE(Edit->Focused());
+  Type(Edit, "helo");
+  EXPECT_EQ(Edit->Text(), "helo");
+  EXPECT_EQ(Events.Changes, 4);
+  SendSyntheticKey(Edit, VK_LEFT, "");
+  Type(Edit, "l");
+  EXPECT_EQ(Edit->Text(), "hello");
+  SendSyntheticKey(Edit, VK_END, "");
+  SendSyntheticKey(Edit, VK_BACK, "\b");
+  EXPECT_EQ(Edit->Text(), "hell");
+  SendSyntheticKey(Edit, VK_HOME, "");
+  SendSyntheticKey(Edit, VK_DELETE, "");
+  EXPECT_EQ(Edit->Text(), "ell");
+  // Ctrl+A selects all; typing replaces the selection.
+  SendSyntheticKey(Edit, 'A', "", true);
+  EXPECT_EQ(Edit->SelLength(), 3);
+  EXPECT_EQ(Edit->Text(), "ell");
+  Type(Edit, "x");
+  EXPECT_EQ(Edit->Text(), "x");
+  // Text set by the program reports a change too, and keeps the caret inside.
+  Events.Changes = 0;
+  Edit->SetSelStart(1);
+  Edit->SetText("");
+  EXPECT_EQ(Events.Changes, 1);
+  EXPECT_EQ(Edit->SelStart(), 0);
+  // A one-line edit takes no line breaks, even pasted ones; read-only takes nothing.
+  Edit->SetSelText("a\nb");
+  EXPECT_EQ(Edit->Text(), "ab");
+  Edit->ReadOnly = true;
+  Type(Edit, "z");
+  SendSyntheticKey(Edit, VK_BACK, "\b");
+  EXPECT_EQ(Edit->Text(), "ab");
+}
+
+TEST_F(EditsButtonsTest, MemoKeepsLinesAndMovesBetweenThem) {
+  auto* memo = new TMemo(Form.get());
+  memo->SetParent(Form.get());
+  memo->SetBounds(10, 40, 150, 80);
+  memo->SetFocus();
+  ASSERT_TRUE(memo->Focused());
+  Type(memo, "ab");
+  SendSyntheticKey(memo, VK_RETURN, "\r");
+  Type(memo, "cd");
+  EXPECT_EQ(memo->Text(), "ab\ncd");
+  SendSyntheticKey(memo, VK_UP, "");
+  Type(memo, "X");
+  EXPECT_EQ(memo->Text(), "abX\ncd");
+  SendSyntheticKey(memo, VK_DOWN, "");
+  SendSyntheticKey(memo, VK_END, "");
+  Type(memo, "!");
+  EXPECT_EQ(memo->Text(), "abX\ncd!");
+}
+
+TEST_F(EditsButtonsTest, ButtonsClickOnReleaseInsideAndKeepTheirCheckState) {
+  auto* box = new TButtonControl(Form.get());
+  box->SetButtonKind(bkCheckBox);
+  box->SetCaption("&Check");
+  box->SetParent(Form.get());
+  box->SetBounds(10, 140, 100, 17);
+  box->OnClick = TNotifyEvent(&Events, &TEvents::Clicked);
+  Application->ProcessMessages();
+  SendMouse(box, QEvent::MouseButtonPress, {5, 5});
+  EXPECT_TRUE(box->Pressed());
+  SendMouse(box, QEvent::MouseButtonRelease, {5, 5});
+  EXPECT_EQ(Events.Clicks, 1);
+  // A release outside is no click; the state never changes by itself.
+  SendMouse(box, QEvent::MouseButtonPress, {5, 5});
+  SendMouse(box, QEvent::MouseMove, {300, 5}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(box, QEvent::MouseButtonRelease, {300, 5});
+  EXPECT_EQ(Events.Clicks, 1);
+  EXPECT_EQ(box->Perform(BM_GETCHECK), LRESULT(BST_UNCHECKED));
+  box->Perform(BM_SETCHECK, BST_CHECKED);
+  EXPECT_EQ(box->Perform(BM_GETCHECK), LRESULT(BST_CHECKED));
+  // Space on the focused button clicks it.
+  box->SetFocus();
+  SendSyntheticKey(box, VK_SPACE, " ");
+  EXPECT_EQ(Events.Clicks, 2);
+}
+
+TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->Default = true;
+  ok->ModalResult = mrOk;
+  auto* cancel = new TButton(Form.get());
+  cancel->SetParent(Form.get());
+  cancel->SetLeft(100);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  Edit->SetFocus();
+  SendSyntheticKey(Edit, VK_RETURN, "\r");
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+  SendSyntheticKey(Edit, VK_ESCAPE, "\x1b");
+  EXPECT_EQ(Form->ModalResult(), mrCancel);
+  // With the cancel button focused, Enter presses that one.
+  cancel->SetFocus();
+  Form->SetModalResult(mrNone);
+  SendSyntheticKey(cancel, VK_RETURN, "\r");
+  EXPECT_EQ(Form->ModalResult(), mrCancel);
+}
+
+}  // namespace

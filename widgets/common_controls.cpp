@@ -1,0 +1,146 @@
+#include "widgets/common_controls.h"
+
+#include <algorithm>
+
+#include "foundation/colors.h"
+#include "platform/canvas.h"
+#include "platform/colors.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
+#include "widgets/widget_focus.h"
+
+namespace {
+
+// True when the design hook took the message.
+bool OfferToDesignHook(TWinControl* control, const TDesignHookEvent& hook, TMessage& message) {
+  return hook && control->HandleAllocated() && hook(control, control->WindowHandle(), message);
+}
+
+// The caption's accelerator character in upper case; 0 when none.
+char32_t Accelerator(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i)
+    if (caption[i] == '&') {
+      if (caption[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      char c = caption[i + 1];
+      return static_cast<char32_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+  return 0;
+}
+
+std::string StripAccelerator(const std::string& caption) {
+  std::string plain;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+  }
+  return plain;
+}
+
+}  // namespace
+
+// --- TCommonControl ------------------------------------------------------------
+
+TCommonControl::TCommonControl(TComponent* owner) : TButtonControl(owner) {
+  ControlStyle = csSetCaption | csOpaque;
+  SetTabStop(false);
+  SetBounds(0, 0, 128, 17);
+}
+
+bool TCommonControl::GetPreferredSize(int32_t&, int32_t&) { return false; }
+
+bool TCommonControl::CanFocus() { return HandleAllocated() && IsWindowVisible(WindowHandle()) && IsWindowEnabled(WindowHandle()); }
+
+void TCommonControl::SetFocus() {
+  if (CanFocus()) ::SetFocus(WindowHandle());
+}
+
+void TCommonControl::WndProc(TMessage& message) {
+  if (OfferToDesignHook(this, DesignHook, message)) return;
+  switch (message.Msg) {
+    case WM_SETFOCUS:
+      TButtonControl::WndProc(message);
+      RememberFocusPath(this);
+      return;
+    case CM_DIALOGCHAR: {
+      char32_t ch = static_cast<char32_t>(message.WParam);
+      if (ch >= 'a' && ch <= 'z') ch -= 32;
+      if (!Updating && ch != 0 && ch == Accelerator(Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Click();
+        message.Result = 1;
+        return;
+      }
+      TButtonControl::WndProc(message);
+      return;
+    }
+    default:
+      TButtonControl::WndProc(message);
+  }
+}
+
+// --- Check boxes and radio buttons ------------------------------------------------
+
+TCommonCheckBox::TCommonCheckBox(TComponent* owner) : TCommonControl(owner) {
+  ControlStyle = csSetCaption;
+  SetButtonKind(bkCheckBox);
+  SetTabStop(true);
+}
+
+void TCommonCheckBox::SetChecked(bool value) {
+  FChecked = value;
+  if (HandleAllocated()) Perform(BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void TCommonCheckBox::CreateWnd() {
+  TCommonControl::CreateWnd();
+  Perform(BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool TCommonCheckBox::GetPreferredSize(int32_t& width, int32_t& height) {
+  std::string plain = StripAccelerator(Caption());
+  if (plain.empty()) {
+    width = 20, height = 16;
+    return true;
+  }
+  TRect r;
+  GetFontTextRect(plain, *Font(), r);
+  width = r.Width() + 22;
+  height = std::max(r.Height(), 16);
+  return true;
+}
+
+void TCommonCheckBox::WndProc(TMessage& message) {
+  if (message.Msg == WM_ERASEBKGND && !(DesignHook && HandleAllocated() &&
+                                        DesignHook(this, WindowHandle(), message))) {
+    auto* dc = reinterpret_cast<HDC>(message.WParam);
+    if (dc) {
+      dc->Brush.SetStyle(bsSolid);
+      dc->Brush.SetColor(Color() == clBtnFace ? SchemeColors.Face : Color());
+      dc->FillRect(GetClientRect());
+    }
+    message.Result = 1;
+    return;
+  }
+  TCommonControl::WndProc(message);
+}
+
+TCommonRadioButton::TCommonRadioButton(TComponent* owner) : TCommonCheckBox(owner) {
+  SetButtonKind(bkRadioButton);
+  SetTabStop(false);
+}
+
+void TCommonRadioButton::SetChecked(bool value) {
+  TCommonCheckBox::SetChecked(value);
+  SetTabStop(value);
+}
+
+// --- TMemoControl -------------------------------------------------------------------
+
+void TMemoControl::WndProc(TMessage& message) {
+  if (OfferToDesignHook(this, DesignHook, message)) return;
+  TMemo::WndProc(message);
+  if (message.Msg == WM_SETFOCUS) RememberFocusPath(this);
+}

@@ -1,0 +1,84 @@
+#include "widgets/input_form.h"
+
+#include "foundation/text_tables.h"
+#include "foundation/txt_consts.h"
+#include "platform/colors.h"
+#include "widgets/appearance.h"
+
+namespace {
+TInputResponder InputResponder;
+}  // namespace
+
+TInputResponder SetInputResponder(TInputResponder responder) {
+  TInputResponder previous = std::move(InputResponder);
+  InputResponder = std::move(responder);
+  return previous;
+}
+
+TInputForm::TInputForm(TComponent* owner) : TForm(owner) {
+  Name = "InputForm";
+  SetBorderStyle(bsDialog);
+  SetColor(clBtnFace);
+  KeyPreview = true;
+  Position = poScreenCenter;
+  SetClientSize(288, 120);
+  Edit = new TEdit(this);
+  Edit->Name = "Edit";
+  Edit->SetParent(this);
+  Edit->SetBounds(16, 40, 257, 21);
+  OKButton = new TButton(this);
+  OKButton->Name = "OKButton";
+  OKButton->SetCaption("&OK");
+  OKButton->Default = true;
+  OKButton->ModalResult = mrOk;
+  OKButton->SetParent(this);
+  OKButton->SetBounds(112, 80, 73, 25);
+  CancelButton = new TButton(this);
+  CancelButton->Name = "CancelButton";
+  CancelButton->SetCaption("&Cancel");
+  CancelButton->Cancel = true;
+  CancelButton->ModalResult = mrCancel;
+  CancelButton->SetParent(this);
+  CancelButton->SetBounds(200, 80, 73, 25);
+  Text = new TLabel(this);
+  Text->Name = "Text";
+  Text->SetParent(this);
+  Text->SetBounds(8, 16, 272, 17);
+  OnKeyDown = TKeyEvent(this, &TInputForm::FormKeyDown);
+  FormCreate(this);
+}
+
+void TInputForm::FormCreate(TObject*) {
+  if (!UITextAttr.Name.empty()) {
+    Font()->SetName(UITextAttr.Name);
+    Font()->SetHeight(UITextAttr.Height);
+  }
+  OKButton->SetCaption(txtButtonOK);
+  CancelButton->SetCaption(txtButtonCancel);
+}
+
+// Enter closes as OK and Escape as Cancel, so that what was typed is kept on Enter.
+void TInputForm::FormKeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_RETURN) {
+    SetModalResult(mrOk);
+    key = 0;
+  } else if (key == VK_ESCAPE) {
+    SetModalResult(mrCancel);
+    key = 0;
+  }
+}
+
+bool TInputForm::Execute(const std::string& caption, const std::string& prompt, std::string& value,
+                         int32_t helpCtx) {
+  if (InputResponder) return InputResponder(caption, prompt, value);
+  HelpContext = helpCtx;
+  SetCaption(caption);
+  Text->SetCaption(prompt);
+  Edit->SetText(value);
+  Edit->SelectAll();
+  SetActiveControl(Edit);
+  SetModalResult(mrNone);
+  TModalResult result = ShowModal();
+  value = Edit->Text();
+  return result == mrOk;
+}
