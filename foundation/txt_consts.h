@@ -41,7 +41,7 @@
   X(txtBitmapCreateError, "Cannot create a picture of this size.")                  \
   X(txtUnsupportedFormat, "This picture format is not supported: %.")               \
   X(txtLoadFormatError, "The file is damaged or not in a known format: %.")         \
-  X(txtPictureTooLarge, "The picture is too large: %.")                             \
+  X(txtPictureTooLarge, "The picture is too large (%): a picture is at most 16384 x 16384 pixels.") \
   X(txtCannotSave, "Cannot save the file %.")                                       \
   X(txtNothingSelected, "Nothing is selected: %.")                                  \
   X(txtGIFError, "The GIF picture is damaged: %.")                                  \
@@ -259,7 +259,15 @@
   X(txtSelectionModeSkew, "skew")                                                   \
   X(txtSelectionDamaged, "The selection on the clipboard is damaged.")              \
   /* Text tool */                                                                   \
-  X(txtUndoText, "writing text")
+  X(txtUndoText, "writing text")                                                      \
+  /* Opening files: what is wrong, naming the file */                               \
+  X(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.") \
+  X(txtOpenFileFailed, "Cannot open \"%\":")                                          \
+  X(txtOpenFolder, "It is a folder, not a picture file.")                          \
+  X(txtFileDamaged, "The file \"%\" is damaged; what could be read of it is open, and saving writes it as it is now:") \
+  X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
+  X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
+  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

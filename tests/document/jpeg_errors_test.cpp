@@ -173,8 +173,8 @@ TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
 
 TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
   TJPegDecoderQuantizationTable table;
-  uint8_t q[64];
-  for (uint8_t& v : q) v = 16;
+  uint16_t q[64];
+  for (uint16_t& v : q) v = 16;
   table.SetQuantizers(q);
   int16_t block[64] = {};
   uint8_t out[64];
@@ -189,8 +189,8 @@ TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
 // quantisers take the wide arithmetic (the sanitizer build checks it).
 TEST(JPegTables, ExtremeCoefficientsStayInRange) {
   TJPegDecoderQuantizationTable table;
-  uint8_t q[64];
-  for (uint8_t& v : q) v = 255;
+  uint16_t q[64];
+  for (uint16_t& v : q) v = 255;
   table.SetQuantizers(q);
   int16_t block[64];
   for (int i = 0; i < 64; ++i) block[i] = int16_t(i % 3 ? 32767 : -32768);
