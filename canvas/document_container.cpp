@@ -97,7 +97,12 @@ void ShowOpenError(const std::string& fileName) {
     throw;
   } catch (const EAbort&) {
   } catch (const Exception& e) {
-    MessageDlg(FormatText(txtOpenFileFailed, fileName) + " " + e.Message, mtError, TMsgDlgButtons{mbOK});
+    // Shown the way every error is, with the file named first.
+    try {
+      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + e.Message);
+    } catch (...) {
+      ShowCurrentError();
+    }
   } catch (...) {
     ShowCurrentError();
   }

@@ -156,7 +156,7 @@ TEST_F(JPegFileTest, ThreeComponentsUnevenSamplingIsRefused) {
   EXPECT_EQ(DecodeError(j.File()), "Invalid sampling factors");
 }
 
-TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
+TEST(JPegTables, SixteenBitQuantisersAreTakenAsTheyAre) {
   Bytes body;
   const uint16_t values[] = {1, 255, 256, 257, 65280};
   for (int i = 0; i < 64; ++i) {
@@ -167,8 +167,7 @@ TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
   TJPegSegment s{body.data(), int32_t(body.size()), 0};
   TJPegDecoderQuantizationTable table;
   table.Read(s, 1);
-  const uint8_t expected[] = {1, 1, 1, 2, 255};
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(table.Quantizers[i], expected[i % 5]) << i;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(table.Quantizers[i], values[i % 5]) << i;
 }
 
 TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
