@@ -96,15 +96,15 @@ bool RunFileDialog(TOpenDialog& dialog) {
   };
   followFilter(dialog.FilterIndex - 1);
   QLineEdit* nameBox = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  dialog.SpecGetter = [&box, nameBox] {
+  dialog.TypedNameGetter = [&box, nameBox] {
     if (nameBox) return nameBox->text().toStdString();
     return QFileInfo(box.selectedFiles().value(0)).fileName().toStdString();
   };
-  dialog.SpecSetter = [&box, nameBox](const std::string& spec) {
+  dialog.TypedNameSetter = [&box, nameBox](const std::string& typed) {
     if (nameBox)
-      nameBox->setText(ToQt(spec));
+      nameBox->setText(ToQt(typed));
     else
-      box.selectFile(ToQt(spec));
+      box.selectFile(ToQt(typed));
   };
   QObject::connect(&box, &QFileDialog::filterSelected, [&dialog, &filters, followFilter](const QString& filter) {
     int index = filters.indexOf(filter);
@@ -116,11 +116,11 @@ bool RunFileDialog(TOpenDialog& dialog) {
   QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
-  struct TSpecReset {
+  struct TTypedNameReset {
     TOpenDialog& Dialog;
-    ~TSpecReset() {
-      Dialog.SpecGetter = nullptr;
-      Dialog.SpecSetter = nullptr;
+    ~TTypedNameReset() {
+      Dialog.TypedNameGetter = nullptr;
+      Dialog.TypedNameSetter = nullptr;
     }
   } reset{dialog};
   if (box.exec() != QDialog::Accepted) return false;
@@ -236,19 +236,19 @@ bool TOpenDialog::Execute() {
   return true;
 }
 
-std::string TOpenDialog::GetFileSpec() const {
-  if (SpecGetter) return SpecGetter();
+std::string TOpenDialog::GetTypedName() const {
+  if (TypedNameGetter) return TypedNameGetter();
   size_t slash = FileName.find_last_of('/');
   return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
 }
 
-void TOpenDialog::SetFileSpec(const std::string& spec) {
-  if (SpecSetter) {
-    SpecSetter(spec);
+void TOpenDialog::SetTypedName(const std::string& typed) {
+  if (TypedNameSetter) {
+    TypedNameSetter(typed);
     return;
   }
   size_t slash = FileName.find_last_of('/');
-  FileName = (slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1)) + spec;
+  FileName = (slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1)) + typed;
 }
 
 TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}

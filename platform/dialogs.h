@@ -79,12 +79,12 @@ class TOpenDialog : public TComponent {
   virtual void TypeChanged() {}
   // The text of the file-name box while the dialog is up, and replacing it;
   // with no dialog on the screen, the name part of FileName.
-  std::string GetFileSpec() const;
-  void SetFileSpec(const std::string& spec);
+  std::string GetTypedName() const;
+  void SetTypedName(const std::string& typed);
 
   // Set by the running dialog for the two above.
-  std::function<std::string()> SpecGetter;
-  std::function<void(const std::string&)> SpecSetter;
+  std::function<std::string()> TypedNameGetter;
+  std::function<void(const std::string&)> TypedNameSetter;
 
  protected:
   std::string ClassName() const override { return "TOpenDialog"; }

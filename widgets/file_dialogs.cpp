@@ -56,17 +56,17 @@ std::string TFileSaveDialog::GetFilterExtension() const {
 }
 
 void TFileSaveDialog::TypeChanged() {
-  std::string spec = GetFileSpec();
+  std::string typed = GetTypedName();
   const std::string pattern = GetFilterExtension();
-  if (spec.empty()) {
-    spec = pattern;
+  if (typed.empty()) {
+    typed = pattern;
   } else {
-    size_t dot = ExtensionStart(spec);
-    if (dot != std::string::npos) spec.erase(dot);
+    size_t dot = ExtensionStart(typed);
+    if (dot != std::string::npos) typed.erase(dot);
     size_t patternDot = ExtensionStart(pattern);
-    if (patternDot != std::string::npos) spec += pattern.substr(patternDot);
+    if (patternDot != std::string::npos) typed += pattern.substr(patternDot);
   }
-  SetFileSpec(spec);
+  SetTypedName(typed);
 }
 
 std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
