@@ -121,3 +121,32 @@ constexpr TCursorArt SymmetryArt = {
 void RegisterPickColorCursor() { Register(crPickColor, PickColorArt, TPoint{0, 18}); }
 void RegisterHotSpotCursor() { Register(crHotSpot, HotSpotArt, TPoint{10, 9}); }
 void RegisterSymmetryCursor() { Register(crSymmetry, SymmetryArt, TPoint{9, 8}); }
+
+TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot, const std::function<bool(int32_t, int32_t)>& onShape,
+                                     uint8_t ink, uint8_t edge, bool shadow) {
+  TCursorImage image;
+  image.Width = size;
+  image.Height = size;
+  image.HotSpot = hot;
+  image.Bits.assign(size_t(size) * size * 4, 0);
+  auto put = [&](int32_t x, int32_t y, uint8_t value, uint8_t alpha) {
+    uint8_t* p = &image.Bits[(size_t(size - 1 - y) * size + size_t(x)) * 4];
+    p[0] = p[1] = p[2] = value;
+    p[3] = alpha;
+  };
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) {
+      if (onShape(x, y)) {
+        put(x, y, ink, 255);
+        continue;
+      }
+      bool outline = false;
+      for (int32_t oy = -1; oy <= 1 && !outline; ++oy)
+        for (int32_t ox = -1; ox <= 1 && !outline; ++ox) outline = onShape(x + ox, y + oy);
+      if (outline)
+        put(x, y, edge, 255);
+      else if (shadow && onShape(x - 2, y - 2))
+        put(x, y, 0, 80);
+    }
+  return image;
+}
