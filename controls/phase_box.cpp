@@ -107,6 +107,13 @@ TPhaseBox::~TPhaseBox() {
   Edit->OnFocusLeave = {};
 }
 
+void TPhaseBox::CreateWnd() {
+  TScrollingWidget::CreateWnd();
+  UpdateGeometry();
+  PlaceZeroAngleBox();
+  PlaceEdit();
+}
+
 bool TPhaseBox::ContainerUpdating() const { return Images && Images->Changes->GetUpdating(); }
 
 int32_t TPhaseBox::PhaseCount() const {

@@ -105,6 +105,8 @@ class TPhaseBox : public TScrollingWidget {
 
  protected:
   std::string ClassName() const override { return "TPhaseBox"; }
+  // The zero-angle box needs the client size the window gives.
+  void CreateWnd() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void MouseMove(TShiftState shift, int32_t x, int32_t y) override;

@@ -62,6 +62,8 @@ int32_t PointOnDirection(const TRaster& raster, TPoint center, double dx, double
 // wrapping past the raster's end.
 void AppendArc(const TRaster& raster, int32_t from, int32_t to, bool forward, TRaster& out) {
   if (raster.Count == 0) return;
+  // The storage may run past Count; the arc goes right after the valid points.
+  out.Points.resize(size_t(out.Count));
   int32_t k = from;
   for (int32_t guard = 0; guard <= raster.Count; ++guard) {
     out.Points.push_back(raster.Points[size_t(k)]);
@@ -71,23 +73,33 @@ void AppendArc(const TRaster& raster, int32_t from, int32_t to, bool forward, TR
   }
 }
 
+// Appends the pixels of the line from the last point of Out to the pixel
+// of point To, ends excluded, so that the outline stays dense.
+void AppendJoin(TRaster& out, TPoint to) {
+  if (out.Count == 0) return;
+  const TPoint from = out.Points[size_t(out.Count - 1)];
+  TRaster line;
+  RasterLine(from.X >> 16, from.Y >> 16, to.X >> 16, to.Y >> 16, line);
+  AppendRaster(line, 1, line.Count - 2, out);
+}
+
 // The outline of the ring sector between the inner and outer rasters that
-// runs clockwise from the direction Start to the direction Stop (degrees);
-// the whole ring when Whole.
+// runs clockwise from the direction Start to the direction Stop (degrees),
+// less than the whole ring; the arcs are joined by lines.
 TRaster RingSector(const TRaster& inner, const TRaster& outer, TPoint center, int32_t outerRadius, double start,
-                   double stop, bool whole) {
+                   double stop) {
   TRaster out;
-  if (whole) {
-    AppendArc(inner, 0, inner.Count - 1, true, out);
-    AppendArc(outer, outer.Count - 1, 0, false, out);
-    return out;
-  }
+  if (inner.Count == 0 || outer.Count == 0) return out;
   auto index = [&](const TRaster& r, double degrees) {
     const TPoint p = PolarPoint(TPoint{0, 0}, degrees, outerRadius);
     return PointOnDirection(r, center, p.X, p.Y);
   };
-  AppendArc(inner, index(inner, start), index(inner, stop), true, out);
-  AppendArc(outer, index(outer, stop), index(outer, start), false, out);
+  const int32_t innerFrom = index(inner, start), innerTo = index(inner, stop);
+  const int32_t outerFrom = index(outer, stop), outerTo = index(outer, start);
+  AppendArc(inner, innerFrom, innerTo, true, out);
+  AppendJoin(out, outer.Points[size_t(outerFrom)]);
+  AppendArc(outer, outerFrom, outerTo, false, out);
+  AppendJoin(out, inner.Points[size_t(innerFrom)]);
   return out;
 }
 
@@ -161,8 +173,12 @@ void TPhaseBox::PaintRing(TPixels* pixels) {
   pixels->DrawRaster(outer, line, true);
 
   // 2. The selected sector.
-  if (s.Count > 0) {
-    const TRaster sector = RingSector(inner, outer, c, R2, boundary(s.First), boundary(s.First + s.Count), all);
+  if (all) {
+    // The whole ring: the outer disc filled, the hole painted back.
+    pixels->FillRaster(outer, sectorFill, true);
+    pixels->FillRaster(inner, bg, true);
+  } else if (s.Count > 0) {
+    const TRaster sector = RingSector(inner, outer, c, R2, boundary(s.First), boundary(s.First + s.Count));
     pixels->FillRaster(sector, sectorFill, true);
   }
 
@@ -218,7 +234,7 @@ void TPhaseBox::PaintRing(TPixels* pixels) {
   FillBar(pixels, c, boundary(DropIndex), R1 - 2, R2 + 2, 1, TRGBA{0, 0, 0, 255});
   if (s.Count > 0 && s.Count < n) {
     const TRaster in3 = Circle(c, R3), out4 = Circle(c, R4);
-    const TRaster span = RingSector(in3, out4, c, R4, boundary(DropIndex), boundary(DropIndex + s.Count), false);
+    const TRaster span = RingSector(in3, out4, c, R4, boundary(DropIndex), boundary(DropIndex + s.Count));
     pixels->FillRaster(span, BlendRGBA(bg, Opaque(clHighlight), 64), true);
   }
   const TPhase* phase = DropIndex < n ? image->GetPhase(DropIndex) : nullptr;
