@@ -187,6 +187,13 @@ TEST_F(PhaseBoxTest, TypedAnglesAreClampedAndNormalised) {
     box->ApplyZeroAngleText(c.Text);
     EXPECT_DOUBLE_EQ(image->ZeroAngle, c.Angle) << c.Text;
   }
+  // The locale's decimal separator is read and shown; the degree sign is UTF-8.
+  const char saved = DecimalSeparator;
+  DecimalSeparator = ',';
+  box->ApplyZeroAngleText("12,5");
+  EXPECT_DOUBLE_EQ(image->ZeroAngle, 12.5);
+  EXPECT_EQ(box->ZeroAngleText, "12,5\xC2\xB0");
+  DecimalSeparator = saved;
   // Typed inline: a digit opens the edit in the box, Enter applies.
   box->SetFocus();
   Key(box, '4');
