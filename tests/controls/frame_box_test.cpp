@@ -154,7 +154,7 @@ TEST_F(FrameBoxTest, WithSeveralFramesSelectedTheInputBoxSetsThemAll) {
   EXPECT_EQ(Delays(), (std::vector<double>{100, 45, 45, 45}));
   // Escape keeps the current frame alone.
   EXPECT_NE(box->Perform(CM_WANTSPECIALKEY, VK_ESCAPE), 0);
-  EXPECT_NE(box->Perform(CM_DIALOGKEY, VK_ESCAPE), 0);
+  Key(box, VK_ESCAPE);
   EXPECT_EQ(Images->FrameSelection, (TRangeSelection{1, 1, 1}));
 }
 
