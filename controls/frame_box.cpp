@@ -115,7 +115,8 @@ bool TFrameBox::GetPreferredSize(int32_t& width, int32_t& height) {
   TRect m;
   GetNCMargins(m);
   width = 2 * ImageDefaults.FrameThumbnailWidth + 10 + (m.Right - m.Left);
-  height = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8 + (m.Bottom - m.Top);
+  height =
+      HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8 + (m.Bottom - m.Top);
   return true;
 }
 
@@ -253,7 +254,9 @@ void TFrameBox::UpdateDropRect() {
   else if (DropIndex >= n)
     x = Items.back().ThumbFrameRect.Right - 3;
   else
-    x = (Items[size_t(DropIndex - 1)].ThumbFrameRect.Right + Items[size_t(DropIndex)].ThumbFrameRect.Left) / 2 - 2;
+    x = (Items[size_t(DropIndex - 1)].ThumbFrameRect.Right + Items[size_t(DropIndex)].ThumbFrameRect.Left) /
+            2 -
+        2;
   // The marker keeps its height when the scroll bar comes and goes.
   const int32_t h = ClientHeight() - (HorzBar->Thickness == 0 ? HorzBar->SystemSize : 0);
   DropRect = MakeBounds(x, 0, 5, std::max(h, 0));
@@ -411,7 +414,8 @@ void TFrameBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
     if (i >= 0) {
       SelectFrame(i, shift.Contains(ssShift));
       // The cells may have been rebuilt by the selection.
-      if (i < int32_t(Items.size()) && IsXYInRect(OffsetRectByPoint(Items[size_t(i)].DelayRect, Offset), x, y))
+      if (i < int32_t(Items.size()) &&
+          IsXYInRect(OffsetRectByPoint(Items[size_t(i)].DelayRect, Offset), x, y))
         StartEdit(false, {});
     }
   }
@@ -439,7 +443,8 @@ void TFrameBox::ContextPopup(TMessage& message) {
   anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
   if (IsEmptyRect(anchor)) anchor = client;
   SendCancelMode();
-  PopupStripMenu(this, TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2});
+  PopupStripMenu(this,
+                 TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2});
   message.Result = 1;
 }
 
@@ -569,8 +574,8 @@ void TFrameBox::ImagesChanged(TObject*, int32_t flags) {
   const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
   if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
   const TRect d = Images->Changes->GetDirtyRect();
-  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph), MulDiv64(d.Right, size.cx, pw) + 1,
-                     MulDiv64(d.Bottom, size.cy, ph) + 1};
+  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph),
+                     MulDiv64(d.Right, size.cx, pw) + 1, MulDiv64(d.Bottom, size.cy, ph) + 1};
   const TRect part = IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
@@ -583,7 +588,8 @@ void TFrameBox::ImagesEndUpdate(TObject*) {
 
 // ---- TFrameBoxFactory ----
 
-TFrameBoxFactory::TFrameBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TFrameBoxFactory::TFrameBoxFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption)
     : TScrollingWidgetFactory(category, id, caption) {
   SetControlClass(&TFrameBox::Class);
   HelpContext = RegisterHelpTopic("ImagesAnimations\\OrganizerWindow\\OrganizingFrameItems\\index.htm");

@@ -301,8 +301,8 @@ void TImageBox::KeyDown(uint16_t& key, TShiftState shift) {
 
 bool TImageBox::WantsKey(uint16_t key) const {
   if (key == VK_ESCAPE) return Images && !ContainerUpdating() && Images->ImageSelection.Count > 1;
-  const bool navigation = key == VK_HOME || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_UP ||
-                          key == VK_DOWN;
+  const bool navigation =
+      key == VK_HOME || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   return navigation && GetKeyState(VK_CONTROL) >= 0;
 }
 
@@ -366,7 +366,8 @@ void TImageBox::ContextPopup(TMessage& message) {
   anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
   if (IsEmptyRect(anchor)) anchor = client;
   SendCancelMode();
-  PopupStripMenu(this, TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + 3 * anchor.Bottom - 3) / 4});
+  PopupStripMenu(this,
+                 TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + 3 * anchor.Bottom - 3) / 4});
   message.Result = 1;
 }
 
@@ -454,7 +455,8 @@ void TImageBox::ImagesEndUpdate(TObject*) {
 
 // ---- TImageBoxFactory ----
 
-TImageBoxFactory::TImageBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TImageBoxFactory::TImageBoxFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption)
     : TWidgetFactory(category, id, caption) {
   SetControlClass(&TImageBox::Class);
   HelpContext = RegisterHelpTopic("ImagesAnimations\\OrganizerWindow\\OrganizigImages\\index.htm");

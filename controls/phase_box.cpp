@@ -146,7 +146,8 @@ bool TPhaseBox::GetPreferredSize(int32_t& width, int32_t& height) {
   TRect m;
   GetNCMargins(m);
   const int32_t h0 = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8;
-  const int32_t w0 = std::max(VertBar->SystemSize + ImageDefaults.PhaseThumbnailWidth + LabelWidth() + 21, h0);
+  const int32_t w0 =
+      std::max(VertBar->SystemSize + ImageDefaults.PhaseThumbnailWidth + LabelWidth() + 21, h0);
   width = w0 + (m.Right - m.Left);
   height = h0 + (m.Bottom - m.Top);
   return true;
@@ -354,7 +355,8 @@ void TPhaseBox::UpdateDropRect() {
 void TPhaseBox::SetDropIndex(int32_t index) {
   if (index == DropIndex || index < 0) return;
   DropIndex = index;
-  if (ContainerUpdating() || !Images || !Images->CurrentImage || Images->CurrentImage->PhaseSelection.Count == 0)
+  if (ContainerUpdating() || !Images || !Images->CurrentImage ||
+      Images->CurrentImage->PhaseSelection.Count == 0)
     return;
   if (HeadingImage()) {
     if (HandleAllocated()) Invalidate();
@@ -441,7 +443,8 @@ void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
   if (useDialog || !Focused()) {
     TInputForm form(nullptr);
     std::string value = key;
-    if (form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, value, HelpContext)) ApplyZeroAngleText(value);
+    if (form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, value, HelpContext))
+      ApplyZeroAngleText(value);
     return;
   }
   Edit->SetEnabled(true);
@@ -551,8 +554,8 @@ bool TPhaseBox::WantsKey(uint16_t key) const {
     case VK_RETURN:
       return IsEditing;
     case VK_ESCAPE:
-      return IsEditing ||
-             (!ContainerUpdating() && Images && Images->CurrentImage && Images->CurrentImage->PhaseSelection.Count > 1);
+      return IsEditing || (!ContainerUpdating() && Images && Images->CurrentImage &&
+                           Images->CurrentImage->PhaseSelection.Count > 1);
     case VK_PRIOR:
     case VK_NEXT:
       return GetKeyState(VK_CONTROL) >= 0 && !ContainerUpdating() && PhaseCount() >= 2;
@@ -666,7 +669,8 @@ void TPhaseBox::ContextPopup(TMessage& message) {
       for (int32_t i = 0; i < n; ++i) {
         if (!IsPhaseSelected(i)) continue;
         const double a = Direction(i, n) * M_PI / 180.0;
-        anchor = IncludePointInRect(anchor, TPoint{c.X + RoundInt(std::sin(a) * r), c.Y - RoundInt(std::cos(a) * r)});
+        anchor = IncludePointInRect(anchor,
+                                    TPoint{c.X + RoundInt(std::sin(a) * r), c.Y - RoundInt(std::cos(a) * r)});
       }
     }
   } else if (image) {
@@ -676,8 +680,9 @@ void TPhaseBox::ContextPopup(TMessage& message) {
   }
   anchor = IntersectRects(anchor, client);
   if (IsEmptyRect(anchor)) anchor = client;
-  const TPoint p = centred ? TPoint{(anchor.Left + anchor.Right - 1) / 2, (anchor.Top + anchor.Bottom - 1) / 2}
-                           : TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2};
+  const TPoint p =
+      centred ? TPoint{(anchor.Left + anchor.Right - 1) / 2, (anchor.Top + anchor.Bottom - 1) / 2}
+              : TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2};
   SendCancelMode();
   PopupStripMenu(this, p);
   message.Result = 1;
@@ -769,7 +774,8 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
     Invalidate();
     return;
   }
-  if (phase->FrameSelection.Current != 0 || phase->GetFrameCount() == 0 || phase->Index >= int32_t(Items.size()))
+  if (phase->FrameSelection.Current != 0 || phase->GetFrameCount() == 0 ||
+      phase->Index >= int32_t(Items.size()))
     return;
   const TRect thumb = OffsetRectByPoint(Items[size_t(phase->Index)].ThumbRect, Offset);
   if ((flags & dcPhaseFrameSelection) || (flags & ~0x3 & RelevantFlags)) {
@@ -781,8 +787,8 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
   const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
   if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
   const TRect d = Images->Changes->GetDirtyRect();
-  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph), MulDiv64(d.Right, size.cx, pw) + 1,
-                     MulDiv64(d.Bottom, size.cy, ph) + 1};
+  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph),
+                     MulDiv64(d.Right, size.cx, pw) + 1, MulDiv64(d.Bottom, size.cy, ph) + 1};
   const TRect part = IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
@@ -795,7 +801,8 @@ void TPhaseBox::ImagesEndUpdate(TObject*) {
 
 // ---- TPhaseBoxFactory ----
 
-TPhaseBoxFactory::TPhaseBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TPhaseBoxFactory::TPhaseBoxFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption)
     : TScrollingWidgetFactory(category, id, caption) {
   SetControlClass(&TPhaseBox::Class);
   HelpContext = RegisterHelpTopic("ImagesAnimations\\OrganizerWindow\\OrganizingFrames\\index.htm");

@@ -86,8 +86,8 @@ void AppendJoin(TRaster& out, TPoint to) {
 // The outline of the ring sector between the inner and outer rasters that
 // runs clockwise from the direction Start to the direction Stop (degrees),
 // less than the whole ring; the arcs are joined by lines.
-TRaster RingSector(const TRaster& inner, const TRaster& outer, TPoint center, int32_t outerRadius, double start,
-                   double stop) {
+TRaster RingSector(const TRaster& inner, const TRaster& outer, TPoint center, int32_t outerRadius,
+                   double start, double stop) {
   TRaster out;
   if (inner.Count == 0 || outer.Count == 0) return out;
   auto index = [&](const TRaster& r, double degrees) {
@@ -145,7 +145,8 @@ void TPhaseBox::PaintList(TPixels* pixels) {
     } else if (display) {
       display->TextOut(item.Rect.Left + textX, ty, item.Text, attr, Font()->GetColor());
     }
-    if (TPixels* thumb = item.Phase->GetThumbnail()) pixels->CopyFrom(item.ThumbRect.Left, item.ThumbRect.Top, thumb);
+    if (TPixels* thumb = item.Phase->GetThumbnail())
+      pixels->CopyFrom(item.ThumbRect.Left, item.ThumbRect.Top, thumb);
   }
   if (!focusInside && !IsEmptyRect(selectedUnion))
     pixels->FrameRectApply(selectedUnion, TRGBA{0, 0, 0, 255}, 32, ShadeOperator);
@@ -220,8 +221,8 @@ void TPhaseBox::PaintRing(TPixels* pixels) {
     pixels->FillRect(ZeroAngleRect, BlendRGBA(bg, font, 16));
     if (display)
       display->TextOut((ZeroAngleRect.Left + ZeroAngleRect.Right - ZeroAngleTextWidth + 1) / 2,
-                       (ZeroAngleRect.Top + ZeroAngleRect.Bottom - ZeroAngleTextHeight + 1) / 2, ZeroAngleText, attr,
-                       Font()->GetColor());
+                       (ZeroAngleRect.Top + ZeroAngleRect.Bottom - ZeroAngleTextHeight + 1) / 2,
+                       ZeroAngleText, attr, Font()->GetColor());
   } else {
     pixels->FrameRect(ZeroAngleRect, Opaque(Edit->Color()));
     pixels->FrameRect(InflateRectXY(ZeroAngleRect, 1, 1), BlendRGBA(bg, Opaque(clHighlight), 128));

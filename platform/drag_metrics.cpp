@@ -6,7 +6,8 @@
 
 int32_t SystemDragDistance() {
   int32_t d = 4;
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) d = app->styleHints()->startDragDistance();
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    d = app->styleHints()->startDragDistance();
   return d < 1 ? 1 : d;
 }
 

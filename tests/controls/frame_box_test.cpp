@@ -70,7 +70,8 @@ TEST_F(FrameBoxTest, DelaysShowRoundedAndTypedOnesAreClampedOnEverySelectedFrame
     const char* Text;
     double Delay;
   };
-  const Case cases[] = {{"250", 250}, {"2000000", 1000000}, {"no digits", 0}, {"-40", 0}, {"75 ms", 75}, {"0", 0}};
+  const Case cases[] = {{"250", 250}, {"2000000", 1000000}, {"no digits", 0},
+                        {"-40", 0},   {"75 ms", 75},        {"0", 0}};
   Images->SetFrameSelection({1, 2, 1});
   for (const Case& c : cases) {
     box->ApplyDelayText(c.Text);

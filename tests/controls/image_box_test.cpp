@@ -73,6 +73,16 @@ TEST_F(ImageBoxTest, ArrowsAppearWhenTheRowDoesNotFitAndScrollingStaysInside) {
     box->BackArrow->Release();
   }
   EXPECT_EQ(box->Offset.X, 0);
+  // Holding the button repeats the last kind of step.
+  box->ForwardArrow->MouseDown(mbRight, 2, 2);
+  EXPECT_EQ(box->Offset.X, -95);
+  box->ForwardArrow->AutoRepeat();
+  EXPECT_EQ(box->Offset.X, -190);
+  box->ForwardArrow->Release();
+  box->ForwardArrow->MouseDown(mbLeft, 2, 2);
+  box->ForwardArrow->AutoRepeat();
+  EXPECT_EQ(box->Offset.X, -190 - 2 * 12);
+  box->ForwardArrow->Release();
   // Automatic scrolling during a drag is clamped the same way.
   for (int i = 0; i < 200; ++i) box->Perform(WM_WIDGET_SCROLLBY, WPARAM(intptr_t(16 * 7)), 0);
   EXPECT_EQ(box->Offset.X, lowest);
@@ -92,17 +102,13 @@ TEST_F(ImageBoxTest, ClicksShiftClicksAndKeysSetTheSelection) {
     TRangeSelection Expected;
   };
   const Step steps[] = {
-      {1, false, 0, {1, 1, 1}},
-      {3, true, 0, {1, 3, 3}},          // the range runs from the anchor
-      {0, true, 0, {0, 2, 0}},          // the anchor stays at image 1
-      {-1, true, VK_RIGHT, {1, 1, 1}},  // Shift+Right moves the current end
-      {-1, true, VK_RIGHT, {1, 2, 2}},
-      {-1, false, VK_RIGHT, {3, 1, 3}},  // after the selection
-      {-1, false, VK_END, {4, 1, 4}},
-      {-1, false, VK_RIGHT, {4, 1, 4}},  // not beyond the last
-      {-1, true, VK_HOME, {0, 5, 0}},
-      {-1, false, VK_ESCAPE, {0, 1, 0}},  // the current image alone
-      {-1, false, VK_LEFT, {0, 1, 0}},    // not below 0
+      {1, false, 0, {1, 1, 1}},        {3, true, 0, {1, 3, 3}},           // the range runs from the anchor
+      {0, true, 0, {0, 2, 0}},                                            // the anchor stays at image 1
+      {-1, true, VK_RIGHT, {1, 1, 1}},                                    // Shift+Right moves the current end
+      {-1, true, VK_RIGHT, {1, 2, 2}}, {-1, false, VK_RIGHT, {3, 1, 3}},  // after the selection
+      {-1, false, VK_END, {4, 1, 4}},  {-1, false, VK_RIGHT, {4, 1, 4}},  // not beyond the last
+      {-1, true, VK_HOME, {0, 5, 0}},  {-1, false, VK_ESCAPE, {0, 1, 0}},  // the current image alone
+      {-1, false, VK_LEFT, {0, 1, 0}},                                     // not below 0
   };
   for (const Step& s : steps) {
     if (s.Click >= 0)
@@ -173,7 +179,8 @@ TEST_F(ImageBoxTest, KeyboardMenuOpensAtTheSelectionWithTheStripAsComponent) {
   ASSERT_EQ(menu->Count, 1);
   EXPECT_EQ(menu->Component, box);
   const TRect r = box->Items[1].Rect;
-  EXPECT_EQ(menu->Point, box->ClientToScreen({(r.Left + 3 * r.Right - 3) / 4, (r.Top + 3 * r.Bottom - 3) / 4}));
+  EXPECT_EQ(menu->Point,
+            box->ClientToScreen({(r.Left + 3 * r.Right - 3) / 4, (r.Top + 3 * r.Bottom - 3) / 4}));
   // A mouse-invoked menu is left to the class library.
   box->Perform(WM_CONTEXTMENU, 0, At(100, 100));
   EXPECT_EQ(menu->Count, 1);

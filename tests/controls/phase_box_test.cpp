@@ -63,12 +63,8 @@ TEST_F(PhaseBoxTest, ListRowsSelectByMouseAndKeysAndScrollWithinTheContent) {
     TRangeSelection Expected;
   };
   const Step steps[] = {
-      {2, false, 0, {2, 1, 2}},
-      {4, true, 0, {2, 3, 4}},
-      {-1, true, VK_UP, {2, 2, 3}},
-      {-1, false, VK_DOWN, {4, 1, 4}},
-      {-1, false, VK_END, {11, 1, 11}},
-      {-1, false, VK_HOME, {0, 1, 0}},
+      {2, false, 0, {2, 1, 2}},        {4, true, 0, {2, 3, 4}},          {-1, true, VK_UP, {2, 2, 3}},
+      {-1, false, VK_DOWN, {4, 1, 4}}, {-1, false, VK_END, {11, 1, 11}}, {-1, false, VK_HOME, {0, 1, 0}},
       {-1, false, VK_LEFT, {0, 1, 0}},  // no sideways keys in a list
   };
   for (const Step& s : steps) {
@@ -106,8 +102,8 @@ TEST_F(PhaseBoxTest, RingHitsPhasesOnlyBetweenItsCirclesAndSelectionsWrap) {
     int32_t DX, DY;
     double Angle;
   };
-  for (const AngleCase& a : {AngleCase{0, -10, 0}, AngleCase{10, 0, 90}, AngleCase{0, 10, 180}, AngleCase{-10, 0, 270},
-                             AngleCase{0, 0, 0}})
+  for (const AngleCase& a : {AngleCase{0, -10, 0}, AngleCase{10, 0, 90}, AngleCase{0, 10, 180},
+                             AngleCase{-10, 0, 270}, AngleCase{0, 0, 0}})
     EXPECT_DOUBLE_EQ(box->PointerAngle(c.X + a.DX, c.Y + a.DY), a.Angle) << a.DX << "," << a.DY;
   // The hole and the outside select nothing.
   EXPECT_EQ(box->ItemAt(c.X, c.Y - box->R1 / 2), -1);
@@ -123,12 +119,10 @@ TEST_F(PhaseBoxTest, RingHitsPhasesOnlyBetweenItsCirclesAndSelectionsWrap) {
     TRangeSelection Expected;
   };
   const Step steps[] = {
-      {3, false, 0, {3, 1, 3}},
-      {-1, true, VK_RIGHT, {3, 2, 0}},   // clockwise across phase 0
-      {-1, true, VK_RIGHT, {3, 3, 1}},   // and on
-      {-1, false, VK_RIGHT, {2, 1, 2}},  // after the selection, wrapping
-      {-1, false, VK_LEFT, {1, 1, 1}},
-      {-1, false, VK_LEFT, {0, 1, 0}},
+      {3, false, 0, {3, 1, 3}},         {-1, true, VK_RIGHT, {3, 2, 0}},  // clockwise across phase 0
+      {-1, true, VK_RIGHT, {3, 3, 1}},                                    // and on
+      {-1, false, VK_RIGHT, {2, 1, 2}},                                   // after the selection, wrapping
+      {-1, false, VK_LEFT, {1, 1, 1}},  {-1, false, VK_LEFT, {0, 1, 0}},
       {-1, false, VK_LEFT, {3, 1, 3}},  // wraps to the last
       {-1, true, VK_LEFT, {3, 4, 2}},   // the phase just before the anchor closes the ring
       {1, true, 0, {3, 3, 1}},
@@ -180,8 +174,8 @@ TEST_F(PhaseBoxTest, TypedAnglesAreClampedAndNormalised) {
     const char* Text;
     double Angle;
   };
-  const Case cases[] = {{"400", 40}, {"-90", 270}, {"no digits", 0}, {"12.5", 12.5}, {"7300", 0}, {"-7300", 0},
-                        {"359.95", 359.95}};
+  const Case cases[] = {{"400", 40}, {"-90", 270}, {"no digits", 0},  {"12.5", 12.5},
+                        {"7300", 0}, {"-7300", 0}, {"359.95", 359.95}};
   for (const Case& c : cases) {
     image->SetZeroAngle(123);
     box->ApplyZeroAngleText(c.Text);

@@ -39,8 +39,10 @@ TEST_F(StripFactoriesTest, EachMakesItsStripWithSizeHelpAndMenu) {
     const char* Topic;
   };
   const Case cases[] = {
-      {"animation|imagebox", "TImageBox", 200, 20, "ImagesAnimations\\OrganizerWindow\\OrganizigImages\\index.htm"},
-      {"Animation|PhaseBox", "TPhaseBox", 130, 130, "ImagesAnimations\\OrganizerWindow\\OrganizingFrames\\index.htm"},
+      {"animation|imagebox", "TImageBox", 200, 20,
+       "ImagesAnimations\\OrganizerWindow\\OrganizigImages\\index.htm"},
+      {"Animation|PhaseBox", "TPhaseBox", 130, 130,
+       "ImagesAnimations\\OrganizerWindow\\OrganizingFrames\\index.htm"},
       {"ANIMATION|FRAMEBOX", "TFrameBox", 200, 99,
        "ImagesAnimations\\OrganizerWindow\\OrganizingFrameItems\\index.htm"},
   };
