@@ -294,6 +294,7 @@ void TFrameBox::StartEdit(bool useDialog, const std::string& key) {
   }
   TInputForm form(nullptr);
   std::string value = key;
+  form.CaretAfterValue = !key.empty();
   if (form.Execute(txtDelayCaption, txtDelayPrompt, value, DelaysHelpContext())) ApplyDelayText(value);
 }
 

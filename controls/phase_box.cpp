@@ -443,6 +443,7 @@ void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
   if (useDialog || !Focused()) {
     TInputForm form(nullptr);
     std::string value = key;
+    form.CaretAfterValue = !key.empty();
     if (form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, value, HelpContext))
       ApplyZeroAngleText(value);
     return;
