@@ -15,6 +15,7 @@
 // item coordinates; a control stands at its item rectangle moved by
 // ItemOrigin in the dock's client area.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/method.h"
@@ -240,6 +241,11 @@ class TDockList : public TObject {
 extern TDockList* DockList;
 void InitializeDocks();
 void FinalizeDocks();
+
+// Reads the rectangle keys Name + ".Left", ".Top", ".Width" and ".Height"
+// with each value kept to what a screen can show, so that no damaged file
+// gives an inverted or overflowing rectangle.
+void ReadDockRect(TData* data, const std::string& name, TRect& value, const TRect& def);
 
 // Asks every dock NeedsRelayout, marks the roots of those that answer true,
 // then relayouts every marked root.

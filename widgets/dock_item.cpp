@@ -42,7 +42,7 @@ void TDockItem::Load(TData* data) {
   data->EnterKey("Control");
   Factory->LoadControl(Control, data);
   data->LeaveKey();
-  data->ReadRect("AroundRect", AroundRect, TRect{});
+  ReadDockRect(data, "AroundRect", AroundRect, TRect{});
   data->ReadBool("Visible", Visible, true);
   if (dynamic_cast<TWinControl*>(Control)) data->ReadInteger("TabOrder", TabOrder, 0);
 }

@@ -18,15 +18,6 @@ namespace {
 constexpr int32_t MaxCoordinate = 1 << 20;
 constexpr int32_t MaxExtent = 1 << 15;
 
-// A rectangle read from a file, with its position and size kept in range.
-TRect SaneRect(const TRect& r) {
-  const int32_t left = std::clamp(r.Left, -MaxCoordinate, MaxCoordinate);
-  const int32_t top = std::clamp(r.Top, -MaxCoordinate, MaxCoordinate);
-  const int64_t width = std::clamp<int64_t>(int64_t(r.Right) - r.Left, 0, MaxExtent);
-  const int64_t height = std::clamp<int64_t>(int64_t(r.Bottom) - r.Top, 0, MaxExtent);
-  return MakeBounds(left, top, static_cast<int32_t>(width), static_cast<int32_t>(height));
-}
-
 TPoint SanePoint(const TPoint& p) {
   return {std::clamp(p.X, -MaxCoordinate, MaxCoordinate), std::clamp(p.Y, -MaxCoordinate, MaxCoordinate)};
 }
@@ -48,6 +39,19 @@ class TLoadScope {
 std::string ItemKey(int32_t n) { return "Item[" + std::to_string(n) + "]"; }
 
 }  // namespace
+
+void ReadDockRect(TData* data, const std::string& name, TRect& value, const TRect& def) {
+  int32_t left, top, width, height;
+  data->ReadInteger(name + ".Left", left, def.Left);
+  data->ReadInteger(name + ".Top", top, def.Top);
+  data->ReadInteger(name + ".Width", width, def.Width());
+  data->ReadInteger(name + ".Height", height, def.Height());
+  left = std::clamp(left, -MaxCoordinate, MaxCoordinate);
+  top = std::clamp(top, -MaxCoordinate, MaxCoordinate);
+  width = std::clamp(width, 0, MaxExtent);
+  height = std::clamp(height, 0, MaxExtent);
+  value = MakeBounds(left, top, width, height);
+}
 
 void TDock::Load(TData* data) {
   {
@@ -76,18 +80,14 @@ void TDock::LoadProperties(TData* data) {
   SetCaption(caption);
   if (!Parent() || Align() == alNone) {
     TRect around;
-    data->ReadRect("AroundRect", around, AroundRect);
-    around = SaneRect(around);
+    ReadDockRect(data, "AroundRect", around, AroundRect);
     if (!Parent() && Screen) {
       // A floating dock stays on the desktop, its size kept.
       TRect desktop = Screen->DesktopRect();
-      TRect inside = MoveRectInside(around, desktop);
-      if (!IsEmptyRect(desktop) && !IsEmptyRect(around)) around = inside;
+      if (!IsEmptyRect(desktop)) around = MoveRectInside(around, desktop);
     }
     AroundRect = around;
-    TRect client;
-    data->ReadRect("ClientRect", client, ClientRect);
-    ClientRect = SaneRect(client);
+    ReadDockRect(data, "ClientRect", ClientRect, ClientRect);
   }
   data->ReadBool("Visible", LayoutVisible, LayoutVisible);
   TPoint origin;
@@ -153,7 +153,6 @@ TDockItem* TDock::LoadItem(TData* data) {
     item = CreateItem(control, factory);
     control->Hide();
     item->Load(data);
-    item->AroundRect = SaneRect(item->AroundRect);
     if (DesignMode) factory->BeginDesign(control, MakeMethod(item, &TDockItem::DesignHook));
   } catch (...) {
     delete item;
