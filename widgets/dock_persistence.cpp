@@ -17,6 +17,15 @@ namespace {
 // Far beyond every desktop, small enough that no sum of two overflows.
 constexpr int32_t MaxCoordinate = 1 << 20;
 constexpr int32_t MaxExtent = 1 << 15;
+// How deep a file may nest docks; deeper ones are skipped, so that no file
+// can exhaust the stack of the recursive passes.
+constexpr int32_t MaxDockDepth = 16;
+
+int32_t DockDepth(const TDock* dock) {
+  int32_t depth = 0;
+  for (const TDock* d = dock->ParentDock(); d; d = d->ParentDock()) ++depth;
+  return depth;
+}
 
 TPoint SanePoint(const TPoint& p) {
   return {std::clamp(p.X, -MaxCoordinate, MaxCoordinate), std::clamp(p.Y, -MaxCoordinate, MaxCoordinate)};
@@ -145,6 +154,9 @@ TDockItem* TDock::LoadItem(TData* data) {
   data->ReadString("FactoryId", id, "");
   TFactory* factory = FactoryList ? FactoryList->FindById(id) : nullptr;
   if (!factory) return nullptr;
+  if (factory->ControlClass() && factory->ControlClass()->InheritsFrom(&TDock::Class) &&
+      DockDepth(this) + 1 >= MaxDockDepth)
+    return nullptr;
   TControl* control = factory->CreateControl();
   if (!control) return nullptr;
   TDockItem* item = nullptr;
