@@ -236,6 +236,10 @@ class TDockList : public TObject {
   int32_t IndexOf(const TDock* dock) const;
 };
 
+// The control that the running dock drag carries (a box while it is being
+// moved); nil when no dock drag runs.
+extern TControl* DockDragControl;
+
 // Every dock in creation order; nil before InitializeDocks and after
 // FinalizeDocks.
 extern TDockList* DockList;
