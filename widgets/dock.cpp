@@ -459,6 +459,16 @@ void TDock::WndProc(TMessage& message) {
       }
       return;
     }
+    case CM_CONTROLCHANGE: {
+      TWidget::WndProc(message);
+      // A docked control that is being freed leaves its item at once, before
+      // anything else can reach it through the item.
+      auto* control = reinterpret_cast<TControl*>(message.WParam);
+      if (message.LParam != 0 || !control || Destroying || IsDestroying() || !control->IsDestroying()) return;
+      const int32_t index = IndexOfControl(control);
+      if (index >= 0) DropItem(GetItem(index));
+      return;
+    }
     case CM_VISIBLECHANGED:
       TWidget::WndProc(message);
       if (Destroying || IsDestroying() || Root->InLayout || Visible() == LayoutVisible) return;

@@ -216,7 +216,8 @@ class TDock : public TWidget {
   // Item coordinates of a screen point and of a screen rectangle (size kept).
   TPoint ScreenToItem(const TPoint& point) const;
   TRect ScreenRectToItem(const TRect& rect) const;
-  void DropPreviewWatch();
+  // Removes the item of a control that is being freed, in or out of layout.
+  void DropItem(TDockItem* item);
 };
 
 class TDockList : public TObject {
