@@ -1,5 +1,6 @@
 #include "widgets/dock_thing.h"
 
+#include <exception>
 #include <memory>
 
 #include "foundation/geometry.h"
@@ -193,6 +194,8 @@ void TDockThing::PutBack() {
 }
 
 void TDockThing::DragEnd(bool accepted) {
+  // A failed insert still ends the drag in order; its error passes on last.
+  std::exception_ptr failure;
   if (Control) {
     const TRect window = MakeBounds(Drag->Left(), Drag->Top(), Width, Height);
     auto* box = dynamic_cast<TDock*>(Control);
@@ -202,8 +205,7 @@ void TDockThing::DragEnd(bool accepted) {
       try {
         inserted = TargetDock->InsertControl(Control, Factory, Drag->CursorPoint, window);
       } catch (...) {
-        PutBack();
-        throw;
+        failure = std::current_exception();
       }
       if (!inserted) PutBack();
     } else if (accepted && DeleteIfOutside) {
@@ -234,4 +236,5 @@ void TDockThing::DragEnd(bool accepted) {
     for (TDock* dock : std::vector<TDock*>(DockList->Items))
       if (!dock->ParentDock()) dock->EndRootPreview();
   TDragThing::DragEnd(accepted);
+  if (failure) std::rethrow_exception(failure);
 }

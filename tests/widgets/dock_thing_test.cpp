@@ -30,6 +30,13 @@ class TFixedDock : public TFramedDock {
   }
 };
 
+// A dock that takes nothing: placing an item fails.
+class TRefusingDock : public TFixedDock {
+ public:
+  explicit TRefusingDock(TComponent* owner) : TFixedDock(owner) {}
+  void PlaceItem(TDockItem*, const TRect&, const TPoint&) override { throw Exception("no room"); }
+};
+
 int Freed = 0;
 class TCountedGadget : public TValueGadget {
  public:
@@ -125,6 +132,24 @@ TEST_F(DockThingTest, AControlDroppedOutsideReturnsOrIsFreed) {
   Drag->Drop();
   EXPECT_EQ(Freed, 1);
   EXPECT_EQ(Left->Count(), 0);
+}
+
+TEST_F(DockThingTest, AFailedInsertPutsTheControlBack) {
+  auto* refusing = new TRefusingDock(nullptr);
+  refusing->SetParent(Form.get());
+  refusing->SetBoundsRect({0, 0, 400, 200});
+  refusing->Show();
+  refusing->BringToFront();
+  TDockThing::Create(Gadget, Gadgets, 5, 5, false);
+  Drag->MoveTo(refusing->ClientToScreen({300, 50}));
+  ASSERT_EQ(Drag->Target, refusing);
+  EXPECT_THROW(Drag->Drop(), Exception);
+  ASSERT_EQ(Left->IndexOfControl(Gadget), 0);
+  EXPECT_EQ(Left->GetItem(0)->AroundRect, (TRect{10, 10, 30, 20}));
+  EXPECT_TRUE(Gadget->Visible());
+  EXPECT_EQ(refusing->Count(), 0);
+  EXPECT_FALSE(AnyPreview());
+  delete refusing;
 }
 
 TEST_F(DockThingTest, ADockFloatsOutsideAndDocksAgain) {
