@@ -87,7 +87,9 @@ void TNCTitle::PaintCaption(TPixels* pixels, bool across) {
   const std::string& caption = Box->Caption();
   if (!display || caption.empty()) return;
   const bool active = Box->IsTitleActive();
-  const TColor color = ColorToRGB(active ? clCaptionText : clInactiveCaptionText);
+  TColor color = ColorToRGB(active ? clCaptionText : clInactiveCaptionText);
+  // An inactive docked title sits on the face: its text is the face's, faded.
+  if (!active && Box->IsDocked()) color = BlendColors(ColorToRGB(Box->Color()), ColorToRGB(clBtnText), 96);
   const int32_t thickness = across ? Width : Height;
   TTextAttr attr = CaptionTextAttr;
   attr.Height = -(thickness - 2 > 1 ? thickness - 2 : 1) * 3 / 4;
