@@ -5,12 +5,14 @@
 #include "foundation/geometry.h"
 #include "raster/pixels.h"
 #include "widgets/factory.h"
+#include "widgets/label_gadget.h"
 #include "widgets/skin.h"
 
 constinit const TControlClass TDock::Class{"TDock", &TWidget::Class, NewControl<TDock>};
 
 TDockList* DockList = nullptr;
 TDockDesignHookEvent DockDesignHook;
+TControl* DockDragControl = nullptr;
 
 namespace {
 
@@ -25,6 +27,14 @@ class TFlagScope {
  private:
   bool& FFlag;
 };
+
+// A docked control that wants another size asks its dock to lay out again.
+bool RelayoutParentDock(TControl* control) {
+  auto* dock = dynamic_cast<TDock*>(control->Parent());
+  if (!dock || dock->IndexOfControl(control) < 0) return false;
+  dock->Relayout();
+  return true;
+}
 
 TPixels* BackgroundPicture() { return GlobalSkin ? GlobalSkin->GetPicture() : nullptr; }
 
@@ -449,6 +459,16 @@ void TDock::WndProc(TMessage& message) {
       }
       return;
     }
+    case CM_CONTROLCHANGE: {
+      TWidget::WndProc(message);
+      // A docked control that is being freed leaves its item at once, before
+      // anything else can reach it through the item.
+      auto* control = reinterpret_cast<TControl*>(message.WParam);
+      if (message.LParam != 0 || !control || Destroying || IsDestroying() || !control->IsDestroying()) return;
+      const int32_t index = IndexOfControl(control);
+      if (index >= 0) DropItem(GetItem(index));
+      return;
+    }
     case CM_VISIBLECHANGED:
       TWidget::WndProc(message);
       if (Destroying || IsDestroying() || Root->InLayout || Visible() == LayoutVisible) return;
@@ -523,9 +543,11 @@ int32_t TDockList::IndexOf(const TDock* dock) const {
 
 void InitializeDocks() {
   if (!DockList) DockList = new TDockList;
+  DockRelayoutHook = RelayoutParentDock;
 }
 
 void FinalizeDocks() {
+  if (DockRelayoutHook == RelayoutParentDock) DockRelayoutHook = nullptr;
   TDockList* list = DockList;
   if (!list) return;
   delete list;

@@ -216,7 +216,8 @@ class TDock : public TWidget {
   // Item coordinates of a screen point and of a screen rectangle (size kept).
   TPoint ScreenToItem(const TPoint& point) const;
   TRect ScreenRectToItem(const TRect& rect) const;
-  void DropPreviewWatch();
+  // Removes the item of a control that is being freed, in or out of layout.
+  void DropItem(TDockItem* item);
 };
 
 class TDockList : public TObject {
@@ -235,6 +236,10 @@ class TDockList : public TObject {
   // Searched from the last; -1 when absent.
   int32_t IndexOf(const TDock* dock) const;
 };
+
+// The control that the running dock drag carries (a box while it is being
+// moved); nil when no dock drag runs.
+extern TControl* DockDragControl;
 
 // Every dock in creation order; nil before InitializeDocks and after
 // FinalizeDocks.

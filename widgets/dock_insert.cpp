@@ -108,6 +108,20 @@ bool TDock::RemoveControl(TControl* control) {
   return true;
 }
 
+void TDock::DropItem(TDockItem* item) {
+  TControl* control = item->Control;
+  TFactory* factory = item->Factory;
+  ItemRemoving(item);
+  {
+    TLayoutScope guard(Root->InLayout);
+    ClearPreview();
+    ItemDeleting(item);
+    delete item;
+  }
+  Relayout();
+  ItemRemoved(control, factory);
+}
+
 // ---- The drop preview ----
 
 void TDock::ShowInsertPreview(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) {
