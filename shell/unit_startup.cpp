@@ -25,6 +25,7 @@
 #include "widgets/factory.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/xp_themes.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -57,6 +58,7 @@ bool InitializeUnits() {
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
+  BindThemes();
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
@@ -71,6 +73,7 @@ void FinalizeUnits() {
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();
+    UnbindThemes();
     FinalizeHelp();
     FinalizeTablet();
     FinalizeTimers();
