@@ -8,7 +8,7 @@ TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 GENERATOR := -G Ninja
 
-.PHONY: setup run build test bench fuzz clean
+.PHONY: setup run build test bench fuzz fuzz-run clean
 
 setup:
 	@bash scripts/setup.sh
@@ -36,6 +36,12 @@ fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPICTAVO_FUZZ=ON -DPICTAVO_TESTS=ON -DPICTAVO_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$(ls fuzz/*_fuzzer.cpp | xargs -n1 basename | sed 's/\.cpp$$//')
+
+# Every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at a time, from the kept inputs.
+FUZZ_SECONDS ?= 240
+FUZZ_PARALLEL ?= 2
+fuzz-run: fuzz
+	bash scripts/fuzz_run.sh $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:
 	rm -rf build

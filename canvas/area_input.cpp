@@ -1,6 +1,10 @@
 // TArea: the pen history and the routing of mouse, pen, key, wheel, focus and
 // capture input to the current tool.
 #include "canvas/area.h"
+
+#include <algorithm>
+#include <climits>
+
 #include "canvas/task.h"
 #include "foundation/numbers.h"
 #include "platform/keys.h"
@@ -17,8 +21,13 @@ int32_t TArea::UpdateSamples() {
   s.Pressure = Tablet->Pressure;
   if (zw != 0 && zh != 0) {
     // 16.16 fixed point with a 64-bit product: W shl 16 stays below 2^31.
-    s.X = static_cast<int32_t>(int64_t(Tablet->X - ImageRect.Left) * (int64_t(w) << 16) / zw);
-    s.Y = static_cast<int32_t>(int64_t(Tablet->Y - ImageRect.Top) * (int64_t(h) << 16) / zh);
+    // Far outside a zoomed-out large picture the position is clamped to the
+    // 16.16 range (pixels -32768..32767) rather than wrapping.
+    auto fixed = [](int64_t value) {
+      return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    s.X = fixed(int64_t(Tablet->X - ImageRect.Left) * (int64_t(w) << 16) / zw);
+    s.Y = fixed(int64_t(Tablet->Y - ImageRect.Top) * (int64_t(h) << 16) / zh);
   }
   TPenSample& newest = Samples[3];
   if (s.ScreenX == newest.ScreenX && s.ScreenY == newest.ScreenY && s.X == newest.X && s.Y == newest.Y) {

@@ -436,7 +436,9 @@ void PaintPicture(TPixels* pixels) {
   PaintZoomedPicture(pixels, c, v, frame);
 }
 
-void PaintSymmetryAxes(TPixels* pixels) {
+void PaintSymmetryAxes(TPixels* pixels) { PaintSymmetryAxesWith(pixels, AxisDarken, AxisLighten); }
+
+void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const TChannelTable& lighten) {
   if (!pixels || !Area || !Editor || !Editor->IsSymmetry || ImagesUpdating() || !Images->CurrentFrame) return;
   TArea* a = Area;
   const TRect& ir = a->ImageRect;
@@ -450,7 +452,7 @@ void PaintSymmetryAxes(TPixels* pixels) {
   const int32_t wx = axisXPix + 1, hy = axisYPix + 1;
   const int32_t ax = MulDiv64(wx, a->Zoom, 200) + ir.Left, ay = MulDiv64(hy, a->Zoom, 200) + ir.Top;
   const int32_t t = a->Zoom >= 1200 ? 2 : 1;
-  const uint8_t* table = (IsLightPaper(Images->CurrentFrame->PaperColor) ? AxisDarken : AxisLighten).data();
+  const uint8_t* table = (IsLightPaper(Images->CurrentFrame->PaperColor) ? darken : lighten).data();
   if (s->IsHorz) pixels->MapChannels({ir.Left, ay, ir.Right, ay + t}, table);
   if (s->IsVert) pixels->MapChannels({ax, ir.Top, ax + t, ir.Bottom}, table);
 }

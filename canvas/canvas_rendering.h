@@ -65,5 +65,7 @@ void ComposePictureDisplay();
 void PaintPicture(TPixels* pixels);
 // The paint tools' symmetry axes over the client buffer.
 void PaintSymmetryAxes(TPixels* pixels);
+// The same axes mapped through Darken on light paper and Lighten on dark paper.
+void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const TChannelTable& lighten);
 // The navigator's thumbnail: the paper and the picture stretched into Rect.
 void PaintPictureThumbnail(TPixels* pixels, const TRect& rect);

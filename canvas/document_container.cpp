@@ -12,12 +12,14 @@
 #include "document/native_format.h"
 #include "document/safe_file_save.h"
 #include "foundation/command_line.h"
+#include "foundation/load_notes.h"
 #include "foundation/messages.h"
 #include "foundation/paths.h"
 #include "foundation/text_tables.h"
 #include "foundation/txt_consts.h"
 #include "foundation/undo.h"
 #include "platform/dialogs.h"
+#include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/streams.h"
@@ -87,6 +89,33 @@ std::string FolderOf(const std::string& fileName) {
 // Shows the exception being handled, as the application does at its loop.
 void ShowCurrentError() {
   if (Application) Application->HandleException(nullptr);
+}
+
+// Says why File did not open, naming it; called inside a catch.
+void ShowOpenError(const std::string& fileName) {
+  try {
+    throw;
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    // Shown the way every error is, with the file named first.
+    try {
+      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + e.Message);
+    } catch (...) {
+      ShowCurrentError();
+    }
+  } catch (...) {
+    ShowCurrentError();
+  }
+}
+
+// After a load: tells what the readers had to leave out of File, so that
+// saving does not write the damage back unknowingly.
+void ShowLoadDamage(const std::string& fileName) {
+  const std::vector<std::string> notes = TakeLoadNotes();
+  if (notes.empty()) return;
+  std::string text = FormatText(txtFileDamaged, fileName);
+  for (const std::string& note : notes) text += "\n" + note;
+  MessageDlg(text, mtWarning, TMsgDlgButtons{mbOK});
 }
 
 // Every image deleted and one new default image made, unmodified and untouched.
@@ -227,13 +256,15 @@ void ReduceToFirstFrame(const std::string& fileName) {
 
 void OpenOnePicture(const std::string& fileName) {
   if (!CloseImages(true)) return;
+  ClearLoadNotes();
   try {
     Images->LoadFromFile(fileName, false);
   } catch (...) {
-    ShowCurrentError();
+    ShowOpenError(fileName);
     if (IsOnePicture) ResetToNewImage();
     return;
   }
+  ShowLoadDamage(fileName);
   if (IsOnePicture) ReduceToFirstFrame(fileName);
   TUpdateScope scope(*Images->Changes);
   std::string title;
@@ -251,12 +282,14 @@ void OpenFiles(const std::vector<std::string>& files) {
   TImage* untouched =
       Images->CurrentImage && Images->CurrentImage->IsUntouched ? Images->CurrentImage : nullptr;
   for (const std::string& file : files) {
+    ClearLoadNotes();
     try {
       Images->LoadFromFile(file, true);
     } catch (...) {
-      ShowCurrentError();
+      ShowOpenError(file);
       return;
     }
+    ShowLoadDamage(file);
     if (FileHistory) FileHistory->AddFile(file);
     // The empty start image gives way once a file took its place.
     if (untouched) {

@@ -7,6 +7,7 @@
 #include "brushes/painter.h"
 #include "canvas/area.h"
 #include "canvas/canvas_rendering.h"
+#include "canvas/tool_cursors.h"
 #include "document/document_changes.h"
 #include "document/frames.h"
 #include "document/image_list.h"
@@ -44,38 +45,12 @@ void RecomposeWhole() {
 // A white cross 17 pixels across with a hollow centre and a black outline,
 // and a soft shadow when the system draws cursor shadows.
 TCursorImage MakePaintCursorImage(bool shadow) {
-  constexpr int32_t size = 20, centre = 8;
-  TCursorImage image;
-  image.Width = size;
-  image.Height = size;
-  image.HotSpot = TPoint{centre, centre};
-  image.Bits.assign(size_t(size) * size * 4, 0);
-  auto put = [&](int32_t x, int32_t y, uint8_t value, uint8_t alpha) {
-    if (x < 0 || y < 0 || x >= size || y >= size) return;
-    uint8_t* p = &image.Bits[(size_t(size - 1 - y) * size + size_t(x)) * 4];
-    if (p[3] >= alpha) return;
-    p[0] = p[1] = p[2] = value;
-    p[3] = alpha;
-  };
-  auto onCross = [&](int32_t x, int32_t y) {
+  constexpr int32_t centre = 8;
+  auto onCross = [](int32_t x, int32_t y) {
     const int32_t dx = std::abs(x - centre), dy = std::abs(y - centre);
     return (dx == 0 && dy >= 2 && dy <= 8) || (dy == 0 && dx >= 2 && dx <= 8);
   };
-  for (int32_t y = 0; y < size; ++y)
-    for (int32_t x = 0; x < size; ++x) {
-      if (onCross(x, y)) {
-        put(x, y, 255, 255);
-        continue;
-      }
-      bool outline = false;
-      for (int32_t oy = -1; oy <= 1 && !outline; ++oy)
-        for (int32_t ox = -1; ox <= 1 && !outline; ++ox) outline = onCross(x + ox, y + oy);
-      if (outline)
-        put(x, y, 0, 255);
-      else if (shadow && onCross(x - 2, y - 2))
-        put(x, y, 0, 80);
-    }
-  return image;
+  return MakeOutlinedCursorImage(20, TPoint{centre, centre}, onCross, 255, 0, shadow);
 }
 
 }  // namespace

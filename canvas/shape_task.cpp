@@ -8,6 +8,7 @@
 #include "foundation/geometry.h"
 #include "platform/timer.h"
 #include "raster/pixels.h"
+#include "widgets/mouse_handler.h"
 
 TShapeTask* ShapeTimerOwner = nullptr;
 
@@ -47,6 +48,8 @@ TPoint TShapeTask::NewestPixel() {
   const TPenSample& s = Area->Samples[3];
   return TPoint{s.X >> 16, s.Y >> 16};
 }
+
+bool TShapeTask::IsPointerInArea() { return Area && MouseHandler()->Hot == Area; }
 
 bool TShapeTask::IsSprayNib() { return SprayNib && Editor->Nib == static_cast<TNib*>(SprayNib); }
 
@@ -152,8 +155,11 @@ void TShapeTask::Activate() {
   const TPoint p = NewestPixel();
   CursorX = p.X;
   CursorY = p.Y;
-  ShowCursor();
-  FlushCursor();
+  // Before the pointer has been inside, the newest sample is no place of its.
+  if (IsPointerInArea()) {
+    ShowCursor();
+    FlushCursor();
+  }
   TakeTimer();
 }
 
@@ -177,7 +183,7 @@ void TShapeTask::DoBeginOperation() {
 
 void TShapeTask::DoCancelOperation() {
   TPaintTask::DoCancelOperation();
-  if (!IsCursorShown && IsCurrent && !Area->IsSettingTask) {
+  if (!IsCursorShown && IsCurrent && !Area->IsSettingTask && IsPointerInArea()) {
     ShowCursor();
     FlushCursor();
   }
@@ -185,7 +191,7 @@ void TShapeTask::DoCancelOperation() {
 
 void TShapeTask::DoFinishOperation() {
   TPaintTask::DoFinishOperation();
-  if (!IsCursorShown && IsCurrent && !Area->IsSettingTask) {
+  if (!IsCursorShown && IsCurrent && !Area->IsSettingTask && IsPointerInArea()) {
     ShowCursor();
     FlushCursor();
   }
@@ -193,7 +199,7 @@ void TShapeTask::DoFinishOperation() {
 
 void TShapeTask::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TPaintTask::MouseMove(shift, x, y);
-  if (!IsBusy && !IsCursorShown) {
+  if (!IsBusy && !IsCursorShown && IsPointerInArea()) {
     ShowCursor();
     FlushCursor();
   }

@@ -1,7 +1,7 @@
 #pragma once
 // TShapeTask: the base of every tool that paints with the current brush (free
-// hand, rays, shapes, fills). While no operation runs it previews the nib's
-// dab under the pointer; it shows the paint cursor, records itself as the
+// hand, rays, shapes, fills). While no operation runs and the pointer is over
+// the area it previews the nib's dab under the pointer; it shows the paint cursor, records itself as the
 // area's last shape tool and owns, while current, the one timer the drawing
 // tools share.
 #include <cstdint>
@@ -50,6 +50,9 @@ class TShapeTask : public TPaintTask {
  protected:
   // The newest pen sample's picture pixel.
   static TPoint NewestPixel();
+  // The pointer is over the area's client (the area is the hot object): the
+  // preview shows only then, and entering shows it.
+  static bool IsPointerInArea();
   // The current nib is the spray nib.
   static bool IsSprayNib();
 

@@ -25,13 +25,12 @@
 #include "platform/metafile.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
+#include "raster/picture_limits.h"
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"
 #include "raster/png_image.h"
 
 namespace {
-
-constexpr int32_t MaxPictureSide = 16384;
 
 std::string FullPath(const std::string& fileName) {
   return std::filesystem::absolute(std::filesystem::path(fileName)).lexically_normal().string();
@@ -56,41 +55,36 @@ void CheckStoredSize(TStream& stream) {
     w = int32_t(uint32_t(h[18]) | uint32_t(h[19]) << 8 | uint32_t(h[20]) << 16 | uint32_t(h[21]) << 24);
     ht = int32_t(uint32_t(h[22]) | uint32_t(h[23]) << 8 | uint32_t(h[24]) << 16 | uint32_t(h[25]) << 24);
   }
-  if (w < 0) w = -w;
-  if (ht < 0) ht = -ht;
-  if (w > MaxPictureSide || ht > MaxPictureSide) RaiseError(txtPictureTooLarge, std::string());
+  CheckPictureSize(w, ht);
 }
 
-// Reads one picture of Kind; the caller owns the result.
+// The same limits as opening a document, for a picture taken from a file.
+void CheckPictureOf(const TGraphic& picture) { CheckPictureSize(picture.GetWidth(), picture.GetHeight()); }
+
+// Runs a read so that only the program's own errors leave it.
+template <typename TRead>
+void Guarded(TRead&& read) {
+  GuardReader(read, FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                          : txtLoadFormatError,
+                               std::string())
+                        .c_str());
+}
+
+// Reads one picture of Kind through its loader; the caller owns the result.
 std::unique_ptr<TGraphic> ReadSinglePicture(TFileKind kind, TStream& stream) {
   switch (kind) {
-    case fkBMP: {
-      auto dib = std::make_unique<TDIB>();
-      dib->LoadFromStream(stream);
-      return dib;
-    }
-    case fkDIB: {
-      // TPixels limits its own size, so the file's size is checked before it is read.
-      CheckStoredSize(stream);
-      auto p = std::make_unique<TPixels>();
-      p->LoadFromStream(stream);
-      return p;
-    }
+    case fkBMP:
+      return LoadBitmap(stream);
+    case fkDIB:
+      return LoadDIB(stream);
     case fkJPEG:
       return LoadJPEG(stream);
-    case fkMetafile: {
-      auto m = std::make_unique<TMetafile>();
-      m->Enhanced = true;
-      m->LoadFromStream(stream);
-      return m;
-    }
+    case fkMetafile:
+      return LoadMetafile(stream);
     case fkTGA:
       return LoadTGA(stream);
-    case fkPNG: {
-      auto png = std::make_unique<TPNGImage>();
-      png->LoadFromStream(stream);
-      return png;
-    }
+    case fkPNG:
+      return LoadPNG(stream);
     default:
       RaiseLoadFormatError(std::string());
   }
@@ -128,8 +122,8 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   list.Changes->BeginUpdate();
   try {
     std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+    CheckPictureOf(*picture);
     const int32_t w = picture->GetWidth(), h = picture->GetHeight();
-    if (w > MaxPictureSide || h > MaxPictureSide) RaiseError(txtPictureTooLarge, std::string());
     auto image = std::make_unique<TImage>();
     image->SetIsHeading(false);
     image->InsertNewPhase(0, true, nfBlank);
@@ -288,6 +282,9 @@ bool HoldsWholeImage(TFileKind kind, const TImage& image) {
 }  // namespace
 
 void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
+  // A folder is a folder, whatever its name ends with.
+  std::error_code error;
+  if (std::filesystem::is_directory(fileName, error)) RaiseError(txtOpenFolder, std::string());
   const int32_t k = FileTypeOf(fileName);
   if (k < 0 || !FileTypes[k].CanLoad) {
     const std::string e = FileExtensionUpper(fileName);
@@ -300,10 +297,10 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   try {
     const std::string path = FullPath(fileName);
     const int32_t n0 = GetImageCount();
-    {
+    Guarded([&] {
       TFileStream stream(path, fmOpenRead);
       ReadInto(*this, FileTypes[k].Kind, stream, options);
-    }
+    });
     const int32_t added = GetImageCount() - n0;
     for (int32_t i = 0; i < added; ++i) {
       TImage* image = GetImage(options.ImageIndex + i);
@@ -360,36 +357,153 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
   Changes->EndUpdate();
 }
 
-TObject* LoadFileAsImages(const std::string& fileName) {
+// ---- The stream loaders ----
+
+std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
+  // The picture limit is said before the DIB reader meets its own, larger one.
+  CheckStoredSize(stream);
+  auto dib = std::make_unique<TDIB>();
+  dib->LoadFromStream(stream);
+  return dib;
+}
+
+std::unique_ptr<TPixels> LoadDIB(TStream& stream) {
+  // TPixels limits its own size, so the file's size is checked before it is read.
+  CheckStoredSize(stream);
+  auto p = std::make_unique<TPixels>();
+  p->LoadFromStream(stream);
+  return p;
+}
+
+std::unique_ptr<TMetafile> LoadMetafile(TStream& stream) {
+  auto m = std::make_unique<TMetafile>();
+  m->Enhanced = true;
+  m->LoadFromStream(stream);
+  return m;
+}
+
+std::unique_ptr<TPNGImage> LoadPNG(TStream& stream) {
+  auto png = std::make_unique<TPNGImage>();
+  png->LoadFromStream(stream);
+  return png;
+}
+
+namespace {
+
+// A copy of the first frame's picture of the first image; nil without one.
+std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
+  if (list.GetImageCount() == 0) return nullptr;
+  const TImage* image = list.GetImage(0);
+  if (image->GetPhaseCount() == 0 || image->GetPhase(0)->GetFrameCount() == 0) return nullptr;
+  return std::unique_ptr<TPixels>(CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture));
+}
+
+// A copy of the first record's picture of a multi-picture file; nil without one.
+std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
+  std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, true);
+  if (frames->Count() == 0) return nullptr;
+  TAnimationFrame record;
+  frames->GetFrame(0, record);
+  return std::unique_ptr<TPixels>(CopyPixels(record.Image));
+}
+
+}  // namespace
+
+std::unique_ptr<TImages> LoadNativeAsImages(TStream& stream) { return LoadAsImageList(fkPVX, stream, false); }
+std::unique_ptr<TPixels> LoadNativeFirstFrame(TStream& stream) {
+  return FirstFramePicture(*LoadAsImageList(fkPVX, stream, true));
+}
+std::unique_ptr<TImages> LoadQVWAsImages(TStream& stream) { return LoadAsImageList(fkQVW, stream, false); }
+std::unique_ptr<TPixels> LoadQVWFirstFrame(TStream& stream) {
+  return FirstFramePicture(*LoadAsImageList(fkQVW, stream, true));
+}
+std::unique_ptr<TImages> LoadGIFAsImages(TStream& stream) { return LoadAsImageList(fkGIF, stream, false); }
+std::unique_ptr<TPixels> LoadGIFFirstFrame(TStream& stream) { return FirstAnimationPicture(fkGIF, stream); }
+std::unique_ptr<TImages> LoadICOAsImages(TStream& stream) { return LoadAsImageList(fkICO, stream, false); }
+std::unique_ptr<TPixels> LoadICOFirstFrame(TStream& stream) { return FirstAnimationPicture(fkICO, stream); }
+std::unique_ptr<TImages> LoadCURAsImages(TStream& stream) { return LoadAsImageList(fkCUR, stream, false); }
+std::unique_ptr<TPixels> LoadCURFirstFrame(TStream& stream) { return FirstAnimationPicture(fkCUR, stream); }
+std::unique_ptr<TImages> LoadANIAsImages(TStream& stream) { return LoadAsImageList(fkANI, stream, false); }
+std::unique_ptr<TPixels> LoadANIFirstFrame(TStream& stream) { return FirstAnimationPicture(fkANI, stream); }
+
+namespace {
+
+// The whole file by its kind's loader: a document list or a graphic.
+std::unique_ptr<TObject> LoadStreamAsImages(TFileKind kind, TStream& stream) {
+  switch (kind) {
+    case fkPVX:
+    case fkQVF:
+    case fkIMP:
+      return LoadNativeAsImages(stream);
+    case fkQVW:
+      return LoadQVWAsImages(stream);
+    case fkGIF:
+      return LoadGIFAsImages(stream);
+    case fkICO:
+      return LoadICOAsImages(stream);
+    case fkCUR:
+      return LoadCURAsImages(stream);
+    case fkANI:
+      return LoadANIAsImages(stream);
+    default: {
+      std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+      CheckPictureOf(*picture);
+      return picture;
+    }
+  }
+}
+
+// The first picture by its kind's loader.
+std::unique_ptr<TGraphic> LoadStreamFirstPicture(TFileKind kind, TStream& stream) {
+  switch (kind) {
+    case fkPVX:
+    case fkQVF:
+    case fkIMP:
+      return LoadNativeFirstFrame(stream);
+    case fkQVW:
+      return LoadQVWFirstFrame(stream);
+    case fkGIF:
+      return LoadGIFFirstFrame(stream);
+    case fkICO:
+      return LoadICOFirstFrame(stream);
+    case fkCUR:
+      return LoadCURFirstFrame(stream);
+    case fkANI:
+      return LoadANIFirstFrame(stream);
+    default: {
+      std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+      CheckPictureOf(*picture);
+      return picture;
+    }
+  }
+}
+
+TObject* ReadFileAsImages(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return nullptr;
-  const TFileKind kind = FileTypes[k].Kind;
   TFileStream stream(fileName, fmOpenRead);
-  if (IsNativeKind(kind) || kind == fkQVW || IsMultiPictureKind(kind))
-    return LoadAsImageList(kind, stream, false).release();
-  return ReadSinglePicture(kind, stream).release();
+  return LoadStreamAsImages(FileTypes[k].Kind, stream).release();
+}
+
+TGraphic* ReadFileAsGraphic(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0) return nullptr;
+  TFileStream stream(fileName, fmOpenRead);
+  return LoadStreamFirstPicture(FileTypes[k].Kind, stream).release();
+}
+
+}  // namespace
+
+TObject* LoadFileAsImages(const std::string& fileName) {
+  TObject* result = nullptr;
+  Guarded([&] { result = ReadFileAsImages(fileName); });
+  return result;
 }
 
 TGraphic* LoadFileAsGraphic(const std::string& fileName) {
-  const int32_t k = FileTypeOf(fileName);
-  if (k < 0) return nullptr;
-  const TFileKind kind = FileTypes[k].Kind;
-  TFileStream stream(fileName, fmOpenRead);
-  if (IsNativeKind(kind) || kind == fkQVW) {
-    std::unique_ptr<TImages> list = LoadAsImageList(kind, stream, true);
-    if (list->GetImageCount() == 0) return nullptr;
-    TImage* image = list->GetImage(0);
-    if (image->GetPhaseCount() == 0 || image->GetPhase(0)->GetFrameCount() == 0) return nullptr;
-    return CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture);
-  }
-  if (IsMultiPictureKind(kind)) {
-    std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, true);
-    if (frames->Count() == 0) return nullptr;
-    TAnimationFrame record;
-    frames->GetFrame(0, record);
-    return CopyPixels(record.Image);
-  }
-  return ReadSinglePicture(kind, stream).release();
+  TGraphic* result = nullptr;
+  Guarded([&] { result = ReadFileAsGraphic(fileName); });
+  return result;
 }
 
 TPixels* LoadFileAsPixels(const std::string& fileName) {

@@ -2,11 +2,18 @@
 // Whole picture files for the rest of the program: as documents or a single
 // graphic, as the first picture, or as the first picture in a TPixels. Each
 // returns a new object the caller frees, or nil for an unknown extension.
+// Pictures are held to the limits of opening a document (16384 x 16384).
+#include <memory>
 #include <string>
 
 class TObject;
 class TGraphic;
 class TPixels;
+class TImages;
+class TDIB;
+class TMetafile;
+class TPNGImage;
+class TStream;
 
 // A TImages for native, QVW, GIF, ICO, CUR and ANI files; a graphic otherwise
 // (TDIB, TPixels, TPNGImage, TMetafile). Callers tell them apart by class.
@@ -15,3 +22,24 @@ TObject* LoadFileAsImages(const std::string& fileName);
 TGraphic* LoadFileAsGraphic(const std::string& fileName);
 // The first picture as a TPixels; nil when the file holds none.
 TPixels* LoadFileAsPixels(const std::string& fileName);
+
+// The loaders of one kind each, reading a whole file from Stream. The
+// ...AsImages ones give a document list made as opening the file makes it;
+// the ...FirstFrame ones a copy of the first picture, nil when there is none.
+// LoadJPEG and LoadTGA live with their readers.
+std::unique_ptr<TImages> LoadNativeAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadNativeFirstFrame(TStream& stream);
+std::unique_ptr<TImages> LoadQVWAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadQVWFirstFrame(TStream& stream);
+std::unique_ptr<TDIB> LoadBitmap(TStream& stream);
+std::unique_ptr<TPixels> LoadDIB(TStream& stream);
+std::unique_ptr<TImages> LoadGIFAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadGIFFirstFrame(TStream& stream);
+std::unique_ptr<TImages> LoadICOAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadICOFirstFrame(TStream& stream);
+std::unique_ptr<TImages> LoadCURAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadCURFirstFrame(TStream& stream);
+std::unique_ptr<TMetafile> LoadMetafile(TStream& stream);
+std::unique_ptr<TImages> LoadANIAsImages(TStream& stream);
+std::unique_ptr<TPixels> LoadANIFirstFrame(TStream& stream);
+std::unique_ptr<TPNGImage> LoadPNG(TStream& stream);

@@ -3,6 +3,7 @@
 // Assigning ColorFormat notifies nobody: a writer that wants colour gadgets and
 // hints to refresh calls ColorFormatChanges->Changed afterwards.
 #include <cstdint>
+#include <string>
 
 class TChanges;
 
@@ -19,6 +20,10 @@ extern TColorFormat ColorFormat;
 // the designer subscribe to; exists between InitializeColorFormats and
 // FinalizeColorFormats.
 extern TChanges* ColorFormatChanges;
+
+// A channel byte (0..255) in the current format: "128", "$80", or the
+// percent of the full range, "50%" (255 is "100%").
+std::string FormatColorByte(uint8_t value);
 
 void InitializeColorFormats();
 void FinalizeColorFormats();

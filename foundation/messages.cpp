@@ -19,7 +19,12 @@ bool IsDroppedAfter(char c) { return c == ' ' || c == '"' || c == '\''; }
 std::string FormatText(const std::string& templ, const std::string& arg) {
   size_t percent = templ.find('%');
   if (percent == std::string::npos) return templ;
-  if (!arg.empty()) return templ.substr(0, percent) + arg + templ.substr(percent + 1);
+  if (!arg.empty()) {
+    // A sentence put into a sentence keeps one full stop, not two.
+    size_t rest = percent + 1;
+    if (arg.back() == '.' && rest < templ.size() && templ[rest] == '.') ++rest;
+    return templ.substr(0, percent) + arg + templ.substr(rest);
+  }
 
   size_t left = percent;
   while (left > 0 && IsDroppedBefore(templ[left - 1])) --left;

@@ -41,7 +41,7 @@
   X(txtBitmapCreateError, "Cannot create a picture of this size.")                  \
   X(txtUnsupportedFormat, "This picture format is not supported: %.")               \
   X(txtLoadFormatError, "The file is damaged or not in a known format: %.")         \
-  X(txtPictureTooLarge, "The picture is too large: %.")                             \
+  X(txtPictureTooLarge, "The picture is too large (%): a picture is at most 16384 x 16384 pixels.") \
   X(txtCannotSave, "Cannot save the file %.")                                       \
   X(txtNothingSelected, "Nothing is selected: %.")                                  \
   X(txtGIFError, "The GIF picture is damaged: %.")                                  \
@@ -175,7 +175,7 @@
   X(txtKeyPause, "Pause")                                                           \
   X(txtKeyNumPad, "Num")                                                            \
   X(txtKeyFunction, "F")                                                            \
-  X(txtKeyCode, "Key")                                                              \
+  X(txtKeyCode, "Key ")                                                             \
   /* File dialogs with preview */                                                   \
   X(txtDialogLookIn, "Look &in:")                                                   \
   X(txtDialogFileName, "File &name:")                                               \
@@ -238,9 +238,36 @@
   /* Stamps */                                                                      \
   X(txtAllStamps, "(All stamps)")                                                   \
   X(txtUndoStamping, "stamping")                                                    \
+  /* More save-dialog filter pairs, offered after the ones above */                 \
+  X(txtSaveFilterGIF, "GIF picture (*.gif)")                                        \
+  X(txtSaveFilterGIFPatterns, "*.gif")                                              \
+  X(txtSaveFilterTGA, "Targa picture (*.tga)")                                      \
+  X(txtSaveFilterTGAPatterns, "*.tga")                                              \
+  X(txtSaveFilterJPEG, "JPEG picture (*.jpg, *.jpeg)")                              \
+  X(txtSaveFilterJPEGPatterns, "*.jpg;*.jpeg")                                      \
+  X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")             \
+  /* Short-cut capture dialog */                                                    \
+  X(txtShortCutFormCaption, "Define short-cut")                                     \
+  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")             \
   /* Factories */                                                                   \
   X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
-  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")
+  X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")                  \
+  /* Selection tool */                                                              \
+  X(txtSelectionModeDefine, "mark a rectangle")                                     \
+  X(txtSelectionModeResize, "resize")                                               \
+  X(txtSelectionModeRotate, "rotate")                                               \
+  X(txtSelectionModeSkew, "skew")                                                   \
+  X(txtSelectionDamaged, "The selection on the clipboard is damaged.")              \
+  /* Text tool */                                                                   \
+  X(txtUndoText, "writing text")                                                      \
+  /* Opening files: what is wrong, naming the file */                               \
+  X(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.") \
+  X(txtOpenFileFailed, "Cannot open \"%\":")                                          \
+  X(txtOpenFolder, "It is a folder, not a picture file.")                          \
+  X(txtFileDamaged, "The file \"%\" is damaged; what could be read of it is open, and saving writes it as it is now:") \
+  X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
+  X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
+  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

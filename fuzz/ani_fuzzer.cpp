@@ -1,22 +1,36 @@
-// Hands arbitrary bytes to the animated cursor reader. Errors are fine;
-// crashes, overruns and huge allocations are not.
+// Hands arbitrary bytes to the animated cursor reader, then, for what reads,
+// to the loaders that open it as a document and take its first frame.
+// Errors are fine; crashes, overruns and huge allocations are not.
 #include <cstddef>
 #include <cstdint>
 
+#include "document/file_loader.h"
 #include "document/formats/ani_reader.h"
-#include "platform/exceptions.h"
+#include "document/image_list.h"
+#include "fuzz/program_steps.h"
 #include "platform/streams.h"
+#include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t(1) << 20)) return 0;
+  fuzz_steps::EnsureTexts();
   TMemoryStream stream;
-  if (size) stream.WriteBuffer(data, int32_t(size));
-  stream.SetPosition(0);
-  try {
+  fuzz_steps::Fill(stream, data, size);
+  bool read = false;
+  fuzz_steps::Try([&] {
     TANI ani;
     ani.BudgetLimit = int64_t(1) << 26;
     ani.LoadANI(stream);
-  } catch (const Exception&) {
-  }
+    read = true;
+  });
+  if (!read) return 0;
+  fuzz_steps::Try([&] {
+    fuzz_steps::Fill(stream, data, size);
+    fuzz_steps::UseImages(LoadANIAsImages(stream).get());
+  });
+  fuzz_steps::Try([&] {
+    fuzz_steps::Fill(stream, data, size);
+    fuzz_steps::UsePicture(LoadANIFirstFrame(stream).get());
+  });
   return 0;
 }

@@ -1,12 +1,14 @@
 // Hands arbitrary bytes to the BMP and DIB readers: TDIB as a file and as a
 // bare DIB, TPixels as a file and as a packed DIB. Errors are fine; crashes,
 // overruns and huge allocations are not. What reads must also expand, decode
-// and write without trouble.
+// and write without trouble, and open as a document and as paper.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "document/file_loader.h"
+#include "fuzz/program_steps.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
@@ -66,5 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TPixelsStoredForms::ReadData(pixels, stream);
   } catch (const Exception&) {
   }
+  fuzz_steps::EnsureTexts();
+  fuzz_steps::Try([&] {
+    Fill(stream, data, size);
+    fuzz_steps::UsePicture(LoadBitmap(stream).get());
+  });
+  fuzz_steps::Try([&] {
+    Fill(stream, data, size);
+    fuzz_steps::UsePicture(LoadDIB(stream).get());
+  });
   return 0;
 }

@@ -1,25 +1,40 @@
-// Hands arbitrary bytes to the GIF reader. Errors are fine; crashes, overruns
-// and huge allocations are not. Screens past 4M pixels are left out: each
-// frame is a whole screen and would only measure memory.
+// Hands arbitrary bytes to the GIF reader, then, for what reads, to the
+// loaders that open it as a document and take its first frame. Errors are
+// fine; crashes, overruns and huge allocations are not. Screens past 4M
+// pixels are left out: each frame is a whole screen and would only measure
+// memory.
 #include <cstddef>
 #include <cstdint>
 
+#include "document/file_loader.h"
 #include "document/formats/gif_reader.h"
-#include "platform/exceptions.h"
+#include "document/image_list.h"
+#include "fuzz/program_steps.h"
 #include "platform/streams.h"
+#include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t(1) << 20)) return 0;
   if (size >= 10 && uint32_t(data[6] | (data[7] << 8)) * uint32_t(data[8] | (data[9] << 8)) > (1u << 22))
     return 0;
+  fuzz_steps::EnsureTexts();
   TMemoryStream stream;
-  if (size) stream.WriteBuffer(data, int32_t(size));
-  stream.SetPosition(0);
-  try {
+  fuzz_steps::Fill(stream, data, size);
+  bool read = false;
+  fuzz_steps::Try([&] {
     TGIF gif;
     gif.BudgetLimit = int64_t(1) << 26;
     gif.LoadGIF(stream);
-  } catch (const Exception&) {
-  }
+    read = true;
+  });
+  if (!read) return 0;  // the loaders would only meet the same error
+  fuzz_steps::Try([&] {
+    fuzz_steps::Fill(stream, data, size);
+    fuzz_steps::UseImages(LoadGIFAsImages(stream).get());
+  });
+  fuzz_steps::Try([&] {
+    fuzz_steps::Fill(stream, data, size);
+    fuzz_steps::UsePicture(LoadGIFFirstFrame(stream).get());
+  });
   return 0;
 }

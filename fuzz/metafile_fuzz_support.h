@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/file_loader.h"
+#include "fuzz/program_steps.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
@@ -18,7 +20,9 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
 
 // Loads the bytes as a metafile and plays what the reader accepts onto a
-// small canvas, straight and mirrored. Errors are fine.
+// small canvas, straight and mirrored, then opens it as the program does: a
+// document frame rendered at the metafile's own size (when that is small),
+// and a nib-sized rendering. Errors are fine.
 inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
   static const bool started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -41,6 +45,9 @@ inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
     canvas.StretchDraw(TRect{0, 0, Side, Side}, &metafile);
     canvas.StretchDraw(TRect{Side - 4, Side - 8, 4, 2}, &metafile);
     canvas.Flush();
+    fuzz_steps::EnsureTexts();
+    stream.SetPosition(0);
+    fuzz_steps::UsePicture(LoadMetafile(stream).get());
   } catch (const Exception&) {
   }
 }

@@ -1,14 +1,18 @@
 // Hands arbitrary bytes to the native document reader: as a document (whole
-// and first-only, as previews read it) and as a legacy QVW file. Errors are
+// and first-only, as previews read it, with every frame composed) and as a
+// legacy QVW file, also through the loaders' first frames. Errors are
 // fine; crashes, overruns, endless loops and huge allocations are not.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "document/file_loader.h"
 #include "document/image_list.h"
 #include "document/images.h"
 #include "document/native_format.h"
 #include "foundation/text_tables.h"
 #include "foundation/txt_consts.h"
+#include "fuzz/program_steps.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
@@ -34,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TLoadOptions options;
       options.IsFirstOnly = firstOnly;
       images.LoadFromStream(stream, options);
+      fuzz_steps::UseImages(&images);
     } catch (const Exception&) {
     }
   }
@@ -43,5 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.ReadLegacyQVW(stream, TLoadOptions{});
   } catch (const Exception&) {
   }
+  fuzz_steps::Try([&] {
+    Fill(stream, data, size);
+    std::unique_ptr<TPixels> first = LoadNativeFirstFrame(stream);
+  });
+  fuzz_steps::Try([&] {
+    Fill(stream, data, size);
+    std::unique_ptr<TPixels> first = LoadQVWFirstFrame(stream);
+  });
   return 0;
 }

@@ -1,7 +1,8 @@
 // Hands arbitrary bytes to the PNG reader (and what it read to the writer);
 // a damaged file must give an Exception, never a crash. Each input runs twice:
 // as it is, and with every chunk's CRC made right, so that mutations reach past
-// the CRC checks. Pictures whose header announces more than 16 million pixels
+// the CRC checks. What reads is also opened as a document and as paper.
+// Pictures whose header announces more than 16 million pixels
 // are skipped to keep the fuzzer fast: the reader's size limit is tested in
 // the unit tests.
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/program_steps.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/png_chunks.h"
@@ -25,6 +27,8 @@ void Run(const uint8_t* data, size_t size) {
     png.LoadFromStream(stream);
     TMemoryStream out;
     png.SaveToStream(out);
+    fuzz_steps::EnsureTexts();
+    fuzz_steps::UsePicture(&png);  // PNG to pixels, as opening and the paper do
   } catch (const Exception&) {
   }
 }

@@ -1,21 +1,19 @@
-// Hands arbitrary bytes to the TGA reader. Errors are fine; crashes, overruns
-// and huge allocations are not.
+// Hands arbitrary bytes to the TGA reader, then opens what it read as a
+// document and as paper. Errors are fine; crashes, overruns and huge
+// allocations are not.
 #include <cstddef>
 #include <cstdint>
 
 #include "document/formats/tga_reader.h"
-#include "platform/exceptions.h"
+#include "fuzz/program_steps.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t(1) << 20)) return 0;
+  fuzz_steps::EnsureTexts();
   TMemoryStream stream;
-  if (size) stream.WriteBuffer(data, int32_t(size));
-  stream.SetPosition(0);
-  try {
-    LoadTGA(stream);
-  } catch (const Exception&) {
-  }
+  fuzz_steps::Fill(stream, data, size);
+  fuzz_steps::Try([&] { fuzz_steps::UsePicture(LoadTGA(stream).get()); });
   return 0;
 }

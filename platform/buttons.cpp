@@ -47,6 +47,7 @@ std::string PlainCaption(const std::string& caption) {
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
   ControlStyle = csSetCaption | csOpaque | csDoubleClicks;
+  SetColor(clBtnFace);
   SetTabStop(true);
   SetBounds(0, 0, 75, 25);
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QObject>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr TClipboardFormat FirstRegistered = 0xC000;
 constexpr const char* BmpMime = "image/bmp";
+constexpr const char* PngMime = "image/png";
 constexpr const char* OwnMimePrefix = "application/x-pictavo-";
 
 std::vector<std::string>& RegisteredNames() {
@@ -92,6 +94,38 @@ void BmpFileToDib(const QByteArray& file, std::vector<uint8_t>& dib) {
              reinterpret_cast<const uint8_t*>(file.constData()) + file.size());
 }
 
+// Another program's picture as a packed 32-bit DIB of the program's own kind:
+// a 40-byte header, rows bottom-up, bytes blue, green, red and 255 - alpha
+// (so that the zero fourth byte most writers leave reads as opaque). False,
+// before anything is converted, for a picture larger than a picture can be.
+constexpr int32_t LargestPicture = 16384;
+bool ImageToDib(const QImage& source, std::vector<uint8_t>& dib) {
+  if (source.width() > LargestPicture || source.height() > LargestPicture) return false;
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  const int32_t w = image.width(), h = image.height();
+  dib.assign(40 + size_t(w) * size_t(h) * 4, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, uint32_t(w));
+  put32(8, uint32_t(h));
+  dib[12] = 1;
+  dib[14] = 32;
+  put32(20, uint32_t(size_t(w) * size_t(h) * 4));
+  uint8_t* out = dib.data() + 40;
+  for (int32_t y = h - 1; y >= 0; --y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int32_t x = 0; x < w; ++x, out += 4) {
+      out[0] = uint8_t(qBlue(row[x]));
+      out[1] = uint8_t(qGreen(row[x]));
+      out[2] = uint8_t(qRed(row[x]));
+      out[3] = uint8_t(255 - qAlpha(row[x]));
+    }
+  }
+  return true;
+}
+
 QClipboard* SystemClipboard() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   return QGuiApplication::clipboard();
@@ -149,6 +183,8 @@ std::string ClipboardFormatMimeType(TClipboardFormat format) {
       return "text/plain;charset=utf-8";
     case ClipboardDIBFormat:
       return BmpMime;
+    case ClipboardPNGFormat:
+      return PngMime;
     case CF_ENHMETAFILE:
       return "image/x-emf";
     case CF_METAFILEPICT:
@@ -169,7 +205,7 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   const QMimeData* data = clipboard->mimeData();
   if (!data) return false;
   if (data->hasFormat(QString::fromStdString(mime))) return true;
-  return format == ClipboardDIBFormat && data->hasImage();
+  return format == ClipboardDIBFormat && (data->hasImage() || data->hasFormat(PngMime));
 }
 
 bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
@@ -185,16 +221,21 @@ bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
       BmpFileToDib(data->data(type), out);
       return true;
     }
-    if (!data->hasImage()) return false;
     // Another program's picture in some other form: hand it on as a DIB.
-    QImage image = qvariant_cast<QImage>(data->imageData());
+    QImage image;
+    if (data->hasFormat(PngMime)) {
+      // The size from the header first: nothing larger than a picture is decoded.
+      QByteArray png = data->data(PngMime);
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer, "PNG");
+      const QSize size = reader.size();
+      if (size.width() > LargestPicture || size.height() > LargestPicture) return false;
+      image = reader.read();
+    }
+    if (image.isNull() && data->hasImage()) image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull()) return false;
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) return false;
-    BmpFileToDib(file, out);
-    return true;
+    return ImageToDib(image, out);
   }
   if (!data->hasFormat(type)) return false;
   QByteArray bytes = data->data(type);
@@ -208,7 +249,8 @@ TClipboardContent ReadClipboardContent() {
   QClipboard* clipboard = SystemClipboard();
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
   if (!data) return content;
-  std::vector<TClipboardFormat> formats = {CF_TEXT, ClipboardDIBFormat, CF_METAFILEPICT, CF_ENHMETAFILE};
+  std::vector<TClipboardFormat> formats = {CF_TEXT, ClipboardDIBFormat, ClipboardPNGFormat, CF_METAFILEPICT,
+                                           CF_ENHMETAFILE};
   for (size_t i = 0; i < RegisteredNames().size(); ++i)
     formats.push_back(FirstRegistered + static_cast<TClipboardFormat>(i));
   for (TClipboardFormat f : formats) {

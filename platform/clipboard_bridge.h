@@ -22,6 +22,9 @@ enum : TClipboardFormat {
   CF_ENHMETAFILE = 14,
 };
 constexpr TClipboardFormat ClipboardDIBFormat = 8;
+// A PNG file ("image/png"), the picture form most other programs read and
+// write; a number of our own, outside the classic and the registered ranges.
+constexpr TClipboardFormat ClipboardPNGFormat = 0x8000;
 
 // The number of a named format: the same name (ASCII case-blind) always gives
 // the same number, 0xC000 and up; '' gives 0.

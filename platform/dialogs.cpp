@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +47,13 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The patterns of a Qt name filter ("Icons (*.ico *.cur)" gives *.ico, *.cur).
+QStringList FilterPatterns(const QString& filter) {
+  int open = filter.lastIndexOf(QLatin1Char('(')), close = filter.lastIndexOf(QLatin1Char(')'));
+  QString list = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+  return list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 // The folder of a file name, for a dialog without an initial folder.
 QString FolderOf(const std::string& fileName) {
   if (fileName.empty()) return QString();
@@ -74,10 +82,47 @@ bool RunFileDialog(TOpenDialog& dialog) {
     int index = dialog.FilterIndex - 1;
     if (index >= 0 && index < filters.size()) box.selectNameFilter(filters[index]);
   }
-  if (!dialog.DefaultExt.empty()) box.setDefaultSuffix(ToQt(dialog.DefaultExt));
+  // A bare name gets the chosen filter's extension when it names one, else
+  // the default extension.
+  auto followFilter = [&box, &dialog, &filters](int index) {
+    QString suffix = ToQt(dialog.DefaultExt);
+    if (index >= 0 && index < filters.size()) {
+      QString pattern = FilterPatterns(filters[index]).value(0);
+      if (pattern.startsWith(QStringLiteral("*.")) && pattern.indexOf(QLatin1Char('*'), 2) < 0 &&
+          !pattern.contains(QLatin1Char('?')))
+        suffix = pattern.mid(2);
+    }
+    box.setDefaultSuffix(suffix);
+  };
+  followFilter(dialog.FilterIndex - 1);
+  QLineEdit* nameBox = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  dialog.TypedNameGetter = [&box, nameBox] {
+    if (nameBox) return nameBox->text().toStdString();
+    return QFileInfo(box.selectedFiles().value(0)).fileName().toStdString();
+  };
+  dialog.TypedNameSetter = [&box, nameBox](const std::string& typed) {
+    if (nameBox)
+      nameBox->setText(ToQt(typed));
+    else
+      box.selectFile(ToQt(typed));
+  };
+  QObject::connect(&box, &QFileDialog::filterSelected, [&dialog, &filters, followFilter](const QString& filter) {
+    int index = filters.indexOf(filter);
+    if (index < 0) return;
+    dialog.FilterIndex = index + 1;
+    followFilter(index);
+    dialog.TypeChanged();
+  });
   QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
+  struct TTypedNameReset {
+    TOpenDialog& Dialog;
+    ~TTypedNameReset() {
+      Dialog.TypedNameGetter = nullptr;
+      Dialog.TypedNameSetter = nullptr;
+    }
+  } reset{dialog};
   if (box.exec() != QDialog::Accepted) return false;
   QStringList chosen = box.selectedFiles();
   if (chosen.isEmpty()) return false;
@@ -189,6 +234,21 @@ bool TOpenDialog::Execute() {
   if (IsSaveDialog() && Files.size() > 1) Files.resize(1);
   FileName = Files.front();
   return true;
+}
+
+std::string TOpenDialog::GetTypedName() const {
+  if (TypedNameGetter) return TypedNameGetter();
+  size_t slash = FileName.find_last_of('/');
+  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+}
+
+void TOpenDialog::SetTypedName(const std::string& typed) {
+  if (TypedNameSetter) {
+    TypedNameSetter(typed);
+    return;
+  }
+  size_t slash = FileName.find_last_of('/');
+  FileName = (slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1)) + typed;
 }
 
 TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}

@@ -74,6 +74,17 @@ class TOpenDialog : public TComponent {
   virtual bool Execute();
   // Kind of the dialog, for the responder.
   virtual bool IsSaveDialog() const { return false; }
+  // The type-change notification: the user chose the filter FilterIndex
+  // while the dialog is up (a responder may call it too).
+  virtual void TypeChanged() {}
+  // The text of the file-name box while the dialog is up, and replacing it;
+  // with no dialog on the screen, the name part of FileName.
+  std::string GetTypedName() const;
+  void SetTypedName(const std::string& typed);
+
+  // Set by the running dialog for the two above.
+  std::function<std::string()> TypedNameGetter;
+  std::function<void(const std::string&)> TypedNameSetter;
 
  protected:
   std::string ClassName() const override { return "TOpenDialog"; }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's exception hierarchy, after the class library's: every failure
 // is an Exception carrying a formatted, user-readable message.
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -28,3 +29,20 @@ class EWriteError : public EStreamError { using EStreamError::EStreamError; };
 class EFileStreamError : public EStreamError { using EStreamError::EStreamError; };
 class EFCreateError : public EFileStreamError { using EFileStreamError::EFileStreamError; };
 class EFOpenError : public EFileStreamError { using EFileStreamError::EFileStreamError; };
+
+// Runs a reader's work and lets only the program's own exceptions out: a
+// standard-library failure inside it (no memory, a length past what a
+// container holds, ...) becomes EOutOfMemory or Exception(Invalid), so that
+// the caller's error handling always sees a load error.
+template <typename TInvalid = Exception, typename TRead>
+void GuardReader(TRead&& read, const char* invalid) {
+  try {
+    read();
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  } catch (const std::exception&) {
+    throw TInvalid(invalid);
+  }
+}

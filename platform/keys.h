@@ -129,3 +129,7 @@ uint32_t MapVirtualKeyToChar(uint16_t virtualKey);
 // tests and headless runs): the virtual key, the text it types, and Ctrl.
 class TWinControl;
 void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::string& text, bool ctrl = false);
+// Synthetic input, for tests: a press or release of a virtual key with Shift,
+// Ctrl and Alt held as given, delivered to Control's window as the window
+// system delivers keys.
+void SendSyntheticKey(TWinControl* control, bool press, uint16_t virtualKey, TShiftState shift);

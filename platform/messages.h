@@ -118,6 +118,8 @@ enum : uint32_t {
   BM_SETCHECK = 0x00F1,  // WParam: BST_*
   WM_COMMAND = 0x0111,  // WParam: id | notification code << 16 (BN_*, EN_*)
   WM_TIMER = 0x0113,
+  WM_HSCROLL = 0x0114,  // WParam: scroll request (SB_*) in the low word
+  WM_VSCROLL = 0x0115,
   WM_SYSCOMMAND = 0x0112,  // WParam: SC_*
   WM_MOUSEFIRST = 0x0200,
   WM_MOUSEMOVE = 0x0200,  // WParam: MK_*; LParam: client point

@@ -20,6 +20,51 @@ constexpr int32_t kMaxPictureSide = 16384;
 constexpr uint32_t kMaxObjects = 65535;
 constexpr uint32_t kMaxPoints = 1u << 22;
 
+// The part of Polygon inside Box, clipped edge by edge against the box's four
+// sides. Every point inside Box keeps its winding number, so a fill or region
+// made from the result is the same inside Box, whatever the far points.
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
+  for (const QPointF& p : polygon)
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return QPolygonF();
+  QPolygonF out = polygon;
+  for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
+    auto inside = [&](const QPointF& p) {
+      switch (side) {
+        case 0: return p.x() >= box.left();
+        case 1: return p.x() <= box.right();
+        case 2: return p.y() >= box.top();
+        default: return p.y() <= box.bottom();
+      }
+    };
+    auto cross = [&](const QPointF& a, const QPointF& b) {
+      const bool vertical = side < 2;
+      const double edge = side == 0 ? box.left() : side == 1 ? box.right() : side == 2 ? box.top() : box.bottom();
+      const double t = vertical ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+      return vertical ? QPointF(edge, a.y() + t * (b.y() - a.y())) : QPointF(a.x() + t * (b.x() - a.x()), edge);
+    };
+    QPolygonF in = out;
+    out.clear();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const QPointF& a = in[i];
+      const QPointF& b = in[(i + 1) % in.size()];
+      const bool ia = inside(a), ib = inside(b);
+      if (ia) out << a;
+      if (ia != ib) out << cross(a, b);
+    }
+  }
+  return out;
+}
+
+// Rect bounded by Box, in whole pixels; empty when nothing of it is inside.
+QRect BoundedRect(const QRectF& rect, const QRectF& box) {
+  const QRectF r = rect.normalized();
+  if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right()) ||
+      !std::isfinite(r.bottom()))
+    return QRect();
+  const QRectF c = r.intersected(box);
+  return c.isEmpty() ? QRect() : c.toAlignedRect();
+}
+
 QColor ColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // A device-independent bitmap of a record as a top-down image; null when its
@@ -219,6 +264,9 @@ struct TMetafilePlayer {
     P.setTransform(Base);
     P.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), Qt::IntersectClip);
     P.save();
+    // Nothing outside the target rectangle is ever drawn: every region the
+    // records make is cut to it (with a pixel to spare) before it is made.
+    Bounds = QRectF(rect.Left - 1, rect.Top - 1, rect.Width() + 2.0, rect.Height() + 2.0).normalized();
   }
   ~TMetafilePlayer() { P.restore(); }
 
@@ -379,11 +427,18 @@ struct TMetafilePlayer {
   }
 
   QRegion CanvasRegion(const QRectF& logical) const {
-    return QRegion(ToCanvas().mapRect(logical.normalized()).toAlignedRect());
+    return QRegion(BoundedRect(ToCanvas().mapRect(logical.normalized()), Bounds));
+  }
+
+  // The region a path encloses, cut to the target first.
+  QRegion PathRegion(const QPainterPath& path) const {
+    const QPolygonF polygon = ClipPolygon(ToCanvas().map(path).toFillPolygon(), Bounds);
+    if (polygon.size() < 3) return QRegion();
+    return QRegion(polygon.toPolygon(), path.fillRule());
   }
 
   void CombineClip(const QRegion& region, int mode) {
-    QRegion current = S.Clipped ? S.Clip : QRegion(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    QRegion current = S.Clipped ? S.Clip : QRegion(Bounds.toAlignedRect());
     switch (mode) {
       case 1:
         S.Clip = current.intersected(region);
@@ -967,7 +1022,7 @@ struct TMetafilePlayer {
         path.setFillRule(S.FillRule);
         CurrentPath = QPainterPath();
         InPath = false;
-        CombineClip(QRegion(ToCanvas().map(path).toFillPolygon().toPolygon(), S.FillRule), r.S32(8));
+        CombineClip(PathRegion(path), r.S32(8));
         break;
       }
       case 75: {
@@ -1056,7 +1111,8 @@ struct TMetafilePlayer {
     for (uint32_t i = 0; i < count; ++i) {
       size_t p = at + 32 + size_t(i) * 16;
       QRectF rect = Box(r.S32(p), r.S32(p + 4), r.S32(p + 8), r.S32(p + 12));
-      region += t.mapRect(rect).toAlignedRect();
+      const QRect bounded = BoundedRect(t.mapRect(rect), Bounds);
+      if (!bounded.isEmpty()) region += bounded;
     }
     return region;
   }
@@ -1323,6 +1379,7 @@ struct TMetafilePlayer {
   QPainter& P;
   QTransform Base;
   QTransform FrameToRect;
+  QRectF Bounds;  // the target rectangle with a pixel to spare, canvas coordinates
   double PxPerMmX = 96 / 25.4, PxPerMmY = 96 / 25.4;
   TDCState S;
   std::vector<TDCState> Saved;

@@ -1327,3 +1327,44 @@ void StartSystemMove(TWinControl* control, int32_t hit) {
       break;
   }
 }
+
+void SendSyntheticKey(TWinControl* control, bool press, uint16_t virtualKey, TShiftState shift) {
+  QWidget* w = QtWidget(control);
+  if (!w) return;
+  Qt::KeyboardModifiers modifiers;
+  if (shift.Contains(ssShift)) modifiers |= Qt::ShiftModifier;
+  if (shift.Contains(ssCtrl)) modifiers |= Qt::ControlModifier;
+  if (shift.Contains(ssAlt)) modifiers |= Qt::AltModifier;
+  const uint16_t vk = virtualKey;
+  int key = 0;
+  quint32 scanCode = 0;
+  if (vk >= 'A' && vk <= 'Z') {
+    key = Qt::Key_A + (vk - 'A');
+  } else if (vk >= '0' && vk <= '9') {
+    key = Qt::Key_0 + (vk - '0');
+  } else if (vk >= VK_F1 && vk <= VK_F24) {
+    key = Qt::Key_F1 + (vk - VK_F1);
+  } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+    key = Qt::Key_0 + (vk - VK_NUMPAD0);
+    modifiers |= Qt::KeypadModifier;
+  } else {
+    static constexpr std::pair<uint16_t, int> keypad[] = {{VK_MULTIPLY, Qt::Key_Asterisk},
+                                                          {VK_ADD, Qt::Key_Plus},
+                                                          {VK_SUBTRACT, Qt::Key_Minus},
+                                                          {VK_DECIMAL, Qt::Key_Period},
+                                                          {VK_DIVIDE, Qt::Key_Slash}};
+    for (const auto& p : keypad)
+      if (p.first == vk) key = p.second, modifiers |= Qt::KeypadModifier;
+    for (const TKeyPair& p : KeyTable)
+      if (!key && p.Vk == vk) key = p.Qt;
+  }
+  if (!key) {
+    // A key without a Qt key of its own comes by its position.
+    for (quint32 code = 0; code < std::size(XKeyTable) && !scanCode; ++code)
+      if (XKeyTable[code] == vk && vk != 0) scanCode = code;
+    if (!scanCode) return;
+    key = Qt::Key_unknown;
+  }
+  QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, scanCode, 0, 0);
+  QCoreApplication::sendEvent(w, &e);
+}

@@ -11,6 +11,7 @@
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "raster/dib_rle.h"
+#include "raster/picture_limits.h"
 #include "raster/pixels_conversions.h"
 
 namespace {
@@ -170,9 +171,10 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount,
   Clear();
   CheckPixelFormat(bitCount, format);
   if (width < 0 || height < 0) RaiseInvalidDIB();
+  // Compared by division: the product of two sides from a file can pass 64 bits.
   const int64_t rowBytes = DIBRowBytes(width, bitCount);
+  if (height > 0 && rowBytes > MaxDIBImageSize / height) throw EInvalidGraphic("DIB is too large");
   const int64_t imageSize = rowBytes * height;
-  if (imageSize > MaxDIBImageSize) throw EInvalidGraphic("DIB is too large");
 
   BitCount = bitCount;
   Height = height;
@@ -253,12 +255,21 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
       RaiseInvalidDIB();
   }
   if (h.biWidth < 0 || h.biHeight == INT32_MIN) RaiseInvalidDIB();
+  const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  // Sides are held to what a DIB may have before any of them is multiplied.
+  if (h.biWidth > MaxDIBSide || rows > MaxDIBSide) throw EInvalidGraphic("DIB is too large");
 
   TDIBChannelFormat format = depth == 16 ? Format555() : Format888();
   if (h.biCompression == BI_BITFIELDS) {
     uint32_t masks[3];
     stream.ReadBuffer(masks, sizeof masks);
     format = MakeChannelFormatFromMasks(masks[0], masks[1], masks[2]);
+    // The masks themselves must be those of a valid format, not only their
+    // widths: 5:6:5 with red and blue exchanged would load with swapped colours.
+    const TDIBChannelFormat& allowed = depth != 16 ? Format888() : format.GreenBits == 6 ? Format565() : Format555();
+    if (masks[0] != uint32_t(allowed.RedMask) || masks[1] != uint32_t(allowed.GreenMask) ||
+        masks[2] != uint32_t(allowed.BlueMask))
+      throw EInvalidGraphicOperation("PixelFormat in invalid");
   }
 
   int64_t colorCount = h.biClrUsed;
@@ -276,10 +287,11 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
 
   CheckPixelFormat(depth, format);
   const bool compressed = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
-  const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   // The whole pixel payload must be in the stream before anything that large is made.
   const int64_t payload = compressed ? int64_t(h.biSizeImage) : DIBRowBytes(h.biWidth, depth) * rows;
   if (payload > MaxDIBImageSize) throw EInvalidGraphic("DIB is too large");
+  if (compressed && !RunLengthDataCanCover(payload, h.biWidth, rows))
+    throw EInvalidGraphic("DIB is invalid: its run-length data is far too short for its size");
   TStagedStream source(stream, payload);
 
   Allocate(h.biWidth, rows, depth, format, colors, memoryImage, compressed);
@@ -680,7 +692,7 @@ void TDIB::Draw(TCanvas* canvas, const TRect& rect) {
 void TDIB::ReadData(TStream& stream) {
   auto* image = new TDIBSharedImage;
   try {
-    image->ReadFromStream(stream, FImage->IsMemoryImage);
+    GuardReader<EInvalidGraphic>([&] { image->ReadFromStream(stream, FImage->IsMemoryImage); }, "DIB is invalid");
   } catch (...) {
     delete image;
     throw;

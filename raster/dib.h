@@ -61,6 +61,8 @@ constexpr TClipboardFormat CF_DIB = 8;
 // The largest pixel memory of one image (also the decoded size of a
 // compressed one): larger DIBs are refused before anything is allocated.
 constexpr int64_t MaxDIBImageSize = int64_t(1) << 30;
+// The largest width and height of a DIB (what a core header can say).
+constexpr int32_t MaxDIBSide = 65535;
 
 // Makes sure Count bytes of Stream can be read before anything that large is
 // allocated: a stream that knows its size and holds fewer raises the stream

@@ -100,6 +100,38 @@ void TPNGChunk::SaveToStream(TStream& stream) { WriteData(stream, nullptr, 0); }
 
 // ---- Header ----
 
+namespace {
+
+// The bytes of image data the file holds after the header: the lengths of
+// the "IDAT" chunks as far as the file has them. The stream is left where
+// it was; -1 when it cannot be measured.
+int64_t ImageDataAhead(TStream& stream) {
+  int64_t total = 0;
+  const int64_t start = stream.GetPosition();
+  const int64_t size = stream.GetSize();
+  if (start < 0 || size < start) return -1;
+  bool inData = false;
+  int64_t at = start;
+  while (size - at >= 8) {
+    uint8_t head[8];
+    stream.SetPosition(at);
+    if (stream.Read(head, 8) != 8) break;
+    const int64_t length = ReadPNGCardinal(head);
+    const bool data = std::memcmp(head + 4, "IDAT", 4) == 0;
+    if (data) {
+      total += std::min(length, size - at - 8);
+      inData = true;
+    } else if (inData || std::memcmp(head + 4, "IEND", 4) == 0) {
+      break;
+    }
+    at += 12 + length;
+  }
+  stream.SetPosition(start);
+  return total;
+}
+
+}  // namespace
+
 void TPNGChunkHeader::LoadFromStream(TStream& stream, int32_t size) {
   if (size < 13) Fail(EPNGInvalidIHDRText);
   std::vector<uint8_t> d;
@@ -107,8 +139,15 @@ void TPNGChunkHeader::LoadFromStream(TStream& stream, int32_t size) {
   uint32_t width = ReadPNGCardinal(&d[0]);
   uint32_t height = ReadPNGCardinal(&d[4]);
   if (width > 65535 || height > 65535) Fail(EPNGSizeExceedsText);
+  if (width == 0 || height == 0) Fail(EPNGInvalidIHDRText);  // the format forbids empty pictures
   if (d[10] != 0) Fail(EPNGUnknownCompressionText);
   if (d[12] > 1) Fail(EPNGUnknownInterlaceText);
+  // Deflate cannot expand more than about 1032:1, so image data that could
+  // not hold the filtered rows of the picture is refused before the picture
+  // is made (a short file cannot ask for a gigabyte of nothing).
+  const int64_t filtered = int64_t(height) * (PNGRowBytes(int32_t(width), d[9], d[8]) + 1);
+  const int64_t ahead = ImageDataAhead(stream);
+  if (ahead >= 0 && filtered > (ahead + 64) * 1040) Fail(EPNGDataTooShortText);
   TPNGImage& o = *Owner;
   o.Width = int32_t(width);
   o.Height = int32_t(height);

@@ -186,7 +186,7 @@ void PNGFilterRow(uint8_t type, const uint8_t* row, const uint8_t* prev, uint8_t
   int64_t lead = bpp < bytes ? bpp : bytes;
   switch (type) {
     case 1:
-      std::memcpy(out, row, size_t(lead));
+      if (lead > 0) std::memcpy(out, row, size_t(lead));
       for (int64_t i = lead; i < bytes; ++i) out[i] = uint8_t(row[i] - row[i - bpp]);
       break;
     case 2:
@@ -202,7 +202,7 @@ void PNGFilterRow(uint8_t type, const uint8_t* row, const uint8_t* prev, uint8_t
         out[i] = uint8_t(row[i] - PNGPaeth(row[i - bpp], prev[i], prev[i - bpp]));
       break;
     default:
-      std::memcpy(out, row, size_t(bytes));
+      if (bytes > 0) std::memcpy(out, row, size_t(bytes));  // an empty row may have no memory
       break;
   }
 }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/load_notes.h"
 #include "foundation/messages.h"
+#include "foundation/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
@@ -211,19 +213,30 @@ int32_t TPNGImage::TransparencyMode() const {
 
 void TPNGImage::LoadFromStream(TStream& stream) {
   ClearChunks();
+  IsCutShort = false;
   uint8_t signature[8];
   if (stream.Read(signature, 8) != 8 || std::memcmp(signature, kSignature, 8) != 0)
     Fail(EPNGInvalidFileHeaderText);
   bool hasImageData = false;
   for (;;) {
     uint8_t head[8];
-    if (stream.Read(head, 8) != 8) Fail(EPNGUnexpectedEndText);
+    if (IsCutShort) break;  // the image data ran into the end of the file
+    if (stream.Read(head, 8) != 8) {
+      // Once the image data is read, a file cut short keeps what it has.
+      if (!hasImageData) Fail(EPNGUnexpectedEndText);
+      IsCutShort = true;
+      break;
+    }
     uint32_t length = ReadPNGCardinal(head);
     // Lengths of 2^31 and more are not PNG: refused rather than wrapped.
     if (length > MaxPNGChunkLength) Fail(EPNGInvalidFileHeaderText);
     std::string type(reinterpret_cast<const char*>(head + 4), 4);
     if (Chunks->Count() == 0 && type != TPNGChunkHeader::ClassName()) Fail(EPNGIHDRNotFirstText);
     if (type == "cHRM" || (type == TPNGChunkImageData::ClassName() && hasImageData)) {
+      if (hasImageData && stream.GetSize() - stream.GetPosition() < int64_t(length) + 4) {
+        IsCutShort = true;
+        break;
+      }
       SkipBytes(stream, int64_t(length) + 4);
       continue;
     }
@@ -231,6 +244,12 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     if (dynamic_cast<TPNGUnknownChunk*>(chunk) && !(uint8_t(type[0]) & 0x20)) {
       delete chunk;
       Fail(EPNGUnknownCriticalChunkText);
+    }
+    // A chunk after the image data that the file cuts off is left out.
+    if (hasImageData && stream.GetSize() - stream.GetPosition() < int64_t(length) + 4) {
+      delete chunk;
+      IsCutShort = true;
+      break;
     }
     Chunks->Add(chunk);
     try {
@@ -244,6 +263,7 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     if (type == TPNGChunkEnd::ClassName()) break;
   }
   if (!hasImageData) Fail(EPNGNoImageDataText);
+  if (IsCutShort) NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "PNG"));
 }
 
 void TPNGImage::SaveToStream(TStream& stream) {

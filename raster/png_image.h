@@ -116,6 +116,9 @@ class TPNGImage : public TGraphic {
   uint8_t* Bits = nullptr;
   int64_t RowBytes = 0;
   bool IsIndexed = false;
+  // The file ended after its image data began and before its end chunk: what
+  // was read is kept, the rows not reached stay zero, and the load notes say so.
+  bool IsCutShort = false;
 
  protected:
   std::string ClassName() const override { return "TPNGImage"; }

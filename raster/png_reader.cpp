@@ -225,12 +225,18 @@ class TImageDataInput {
     return false;
   }
 
+  // The file ended inside or between the image data chunks.
+  bool FileEnded() const { return FFileEnded; }
+
   // Reads what is left of the current chunk and checks its CRC.
   void Finish() {
-    if (FFileEnded) Fail(EPngInvalidCRCText);
+    if (FFileEnded) return;
     while (FLeft > 0) {
       int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
-      if (n <= 0) Fail(EPngInvalidCRCText);
+      if (n <= 0) {
+        FFileEnded = true;
+        return;
+      }
       FCRC = UpdatePNGCRC(FCRC, FBuffer.data(), size_t(n));
       FLeft -= n;
     }
@@ -240,7 +246,8 @@ class TImageDataInput {
  private:
   bool Refill() {
     if (FEnded || FFileEnded) return false;
-    while (FLeft == 0) NextChunk();
+    while (FLeft == 0)
+      if (!NextChunk()) return false;
     int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
     if (n <= 0) {
       FFileEnded = true;
@@ -253,21 +260,32 @@ class TImageDataInput {
     return true;
   }
 
-  void CheckCRC() {
+  // False when the file ends before the CRC: the file is cut short. A CRC
+  // that is there and wrong is the CRC error.
+  bool CheckCRC() {
     uint8_t b[4];
-    if (FStream.Read(b, 4) != 4 || ReadPNGCardinal(b) != ~FCRC) Fail(EPngInvalidCRCText);
+    if (FStream.Read(b, 4) != 4) {
+      FFileEnded = true;
+      return false;
+    }
+    if (ReadPNGCardinal(b) != ~FCRC) Fail(EPngInvalidCRCText);
+    return true;
   }
 
   // The current chunk is used up: check it and go on with the next, which
-  // must be image data too.
-  void NextChunk() {
-    CheckCRC();
+  // must be image data too. False when the file ends first.
+  bool NextChunk() {
+    if (!CheckCRC()) return false;
     uint8_t head[8];
-    if (FStream.Read(head, 8) != 8) Fail(EPNGUnexpectedEndText);
+    if (FStream.Read(head, 8) != 8) {
+      FFileEnded = true;
+      return false;
+    }
     uint32_t length = ReadPNGCardinal(head);
     if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0) Fail(EPNGUnexpectedEndText);
     FLeft = length;
     FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
+    return true;
   }
 
   TStream& FStream;
@@ -323,4 +341,5 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
     }
   }
   input.Finish();
+  if (input.FileEnded()) png.IsCutShort = true;
 }

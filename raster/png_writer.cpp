@@ -39,6 +39,7 @@ inline uint8_t StoredValue(const uint8_t* s, int32_t x, int32_t depth) {
 }
 
 void WritePacked(const TRowSource& t, uint8_t* out, int32_t depth, int64_t bytes) {
+  if (bytes <= 0) return;
   if (t.Step == 1) {
     std::memcpy(out, t.Source, size_t(bytes));
     return;
@@ -222,7 +223,7 @@ void TPNGChunkImageData::SaveToStream(TStream& stream) {
     int32_t height = PNGPassCount(png.Height, p.FirstRow, p.RowStep);
     int64_t bytes = PNGRowBytes(width, png.ColorType, depth);
     if (interlaced && bytes == 0) continue;
-    std::memset(previous, 0, size_t(bytes));
+    if (bytes > 0) std::memset(previous, 0, size_t(bytes));
     for (int32_t r = 0; r < height; ++r) {
       int32_t y = p.FirstRow + r * p.RowStep;
       if (width > 0)

@@ -10,8 +10,18 @@
 #include "brushes/textured_nibs.h"
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "canvas/fill_tasks.h"
 #include "canvas/free_hand_tasks.h"
+#include "canvas/hot_spot_task.h"
+#include "canvas/multi_point_tasks.h"
+#include "canvas/pick_color_task.h"
+#include "canvas/preview_color_popup.h"
+#include "canvas/preview_task.h"
+#include "canvas/selection_task.h"
 #include "canvas/stamp_task.h"
+#include "canvas/symmetry_task.h"
+#include "canvas/text_task.h"
+#include "canvas/two_point_tasks.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "foundation/command_line.h"
@@ -81,6 +91,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetActiveControl(Area);
 
   CreateTools();
+  if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
+  if (PreviewColorPopup) PreviewColorPopup->OnChange = MakeMethod(this, &TMainForm::PreviewColorChanged);
 
   if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
 
@@ -109,6 +121,8 @@ TMainForm::~TMainForm() {
     Images->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
     Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
   }
+  if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
+  if (PreviewColorPopup) PreviewColorPopup->OnChange = {};
   if (Area) {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
     Area->SetTask(nullptr);
@@ -139,7 +153,9 @@ void TMainForm::CreateFileDialogs() {
   FileSaveDialog->Filter = MakeFilter(
       {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap,
        &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
-       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
+       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterGIF,
+       &txtSaveFilterGIFPatterns, &txtSaveFilterTGA, &txtSaveFilterTGAPatterns, &txtSaveFilterJPEG,
+       &txtSaveFilterJPEGPatterns, &txtSaveFilterEnd});
   FileSaveDialog->DefaultExt = defaultExt;
   FileSaveDialog->InitialDir = UserPicturesFolder;
   FileSaveDialog->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableIncludeNotify,
@@ -150,19 +166,59 @@ void TMainForm::CreateTools() {
   // In the order of the tool table; tools of classes still to come stay nil.
   FreeHandDotsTask = new TFreeHandDotsTask(txtToolFreeHandDots);
   FreeHandCurveTask = new TFreeHandCurveTask(txtToolFreeHandCurve);
+  LineSingleTask = new TLineSingleTask(txtToolLineSingle);
   LineRaysTask = new TLineRaysTask(txtToolLineRays);
+  EllipseOutlineTask = new TEllipseOutlineTask(txtToolEllipseOutline);
+  EllipseFilledTask = new TEllipseFilledTask(txtToolEllipseFilled);
+  RectangleOutlineTask = new TRectangleOutlineTask(txtToolRectangleOutline);
+  RectangleFilledTask = new TRectangleFilledTask(txtToolRectangleFilled);
+  RegularPolygonSimpleTask = new TRegularPolygonSimpleTask(txtToolRegularPolygonSimple);
+  RegularPolygonFilledTask = new TRegularPolygonFilledTask(txtToolRegularPolygonFilled);
+  StarTask = new TStarTask(txtToolStar);
+  StarFilledTask = new TStarFilledTask(txtToolStarFilled);
+  SplineSimpleTask = new TSplineSimpleTask(txtToolSplineSimple);
+  SplineClosedTask = new TSplineClosedTask(txtToolSplineClosed);
+  SplineFilledTask = new TSplineFilledTask(txtToolSplineFilled);
+  PolygonSimpleTask = new TPolygonSimpleTask(txtToolPolygonSimple);
+  PolygonClosedTask = new TPolygonClosedTask(txtToolPolygonClosed);
+  PolygonFilledTask = new TPolygonFilledTask(txtToolPolygonFilled);
+  FillAreaTask = new TFillAreaTask(txtToolFillArea);
+  FillReplaceTask = new TFillReplaceTask(txtToolFillReplace);
+  HotSpotTask = new THotSpotTask(txtToolHotSpot);
+  PickColorTask = new TPickColorTask(txtToolPickColor);
+  TextTask = new TTextTask(txtToolText);
+  SelectionTask = new TSelectionTask(txtToolSelection);
   StampTask = new TStampTask(txtToolStamp);
+  SymmetryTask = new TSymmetryTask(txtToolSymmetry);
+  PreviewTask = new TPreviewTask(txtToolPreview);
 }
 
 void TMainForm::FreeTools() {
-  delete StampTask;
-  StampTask = nullptr;
+  for (TTask** task : {&PreviewTask, &SymmetryTask, &StampTask, &SelectionTask, &TextTask, &PickColorTask,
+                       &HotSpotTask, &FillReplaceTask, &FillAreaTask, &PolygonFilledTask, &PolygonClosedTask,
+                       &PolygonSimpleTask, &SplineFilledTask, &SplineClosedTask, &SplineSimpleTask, &StarFilledTask,
+                       &StarTask, &RegularPolygonFilledTask, &RegularPolygonSimpleTask, &RectangleFilledTask,
+                       &RectangleOutlineTask, &EllipseFilledTask, &EllipseOutlineTask, &LineSingleTask}) {
+    delete *task;
+    *task = nullptr;
+  }
   delete LineRaysTask;
   LineRaysTask = nullptr;
   delete FreeHandCurveTask;
   FreeHandCurveTask = nullptr;
   delete FreeHandDotsTask;
   FreeHandDotsTask = nullptr;
+}
+
+void TMainForm::ApplicationIdle(TObject*, bool&) {
+  if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask)) preview->AcceptTick();
+}
+
+void TMainForm::PreviewColorChanged(TObject*) {
+  auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask);
+  if (!preview || !PreviewColorPopup) return;
+  const TRGBA c = PreviewColorPopup->Color;
+  preview->SetBackgroundColor(TColor(c.R) | (TColor(c.G) << 8) | (TColor(c.B) << 16));
 }
 
 void TMainForm::CompleteStartup() {
@@ -201,6 +257,18 @@ void TMainForm::PrepareShutdown() {
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction& action) {
-  bool closed = ExternalEditMode ? CloseAllImages() : CloseImages(true);
-  if (!closed) action = caNone;
+  // Files handed over while the images close would open only to be closed
+  // unseen: they wait until the close is over.
+  FIsClosing = true;
+  bool closed;
+  try {
+    closed = ExternalEditMode ? CloseAllImages() : CloseImages(true);
+  } catch (...) {
+    FIsClosing = false;
+    throw;
+  }
+  FIsClosing = false;
+  if (closed) return;
+  action = caNone;
+  if (!FReceivedFiles.empty()) PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
 }

@@ -27,13 +27,13 @@ class TMainForm : public TForm {
   void UpdateCaption();
 
   // Closing: every image is closed (offering to save); a refusal keeps the
-  // window open.
+  // window open. Files handed over meanwhile wait, and open only then.
   void FormClose(TObject* sender, TCloseAction& action);
 
   // The receiver of a second start's files: refused in external-edit and
   // one-picture mode; otherwise the files open once the sender has its answer.
   bool FileListReceived(const std::vector<std::string>& names);
-  // Opens the files received and not yet opened.
+  // Opens the files received and not yet opened; while closing, keeps them.
   void OpenReceivedFiles();
 
   void WndProc(TMessage& message) override;
@@ -49,10 +49,15 @@ class TMainForm : public TForm {
   void CreateFileDialogs();
   void CreateTools();
   void FreeTools();
+  // The program is idle: the preview may step its next frame.
+  void ApplicationIdle(TObject* sender, bool& done);
+  // The preview's background colour popup picked a colour.
+  void PreviewColorChanged(TObject* sender);
 
   TTimer* FPollTimer = nullptr;  // owned
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
+  bool FIsClosing = false;  // the close question may be up
 };
 
 extern TMainForm* MainForm;

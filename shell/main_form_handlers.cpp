@@ -85,6 +85,7 @@ bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
 }
 
 void TMainForm::OpenReceivedFiles() {
+  if (FIsClosing) return;
   std::vector<std::string> files;
   files.swap(FReceivedFiles);
   for (const std::string& file : files) {

@@ -4,6 +4,9 @@
 #include "brushes/editor.h"
 #include "canvas/color_box.h"
 #include "canvas/document_container.h"
+#include "canvas/fill_tasks.h"
+#include "canvas/preview_color_popup.h"
+#include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
 #include "document/file_history.h"
 #include "document/image_list.h"
@@ -22,7 +25,9 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/command.h"
 #include "widgets/factory.h"
+#include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
 #include "widgets/xp_themes.h"
@@ -55,6 +60,7 @@ bool InitializeUnits() {
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
   InitializeDocumentClipboard();
+  InitializeSelection();
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
@@ -63,12 +69,20 @@ bool InitializeUnits() {
   InitializeSkins();
   InitializeFactories();
   InitializeColorBoxes();
+  InitializePreviewColorPopup();
+  InitializeCommands();
+  InitializeMenus();
+  InitializeShapeTools();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizeShapeTools();
+    FinalizeMenus();
+    FinalizeCommands();
+    FinalizePreviewColorPopup();
     FinalizeColorBoxes();
     FinalizeFactories();
     FinalizeSkins();

@@ -115,9 +115,13 @@ bool TPopupWidget::FilterMessage(TMsg& msg) {
     return true;
   }
   if (msg.message >= WM_KEYDOWN && msg.message <= WM_KEYLAST) {
+    // Esc's press closes the popup; its release and character are swallowed
+    // without closing anything, so that one Esc closes one nested popup.
     if (msg.wParam == VK_ESCAPE) {
-      Accepted = false;
-      ClosePopup();
+      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        Accepted = false;
+        ClosePopup();
+      }
       return true;
     }
     return false;

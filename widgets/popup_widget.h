@@ -25,7 +25,7 @@ class TPopupWidget : public TWidget {
   void GetNCMargins(TRect& margins) override;
   void WndProc(TMessage& message) override;
   // Used by the mouse handler's hook while the loop runs: true consumes.
-  bool FilterMessage(TMsg& msg);
+  virtual bool FilterMessage(TMsg& msg);
 
  protected:
   std::string ClassName() const override { return "TPopupWidget"; }

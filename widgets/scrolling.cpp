@@ -96,10 +96,16 @@ void TScrollingWidgetScrollBar::Scroll(int32_t code) {
 TScrollingWidget::TScrollingWidget(TComponent* owner) : TWidget(owner) {
   HorzBar = new TScrollingWidgetScrollBar(this, 0);
   VertBar = new TScrollingWidgetScrollBar(this, 1);
+  RepeatTimer = new TTimer(nullptr);
+  RepeatTimer->SetEnabled(false);
+  RepeatTimer->SetOnTimer(TNotifyEvent(this, &TScrollingWidget::RepeatTick));
 }
 
 TScrollingWidget::~TScrollingWidget() {
   Destroying();
+  delete RepeatTimer;
+  RepeatTimer = nullptr;
+  TrackBar = nullptr;
   delete HorzBar;
   delete VertBar;
   HorzBar = VertBar = nullptr;
@@ -173,22 +179,8 @@ void TScrollingWidget::PaintNC(HDC dc, TRect rect) {
   if (BackgroundColor(Color(), back)) pixels.FillRectAround(window, client, back);
   if (NCBackgroundHook) NCBackgroundHook(this, &pixels, window, client);
   if (FBorder) PaintPanelFrame(&pixels, window);
-  // The bars: a track with the thumb at the position.
-  auto bar = [&](const TScrollingWidgetScrollBar* b, const TRect& track) {
-    if (b->Thickness == 0 || IsEmptyRect(track) || b->Range <= 0) return;
-    pixels.ShadeRect(track, 32);
-    bool horizontal = b->Kind == 0;
-    int32_t length = horizontal ? track.Width() : track.Height();
-    int32_t size = std::max(8, int32_t(int64_t(length) * b->Page / b->Range));
-    int32_t span = std::max(0, length - size), free = std::max(1, b->Range - b->Page);
-    int32_t at = int32_t(int64_t(span) * b->Position / free);
-    TRect thumb = horizontal ? TRect{track.Left + at, track.Top + 1, track.Left + at + size, track.Bottom - 1}
-                             : TRect{track.Left + 1, track.Top + at, track.Right - 1, track.Top + at + size};
-    pixels.HighlightRect(thumb, 96);
-    PaintBevel(&pixels, thumb, 64);
-  };
-  bar(VertBar, {client.Right, client.Top, client.Right + VertBar->Thickness, client.Bottom});
-  bar(HorzBar, {client.Left, client.Bottom, client.Right, client.Bottom + HorzBar->Thickness});
+  PaintBar(&pixels, VertBar);
+  PaintBar(&pixels, HorzBar);
   PaintNCFrame(&pixels);
   for (TNCGadget* g : NCGadgets) {
     if (!g->Visible || g->Width <= 0 || g->Height <= 0) continue;
@@ -201,6 +193,7 @@ void TScrollingWidget::PaintNC(HDC dc, TRect rect) {
 }
 
 void TScrollingWidget::WndProc(TMessage& message) {
+  if (BarMessage(message)) return;
   switch (message.Msg) {
     case WM_WIDGET_SCROLLBY: {
       int32_t dx = static_cast<int32_t>(static_cast<intptr_t>(message.WParam));

@@ -10,6 +10,13 @@
 
 class TScrollingWidget;
 
+// The parts of a shown bar, in window coordinates of its widget: the arrow
+// buttons at both ends, the trough between them and the thumb in the trough
+// (empty when the trough has no room for one).
+struct TScrollBarParts {
+  TRect Bar, LineUp, LineDown, Trough, Thumb;
+};
+
 class TScrollingWidgetScrollBar : public TObject {
  public:
   TScrollingWidgetScrollBar(TScrollingWidget* widget, uint8_t kind);
@@ -28,6 +35,13 @@ class TScrollingWidgetScrollBar : public TObject {
   void Scroll(int32_t code);
   // The thumb's track position while dragged (SB_THUMBTRACK / SB_THUMBPOSITION).
   int32_t TrackPosition = 0;
+
+  // The shown bar's rectangle beside the widget's client area (empty when hidden).
+  TRect BarRect() const;
+  TScrollBarParts GetParts() const;
+  // The position that puts the thumb's leading edge at Along (a window
+  // coordinate along the bar), clamped to the range.
+  int32_t PositionAt(int32_t along) const;
 
  private:
   int32_t Clamp(int32_t pos) const;
@@ -69,6 +83,16 @@ class TScrollingWidget : public TWidget {
   void BeginPan(int32_t x, int32_t y);
   void EndPan();
 
+  // Mouse tracking of the bars (scroll_bar_tracking.cpp): a press on an arrow
+  // or in the trough scrolls at once and repeats after 250 ms every 50 ms
+  // while the pointer stays on that part; a press on the thumb drags it.
+  // Each step is a WM_HSCROLL or WM_VSCROLL request to the widget itself.
+  TScrollingWidgetScrollBar* TrackBar = nullptr;  // nil: no press on a bar
+  int32_t TrackCode = SB_ENDSCROLL;               // the repeated request, or SB_THUMBTRACK
+  int32_t TrackGrab = 0;                          // pointer offset into the thumb
+  TPoint TrackPoint;                              // last pointer position (window coordinates)
+  TTimer* RepeatTimer = nullptr;                  // owned
+
   void GetNCMargins(TRect& margins) override;
   void PaintNC(HDC dc, TRect rect) override;
   void WndProc(TMessage& message) override;
@@ -81,6 +105,17 @@ class TScrollingWidget : public TWidget {
 
  private:
   bool FBorder = false;
+  // The bar under a window point, or nil.
+  TScrollingWidgetScrollBar* BarAt(const TPoint& windowPoint) const;
+  void BeginBarTrack(TScrollingWidgetScrollBar* bar, const TPoint& windowPoint);
+  void EndBarTrack(bool release);
+  void BarRequest(int32_t code);
+  // True while the pointer is on the part that the repeated request belongs to.
+  bool PointerOnTrackedPart() const;
+  void RepeatTick(TObject* sender);
+  // Handles the bars' messages; true when the message was theirs.
+  bool BarMessage(TMessage& message);
+  void PaintBar(TPixels* pixels, const TScrollingWidgetScrollBar* bar);
 };
 
 using TScrollEvent = TMethodPointer<void(TObject* sender, int32_t dx, int32_t dy)>;

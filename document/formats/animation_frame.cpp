@@ -23,8 +23,8 @@ void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int
 void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
   const int64_t bytes = int64_t(width < 0 ? 0 : width) * int64_t(height < 0 ? 0 : height) * 4;
   if (bytes > BudgetLimit - BudgetUsed)
-    RaiseReaderError(txtPictureTooLarge, "The picture is too large: %.",
-                     "frames of more than " + std::to_string(BudgetLimit) + " bytes");
+    RaiseReaderError(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.",
+                     std::to_string(BudgetLimit >> 20));
   BudgetUsed += bytes;
 }
 

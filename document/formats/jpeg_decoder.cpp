@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/formats/jpeg_color.h"
+#include "foundation/load_notes.h"
 #include "foundation/messages.h"
 #include "foundation/txt_consts.h"
 #include "platform/streams.h"
@@ -50,6 +51,10 @@ void TJPegDecoder::Decode() {
     for (;;) {
       if (Input.IsEOF()) break;
       code = Input.ReadByte();
+      // Arithmetic-coded frames (SOF9 to SOF11, SOF13 to SOF15) are refused at once.
+      if (code >= 0xC9 && code <= 0xCF && code != 0xCC)
+        throw EJPegError(txtJPegArithmetic.empty() ? "Arithmetic-coded JPEG pictures are not supported."
+                                                   : txtJPegArithmetic);
       if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD || code == 0xDA ||
           code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
         break;
@@ -91,6 +96,8 @@ void TJPegDecoder::Decode() {
         break;  // other APPn and COM
     }
   }
+  // The picture is there, but the file stops before its end marker.
+  IsCutShort = !Ended;
   Finish();
 }
 
@@ -104,7 +111,7 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
   if (ComponentCount != 1 && ComponentCount != 3 && ComponentCount != 4) ComponentCount = 3;
   if (Width == 0 || Height == 0) RaiseJPegFormatError();
   if (Width > MaxPixelsSize || Height > MaxPixelsSize || int64_t(Width) * Height > MaxPixels) {
-    std::string text = txtPictureTooLarge.empty() ? "The picture is too large: %." : txtPictureTooLarge;
+    std::string text = txtPictureTooLarge.empty() ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels." : txtPictureTooLarge;
     throw EJPegError(FormatText(text, std::to_string(Width) + " x " + std::to_string(Height)));
   }
   FrameOrder.clear();
@@ -306,7 +313,8 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
       }
     }
     uint8_t* out = c.Samples.data() + (size_t(by) * 8 * c.BlocksAcross + size_t(bx)) * 8;
-    JPegTransformBlock(block, QuantizationTables[c.QuantizationIndex]->Multipliers, out, c.BlocksAcross * 8);
+    const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out, c.BlocksAcross * 8);
     return;
   }
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
@@ -390,11 +398,13 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
 void TJPegDecoder::FinishProgressive() {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
-    const int32_t* m = QuantizationTables[c.QuantizationIndex]->Multipliers;
+    const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+    const int32_t* m = table.Multipliers;
+    const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
     int32_t stride = c.BlocksAcross * 8;
     for (int32_t by = 0; by < c.BlocksDown; ++by)
       for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
-        JPegTransformBlock(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
+        transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
                            c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
     std::vector<int16_t>().swap(c.Coefficients);
   }
@@ -466,6 +476,8 @@ void TJPegDecoder::Finish() {
 void LoadJPegPixels(TStream& stream, TPixels& pixels) {
   TJPegDecoder decoder(pixels, stream);
   decoder.Decode();
+  if (decoder.IsCutShort)
+    NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));
 }
 
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream) {

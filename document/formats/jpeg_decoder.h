@@ -64,6 +64,9 @@ class TJPegDecoder {
   bool HasAdobe = false;
   uint8_t AdobeTransform = 0;
   int32_t ScanCount = 0;
+  // The file ended before its end marker: what was missing is decoded from
+  // zero bits (flat colour).
+  bool IsCutShort = false;
 
  private:
   void ReadSegment(std::vector<uint8_t>& body);

@@ -13,17 +13,17 @@
 #include "document/formats/jpeg_input.h"
 
 void TJPegDecoderQuantizationTable::Read(TJPegSegment& segment, int32_t precision) {
-  uint8_t q[64];
+  uint16_t q[64];
   if (precision == 0) {
     for (int i = 0; i < 64; ++i) {
       q[i] = segment.Byte();
       if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value");
     }
   } else if (precision == 1) {
+    // 16-bit quantisers are used as they are (low-quality files have them).
     for (int i = 0; i < 64; ++i) {
-      uint32_t v = segment.Word();
-      if (v == 0 || v > 65280) throw EJPegError("Quantization table is containing a zero value");
-      q[i] = uint8_t((v + 255) / 256);
+      q[i] = segment.Word();
+      if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value");
     }
   } else {
     throw EJPegError("Invalid table precision");
@@ -31,12 +31,14 @@ void TJPegDecoderQuantizationTable::Read(TJPegSegment& segment, int32_t precisio
   SetQuantizers(q);
 }
 
-void TJPegDecoderQuantizationTable::SetQuantizers(const uint8_t* zigzag) {
+void TJPegDecoderQuantizationTable::SetQuantizers(const uint16_t* zigzag) {
   const TJPegTables& t = JPegTables();
   for (int k = 0; k < 64; ++k) Quantizers[k] = zigzag[k];
+  IsWide = false;
   for (int k = 0; k < 64; ++k) {
     int n = JPegZigZag[k];
     Multipliers[n] = int32_t(std::lround(zigzag[k] * t.Scale[n] * 1024.0));
+    if (zigzag[k] > 255) IsWide = true;
   }
 }
 
@@ -252,6 +254,11 @@ void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multip
       if (RowPass<int32_t>(x32, rows) < Limit32) return ColumnPass<int32_t>(rows, out, stride);
     }
   }
+  JPegTransformBlockWide(coefficients, multipliers, out, stride);
+}
+
+void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                            int32_t stride) {
   int64_t x[64];
   int64_t largest = 0;
   for (int i = 0; i < 64; ++i) {

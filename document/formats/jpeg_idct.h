@@ -11,16 +11,22 @@ class TJPegDecoderQuantizationTable {
   // Reads the table body of the given precision (0: bytes, 1: 16-bit values).
   void Read(struct TJPegSegment& segment, int32_t precision);
   // Sets the quantisers (zig-zag order) and derives the multipliers.
-  void SetQuantizers(const uint8_t* zigzag);
+  void SetQuantizers(const uint16_t* zigzag);
 
-  uint8_t Quantizers[64] = {};
+  uint16_t Quantizers[64] = {};
   int32_t Multipliers[64] = {};
+  // A quantiser above 255 (16-bit tables): the products need 64 bits, so
+  // blocks go through JPegTransformBlockWide.
+  bool IsWide = false;
 };
 
 // Dequantises and transforms one block of 64 coefficients (row-major) into
 // 64 samples written row by row at Out, Stride bytes apart.
 void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                         int32_t stride);
+// The same with every product and pass in 64 bits, for any multipliers.
+void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                            int32_t stride);
 // The same one block at a time without vector instructions: the reference
 // the vector form must match byte for byte.
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,

@@ -46,8 +46,10 @@ void CheckHeader(const THeader& h) {
   } else if (h.MapType > 1) {
     Unsupported(h);
   }
+  // A picture without pixels is no picture: refused like a damaged file.
+  if (h.Width == 0 || h.Height == 0) RaiseLoadFormatError("TGA picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) + " pixels");
   if (h.Width > MaxPixelsSize || h.Height > MaxPixelsSize)
-    RaiseReaderError(txtPictureTooLarge, "The picture is too large: %.",
+    RaiseReaderError(txtPictureTooLarge, "The picture is too large (%): a picture is at most 16384 x 16384 pixels.",
                      std::to_string(h.Width) + " x " + std::to_string(h.Height));
 }
 
@@ -111,7 +113,7 @@ std::unique_ptr<TPixels> LoadTGA(TStream& stream) {
         for (int32_t i = 0; i < width; ++i, x += dx, s += 3) d[x] = TBGRA{s[0], s[1], s[2], 255};
         break;
       default:
-        if (!rightToLeft)
+        if (!rightToLeft && width > 0)
           std::memcpy(d, s, size_t(width) * 4);
         else
           for (int32_t i = 0; i < width; ++i, x += dx, s += 4) d[x] = TBGRA{s[0], s[1], s[2], s[3]};

@@ -209,6 +209,36 @@ TEST_F(AreaTest, ScrollingMovesTheViewAndReanchors) {
   EXPECT_EQ(Area->ScrollX, 25);
 }
 
+TEST_F(AreaTest, ScrollBarsMoveTheViewAndKeepTheMouseFromTheTool) {
+  TProbeTask* t = Make();
+  t->ImageWidth = 640;  // 2560 x 1920 at 400 %
+  t->ImageHeight = 480;
+  Area->SetTask(t);
+  ASSERT_NE(Area->VertBar->Thickness, 0);
+  ASSERT_NE(Area->HorzBar->Thickness, 0);
+  t->Log.clear();
+  const TRect before = Area->ImageRect;
+  const int32_t cw = Area->ClientWidth(), ch = Area->ClientHeight();
+  // The horizontal trough right of the thumb pages by nine tenths of the client.
+  const TScrollBarParts h = Area->HorzBar->GetParts();
+  const TPoint trough{(h.Thumb.Right + h.LineDown.Left) / 2, ch + 8};
+  SendSyntheticMouse(Area, smDown, trough, mbLeft);
+  SendSyntheticMouse(Area, smUp, trough, mbLeft);
+  EXPECT_EQ(Area->ImageRect.Left, before.Left - cw * 9 / 10);
+  // Dragging the vertical thumb moves the picture up.
+  const TScrollBarParts v = Area->VertBar->GetParts();
+  const int32_t y0 = (v.Thumb.Top + v.Thumb.Bottom) / 2;
+  SendSyntheticMouse(Area, smDown, {cw + 8, y0}, mbLeft);
+  SendSyntheticMouse(Area, smMove, {cw + 8, y0 + 20}, mbLeft);
+  SendSyntheticMouse(Area, smUp, {cw + 8, y0 + 20}, mbLeft);
+  EXPECT_EQ(Area->ScrollY, Area->VertBar->Position);
+  EXPECT_LT(Area->ImageRect.Top, before.Top - 20);
+  EXPECT_EQ(Area->VertBar->GetParts().Thumb.Top, v.Thumb.Top + 20);
+  // The tool saw none of it.
+  for (const std::string& entry : t->Log) EXPECT_EQ(entry.find("mouse down"), std::string::npos) << entry;
+  EXPECT_NE(GetCapture(), Area->WindowHandle());
+}
+
 TEST_F(AreaTest, WheelZoomKeepsThePointUnderThePointer) {
   TProbeTask* t = Make();
   t->ZoomOnWheel = true;

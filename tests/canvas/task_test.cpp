@@ -254,11 +254,18 @@ TEST_F(TaskTest, NibPreviewFollowsThePenAndHidesWhilePainting) {
   auto* curve = Select<TFreeHandCurveTask>("Curve");
   EXPECT_EQ(Area->LastShapeTask, curve);
   EXPECT_EQ(ShapeTimerOwner, curve);
-  EXPECT_TRUE(curve->IsCursorShown);
   auto isBlue = [](int32_t x, int32_t y) {
     const TBGRA* p = Area->DisplayPixels->PixelAt(x, y);
     return p->B == 255 && p->G == 0 && p->R == 0;
   };
+  // Until the pointer comes over the area there is no preview, not even at
+  // the pixel (0, 0) of the samples nobody has taken yet.
+  EXPECT_FALSE(curve->IsCursorShown);
+  EXPECT_FALSE(isBlue(0, 0));
+  Mouse(smMove, 4, 4);
+  EXPECT_TRUE(curve->IsCursorShown);
+  EXPECT_TRUE(isBlue(4, 4));
+  EXPECT_FALSE(isBlue(0, 0));
   Area->Samples[3] = TPenSample{0, 0, 10 * 65536 + 0x8000, 10 * 65536 + 0x8000, 0};
   curve->PenMove(pkMoved);
   EXPECT_EQ(curve->CursorX, 10);
@@ -287,6 +294,20 @@ TEST_F(TaskTest, NibPreviewFollowsThePenAndHidesWhilePainting) {
   EXPECT_FALSE(curve->IsCursorShown);
   Area->SetTask(nullptr);
   EXPECT_EQ(ShapeTimerOwner, nullptr);
+}
+
+TEST_F(TaskTest, StrokeEndingOutsideTheAreaLeavesNoPreview) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  Mouse(smDown, 6, 6);
+  Mouse(smMove, 8, 6);
+  const TPoint outside{Area->ClientWidth() + 40, Area->ClientHeight() / 2};
+  SendSyntheticMouse(Area, smMove, outside, mbLeft);
+  SendSyntheticMouse(Area, smUp, outside, mbLeft);
+  EXPECT_FALSE(curve->IsBusy);
+  EXPECT_FALSE(curve->IsCursorShown);
+  // Switching tools with the pointer away shows none either.
+  auto* dots = Select<TFreeHandDotsTask>("Dots");
+  EXPECT_FALSE(dots->IsCursorShown);
 }
 
 TEST(ConstrainTest, LineAndRect) {

@@ -156,7 +156,7 @@ TEST_F(JPegFileTest, ThreeComponentsUnevenSamplingIsRefused) {
   EXPECT_EQ(DecodeError(j.File()), "Invalid sampling factors");
 }
 
-TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
+TEST(JPegTables, SixteenBitQuantisersAreTakenAsTheyAre) {
   Bytes body;
   const uint16_t values[] = {1, 255, 256, 257, 65280};
   for (int i = 0; i < 64; ++i) {
@@ -167,14 +167,13 @@ TEST(JPegTables, SixteenBitQuantisersRoundUpTo256) {
   TJPegSegment s{body.data(), int32_t(body.size()), 0};
   TJPegDecoderQuantizationTable table;
   table.Read(s, 1);
-  const uint8_t expected[] = {1, 1, 1, 2, 255};
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(table.Quantizers[i], expected[i % 5]) << i;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(table.Quantizers[i], values[i % 5]) << i;
 }
 
 TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
   TJPegDecoderQuantizationTable table;
-  uint8_t q[64];
-  for (uint8_t& v : q) v = 16;
+  uint16_t q[64];
+  for (uint16_t& v : q) v = 16;
   table.SetQuantizers(q);
   int16_t block[64] = {};
   uint8_t out[64];
@@ -189,8 +188,8 @@ TEST(JPegTables, OnlyDCBlockGivesFlatSamples) {
 // quantisers take the wide arithmetic (the sanitizer build checks it).
 TEST(JPegTables, ExtremeCoefficientsStayInRange) {
   TJPegDecoderQuantizationTable table;
-  uint8_t q[64];
-  for (uint8_t& v : q) v = 255;
+  uint16_t q[64];
+  for (uint16_t& v : q) v = 255;
   table.SetQuantizers(q);
   int16_t block[64];
   for (int i = 0; i < 64; ++i) block[i] = int16_t(i % 3 ? 32767 : -32768);

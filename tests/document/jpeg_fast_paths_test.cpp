@@ -32,8 +32,8 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     for (int round = 0; round < 2000; ++round) {
-      uint8_t quantizers[64];
-      for (uint8_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
+      uint16_t quantizers[64];
+      for (uint16_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
       TJPegDecoderQuantizationTable table;
       table.SetQuantizers(quantizers);
       int16_t block[64] = {};

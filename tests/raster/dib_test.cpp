@@ -89,6 +89,10 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
          s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0xF00, 0xF0, 0xF}, s.Colors.clear();
        }),
        "PixelFormat in invalid"},
+      {"16 bits 5:6:5 with red and blue exchanged", with([](TBMPLayout& s) {
+         s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0x1F, 0x7E0, 0xF800}, s.Colors.clear();
+       }),
+       "PixelFormat in invalid"},
       {"pixels cut short",
        [] {
          auto f = MakeBMP(Small8());
@@ -103,6 +107,16 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       {"width 2^30 at 32 bits", with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; }),
        "DIB is too large"},
       {"30000 x 30000 without the data", with([](TBMPLayout& s) { s.Width = 30000, s.Height = -30000; }), ""},
+      // Sides whose product passes 64 bits: refused before they are multiplied.
+      {"2^31 - 1 each way at 32 bits",
+       with([](TBMPLayout& s) { s.Width = INT32_MAX, s.Height = INT32_MAX, s.BitCount = 32, s.Colors.clear(); }),
+       "DIB is too large"},
+      // Run-length data must be able to cover the picture it describes.
+      {"RLE8 16384 x 16384 from two bytes",
+       with([](TBMPLayout& s) {
+         s.Width = 16384, s.Height = 16384, s.Compression = BI_RLE8, s.Pixels = {0, 1}, s.SizeImage = 2;
+       }),
+       "DIB is invalid: its run-length data is far too short for its size"},
       {"RLE data longer than the file",
        with([](TBMPLayout& s) { s.Compression = BI_RLE8, s.SizeImage = 1 << 29; }), ""},
   };
@@ -118,7 +132,7 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       EXPECT_EQ(c.Message, "") << e.Message;
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message, c.Message);
-      if (c.Message == "DIB is invalid" || c.Message == "DIB is too large") {
+      if (c.Message.rfind("DIB is", 0) == 0) {
         EXPECT_NE(dynamic_cast<const EInvalidGraphic*>(&e), nullptr);
       } else {
         EXPECT_NE(dynamic_cast<const EInvalidGraphicOperation*>(&e), nullptr);

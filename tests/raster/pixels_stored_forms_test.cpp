@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/load_notes.h"
 #include "foundation/text_tables.h"
 #include "foundation/txt_consts.h"
 #include "platform/bitmap.h"
@@ -176,10 +177,15 @@ TEST_F(PixelsStoredForms, PicturesBeyondTheLimitAreCut) {
   TBMPLayout s{16390, 2, 8, BI_RGB, std::vector<RGBQUAD>(256, RGBQUAD{5, 6, 7, 0}), {}, {}};
   s.Pixels.assign(size_t(RowBytes(16390, 8) * 2), 0);
   TPixels pixels;
+  ClearLoadNotes();
   Load(pixels, MakeBMP(s));
   EXPECT_EQ(pixels.Width, 16384);
   EXPECT_EQ(pixels.Height, 2);
   EXPECT_EQ(*pixels.PixelAt(16383, 1), (TBGRA{5, 6, 7, 255}));
+  // Cut, but not silently: the load says what was left out.
+  const std::vector<std::string> notes = TakeLoadNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("16390 x 2"), std::string::npos) << notes[0];
 }
 
 TEST_F(PixelsStoredForms, AssignsEveryGraphicKind) {

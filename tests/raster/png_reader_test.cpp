@@ -1,6 +1,8 @@
 // The PNG reader against libpng: every colour type, bit depth, interlace and
 // filter, real files from the system, and the chunk-level behaviour.
 #include <gtest/gtest.h>
+
+#include "foundation/load_notes.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -296,9 +298,6 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
       {"palette too long", SmallFile({Chunk("PLTE", Bytes(771))}), "PNG image has an invalid palette."},
       {"transparency too long", SmallFile({Chunk("tRNS", Bytes(257))}), "PNG image has an invalid palette."},
       {"no image data", Concat({okHeader, Chunk("IEND", {})}), "Invalid PNG structure."},
-      {"no end", Concat({okHeader, Chunk("IDAT", idat)}), "Invalid PNG structure."},
-      {"cut inside image data", Bytes(good.begin(), good.begin() + long(okHeader.size()) + 8 + 3),
-       "PNG image has not valid CRC."},
       {"bad zlib data", Concat({okHeader, Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}), Chunk("IEND", {})}),
        "Could not decompress the image: PNGZLib: data error (-3)."},
       {"other chunk inside the image data",
@@ -313,10 +312,52 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
        "Stream read error"},
       {"unsupported depth", SmallFile({}, HeaderData(2, 2, 4, 2)),
        "Unsupported PNG colour type and bit depth."},
+      {"width 0", SmallFile({}, HeaderData(0, 2, 8, 6)), "Unsupported PNG Header."},
+      {"height 0", SmallFile({}, HeaderData(2, 0, 8, 6)), "Unsupported PNG Header."},
       {"huge picture", SmallFile({}, HeaderData(65535, 65535, 8, 6)),
-       "PNG image is too large to be kept in memory."},
+       "PNG image data is far too short for the picture size in its header."},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.File), c.Message) << c.Name;
+}
+
+TEST(PngReader, FileCutShortAfterItsImageDataBeganKeepsWhatItRead) {
+  const Bytes good = SmallFile({});
+  const Bytes okHeader = Concat({Signature(), Chunk("IHDR", HeaderData(2, 2, 8, 2))});
+  Bytes idat;
+  for (auto& [type, data] : ChunksOf(good))
+    if (type == "IDAT") idat = data;
+  const struct {
+    const char* Name;
+    Bytes File;
+  } cases[] = {
+      {"no end chunk", Concat({okHeader, Chunk("IDAT", idat)})},
+      {"cut inside the image data", Bytes(good.begin(), good.begin() + long(okHeader.size()) + 8 + 3)},
+      {"cut before the last CRC", Bytes(good.begin(), good.end() - 12 - 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearLoadNotes();
+    TPNGImage png;
+    LoadBytes(png, c.File);
+    EXPECT_TRUE(png.IsCutShort);
+    EXPECT_EQ(png.Width, 2);
+    const std::vector<std::string> notes = TakeLoadNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("cut short"), std::string::npos);
+  }
+  // A whole file is not, and a CRC that is there and wrong stays the CRC error.
+  TPNGImage png;
+  LoadBytes(png, good);
+  EXPECT_FALSE(png.IsCutShort);
+  Bytes bad = good;
+  bad[okHeader.size() + 8 + idat.size()] ^= 1;
+  EXPECT_EQ(LoadError(bad), "PNG image has not valid CRC.");
+}
+
+TEST(PngReader, ImageDataThatCannotCoverThePictureIsRefusedBeforeItIsMade) {
+  // 157 bytes claiming 16384 x 16384: deflate cannot expand that far.
+  const Bytes bomb = SmallFile({}, HeaderData(16384, 16384, 8, 6));
+  EXPECT_EQ(LoadError(bomb), "PNG image data is far too short for the picture size in its header.");
 }
 
 TEST(PngReader, FailedLoadKeepsEarlierChunks) {

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,10 @@
 #include "document/image_defaults.h"
 #include "platform/forms.h"
 #include "document/image_list.h"
+#include "document/frames.h"
+#include "document/images.h"
+#include "document/phases.h"
+#include "raster/pixels.h"
 #include "foundation/command_line.h"
 #include "foundation/single_instance.h"
 #include "platform/dialogs.h"
@@ -213,6 +220,41 @@ TEST_F(MainFormTest, ASecondStartHandsItsFilesToTheRunningOne) {
   }
 }
 
+TEST_F(MainFormTest, FilesHandedOverWhileTheCloseQuestionIsUpWaitForItsAnswer) {
+  const std::string a = WriteDocument("a.pvx", 1), b = WriteDocument("b.pvx", 1);
+  TMainForm* form = Start({a});
+  form->Show();
+  Images->GetImage(0)->GetPhase(0)->GetFrame(0)->SetHotSpot({0, 0});
+  for (TModalResult answer : {mrCancel, mrNo}) {
+    SCOPED_TRACE(answer == mrCancel ? "cancelled" : "closed");
+    const int32_t before = Images->GetImageCount();
+    int32_t countWhileAsked = -1;
+    SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+      // A second start hands b over while the question waits for the user.
+      std::atomic<int> result{-1};
+      ParseCommandLine({"/SINGLEINSTANCE", b});
+      std::thread second([&] { result = HandOverToRunningInstance() ? 1 : 0; });
+      EXPECT_TRUE(PumpUntil([&] { return result >= 0; }));
+      second.join();
+      EXPECT_EQ(result, 1);
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      countWhileAsked = Images->GetImageCount();
+      return answer;
+    });
+    form->Perform(WM_CLOSE);
+    EXPECT_EQ(countWhileAsked, before);  // nothing opened behind the question
+    if (answer == mrCancel) {
+      EXPECT_FALSE(Application->Terminated());
+      ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 2; }));
+      EXPECT_EQ(Images->GetImage(1)->FileName, b);
+    } else {
+      EXPECT_TRUE(Application->Terminated());
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      EXPECT_EQ(Images->GetImageCount(), 0);
+    }
+  }
+}
+
 TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheEnd) {
   const std::string name = "pictavo_test_" + std::to_string(::getpid());
   sem_t* event = sem_open(("/" + name).c_str(), O_CREAT | O_EXCL, 0600, 0);
@@ -234,6 +276,67 @@ TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheE
   delete form;
   EXPECT_EQ(sem_trywait(event), 0);
   sem_close(event);
+}
+
+TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
+  Start({});
+  // Opaque blocks of two colours: every writer keeps them (JPEG nearly).
+  TPixels* picture = Images->CurrentFrame->Picture;
+  picture->SetSize(16, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 16; ++x) *picture->PixelAt(x, y) = x < 8 ? TBGRA{0, 0, 255, 255} : TBGRA{255, 0, 0, 255};
+  struct Case {
+    int32_t FilterIndex;
+    const char* Extension;
+    std::string Head;  // the file's first bytes; for TGA its last ones
+    int32_t Tolerance;
+  };
+  const Case cases[] = {
+      {1, ".pvx", "QVF06", 0},
+      {2, ".bmp", "BM", 0},
+      {3, ".png", "\x89PNG", 0},
+      {4, ".ico", std::string("\0\0\1\0", 4), 0},
+      {5, ".cur", std::string("\0\0\2\0", 4), 0},
+      {6, ".gif", "GIF8", 0},
+      {7, ".tga", std::string("TRUEVISION-XFILE.\0", 18), 0},
+      {8, ".jpg", "\xFF\xD8\xFF", 24},
+  };
+  // Every type of the save list is in the table.
+  const std::string& filter = FileSaveDialog->Filter;
+  EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 2 * int(std::size(cases)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Extension);
+    // The user chooses the type, then types a bare name.
+    SetFileDialogResponder([&](TOpenDialog& dialog) {
+      dialog.FilterIndex = c.FilterIndex;
+      dialog.FileName = (Dir / "cat").string();
+      return true;
+    });
+    ASSERT_TRUE(SaveImagesAs());
+    const fs::path path = Dir / (std::string("cat") + c.Extension);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Images->CurrentImage->FileName, path.string());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool tail = std::string(c.Extension) == ".tga";
+    ASSERT_GE(bytes.size(), c.Head.size());
+    EXPECT_EQ(tail ? bytes.substr(bytes.size() - c.Head.size()) : bytes.substr(0, c.Head.size()), c.Head);
+    TImages back(false);
+    back.LoadFromFile(path.string(), false);
+    ASSERT_GE(back.GetImageCount(), 1);
+    const TPixels* read = back.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+    ASSERT_EQ(read->Width, 16);
+    ASSERT_EQ(read->Height, 8);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 16; ++x) {
+        const TBGRA a = *picture->PixelAt(x, y), b = *read->PixelAt(x, y);
+        worst = std::max({worst, std::abs(a.B - b.B), std::abs(a.G - b.G), std::abs(a.R - b.R),
+                          std::abs(a.A - b.A)});
+      }
+    EXPECT_LE(worst, c.Tolerance);
+    fs::remove(path);
+  }
 }
 
 TEST(FinishEventName, OnlyPlainNamesAreTaken) {

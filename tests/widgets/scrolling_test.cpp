@@ -29,6 +29,14 @@ class TRecordingScroller : public TScrollingWidget {
 
 class ScrollingTest : public testing::Test {
  protected:
+  static bool PumpUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Application->ProcessMessages();
+    }
+    return true;
+  }
   void SetUp() override {
     InitializeForms();
     InitializeAppearance();
@@ -136,6 +144,108 @@ TEST_F(ScrollingTest, MiddleButtonPansUnlessAGadgetIsUnderTheMouse) {
   EXPECT_EQ(GetCapture(), HWND(0));
 }
 
+// Handles queued messages for Ms milliseconds.
+void PumpFor(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
+}
+
+// A 200 x 150 widget with only the vertical bar: range 1000, page 150. The bar
+// is x 184..200 in the window: arrows y 0..16 and 134..150, a trough of 118
+// and a thumb of 17 (150 of 1000), so 101 trough pixels cover 850 positions.
+class ScrollBarMouseTest : public ScrollingTest {
+ protected:
+  void SetUp() override {
+    ScrollingTest::SetUp();
+    Widget->VertBar->SetParams(0, 1000, 150);
+    ASSERT_EQ(Widget->ClientWidth(), 184);
+  }
+  static constexpr int32_t BarX = 192;
+};
+
+TEST_F(ScrollBarMouseTest, ThumbDragFollowsThePointerAndEndsWithThePosition) {
+  TScrollingWidgetScrollBar* bar = Widget->VertBar;
+  SendSyntheticMouse(Widget, smDown, {BarX, 20}, mbLeft);  // 4 pixels into the thumb
+  EXPECT_EQ(GetCapture(), Widget->WindowHandle());
+  EXPECT_EQ(bar->Position, 0);
+  SendSyntheticMouse(Widget, smMove, {BarX, 30}, mbLeft);
+  EXPECT_EQ(bar->Position, 84);  // 10 of 101 pixels of 850
+  SendSyntheticMouse(Widget, smMove, {BarX + 40, 500}, mbLeft);  // far beyond the end
+  EXPECT_EQ(bar->Position, 850);
+  SendSyntheticMouse(Widget, smMove, {BarX, 20}, mbLeft);  // back where it started
+  EXPECT_EQ(bar->Position, 0);
+  SendSyntheticMouse(Widget, smMove, {BarX, 70}, mbLeft);
+  SendSyntheticMouse(Widget, smUp, {BarX, 70}, mbLeft);
+  EXPECT_EQ(bar->Position, 421);
+  EXPECT_EQ(GetCapture(), HWND(0));
+  int32_t total = 0;
+  for (auto& m : Widget->Moves) total += m.second;
+  EXPECT_EQ(total, 421);  // the contents followed every step
+  // The thumb is painted where the pointer left it.
+  TScrollBarParts parts = bar->GetParts();
+  EXPECT_EQ(parts.Thumb.Top, 70 - 4);
+  SendSyntheticMouse(Widget, smMove, {BarX, 120}, mbLeft);
+  EXPECT_EQ(bar->Position, 421);  // released: moves do nothing
+}
+
+TEST_F(ScrollBarMouseTest, TroughClickPagesTowardThePointer) {
+  struct Case {
+    int32_t Kind, Start;
+    TPoint Point;
+    int32_t Expected;
+  };
+  // A page of 150 moves 135; the horizontal bar (page 184) moves 165.
+  const Case cases[] = {
+      {1, 0, {BarX, 100}, 135},
+      {1, 500, {BarX, 20}, 365},
+      {1, 850, {BarX, 100}, 715},
+      {0, 0, {150, 142}, 165},
+      {0, 400, {20, 142}, 235},
+  };
+  for (const Case& c : cases) {
+    Widget->HorzBar->SetParams(0, c.Kind == 0 ? 1000 : 0, 184);
+    TScrollingWidgetScrollBar* bar = c.Kind == 0 ? Widget->HorzBar : Widget->VertBar;
+    bar->SetParams(c.Start, 1000, bar->Page);
+    SendSyntheticMouse(Widget, smDown, c.Point, mbLeft);
+    SendSyntheticMouse(Widget, smUp, c.Point, mbLeft);
+    EXPECT_EQ(bar->Position, c.Expected) << c.Kind << " from " << c.Start;
+  }
+}
+
+TEST_F(ScrollBarMouseTest, ArrowAndTroughPressesRepeatWhileHeld) {
+  TScrollingWidgetScrollBar* bar = Widget->VertBar;
+  // The lower arrow: 32 at once, then again after 250 ms, every 50 ms.
+  SendSyntheticMouse(Widget, smDown, {BarX, 140}, mbLeft);
+  EXPECT_EQ(bar->Position, 32);
+  PumpFor(150);
+  EXPECT_EQ(bar->Position, 32);  // not before the delay
+  ASSERT_TRUE(PumpUntil([&] { return bar->Position >= 4 * 32; }));
+  EXPECT_EQ(bar->Position % 32, 0);
+  // Off the arrow the repeat pauses; the release stops it.
+  SendSyntheticMouse(Widget, smMove, {100, 100}, mbLeft);
+  int32_t held = bar->Position;
+  PumpFor(150);
+  EXPECT_EQ(bar->Position, held);
+  SendSyntheticMouse(Widget, smMove, {BarX, 140}, mbLeft);
+  ASSERT_TRUE(PumpUntil([&] { return bar->Position > held; }));
+  SendSyntheticMouse(Widget, smUp, {BarX, 140}, mbLeft);
+  held = bar->Position;
+  PumpFor(150);
+  EXPECT_EQ(bar->Position, held);
+  EXPECT_EQ(GetCapture(), HWND(0));
+
+  // Paging in the trough stops once the thumb reaches the pointer.
+  bar->SetParams(850, 1000, 150);
+  SendSyntheticMouse(Widget, smDown, {BarX, 40}, mbLeft);
+  EXPECT_EQ(bar->Position, 715);
+  ASSERT_TRUE(PumpUntil([&] { return bar->GetParts().Thumb.Top <= 40; }));
+  held = bar->Position;
+  PumpFor(200);
+  EXPECT_EQ(bar->Position, held);
+  EXPECT_GT(bar->GetParts().Thumb.Bottom, 40);
+  SendSyntheticMouse(Widget, smUp, {BarX, 40}, mbLeft);
+}
+
 // Runs Action once from the loop of a popup.
 struct TLater {
   std::function<void()> Action;
@@ -164,6 +274,19 @@ TEST_F(ScrollingTest, PopupAnswersByHowItClosesAndCannotNest) {
   EXPECT_FALSE(popup->Visible());
   TLater close([&] { PostMessage(popup->Handle(), WM_WIDGET_CLOSEPOPUP, 0, 0); });
   EXPECT_TRUE(popup->Popup(100, 100, nullptr));
+}
+
+TEST_F(ScrollingTest, OnlyEscsPressClosesAPopup) {
+  auto* popup = new TPopupWidget(Form.get());
+  popup->SetBounds(0, 0, 80, 60);
+  bool openAfterRelease = false;
+  TLater escape([&] {
+    SendSyntheticKey(popup, false, VK_ESCAPE, {});
+    openAfterRelease = popup->Visible();
+    SendSyntheticKey(popup, true, VK_ESCAPE, {});
+  });
+  EXPECT_FALSE(popup->Popup(100, 100, nullptr));
+  EXPECT_TRUE(openAfterRelease);
 }
 
 struct TCount {

@@ -1,0 +1,203 @@
+// Cut, copy and paste of the selection float. Copy writes three forms: the
+// private block (content, rectangle, colour and corners, so that a paste
+// brings back the transformed float), a bitmap of the rendered float for
+// other programs (BMP and PNG), and a one-frame document. Paste takes the
+// private block, or else any picture another program put there.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "canvas/area.h"
+#include "canvas/selection_block.h"
+#include "canvas/selection_geometry.h"
+#include "canvas/selection_support.h"
+#include "canvas/selection_task.h"
+#include "canvas/selection_undo.h"
+#include "document/document_clipboard.h"
+#include "document/frames.h"
+#include "document/phases.h"
+#include "foundation/clipboard.h"
+#include "foundation/geometry.h"
+#include "foundation/messages.h"
+#include "foundation/txt_consts.h"
+#include "platform/clipboard_bridge.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "raster/dib.h"
+#include "raster/png_image.h"
+#include "raster/pixels_stored_forms.h"
+
+using namespace selection_support;
+
+TClipboardFormat SelectionClipboardFormat = 0;
+
+namespace {
+
+TClipboardFormat PrivateFormat() {
+  if (!SelectionClipboardFormat) SelectionClipboardFormat = RegisterClipboardFormat(txtSelectionClipboardFormat);
+  return SelectionClipboardFormat;
+}
+
+class TClipboardScope {
+ public:
+  TClipboardScope() { Clipboard->Open(); }
+  ~TClipboardScope() { Clipboard->Close(); }
+};
+
+struct TShowOnExit {
+  TSelectionTask* Task;
+  ~TShowOnExit() { Task->ShowFloat(); }
+};
+
+// The bytes of a clipboard format (empty when absent).
+std::vector<uint8_t> ClipboardBytes(TClipboardFormat format) {
+  TClipboardStream stream;
+  stream.LoadFromClipboard(format);
+  std::vector<uint8_t> bytes(size_t(stream.GetSize()));
+  if (!bytes.empty()) {
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  }
+  return bytes;
+}
+
+// The visible part of the picture: the client area in picture pixels,
+// within the working copy; (0, 0, 0, 0) when nothing of it shows.
+TRect VisiblePart() {
+  TRect v = IntersectRects(Area->ClientToImageRect(Area->ClientRect()), Area->Pixels->Bounds);
+  return IsEmptyRect(v) ? TRect{} : v;
+}
+
+// A picture from another program's bitmap block, no larger than the picture
+// limit on either side; nil for anything that is not a readable picture.
+std::unique_ptr<TPixels> ReadForeignPicture(const std::vector<uint8_t>& dib) {
+  if (dib.size() < 16) return nullptr;
+  auto pixels = std::make_unique<TPixels>();
+  TMemoryStream stream;
+  stream.WriteBuffer(dib.data(), int32_t(std::min<size_t>(dib.size(), INT32_MAX)));
+  stream.SetPosition(0);
+  try {
+    TPixelsStoredForms::ReadData(*pixels, stream);
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  if (pixels->GetEmpty()) return nullptr;
+  return pixels;
+}
+
+// The one-frame document of the clipboard: the float's pixels on the paper of
+// the current frame, the hot spot in the middle.
+void WriteDocumentForm(TPixels* pixels) {
+  TImages document(false);
+  document.NewImage(0, true, true, nfBlank);
+  TFrame* frame = document.CurrentFrame;
+  if (!frame) return;
+  frame->Picture->SetSize(pixels->Width, pixels->Height);
+  frame->Picture->CopyFrom(0, 0, pixels);
+  frame->PaperColor = CurrentFrame() ? CurrentFrame()->PaperColor : TColor(0xFFFFFF);
+  frame->HotSpot = TPoint{pixels->Width / 2, pixels->Height / 2};
+  TSaveOptions options;
+  InitSaveOptions(options);
+  options.IsLegacyFormat = false;
+  options.IsZip = false;
+  TClipboardStream stream;
+  const TClipboardFormat format = WriteDocumentClipboardData(document, options, stream);
+  if (format) stream.SaveToClipboard(format);
+}
+
+}  // namespace
+
+void TSelectionTask::Cut() {
+  SetRectEditing(false);
+  if (IsEmpty) return;
+  Copy();
+  DeleteFloat();
+  SetMode(smDefine);
+}
+
+void TSelectionTask::Copy() {
+  SetRectEditing(false);
+  if (IsEmpty) return;
+  if (!IsRendered) RenderFloat();
+  TClipboardScope scope;
+  Clipboard->Clear();
+  {
+    TClipboardStream stream;
+    if (!WriteSelectionBlock(stream, Content->Graphic, Content->Rect, Content->BackgroundColor, Corners)) return;
+    stream.SaveToClipboard(PrivateFormat());
+  }
+  {
+    std::unique_ptr<TDIB> dib = TPixelsStoredForms::ExportDIB(*FloatPixels, Content->BackgroundColor);
+    TClipboardStream stream;
+    TClipboardFormat format = ClipboardDIBFormat;
+    dib->SaveToClipboardFormat(format, stream);
+    stream.SaveToClipboard(ClipboardDIBFormat);
+  }
+  {
+    // Other programs read PNG with its transparency.
+    TPNGImage png;
+    png.Assign(FloatPixels);
+    TClipboardStream stream;
+    png.SaveToStream(stream);
+    stream.SaveToClipboard(ClipboardPNGFormat);
+  }
+  WriteDocumentForm(FloatPixels);
+}
+
+void TSelectionTask::Paste() {
+  if (ImagesUpdating() || !CurrentFrame()) return;
+  FinishOperation();
+  SetRectEditing(false);
+  const TSelectionMode newMode = Mode == smDefine ? smResize : Mode;
+  TClipboardScope scope;
+  if (Clipboard->HasFormat(PrivateFormat())) {
+    // The whole block is checked before anything changes.
+    const std::vector<uint8_t> bytes = ClipboardBytes(PrivateFormat());
+    TSelectionBlock block;
+    if (!ReadSelectionBlock(bytes.data(), bytes.size(), block)) return;
+    if (!IsEmpty) DropFloat(true);
+    const TRect v = VisiblePart();
+    const TFloatPoint c = QuadCentre(block.Corners);
+    // The centre comes into the visible pixels, the same way on both axes.
+    const double cx = std::clamp(c.X, double(v.Left), std::max(double(v.Left), v.Right - QuadInset));
+    const double cy = std::clamp(c.Y, double(v.Top), std::max(double(v.Top), v.Bottom - QuadInset));
+    const TQuad moved = OffsetQuad(block.Corners, std::floor(cx - c.X), std::floor(cy - c.Y));
+    if (!IsValidQuad(moved)) return;
+    TRect bounds;
+    GetQuadBounds(moved, bounds);
+    TSelectionTaskUndo* undo = HasHistory() ? new TSelectionTaskUndo(txtUndoSetSelection, this) : nullptr;
+    HideFloat();
+    {
+      TShowOnExit show{this};
+      SetContent(new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
+      delete MetafilePixels;
+      MetafilePixels = nullptr;
+      IsRendered = false;
+      Corners = moved;
+      Bounds = bounds;
+      IsUntransformed = true;
+      IsEmpty = false;
+      State = fsDetached;
+      Mode = newMode;
+      HalfStepX = HalfStepY = 0;
+      if (undo) undo->Finish();
+      DoChange();
+    }
+    StatusChanged();
+    return;
+  }
+  if (Clipboard->HasFormat(ClipboardDIBFormat)) {
+    std::unique_ptr<TPixels> picture = ReadForeignPicture(ClipboardBytes(ClipboardDIBFormat));
+    if (!picture) return;
+    if (!IsEmpty) DropFloat(true);
+    const TRect v = VisiblePart();
+    // The rectangle follows the picture as read, never a size it was cut from.
+    const int32_t w = picture->Width, h = picture->Height;
+    const TRect rect = MakeBounds((v.Left + v.Right - 1) / 2 - w / 2, (v.Top + v.Bottom - 1) / 2 - h / 2, w, h);
+    HideFloat();
+    TShowOnExit show{this};
+    SetFloat(rect, picture.get(), false, CurrentFrame()->PaperColor);
+    SetMode(newMode);
+  }
+}

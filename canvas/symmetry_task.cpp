@@ -1,0 +1,88 @@
+#include "canvas/symmetry_task.h"
+
+#include <algorithm>
+
+#include "brushes/editor.h"
+#include "canvas/area.h"
+#include "canvas/tool_cursors.h"
+#include "raster/pixels.h"
+
+namespace {
+
+constexpr TChannelTable MakeSetupDarken() {
+  TChannelTable t{};
+  for (int32_t i = 0; i < 256; ++i) {
+    const int32_t a = i > 42 ? ((3 * i) >> 2) - 32 : 0;
+    t[size_t(i)] = uint8_t(std::clamp(std::min(255 - 8160 / (i + 32), a), 0, 255));
+  }
+  return t;
+}
+
+constexpr TChannelTable MakeSetupLighten() {
+  TChannelTable t{};
+  for (int32_t i = 0; i < 256; ++i) {
+    const int32_t c = i < 214 ? ((3 * i + 255) >> 2) + 32 : 255;
+    t[size_t(i)] = uint8_t(std::clamp(std::max(32640 / (383 - i), c), 0, 255));
+  }
+  return t;
+}
+
+constexpr TChannelTable SetupDarken = MakeSetupDarken();
+constexpr TChannelTable SetupLighten = MakeSetupLighten();
+
+}  // namespace
+
+const TChannelTable& SetupDarkenTable() { return SetupDarken; }
+const TChannelTable& SetupLightenTable() { return SetupLighten; }
+
+TSymmetryTask::TSymmetryTask(const std::string& name) : TPictureTask(name) {}
+
+void TSymmetryTask::Activate() {
+  TPictureTask::Activate();
+  RegisterSymmetryCursor();
+  Area->SetCursor(crSymmetry);
+  Area->Invalidate();
+}
+
+void TSymmetryTask::Deactivate() {
+  Area->SetCursor(crDefault);
+  Area->Invalidate();
+  TPictureTask::Deactivate();
+}
+
+void TSymmetryTask::PenDown() {
+  if (!IsBusy) BeginOperation();
+}
+
+void TSymmetryTask::PenMove(int32_t kind) {
+  if (!IsCurrent || (kind != pkMoved && kind != pkStroke)) return;
+  if (IsBusy) SetAxes();
+  StatusChanged();
+}
+
+void TSymmetryTask::PenUp() {
+  if (!IsBusy) return;
+  FinishOperation();
+  Area->SetTask(Area->LastShapeTask);
+}
+
+void TSymmetryTask::DoFinishOperation() {
+  TPictureTask::DoFinishOperation();
+  if (!Area->Pixels->GetEmpty()) SetAxes();
+}
+
+void TSymmetryTask::SetAxes() {
+  const int32_t w = Area->Pixels->Width, h = Area->Pixels->Height;
+  if (w == 0 || h == 0) return;
+  const TPenSample& s = Area->Samples[3];
+  TEditorSymmetry* symmetry = Editor->Symmetry;
+  double axisX = symmetry->AxisX, axisY = symmetry->AxisY;
+  if (symmetry->IsHorz) axisY = s.Y / 65536.0 / h;
+  if (symmetry->IsVert) axisX = s.X / 65536.0 / w;
+  symmetry->SetAxes(TFloatPoint{axisX, axisY});
+}
+
+void TSymmetryTask::Paint(TPixels* pixels) {
+  TPictureTask::Paint(pixels);
+  PaintSymmetryAxesWith(pixels, SetupDarken, SetupLighten);
+}

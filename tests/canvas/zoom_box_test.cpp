@@ -1,0 +1,114 @@
+// The navigator: its thumbnail follows the current frame (also for a 32 x
+// 32 icon, which fits the box unshrunk), only the dirty part is drawn again,
+// and clicking and dragging move the area's view.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "canvas/pick_color_task.h"
+#include "canvas/zoom_box.h"
+#include "document/phases.h"
+#include "shape_test_fixture.h"
+
+using namespace shape_test;
+
+namespace {
+
+class ZoomBoxTest : public ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    Box = new TZoomBox(Form.get());
+    Box->SetBounds(310, 0, 96, 64);
+    Box->SetParent(Form.get());
+    Box->SetVisible(true);
+  }
+  void TearDown() override {
+    delete Box;
+    ShapeTest::TearDown();
+  }
+  // The box's painting into a buffer of its client size.
+  std::unique_ptr<TPixels> PaintBox() {
+    auto buffer = std::make_unique<TPixels>(Box->ClientWidth(), Box->ClientHeight());
+    buffer->Clear();
+    Box->PaintClient(buffer.get());
+    return buffer;
+  }
+  // A 32 x 32 icon of two frames, the first red, the second green.
+  void MakeIcon() {
+    Frame->Picture->SetSize(32, 32);
+    Frame->Picture->Fill(TRGBA{255, 0, 0, 255});
+    Images->CurrentPhase->InsertNewFrame(1, nfBlank);
+    TFrame* second = Images->CurrentPhase->Frames[1];
+    second->Picture->SetSize(32, 32);
+    second->Picture->Fill(TRGBA{0, 255, 0, 255});
+    Images->SetFrameSelection({0, 1, 0});
+  }
+  TZoomBox* Box = nullptr;
+};
+
+TEST_F(ZoomBoxTest, ThumbnailFollowsAFrameSwitchOnAnIcon) {
+  MakeIcon();
+  Use<TPickColorTask>("Pick colour");
+  // The icon fits the box: its thumbnail keeps its size, centred.
+  EXPECT_EQ(Box->ThumbRect, (TRect{32, 16, 64, 48}));
+  auto painted = PaintBox();
+  EXPECT_EQ(painted->PixelAt(40, 30)->R, 255);
+  Images->SetFrameSelection({1, 1, 1});
+  ASSERT_EQ(Images->CurrentFrame, Images->CurrentPhase->Frames[1]);
+  EXPECT_EQ(Box->ThumbDirty, (TRect{0, 0, 96, 64})) << "the whole picture is dirty";
+  painted = PaintBox();
+  EXPECT_EQ(painted->PixelAt(40, 30)->G, 255);
+  EXPECT_EQ(painted->PixelAt(40, 30)->R, 0);
+}
+
+TEST_F(ZoomBoxTest, PaintingRedrawsOnlyTheDirtyPartOfTheThumbnail) {
+  MakeIcon();
+  Use<TPickColorTask>("Pick colour");
+  PaintBox();
+  ASSERT_TRUE(IsEmptyRect(Box->ThumbDirty));
+  Box->InvalidateThumb(TRect{4, 4, 6, 6});
+  EXPECT_EQ(Box->ThumbDirty, (TRect{32 + 4 - 1, 16 + 4 - 1, 32 + 6 + 1, 16 + 6 + 1}));
+  // The whole-picture rectangle the area reports is clamped to the box.
+  Box->InvalidateThumb(TRect{-2147483647, -2147483647, 2147483647, 2147483647});
+  EXPECT_EQ(Box->ThumbDirty, (TRect{0, 0, 96, 64}));
+}
+
+TEST_F(ZoomBoxTest, ClickCentresTheViewAndDragMovesIt) {
+  Frame->Picture->SetSize(200, 150);
+  Frame->Picture->Fill(TRGBA{200, 200, 200, 255});
+  Use<TPickColorTask>("Pick colour");
+  Area->SetZoom(400, true, true);
+  ASSERT_FALSE(IsEmptyRect(Box->ViewRect));
+  ASSERT_LT(Box->ViewWidth, Box->ExtentWidth);
+  // A click outside the frame centres it there and scrolls the area.
+  const TRect before = Box->ViewRect;
+  SendSyntheticMouse(Box, smDown, {Box->ExtentRect.Right - 3, Box->ExtentRect.Bottom - 3}, mbLeft);
+  SendSyntheticMouse(Box, smUp, {Box->ExtentRect.Right - 3, Box->ExtentRect.Bottom - 3}, mbLeft);
+  EXPECT_NE(Box->ViewRect, before);
+  EXPECT_EQ(Box->ViewRect.Right, Box->ExtentRect.Right) << "clamped at the extent's edge";
+  EXPECT_GT(Area->ScrollX, 0);
+  EXPECT_GT(Area->ScrollY, 0);
+  // Dragging the frame by its grip point moves it by the same amount.
+  const TPoint grip{Box->ViewRect.Left + 2, Box->ViewRect.Top + 2};
+  SendSyntheticMouse(Box, smDown, grip, mbLeft);
+  SendSyntheticMouse(Box, smMove, {grip.X - 10, grip.Y - 5}, mbLeft);
+  SendSyntheticMouse(Box, smUp, {grip.X - 10, grip.Y - 5}, mbLeft);
+  // (The frame comes back from the area's scroll position, rounded down.)
+  EXPECT_NEAR(Box->ViewRect.Left, grip.X - 2 - 10, 1);
+  EXPECT_NEAR(Box->ViewRect.Top, grip.Y - 2 - 5, 1);
+  // The frame follows the area's own scrolling.
+  Area->SetScrollPos({0, 0});
+  EXPECT_EQ(Box->ViewRect.Left, Box->ExtentRect.Left);
+}
+
+TEST_F(ZoomBoxTest, SmallPictureFrameCoversTheExtentAndStays) {
+  Use<TPickColorTask>("Pick colour");
+  ASSERT_GE(Box->ViewWidth, Box->ExtentWidth);
+  const TRect before = Box->ViewRect;
+  SendSyntheticMouse(Box, smDown, {2, 2}, mbLeft);
+  SendSyntheticMouse(Box, smUp, {2, 2}, mbLeft);
+  EXPECT_EQ(Box->ViewRect, before);
+}
+
+}  // namespace

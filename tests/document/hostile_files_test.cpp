@@ -1,0 +1,82 @@
+// Files that once broke the readers, kept with the fuzz inputs: each must
+// fail with the program's own error (or, for the metafiles, play), in well
+// under a second and without holding much memory, on every path that takes a
+// picture from a file: opening a document and the loader's single pictures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../support/peak_memory.h"
+#include "document/file_loader.h"
+#include "document_fixture.h"
+#include "platform/exceptions.h"
+#include "raster/pixels.h"
+
+using document_test::DocumentTest;
+
+namespace {
+
+struct TKept {
+  const char* Path;  // under fuzz/corpus
+  const char* Error; // part of the error; nullptr: the file opens
+};
+
+const TKept KeptFiles[] = {
+    {"bmp/rle4_header_only_16384.bmp", "run-length data"},
+    {"bmp/slow_rle4_wide.bmp", "16384 x 16384"},
+    {"bmp/tdib_row_overflow_copy_segv.bmp", "16384 x 16384"},
+    {"bmp/tpixels_dib_row_overflow.dib", "16384 x 16384"},
+    {"bmp/tpixels_dib_row_overflow_fuzz.bmp", "16384 x 16384"},
+    // Valid metafiles whose clip paths reach far outside the picture.
+    {"emf/selectclippath_leak.emf", nullptr},
+    {"emf/selectclippath_oom.emf", nullptr},
+    {"emf/selectclippath_oom_fuzz.emf", nullptr},
+    {"emf/selectclippath_timeout_fuzz.emf", nullptr},
+    {"png/zero_width_writer_null.png", "PNG image"},
+    {"tga/zero_width_null_memcpy.tga", "0 x"},
+};
+
+constexpr int64_t MaxBytes = int64_t(64) << 20;
+
+class HostileFilesTest : public DocumentTest {};
+
+TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
+  for (const TKept& kept : KeptFiles) {
+    SCOPED_TRACE(kept.Path);
+    const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/" + kept.Path;
+    const int32_t before = List->GetImageCount();
+    std::string error;
+    const auto usage = peak_memory::Measure([&] {
+      try {
+        List->LoadFromFile(path, false);
+      } catch (const Exception& e) {
+        error = e.Message;
+      }
+    });
+    EXPECT_LT(usage.Seconds, 1.0);
+    EXPECT_LT(usage.PeakBytes, MaxBytes);
+    if (kept.Error) {
+      EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
+      EXPECT_EQ(List->GetImageCount(), before);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(List->GetImageCount(), before + 1);
+    }
+
+    // The loader's single picture holds the same limits.
+    std::string pixelsError;
+    const auto single = peak_memory::Measure([&] {
+      try {
+        std::unique_ptr<TPixels> p(LoadFileAsPixels(path));
+      } catch (const Exception& e) {
+        pixelsError = e.Message;
+      }
+    });
+    EXPECT_LT(single.Seconds, 1.0);
+    EXPECT_LT(single.PeakBytes, MaxBytes);
+    EXPECT_EQ(pixelsError.empty(), kept.Error == nullptr) << pixelsError;
+  }
+}
+
+}  // namespace

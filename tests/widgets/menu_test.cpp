@@ -1,0 +1,490 @@
+// Command menus: items that follow their commands, the visibility rules, the
+// built entries, the flat look's measures and pixels, menu pictures, and
+// context menus walked by synthetic keys and mouse input.
+#include "widgets/menu.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/help.h"
+#include "foundation/standard_folders.h"
+#include "foundation/text_tables.h"
+#include "platform/canvas.h"
+#include "platform/forms.h"
+#include "platform/tablet_events.h"
+#include "platform/timer.h"
+#include "raster/display_pixels.h"
+#include "widgets/appearance.h"
+#include "widgets/command.h"
+#include "widgets/menu_pictures.h"
+#include "widgets/menu_popup.h"
+#include "widgets/mouse_handler.h"
+#include "widgets/short_cuts.h"
+
+namespace {
+
+// Counts the notifications that reach it.
+class TCountingItem : public TCommandMenuItem {
+ public:
+  TCountingItem(TCommand* command) : TCommandMenuItem(nullptr) { SetCommand(command); }
+  int Calls = 0;
+  void CommandChanged(TObject* sender, int32_t flags) override {
+    ++Calls;
+    TCommandMenuItem::CommandChanged(sender, flags);
+  }
+};
+
+struct TRuns {
+  std::vector<std::string> Ran;
+  std::vector<TComponent*> Components;
+  void Execute(TCommand* command, TObject*) {
+    Ran.push_back(command->Id);
+    Components.push_back(command->Component());
+  }
+};
+
+class MenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeTextTables();
+    InitializeHelp();
+    InitializeForms();
+    InitializeAppearance();
+    InitializeCommands();
+    InitializeMenus();
+  }
+  void TearDown() override {
+    FinalizeMenus();
+    FinalizeCommands();
+    FinalizeHelp();
+  }
+  TCommand* Make(const std::string& id, const std::string& caption, TCommandShortCutsArray keys = {}) {
+    return new TCommand(RootCommandCategory, id, caption, id + " hint", "", keys,
+                        TCommandExecuteEvent(&Runs, &TRuns::Execute), {});
+  }
+  TRuns Runs;
+};
+
+TEST_F(MenuTest, AStateChangeReachesEveryBoundItemOnce) {
+  TCommand* grid = Make("View|Grid", "&Grid", {'G' | scCtrl});
+  TCommand* other = Make("View|Other", "&Other");
+  TCountingItem first(grid), second(grid), elsewhere(other);
+  EXPECT_EQ(first.Caption, "&Grid");
+  EXPECT_EQ(first.ShortCut, 'G' | scCtrl);
+  EXPECT_EQ(first.Hint, "View|Grid hint");
+  grid->SetChecked(true);
+  EXPECT_EQ(first.Calls, 1);
+  EXPECT_EQ(second.Calls, 1);
+  EXPECT_TRUE(first.Checked && second.Checked);
+  EXPECT_FALSE(elsewhere.Checked);  // it heard the change but reads its own command
+
+  // A short-cut change shows at once; without short-cuts there is none.
+  grid->ShortCuts->Remove('G' | scCtrl);
+  EXPECT_EQ(first.ShortCut, 0);
+  grid->ShortCuts->Add(VK_F1 + 1);
+  EXPECT_EQ(second.ShortCut, VK_F1 + 1);
+  grid->SwitchOff();
+  EXPECT_FALSE(first.Enabled);
+  EXPECT_TRUE(first.Visible);  // only a load decides visibility
+  grid->Changed(ccAll);
+  EXPECT_FALSE(first.Visible);
+
+  // Rebinding to the same command subscribes once; unbinding stops the calls.
+  first.SetCommand(grid);
+  int calls = first.Calls;
+  grid->SetEnabled(false);
+  EXPECT_EQ(first.Calls, calls + 1);
+  first.SetCommand(nullptr);
+  grid->SetEnabled(true);
+  EXPECT_EQ(first.Calls, calls + 1);
+}
+
+TEST_F(MenuTest, ClickRunsTheCommandOnlyWhenItMay) {
+  TCommand* save = Make("File|Save", "&Save");
+  std::unique_ptr<TCommandMenuItem> item(TCommandMenuItem::CreateForCommand(save, nullptr));
+  item->Click();
+  save->SetEnabled(false);
+  item->Click();
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"File|Save"}));
+  std::unique_ptr<TCommandMenuItem> header(
+      TCommandMenuItem::CreateWithCaption("&More", nullptr, "Menus\\More.htm"));
+  EXPECT_EQ(header->Command, nullptr);
+  EXPECT_EQ(header->HelpContext, RegisterHelpTopic("Menus\\More.htm"));
+}
+
+// A local menu: Open, -, Grid, -, -, a sub-menu of two commands, -, and an
+// empty sub-menu header.
+struct TMenuFixture {
+  TLocalMenu Menu{nullptr};
+  TCommandMenuItem* Open;
+  TCommandMenuItem* Grid;
+  TCommandMenuItem* More;
+  TCommandMenuItem* Alpha;
+  TCommandMenuItem* Beta;
+  TCommandMenuItem* Empty;
+  std::vector<TCommandMenuItem*> Lines;
+  TMenuFixture(TCommand* open, TCommand* grid, TCommand* alpha, TCommand* beta) {
+    auto line = [this] {
+      Lines.push_back(TCommandMenuItem::CreateWithCaption("-", nullptr, ""));
+      return Lines.back();
+    };
+    Open = TCommandMenuItem::CreateForCommand(open, nullptr);
+    Grid = TCommandMenuItem::CreateForCommand(grid, nullptr);
+    More = TCommandMenuItem::CreateWithCaption("&More", nullptr, "");
+    Alpha = TCommandMenuItem::CreateForCommand(alpha, nullptr);
+    Beta = TCommandMenuItem::CreateForCommand(beta, nullptr);
+    Empty = TCommandMenuItem::CreateWithCaption("&Empty", nullptr, "");
+    More->AddItems({Alpha, Beta});
+    Empty->AddItems({line()});
+    TMenuItem* root = Menu.Items();
+    for (TMenuItem* item : std::vector<TMenuItem*>{Open, line(), Grid, line(), line(), More, line(), Empty})
+      root->Add(item);
+  }
+};
+
+std::vector<std::string> EntryTexts(HMENU menu) {
+  std::vector<std::string> texts;
+  for (const TMenuEntry& e : menu->Entries) texts.push_back(e.Text);
+  return texts;
+}
+
+TEST_F(MenuTest, VisibilityAndBuiltEntries) {
+  TCommand* open = Make("File|Open", "&Open", {'O' | scCtrl});
+  TCommand* grid = Make("View|Grid", "&Grid");
+  TCommand* alpha = Make("A", "&Alpha");
+  TCommand* beta = Make("B", "&Beta");
+  TMenuFixture f(open, grid, alpha, beta);
+  grid->SetChecked(true);
+  UpdateMenuVisibility(&f.Menu);
+  f.Menu.Items()->RethinkLines();
+  BuildPopupMenu(f.Menu.Items()->Handle(), f.Menu.Items(), false);
+  // The header with only a separator hides; doubled and trailing lines go.
+  EXPECT_FALSE(f.Empty->Visible);
+  EXPECT_TRUE(f.Lines[0]->Visible);
+  const std::string openText = "&Open\t" + ShortCutToDisplayText('O' | scCtrl);
+  EXPECT_EQ(EntryTexts(f.Menu.Items()->Handle()),
+            (std::vector<std::string>{openText, "-", "&Grid", "-", "&More"}));
+  const TMenuEntry& g = f.Menu.Items()->Handle()->Entries[2];
+  EXPECT_EQ(g.State & MFS_CHECKED, uint32_t(MFS_CHECKED));
+  EXPECT_EQ(g.Type & MFT_OWNERDRAW, uint32_t(MFT_OWNERDRAW));
+  EXPECT_EQ(g.Id, f.Grid->CommandId());
+  EXPECT_EQ(f.Menu.Items()->Handle()->Entries[4].SubMenu, f.More->Handle());
+  EXPECT_EQ(EntryTexts(f.More->Handle()), (std::vector<std::string>{"&Alpha", "&Beta"}));
+
+  // A switched-off command hides its item; a sub-menu of hidden items hides.
+  open->SwitchOff();
+  alpha->SetVisible(false);
+  beta->SwitchOff();
+  UpdateMenuVisibility(&f.Menu);
+  EXPECT_FALSE(f.Open->Visible);
+  EXPECT_FALSE(f.More->Visible);
+  f.Menu.Items()->RethinkLines();
+  BuildPopupMenu(f.Menu.Items()->Handle(), f.Menu.Items(), false);
+  EXPECT_EQ(EntryTexts(f.Menu.Items()->Handle()), (std::vector<std::string>{"&Grid"}));
+  EXPECT_TRUE(f.Lines[0]->Visible);  // separators keep their own visibility
+}
+
+TEST_F(MenuTest, TheMainMenuShowsNoShortCutTextInItsDropDowns) {
+  TCommand* open = Make("File|Open", "&Open", {'O' | scCtrl});
+  TMainMenu menu(nullptr);
+  EXPECT_TRUE(menu.OwnerDraw);
+  auto* file = TCommandMenuItem::CreateWithCaption("&File", nullptr, "");
+  auto* item = TCommandMenuItem::CreateForCommand(open, nullptr);
+  file->AddItems({item});
+  menu.Items()->Add(file);
+  BuildPopupMenu(file->Handle(), file, false);
+  EXPECT_EQ(EntryTexts(file->Handle()), (std::vector<std::string>{"&Open"}));
+  TWMKey key{WM_KEYDOWN, 'O', 0, 0};
+  EXPECT_FALSE(menu.IsShortCut(key));
+}
+
+TEST_F(MenuTest, MeasuresFollowTheCaptionAndShortCut) {
+  TCommand* open = Make("File|Open", "&Open", {'O' | scCtrl});
+  std::unique_ptr<TCommandMenuItem> item(TCommandMenuItem::CreateForCommand(open, nullptr));
+  std::unique_ptr<TCommandMenuItem> line(TCommandMenuItem::CreateWithCaption("-", nullptr, ""));
+  TDisplayPixels scratch(1, 1);
+  TCanvas* canvas = scratch.Canvas();
+  canvas->Font.SetName(UITextAttr.Name);
+  canvas->Font.SetHeight(UITextAttr.Height);
+  int32_t w = 0, h = 0;
+  item->MeasureItem(canvas, w, h);
+  TSize caption = canvas->TextExtent("Open");
+  TSize keys = canvas->TextExtent(ShortCutToDisplayText('O' | scCtrl));
+  int32_t hh = std::max({caption.cy, keys.cy, 20});
+  EXPECT_EQ(h, hh + 2);
+  EXPECT_EQ(w, caption.cx + keys.cx + hh + 40);
+  int32_t lw = 0, lh = 0;
+  line->MeasureItem(canvas, lw, lh);
+  EXPECT_LT(lh, 20);  // a separator keeps the class library's small size
+}
+
+TEST_F(MenuTest, TheFlatLookPaintsTheGutterChecksAndFaintPictures) {
+  TCommand* grid = Make("View|Grid", "&Grid");
+  TPicturePixels picture;
+  picture.SetSize(16, 16);
+  picture.Fill(TRGBA{200, 0, 0, 255});
+  std::unique_ptr<TCommandMenuItem> item(TCommandMenuItem::CreateForCommand(grid, &picture));
+  TDisplayPixels pixels(120, 24);
+  pixels.Fill(TRGBA{0, 255, 0, 255});
+  const TRect r{0, 0, 120, 24};
+  item->AdvancedDrawItem(pixels.Canvas(), r, 0, false);
+  pixels.Canvas()->Flush();
+  const TColor back = clMenu;
+  const TColor gutter = ColorDistance(clMenu, clBtnFace) < ColorDistance(clMenu, clWindow)
+                            ? BlendColors(back, clBtnShadow, 64)
+                            : BlendColors(back, IntensifyColor(clHighlight), 48);
+  auto rgb = [&](int x, int y) { return RGBAToColor(PixelToRGBA(pixels.GetPixel(x, y))); };
+  auto resolved = [](TColor c) { return RGBAToColor(ColorToRGBA(c, 255)); };
+  EXPECT_EQ(rgb(0, 1), resolved(gutter));
+  EXPECT_EQ(rgb(21, 1), resolved(BlendColors(back, gutter, 255 - 255 * 21 / 22)));
+  EXPECT_EQ(rgb(60, 1), resolved(back));
+  EXPECT_EQ(rgb(11, 12), resolved(RGBAToColor(TRGBA{200, 0, 0, 255})));  // the picture, centred
+
+  // Disabled: the picture at a quarter of its alpha over the gutter.
+  item->AdvancedDrawItem(pixels.Canvas(), r, odDisabled | odGrayed, false);
+  pixels.Canvas()->Flush();
+  TRGBA under = ColorToRGBA(BlendColors(back, gutter, 255 - 255 * 11 / 22), 255);
+  TRGBA faint = PixelToRGBA(pixels.GetPixel(11, 12));
+  EXPECT_NEAR(faint.R, under.R + (200 - under.R) * 64 / 255, 2);
+
+  // Checked without a picture: the white frame and a dark mark on it.
+  item->Picture = nullptr;
+  item->AdvancedDrawItem(pixels.Canvas(), r, odChecked, false);
+  pixels.Canvas()->Flush();
+  EXPECT_EQ(rgb(3, 3), resolved(clWhite));
+  bool dark = false;
+  for (int y = 4; y < 20; ++y)
+    for (int x = 4; x < 18; ++x) dark = dark || rgb(x, y) == 0;
+  EXPECT_TRUE(dark);
+}
+
+TEST_F(MenuTest, MenuPicturesLoadFromTheImagesFolderOrGiveNil) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("pictavo_menu_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Menu" / "File");
+  std::string saved = ImagesFolder;
+  ImagesFolder = folder.string() + "/";
+  TPixels source(4, 3);
+  source.Fill(TRGBA{10, 20, 30, 255});
+  source.SaveToFile((folder / "Menu" / "File" / "open.bmp").string());
+  { std::ofstream((folder / "Menu" / "File" / "bad.dib").string()) << "not a picture"; }
+  { std::ofstream((folder / "Menu" / "File" / "note.txt").string()) << "text"; }
+  TPicturePixels* picture = LoadMenuPicture("File\\Open.bmp");  // case-blind, stored separators
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width, 4);
+  EXPECT_EQ(picture->Height, 3);
+  EXPECT_EQ(LoadMenuPicture("File\\Missing.dib"), nullptr);
+  EXPECT_EQ(LoadMenuPicture("File\\bad.dib"), nullptr);
+  EXPECT_EQ(LoadMenuPicture("File\\note.txt"), nullptr);
+  ImagesFolder = saved;
+  fs::remove_all(folder);
+}
+
+size_t OpenLevels();
+
+// Runs each step once, in order, from whichever loop is running then, as
+// soon as exactly Levels menu levels are open and showing (a step that opens
+// a popup blocks in its loop while the later ones run, each on a timer of
+// its own).
+struct TScript {
+  struct TStep {
+    size_t Levels;
+    std::function<void()> Action;
+  };
+  std::vector<TStep> Steps;
+  std::vector<std::unique_ptr<TTimer>> Timers;
+  TTimer Guard;
+  size_t Next = 0;
+  void Add(size_t levels, std::function<void()> action) { Steps.push_back({levels, std::move(action)}); }
+  void Start() {
+    for (size_t i = 0; i < Steps.size(); ++i) {
+      auto timer = std::make_unique<TTimer>(nullptr);
+      timer->SetEnabled(false);
+      timer->SetInterval(20);
+      timer->SetOnTimer(TNotifyEvent(this, &TScript::Fire));
+      timer->Tag = static_cast<intptr_t>(i);
+      Timers.push_back(std::move(timer));
+    }
+    for (auto& t : Timers) t->SetEnabled(true);
+    // A step that never comes closes the menu, so that the test fails, not hangs.
+    Guard.SetEnabled(false);
+    Guard.SetInterval(20000);
+    Guard.SetOnTimer(TNotifyEvent(this, &TScript::GiveUp));
+    Guard.SetEnabled(true);
+  }
+  void GiveUp(TObject*) {
+    Guard.SetEnabled(false);
+    for (TPopupWidget* p : MouseHandler()->Popups) p->ClosePopup();
+  }
+  static bool Showing(size_t levels) {
+    auto& popups = MouseHandler()->Popups;
+    if (popups.size() != levels) return false;
+    for (TPopupWidget* p : popups)
+      if (!p->Visible()) return false;
+    return true;
+  }
+  void Fire(TObject* sender) {
+    auto* timer = static_cast<TTimer*>(sender);
+    auto index = static_cast<size_t>(timer->Tag);
+    if (index != Next || !Showing(Steps[index].Levels)) return;
+    timer->SetEnabled(false);
+    ++Next;
+    Steps[index].Action();
+  }
+};
+
+TMenuPopup* Innermost() {
+  auto& popups = MouseHandler()->Popups;
+  return popups.empty() ? nullptr : dynamic_cast<TMenuPopup*>(popups.back());
+}
+size_t OpenLevels() { return MouseHandler()->Popups.size(); }
+void Key(uint16_t key) {
+  if (TMenuPopup* p = Innermost()) {
+    SendSyntheticKey(p, true, key, {});
+    if (TMenuPopup* q = Innermost()) SendSyntheticKey(q, false, key, {});
+  }
+}
+TPoint EntryCentre(TMenuPopup* p, int32_t index) {
+  const TRect& r = p->EntryRects[static_cast<size_t>(index)];
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+class MenuTrackTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 300, 200);
+    Form->Show();
+    Application->ProcessMessages();
+    Open = Make("File|Open", "&Open", {'O' | scCtrl});
+    Grid = Make("View|Grid", "&Grid");
+    Alpha = Make("A", "&Alpha");
+    Beta = Make("B", "&Beta");
+    F = std::make_unique<TMenuFixture>(Open, Grid, Alpha, Beta);
+    F->Menu.PopupComponent = Form.get();
+  }
+  void TearDown() override {
+    F.reset();
+    Form.reset();
+    MenuTest::TearDown();
+  }
+  std::unique_ptr<TForm> Form;
+  TCommand *Open, *Grid, *Alpha, *Beta;
+  std::unique_ptr<TMenuFixture> F;
+};
+
+TEST_F(MenuTrackTest, KeysWalkTheMenuAndOneEscClosesOnlyTheSubMenu) {
+  TScript script;
+  int selectedAfterDown = -2, subSelected = -2, selectedAfterEsc = -2;
+  script.Add(1, [&] { Key(VK_DOWN); });
+  script.Add(1, [&] {
+    selectedAfterDown = Innermost()->Selected;
+    Key(VK_END);  // More, the last shown entry
+  });
+  script.Add(1, [&] { Key(VK_RIGHT); });  // opens the sub-menu, first entry selected
+  script.Add(2, [&] {
+    subSelected = Innermost()->Selected;
+    Key(VK_ESCAPE);
+  });
+  // Back at the first level, which stayed open.
+  script.Add(1, [&] {
+    selectedAfterEsc = Innermost()->Selected;
+    Key(VK_RETURN);  // opens it again
+  });
+  script.Add(2, [&] { Key(VK_DOWN); });
+  script.Add(2, [&] { Key(VK_RETURN); });  // runs Beta and closes everything
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
+  EXPECT_EQ(selectedAfterDown, 0);
+  EXPECT_EQ(subSelected, 0);
+  EXPECT_EQ(selectedAfterEsc, 4);
+  EXPECT_EQ(OpenLevels(), 0u);
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"B"}));
+  EXPECT_EQ(Runs.Components, (std::vector<TComponent*>{Form.get()}));  // ran while bound
+  EXPECT_EQ(Beta->Component(), nullptr);                               // unbound after the menu closed
+  EXPECT_EQ(Open->Component(), nullptr);
+}
+
+TEST_F(MenuTrackTest, AnAcceleratorChoosesAndEscClosesTheMenu) {
+  TScript script;
+  script.Add(1, [&] { Key('G'); });
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  TScript second;
+  second.Add(1, [&] { Key(VK_ESCAPE); });
+  second.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"View|Grid"}));
+}
+
+TEST_F(MenuTrackTest, TheMouseHoversIntoTheSubMenuAndClicksAnEntry) {
+  TScript script;
+  int selected = -2;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration hovered{};
+  auto move = [](int32_t index) {
+    SendSyntheticMouse(Innermost(), smMove, EntryCentre(Innermost(), index), mbLeft);
+  };
+  script.Add(1, [&] { move(2); });
+  script.Add(1, [&] {
+    selected = Innermost()->Selected;
+    start = std::chrono::steady_clock::now();
+    move(4);  // More: its sub-menu opens after the hover delay
+  });
+  script.Add(2, [&] {
+    hovered = std::chrono::steady_clock::now() - start;
+    move(1);
+  });
+  script.Add(2, [&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 1), mbLeft); });
+  script.Add(2, [&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 1), mbLeft); });
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
+  EXPECT_EQ(selected, 2);
+  EXPECT_GE(hovered, std::chrono::milliseconds(MenuShowDelay));
+  EXPECT_EQ(OpenLevels(), 0u);
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"B"}));
+}
+
+TEST_F(MenuTrackTest, AClickChoosesAndAClickOutsideClosesWithoutChoosing) {
+  TScript script;
+  script.Add(1, [&] { SendSyntheticMouse(Innermost(), smDown, EntryCentre(Innermost(), 2), mbLeft); });
+  script.Add(1, [&] { SendSyntheticMouse(Innermost(), smUp, EntryCentre(Innermost(), 2), mbLeft); });
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"View|Grid"}));
+
+  TScript outside;
+  outside.Add(1, [&] { SendSyntheticMouse(Form.get(), smDown, {5, 5}, mbLeft); });
+  outside.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
+  EXPECT_EQ(OpenLevels(), 0u);
+  EXPECT_EQ(Runs.Ran.size(), 1u);
+}
+
+TEST_F(MenuTrackTest, AMenuAvoidsItsExclusionRectangle) {
+  TScript script;
+  TRect shown;
+  script.Add(1, [&] {
+    shown = Innermost()->BoundsRect();
+    Key(VK_ESCAPE);
+  });
+  script.Start();
+  const TRect button{150, 150, 200, 170};
+  F->Menu.PopupEx(150, 150, 2, button);
+  EXPECT_EQ(shown.Top, button.Bottom);
+  EXPECT_EQ(shown.Left, 150);
+}
+
+}  // namespace
