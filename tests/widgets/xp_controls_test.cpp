@@ -3,6 +3,7 @@
 // is embossed when disabled; BodyTexture remakes a loose sheet's window only.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,10 +33,19 @@ class XPControlsTest : public testing::Test {
     return bits;
   }
   // How many pixels of Rect have Color.
-  static int Count(TCanvas& canvas, const TRect& r, TColor color) {
+  // With Tolerance, pixels whose channels each lie that close count too:
+  // text is smoothed, so small type may not reach its colour exactly.
+  static int Count(TCanvas& canvas, const TRect& r, TColor color, int tolerance = 0) {
+    const TColor want = ColorToRGB(color);
     int n = 0;
     for (int32_t y = r.Top; y < r.Bottom; ++y)
-      for (int32_t x = r.Left; x < r.Right; ++x) n += canvas.GetPixel(x, y) == ColorToRGB(color);
+      for (int32_t x = r.Left; x < r.Right; ++x) {
+        const TColor got = canvas.GetPixel(x, y);
+        bool near = true;
+        for (int shift = 0; shift < 24; shift += 8)
+          near = near && std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= tolerance;
+        n += near;
+      }
     return n;
   }
   std::unique_ptr<TForm> Form;
@@ -70,13 +80,17 @@ TEST_F(XPControlsTest, GroupBoxDrawsAnEtchedFrameBrokenByItsCaption) {
   EXPECT_EQ(canvas.GetPixel(caption.Right + 2, top), ColorToRGB(clBtnShadow));
   EXPECT_EQ(Count(canvas, {caption.Left, top, caption.Right, top + 2}, clBtnShadow), 0);
   // The caption is drawn in the font's colour, without emboss.
-  EXPECT_GT(Count(canvas, caption, box->Font()->GetColor()), 0);
+  EXPECT_GT(Count(canvas, caption, box->Font()->GetColor(), 24), 0);
   EXPECT_EQ(Count(canvas, caption, clBtnHighlight), 0);
   EXPECT_EQ(caption.Left, 7);
   EXPECT_EQ(caption.Right, 7 + canvas.TextWidth("Paper") + 2);
-  // Children sit below the caption line and inside the frame.
-  EXPECT_GE(box->ClientRect().Top, 0);
-  EXPECT_LT(box->ClientHeight(), 80 - h);
+  // An aligned child fills the box below the caption line and inside the
+  // frame; the client rectangle itself stays the whole box.
+  auto* child = new TCustomControl(Form.get());
+  child->SetParent(box);
+  child->SetAlign(alClient);
+  EXPECT_EQ(child->BoundsRect(), (TRect{2, h + 2, 158, 78}));
+  EXPECT_EQ(box->ClientRect(), (TRect{0, 0, 160, 80}));
 }
 
 TEST_F(XPControlsTest, DisabledCaptionIsEmbossedAndAFlatBoxHasOneLine) {
@@ -94,7 +108,7 @@ TEST_F(XPControlsTest, DisabledCaptionIsEmbossedAndAFlatBoxHasOneLine) {
   caption.Bottom += 2;
   EXPECT_GT(Count(canvas, caption, clBtnHighlight), 0);
   EXPECT_GT(Count(canvas, caption, clBtnShadow), 0);
-  EXPECT_EQ(Count(canvas, caption, box->Font()->GetColor()), 0);
+  EXPECT_EQ(Count(canvas, caption, box->Font()->GetColor(), 24), 0);
 
   auto* flat = new TXPGroupBox(Form.get());
   flat->SetBounds(0, 0, 120, 60);
