@@ -31,6 +31,7 @@
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
 #include "widgets/toggle_tool_button.h"
+#include "widgets/xp_themes.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -64,6 +65,7 @@ bool InitializeUnits() {
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
+  BindThemes();
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
@@ -88,6 +90,7 @@ void FinalizeUnits() {
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();
+    UnbindThemes();
     FinalizeHelp();
     FinalizeTablet();
     FinalizeTimers();
