@@ -8,6 +8,7 @@
 #include "document/file_types.h"
 #include "document/formats/ani_reader.h"
 #include "document/formats/ani_writer.h"
+#include "document/formats/bmp_alpha.h"
 #include "document/formats/gif_reader.h"
 #include "document/formats/gif_writer.h"
 #include "document/formats/ico_writer.h"
@@ -253,6 +254,9 @@ void WritePicture(TFileKind kind, TImage& image, TStream& stream) {
       WritePNG(*SavedFrame(image), stream);
       break;
     case fkBMP:
+      // Alpha as other programs read it; the DIB kind keeps the stored form.
+      WriteAlphaBMP(*SavedFrame(image)->Picture, stream);
+      break;
     case fkDIB:
       SavedFrame(image)->Picture->SaveToStream(stream);
       break;
@@ -362,6 +366,7 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
 std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
   // The picture limit is said before the DIB reader meets its own, larger one.
   CheckStoredSize(stream);
+  if (std::unique_ptr<TDIB> alpha = ReadAlphaBMP(stream)) return alpha;
   auto dib = std::make_unique<TDIB>();
   dib->LoadFromStream(stream);
   return dib;
