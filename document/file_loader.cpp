@@ -18,6 +18,7 @@
 #include "document/formats/tga_writer.h"
 #include "document/image_defaults.h"
 #include "document/image_list.h"
+#include "document/load_progress.h"
 #include "document/native_format.h"
 #include "document/safe_file_save.h"
 #include "foundation/messages.h"
@@ -57,6 +58,14 @@ void CheckStoredSize(TStream& stream) {
     ht = int32_t(uint32_t(h[22]) | uint32_t(h[23]) << 8 | uint32_t(h[24]) << 16 | uint32_t(h[25]) << 24);
   }
   CheckPictureSize(w, ht);
+}
+
+// The file's name as the progress dialog's caption shows it: without its
+// folder, and without "%", which the caption keeps for the percentage.
+std::string ShownName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::erase(name, '%');
+  return name;
 }
 
 // The same limits as opening a document, for a picture taken from a file.
@@ -302,7 +311,8 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
     const std::string path = FullPath(fileName);
     const int32_t n0 = GetImageCount();
     Guarded([&] {
-      TFileStream stream(path, fmOpenRead);
+      TFileStream file(path, fmOpenRead);
+      TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
       ReadInto(*this, FileTypes[k].Kind, stream, options);
     });
     const int32_t added = GetImageCount() - n0;
