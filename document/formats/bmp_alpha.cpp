@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "document/formats/animation_frame.h"
+#include "document/formats/byte_reader.h"
 #include "platform/bitmap_headers.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
@@ -19,10 +21,6 @@ constexpr uint32_t kAlphaBitFields = 6;
 
 void Put32(uint8_t* at, uint32_t v) {
   at[0] = uint8_t(v), at[1] = uint8_t(v >> 8), at[2] = uint8_t(v >> 16), at[3] = uint8_t(v >> 24);
-}
-
-uint32_t Get32(const uint8_t* at) {
-  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 }  // namespace
@@ -67,13 +65,13 @@ std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
     return std::unique_ptr<TDIB>();
   };
   if (n < int32_t(sizeof h) || h[0] != 'B' || h[1] != 'M') return notThisForm();
-  const uint8_t* i = h + 14;
-  const uint32_t headerSize = Get32(i);
-  const int32_t width = int32_t(Get32(i + 4)), height = int32_t(Get32(i + 8));
-  const uint32_t planesAndBits = Get32(i + 12), compression = Get32(i + 16);
+  const TByteReader in(h, sizeof h, RaiseLoadFormatError, "BMP header");
+  const uint32_t headerSize = in.U32(14);
+  const int32_t width = in.S32(18), height = in.S32(22);
+  const uint32_t planesAndBits = in.U32(26), compression = in.U32(30);
   if ((headerSize != 56 && headerSize != 108 && headerSize != 124) || planesAndBits != (1u | 32u << 16) ||
-      (compression != BI_BITFIELDS && compression != kAlphaBitFields) || Get32(i + 40) != kRedMask ||
-      Get32(i + 44) != kGreenMask || Get32(i + 48) != kBlueMask || Get32(i + 52) != kAlphaMask)
+      (compression != BI_BITFIELDS && compression != kAlphaBitFields) || in.U32(54) != kRedMask ||
+      in.U32(58) != kGreenMask || in.U32(62) != kBlueMask || in.U32(66) != kAlphaMask)
     return notThisForm();
   const int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
   CheckPictureSize(width, rows);
@@ -81,7 +79,7 @@ std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
 
   // The pixels start where the file header says: after the header and any
   // colour profile data a version-5 header puts before them.
-  const uint32_t offBits = Get32(h + 10);
+  const uint32_t offBits = in.U32(10);
   const int64_t pixelsAt = start + (offBits >= 14 + headerSize ? int64_t(offBits) : 14 + int64_t(headerSize));
   stream.SetPosition(pixelsAt);
   const int64_t rowBytes = int64_t(width) * 4;
