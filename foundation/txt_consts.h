@@ -287,7 +287,8 @@
   X(txtFileDialogSave, "&Save")                                                      \
   X(txtFileDialogCancel, "Cancel")                                                   \
   X(txtFileDialogPreview, "&Preview: %")                                             \
-  X(txtFileDialogCannotPreview, "cannot preview")
+  X(txtFileDialogCannotPreview, "cannot preview")                                    \
+  X(txtProgressOpen, "Opening % (%)")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 
