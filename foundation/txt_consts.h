@@ -267,7 +267,18 @@
   X(txtFileDamaged, "The file \"%\" is damaged; what could be read of it is open, and saving writes it as it is now:") \
   X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
   X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
-  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")
+  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")            \
+  /* Colour controls */                                                             \
+  X(txtChooserRed, "R:")                                                            \
+  X(txtChooserGreen, "G:")                                                          \
+  X(txtChooserBlue, "B:")                                                           \
+  X(txtChooserHue, "H:")                                                            \
+  X(txtChooserSaturation, "S:")                                                     \
+  X(txtChooserValue, "V:")                                                          \
+  X(txtChooserClose, "Close")                                                       \
+  X(txtDesignShapeNo, "Shape:")                                                     \
+  X(txtDesignRandomShape, "New")                                                    \
+  X(txtDesignLogoSize, "Size:")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 
