@@ -1,0 +1,18 @@
+#include "controls/color_controls_unit.h"
+
+#include "controls/color_design_frames.h"
+#include "controls/color_memory.h"
+#include "controls/color_tin.h"
+#include "controls/logo.h"
+
+void InitializeColorControls() {
+  InitializeColorMemories();
+  InitializeColorTins();
+}
+
+void FinalizeColorControls() {
+  FinalizeColorDesignFrames();
+  FinalizeLogos();
+  FinalizeColorTins();
+  FinalizeColorMemories();
+}
