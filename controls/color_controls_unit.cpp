@@ -3,15 +3,18 @@
 #include "controls/color_design_frames.h"
 #include "controls/color_memory.h"
 #include "controls/color_tin.h"
+#include "controls/hint_gadgets.h"
 #include "controls/logo.h"
 
 void InitializeColorControls() {
   InitializeColorMemories();
   InitializeColorTins();
+  InitializeHintGadgets();
 }
 
 void FinalizeColorControls() {
   FinalizeColorDesignFrames();
+  FinalizeHintGadgets();
   FinalizeLogos();
   FinalizeColorTins();
   FinalizeColorMemories();
