@@ -30,6 +30,7 @@
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/toggle_tool_button.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -70,6 +71,7 @@ bool InitializeUnits() {
   InitializePreviewColorPopup();
   InitializeCommands();
   InitializeMenus();
+  InitializeToggleToolButtons();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -78,6 +80,7 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeToggleToolButtons();
     FinalizeMenus();
     FinalizeCommands();
     FinalizePreviewColorPopup();
