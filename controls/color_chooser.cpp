@@ -44,6 +44,7 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
   int32_t w, h;
   if (ColorBox->GetPreferredSize(w, h)) ColorBox->SetBounds(0, 0, w, h);
   ColorBox->SetParent(this);
+  ColorBox->SetVisible(true);
   ColorBox->OnChange = TNotifyEvent(this, &TColorChooser::ColorBoxChange);
   Preview = new TColorChooserPreview(this);
   Preview->SetBounds(0, 0, 48, 24);
@@ -54,6 +55,7 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
   for (int32_t i = 0; i < 6; ++i) {
     auto* e = new TColorChooserEdit(this);
     e->SetParent(this);
+    e->SetVisible(true);
     e->OnChange = TNotifyEvent(this, i < 3 ? &TColorChooser::RGBChange : &TColorChooser::HSVChange);
     *edits[i] = e;
     auto* l = new TLabelGadget(this);

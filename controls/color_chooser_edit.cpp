@@ -288,7 +288,8 @@ void TColorChooserEdit::Resize() {
     a = w - b;
     if (a < 8) a = 8, b = std::max(0, w - 8);
   }
-  Edit->SetBounds(4, (h - TextHeight) / 2, std::max(0, b - 8), TextHeight);
+  // Our edit draws one pixel inside its bounds: the part is that much larger.
+  Edit->SetBounds(3, (h - TextHeight) / 2 - 1, std::max(0, b - 6), TextHeight + 2);
   int32_t d = h / 2 - 1;
   UpArrow->SetBounds(b + 1, 0, std::max(0, a - 1), d);
   DownArrow->SetBounds(b + 1, h - d, std::max(0, a - 1), d);

@@ -5,6 +5,7 @@
 #include "controls/color_tin.h"
 #include "controls/hint_gadgets.h"
 #include "controls/logo.h"
+#include "controls/text_boxes.h"
 
 void InitializeColorControls() {
   InitializeColorMemories();
@@ -16,6 +17,7 @@ void FinalizeColorControls() {
   FinalizeColorDesignFrames();
   FinalizeHintGadgets();
   FinalizeLogos();
+  FinalizeTextBoxes();
   FinalizeColorTins();
   FinalizeColorMemories();
 }

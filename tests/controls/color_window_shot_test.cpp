@@ -97,7 +97,7 @@ TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
     blot->SetShapeNo(1000 + i * 17);
     blot->SetColor(HSVAToRGBA(MakeHSVA(uint8_t(i * 50), 230, 240, 255)));
   }
-  auto* mixer = Put(new TColorMixer(Form.get()), 300, 8, 150, 140);
+  auto* mixer = PutOnHost(new TColorMixer(Host), 300, 8, 150, 140);
   mixer->Palette->FillEllipse(20, 20, 60, 60, MakeRGBA(220, 40, 40, 230), true);
   mixer->Palette->FillEllipse(50, 40, 100, 90, MakeRGBA(40, 80, 220, 200), true);
   mixer->Palette->FillEllipse(80, 70, 130, 120, MakeRGBA(250, 210, 40, 220), true);
@@ -108,17 +108,17 @@ TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
   PutOnHost(new TColorPreview(Host), 230, 156, 48, 32);
   const TColorChannel channels[7] = {ccRed, ccGreen, ccBlue, ccHue, ccSaturation, ccValue, ccTransparency};
   for (int32_t i = 0; i < 7; ++i) {
-    auto* spin = Put(new TColorSpin(Form.get()), 8 + (i % 4) * 72, 200 + (i / 4) * 28, 66, 24);
+    auto* spin = PutOnHost(new TColorSpin(Host), 8 + (i % 4) * 72, 200 + (i / 4) * 28, 66, 24);
     spin->SetChannel(channels[i]);
   }
-  Put(new TEditorTransparencyBox(Form.get()), 8, 264, 280, 12);
-  PutOnHost(new TEye(Host), 300, 160, 48, 48);
+  PutOnHost(new TEditorTransparencyBox(Host), 8, 264, 280, 12);
+  PutOnHost(new TEye(Host), 300, 156, 48, 48);
 
   auto* chooser = new TColorChooser(Form.get());
   chooser->Color = MakeRGBA(40, 120, 200, 255);
   const uint32_t hold = static_cast<uint32_t>(std::atoi(seconds)) * 1000;
   TLater close(hold, [&] { chooser->ClosePopup(); });
-  const TPoint at = Form->ClientToScreen({300, 150});
+  const TPoint at = Form->ClientToScreen({470, 8});
   chooser->Popup(at.X, at.Y, nullptr);
   ToolBoxTabletFinder = nullptr;
 }
