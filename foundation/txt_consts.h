@@ -288,7 +288,18 @@
   X(txtFileDialogCancel, "Cancel")                                                   \
   X(txtFileDialogPreview, "&Preview: %")                                             \
   X(txtFileDialogCannotPreview, "cannot preview")                                    \
-  X(txtProgressOpen, "Opening % (%)")
+  X(txtProgressOpen, "Opening % (%)")                                                \
+  /* Colour controls */                                                              \
+  X(txtChooserRed, "R:")                                                             \
+  X(txtChooserGreen, "G:")                                                           \
+  X(txtChooserBlue, "B:")                                                            \
+  X(txtChooserHue, "H:")                                                             \
+  X(txtChooserSaturation, "S:")                                                      \
+  X(txtChooserValue, "V:")                                                           \
+  X(txtChooserClose, "Close")                                                        \
+  X(txtDesignShapeNo, "Shape:")                                                      \
+  X(txtDesignRandomShape, "New")                                                     \
+  X(txtDesignLogoSize, "Size:")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 
