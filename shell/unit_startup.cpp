@@ -24,6 +24,7 @@
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
+#include "shell/commands.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
@@ -70,6 +71,7 @@ bool InitializeUnits() {
   InitializePreviewColorPopup();
   InitializeCommands();
   InitializeMenus();
+  InitializeCommandSet();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -78,6 +80,7 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeCommandSet();
     FinalizeMenus();
     FinalizeCommands();
     FinalizePreviewColorPopup();
