@@ -25,6 +25,8 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "shell/commands.h"
+#include "shell/global_menu.h"
+#include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
@@ -72,6 +74,8 @@ bool InitializeUnits() {
   InitializeCommands();
   InitializeMenus();
   InitializeCommandSet();
+  InitializeMenuPictures();
+  InitializeGlobalMenu();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -80,6 +84,8 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeGlobalMenu();
+    FinalizeMenuPictures();
     FinalizeCommandSet();
     FinalizeMenus();
     FinalizeCommands();
