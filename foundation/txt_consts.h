@@ -267,7 +267,10 @@
   X(txtFileDamaged, "The file \"%\" is damaged; what could be read of it is open, and saving writes it as it is now:") \
   X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
   X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
-  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")
+  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")        \
+  /* Splash and About windows */                                                    \
+  X(txtProgramDescription, "Painting for pictures, icons, cursors and animated cursors") \
+  X(txtAboutCaption, "About Pictavo")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 
