@@ -31,6 +31,7 @@
 #include "foundation/txt_consts.h"
 #include "platform/timer.h"
 #include "shell/external_caller.h"
+#include "widgets/command.h"
 #include "widgets/appearance.h"
 #include "widgets/file_dialogs.h"
 
@@ -92,6 +93,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
   CreateTools();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
+  if (Application) Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
+  if (CommandList) CommandList->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   if (PreviewColorPopup) PreviewColorPopup->OnChange = MakeMethod(this, &TMainForm::PreviewColorChanged);
 
   if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
@@ -122,6 +125,10 @@ TMainForm::~TMainForm() {
     Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
   }
   if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
+  if (Application && Application->OnShortCut == MakeMethod(this, &TMainForm::ApplicationShortCut))
+    Application->OnShortCut = {};
+  if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
+  UnregisterHotKeys();
   if (PreviewColorPopup) PreviewColorPopup->OnChange = {};
   if (Area) {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
@@ -249,6 +256,9 @@ void TMainForm::CompleteStartup() {
     Images->RenumberTitles(std::string());
   }
   UpdateCaption();
+  // Until a configuration load switches commands, the defaults' hot keys.
+  UnregisterHotKeys();
+  RegisterHotKeys();
 }
 
 void TMainForm::PrepareShutdown() {

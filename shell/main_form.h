@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/keys.h"
 
 class TTimer;
 
@@ -37,6 +38,22 @@ class TMainForm : public TForm {
   void OpenReceivedFiles();
 
   void WndProc(TMessage& message) override;
+
+  // ---- Keys and hot keys (main_form_keys.cpp) ----
+  // The codes registered as system-wide hot keys, in registration order.
+  std::vector<TShortCut> HotKeys;
+  // The application's short-cut hook: runs the commands bound to the key.
+  void ApplicationShortCut(TWMKey& message, bool& handled);
+  // Grabs the PrintScreen keys of switched-on commands and the Ctrl or Alt
+  // keys of "Other|SnapshotWindow" for the whole desktop.
+  void RegisterHotKeys();
+  // The codes RegisterHotKeys tries, in command-list order, each once.
+  static std::vector<TShortCut> HotKeyCodes();
+  void UnregisterHotKeys();
+  // Whether a key may be grabbed for the whole desktop.
+  static bool IsHotKeyCode(TShortCut code);
+  void HotKeyPressed(TMessage& message);
+  void CommandListChanged(TObject* sender, int32_t flags);
 
  protected:
   std::string ClassName() const override { return "TMainForm"; }

@@ -103,5 +103,9 @@ void TMainForm::WndProc(TMessage& message) {
     OpenReceivedFiles();
     return;
   }
+  if (message.Msg == WM_HOTKEY) {
+    HotKeyPressed(message);
+    return;
+  }
   TForm::WndProc(message);
 }
