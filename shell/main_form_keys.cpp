@@ -6,6 +6,7 @@
 #include "platform/edits.h"
 #include "platform/hot_keys.h"
 #include "shell/commands.h"
+#include "shell/global_menu.h"
 #include "shell/main_form.h"
 #include "shell/short_cut_dispatch.h"
 #include "widgets/command.h"
@@ -121,6 +122,10 @@ void TMainForm::HotKeyPressed(TMessage& message) {
 }
 
 void TMainForm::CommandListChanged(TObject*, int32_t flags) {
+  if (static_cast<uint32_t>(flags) & (ccIsOn | ccVisible | ccList)) {
+    UpdateMainMenu();
+    if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
+  }
   if (flags & (ccIsOn | ccShortCuts)) {
     UnregisterHotKeys();
     RegisterHotKeys();
