@@ -299,7 +299,10 @@
   X(txtChooserClose, "Close")                                                        \
   X(txtDesignShapeNo, "Shape:")                                                      \
   X(txtDesignRandomShape, "New")                                                     \
-  X(txtDesignLogoSize, "Size:")
+  X(txtDesignLogoSize, "Size:")                                                      \
+  /* Splash and About windows */                                                     \
+  X(txtProgramDescription, "Painting for pictures, icons, cursors and animated cursors") \
+  X(txtAboutCaption, "About Pictavo")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

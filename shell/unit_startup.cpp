@@ -24,6 +24,9 @@
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
+#include "shell/commands.h"
+#include "shell/global_menu.h"
+#include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
@@ -74,6 +77,9 @@ bool InitializeUnits() {
   InitializeCommands();
   InitializeMenus();
   InitializeToggleToolButtons();
+  InitializeCommandSet();
+  InitializeMenuPictures();
+  InitializeGlobalMenu();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -82,6 +88,9 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeGlobalMenu();
+    FinalizeMenuPictures();
+    FinalizeCommandSet();
     FinalizeToggleToolButtons();
     FinalizeMenus();
     FinalizeCommands();
