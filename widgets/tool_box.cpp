@@ -254,6 +254,14 @@ void TToolBox::Float() {
   SetBounds(client.X + m.Left, client.Y + m.Top, clientWidth - m.Left + m.Right, clientHeight - m.Top + m.Bottom);
 }
 
+void TToolBox::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  TDock::SetParent(parent);
+  if (Destroying || IsDestroying()) return;
+  FrameChanged();
+  StoreBounds(dsClientRect);
+}
+
 void TToolBox::FloatingRelayout() {
   if (Destroying || IsDestroying() || Parent() || DockDragControl == this) return;
   if (!Application || !Application->MainForm()) return;
