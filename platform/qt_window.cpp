@@ -22,6 +22,7 @@
 
 #include "platform/canvas.h"
 #include "platform/forms.h"
+#include "platform/menu_keys.h"
 #include "platform/qt_surface.h"
 #include "platform/window_registry.h"
 
@@ -509,6 +510,9 @@ void DispatchKey(TQtWindow* source, QKeyEvent* e, bool press) {
     if (press) {
       TWMKey key{m.message, vk, keyData, 0};
       if (RunShortCutHooks(key, target)) return;
+      // Alt with a character that no short-cut took may open a menu.
+      if (alt && !(e->modifiers() & Qt::ControlModifier))
+        if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && OfferMenuKey(ch)) return;
       if (!Alive(notifiedWnd)) return;
       if (notified->Perform(alt ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return;
     } else {
