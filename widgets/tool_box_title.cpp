@@ -4,6 +4,7 @@
 
 #include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/lookup_tables.h"
 #include "platform/colors.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
@@ -95,10 +96,32 @@ void TNCTitle::PaintCaption(TPixels* pixels, bool across) {
   attr.Height = -(thickness - 2 > 1 ? thickness - 2 : 1) * 3 / 4;
   TRect ink;
   GetTextRect(caption, attr, trDevice, ink);
-  // Side titles show the strip without text.
-  if (across) return;
-  int32_t y = (Height - ink.Height()) / 2;
-  display->TextOut(Inset + 1, y, caption, attr, color);
+  if (!across) {
+    const int32_t y = (Height - ink.Height()) / 2;
+    display->TextOut(Inset + 1, y, caption, attr, color);
+    return;
+  }
+  // A side title: the text is laid out lying in a mask (white on black) and
+  // turned a quarter clockwise into the strip, reading from the top down.
+  const int32_t length = Height;
+  if (length <= 0 || thickness <= 0) return;
+  TDisplayPixels lying(length, thickness);
+  lying.Fill(TRGBA{0, 0, 0, 255});
+  lying.TextOut(Inset + 1, (thickness - ink.Height()) / 2, caption, attr, clWhite);
+  const TBGRA tint = ColorToPixel(color, 255);
+  for (int32_t y = 0; y < thickness; ++y)
+    for (int32_t x = 0; x < length; ++x) {
+      const uint8_t a = lying.GetPixel(x, y).R;
+      if (a == 0) continue;
+      const int32_t dx = thickness - 1 - y, dy = x;
+      TBGRA d = pixels->GetPixel(dx, dy);
+      const uint8_t na = uint8_t(255 - a);
+      d.B = uint8_t(MultiplyTable[a][tint.B] + MultiplyTable[na][d.B]);
+      d.G = uint8_t(MultiplyTable[a][tint.G] + MultiplyTable[na][d.G]);
+      d.R = uint8_t(MultiplyTable[a][tint.R] + MultiplyTable[na][d.R]);
+      d.A = 255;
+      pixels->SetPixel(dx, dy, d);
+    }
 }
 
 void TNCTitle::Paint(TPixels* pixels) {

@@ -1,6 +1,7 @@
 // Tool boxes held on the screen for a look at their bands: a docked box with
 // a title and one with a grip in a dock along the top of a form, and a
-// floating box with its title and close button, which a title drag docks.
+// floating box with its title and close button, which a title drag docks,
+// and one with its title on the left.
 // Runs only when
 // PICTAVO_TOOLBOX_SHOW_SECONDS is set, under a real display.
 #include <gtest/gtest.h>
@@ -85,9 +86,22 @@ TEST_F(ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
     floating->SetBounds(300, 200, 10, 10);
     swatches(floating, 5);
     floating->ShowBox();
+    auto* side = static_cast<TToolBox*>(boxes->CreateControl());
+    side->SetCaption("Side");
+    side->SetTitle(0, true, true);
+    side->SetKind(tkVertical);
+    side->SetBounds(520, 150, 10, 10);
+    for (int i = 0; i < 3; ++i) {
+      auto* s = new TSwatch(nullptr);
+      s->SetBounds(0, 0, 24, 24);
+      TPoint at = side->ClientToScreen({0, 28 * i});
+      side->InsertControl(s, Gadgets, at, MakeBoundsAt(at, 24, 24));
+    }
+    side->ShowBox();
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
     while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
     delete floating;
+    delete side;
     delete border;
     Application->SetMainForm(nullptr);
   }
