@@ -26,10 +26,13 @@
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
+#include "widgets/dock.h"
 #include "widgets/factory.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -66,9 +69,12 @@ bool InitializeUnits() {
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
+  InitializeDocks();
   InitializeColorBoxes();
   InitializePreviewColorPopup();
   InitializeCommands();
+  InitializeToolBoxes();
+  InitializeToolBoxAssociations();
   InitializeMenus();
   InitializeShapeTools();
   g_started = 4;
@@ -79,9 +85,12 @@ void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
     FinalizeMenus();
+    FinalizeToolBoxAssociations();
+    FinalizeToolBoxes();
     FinalizeCommands();
     FinalizePreviewColorPopup();
     FinalizeColorBoxes();
+    FinalizeDocks();
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();
