@@ -29,12 +29,15 @@
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
+#include "widgets/dock.h"
 #include "widgets/factory.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
 #include "widgets/toggle_tool_button.h"
 #include "widgets/xp_themes.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -72,9 +75,12 @@ bool InitializeUnits() {
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
+  InitializeDocks();
   InitializeColorBoxes();
   InitializePreviewColorPopup();
   InitializeCommands();
+  InitializeToolBoxes();
+  InitializeToolBoxAssociations();
   InitializeMenus();
   InitializeToggleToolButtons();
   InitializeCommandSet();
@@ -93,9 +99,12 @@ void FinalizeUnits() {
     FinalizeCommandSet();
     FinalizeToggleToolButtons();
     FinalizeMenus();
+    FinalizeToolBoxAssociations();
+    FinalizeToolBoxes();
     FinalizeCommands();
     FinalizePreviewColorPopup();
     FinalizeColorBoxes();
+    FinalizeDocks();
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();
