@@ -32,7 +32,11 @@
 #include "platform/timer.h"
 #include "shell/external_caller.h"
 #include "widgets/appearance.h"
+#include "widgets/border_dock.h"
+#include "widgets/dock_thing.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/tool_bar.h"
+#include "widgets/tool_box_registry.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -78,6 +82,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   Position = poScreenCenter;
 
   CreateFileDialogs();
+  // The border docks come before the drawing area, which fills what they leave.
+  CreateBorderDocks();
+  CreateToolBoxFactories();
 
   Images->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
   Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
@@ -109,6 +116,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
 TMainForm::~TMainForm() {
   Destroying();
+  ReleaseToolBoxHandlers();
   if (FPollTimer) FPollTimer->SetEnabled(false);
   SetFileListHandler({});
   if (FIsReceiving) StopFileListReceiver();
@@ -135,6 +143,55 @@ TMainForm::~TMainForm() {
   FileSaveDialog = nullptr;
   if (MainForm == this) MainForm = nullptr;
 }
+
+void TMainForm::CreateBorderDocks() {
+  const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+  const char* names[] = {"LeftDock", "TopDock", "RightDock", "BottomDock"};
+  TBorderDock** docks[] = {&LeftDock, &TopDock, &RightDock, &BottomDock};
+  for (int i = 0; i < 4; ++i) {
+    auto* dock = new TBorderDock(this);
+    dock->Name = names[i];
+    dock->SetParent(this);
+    dock->SetAlign(sides[i]);
+    dock->Show();
+    *docks[i] = dock;
+  }
+  for (TBorderDock** dock : docks) {
+    (*dock)->UpdateBounds(dsAll);
+    (*dock)->Relayout();
+  }
+}
+
+void TMainForm::CreateToolBoxFactories() {
+  if (!FactoryList) return;
+  if (FactoryList->FindById("ToolBar")) return;
+  ToolBarFactory = new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                                       MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+}
+
+void TMainForm::ReleaseToolBoxHandlers() {
+  if (ToolBarFactory && FactoryList && FactoryList->FindById("ToolBar") == ToolBarFactory) {
+    ToolBarFactory->OnTitleDrag = {};
+    ToolBarFactory->OnAfterLoad = {};
+  }
+  ToolBarFactory = nullptr;
+  if (ToolBoxes)
+    for (TToolBox* box : ToolBoxes->Boxes)
+      if (box->OnTitleDrag == MakeMethod(this, &TMainForm::ToolBoxTitleDrag)) {
+        box->OnTitleDrag = {};
+        box->OnAfterLoad = {};
+      }
+}
+
+void TMainForm::ToolBoxTitleDrag(TToolBox* box, int32_t x, int32_t y) {
+  if (!box) return;
+  const bool designing = ToolBoxes && ToolBoxes->DesignMode;
+  if (designing) box->SetSelected(true);
+  if (box->IsLocked && box->IsDocked() && !designing) return;
+  TDockThing::Create(box, box->Factory, x, y, false);
+}
+
+void TMainForm::ToolBoxAfterLoad(TToolBox*) {}
 
 void TMainForm::CreateFileDialogs() {
   const std::string defaultExt =

@@ -20,16 +20,22 @@
 #include "foundation/timers.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
+#include "platform/layered_window.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/dock.h"
+#include "widgets/drag.h"
 #include "widgets/factory.h"
+#include "widgets/menu_bar.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/tool_box_registry.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -56,6 +62,7 @@ bool InitializeUnits() {
   g_started = 3;
   InitializeForms();
   Application->Initialize();
+  InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
   InitializeDocumentClipboard();
@@ -70,6 +77,11 @@ bool InitializeUnits() {
   InitializePreviewColorPopup();
   InitializeCommands();
   InitializeMenus();
+  InitializeMenuBars();
+  InitializeDrag();
+  InitializeDocks();
+  InitializeToolBoxes();
+  InitializeBorderDocks();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -78,6 +90,11 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeBorderDocks();
+    FinalizeToolBoxes();
+    FinalizeDocks();
+    FinalizeDrag();
+    FinalizeMenuBars();
     FinalizeMenus();
     FinalizeCommands();
     FinalizePreviewColorPopup();

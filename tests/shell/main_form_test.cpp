@@ -35,7 +35,14 @@
 #include "platform/dialogs.h"
 #include "shell/external_caller.h"
 #include "shell/unit_startup.h"
+#include "widgets/border_dock.h"
+#include "widgets/dock_thing.h"
+#include "widgets/drag.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/tool_bar.h"
+#include "widgets/widget_factories.h"
+#include "foundation/geometry.h"
+#include "foundation/settings_data.h"
 
 namespace {
 
@@ -347,6 +354,63 @@ TEST(FinishEventName, OnlyPlainNamesAreTaken) {
                {"/abs", false},           {"sp ace", false}};
   for (const Case& c : cases) EXPECT_EQ(IsValidFinishEventName(c.name), c.valid) << c.name;
   EXPECT_EQ(OpenFinishEvent("pictavo_no_such_event_" + std::to_string(::getpid())), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, BorderDocksShowToolBarsMadeNowOrFromASavedLayout) {
+  TMainForm* form = Start({});
+  form->Show();
+  TBorderDock* docks[] = {form->LeftDock, form->TopDock, form->RightDock, form->BottomDock};
+  const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(docks[i], nullptr);
+    EXPECT_EQ(docks[i]->Parent(), form);
+    EXPECT_EQ(docks[i]->Align(), sides[i]);
+    EXPECT_EQ(i % 2 ? docks[i]->Height() : docks[i]->Width(), 0);  // empty: no thickness
+  }
+  ASSERT_NE(form->ToolBarFactory, nullptr);
+  auto* buttons = new TGadgetFactory(nullptr, "Test|Button", "Button", {}, {});
+  auto* bar = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  bar->SetTitle(1, false, true);
+  for (int i = 0; i < 3; ++i) {
+    TControl* button = buttons->CreateControl();
+    button->SetBounds(0, 0, 24, 24);
+    TPoint at = bar->ClientToScreen({24 * i, 0});
+    ASSERT_TRUE(bar->InsertControl(button, buttons, at, MakeBounds(at.X, at.Y, 24, 24)));
+  }
+  TPoint at = form->TopDock->ClientToScreen({0, 0});
+  ASSERT_TRUE(form->TopDock->InsertControl(bar, form->ToolBarFactory, at, MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
+  EXPECT_EQ(bar->Parent(), form->TopDock);
+  EXPECT_TRUE(bar->Showing());
+  EXPECT_EQ(form->TopDock->Height(), 24 + 2 + 2);  // the bar's frame and the dock's
+  EXPECT_EQ(Area->Top(), form->TopDock->Height());
+  EXPECT_EQ(Area->Height(), form->ClientHeight() - form->TopDock->Height());
+
+  // Its grip starts a dock drag through the form's handler; Esc puts it back.
+  form->ToolBoxTitleDrag(bar, 3, 5);
+  ASSERT_TRUE(Drag->Dragging);
+  EXPECT_NE(dynamic_cast<TDockThing*>(Drag->Thing), nullptr);
+  Drag->Cancel();
+  EXPECT_EQ(bar->Parent(), form->TopDock);
+
+  // The dock's saved layout made again shows the bar with its buttons.
+  TData layout;
+  form->TopDock->Save(&layout);
+  ASSERT_TRUE(form->TopDock->RemoveControl(bar));
+  delete bar;
+  EXPECT_EQ(form->TopDock->Height(), 0);
+  form->TopDock->Load(&layout);
+  form->ToolBarFactory->AfterLoad(form->TopDock);
+  form->TopDock->Relayout();
+  ASSERT_EQ(form->TopDock->Count(), 1);
+  auto* loaded = dynamic_cast<TToolBar*>(form->TopDock->GetItem(0)->Control);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Count(), 3);
+  EXPECT_TRUE(loaded->Showing());
+  EXPECT_EQ(form->TopDock->Height(), 28);
 }
 
 }  // namespace
