@@ -37,6 +37,7 @@
 #include "widgets/file_dialogs.h"
 #include "widgets/tool_bar.h"
 #include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -164,9 +165,13 @@ void TMainForm::CreateBorderDocks() {
 
 void TMainForm::CreateToolBoxFactories() {
   if (!FactoryList) return;
-  if (FactoryList->FindById("ToolBar")) return;
-  ToolBarFactory = new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
-                                       MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+  if (!FactoryList->FindById("ToolBar"))
+    ToolBarFactory = new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                                         MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+  if (!FactoryList->FindById("ToolWindow"))
+    ToolWindowFactory = new TToolWindowFactory(nullptr, "ToolWindow", "",
+                                               MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                                               MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
 }
 
 void TMainForm::ReleaseToolBoxHandlers() {
@@ -174,7 +179,12 @@ void TMainForm::ReleaseToolBoxHandlers() {
     ToolBarFactory->OnTitleDrag = {};
     ToolBarFactory->OnAfterLoad = {};
   }
+  if (ToolWindowFactory && FactoryList && FactoryList->FindById("ToolWindow") == ToolWindowFactory) {
+    ToolWindowFactory->OnTitleDrag = {};
+    ToolWindowFactory->OnAfterLoad = {};
+  }
   ToolBarFactory = nullptr;
+  ToolWindowFactory = nullptr;
   if (ToolBoxes)
     for (TToolBox* box : ToolBoxes->Boxes)
       if (box->OnTitleDrag == MakeMethod(this, &TMainForm::ToolBoxTitleDrag)) {

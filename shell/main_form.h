@@ -12,6 +12,7 @@
 class TTimer;
 class TBorderDock;
 class TToolBarFactory;
+class TToolWindowFactory;
 class TToolBox;
 
 class TMainForm : public TForm {
@@ -47,8 +48,10 @@ class TMainForm : public TForm {
   TBorderDock* TopDock = nullptr;
   TBorderDock* RightDock = nullptr;
   TBorderDock* BottomDock = nullptr;
-  // The "ToolBar" factory, which hands its boxes the two handlers below.
+  // The "ToolBar" and "ToolWindow" factories, which hand their boxes the two
+  // handlers below.
   TToolBarFactory* ToolBarFactory = nullptr;
+  TToolWindowFactory* ToolWindowFactory = nullptr;
 
   // A box's title strip or grip is being dragged (grab point in its client
   // coordinates): the box follows as a dock drag.
