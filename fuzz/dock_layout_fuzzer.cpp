@@ -1,6 +1,6 @@
 // Hands arbitrary bytes, read as a settings file, to the loader of dock
-// layouts: item lists, nested docks and their rectangles come from the
-// configuration file. Errors are fine; crashes, overruns and huge
+// layouts: item lists, nested docks, tool boxes and their rectangles come
+// from the configuration file. Errors are fine; crashes, overruns and huge
 // allocations are not. What loads must save and load again.
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,11 @@
 #include "widgets/appearance.h"
 #include "widgets/dock.h"
 #include "widgets/dock_factory.h"
+#include "widgets/command.h"
 #include "widgets/factory.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
 #include "widgets/widget_factories.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
@@ -56,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitializeTextTables();
     InitializeFactories();
     InitializeDocks();
+    InitializeCommands();
+    InitializeToolBoxes();
+    InitializeToolBoxAssociations();
     new TGadgetFactory(nullptr, "Gadget", "Gadget", {}, {});
+    new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
     Docks = new TDockFactory(nullptr, "Dock", "Dock");
     return true;
   }();

@@ -35,6 +35,7 @@
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
 namespace {
@@ -73,14 +74,15 @@ bool InitializeUnits() {
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
+  InitializeDocks();
   InitializeColorBoxes();
   InitializePreviewColorPopup();
   InitializeCommands();
+  InitializeToolBoxes();
+  InitializeToolBoxAssociations();
   InitializeMenus();
   InitializeMenuBars();
   InitializeDrag();
-  InitializeDocks();
-  InitializeToolBoxes();
   InitializeBorderDocks();
   InitializeShapeTools();
   g_started = 4;
@@ -91,14 +93,15 @@ void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
     FinalizeBorderDocks();
-    FinalizeToolBoxes();
-    FinalizeDocks();
     FinalizeDrag();
     FinalizeMenuBars();
     FinalizeMenus();
+    FinalizeToolBoxAssociations();
+    FinalizeToolBoxes();
     FinalizeCommands();
     FinalizePreviewColorPopup();
     FinalizeColorBoxes();
+    FinalizeDocks();
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();

@@ -360,7 +360,9 @@ void TDock::Arrange(bool preview) {
     ApplyPreviewBounds();
   else
     ApplyBounds();
-  for (TDockItem* item : Items) {
+  // By index: a control freed while it is shown or hidden leaves at once.
+  for (size_t i = 0; i < Items.size(); ++i) {
+    TDockItem* item = Items[i];
     if (TDock* nested = item->ControlDock()) {
       nested->Arrange(preview);
       continue;
@@ -418,7 +420,7 @@ void TDock::RelayoutIfRoot() {
 void TDock::BeginDesign() {
   if (DesignMode) return;
   DesignMode = true;
-  for (TDockItem* item : Items)
+  for (TDockItem* item : TDockItemArray(Items))
     if (item->Factory) item->Factory->BeginDesign(item->Control, MakeMethod(item, &TDockItem::DesignHook));
 }
 
@@ -431,7 +433,7 @@ void TDock::EndDesign() {
   if (!DesignMode) return;
   DesignMode = false;
   DesignHook = {};
-  for (TDockItem* item : Items)
+  for (TDockItem* item : TDockItemArray(Items))
     if (item->Factory) item->Factory->EndDesign(item->Control);
 }
 

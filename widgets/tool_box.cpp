@@ -20,10 +20,6 @@ constinit const TControlClass TToolBox::Class{"TToolBox", &TDock::Class, NewCont
 
 namespace {
 
-// Placement values from a file, kept far from overflowing sums.
-constexpr int32_t MaxDelta = 1 << 20;
-constexpr int32_t MaxSize = 1 << 15;
-
 // Announces registry flags inside a bracket of its notifier.
 void Notify(uint32_t flags) {
   if (!ToolBoxes) return;
@@ -48,15 +44,6 @@ TChanges* CommandChanges() { return CommandList ? CommandList->Changes : nullptr
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
-
-bool MainFormBounds(TRect& bounds, bool& maximized, bool& minimized) {
-  TCustomForm* form = Application ? Application->MainForm() : nullptr;
-  if (!form) return false;
-  bounds = form->BoundsRect();
-  maximized = form->WindowState() == wsMaximized;
-  minimized = form->WindowState() == wsMinimized;
-  return true;
-}
 
 // ---- Construction ----
 
@@ -254,6 +241,14 @@ void TToolBox::Float() {
   SetBounds(client.X + m.Left, client.Y + m.Top, clientWidth - m.Left + m.Right, clientHeight - m.Top + m.Bottom);
 }
 
+void TToolBox::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  TDock::SetParent(parent);
+  if (Destroying || IsDestroying()) return;
+  FrameChanged();
+  StoreBounds(dsClientRect);
+}
+
 void TToolBox::FloatingRelayout() {
   if (Destroying || IsDestroying() || Parent() || DockDragControl == this) return;
   if (!Application || !Application->MainForm()) return;
@@ -317,105 +312,6 @@ void TToolBox::SetSelected(bool value) {
   Notify(tbcSelected);
 }
 
-// ---- Floating placement ----
-
-const TToolBoxPlacement* TToolBox::CurrentPlacement() const {
-  TRect form;
-  bool maximized = false, minimized = false;
-  if (!MainFormBounds(form, maximized, minimized) || minimized) return nullptr;
-  const TToolBoxPlacement& p = maximized ? MaximizedPlacement : NormalPlacement;
-  return p.IsSet ? &p : nullptr;
-}
-
-void TToolBox::StoreBounds(TDockStoreFlags flags) {
-  TDock::StoreBounds(flags);
-  if (!(flags & dsAroundRect) || Destroying || IsDestroying() || IsDocked()) return;
-  TRect form;
-  bool maximized = false, minimized = false;
-  if (Parent() || !MainFormBounds(form, maximized, minimized)) {
-    NormalPlacement.IsSet = false;
-    MaximizedPlacement.IsSet = false;
-    return;
-  }
-  if (minimized) return;
-  TToolBoxPlacement& p = maximized ? MaximizedPlacement : NormalPlacement;
-  p.DeltaLeft = AroundRect.Left - form.Left;
-  p.DeltaTop = AroundRect.Top - form.Top;
-  p.DeltaRight = AroundRect.Right - form.Right;
-  p.DeltaBottom = AroundRect.Bottom - form.Bottom;
-  p.Width = AroundRect.Width();
-  p.Height = AroundRect.Height();
-  p.IsSet = true;
-}
-
-namespace {
-uint8_t AnchorMode(int32_t deltaLo, int32_t deltaHi, int32_t size) {
-  const int32_t m = std::max(0, size - 32);
-  if (deltaLo + deltaHi > 0) return deltaHi > m ? 1 : 3;
-  return deltaLo < -m ? 2 : 0;
-}
-
-// One axis of the floating rectangle from its anchoring mode.
-void PlaceSpan(uint8_t mode, int32_t formLo, int32_t formHi, int32_t deltaLo, int32_t deltaHi, int32_t stored,
-               int32_t size, int32_t& lo, int32_t& hi) {
-  switch (mode) {
-    case 0: lo = formLo + deltaLo; hi = lo + size; break;
-    case 1: lo = formHi + deltaHi - stored; hi = lo + size; break;
-    case 2: hi = formLo + deltaLo + stored; lo = hi - size; break;
-    default: hi = formHi + deltaHi; lo = hi - size; break;
-  }
-}
-
-// How far a span must move to keep Keep pixels of Strip inside Desk, or, for
-// a short strip, the whole box.
-int32_t ReachShift(int32_t stripLo, int32_t stripHi, int32_t boxLo, int32_t boxHi, int32_t deskLo, int32_t deskHi) {
-  constexpr int32_t Keep = 8;
-  if (stripHi - stripLo > Keep) {
-    if (stripHi < deskLo + Keep) return deskLo + Keep - stripHi;
-    if (stripLo > deskHi - Keep) return deskHi - Keep - stripLo;
-    return 0;
-  }
-  if (boxLo < deskLo) return deskLo - boxLo;
-  if (boxHi > deskHi) return std::max(deskHi - boxHi, deskLo - boxLo);
-  return 0;
-}
-}  // namespace
-
-void TToolBox::GetAnchoring(uint8_t& horz, uint8_t& vert) {
-  horz = vert = 0;
-  const TToolBoxPlacement* p = CurrentPlacement();
-  if (!p) return;
-  horz = AnchorMode(p->DeltaLeft, p->DeltaRight, p->Width);
-  vert = AnchorMode(p->DeltaTop, p->DeltaBottom, p->Height);
-}
-
-void TToolBox::GetFloatingRect(int32_t width, int32_t height, TRect& rect) {
-  const TToolBoxPlacement* p = CurrentPlacement();
-  TRect form;
-  bool maximized = false, minimized = false;
-  if (p && MainFormBounds(form, maximized, minimized)) {
-    uint8_t horz, vert;
-    GetAnchoring(horz, vert);
-    PlaceSpan(horz, form.Left, form.Right, p->DeltaLeft, p->DeltaRight, p->Width, width, rect.Left, rect.Right);
-    PlaceSpan(vert, form.Top, form.Bottom, p->DeltaTop, p->DeltaBottom, p->Height, height, rect.Top, rect.Bottom);
-  } else {
-    rect = MakeBounds(AroundRect.Left, AroundRect.Top, width, height);
-  }
-  if (SizeMoveState == 1 || !Screen) return;
-  const TRect desk = Screen->DesktopRect();
-  if (IsEmptyRect(desk)) return;
-  TRect strip = GetTitleRect(width, height);
-  AdjustTitleRect(strip);
-  if (IsEmptyRect(strip)) {
-    rect = MoveRectInside(rect, desk);
-    return;
-  }
-  strip = OffsetRectXY(strip, rect.Left, rect.Top);
-  const int32_t dx = ReachShift(strip.Left, strip.Right, rect.Left, rect.Right, desk.Left, desk.Right);
-  const int32_t dy = ReachShift(strip.Top, strip.Bottom, rect.Top, rect.Bottom, desk.Top, desk.Bottom);
-  rect = OffsetRectXY(rect, dx, dy);
-}
-
 void TToolBox::RelayoutIfRoot() {
   if (OnAfterLoad) OnAfterLoad(this);
   if (!Parent()) {
@@ -459,96 +355,6 @@ void TToolBox::EndDesign() {
   TDock::EndDesign();
   Invalidate();
   InvalidateNC(MakeSizeRect(Width(), Height()));
-}
-
-// ---- Settings ----
-
-void TToolBox::LoadPlacement(TData* data, const char* key, TToolBoxPlacement& placement) {
-  if (!data->KeyExists(key)) {
-    placement.IsSet = false;
-    return;
-  }
-  TRect form;
-  bool maximized = false, minimized = false;
-  if (!MainFormBounds(form, maximized, minimized)) form = {};
-  data->EnterKey(key);
-  auto read = [data](const char* name, int32_t& value, int32_t def, int32_t lo, int32_t hi) {
-    data->ReadInteger(name, value, def);
-    value = std::clamp(value, lo, hi);
-  };
-  read("Delta.Left", placement.DeltaLeft, AroundRect.Left - form.Left, -MaxDelta, MaxDelta);
-  read("Delta.Top", placement.DeltaTop, AroundRect.Top - form.Top, -MaxDelta, MaxDelta);
-  read("Delta.Right", placement.DeltaRight, AroundRect.Right - form.Right, -MaxDelta, MaxDelta);
-  read("Delta.Bottom", placement.DeltaBottom, AroundRect.Bottom - form.Bottom, -MaxDelta, MaxDelta);
-  read("Width", placement.Width, AroundRect.Width(), 0, MaxSize);
-  read("Height", placement.Height, AroundRect.Height(), 0, MaxSize);
-  placement.IsSet = true;
-  data->LeaveKey();
-}
-
-void TToolBox::SavePlacement(TData* data, const char* key, const TToolBoxPlacement& placement) {
-  if (!placement.IsSet) return;
-  data->EnterKey(key);
-  data->WriteInteger("Delta.Left", placement.DeltaLeft);
-  data->WriteInteger("Delta.Top", placement.DeltaTop);
-  data->WriteInteger("Delta.Right", placement.DeltaRight);
-  data->WriteInteger("Delta.Bottom", placement.DeltaBottom);
-  data->WriteInteger("Width", placement.Width);
-  data->WriteInteger("Height", placement.Height);
-  data->LeaveKey();
-}
-
-void TToolBox::LoadProperties(TData* data) {
-  TDock::LoadProperties(data);
-  data->EnterKey("AltLayout");
-  data->ReadBool("IsVisible", AltVisible, LayoutVisible);
-  data->LeaveKey();
-  if (Command && data->KeyExists("Command")) {
-    data->EnterKey("Command");
-    Command->Load(data);
-    data->LeaveKey();
-  }
-  // The side is kept as read; TitleSide decides what it shows.
-  int32_t titleAlign = FTitleAlign;
-  bool titleWhenFloat = IsTitleWhenFloat, titleWhenDocked = IsTitleWhenDocked;
-  data->ReadInteger("TitleAlign", titleAlign, FTitleAlign);
-  data->ReadBool("IsTitleWhenFloat", titleWhenFloat, IsTitleWhenFloat);
-  data->ReadBool("IsTitleWhenDocked", titleWhenDocked, IsTitleWhenDocked);
-  SetTitle(titleAlign, titleWhenDocked, titleWhenFloat);
-  int32_t kind = Kind;
-  data->ReadInteger("Kind", kind, Kind);
-  SetKind(static_cast<TToolBoxKind>(std::clamp(kind, 0, 1)));
-  int32_t association = 0;
-  data->ReadInteger("Association", association, 0);
-  association = std::clamp(association, 0, ToolBoxAssociationSlots - 1);
-  SetAssociation(ToolBoxes ? ToolBoxes->FindAssociation(association) : nullptr);
-  bool locked = IsLocked;
-  data->ReadBool("IsLocked", locked, IsLocked);
-  SetIsLocked(locked);
-  data->EnterKey("Floating");
-  LoadPlacement(data, "Normal", NormalPlacement);
-  LoadPlacement(data, "Maximized", MaximizedPlacement);
-  data->LeaveKey();
-}
-
-void TToolBox::SaveProperties(TData* data) {
-  TDock::SaveProperties(data);
-  data->EnterKey("AltLayout");
-  data->WriteBool("IsVisible", AltVisible);
-  data->LeaveKey();
-  data->EnterKey("Command");
-  if (Command) Command->Save(data);
-  data->LeaveKey();
-  data->WriteInteger("TitleAlign", FTitleAlign);
-  data->WriteBool("IsTitleWhenFloat", IsTitleWhenFloat);
-  data->WriteBool("IsTitleWhenDocked", IsTitleWhenDocked);
-  data->WriteInteger("Kind", Kind);
-  data->WriteInteger("Association", Association ? Association->Id : 0);
-  data->WriteBool("IsLocked", IsLocked);
-  data->EnterKey("Floating");
-  SavePlacement(data, "Normal", NormalPlacement);
-  SavePlacement(data, "Maximized", MaximizedPlacement);
-  data->LeaveKey();
 }
 
 // ---- Painting ----

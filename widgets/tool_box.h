@@ -138,6 +138,9 @@ class TToolBox : public TDock {
   void PaintNCFrame(TPixels* pixels) override;
   void PaintBackground(TPixels* pixels) override;
   void WndProc(TMessage& message) override;
+  // Docking, floating and hosting change the frame: the band is measured
+  // again and the committed client rectangle follows.
+  void SetParent(TWinControl* parent) override;
 
  protected:
   std::string ClassName() const override { return "TToolBox"; }

@@ -4,6 +4,7 @@
 
 #include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/lookup_tables.h"
 #include "platform/colors.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
@@ -83,22 +84,49 @@ void TNCTitle::PaintGradient(TPixels* pixels, const TRect& r, bool) {
 }
 
 void TNCTitle::PaintCaption(TPixels* pixels, bool across) {
-  auto* display = dynamic_cast<TDisplayPixels*>(pixels);
   const std::string& caption = Box->Caption();
-  if (!display || caption.empty()) return;
+  if (caption.empty()) return;
   const bool active = Box->IsTitleActive();
   TColor color = ColorToRGB(active ? clCaptionText : clInactiveCaptionText);
   // An inactive docked title sits on the face: its text is the face's, faded.
   if (!active && Box->IsDocked()) color = BlendColors(ColorToRGB(Box->Color()), ColorToRGB(clBtnText), 96);
   const int32_t thickness = across ? Width : Height;
+  const int32_t length = across ? Height : Width;
+  if (length <= 0 || thickness <= 0) return;
   TTextAttr attr = CaptionTextAttr;
   attr.Height = -(thickness - 2 > 1 ? thickness - 2 : 1) * 3 / 4;
   TRect ink;
   GetTextRect(caption, attr, trDevice, ink);
-  // Side titles show the strip without text.
-  if (across) return;
-  int32_t y = (Height - ink.Height()) / 2;
-  display->TextOut(Inset + 1, y, caption, attr, color);
+  // The text is laid out lying in a mask (white on black) at (Inset, Y);
+  // a side title turns it a quarter clockwise, reading from the top down.
+  TDisplayPixels mask(length, thickness);
+  mask.Fill(TRGBA{0, 0, 0, 255});
+  mask.TextOut(Inset, (thickness - ink.Height()) / 2, caption, attr, clWhite);
+  auto lay = [&](int32_t ox, int32_t oy, TBGRA tint, uint8_t opacity) {
+    for (int32_t y = 0; y < thickness; ++y)
+      for (int32_t x = 0; x < length; ++x) {
+        const uint8_t a = MultiplyTable[mask.GetPixel(x, y).R][opacity];
+        if (a == 0) continue;
+        const int32_t lx = x + ox, ly = y + oy;
+        const int32_t dx = across ? thickness - 1 - ly : lx, dy = across ? lx : ly;
+        TBGRA d = pixels->GetPixel(dx, dy);
+        const uint8_t na = uint8_t(255 - a);
+        d.B = uint8_t(MultiplyTable[a][tint.B] + MultiplyTable[na][d.B]);
+        d.G = uint8_t(MultiplyTable[a][tint.G] + MultiplyTable[na][d.G]);
+        d.R = uint8_t(MultiplyTable[a][tint.R] + MultiplyTable[na][d.R]);
+        d.A = 255;
+        pixels->SetPixel(dx, dy, d);
+      }
+  };
+  if (active) {
+    // A soft shadow below and to the right of the text.
+    const TBGRA shadow = ColorToPixel(clBlack, 255);
+    lay(2, 1, shadow, 64);
+    lay(3, 1, shadow, 32);
+    lay(2, 2, shadow, 32);
+    lay(3, 2, shadow, 32);
+  }
+  lay(1, 0, ColorToPixel(color, 255), 255);
 }
 
 void TNCTitle::Paint(TPixels* pixels) {

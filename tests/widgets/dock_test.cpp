@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/geometry.h"
+#include "raster/pixels.h"
 #include "widgets/dock.h"
 
 #include "dock_fixture.h"
@@ -142,6 +143,40 @@ TEST_F(DockTest, PreviewLeavesTheCommittedLayoutAlone) {
   EXPECT_FALSE(root->PreviewMode);
   EXPECT_TRUE(b->Visible());
   EXPECT_EQ(root->AroundRect, committed);
+}
+
+TEST_F(DockTest, TheDropPreviewMarksWhereTheControlWouldGo) {
+  TFramedDock* dock = MakeDock();
+  dock->SetBounds(100, 100, 0, 0);
+  TValueGadget* own = MakeGadget(1);
+  ASSERT_TRUE(InsertAt(dock, own, Gadgets, {0, 0, 20, 10}));
+  dock->BeginRootPreview();
+  const TRGBA face{200, 200, 200, 255};
+  auto brightness = [](const TPixels& p, int32_t x, int32_t y) {
+    TBGRA c = p.GetPixel(x, y);
+    return int(c.R) + c.G + c.B;
+  };
+  // A foreign control: its place lit, framed by a shade.
+  TValueGadget* foreign = MakeGadget(2);
+  TPoint at = dock->ClientToScreen({30, 10});
+  dock->ShowInsertPreview(foreign, Gadgets, at, MakeBoundsAt(at, 20, 10));
+  TPixels pixels;
+  pixels.SetSize(60, 30);
+  pixels.Fill(face);
+  dock->PaintDropPreview(&pixels);
+  EXPECT_GT(brightness(pixels, 40, 15), 600);
+  EXPECT_LT(brightness(pixels, 30, 10), 600);
+  EXPECT_EQ(brightness(pixels, 5, 25), 600);
+  // The own item moved: its old place shaded where the new one does not cover it.
+  at = dock->ClientToScreen({10, 0});
+  dock->ShowInsertPreview(own, Gadgets, at, MakeBoundsAt(at, 20, 10));
+  EXPECT_EQ(dock->PreviewIndex, 0);
+  pixels.Fill(face);
+  dock->PaintDropPreview(&pixels);
+  EXPECT_LT(brightness(pixels, 4, 5), 600);
+  EXPECT_GT(brightness(pixels, 25, 5), 600);
+  dock->EndRootPreview();
+  delete foreign;
 }
 
 TEST_F(DockTest, InsertionMovesBetweenDocksAndDyingControlsLeave) {

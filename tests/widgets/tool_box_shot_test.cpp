@@ -1,6 +1,8 @@
 // Tool boxes held on the screen for a look at their bands: a docked box with
 // a title and one with a grip in a dock along the top of a form, and a
-// floating box with its title and close button. Runs only when
+// floating box with its title and close button, which a title drag docks,
+// and one with its title on the left.
+// Runs only when
 // PICTAVO_TOOLBOX_SHOW_SECONDS is set, under a real display.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "widgets/dock_thing.h"
+#include "widgets/drag.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
@@ -31,18 +35,26 @@ class TSwatch : public TGadget {
   }
 };
 
+// The main form's title-drag handler in its simplest form: a dock drag.
+struct TTitleDrags {
+  void Start(TToolBox* box, int32_t x, int32_t y) { TDockThing::Create(box, box->Factory, x, y, false); }
+};
+
 class ToolBoxShot : public DockFixture {};
 
 TEST_F(ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
   const char* seconds = std::getenv("PICTAVO_TOOLBOX_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_TOOLBOX_SHOW_SECONDS to hold the boxes on the screen";
   InitializeToolBoxes();
+  InitializeDrag();
   {
     TForm form(nullptr);
     form.SetBounds(40, 40, 640, 400);
     form.SetCaption("Tool boxes");
     Application->SetMainForm(&form);
-    auto* boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
+    TTitleDrags drags;
+    auto* boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox",
+                                      TToolBoxTitleDragEvent(&drags, &TTitleDrags::Start), {});
     auto* border = new TFramedDock(nullptr);
     border->SetParent(&form);
     border->SetAlign(alTop);
@@ -74,12 +86,26 @@ TEST_F(ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
     floating->SetBounds(300, 200, 10, 10);
     swatches(floating, 5);
     floating->ShowBox();
+    auto* side = static_cast<TToolBox*>(boxes->CreateControl());
+    side->SetCaption("Side");
+    side->SetTitle(0, true, true);
+    side->SetKind(tkVertical);
+    side->SetBounds(520, 150, 10, 10);
+    for (int i = 0; i < 3; ++i) {
+      auto* s = new TSwatch(nullptr);
+      s->SetBounds(0, 0, 24, 24);
+      TPoint at = side->ClientToScreen({0, 28 * i});
+      side->InsertControl(s, Gadgets, at, MakeBoundsAt(at, 24, 24));
+    }
+    side->ShowBox();
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
     while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
     delete floating;
+    delete side;
     delete border;
     Application->SetMainForm(nullptr);
   }
+  FinalizeDrag();
   FinalizeToolBoxes();
 }
 

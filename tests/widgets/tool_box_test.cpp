@@ -192,6 +192,16 @@ TEST_F(ToolBoxTest, CloseButtonToggleCommandAndTitleDrag) {
   EXPECT_FALSE(title->Tracking);
 }
 
+TEST_F(ToolBoxTest, AMenuItemLetsGoOfADyingToggleCommand) {
+  TToolBox* box = MakeBox();
+  box->SetCaption("Layers");
+  auto item = std::make_unique<TToolBoxMenuItem>(nullptr);
+  item->SetCommand(box->Command);
+  EXPECT_EQ(item->Caption, "Layers");
+  delete box;
+  EXPECT_EQ(item->Command, nullptr);
+}
+
 TEST_F(ToolBoxTest, TheAlternativeLayoutSwapsVisibility) {
   TToolBox* plain = MakeBox();
   TToolBox* independent = MakeBox();
@@ -261,6 +271,63 @@ TEST_F(ToolBoxTest, SettingsRoundTripAndDamagedValues) {
   TRect r;
   odd->GetFloatingRect(40, 40, r);
   EXPECT_TRUE(IsRectInRect(Screen->DesktopRect(), r));
+}
+
+TEST_F(ToolBoxTest, ALayoutOfDockedAndFloatingBoxesReloads) {
+  MakeMainForm({100, 100, 700, 500});
+  auto layout = [this](TData& data, TDock* border, TToolBox* floating) {
+    data.EnterKey("Desktop");
+    data.EnterKey("TopDock");
+    Docks->SaveControl(border, &data);
+    data.LeaveKey();
+    data.EnterKey("ToolBar[0]");
+    Boxes->SaveControl(floating, &data);
+    data.LeaveKey();
+    data.LeaveKey();
+  };
+  TFramedDock* border = MakeDock();
+  border->SetBounds(100, 100, 0, 0);
+  TToolBox* docked = MakeBox();
+  docked->SetCaption("Docked");
+  ASSERT_TRUE(InsertAt(docked, MakeGadget(1, 16, 16), Gadgets, {0, 0, 16, 16}));
+  ASSERT_TRUE(InsertAt(border, docked, Boxes, {0, 0, 20, 20}));
+  TToolBox* floating = MakeBox();
+  floating->SetCaption("Floating");
+  floating->SetBounds(400, 300, 10, 10);
+  ASSERT_TRUE(InsertAt(floating, MakeGadget(2, 24, 24), Gadgets, {0, 0, 24, 24}));
+  // The user moves it into place at the size the layout gave it, which
+  // records its placement.
+  floating->SetBounds(380, 280, floating->Width(), floating->Height());
+  floating->SetBounds(400, 300, floating->Width(), floating->Height());
+  floating->ShowBox();
+  TData saved;
+  layout(saved, border, floating);
+  const std::string text = DataText(saved);
+  delete border;
+  delete floating;
+
+  TFramedDock* border2 = MakeDock();
+  TToolBox* floating2 = MakeBox();
+  saved.EnterKey("Desktop");
+  saved.EnterKey("TopDock");
+  Docks->LoadControl(border2, &saved);
+  saved.LeaveKey();
+  saved.EnterKey("ToolBar[0]");
+  Boxes->LoadControl(floating2, &saved);
+  saved.LeaveKey();
+  saved.LeaveKey();
+  Docks->AfterLoad(border2);
+  Boxes->AfterLoad(floating2);
+  TData again;
+  layout(again, border2, floating2);
+  EXPECT_EQ(DataText(again), text);
+  ASSERT_EQ(border2->Count(), 1);
+  auto* docked2 = dynamic_cast<TToolBox*>(border2->GetItem(0)->Control);
+  ASSERT_NE(docked2, nullptr);
+  EXPECT_EQ(docked2->Caption(), "Docked");
+  EXPECT_TRUE(docked2->IsDocked());
+  EXPECT_TRUE(floating2->Visible());
+  EXPECT_EQ(floating2->BoundsRect(), floating2->AroundRect);
 }
 
 }  // namespace
