@@ -15,6 +15,7 @@
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
+#include "widgets/separators.h"
 #include "widgets/tool_box_registry.h"
 
 #include "dock_fixture.h"
@@ -62,7 +63,8 @@ class ToolBarTest : public DockFixture {
   // The values of the bar's buttons from left to right.
   static std::vector<int32_t> Values(TToolBar* bar) {
     std::vector<TValueGadget*> gadgets;
-    for (TDockItem* item : bar->Items) gadgets.push_back(static_cast<TValueGadget*>(item->Control));
+    for (TDockItem* item : bar->Items)
+      if (auto* g = dynamic_cast<TValueGadget*>(item->Control)) gadgets.push_back(g);
     std::sort(gadgets.begin(), gadgets.end(), [](auto* a, auto* b) { return a->Left() < b->Left(); });
     std::vector<int32_t> values;
     for (TValueGadget* g : gadgets) values.push_back(g->Value);
@@ -70,7 +72,7 @@ class ToolBarTest : public DockFixture {
   }
   static TValueGadget* Button(TToolBar* bar, int32_t value) {
     for (TDockItem* item : bar->Items)
-      if (static_cast<TValueGadget*>(item->Control)->Value == value) return static_cast<TValueGadget*>(item->Control);
+      if (auto* g = dynamic_cast<TValueGadget*>(item->Control); g && g->Value == value) return g;
     return nullptr;
   }
   // Grabs the button at its centre and drops it with its centre at a point
@@ -170,6 +172,38 @@ TEST_F(ToolBarTest, ABarInTooShortARowScrollsWithItsArrows) {
   bar->ScrollStart->MouseDown(mbLeft, 1, 1);
   EXPECT_EQ(bar->ItemOrigin.X, before + small);
   bar->ScrollStart->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Makes separators (vertical lines, as a horizontal bar wants them).
+struct TSeparatorFactory : TGadgetFactory {
+  TSeparatorFactory() : TGadgetFactory(nullptr, "Test|Separator", "Separator", {}, {}) {}
+  TControl* CreateControl() override {
+    auto* s = new TSeparator(nullptr);
+    s->SetSize(2, false);
+    s->SetKind(skVertical);
+    InitControl(s);
+    return s;
+  }
+};
+
+TEST_F(ToolBarTest, ASeparatorKeepsItsInsetAndTurnsWithTheBar) {
+  auto* separators = new TSeparatorFactory();
+  TToolBar* bar = MakeBar(2, 0, {450, 100});
+  auto* line = static_cast<TSeparator*>(separators->CreateControl());
+  ASSERT_TRUE(InsertAt(bar, line, separators, {20, 0, 22, 20}));
+  // Between the buttons, 2 pixels in from both sides of the 20-pixel thickness.
+  EXPECT_EQ(Values(bar).size(), 2u);
+  EXPECT_EQ(line->BoundsRect(), (TRect{20, 2, 22, 18}));
+  EXPECT_EQ(Button(bar, 1)->Left(), 22);
+  bar->SetKind(tkVertical);
+  bar->Relayout();
+  EXPECT_EQ(line->Kind, skHorizontal);
+  EXPECT_EQ(line->BoundsRect(), (TRect{2, 20, 18, 22}));
+  EXPECT_EQ(Button(bar, 1)->Top(), 22);
 }
 
 }  // namespace
