@@ -36,7 +36,12 @@
 #include "shell/global_menu.h"
 #include "widgets/command.h"
 #include "widgets/appearance.h"
+#include "widgets/border_dock.h"
+#include "widgets/dock_thing.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/tool_bar.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -82,6 +87,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   Position = poScreenCenter;
 
   CreateFileDialogs();
+  // The border docks come before the drawing area, which fills what they leave.
+  CreateBorderDocks();
+  CreateToolBoxFactories();
 
   Images->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
   Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
@@ -123,6 +131,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
 TMainForm::~TMainForm() {
   Destroying();
+  ReleaseToolBoxHandlers();
   if (FPollTimer) FPollTimer->SetEnabled(false);
   SetFileListHandler({});
   if (FIsReceiving) StopFileListReceiver();
@@ -164,6 +173,64 @@ void TMainForm::NotifyExternalCaller() {
   SignalAndCloseFinishEvent(ExternalImage.Event);
   ExternalImage.Event = nullptr;
 }
+
+void TMainForm::CreateBorderDocks() {
+  const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+  const char* names[] = {"LeftDock", "TopDock", "RightDock", "BottomDock"};
+  TBorderDock** docks[] = {&LeftDock, &TopDock, &RightDock, &BottomDock};
+  for (int i = 0; i < 4; ++i) {
+    auto* dock = new TBorderDock(this);
+    dock->Name = names[i];
+    dock->SetParent(this);
+    dock->SetAlign(sides[i]);
+    dock->Show();
+    *docks[i] = dock;
+  }
+  for (TBorderDock** dock : docks) {
+    (*dock)->UpdateBounds(dsAll);
+    (*dock)->Relayout();
+  }
+}
+
+void TMainForm::CreateToolBoxFactories() {
+  if (!FactoryList) return;
+  if (!FactoryList->FindById("ToolBar"))
+    ToolBarFactory = new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                                         MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+  if (!FactoryList->FindById("ToolWindow"))
+    ToolWindowFactory = new TToolWindowFactory(nullptr, "ToolWindow", "",
+                                               MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                                               MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+}
+
+void TMainForm::ReleaseToolBoxHandlers() {
+  if (ToolBarFactory && FactoryList && FactoryList->FindById("ToolBar") == ToolBarFactory) {
+    ToolBarFactory->OnTitleDrag = {};
+    ToolBarFactory->OnAfterLoad = {};
+  }
+  if (ToolWindowFactory && FactoryList && FactoryList->FindById("ToolWindow") == ToolWindowFactory) {
+    ToolWindowFactory->OnTitleDrag = {};
+    ToolWindowFactory->OnAfterLoad = {};
+  }
+  ToolBarFactory = nullptr;
+  ToolWindowFactory = nullptr;
+  if (ToolBoxes)
+    for (TToolBox* box : ToolBoxes->Boxes)
+      if (box->OnTitleDrag == MakeMethod(this, &TMainForm::ToolBoxTitleDrag)) {
+        box->OnTitleDrag = {};
+        box->OnAfterLoad = {};
+      }
+}
+
+void TMainForm::ToolBoxTitleDrag(TToolBox* box, int32_t x, int32_t y) {
+  if (!box) return;
+  const bool designing = ToolBoxes && ToolBoxes->DesignMode;
+  if (designing) box->SetSelected(true);
+  if (box->IsLocked && box->IsDocked() && !designing) return;
+  TDockThing::Create(box, box->Factory, x, y, false);
+}
+
+void TMainForm::ToolBoxAfterLoad(TToolBox*) {}
 
 void TMainForm::CreateFileDialogs() {
   const std::string defaultExt =

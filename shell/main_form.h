@@ -11,6 +11,10 @@
 #include "platform/keys.h"
 
 class TTimer;
+class TBorderDock;
+class TToolBarFactory;
+class TToolWindowFactory;
+class TToolBox;
 
 class TMainForm : public TForm {
  public:
@@ -67,6 +71,22 @@ class TMainForm : public TForm {
   void UpdateCommands();
   // The main menu's items follow their commands' visibility.
   void UpdateMainMenu();
+  // The docks along the four borders, made in this order; the configuration
+  // loader reads them from "LeftDock", "TopDock", "RightDock" and "BottomDock".
+  TBorderDock* LeftDock = nullptr;
+  TBorderDock* TopDock = nullptr;
+  TBorderDock* RightDock = nullptr;
+  TBorderDock* BottomDock = nullptr;
+  // The "ToolBar" and "ToolWindow" factories, which hand their boxes the two
+  // handlers below.
+  TToolBarFactory* ToolBarFactory = nullptr;
+  TToolWindowFactory* ToolWindowFactory = nullptr;
+
+  // A box's title strip or grip is being dragged (grab point in its client
+  // coordinates): the box follows as a dock drag.
+  void ToolBoxTitleDrag(TToolBox* box, int32_t x, int32_t y);
+  // A factory made a box or loaded its settings.
+  void ToolBoxAfterLoad(TToolBox* box);
 
  protected:
   std::string ClassName() const override { return "TMainForm"; }
@@ -83,6 +103,10 @@ class TMainForm : public TForm {
   void CreateFileDialogs();
   void CreateTools();
   void FreeTools();
+  void CreateBorderDocks();
+  void CreateToolBoxFactories();
+  // The factories and the boxes they made stop calling this form.
+  void ReleaseToolBoxHandlers();
   // The program is idle: the preview may step its next frame.
   void ApplicationIdle(TObject* sender, bool& done);
   // The preview's background colour popup picked a colour.

@@ -1,6 +1,7 @@
 // The main form's reactions: the caption after document and area changes,
 // the modified mark of external-edit mode, and the files of a second start.
 #include <algorithm>
+#include <vector>
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
@@ -13,6 +14,7 @@
 #include "foundation/txt_consts.h"
 #include "raster/pixels.h"
 #include "shell/main_form.h"
+#include "widgets/menu_bar.h"
 
 void TMainForm::UpdateCaption() {
   if (!Images || Images->Changes->GetUpdating()) return;
@@ -120,5 +122,8 @@ void TMainForm::WndProc(TMessage& message) {
     HotKeyPressed(message);
     return;
   }
+  // Another application becomes active: no menu bar stays in menu mode.
+  if (message.Msg == WM_ACTIVATEAPP && message.WParam == 0 && MenuBars)
+    for (TMenuBar* bar : std::vector<TMenuBar*>(*MenuBars)) bar->LeaveMenuMode();
   TForm::WndProc(message);
 }

@@ -20,6 +20,7 @@
 #include "foundation/timers.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
+#include "platform/layered_window.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
@@ -28,9 +29,12 @@
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
+#include "widgets/border_dock.h"
 #include "widgets/command.h"
 #include "widgets/dock.h"
+#include "widgets/drag.h"
 #include "widgets/factory.h"
+#include "widgets/menu_bar.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
@@ -64,6 +68,7 @@ bool InitializeUnits() {
   g_started = 3;
   InitializeForms();
   Application->Initialize();
+  InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch
   InitializeClipboard();
   InitializeDocumentClipboard();
@@ -86,6 +91,9 @@ bool InitializeUnits() {
   InitializeCommandSet();
   InitializeMenuPictures();
   InitializeGlobalMenu();
+  InitializeMenuBars();
+  InitializeDrag();
+  InitializeBorderDocks();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -94,6 +102,9 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeBorderDocks();
+    FinalizeDrag();
+    FinalizeMenuBars();
     FinalizeGlobalMenu();
     FinalizeMenuPictures();
     FinalizeCommandSet();

@@ -9,6 +9,7 @@
 #include "widgets/placement_solver.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
 
 constinit const TControlClass TBorderDock::Class{"TBorderDock", &TDock::Class, NewControl<TBorderDock>};
 
@@ -16,9 +17,22 @@ TBorderDockFactory* BorderDockFactory = nullptr;
 
 namespace {
 
-void DefaultRowTraits(const TControl*, TAlign, bool& expandable, bool& shrinkable) {
+void DefaultRowTraits(const TControl* box, TAlign side, bool& expandable, bool& shrinkable) {
   expandable = true;
   shrinkable = true;
+  auto* window = dynamic_cast<const TToolWindow*>(box);
+  if (!window) return;
+  // A tool window keeps at least its grid; minimised it stretches only when
+  // its title runs along the dock.
+  shrinkable = false;
+  expandable = !window->IsExpandLocked;
+  if (expandable && window->IsMinimized) {
+    TTitleAlign title;
+    const bool along = window->TitleSide(title) &&
+                       ((side == alTop || side == alBottom) ? (title == TTitleAlign::taTop || title == TTitleAlign::taBottom)
+                                                            : (title == TTitleAlign::taLeft || title == TTitleAlign::taRight));
+    expandable = along;
+  }
 }
 
 bool AlongRowIsX(TAlign side) { return side != alLeft && side != alRight; }

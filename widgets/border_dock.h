@@ -62,7 +62,7 @@ void InitializeBorderDocks();
 void FinalizeBorderDocks();
 
 // How a box sits in a border dock's row: whether it stretches to the row
-// end and whether it may be squeezed to 100 pixels. Tool windows set it;
-// any other box does both.
+// end and whether it may be squeezed to 100 pixels. A tool window is never
+// squeezed and stretches unless expand-locked; any other box does both.
 using TBoxRowTraits = void (*)(const TControl* box, TAlign side, bool& expandable, bool& shrinkable);
 extern TBoxRowTraits BoxRowTraits;

@@ -15,13 +15,23 @@
 #include "widgets/menu.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/tool_box.h"
 
 constinit const TControlClass TMenuBarButton::Class{"TMenuBarButton", &TGadget::Class,
                                                      NewControl<TMenuBarButton>};
 constinit const TControlClass TMenuBar::Class{"TMenuBar", &TWidget::Class, NewControl<TMenuBar>};
 
 std::vector<TMenuBar*>* MenuBars = nullptr;
-TToolBoxKindQuery ToolBoxKindOf = nullptr;
+
+namespace {
+bool BoxKind(const TControl* control, int32_t& kind) {
+  auto* box = dynamic_cast<const TToolBox*>(control);
+  if (box) kind = box->Kind;
+  return box != nullptr;
+}
+}  // namespace
+
+TToolBoxKindQuery ToolBoxKindOf = BoxKind;
 
 namespace {
 

@@ -114,6 +114,6 @@ void FinalizeMenuBars();
 bool MenuBarTracking();
 
 // Whether a control is a tool box and of which kind (0 horizontal, 1
-// vertical); set by the tool-box unit. Without it no bar finds a box.
+// vertical): by default any TToolBox; a test may stand in its own boxes.
 using TToolBoxKindQuery = bool (*)(const TControl* control, int32_t& kind);
 extern TToolBoxKindQuery ToolBoxKindOf;

@@ -35,7 +35,21 @@
 #include "platform/dialogs.h"
 #include "shell/external_caller.h"
 #include "shell/unit_startup.h"
+#include "widgets/border_dock.h"
+#include "widgets/dock_thing.h"
+#include "widgets/drag.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/tool_bar.h"
+#include "widgets/tool_window.h"
+#include "widgets/menu.h"
+#include "widgets/menu_bar_factory.h"
+#include "widgets/command.h"
+#include "widgets/gadgets.h"
+#include "platform/control_class.h"
+#include <cstdio>
+#include "widgets/widget_factories.h"
+#include "foundation/geometry.h"
+#include "foundation/settings_data.h"
 
 namespace {
 
@@ -347,6 +361,161 @@ TEST(FinishEventName, OnlyPlainNamesAreTaken) {
                {"/abs", false},           {"sp ace", false}};
   for (const Case& c : cases) EXPECT_EQ(IsValidFinishEventName(c.name), c.valid) << c.name;
   EXPECT_EQ(OpenFinishEvent("pictavo_no_such_event_" + std::to_string(::getpid())), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, BorderDocksShowToolBarsMadeNowOrFromASavedLayout) {
+  TMainForm* form = Start({});
+  form->Show();
+  TBorderDock* docks[] = {form->LeftDock, form->TopDock, form->RightDock, form->BottomDock};
+  const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(docks[i], nullptr);
+    EXPECT_EQ(docks[i]->Parent(), form);
+    EXPECT_EQ(docks[i]->Align(), sides[i]);
+    EXPECT_EQ(i % 2 ? docks[i]->Height() : docks[i]->Width(), 0);  // empty: no thickness
+  }
+  ASSERT_NE(form->ToolBarFactory, nullptr);
+  auto* buttons = new TGadgetFactory(nullptr, "Test|Button", "Button", {}, {});
+  auto* bar = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  bar->SetTitle(1, false, true);
+  for (int i = 0; i < 3; ++i) {
+    TControl* button = buttons->CreateControl();
+    button->SetBounds(0, 0, 24, 24);
+    TPoint at = bar->ClientToScreen({24 * i, 0});
+    ASSERT_TRUE(bar->InsertControl(button, buttons, at, MakeBounds(at.X, at.Y, 24, 24)));
+  }
+  TPoint at = form->TopDock->ClientToScreen({0, 0});
+  ASSERT_TRUE(form->TopDock->InsertControl(bar, form->ToolBarFactory, at, MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
+  EXPECT_EQ(bar->Parent(), form->TopDock);
+  EXPECT_TRUE(bar->Showing());
+  EXPECT_EQ(form->TopDock->Height(), 24 + 2 + 2);  // the bar's frame and the dock's
+  EXPECT_EQ(Area->Top(), form->TopDock->Height());
+  EXPECT_EQ(Area->Height(), form->ClientHeight() - form->TopDock->Height());
+
+  // Its grip starts a dock drag through the form's handler; Esc puts it back.
+  form->ToolBoxTitleDrag(bar, 3, 5);
+  ASSERT_TRUE(Drag->Dragging);
+  EXPECT_NE(dynamic_cast<TDockThing*>(Drag->Thing), nullptr);
+  Drag->Cancel();
+  EXPECT_EQ(bar->Parent(), form->TopDock);
+
+  // The dock's saved layout made again shows the bar with its buttons.
+  TData layout;
+  form->TopDock->Save(&layout);
+  ASSERT_TRUE(form->TopDock->RemoveControl(bar));
+  delete bar;
+  EXPECT_EQ(form->TopDock->Height(), 0);
+  form->TopDock->Load(&layout);
+  form->ToolBarFactory->AfterLoad(form->TopDock);
+  form->TopDock->Relayout();
+  ASSERT_EQ(form->TopDock->Count(), 1);
+  auto* loaded = dynamic_cast<TToolBar*>(form->TopDock->GetItem(0)->Control);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Count(), 3);
+  EXPECT_TRUE(loaded->Showing());
+  EXPECT_EQ(form->TopDock->Height(), 28);
+}
+
+}  // namespace
+
+namespace {
+
+// A square of one colour for the screen check.
+class TSwatch : public TGadget {
+ public:
+  explicit TSwatch(TComponent* owner) : TGadget(owner) {}
+  static const TControlClass Class;
+  TRGBA Fill{200, 60, 60, 255};
+  void Paint(TPixels* pixels) override { pixels->FillRect({2, 2, Width() - 2, Height() - 2}, Fill); }
+  bool GetPreferredSize(int32_t& width, int32_t& height) override {
+    width = height = 24;
+    return true;
+  }
+};
+constinit const TControlClass TSwatch::Class{"TSwatch", &TGadget::Class, NewControl<TSwatch>};
+
+struct TSwatchFactory : TGadgetFactory {
+  TSwatchFactory() : TGadgetFactory(nullptr, "Test|Swatch", "Swatch", {}, {}) { SetControlClass(&TSwatch::Class); }
+};
+
+// The main window held on the screen with tool bars docked on two borders,
+// the menu bar in a box of its own and a floating tool window. Runs only
+// when PICTAVO_MAINFORM_SHOW_SECONDS is set, under a real display; prints
+// where the floating window's title strip is, for a drag from outside.
+TEST_F(MainFormTest, HoldsTheWorkspaceOnTheScreen) {
+  const char* seconds = std::getenv("PICTAVO_MAINFORM_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_MAINFORM_SHOW_SECONDS to hold the main window on the screen";
+  TMainForm* form = Start({});
+  form->SetBounds(40, 30, 900, 640);
+  form->Show();
+  Application->ProcessMessages();
+  auto* swatches = new TSwatchFactory();
+  auto fill = [&](TDock* box, int count, int columns) {
+    for (int i = 0; i < count; ++i) {
+      auto* s = static_cast<TSwatch*>(swatches->CreateControl());
+      s->Fill = TRGBA{static_cast<uint8_t>(40 + 23 * i), static_cast<uint8_t>(90 + 11 * (i % 5)),
+                      static_cast<uint8_t>(230 - 17 * i), 255};
+      s->SetBounds(0, 0, 24, 24);
+      TPoint at = box->ClientToScreen({24 * (i % columns) + 12, 24 * (i / columns) + 12});
+      box->InsertControl(s, swatches, at, MakeBounds(at.X - 12, at.Y - 12, 24, 24));
+    }
+  };
+  auto dock = [](TDock* border, TToolBox* box, TPoint where) {
+    TPoint at = border->ClientToScreen(where);
+    border->InsertControl(box, box->Factory, at, MakeBounds(at.X, at.Y, box->Width(), box->Height()));
+  };
+  // The menu bar over a menu of commands, in a box of its own.
+  std::vector<TCommand*> commands;
+  TMainMenu menu(nullptr);
+  for (const char* caption : {"&File", "&Edit", "&View", "&Image", "&Help"}) {
+    TCommandMenuItem* top = TCommandMenuItem::CreateWithCaption(caption, nullptr, "");
+    std::string id = std::string(caption + 1) + "|Item";
+    commands.push_back(new TCommand(RootCommandCategory, id, "&Item", "", "", {}, {}, {}));
+    top->Add(TCommandMenuItem::CreateForCommand(commands.back(), nullptr));
+    menu.Items()->Add(top);
+  }
+  UpdateMainMenuVisibility(&menu);
+  auto* menuBars = new TMenuBarFactory(nullptr, "Test|MenuBar", "Menu", &menu);
+  auto* menuBox = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  menuBox->SetTitle(1, false, true);
+  TControl* bar = menuBars->CreateControl();
+  TPoint at = menuBox->ClientToScreen({0, 0});
+  menuBox->InsertControl(bar, menuBars, at, MakeBounds(at.X, at.Y, bar->Width(), bar->Height()));
+  dock(form->TopDock, menuBox, {0, 0});
+  // Tool bars: one along the top, one down the left side.
+  auto* top = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  top->SetTitle(1, false, true);
+  fill(top, 8, 8);
+  dock(form->TopDock, top, {0, 40});
+  auto* left = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  left->SetTitle(1, false, true);
+  left->SetKind(tkVertical);
+  fill(left, 6, 1);
+  dock(form->LeftDock, left, {0, 0});
+  // A floating tool window of two rows.
+  auto* window = static_cast<TToolWindow*>(form->ToolWindowFactory->CreateControl());
+  window->SetCaption("Colours");
+  window->SetBounds(980, 120, 120, 80);
+  window->Show();
+  window->UpdateBounds(dsAll);
+  fill(window, 6, 3);
+  window->ShowBox();
+  Application->ProcessMessages();
+  TPoint title = window->ClientToScreen({window->ClientWidth() / 2, -8});
+  std::printf("floating title at %d %d\n", title.X, title.Y);
+  std::fflush(stdout);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+  while (std::chrono::steady_clock::now() < end) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  TRect r = window->BoundsRect();
+  std::printf("floating window now at %d %d\n", r.Left, r.Top);
+  delete form;
 }
 
 }  // namespace

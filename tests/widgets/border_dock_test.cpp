@@ -14,7 +14,9 @@
 #include "widgets/drag.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
+#include "widgets/tool_bar.h"
 #include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
 
 #include "dock_fixture.h"
 
@@ -216,6 +218,66 @@ TEST_F(BorderDockTest, ALostCaptureMidDragPutsEverythingBack) {
   EXPECT_EQ(Top()->Height(), thickness);
   EXPECT_EQ(Bottom()->Height(), 0);
   EXPECT_TRUE(a->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BorderDockTest, ALayoutOfBarsAndAToolWindowReloadsToTheSameKeys) {
+  auto* bars = new TToolBarFactory(nullptr, "ToolBar", "ToolBar", {}, {});
+  auto* windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+  auto fill = [&](TDock* box, int count) {
+    for (int i = 0; i < count; ++i) {
+      TPoint at = box->ClientToScreen({box->ClientWidth() + 2, 2});
+      box->InsertControl(MakeGadget(i, 20, 20), Gadgets, at, MakeBounds(at.X - 10, at.Y - 2, 20, 20));
+    }
+  };
+  auto* bar = static_cast<TToolBar*>(bars->CreateControl());
+  bar->SetTitle(1, false, true);
+  fill(bar, 3);
+  ASSERT_TRUE(InsertAt(Top(), bar, bars, {0, 0, bar->Width(), bar->Height()}));
+  auto* window = static_cast<TToolWindow*>(windows->CreateControl());
+  window->IsExpandLocked = true;
+  fill(window, 2);
+  ASSERT_TRUE(InsertAt(Top(), window, windows, {300, 0, 300 + window->Width(), window->Height()}));
+  auto* side = static_cast<TToolBar*>(bars->CreateControl());
+  side->SetTitle(1, false, true);
+  side->SetKind(tkVertical);
+  fill(side, 2);
+  ASSERT_TRUE(InsertAt(Left(), side, bars, {0, 0, side->Width(), side->Height()}));
+
+  auto save = [](TDock* dock) {
+    TData data;
+    dock->Save(&data);
+    return DataText(data);
+  };
+  const std::string top = save(Top()), left = save(Left());
+  // Fresh docks of a second form read the layout back.
+  TForm second(nullptr);
+  second.SetBounds(100, 50, 800, 600);
+  TBorderDock* fresh[2] = {};
+  const TAlign sides[] = {alLeft, alTop};
+  for (int i = 0; i < 2; ++i) {
+    fresh[i] = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+    fresh[i]->SetParent(&second);
+    fresh[i]->SetAlign(sides[i]);
+    fresh[i]->Show();
+  }
+  second.Show();
+  const std::string* texts[] = {&left, &top};
+  for (int i = 0; i < 2; ++i) {
+    fresh[i]->UpdateBounds(dsAll);
+    TData data;
+    DataFromText(data, *texts[i]);
+    fresh[i]->Load(&data);
+    BorderDockFactory->AfterLoad(fresh[i]);
+    fresh[i]->Relayout();
+  }
+  EXPECT_EQ(save(fresh[1]), top);
+  EXPECT_EQ(save(fresh[0]), left);
+  ASSERT_EQ(fresh[1]->Count(), 2);
+  EXPECT_EQ(fresh[1]->GetItem(1)->Control->BoundsRect(), window->BoundsRect());
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ class MenuBarTest : public testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
-    ToolBoxKindOf = nullptr;
+    ToolBoxKindOf = SavedKindOf;
     VerticalBox = nullptr;
     Bar.reset();
     Box.reset();
@@ -159,6 +159,7 @@ class MenuBarTest : public testing::Test {
     Box = std::make_unique<TForm>(nullptr);
     Box->SetBounds(left, 150, 60, 300);
     VerticalBox = Box.get();
+    SavedKindOf = ToolBoxKindOf;
     ToolBoxKindOf = TestBoxKind;
     Bar->SetParent(Box.get());
     Bar->Measure();
@@ -186,6 +187,7 @@ class MenuBarTest : public testing::Test {
   std::unique_ptr<TForm> MainForm;
   std::unique_ptr<TForm> Box;
   std::unique_ptr<TMenuBar> Bar;
+  TToolBoxKindQuery SavedKindOf = ToolBoxKindOf;
 };
 
 TEST_F(MenuBarTest, ButtonsLineUpAlongTheBarInBothOrientations) {

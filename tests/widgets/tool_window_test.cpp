@@ -1,0 +1,128 @@
+// Tool windows: controls dropped beside one another make a grid, the window
+// minimises to its title, and the grid's settings read back, damaged ones
+// loading what they can.
+#include "widgets/tool_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "widgets/command.h"
+#include "widgets/tool_box_registry.h"
+
+#include "dock_fixture.h"
+
+using namespace dock_test;
+
+namespace {
+
+class ToolWindowTest : public DockFixture {
+ protected:
+  void SetUp() override {
+    DockFixture::SetUp();
+    InitializeCommands();
+    InitializeToolBoxes();
+    Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 400, 300);
+    Application->SetMainForm(Form.get());
+    Form->Show();
+  }
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    Form.reset();
+    FinalizeToolBoxes();
+    FinalizeCommands();
+    DockFixture::TearDown();
+  }
+  TToolWindow* MakeWindow() {
+    auto* w = static_cast<TToolWindow*>(Windows->CreateControl());
+    w->SetBounds(450, 100, 100, 60);
+    w->Show();
+    w->UpdateBounds(dsAll);
+    w->Relayout();
+    return w;
+  }
+  TToolWindowFactory* Windows = nullptr;
+  std::unique_ptr<TForm> Form;
+};
+
+TEST_F(ToolWindowTest, AControlDroppedBesideAnotherMakesARowOfTwoColumns) {
+  TToolWindow* w = MakeWindow();
+  TValueGadget* first = MakeGadget(1, 40, 30);
+  ASSERT_TRUE(InsertAt(w, first, Gadgets, {0, 0, 40, 30}));
+  EXPECT_EQ(w->Table->Width, 40);
+  // Right of the first control's centre, further to the side than above or below.
+  TValueGadget* second = MakeGadget(2, 40, 30);
+  const TPoint at = w->ClientToScreen(TPoint{first->Left() + first->Width() - 3, first->Top() + 15});
+  ASSERT_TRUE(w->InsertControl(second, Gadgets, at, MakeBounds(at.X - 20, at.Y - 15, 40, 30)));
+  ASSERT_EQ(w->Table->ChildCount(), 2);
+  EXPECT_EQ(w->Table->ColCount(), 2);
+  EXPECT_EQ(w->Table->RowCount(), 1);
+  EXPECT_EQ(w->Table->Width, 80);
+  const TRect outset = w->NCOutset();
+  EXPECT_GE(w->Width(), 80 + outset.Right - outset.Left);
+  EXPECT_LT(first->Left(), second->Left());
+  EXPECT_EQ(first->Top(), second->Top());
+}
+
+TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
+  TToolWindow* w = MakeWindow();
+  ASSERT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
+  const TRect outset = w->NCOutset();
+  const int32_t width = w->Width();
+  w->SetMinimized(true);
+  EXPECT_EQ(w->Height(), outset.Bottom - outset.Top);  // frame and title strip only
+  EXPECT_EQ(w->Width(), width);
+  EXPECT_FALSE(w->GetIsShown());
+  EXPECT_EQ(w->CloseState, 1);
+  std::unique_ptr<TValueGadget> other(MakeGadget(3));
+  EXPECT_FALSE(w->CanAccept(other.get(), Gadgets, {}, {}));
+  // Hiding through the toggle now collapses instead; showing restores.
+  w->HideBoxNow();
+  EXPECT_TRUE(w->Visible());
+  w->ShowBoxNow();
+  EXPECT_FALSE(w->IsMinimized);
+  EXPECT_EQ(w->Height(), 30 + outset.Bottom - outset.Top);
+}
+
+TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {
+  const std::string text =
+      "Table:\n"
+      "  Count = 3\n"
+      "  Cell[0]:\n    IndexX = 0\n    IndexY = 0\n    Item:\n      FactoryId = Test|Gadget\n"
+      "      AroundRect.Width = 40\n      AroundRect.Height = 30\n      Visible = True\n"
+      "      Control:\n        Value = 7\n      END\n    END\n  END\n"
+      "  Cell[1]:\n    IndexX = 1\n    IndexY = 0\n    Item:\n      FactoryId = Test|Gadget\n"
+      "      AroundRect.Width = 20\n      AroundRect.Height = 30\n      Visible = True\n"
+      "      HorzAlign = 99\n    END\n  END\n"
+      "  Cell[2]:\n    IndexX = 2\n    IndexY = 0\n    Item:\n      FactoryId = No|Such\n    END\n  END\n"
+      "END\n";
+  TData data;
+  DataFromText(data, text);
+  TToolWindow* w = MakeWindow();
+  w->LoadItems(&data);
+  w->Relayout();
+  ASSERT_EQ(w->Count(), 2);
+  EXPECT_EQ(w->Table->ChildCount(), 2);  // the cell without an item is pruned
+  EXPECT_EQ(w->Table->RowCount(), 1);
+  EXPECT_EQ(static_cast<TToolWindowItem*>(w->GetItem(1))->HorzAlign, 3);  // clamped
+  EXPECT_EQ(w->Table->Width, 48);  // a filling control asks for 8 pixels
+  TData saved;
+  w->SaveItems(&saved);
+  TToolWindow* again = MakeWindow();
+  again->LoadItems(&saved);
+  TData resaved;
+  again->SaveItems(&resaved);
+  EXPECT_EQ(DataText(resaved), DataText(saved));
+
+  // Counts and indexes past what the block holds cost nothing.
+  TData damaged;
+  DataFromText(damaged, "Table:\n  Count = 100000\n  Cell[0]:\n    IndexX = 2000000000\n    IndexY = -5\n  END\nEND\n");
+  TToolWindow* third = MakeWindow();
+  third->LoadItems(&damaged);
+  third->Relayout();
+  EXPECT_EQ(third->Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// TToolWindow: the tool box whose controls sit in a nested grid (TTable)
+// instead of a single row, so that a control dropped beside, above or below
+// another one makes the window grow to fit. It adds a minimise button in the
+// title strip that collapses the window to its title, and width, height and
+// expand locks.
+#include <cstdint>
+#include <memory>
+
+#include "widgets/nc_gadgets.h"
+#include "widgets/table.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_factory.h"
+
+class TToolWindow;
+class TToolWindowItem;
+
+// The item's leaf content in the window's grid.
+class TToolWindowItemTableHook : public TTableHook {
+ public:
+  explicit TToolWindowItemTableHook(TToolWindowItem* item) : Item(item) {}
+  TToolWindowItem* Item;
+  void GetSize(int32_t& width, int32_t& height, int32_t& horzPriority, int32_t& vertPriority,
+               uint8_t& kind) override;
+  void Place(int32_t width, int32_t height, const TRect& rect, bool visible) override;
+};
+
+class TToolWindowItem : public TDockItem {
+ public:
+  TToolWindowItem(TDock* dock, TControl* control, TFactory* factory);
+  ~TToolWindowItem() override;
+  std::unique_ptr<TToolWindowItemTableHook> Hook;
+  // 0 near edge, 1 centred, 2 far edge, 3 filling the cell.
+  uint8_t HorzAlign = 1;
+  uint8_t VertAlign = 1;
+  // 0 normal, 1 stretching, 2 compact.
+  uint8_t HorzSize = 0;
+  uint8_t VertSize = 0;
+  void Load(TData* data) override;
+  void Save(TData* data) override;
+};
+
+// The minimise and restore button of the title strip.
+class TMinMaxNC : public TNCGadget {
+ public:
+  explicit TMinMaxNC(TToolWindow* window);
+  void Click() override;
+  void Paint(TPixels* pixels) override;
+
+ protected:
+  std::string ClassName() const override { return "TMinMaxNC"; }
+
+ private:
+  TToolWindow* FWindow;
+};
+
+class TToolWindow : public TToolBox {
+ public:
+  explicit TToolWindow(TComponent* owner);
+  static const TControlClass Class;
+  ~TToolWindow() override;
+
+  // 1: hiding through the toggle command minimises a floating window instead.
+  uint8_t CloseState = 0;
+  bool IsMinimized = false;
+  bool IsWidthLocked = false;
+  bool IsHeightLocked = false;
+  // Keeps its own size docked; not stretched by its border dock.
+  bool IsExpandLocked = false;
+  std::unique_ptr<TTable> Table;
+  TMinMaxNC* MinMax = nullptr;
+  // The drop target of the insert preview.
+  TTable* DropTable = nullptr;
+  int32_t DropCol = 0;
+  int32_t DropRow = 0;
+  bool DropNewCol = false;
+  bool DropNewRow = false;
+
+  void SetMinimized(bool value);
+  void LoadTable(TTable* cell, TData* data, int32_t depth = 0);
+  void SaveTable(TTable* cell, TData* data);
+
+  TDockItem* CreateItem(TControl* control, TFactory* factory) override;
+  void LoadProperties(TData* data) override;
+  void SaveProperties(TData* data) override;
+  void LoadItems(TData* data) override;
+  void SaveItems(TData* data) override;
+  void PlaceItem(TDockItem* item, const TRect& rect, const TPoint& point) override;
+  void PreviewInsert(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
+  void PreviewRemove(TControl* control) override;
+  void ComputeLayout() override;
+  void ComputePreviewLayout() override;
+  void ComputeClientRect() override;
+  void ComputePreviewClientRect() override;
+  bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
+  void TitleDblClick() override;
+  void ShowBoxNow() override;
+  void HideBoxNow() override;
+  bool GetIsShown() override;
+  void LayoutNC(int32_t windowWidth, int32_t windowHeight) override;
+  void WndProc(TMessage& message) override;
+
+ protected:
+  std::string ClassName() const override { return "TToolWindow"; }
+};
+
+class TToolWindowFactory : public TToolBoxFactory {
+ public:
+  TToolWindowFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                     TToolBoxTitleDragEvent onTitleDrag, TToolBoxAfterLoadEvent onAfterLoad);
+  std::string ClassName() const override { return "TToolWindowFactory"; }
+};
