@@ -97,6 +97,11 @@ class TOpenDialog : public TComponent {
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnClose;
   std::string CurrentFile;
+  // Closes the running dialog as cancelled (nothing when none runs).
+  void CloseDialog() {
+    if (Closer) Closer();
+  }
+  std::function<void()> Closer;
   // A control of the program laid beside the file list while the dialog
   // runs (the preview); nil: none. Kept sized to the room it is given.
   TWinControl* ExtraPane = nullptr;

@@ -79,6 +79,14 @@ TPreviewPanel::TPreviewPanel(TComponent* owner) : TCustomControl(owner) {
   SetBounds(0, 0, 200, 240);
 }
 
+void TPreviewPanel::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (!Parent()) {
+    params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    params.WndParent = 0;
+  }
+}
+
 void TPreviewPanel::Paint() {
   Canvas()->Brush.SetStyle(bsSolid);
   Canvas()->Brush.SetColor(RGBAToColor(SystemScheme.Face));
