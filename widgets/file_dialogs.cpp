@@ -292,7 +292,7 @@ void TFileOpenDialog::NextPreviewFrame(TObject*) {
 
 void TFileOpenDialog::PaintPreview(TObject*) {
   const int32_t pw = PaintBox->Width(), ph = PaintBox->Height();
-  if (pw <= 0 || ph <= 0) return;
+  if (!Pixels || pw <= 0 || ph <= 0) return;  // nothing to paint while the dialog goes
   if (Pixels->Width != pw || Pixels->Height != ph) Pixels->SetSize(pw, ph);
   Pixels->SetClipRect(Pixels->Bounds);
   const TRGBA face = SystemScheme.Face;
