@@ -2,15 +2,15 @@
 #include "platform/dialogs.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/qt_window.h"
@@ -99,7 +99,8 @@ class TExtraPaneHost : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (Pane && watched == Box && event->type() == QEvent::Resize) Pane->SetBounds(0, 0, Box->width(), Box->height());
+    if (Pane && watched == Box && event->type() == QEvent::Resize)
+      Pane->SetBounds(0, 0, Box->width(), Box->height());
     return false;
   }
 
@@ -168,7 +169,8 @@ bool RunFileDialog(TOpenDialog& dialog) {
   auto label = [&box](QFileDialog::DialogLabel which, const std::string& text) {
     if (text.empty()) return;
     QString shown = ToQt(text);
-    if (which == QFileDialog::LookIn || which == QFileDialog::FileType) shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (which == QFileDialog::LookIn || which == QFileDialog::FileType)
+      shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     box.setLabelText(which, shown);
   };
   label(QFileDialog::LookIn, dialog.LookInLabel);

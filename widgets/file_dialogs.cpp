@@ -249,12 +249,14 @@ void TFileOpenDialog::LoadPreview() {
     const TImage* image = Images->GetImage(0);
     LoadedName = name;
     // A document read for the preview has no title of its own: it is named by its file.
-    CheckBox->SetCaption(CaptionFor(image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title));
+    const std::string title =
+        image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title;
+    CheckBox->SetCaption(CaptionFor(title));
     Frames = FramesToPlay(image);
     PreviewRect = {};
     for (const TFrame* f : Frames)
-      PreviewRect = UnionRects(PreviewRect, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width,
-                                                         f->Picture->Height));
+      PreviewRect = UnionRects(
+          PreviewRect, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width, f->Picture->Height));
     if (Frames.size() > 1) {
       SetPreviewInterval();
       Timer->SetEnabled(true);

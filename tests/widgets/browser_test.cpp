@@ -145,9 +145,8 @@ TEST_F(BrowserTest, KeysMoveBetweenCells) {
     int32_t To;
   };
   const TCase cases[] = {
-      {-1, VK_DOWN, 0}, {0, VK_DOWN, 3}, {4, VK_UP, 1},  {1, VK_UP, 1},     {5, VK_DOWN, 7},
-      {7, VK_RIGHT, 7}, {3, VK_LEFT, 2}, {4, VK_END, 7}, {4, VK_HOME, 0},   {0, VK_NEXT, 6},
-      {7, VK_PRIOR, 1},
+      {-1, VK_DOWN, 0}, {0, VK_DOWN, 3}, {4, VK_UP, 1},   {1, VK_UP, 1},   {5, VK_DOWN, 7},  {7, VK_RIGHT, 7},
+      {3, VK_LEFT, 2},  {4, VK_END, 7},  {4, VK_HOME, 0}, {0, VK_NEXT, 6}, {7, VK_PRIOR, 1},
   };
   for (const TCase& c : cases) {
     b->SetItemIndex(c.From);
