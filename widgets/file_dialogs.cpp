@@ -352,6 +352,7 @@ void TFileSaveDialog::TypeChanged() {
     if (patternDot != std::string::npos) typed += pattern.substr(patternDot);
   }
   SetTypedName(typed);
+  TFileOpenDialog::TypeChanged();
 }
 
 std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
