@@ -8,7 +8,9 @@
 #include "platform/keys.h"
 
 namespace {
-bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool Inside(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 bool SameTextFolded(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -437,7 +439,8 @@ void TComboBox::DefaultHandler(TMessage& message) {
       }
       FSyncing = false;
       // The chosen item stays chosen while the text still names it.
-      if (text && FItemIndex >= 0 && !SameTextFolded(FItems[static_cast<size_t>(FItemIndex)], *text)) FItemIndex = -1;
+      if (text && FItemIndex >= 0 && !SameTextFolded(FItems[static_cast<size_t>(FItemIndex)], *text))
+        FItemIndex = -1;
       Invalidate();
       message.Result = 1;
       return;

@@ -2,17 +2,19 @@
 #include "platform/dialogs.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/qt_window.h"
+#include "platform/window_registry.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ class TExtraPaneHost : public QObject {
     window->setParent(Box, Qt::Widget);
     Pane->SetBounds(0, 0, Box->width(), Box->height());
     window->show();
+    TWindowAccess::ShowInside(Pane);
   }
   ~TExtraPaneHost() override { Release(); }
   // Takes the pane's window out of the dialog before the dialog goes.
@@ -96,7 +99,8 @@ class TExtraPaneHost : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (Pane && watched == Box && event->type() == QEvent::Resize) Pane->SetBounds(0, 0, Box->width(), Box->height());
+    if (Pane && watched == Box && event->type() == QEvent::Resize)
+      Pane->SetBounds(0, 0, Box->width(), Box->height());
     return false;
   }
 
@@ -161,8 +165,13 @@ bool RunFileDialog(TOpenDialog& dialog) {
   QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
+  // The look-in and file-type labels show an "&" as it stands: it goes.
   auto label = [&box](QFileDialog::DialogLabel which, const std::string& text) {
-    if (!text.empty()) box.setLabelText(which, ToQt(text));
+    if (text.empty()) return;
+    QString shown = ToQt(text);
+    if (which == QFileDialog::LookIn || which == QFileDialog::FileType)
+      shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    box.setLabelText(which, shown);
   };
   label(QFileDialog::LookIn, dialog.LookInLabel);
   label(QFileDialog::FileName, dialog.FileNameLabel);
@@ -180,8 +189,10 @@ bool RunFileDialog(TOpenDialog& dialog) {
       Dialog.TypedNameGetter = nullptr;
       Dialog.TypedNameSetter = nullptr;
       Dialog.CurrentFile.clear();
+      Dialog.Closer = nullptr;
     }
   } reset{dialog};
+  dialog.Closer = [&box] { box.reject(); };
   dialog.CurrentFile.clear();
   int result;
   {
@@ -189,9 +200,15 @@ bool RunFileDialog(TOpenDialog& dialog) {
     bool shown = false;
     QMetaObject::invokeMethod(
         &box,
-        [&dialog, &shown] {
+        [&dialog, &box, &shown] {
           shown = true;
           dialog.DoShow();
+          // The entry chosen before the dialog showed counts as the first selection.
+          QStringList chosen = box.selectedFiles();
+          if (!chosen.isEmpty() && QFileInfo(chosen.front()).isFile()) {
+            dialog.CurrentFile = chosen.front().toStdString();
+            dialog.DoSelectionChange();
+          }
         },
         Qt::QueuedConnection);
     try {

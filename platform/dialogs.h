@@ -75,8 +75,11 @@ class TOpenDialog : public TComponent {
   // Kind of the dialog, for the responder.
   virtual bool IsSaveDialog() const { return false; }
   // The type-change notification: the user chose the filter FilterIndex
-  // while the dialog is up (a responder may call it too).
-  virtual void TypeChanged() {}
+  // while the dialog is up (a responder may call it too). Base: OnTypeChange.
+  virtual void TypeChanged() {
+    if (OnTypeChange) OnTypeChange(this);
+  }
+  TNotifyEvent OnTypeChange;
   // The text of the file-name box while the dialog is up, and replacing it;
   // with no dialog on the screen, the name part of FileName.
   std::string GetTypedName() const;
@@ -97,6 +100,11 @@ class TOpenDialog : public TComponent {
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnClose;
   std::string CurrentFile;
+  // Closes the running dialog as cancelled (nothing when none runs).
+  void CloseDialog() {
+    if (Closer) Closer();
+  }
+  std::function<void()> Closer;
   // A control of the program laid beside the file list while the dialog
   // runs (the preview); nil: none. Kept sized to the room it is given.
   TWinControl* ExtraPane = nullptr;

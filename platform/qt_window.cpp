@@ -756,6 +756,8 @@ TWinControl* ControlOfWidget(QWidget* widget) {
 
 void TWindowAccess::Gone(TWinControl* control) { control->WindowHandleGone(); }
 
+void TWindowAccess::ShowInside(TWinControl* control) { control->UpdateShowingTo(true); }
+
 void TWinControl::WindowHandleGone() {
   Windows.erase(FHandle);
   if (CaptureWnd == FHandle) {

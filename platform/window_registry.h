@@ -9,6 +9,9 @@ void ControlDestroyed(TControl* control);
 // The window of a control went away under it (its Qt parent was destroyed).
 struct TWindowAccess {
   static void Gone(TWinControl* control);
+  // The control's window was placed inside a foreign widget that shows:
+  // the control and its children show with it.
+  static void ShowInside(TWinControl* control);
 };
 
 // Gives the application's fixed handle its message method.

@@ -507,8 +507,8 @@ void TBrowser::KeyDown(uint16_t& key, TShiftState shift) {
 void TBrowser::WndProc(TMessage& message) {
   if (message.Msg == CM_WANTSPECIALKEY) {
     uint16_t key = static_cast<uint16_t>(message.WParam);
-    bool wanted = key == VK_RETURN || key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_RIGHT ||
-                  key == VK_UP || key == VK_DOWN;
+    bool wanted = key == VK_RETURN || key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT ||
+                  key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
     if (wanted && GetKeyState(VK_CONTROL) >= 0) {
       message.Result = 1;
       return;

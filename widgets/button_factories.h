@@ -16,8 +16,8 @@ class TToolButtonFactory : public TFlatGadgetFactory {
   // With a SkinFile (relative to the images folder) the factory makes its
   // skin at SkinPercent of the designed size.
   TToolButtonFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                     TCommand* command, const std::string& skinFile, int32_t skinPercent, TNotifyEvent onClick,
-                     TNotifyEvent onExecute);
+                     TCommand* command, const std::string& skinFile, int32_t skinPercent,
+                     TNotifyEvent onClick, TNotifyEvent onExecute);
   // Frees the skin unless the skin registry already did.
   ~TToolButtonFactory() override;
 

@@ -79,6 +79,14 @@ TPreviewPanel::TPreviewPanel(TComponent* owner) : TCustomControl(owner) {
   SetBounds(0, 0, 200, 240);
 }
 
+void TPreviewPanel::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (!Parent()) {
+    params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    params.WndParent = 0;
+  }
+}
+
 void TPreviewPanel::Paint() {
   Canvas()->Brush.SetStyle(bsSolid);
   Canvas()->Brush.SetColor(RGBAToColor(SystemScheme.Face));
@@ -241,12 +249,14 @@ void TFileOpenDialog::LoadPreview() {
     const TImage* image = Images->GetImage(0);
     LoadedName = name;
     // A document read for the preview has no title of its own: it is named by its file.
-    CheckBox->SetCaption(CaptionFor(image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title));
+    const std::string title =
+        image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title;
+    CheckBox->SetCaption(CaptionFor(title));
     Frames = FramesToPlay(image);
     PreviewRect = {};
     for (const TFrame* f : Frames)
-      PreviewRect = UnionRects(PreviewRect, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width,
-                                                         f->Picture->Height));
+      PreviewRect = UnionRects(
+          PreviewRect, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width, f->Picture->Height));
     if (Frames.size() > 1) {
       SetPreviewInterval();
       Timer->SetEnabled(true);
@@ -284,7 +294,7 @@ void TFileOpenDialog::NextPreviewFrame(TObject*) {
 
 void TFileOpenDialog::PaintPreview(TObject*) {
   const int32_t pw = PaintBox->Width(), ph = PaintBox->Height();
-  if (pw <= 0 || ph <= 0) return;
+  if (!Pixels || pw <= 0 || ph <= 0) return;  // nothing to paint while the dialog goes
   if (Pixels->Width != pw || Pixels->Height != ph) Pixels->SetSize(pw, ph);
   Pixels->SetClipRect(Pixels->Bounds);
   const TRGBA face = SystemScheme.Face;
@@ -342,6 +352,7 @@ void TFileSaveDialog::TypeChanged() {
     if (patternDot != std::string::npos) typed += pattern.substr(patternDot);
   }
   SetTypedName(typed);
+  TFileOpenDialog::TypeChanged();
 }
 
 std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {

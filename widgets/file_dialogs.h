@@ -40,6 +40,8 @@ class TPreviewPanel : public TCustomControl {
 
  protected:
   std::string ClassName() const override { return "TPreviewPanel"; }
+  // A window of its own until the dialog takes it into its layout.
+  void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void Resize() override;
 };

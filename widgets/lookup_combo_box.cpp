@@ -55,7 +55,9 @@ void TLookupComboBox::FocusLeave() {
   if (OnFocusLeave) OnFocusLeave(this);
 }
 
-int32_t TLookupComboBox::FindBestItem(const std::string& text) const { return FindBestMatch(text, Items(), 0); }
+int32_t TLookupComboBox::FindBestItem(const std::string& text) const {
+  return FindBestMatch(text, Items(), 0);
+}
 
 bool TLookupComboBox::CanFocus() {
   return HandleAllocated() && IsWindowVisible(WindowHandle()) && IsWindowEnabled(WindowHandle());

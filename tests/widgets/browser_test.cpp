@@ -10,6 +10,7 @@
 #include "foundation/timers.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/tablet_events.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 
@@ -145,9 +146,8 @@ TEST_F(BrowserTest, KeysMoveBetweenCells) {
     int32_t To;
   };
   const TCase cases[] = {
-      {-1, VK_DOWN, 0}, {0, VK_DOWN, 3}, {4, VK_UP, 1},  {1, VK_UP, 1},     {5, VK_DOWN, 7},
-      {7, VK_RIGHT, 7}, {3, VK_LEFT, 2}, {4, VK_END, 7}, {4, VK_HOME, 0},   {0, VK_NEXT, 6},
-      {7, VK_PRIOR, 1},
+      {-1, VK_DOWN, 0}, {0, VK_DOWN, 3}, {4, VK_UP, 1},   {1, VK_UP, 1},   {5, VK_DOWN, 7},  {7, VK_RIGHT, 7},
+      {3, VK_LEFT, 2},  {4, VK_END, 7},  {4, VK_HOME, 0}, {0, VK_NEXT, 6}, {7, VK_PRIOR, 1},
   };
   for (const TCase& c : cases) {
     b->SetItemIndex(c.From);
@@ -156,6 +156,29 @@ TEST_F(BrowserTest, KeysMoveBetweenCells) {
   }
   EXPECT_EQ(b->Perform(CM_WANTSPECIALKEY, VK_UP, 0), LRESULT(1));
   EXPECT_EQ(b->Perform(CM_WANTSPECIALKEY, VK_HOME, 0), LRESULT(0));
+}
+
+struct TBrowserEvents {
+  int Activated = 0, UserSelected = 0;
+  void Activate(TObject*) { ++Activated; }
+  void Select(TObject*) { ++UserSelected; }
+};
+
+TEST_F(BrowserTest, APressSelectsAndActivatesAndTheWheelScrollsWithinTheContent) {
+  TBrowser* b = MakeBrowser(220, 100, 15);  // five rows of 52: content 260 high
+  TBrowserEvents events;
+  b->OnItemActivate = TNotifyEvent(&events, &TBrowserEvents::Activate);
+  b->OnUserSelect = TNotifyEvent(&events, &TBrowserEvents::Select);
+  SendSyntheticMouse(b, smDown, {80, 60}, mbLeft);  // row 1, column 1
+  SendSyntheticMouse(b, smUp, {80, 60}, mbLeft);
+  EXPECT_EQ(b->ItemIndex, 4);
+  EXPECT_EQ(events.Activated, 1);
+  EXPECT_EQ(events.UserSelected, 1);
+  for (int i = 0; i < 10; ++i) b->Perform(WM_MOUSEWHEEL, WPARAM(uint32_t(-120) << 16), 0);
+  EXPECT_EQ(b->Origin.Y, 100 - 260);  // down to the end and no further
+  EXPECT_EQ(b->ItemAt(80, 60), 4 + 3 * 3);
+  b->SetItemIndex(0);  // scrolled back into view
+  EXPECT_EQ(b->Origin.Y, 0);
 }
 
 }  // namespace

@@ -144,10 +144,8 @@ TEST_F(CommandButtonsTest, ToolButtonSizesFollowTheSkinSize) {
   };
   const TCase cases[] = {
       {33, 100, "", 21, 21},  // 64 * 33 * 100 div 10000
-      {33, 150, "", 31, 31},
-      {50, 100, "", 32, 32},
-      {33, 0, "", 21, 21},
-      {33, 0, "I", 21, 21},  // a narrow caption keeps the square
+      {33, 150, "", 31, 31}, {50, 100, "", 32, 32},
+      {33, 0, "", 21, 21},   {33, 0, "I", 21, 21},  // a narrow caption keeps the square
   };
   for (const TCase& c : cases) {
     Skins->SetSize(c.SkinSize);
@@ -302,7 +300,8 @@ TEST_F(FlatButtonTest, CutsItsPictureIntoFourStatesAndShowsTheStateOne) {
   // Four 4 x 3 states in grey levels: the scheme recolours grey, so each
   // state is told apart by its place in the strip.
   TPixels strip(16, 3);
-  for (int32_t i = 0; i < 4; ++i) strip.FillRect({i * 4, 0, i * 4 + 4, 3}, MakeRGBA(40 * i, 40 * i, 40 * i, 255));
+  for (int32_t i = 0; i < 4; ++i)
+    strip.FillRect({i * 4, 0, i * 4 + 4, 3}, MakeRGBA(40 * i, 40 * i, 40 * i, 255));
   strip.SaveToFile((Root / "Resources" / "PLUS.bmp").string());
 
   auto* button = new TFlatButton(Form.get());

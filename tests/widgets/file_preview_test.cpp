@@ -21,8 +21,8 @@
 #include "platform/forms.h"
 #include "platform/streams.h"
 #include "platform/timer.h"
-#include "raster/png_image.h"
 #include "raster/pixels.h"
+#include "raster/png_image.h"
 #include "widgets/appearance.h"
 #include "widgets/common_controls.h"
 #include "widgets/file_dialogs.h"
@@ -69,7 +69,8 @@ class FilePreviewTest : public testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (Root / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   // Runs the dialog with Body standing in for the user.
@@ -149,7 +150,8 @@ std::vector<uint8_t> HugeHeaderPNG(const fs::path& scratch) {
   png.SaveToFile(scratch.string());
   std::ifstream in(scratch, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (int i : {16, 20}) bytes[size_t(i)] = 0, bytes[size_t(i) + 1] = 0, bytes[size_t(i) + 2] = 0x40, bytes[size_t(i) + 3] = 0;
+  for (int i : {16, 20})
+    bytes[size_t(i)] = 0, bytes[size_t(i) + 1] = 0, bytes[size_t(i) + 2] = 0x40, bytes[size_t(i) + 3] = 0;
   uint32_t crc = 0xFFFFFFFFu;  // over the chunk type and data, bytes 12..28
   for (size_t i = 12; i < 29; ++i) {
     crc ^= bytes[i];
@@ -162,13 +164,15 @@ std::vector<uint8_t> HugeHeaderPNG(const fs::path& scratch) {
 
 TEST_F(FilePreviewTest, BadAndHugeFilesShowNoPreviewAndTheDialogStaysUsable) {
   const std::string good = WriteAnimation();
-  const std::string corrupt = Write("broken.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0x7F, 0xF7});
+  const std::string corrupt =
+      Write("broken.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0x7F, 0xF7});
   const std::string huge = Write("huge.png", HugeHeaderPNG(Root / "small.png"));
   const std::string text = Write("notes.txt", {'h', 'i'});
   // A GIF whose screen is 16384 x 16384 around one pixel of picture.
-  const std::string screen = Write("screen.gif", {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0,
-                                                  255, 255, 255, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
-                                                  0x3B});
+  const std::string screen =
+      Write("screen.gif",
+            {'G', 'I',  'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0,    0,    0, 255, 255,
+             255, 0x2C, 0,   0,   0,   0,   1,    0,    1,    0,    0,    2, 2, 0x44, 0x01, 0, 0x3B});
   Run([&](TFileOpenDialog& d) {
     for (const std::string& bad : {corrupt, huge, text, screen}) {
       SCOPED_TRACE(bad);

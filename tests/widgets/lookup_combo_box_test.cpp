@@ -34,7 +34,8 @@ class LookupComboBoxTest : public testing::Test {
   }
   void Key(uint16_t key) { Combo->EditPart()->Perform(WM_KEYDOWN, key, 0); }
   std::string Selected() const {
-    return Combo->Text().substr(static_cast<size_t>(Combo->SelStart()), static_cast<size_t>(Combo->SelLength()));
+    return Combo->Text().substr(static_cast<size_t>(Combo->SelStart()),
+                                static_cast<size_t>(Combo->SelLength()));
   }
 
   std::unique_ptr<TForm> Form;
@@ -75,9 +76,8 @@ TEST_F(LookupComboBoxTest, UpAndDownStepFromTheBestMatch) {
   const TCase cases[] = {
       {"Blue", VK_UP, "Black"},   // an exact item text moves to the previous one
       {"Black", VK_UP, "Black"},  // the first stays
-      {"Blue", VK_DOWN, "Brown"},
-      {"Green", VK_DOWN, "Green"},  // the last stays
-      {"gr", VK_PRIOR, "Brown"},    // completed to Green, then the one before
+      {"Blue", VK_DOWN, "Brown"}, {"Green", VK_DOWN, "Green"},  // the last stays
+      {"gr", VK_PRIOR, "Brown"},                                // completed to Green, then the one before
   };
   for (const TCase& c : cases) {
     Combo->SetItemIndex(-1);
