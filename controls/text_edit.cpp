@@ -8,10 +8,9 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/tool_box.h"
 #include "widgets/widget_focus.h"
 #include "widgets/widget_messages.h"
-
-TIsToolBoxHook IsToolBoxHook = nullptr;
 
 constinit const TControlClass TTextEdit::Class{"TTextEdit", &TWinControl::Class, NewControl<TTextEdit>};
 
@@ -48,7 +47,7 @@ void TTextEdit::Change() {
 
 void TTextEdit::TaskChanged(TObject*, int32_t flags) {
   if (flags & tcActivation) {
-    if (!FTextTask->IsCurrent || !Parent() || !IsToolBoxHook || !IsToolBoxHook(Parent())) return;
+    if (!FTextTask->IsCurrent || !dynamic_cast<TToolBox*>(Parent())) return;
     SetControlFocus(this);
   }
   if ((flags & tcText) && !Focused()) UpdateText();

@@ -29,10 +29,6 @@ class TTextEdit : public TMemoControl {
   TTextTask* FTextTask = nullptr;
 };
 
-// Tells whether a control is a tool box (set by the tool boxes); nil: none is.
-using TIsToolBoxHook = bool (*)(const TWinControl* control);
-extern TIsToolBoxHook IsToolBoxHook;
-
 class TTextEditFactory : public TFactory {
  public:
   TTextEditFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
