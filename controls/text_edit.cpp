@@ -12,7 +12,7 @@
 #include "widgets/widget_focus.h"
 #include "widgets/widget_messages.h"
 
-constinit const TControlClass TTextEdit::Class{"TTextEdit", &TWinControl::Class, NewControl<TTextEdit>};
+constinit const TControlClass TTextEdit::Class{"TTextEdit", &TMemoControl::Class, NewControl<TTextEdit>};
 
 TTextEdit::TTextEdit(TComponent* owner) : TMemoControl(owner) {}
 
@@ -72,12 +72,12 @@ void TTextEdit::WndProc(TMessage& message) {
 
 TTextEditFactory::TTextEditFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
                                    TTextTask* textTask)
-    : TFactory(category, id, caption), TextTask(textTask) {
+    : TMemoControlFactory(category, id, caption), TextTask(textTask) {
   SetControlClass(&TTextEdit::Class);
 }
 
 void TTextEditFactory::InitControl(TControl* control) {
-  TFactory::InitControl(control);
+  TMemoControlFactory::InitControl(control);
   static_cast<TTextEdit*>(control)->SetTextTask(TextTask);
 }
 
