@@ -126,9 +126,16 @@ void TColorSpin::UpdateHint() {
   SetHint(hints[FChannel] ? *hints[FChannel] : std::string());
 }
 
+// Inside a bracket the layout waits for its end; a lone change lays out at once.
 void TColorSpin::FormatChanged(TObject*, int32_t) {
   UpdateFormat();
-  if (TWinControl* p = Parent(); p && std::find(PendingRelayouts.begin(), PendingRelayouts.end(), p) == PendingRelayouts.end())
+  TWinControl* p = Parent();
+  if (!p) return;
+  if (ColorFormatChanges->GetUpdateCount() == 0) {
+    if (DockRelayoutHook) DockRelayoutHook(this);
+    return;
+  }
+  if (std::find(PendingRelayouts.begin(), PendingRelayouts.end(), p) == PendingRelayouts.end())
     PendingRelayouts.push_back(p);
 }
 

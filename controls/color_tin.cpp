@@ -23,7 +23,6 @@
 
 TRGBA DefaultTinColor{255, 0, 0, 255};
 TColorTinController* ColorTinController = nullptr;
-TToolBoxTabletFinder ToolBoxTabletFinder = nullptr;
 
 constinit const TControlClass TColorTin::Class{"TColorTin", &TGadget::Class, NewControl<TColorTin>};
 
@@ -36,6 +35,7 @@ TColorTin::TColorTin(TComponent* owner) : TGadget(owner) {
 }
 
 TColorTin::~TColorTin() {
+  if (TTablet* t = ToolBoxTablet(Parent())) t->Release();
   if (Area) Area->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorTin::AreaChanged));
   SetPickColorTask(nullptr);
   if (IsAnimating) {

@@ -8,12 +8,11 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/tool_box.h"
 #include "widgets/widget_focus.h"
 #include "widgets/widget_messages.h"
 
-TIsToolBoxHook IsToolBoxHook = nullptr;
-
-constinit const TControlClass TTextEdit::Class{"TTextEdit", &TWinControl::Class, NewControl<TTextEdit>};
+constinit const TControlClass TTextEdit::Class{"TTextEdit", &TMemoControl::Class, NewControl<TTextEdit>};
 
 TTextEdit::TTextEdit(TComponent* owner) : TMemoControl(owner) {}
 
@@ -48,7 +47,7 @@ void TTextEdit::Change() {
 
 void TTextEdit::TaskChanged(TObject*, int32_t flags) {
   if (flags & tcActivation) {
-    if (!FTextTask->IsCurrent || !Parent() || !IsToolBoxHook || !IsToolBoxHook(Parent())) return;
+    if (!FTextTask->IsCurrent || !dynamic_cast<TToolBox*>(Parent())) return;
     SetControlFocus(this);
   }
   if ((flags & tcText) && !Focused()) UpdateText();
@@ -73,12 +72,12 @@ void TTextEdit::WndProc(TMessage& message) {
 
 TTextEditFactory::TTextEditFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
                                    TTextTask* textTask)
-    : TFactory(category, id, caption), TextTask(textTask) {
+    : TMemoControlFactory(category, id, caption), TextTask(textTask) {
   SetControlClass(&TTextEdit::Class);
 }
 
 void TTextEditFactory::InitControl(TControl* control) {
-  TFactory::InitControl(control);
+  TMemoControlFactory::InitControl(control);
   static_cast<TTextEdit*>(control)->SetTextTask(TextTask);
 }
 

@@ -3,7 +3,7 @@
 // the floating text box and every keystroke replaces that text. Esc lets the
 // tool finish or cancel its box, else goes to the parent's dialog keys.
 #include "widgets/common_controls.h"
-#include "widgets/factory.h"
+#include "widgets/common_control_factories.h"
 
 class TTextTask;
 
@@ -29,11 +29,7 @@ class TTextEdit : public TMemoControl {
   TTextTask* FTextTask = nullptr;
 };
 
-// Tells whether a control is a tool box (set by the tool boxes); nil: none is.
-using TIsToolBoxHook = bool (*)(const TWinControl* control);
-extern TIsToolBoxHook IsToolBoxHook;
-
-class TTextEditFactory : public TFactory {
+class TTextEditFactory : public TMemoControlFactory {
  public:
   TTextEditFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
                    TTextTask* textTask);

@@ -1,13 +1,13 @@
 #pragma once
-// Which tablet a gadget on a tool box feeds: the tool boxes register the
-// finder; without one (or outside a tool box) it answers nil and the gadget
-// takes no pen input.
+// Which tablet a gadget on a tool box feeds: the tool box's own, while the
+// box is not being destroyed; nil elsewhere (the gadget then takes no pen
+// input). Tests may put another finder in place.
 class TTablet;
 class TWinControl;
 
-// The tablet of Parent when Parent is a tool box that is not being
-// destroyed; nil otherwise.
 using TToolBoxTabletFinder = TTablet* (*)(TWinControl* parent);
+// The tablet of Parent when it is a tool box that is not being destroyed.
+TTablet* TabletOfToolBox(TWinControl* parent);
 extern TToolBoxTabletFinder ToolBoxTabletFinder;
 
 inline TTablet* ToolBoxTablet(TWinControl* parent) {

@@ -71,8 +71,13 @@ TEST_F(ColorSpinTest, AFormatSwitchRemeasuresEverySpinAndLaysOutTheirBoxOnce) {
     TUpdateScope scope(*ColorFormatChanges);
     ColorFormatChanges->Changed(1);
   }
-  DockRelayoutHook = nullptr;
   EXPECT_EQ(Relayouts, 1);
+  ColorFormat = cfDecimal;
+  ColorFormatChanges->Changed(1);  // a lone change lays out at once
+  EXPECT_GE(Relayouts, 2);
+  ColorFormat = cfHexadecimal;
+  ColorFormatChanges->Changed(1);
+  DockRelayoutHook = nullptr;
   for (TColorSpin* s : spins) {
     EXPECT_EQ(s->DisplayKind(), sdHexadecimal);
     EXPECT_NE(s->TextWidth, decimalWidth);

@@ -12,6 +12,7 @@
 #include "foundation/tablet.h"
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
+#include "widgets/tool_box.h"
 
 using namespace controls_test;
 
@@ -36,7 +37,7 @@ class ColorTinTest : public ControlsTest {
   }
   void TearDown() override {
     delete Tin;
-    ToolBoxTabletFinder = nullptr;
+    ToolBoxTabletFinder = TabletOfToolBox;
     ControlsTest::TearDown();
   }
   // Tablet input in tin coordinates with a given pressure.
@@ -177,6 +178,27 @@ TEST_F(ColorTinTest, OnlyItsOwnToolBoxTabletReachesTheTin) {
   SendSyntheticMouse(Form.get(), smUp, {320, 320}, mbLeft);
   EXPECT_FALSE(loose->IsDipping);
   delete loose;
+}
+
+TEST_F(ColorTinTest, OnAToolBoxATinHoldsAndFeedsTheBoxTablet) {
+  ToolBoxTabletFinder = TabletOfToolBox;
+  auto* box = new TToolBox(Form.get());
+  box->SetBounds(300, 300, 120, 100);
+  box->SetParent(Form.get());
+  box->SetVisible(true);
+  auto* tin = new TColorTin(box);
+  tin->SetBounds(10, 10, 64, 64);
+  tin->SetParent(box);
+  EXPECT_EQ(box->Tablet->GetAcquireCount(), 1);
+  // The press as the box hands it to the gadget: through the box's tablet.
+  tin->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({30, 30}));
+  EXPECT_TRUE(tin->IsDipping);
+  EXPECT_EQ(tin->PenX, 30);
+  EXPECT_EQ(box->Tablet->X, 40);
+  tin->Perform(WM_LBUTTONUP, 0, PointToLParam({30, 30}));
+  delete tin;
+  EXPECT_EQ(box->Tablet->GetAcquireCount(), 0);
+  delete box;
 }
 
 TEST_F(ColorTinTest, APassStepsEveryTinOnceWhileTinsLeave) {

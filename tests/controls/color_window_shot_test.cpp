@@ -120,7 +120,7 @@ TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
   TLater close(hold, [&] { chooser->ClosePopup(); });
   const TPoint at = Form->ClientToScreen({470, 8});
   chooser->Popup(at.X, at.Y, nullptr);
-  ToolBoxTabletFinder = nullptr;
+  ToolBoxTabletFinder = TabletOfToolBox;
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "controls/color_tin.h"
 #include "controls/hint_gadgets.h"
 #include "controls/macula.h"
+#include "controls/text_edit.h"
+#include "canvas/text_task.h"
 #include "controls_fixture.h"
+#include "widgets/color_skin.h"
 #include "widgets/factory.h"
 
 using namespace controls_test;
@@ -90,6 +93,20 @@ TEST_F(DesignFramesTest, FactoriesPrepareTheirControls) {
     THintGadgetFactory y(nullptr, "Help|Hint|YPos", "Y", hpYPos);
     std::unique_ptr<TControl> hint(y.CreateControl());
     EXPECT_EQ(dynamic_cast<THintGadget*>(hint.get())->HintPart, hpYPos);
+
+    TTextTask textTool("Text");
+    TTextEditFactory textEdit(nullptr, "Shape|TextEdit", "Text", &textTool);
+    std::unique_ptr<TControl> edit(textEdit.CreateControl());
+    EXPECT_EQ(dynamic_cast<TTextEdit*>(edit.get())->TextTask(), &textTool);
+    edit.reset();
+
+    TColorTinFactory felt(nullptr, "Palette|Felt", "Felt", &pick, nullptr, nullptr, "Palette\\Tinterel.dib");
+    std::unique_ptr<TControl> tin(felt.CreateControl());
+    auto* t = dynamic_cast<TColorTin*>(tin.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->PickColorTask(), &pick);
+    EXPECT_EQ(t->Skin->Base, felt.SkinBase);
+    tin.reset();
 
     TMaculaFactory blot(nullptr, "Palette|Blob", "Blot");
     std::unique_ptr<TControl> b(blot.CreateControl());

@@ -10,9 +10,12 @@
 #include "controls/logo.h"
 #include "controls/text_edit.h"
 #include "controls/vertices_spin.h"
+#include "widgets/widget.h"
 #include "controls/color_design_frames.h"
 #include "controls_fixture.h"
 #include "foundation/settings_data.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
 #include "raster/pixels.h"
 
 using namespace controls_test;
@@ -136,6 +139,32 @@ TEST_F(SmallControlsTest, TextEditAndTextToolShareTheirText) {
   edit->SetTextTask(nullptr);
   text.SetText("Again");
   EXPECT_EQ(edit->Text(), "World");
+  delete edit;
+}
+
+// Counts the dialog keys a parent is offered and takes them.
+class TKeyParent : public TWidget {
+ public:
+  using TWidget::TWidget;
+  int32_t DialogKeys = 0;
+  void WndProc(TMessage& message) override {
+    if (message.Msg == CM_DIALOGKEY && message.WParam == VK_ESCAPE) {
+      ++DialogKeys;
+      message.Result = 1;
+      return;
+    }
+    TWidget::WndProc(message);
+  }
+};
+
+TEST_F(SmallControlsTest, EscWithoutTheTextToolGoesToTheParentsDialogKeys) {
+  auto* parent = Put(new TKeyParent(Form.get()), 220, 300, 200, 40);
+  auto* edit = new TTextEdit(parent);
+  edit->SetBounds(0, 0, 128, 24);
+  edit->SetParent(parent);
+  edit->SetVisible(true);
+  SendSyntheticKey(edit, true, VK_ESCAPE, {});
+  EXPECT_EQ(parent->DialogKeys, 1);
   delete edit;
 }
 
