@@ -4,6 +4,7 @@
 // listening for the files of a second start; CompleteStartup sets the editor
 // defaults and opens the command-line files (or one empty image); closing
 // asks to close every image; destroying it undoes the creation in reverse.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,29 @@ class TMainForm : public TForm {
   void HotKeyPressed(TMessage& message);
   void CommandListChanged(TObject* sender, int32_t flags);
 
+  // ---- Application hooks and messages (main_form_messages.cpp) ----
+  // The configuration the Customize dialog chose, used on WM_USECONFIGURATION.
+  std::string PendingConfigFile;
+  // Receives the parts of every new application hint (see SplitHintParts);
+  // the hint fields show the part of their number.
+  std::function<void(const std::vector<std::string>& parts)> OnHintParts;
+  // Loads a configuration (file, at start-up); set by the configuration loader.
+  std::function<void(const std::string& fileName, bool atStartup)> OnLoadConfiguration;
+  void ApplicationHint(TObject* sender);
+  // Context help shows its topic's page; every other request the index.
+  bool ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp);
+  // The wheel goes to the control under the mouse; input refreshes commands.
+  void ApplicationMessage(TMsg& message, bool& handled);
+  // Stores the configuration folder's Name and posts WM_USECONFIGURATION.
+  void UseConfiguration(const std::string& name);
+  void FilesDropped(TMessage& message);
+  // Several images, phases or frames selected: each level becomes its
+  // current item alone. False when there is nothing to collapse to.
+  bool CollapseSelections();
+  // Enter or Esc alone: collapses the selections from the picture, or
+  // takes the focus back to it from elsewhere. True when consumed.
+  bool DialogKey(uint16_t key, TShiftState shift);
+
   // ---- Change handlers (main_form_changes.cpp) ----
   // A command refresh was asked while the documents were inside a bracket.
   bool CommandsUpdatePending = false;
@@ -92,9 +116,17 @@ class TMainForm : public TForm {
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up
+  std::string FDroppedName;
 };
 
 extern TMainForm* MainForm;
+
+// The main window's message to itself: use PendingConfigFile.
+constexpr uint32_t WM_USECONFIGURATION = 0x7481;
+
+// A hint's parts: split at "|", at most MaxHintParts (the rest is dropped).
+constexpr size_t MaxHintParts = 6;
+std::vector<std::string> SplitHintParts(const std::string& hint);
 
 // What the notify window of external-edit mode receives at the end.
 constexpr uint32_t ExternalEditDoneMessage = 0x0400 + 16;

@@ -116,9 +116,31 @@ void TMainForm::WndProc(TMessage& message) {
     OpenReceivedFiles();
     return;
   }
-  if (message.Msg == WM_HOTKEY) {
-    HotKeyPressed(message);
-    return;
+  switch (message.Msg) {
+    case WM_HOTKEY:
+      HotKeyPressed(message);
+      return;
+    case WM_DROPFILES:
+      FilesDropped(message);
+      return;
+    case WM_USECONFIGURATION:
+      if (OnLoadConfiguration) OnLoadConfiguration(PendingConfigFile, false);
+      return;
+    case CM_WANTSPECIALKEY:
+      if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    case CM_DIALOGKEY:
+      if (message.Result == 0 &&
+          DialogKey(static_cast<uint16_t>(message.WParam), KeyDataToShiftState(static_cast<int32_t>(message.LParam)))) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    default:
+      break;
   }
   TForm::WndProc(message);
 }
