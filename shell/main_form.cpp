@@ -130,6 +130,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 TMainForm::~TMainForm() {
   Destroying();
   if (FPollTimer) FPollTimer->SetEnabled(false);
+  if (FSizeMoveTimer) FSizeMoveTimer->SetEnabled(false);
+  OnSizeMove = nullptr;
   SetFileListHandler({});
   if (FIsReceiving) StopFileListReceiver();
   FIsReceiving = false;

@@ -83,6 +83,13 @@ class TMainForm : public TForm {
   // takes the focus back to it from elsewhere. True when consumed.
   bool DialogKey(uint16_t key, TShiftState shift);
 
+  // A move or resize of the main window: the first one starts a size-move
+  // (state 2), SizeMoveQuietMs without another ends it (state 0). Tool boxes
+  // hold still meanwhile; OnSizeMove tells them.
+  bool InSizeMove = false;
+  std::function<void(int32_t state)> OnSizeMove;
+  void WindowMoved();
+
   // ---- Change handlers (main_form_changes.cpp) ----
   // A command refresh was asked while the documents were inside a bracket.
   bool CommandsUpdatePending = false;
@@ -112,7 +119,9 @@ class TMainForm : public TForm {
   // The preview's background colour popup picked a colour.
   void PreviewColorChanged(TObject* sender);
 
+  void SizeMoveTimerTimer(TObject* sender);
   TTimer* FPollTimer = nullptr;  // owned
+  TTimer* FSizeMoveTimer = nullptr;  // owned
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up
@@ -120,6 +129,9 @@ class TMainForm : public TForm {
 };
 
 extern TMainForm* MainForm;
+
+// How long the main window stays still before a size-move ends.
+constexpr uint32_t SizeMoveQuietMs = 250;
 
 // The main window's message to itself: use PendingConfigFile.
 constexpr uint32_t WM_USECONFIGURATION = 0x7481;

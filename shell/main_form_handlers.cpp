@@ -126,6 +126,13 @@ void TMainForm::WndProc(TMessage& message) {
     case WM_USECONFIGURATION:
       if (OnLoadConfiguration) OnLoadConfiguration(PendingConfigFile, false);
       return;
+    case WM_WINDOWPOSCHANGED: {
+      TForm::WndProc(message);
+      auto* pos = reinterpret_cast<const TWindowPos*>(message.LParam);
+      const uint32_t flags = pos ? pos->flags : 0;
+      if (Visible() && (flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) WindowMoved();
+      return;
+    }
     case CM_WANTSPECIALKEY:
       if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
         message.Result = 1;

@@ -13,6 +13,7 @@
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
 #include "platform/dropped_files.h"
+#include "platform/timer.h"
 #include "shell/main_form.h"
 
 std::vector<std::string> SplitHintParts(const std::string& hint) {
@@ -121,4 +122,25 @@ bool TMainForm::DialogKey(uint16_t key, TShiftState shift) {
   // From a control elsewhere the key takes the focus back to the picture.
   if (Area && Area->CanFocus()) Area->SetFocus();
   return true;
+}
+
+void TMainForm::WindowMoved() {
+  if (!FSizeMoveTimer) {
+    FSizeMoveTimer = new TTimer(this);
+    FSizeMoveTimer->SetInterval(SizeMoveQuietMs);
+    FSizeMoveTimer->SetOnTimer(MakeMethod(this, &TMainForm::SizeMoveTimerTimer));
+  }
+  // Every move starts the quiet time again.
+  FSizeMoveTimer->SetEnabled(false);
+  FSizeMoveTimer->SetEnabled(true);
+  if (InSizeMove) return;
+  InSizeMove = true;
+  if (OnSizeMove) OnSizeMove(2);
+}
+
+void TMainForm::SizeMoveTimerTimer(TObject*) {
+  FSizeMoveTimer->SetEnabled(false);
+  if (!InSizeMove) return;
+  InSizeMove = false;
+  if (OnSizeMove) OnSizeMove(0);
 }

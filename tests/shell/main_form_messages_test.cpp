@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +133,28 @@ TEST_F(MainFormMessagesTest, EnterCollapsesTheFrameSelectionToTheCurrentFrame) {
   EXPECT_EQ(Images->CurrentPhase->FrameSelection.Count, 3);
   EXPECT_TRUE(Form->DialogKey(VK_ESCAPE, {}));
   EXPECT_EQ(Images->CurrentPhase->FrameSelection, (TRangeSelection{2, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormMessagesTest, MovesAndResizesMakeOneSizeMoveThatEndsWhenTheWindowIsStill) {
+  std::vector<int32_t> states;
+  Form->OnSizeMove = [&](int32_t state) { states.push_back(state); };
+  Form->Show();
+  Form->SetBounds(Form->Left() + 10, Form->Top(), Form->Width(), Form->Height());
+  Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 20, Form->Height());
+  Form->SetBounds(Form->Left() + 5, Form->Top() + 5, Form->Width(), Form->Height());
+  EXPECT_EQ(states, (std::vector<int32_t>{2}));
+  EXPECT_TRUE(Form->InSizeMove);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (Form->InSizeMove && std::chrono::steady_clock::now() < end) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(states, (std::vector<int32_t>{2, 0}));
+  Form->OnSizeMove = nullptr;
 }
 
 }  // namespace
