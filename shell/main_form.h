@@ -107,6 +107,9 @@ class TMainForm : public TForm {
   void UnsubscribeFromModels();
   void ModelChanged(TObject* sender, int32_t flags);
   void TaskChanged(TObject* sender);
+  // Keeps the effect brushes' shared state (nib kind, size, effect or not)
+  // and the fill tools' cursor in step with the painting state.
+  void EditorChanged(TObject* sender, int32_t flags);
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void AreaChanged(TObject* sender, int32_t flags);
