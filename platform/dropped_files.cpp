@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "platform/controls.h"
@@ -60,17 +61,27 @@ class TDropTarget : public QObject {
   HWND Window;
 };
 
+// The drop target of each accepting window; a target leaves with its widget.
+std::map<HWND, TDropTarget*>& Targets() {
+  static std::map<HWND, TDropTarget*> targets;
+  return targets;
+}
+
 }  // namespace
 
 void DragAcceptFiles(HWND window, bool accept) {
   TWinControl* control = FindControl(window);
   QWidget* widget = control ? control->QtWindow() : nullptr;
   if (!widget) return;
-  TDropTarget* target = widget->findChild<TDropTarget*>(QString(), Qt::FindDirectChildrenOnly);
-  if (accept && !target) {
-    target = new TDropTarget(widget, window);
+  auto found = Targets().find(window);
+  if (accept && found == Targets().end()) {
+    auto* target = new TDropTarget(widget, window);
     widget->installEventFilter(target);
-  } else if (!accept && target) {
+    Targets()[window] = target;
+    QObject::connect(target, &QObject::destroyed, [window] { Targets().erase(window); });
+  } else if (!accept && found != Targets().end()) {
+    TDropTarget* target = found->second;
+    Targets().erase(found);
     widget->removeEventFilter(target);
     delete target;
   }

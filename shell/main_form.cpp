@@ -101,6 +101,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
     Application->OnHint = MakeMethod(this, &TMainForm::ApplicationHint);
     Application->OnHelp = MakeMethod(this, &TMainForm::ApplicationHelp);
+    // The message filter comes after the one installed before it.
+    FNextMessageHook = Application->OnMessage;
     Application->OnMessage = MakeMethod(this, &TMainForm::ApplicationMessage);
   }
   if (CommandList) CommandList->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
@@ -150,7 +152,8 @@ TMainForm::~TMainForm() {
   if (Application && Application->OnHint == MakeMethod(this, &TMainForm::ApplicationHint)) Application->OnHint = {};
   if (Application && Application->OnHelp == MakeMethod(this, &TMainForm::ApplicationHelp)) Application->OnHelp = {};
   if (Application && Application->OnMessage == MakeMethod(this, &TMainForm::ApplicationMessage))
-    Application->OnMessage = {};
+    Application->OnMessage = FNextMessageHook;
+  FNextMessageHook = {};
   if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   UnsubscribeFromModels();
   if (GlobalMenu) GlobalMenu->ClearToolBoxItems();

@@ -129,6 +129,7 @@ class TMainForm : public TForm {
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up
   std::string FDroppedName;
+  TMessageEvent FNextMessageHook;
 };
 
 extern TMainForm* MainForm;

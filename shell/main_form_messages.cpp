@@ -46,6 +46,10 @@ bool TMainForm::ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp)
 }
 
 void TMainForm::ApplicationMessage(TMsg& message, bool& handled) {
+  if (FNextMessageHook) {
+    FNextMessageHook(message, handled);
+    if (handled) return;
+  }
   if (message.message == WM_MOUSEWHEEL && !GetCapture()) {
     // The wheel scrolls what is under the mouse, not what has the focus.
     TControl* control = FindDragTarget(message.pt, false);
