@@ -368,6 +368,11 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+bool TApplication::HelpCommand(uint16_t command, intptr_t data) {
+  bool callHelp = true;
+  return OnHelp && OnHelp(command, data, callHelp);
+}
+
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }

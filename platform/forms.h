@@ -38,6 +38,10 @@ using TShortCutEvent = TMethodPointer<void(TWMKey&, bool&)>;
 using TMessageEvent = TMethodPointer<void(TMsg&, bool&)>;
 using TIdleEvent = TMethodPointer<void(TObject*, bool&)>;
 using TExceptionEvent = TMethodPointer<void(TObject*, const Exception&)>;
+// A help request: (Command, Data, CallHelp); true when it was handled.
+using THelpEvent = TMethodPointer<bool(uint16_t, intptr_t, bool&)>;
+// Help commands: a topic by its help context, and the help's own index.
+enum : uint16_t { HELP_CONTEXT = 1, HELP_FINDER = 11 };
 
 class TCustomForm : public TWinControl {
  public:
@@ -170,6 +174,11 @@ class TApplication : public TComponent {
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnHint;
+  // Help requests go to OnHelp; HelpFile is the help the program shows.
+  THelpEvent OnHelp;
+  std::string HelpFile;
+  bool HelpCommand(uint16_t command, intptr_t data);
+  bool HelpContext(int32_t context) { return HelpCommand(HELP_CONTEXT, context); }
 
   // The application's short-cut step: OnShortCut, then the main form.
   bool IsShortCut(TWMKey& message);

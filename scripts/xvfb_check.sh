@@ -88,7 +88,8 @@ XVFB_PID=$!
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 # 1. The picture of the command line opens.
-"$BIN" "$WORK/first.png" >"$WORK/first.log" 2>&1 &
+# (No splash: it would cover the picture for the stroke; step 5 checks it.)
+"$BIN" /NOSPLASHSCREEN "$WORK/first.png" >"$WORK/first.log" 2>&1 &
 FIRST_PID=$!
 MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "^Pictavo - first.png" | head -1)
 if [ -n "$MAIN" ]; then

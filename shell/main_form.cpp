@@ -29,6 +29,7 @@
 #include "foundation/single_instance.h"
 #include "foundation/standard_folders.h"
 #include "foundation/txt_consts.h"
+#include "platform/dropped_files.h"
 #include "platform/external_windows.h"
 #include "platform/timer.h"
 #include "shell/commands.h"
@@ -104,7 +105,14 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
   CreateTools();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
-  if (Application) Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
+  if (Application) {
+    Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
+    Application->OnHint = MakeMethod(this, &TMainForm::ApplicationHint);
+    Application->OnHelp = MakeMethod(this, &TMainForm::ApplicationHelp);
+    // The message filter comes after the one installed before it.
+    FNextMessageHook = Application->OnMessage;
+    Application->OnMessage = MakeMethod(this, &TMainForm::ApplicationMessage);
+  }
   if (CommandList) CommandList->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   SubscribeToModels();
   UpdateMainMenu();
@@ -133,6 +141,8 @@ TMainForm::~TMainForm() {
   Destroying();
   ReleaseToolBoxHandlers();
   if (FPollTimer) FPollTimer->SetEnabled(false);
+  if (FSizeMoveTimer) FSizeMoveTimer->SetEnabled(false);
+  OnSizeMove = nullptr;
   SetFileListHandler({});
   if (FIsReceiving) StopFileListReceiver();
   FIsReceiving = false;
@@ -148,6 +158,11 @@ TMainForm::~TMainForm() {
   if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
   if (Application && Application->OnShortCut == MakeMethod(this, &TMainForm::ApplicationShortCut))
     Application->OnShortCut = {};
+  if (Application && Application->OnHint == MakeMethod(this, &TMainForm::ApplicationHint)) Application->OnHint = {};
+  if (Application && Application->OnHelp == MakeMethod(this, &TMainForm::ApplicationHelp)) Application->OnHelp = {};
+  if (Application && Application->OnMessage == MakeMethod(this, &TMainForm::ApplicationMessage))
+    Application->OnMessage = FNextMessageHook;
+  FNextMessageHook = {};
   if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   UnsubscribeFromModels();
   if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
@@ -318,6 +333,8 @@ void TMainForm::PreviewColorChanged(TObject*) {
 }
 
 void TMainForm::CompleteStartup() {
+  if (Application) Application->HelpFile = HelpFolder + txtHelpFileName;
+  if (HandleAllocated()) DragAcceptFiles(Handle(), true);
   // The caller's window owns ours, and minimising ours takes it down too.
   if (OwnerWindow != 0 && HandleAllocated() && SetExternalOwner(Handle(), OwnerWindow))
     IconifyExternalWindowWith(Handle(), OwnerWindow);

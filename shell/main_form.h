@@ -4,6 +4,7 @@
 // listening for the files of a second start; CompleteStartup sets the editor
 // defaults and opens the command-line files (or one empty image); closing
 // asks to close every image; destroying it undoes the creation in reverse.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,36 @@ class TMainForm : public TForm {
   void HotKeyPressed(TMessage& message);
   void CommandListChanged(TObject* sender, int32_t flags);
 
+  // ---- Application hooks and messages (main_form_messages.cpp) ----
+  // The configuration the Customize dialog chose, used on WM_USECONFIGURATION.
+  std::string PendingConfigFile;
+  // Receives the parts of every new application hint (see SplitHintParts);
+  // the hint fields show the part of their number.
+  std::function<void(const std::vector<std::string>& parts)> OnHintParts;
+  // Loads a configuration (file, at start-up); set by the configuration loader.
+  std::function<void(const std::string& fileName, bool atStartup)> OnLoadConfiguration;
+  void ApplicationHint(TObject* sender);
+  // Context help shows its topic's page; every other request the index.
+  bool ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp);
+  // The wheel goes to the control under the mouse; input refreshes commands.
+  void ApplicationMessage(TMsg& message, bool& handled);
+  // Stores the configuration folder's Name and posts WM_USECONFIGURATION.
+  void UseConfiguration(const std::string& name);
+  void FilesDropped(TMessage& message);
+  // Several images, phases or frames selected: each level becomes its
+  // current item alone. False when there is nothing to collapse to.
+  bool CollapseSelections();
+  // Enter or Esc alone: collapses the selections from the picture, or
+  // takes the focus back to it from elsewhere. True when consumed.
+  bool DialogKey(uint16_t key, TShiftState shift);
+
+  // A move or resize of the main window: the first one starts a size-move
+  // (state 2), SizeMoveQuietMs without another ends it (state 0). Tool boxes
+  // hold still meanwhile; OnSizeMove tells them.
+  bool InSizeMove = false;
+  std::function<void(int32_t state)> OnSizeMove;
+  void WindowMoved();
+
   // ---- Change handlers (main_form_changes.cpp) ----
   // A command refresh was asked while the documents were inside a bracket.
   bool CommandsUpdatePending = false;
@@ -96,6 +127,9 @@ class TMainForm : public TForm {
   void UnsubscribeFromModels();
   void ModelChanged(TObject* sender, int32_t flags);
   void TaskChanged(TObject* sender);
+  // Keeps the effect brushes' shared state (nib kind, size, effect or not)
+  // and the fill tools' cursor in step with the painting state.
+  void EditorChanged(TObject* sender, int32_t flags);
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void AreaChanged(TObject* sender, int32_t flags);
@@ -112,13 +146,27 @@ class TMainForm : public TForm {
   // The preview's background colour popup picked a colour.
   void PreviewColorChanged(TObject* sender);
 
+  void SizeMoveTimerTimer(TObject* sender);
   TTimer* FPollTimer = nullptr;  // owned
+  TTimer* FSizeMoveTimer = nullptr;  // owned
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up
+  std::string FDroppedName;
+  TMessageEvent FNextMessageHook;
 };
 
 extern TMainForm* MainForm;
+
+// How long the main window stays still before a size-move ends.
+constexpr uint32_t SizeMoveQuietMs = 250;
+
+// The main window's message to itself: use PendingConfigFile.
+constexpr uint32_t WM_USECONFIGURATION = 0x7481;
+
+// A hint's parts: split at "|", at most MaxHintParts (the rest is dropped).
+constexpr size_t MaxHintParts = 6;
+std::vector<std::string> SplitHintParts(const std::string& hint);
 
 // What the notify window of external-edit mode receives at the end.
 constexpr uint32_t ExternalEditDoneMessage = 0x0400 + 16;

@@ -118,9 +118,38 @@ void TMainForm::WndProc(TMessage& message) {
     OpenReceivedFiles();
     return;
   }
-  if (message.Msg == WM_HOTKEY) {
-    HotKeyPressed(message);
-    return;
+  switch (message.Msg) {
+    case WM_HOTKEY:
+      HotKeyPressed(message);
+      return;
+    case WM_DROPFILES:
+      FilesDropped(message);
+      return;
+    case WM_USECONFIGURATION:
+      if (OnLoadConfiguration) OnLoadConfiguration(PendingConfigFile, false);
+      return;
+    case WM_WINDOWPOSCHANGED: {
+      TForm::WndProc(message);
+      auto* pos = reinterpret_cast<const TWindowPos*>(message.LParam);
+      const uint32_t flags = pos ? pos->flags : 0;
+      if (Visible() && (flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) WindowMoved();
+      return;
+    }
+    case CM_WANTSPECIALKEY:
+      if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    case CM_DIALOGKEY:
+      if (message.Result == 0 &&
+          DialogKey(static_cast<uint16_t>(message.WParam), KeyDataToShiftState(static_cast<int32_t>(message.LParam)))) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    default:
+      break;
   }
   // Another application becomes active: no menu bar stays in menu mode.
   if (message.Msg == WM_ACTIVATEAPP && message.WParam == 0 && MenuBars)

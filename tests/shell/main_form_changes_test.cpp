@@ -6,6 +6,13 @@
 #include <string>
 
 #include "document/image_list.h"
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/effect_nibs.h"
+#include "brushes/file_nib.h"
+#include "brushes/medium_painters.h"
+#include "brushes/effect_painters.h"
+#include "brushes/textured_nibs.h"
 #include "document/document_changes.h"
 #include "document/images.h"
 #include "foundation/command_line.h"
@@ -76,6 +83,29 @@ TEST_F(MainFormChangesTest, ASwitchedOffCommandLeavesTheMainMenu) {
   EXPECT_TRUE(save->Visible);
   // The main form handed the re-use entries to the command set.
   EXPECT_EQ(CommandSet->SplineReUseMenuItem, GlobalMenu->SplineReUseItem);
+}
+
+TEST_F(MainFormChangesTest, TheEffectBrushesStateFollowsPainterNibAndSize) {
+  Editor->SetPainter(EffectSmearPainter);
+  EXPECT_TRUE(EffectBrushState.IsEffect);
+  Editor->SetNib(EffectSmearNibs->GetNib(nkSquare));
+  EXPECT_EQ(EffectBrushState.NibKind, nkSquare);
+  EXPECT_FALSE(EffectBrushState.IsNibKind[nkRound]);
+  EXPECT_TRUE(EffectBrushState.IsNibKind[nkSquare]);
+  Editor->SetNib(EffectDrawNibs->GetNib(nkRandom));
+  EXPECT_FALSE(EffectBrushState.IsNibKind[nkSquare]);
+  EXPECT_TRUE(EffectBrushState.IsNibKind[nkRandom]);
+  Editor->SetPainter(PencilPainter);
+  EXPECT_FALSE(EffectBrushState.IsEffect);
+
+  // The picture nib, while current, resizes the current medium's nib too.
+  Editor->SetNib(FileNib);
+  FileNib->SetSize(17);
+  EXPECT_EQ(PencilNib->Size, 17);
+  // Any other pen nib's size is the picture nib's next size.
+  Editor->SetNib(PencilNib);
+  PencilNib->SetSize(9);
+  EXPECT_EQ(FileNib->Size, 9);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The main form's application hooks and window messages: hints, help, the
+// message filter, dropped files, the use-configuration message, and Enter
+// and Esc, which collapse the organiser's selections to the current item.
+#include <string>
+#include <vector>
+
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "document/document_changes.h"
+#include "document/image_list.h"
+#include "document/images.h"
+#include "document/phases.h"
+#include "foundation/help.h"
+#include "foundation/standard_folders.h"
+#include "platform/dropped_files.h"
+#include "platform/timer.h"
+#include "shell/main_form.h"
+
+std::vector<std::string> SplitHintParts(const std::string& hint) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (parts.size() < MaxHintParts) {
+    const size_t bar = hint.find('|', start);
+    parts.push_back(hint.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return parts;
+}
+
+void TMainForm::ApplicationHint(TObject*) {
+  if (OnHintParts && Application) OnHintParts(SplitHintParts(Application->Hint()));
+}
+
+bool TMainForm::ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp) {
+  callHelp = false;
+  const std::string helpFile = Application ? Application->HelpFile : std::string();
+  if (command == HELP_CONTEXT) {
+    const std::string topic = GetHelpTopicName(static_cast<int32_t>(data));
+    if (!topic.empty()) ShowHelp(helpFile, topic, Handle());
+  } else {
+    // The finder and every other request: the help's own index.
+    ShowHelp(helpFile, std::string(), Handle());
+  }
+  return true;
+}
+
+void TMainForm::ApplicationMessage(TMsg& message, bool& handled) {
+  if (FNextMessageHook) {
+    FNextMessageHook(message, handled);
+    if (handled) return;
+  }
+  if (message.message == WM_MOUSEWHEEL && !GetCapture()) {
+    // The wheel scrolls what is under the mouse, not what has the focus.
+    TControl* control = FindDragTarget(message.pt, false);
+    while (control && !dynamic_cast<TWinControl*>(control)) control = control->Parent();
+    if (control) {
+      control->Perform(WM_MOUSEWHEEL, message.wParam, message.lParam);
+      handled = true;
+    }
+    return;
+  }
+  const uint32_t id = message.message;
+  if (id == 3 || id == 4 || (id >= 6 && id <= 8) || (id >= 0x100 && id <= 0x108) || id == 0x200) UpdateCommands();
+}
+
+void TMainForm::UseConfiguration(const std::string& name) {
+  PendingConfigFile = ConfigFolder + name;
+  PostMessage(Handle(), WM_USECONFIGURATION, 0, 0);
+}
+
+void TMainForm::FilesDropped(TMessage& message) {
+  auto* drop = reinterpret_cast<HDROP>(message.WParam);
+  const uint32_t count = DragQueryFile(drop, 0xFFFFFFFFu, FDroppedName);
+  if (count == 0) return;
+  std::vector<std::string> files;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string name;
+    if (DragQueryFile(drop, i, name) > 0) files.push_back(name);
+  }
+  DragFinish(drop);
+  message.Result = 0;
+  for (const std::string& file : files) {
+    try {
+      OpenImages(file);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
+}
+
+bool TMainForm::CollapseSelections() {
+  if (!Images || Images->Changes->GetUpdating() || Images->GetImageCount() == 0) return false;
+  if (Images->ImageSelection.Count == 1 && Images->CurrentPhase && Images->CurrentPhase->FrameSelection.Count == 1)
+    return false;
+  bool collapse = false;
+  // Several items or none selected: one level to collapse, to its current
+  // item, or the first one when nothing is selected.
+  const auto examine = [&](const TRangeSelection& selection, int32_t count) -> int32_t {
+    if (count <= 0) return -1;
+    if (selection.Count != 1) collapse = true;
+    const int32_t index = selection.Count == 0 ? 0 : selection.Current;
+    return index >= 0 && index < count ? index : 0;
+  };
+  const int32_t imageIndex = examine(Images->ImageSelection, Images->GetImageCount());
+  TImage* image = imageIndex >= 0 ? Images->GetImage(imageIndex) : nullptr;
+  const int32_t phaseIndex = image ? examine(image->PhaseSelection, image->GetPhaseCount()) : -1;
+  TPhase* phase = phaseIndex >= 0 ? image->GetPhase(phaseIndex) : nullptr;
+  const int32_t frameIndex = phase ? examine(phase->FrameSelection, phase->GetFrameCount()) : -1;
+  if (collapse) {
+    TUpdateScope bracket(*Images->Changes);
+    Images->SetImageSelection({imageIndex, 1, imageIndex});
+    if (image && phaseIndex >= 0) image->SetPhaseSelection({phaseIndex, 1, phaseIndex});
+    if (phase && frameIndex >= 0) phase->SetFrameSelection({frameIndex, 1, frameIndex});
+  }
+  return true;
+}
+
+bool TMainForm::DialogKey(uint16_t key, TShiftState shift) {
+  if ((key != VK_RETURN && key != VK_ESCAPE) || shift.Contains(ssShift) || shift.Contains(ssCtrl) ||
+      shift.Contains(ssAlt))
+    return false;
+  const HWND focus = GetFocus();
+  if (focus == 0 || focus == Handle() || (Area && Area->HandleAllocated() && focus == Area->Handle()))
+    return CollapseSelections();
+  // From a control elsewhere the key takes the focus back to the picture.
+  if (Area && Area->CanFocus()) Area->SetFocus();
+  return true;
+}
+
+void TMainForm::WindowMoved() {
+  if (!FSizeMoveTimer) {
+    FSizeMoveTimer = new TTimer(this);
+    FSizeMoveTimer->SetInterval(SizeMoveQuietMs);
+    FSizeMoveTimer->SetOnTimer(MakeMethod(this, &TMainForm::SizeMoveTimerTimer));
+  }
+  // Every move starts the quiet time again.
+  FSizeMoveTimer->SetEnabled(false);
+  FSizeMoveTimer->SetEnabled(true);
+  if (InSizeMove) return;
+  InSizeMove = true;
+  if (OnSizeMove) OnSizeMove(2);
+}
+
+void TMainForm::SizeMoveTimerTimer(TObject*) {
+  FSizeMoveTimer->SetEnabled(false);
+  if (!InSizeMove) return;
+  InSizeMove = false;
+  if (OnSizeMove) OnSizeMove(0);
+}
