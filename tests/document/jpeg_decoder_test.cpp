@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/formats/jpeg_color.h"
@@ -180,6 +181,46 @@ TEST_F(JPegDecoderTest, MatchesDjpeg) {
       Compare(jpg, "-dct float -grayscale", true, maxDiff, mean);
       EXPECT_LE(maxDiff, c.Tolerance) << c.Options << " luma";
     }
+    ++i;
+  }
+}
+
+// The decoder keeps its block planes for the next decode on the same thread:
+// files of other sizes, samplings and kinds decoded in turn must each give
+// the pixels a first decode on a thread of its own gives.
+TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+  } cases[] = {
+      {300, 200, 3, "-quality 90 -progressive"}, {40, 30, 3, "-quality 80 -sample 1x1"},
+      {300, 200, 3, "-quality 60 -sample 2x2"},  {120, 250, 1, "-quality 85 -progressive -grayscale"},
+      {310, 210, 3, "-quality 75 -progressive -sample 1x1"},
+  };
+  auto decode = [](const std::vector<uint8_t>& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    LoadJPegPixels(stream, pixels);
+    std::vector<uint8_t> rows;
+    for (int32_t y = 0; y < pixels.Height; ++y)
+      rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
+    return rows;
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    fs::path in = Dir / ("kept" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
+    fs::path jpg = Dir / ("kept" + std::to_string(i) + ".jpg");
+    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 40 + i));
+    std::string cmd =
+        std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::vector<uint8_t> bytes = ReadFile(jpg);
+    std::vector<uint8_t> fresh;
+    std::thread([&] { fresh = decode(bytes); }).join();
+    EXPECT_EQ(decode(bytes), fresh) << c.Options;
     ++i;
   }
 }
