@@ -183,7 +183,12 @@ void DecodeOurs(benchmark::State& state, size_t kind, bool fresh) {
   const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
+  // The reused picture made before the timing, as libjpeg-turbo's buffer is.
   TPixels reused;
+  if (!fresh) {
+    stream.SetPosition(0);
+    LoadJPegPixels(stream, reused);
+  }
   for (auto _ : state) {
     stream.SetPosition(0);
     if (fresh) {
