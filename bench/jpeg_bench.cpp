@@ -171,9 +171,26 @@ void CheckAgainstLibjpeg(size_t kind) {
       largest = std::max(largest, d);
     }
   }
-  char text[120];
-  std::snprintf(text, sizeof text, "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ", largest,
-                100.0 * double(differing) / (double(kWidth) * kHeight * 4));
+  // Peak memory of one decode into a fresh result, each side in a child process.
+  const double oursPeak = PeakMegabytes([&] {
+    stream.SetPosition(0);
+    TPixels pixels;
+    LoadJPegPixels(stream, pixels);
+  });
+  const double turboPeak = PeakMegabytes([&] {
+    std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(kWidth) * kHeight * 4]);
+    DecodeLibjpegInto(file, out.get());
+  });
+  const double stbPeak = PeakMegabytes([&] {
+    int w, h, n;
+    stbi_image_free(stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 3));
+  });
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ; peak memory MB: ours %.1f, "
+                "libjpeg-turbo %.1f, stb_image %.1f (32-bit result %.1f)",
+                largest, 100.0 * double(differing) / (double(kWidth) * kHeight * 4), oursPeak, turboPeak, stbPeak,
+                double(kWidth) * kHeight * 4 / 1048576.0);
   ReportCheck(group, text);
 }
 
