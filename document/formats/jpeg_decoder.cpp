@@ -203,8 +203,11 @@ void TJPegDecoder::AllocateBlocks() {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     size_t blocks = size_t(c.BlocksAcross) * size_t(c.BlocksDown);
+    // Every sample that makes a pixel is written: by the scans of the
+    // component, by the progressive transform, or (for a component that no
+    // scan reached) by the grey fill of Finish.
     SamplePool.Take(c.Samples, blocks * 64);
-    c.Samples.assign(blocks * 64, 128);
+    c.Samples.resize(blocks * 64);
     if (IsProgressive) {
       CoefficientPool.Take(c.Coefficients, blocks * 64);
       c.Coefficients.assign(blocks * 64, 0);
@@ -276,6 +279,7 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
   }
   AllocateBlocks();
+  for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
   Input.BeginBits();
   DecodeScan(comps, count, ss, se, ah, al);
@@ -465,7 +469,15 @@ void TJPegDecoder::FinishProgressive() {
 
 void TJPegDecoder::Finish() {
   if (ScanCount == 0) RaiseJPegFormatError();
-  if (IsProgressive) FinishProgressive();
+  if (IsProgressive) {
+    FinishProgressive();
+  } else {
+    // A component the file ended before shows as mid-grey.
+    for (uint8_t id : FrameOrder) {
+      TJPegDecoderComponent& c = *Components[id];
+      if (!c.Scanned) std::fill(c.Samples.begin(), c.Samples.end(), uint8_t(128));
+    }
+  }
   TJPegColorSpace space;
   switch (ComponentCount) {
     case 1:

@@ -225,6 +225,51 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   }
 }
 
+// A file of one scan per component that ends after its first scan: the
+// components no scan reached are mid-grey (so the pixels are the luma's
+// grey), also when an earlier decode on the thread left other samples in
+// the kept planes.
+TEST_F(JPegDecoderTest, ComponentsNoScanReachedAreMidGrey) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  const fs::path in = Dir / "scans.ppm", jpg = Dir / "scans.jpg", script = Dir / "scans.txt";
+  WritePNM(in, 48, 40, 3, MakePicture(48, 40, 3, 7));
+  {
+    std::ofstream f(script);
+    f << "0;\n1;\n2;\n";
+  }
+  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() + "' '" +
+                          in.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::vector<uint8_t> bytes = ReadFile(jpg);
+  // Cut at the second scan's start marker.
+  size_t second = 0;
+  for (size_t i = 0, found = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++found == 2) {
+      second = i;
+      break;
+    }
+  ASSERT_GT(second, 0u);
+  bytes.resize(second);
+  auto decode = [](const std::vector<uint8_t>& file, TPixels& pixels) {
+    TMemoryStream stream;
+    stream.WriteBuffer(file.data(), int32_t(file.size()));
+    stream.SetPosition(0);
+    LoadJPegPixels(stream, pixels);
+  };
+  // A whole colourful decode first, so the kept planes hold other samples.
+  TPixels before, cut;
+  decode(ReadFile(jpg), before);
+  decode(bytes, cut);
+  ASSERT_EQ(cut.Width, 48);
+  int coloured = 0;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 48; ++x) {
+      const TBGRA p = *cut.PixelAt(x, y);
+      coloured += p.R != p.G || p.G != p.B;
+    }
+  EXPECT_EQ(coloured, 0);
+}
+
 // Four-component files made by ImageMagick (YCCK, Adobe transform 2), and
 // the same file with the transform set to 0 (plain CMYK). ImageMagick
 // decodes them through libjpeg into ink values (255 minus the stored ones).
