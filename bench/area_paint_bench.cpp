@@ -136,6 +136,25 @@ void AreaPaintMemcpy(benchmark::State& state) {
 }
 BENCHMARK(AreaPaintMemcpy)->Name("AreaPaint1024/memcpy")->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
+// A full repaint as the window gets it: the whole client invalidated and
+// painted at once through the platform's paint cycle, with the blit of the
+// client picture to the (offscreen) window.
+void AreaRepaintOurs(benchmark::State& state) {
+  Bench();
+  Area->SetZoom(int32_t(state.range(0)), true, true);
+  Area->Update();
+  const int64_t paints = Bench().Task->Paints;
+  for (auto _ : state) {
+    Area->Invalidate();
+    Area->Update();
+  }
+  // The figure is per repaint only when this is 1.
+  state.counters["paints_per_repaint"] = double(Bench().Task->Paints - paints) / double(state.iterations());
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(AreaRepaintOurs)->Name("AreaRepaint1024/ours")->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaPaintMemcpy)->Name("AreaRepaint1024/memcpy")->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 // A pen move on the area: the tablet, the pen history, the tool's dab, the
 // recomposed rectangle and the window's repaint of it (through the platform's
 // paint cycle and blit), one synthetic mouse move per iteration.

@@ -54,6 +54,10 @@ void FillHoles(TPixels& p) {
 void FloodFillOurs(benchmark::State& state, void (*fill)(TPixels&)) {
   TPixels source(Size, Size), mask(Size, Size);
   fill(source);
+  // The mask's pages touched before the timing, as memcpy's buffers are: a
+  // first touch costs a page fault per page, which on a virtual machine can
+  // cost more than the fill.
+  mask.Clear();
   int64_t filled = 0;
   for (auto _ : state) {
     TRect bounds;

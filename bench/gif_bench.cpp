@@ -1,7 +1,10 @@
-// GIF decoding of an animated file against giflib. The animation is made at
-// start-up with giflib's encoder: 40 frames of 400 x 300 over 256 colours, a
+// GIF decoding against giflib, over three files made at start-up with
+// giflib's encoder: "animation", 40 frames of 400 x 300 over 256 colours, a
 // moving picture with local changes (each frame a sub-rectangle, some with a
-// transparent index), as screen recordings and animated banners are. Both
+// transparent index), as screen recordings and animated banners are;
+// "flat", 10 frames of 640 x 480 in 16 colours with large flat panels (long
+// LZW strings); and "interlaced", one interlaced 800 x 600 picture of
+// smooth waves in 256 colours. Both
 // sides deliver every frame composed into a 32-bit canvas: ours through
 // TGIF::LoadGIF, giflib through DGifSlurp and a straightforward composition.
 // A check compares every composed frame of both sides once.
@@ -22,7 +25,18 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int kWidth = 400, kHeight = 300, kFrames = 40;
+// One test file: its screen, frames and colours.
+struct TKind {
+  const char* Name;
+  int Width, Height, Frames, Colors;
+  bool Interlaced, Flat;
+};
+const TKind Kinds[] = {
+    {"animation", 400, 300, 40, 256, false, false},
+    {"flat", 640, 480, 10, 16, false, true},
+    {"interlaced", 800, 600, 1, 256, true, false},
+};
+constexpr size_t KindCount = sizeof Kinds / sizeof Kinds[0];
 
 int WriteBytes(GifFileType* gif, const GifByteType* data, int size) {
   auto* out = static_cast<Bytes*>(gif->UserData);
@@ -30,47 +44,75 @@ int WriteBytes(GifFileType* gif, const GifByteType* data, int size) {
   return size;
 }
 
-const Bytes& Animation() {
-  static const Bytes file = [] {
-    Bytes out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteBytes, &error);
-    ColorMapObject* map = GifMakeMapObject(256, nullptr);
-    for (int i = 0; i < 256; ++i)
-      map->Colors[i] = GifColorType{uint8_t(i), uint8_t((i * 7) & 255), uint8_t(255 - i)};
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
+Bytes Encode(const TKind& k) {
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteBytes, &error);
+  ColorMapObject* map = GifMakeMapObject(k.Colors, nullptr);
+  for (int i = 0; i < k.Colors; ++i) {
+    const int v = i * 255 / (k.Colors - 1);
+    map->Colors[i] = GifColorType{uint8_t(v), uint8_t((v * 7) & 255), uint8_t(255 - v)};
+  }
+  int bits = 1;
+  while ((1 << bits) < k.Colors) ++bits;
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, k.Width, k.Height, bits, 0, map);
+  if (k.Frames > 1) {
     const uint8_t loop[3] = {1, 0, 0};
     EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
     EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
     EGifPutExtensionBlock(gif, 3, loop);
     EGifPutExtensionTrailer(gif);
-    std::vector<GifPixelType> line(kWidth);
-    for (int f = 0; f < kFrames; ++f) {
-      GraphicsControlBlock gcb{};
-      gcb.DisposalMode = DISPOSE_DO_NOT;
-      gcb.DelayTime = 5;
-      gcb.TransparentColor = f % 3 == 2 ? 0 : NO_TRANSPARENT_COLOR;
-      GifByteType ext[4];
-      EGifGCBToExtension(&gcb, ext);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-      // The first frame is whole; later ones a moving rectangle of a third of the screen.
-      const int w = f == 0 ? kWidth : kWidth * 2 / 3, h = f == 0 ? kHeight : kHeight * 2 / 3;
-      const int left = f == 0 ? 0 : (f * 7) % (kWidth - w), top = f == 0 ? 0 : (f * 5) % (kHeight - h);
-      EGifPutImageDesc(gif, left, top, w, h, false, nullptr);
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const double v = 128 + 60 * std::sin((x + f * 3) * 0.05) + 60 * std::cos((y - f * 2) * 0.07);
-          line[size_t(x)] = GifPixelType(int(v + ((x * 13 + y * 7) & 15)) & 255);
-        }
-        EGifPutLine(gif, line.data(), w);
-      }
+  }
+  std::vector<GifPixelType> line(size_t(k.Width));
+  for (int f = 0; f < k.Frames; ++f) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.DelayTime = 5;
+    gcb.TransparentColor = !k.Flat && f % 3 == 2 ? 0 : NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    // The first frame is whole; later ones a moving rectangle of two thirds of the screen.
+    const int w = f == 0 ? k.Width : k.Width * 2 / 3, h = f == 0 ? k.Height : k.Height * 2 / 3;
+    const int left = f == 0 ? 0 : (f * 7) % (k.Width - w), top = f == 0 ? 0 : (f * 5) % (k.Height - h);
+    EGifPutImageDesc(gif, left, top, w, h, k.Interlaced, nullptr);
+    // Interlaced rows go in the file's order: every 8th from 0, from 4, every 4th from 2, every 2nd from 1.
+    std::vector<int> rows;
+    if (k.Interlaced) {
+      static constexpr int first[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = first[pass]; y < h; y += step[pass]) rows.push_back(y);
+    } else {
+      for (int y = 0; y < h; ++y) rows.push_back(y);
     }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
+    for (int y : rows) {
+      for (int x = 0; x < w; ++x) {
+        int v;
+        if (k.Flat) {
+          v = ((x + f * 9) / 80 + (y / 60) * 3) % k.Colors;
+          if ((x + y * 3) % 97 == 0) v = (v + 5) % k.Colors;
+        } else {
+          const double d = 128 + 60 * std::sin((x + f * 3) * 0.05) + 60 * std::cos((y - f * 2) * 0.07);
+          v = int(d + ((x * 13 + y * 7) & 15)) & 255;
+        }
+        line[size_t(x)] = GifPixelType(v % k.Colors);
+      }
+      EGifPutLine(gif, line.data(), w);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+const Bytes& File(size_t kind) {
+  static const std::vector<Bytes> files = [] {
+    std::vector<Bytes> all;
+    for (const TKind& k : Kinds) all.push_back(Encode(k));
+    return all;
   }();
-  return file;
+  return files[kind];
 }
 
 struct TReader {
@@ -124,9 +166,12 @@ std::vector<std::vector<uint32_t>> DecodeGiflib(const Bytes& file) {
 }
 
 // Once: every frame of ours against giflib's, pixel for pixel.
-void CheckAgainstGiflib() {
-  if (!FirstCheck("GifDecode")) return;
-  const Bytes& file = Animation();
+// Once per file: every frame of ours against giflib's, pixel for pixel.
+void CheckAgainstGiflib(size_t kind) {
+  const TKind& k = Kinds[kind];
+  const std::string group = std::string("GifDecode/") + k.Name;
+  if (!FirstCheck(group)) return;
+  const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
   stream.SetPosition(0);
@@ -134,31 +179,31 @@ void CheckAgainstGiflib() {
   gif.LoadGIF(stream);
   const auto theirs = DecodeGiflib(file);
   if (gif.Count() != int32_t(theirs.size()) || theirs.empty()) {
-    ReportCheck("GifDecode", "FAILED: " + std::to_string(gif.Count()) + " frames against giflib's " +
-                                 std::to_string(theirs.size()));
+    ReportCheck(group, "FAILED: " + std::to_string(gif.Count()) + " frames against giflib's " +
+                           std::to_string(theirs.size()));
     return;
   }
   size_t differing = 0;
   for (int32_t f = 0; f < gif.Count(); ++f) {
     const TPixels* image = gif[f].Image;
-    if (!image || image->Width != kWidth || image->Height != kHeight) {
-      ReportCheck("GifDecode", "FAILED: frame " + std::to_string(f) + " has another size");
+    if (!image || image->Width != k.Width || image->Height != k.Height) {
+      ReportCheck(group, "FAILED: frame " + std::to_string(f) + " has another size");
       return;
     }
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < k.Height; ++y)
+      for (int x = 0; x < k.Width; ++x) {
         const TBGRA* p = image->PixelAt(x, y);
         const uint32_t ours = uint32_t(p->A) << 24 | uint32_t(p->R) << 16 | uint32_t(p->G) << 8 | p->B;
-        differing += ours != theirs[size_t(f)][size_t(y) * kWidth + size_t(x)];
+        differing += ours != theirs[size_t(f)][size_t(y) * size_t(k.Width) + size_t(x)];
       }
   }
-  ReportCheck("GifDecode", differing == 0 ? "vs giflib: same pixels in all " + std::to_string(gif.Count()) + " frames"
-                                          : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
+  ReportCheck(group, differing == 0 ? "vs giflib: same pixels in all " + std::to_string(gif.Count()) + " frames"
+                                    : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
 }
 
-void GifDecodeOurs(benchmark::State& state) {
-  CheckAgainstGiflib();
-  const Bytes& file = Animation();
+void GifDecodeOurs(benchmark::State& state, size_t kind) {
+  CheckAgainstGiflib(kind);
+  const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
   for (auto _ : state) {
@@ -170,8 +215,8 @@ void GifDecodeOurs(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
 
-void GifDecodeGiflib(benchmark::State& state) {
-  const Bytes& file = Animation();
+void GifDecodeGiflib(benchmark::State& state, size_t kind) {
+  const Bytes& file = File(kind);
   for (auto _ : state) {
     auto frames = DecodeGiflib(file);
     benchmark::DoNotOptimize(frames.size());
@@ -179,7 +224,18 @@ void GifDecodeGiflib(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
 
+int Register() {
+  for (size_t kind = 0; kind < KindCount; ++kind) {
+    const std::string name = Kinds[kind].Name;
+    benchmark::RegisterBenchmark(("GifDecode/ours/" + name).c_str(), GifDecodeOurs, kind)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("GifDecode/giflib/" + name).c_str(), GifDecodeGiflib, kind)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}
+
+const int kRegistered = Register();
+
 }  // namespace
 
-BENCHMARK(GifDecodeOurs)->Name("GifDecode/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(GifDecodeGiflib)->Name("GifDecode/giflib")->Unit(benchmark::kMillisecond);

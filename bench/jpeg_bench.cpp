@@ -3,8 +3,11 @@
 // (quality 90): baseline 4:2:0, 4:2:2 and 4:4:4, grey, 4:2:0 with a restart
 // interval every row of blocks, and progressive 4:2:0.
 //
-// Equal work: every side decodes into a fresh buffer each time, as opening a
-// file does. libjpeg-turbo writes the same 32-bit blue-green-red-alpha layout
+// Equal work: in "JpegDecode" ours and libjpeg-turbo decode into the same
+// buffer each time (the decoders' own speed); in "JpegDecodeFresh" every side
+// decodes into a fresh buffer each time, as opening a file does and as
+// stb_image always does (the first touch of 48 MB of fresh pages counts
+// there, and on a virtual machine it can be most of the time). libjpeg-turbo writes the same 32-bit blue-green-red-alpha layout
 // as ours and upsamples chroma the same way (by repeating samples,
 // do_fancy_upsampling off), with the accurate integer transform; the check
 // gives the largest channel difference between its pixels and ours. stb_image
@@ -168,35 +171,66 @@ void CheckAgainstLibjpeg(size_t kind) {
       largest = std::max(largest, d);
     }
   }
-  char text[120];
-  std::snprintf(text, sizeof text, "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ", largest,
-                100.0 * double(differing) / (double(kWidth) * kHeight * 4));
+  // Peak memory of one decode into a fresh result, each side in a child process.
+  const double oursPeak = PeakMegabytes([&] {
+    stream.SetPosition(0);
+    TPixels pixels;
+    LoadJPegPixels(stream, pixels);
+  });
+  const double turboPeak = PeakMegabytes([&] {
+    std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(kWidth) * kHeight * 4]);
+    DecodeLibjpegInto(file, out.get());
+  });
+  const double stbPeak = PeakMegabytes([&] {
+    int w, h, n;
+    stbi_image_free(stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 3));
+  });
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ; peak memory MB: ours %.1f, "
+                "libjpeg-turbo %.1f, stb_image %.1f (32-bit result %.1f)",
+                largest, 100.0 * double(differing) / (double(kWidth) * kHeight * 4), oursPeak, turboPeak, stbPeak,
+                double(kWidth) * kHeight * 4 / 1048576.0);
   ReportCheck(group, text);
 }
 
-void DecodeOurs(benchmark::State& state, size_t kind) {
+// Fresh: a new picture per decode; else one picture reused.
+void DecodeOurs(benchmark::State& state, size_t kind, bool fresh) {
   CheckAgainstLibjpeg(kind);
   const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
+  // The reused picture made before the timing, as libjpeg-turbo's buffer is.
+  TPixels reused;
+  if (!fresh) {
+    stream.SetPosition(0);
+    LoadJPegPixels(stream, reused);
+  }
   for (auto _ : state) {
     stream.SetPosition(0);
-    TPixels pixels;
-    LoadJPegPixels(stream, pixels);
-    benchmark::DoNotOptimize(pixels.ScanLine(0));
+    if (fresh) {
+      TPixels pixels;
+      LoadJPegPixels(stream, pixels);
+      benchmark::DoNotOptimize(pixels.ScanLine(0));
+    } else {
+      LoadJPegPixels(stream, reused);
+      benchmark::DoNotOptimize(reused.ScanLine(0));
+    }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
-void DecodeLibjpeg(benchmark::State& state, size_t kind) {
+void DecodeLibjpeg(benchmark::State& state, size_t kind, bool fresh) {
   const Bytes& file = File(kind);
+  std::unique_ptr<uint8_t[]> reused(new uint8_t[size_t(kWidth) * kHeight * 4]());
   for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(kWidth) * kHeight * 4]);
-    if (!DecodeLibjpegInto(file, pixels.get())) {
+    std::unique_ptr<uint8_t[]> pixels(fresh ? new uint8_t[size_t(kWidth) * kHeight * 4] : nullptr);
+    uint8_t* out = fresh ? pixels.get() : reused.get();
+    if (!DecodeLibjpegInto(file, out)) {
       state.SkipWithError("libjpeg-turbo failed");
       return;
     }
-    benchmark::DoNotOptimize(pixels.get());
+    benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
@@ -219,11 +253,14 @@ void DecodeStb(benchmark::State& state, size_t kind) {
 int Register() {
   for (size_t kind = 0; kind < KindCount; ++kind) {
     const std::string name = Kinds[kind].Name;
-    benchmark::RegisterBenchmark(("JpegDecode/ours/" + name).c_str(), DecodeOurs, kind)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("JpegDecode/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("JpegDecode/stb_image/" + name).c_str(), DecodeStb, kind)
+    for (bool fresh : {false, true}) {
+      const std::string group = fresh ? "JpegDecodeFresh" : "JpegDecode";
+      benchmark::RegisterBenchmark((group + "/ours/" + name).c_str(), DecodeOurs, kind, fresh)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((group + "/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind, fresh)
+          ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(("JpegDecodeFresh/stb_image/" + name).c_str(), DecodeStb, kind)
         ->Unit(benchmark::kMillisecond);
   }
   return 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,8 +240,22 @@ void CheckAgainstLibpng(size_t index) {
   size_t differing = 0;
   for (int y = 0; y < kHeight; ++y)
     for (size_t i = 0; i < rowBytes; ++i) differing += png.RowAddress(y)[i] != rows[size_t(y)][i];
-  ReportCheck(group, differing == 0 ? "vs libpng: same bytes"
-                                    : "FAILED vs libpng: " + std::to_string(differing) + " bytes differ");
+  // Peak memory of one decode, each side in a child process.
+  const double oursPeak = PeakMegabytes([&] {
+    stream.SetPosition(0);
+    TPNGImage fresh;
+    fresh.LoadFromStream(stream);
+  });
+  const double libpngPeak = PeakMegabytes([&] {
+    Bytes out(size_t(kWidth) * kHeight * 4);
+    std::vector<png_bytep> outRows(kHeight);
+    DecodeLibpngInto(f.Data, out, outRows);
+  });
+  char peaks[120];
+  std::snprintf(peaks, sizeof peaks, "; peak memory MB: ours %.1f, libpng %.1f", oursPeak, libpngPeak);
+  ReportCheck(group, (differing == 0 ? std::string("vs libpng: same bytes")
+                                     : "FAILED vs libpng: " + std::to_string(differing) + " bytes differ") +
+                         peaks);
 }
 
 void DecodeLibpng(benchmark::State& state, size_t index) {

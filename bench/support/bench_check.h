@@ -3,6 +3,7 @@
 // whether both sides gave the same pixels (or the largest difference), once,
 // outside the timed loop. The shared main prints every check after the
 // ratios, so one run shows both.
+#include <functional>
 #include <string>
 
 // Records Text under Group (the pair's name without the side, such as
@@ -12,3 +13,8 @@ void ReportCheck(const std::string& group, const std::string& text);
 // The first call for Group answers true, every later one false: the check
 // runs once however often the benchmark is repeated.
 bool FirstCheck(const std::string& group);
+
+// How many megabytes Work adds to the process's resident memory at its peak,
+// run on a new thread of a child process (fork), so that neither the caller's
+// memory nor what earlier work left free or kept counts; -1 when that fails.
+double PeakMegabytes(const std::function<void()>& work);

@@ -14,11 +14,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/support/bench_check.h"
 
@@ -128,6 +135,68 @@ void ReportCheck(const std::string& group, const std::string& text) {
 bool FirstCheck(const std::string& group) {
   std::lock_guard<std::mutex> guard(CheckLock());
   return Checked().insert(group).second;
+}
+
+namespace {
+
+// A "Vm...:" line of /proc/self/status in kilobytes; -1 when missing.
+long StatusKilobytes(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long value = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) {
+      value = std::atol(line + n);
+      break;
+    }
+  std::fclose(f);
+  return value;
+}
+
+}  // namespace
+
+double PeakMegabytes(const std::function<void()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    const long before = StatusKilobytes("VmRSS:");
+    double megabytes = -1;
+    try {
+      // On a thread of its own: a new malloc arena and no memory that this
+      // process's earlier work left free or kept for reuse.
+      std::thread thread(work);
+      thread.join();
+      // The kernel brings its high-water mark up to date when memory is
+      // unmapped: unmap a page so that the last state counts too.
+      if (void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          page != MAP_FAILED) {
+        *static_cast<volatile char*>(page) = 1;
+        munmap(page, 4096);
+      }
+      const long peak = StatusKilobytes("VmHWM:");
+      if (before >= 0 && peak >= 0) megabytes = double(peak - before) / 1024.0;
+    } catch (...) {
+    }
+    (void)!write(fds[1], &megabytes, sizeof megabytes);
+    _exit(0);
+  }
+  close(fds[1]);
+  double megabytes = -1;
+  if (read(fds[0], &megabytes, sizeof megabytes) != sizeof megabytes) megabytes = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return megabytes;
 }
 
 int main(int argc, char** argv) {

@@ -28,11 +28,60 @@ inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
+// Block planes kept between decodes on this thread: a large fresh block costs
+// a page fault per page on every decode (tens of megabytes for a photograph,
+// and on a busy or virtual machine most of a decode's time). Up to KeepBytes
+// of planes wait for the next decode; the rest is freed.
+template <class T>
+class TPlanePool {
+ public:
+  static constexpr size_t KeepBytes = size_t(96) << 20;
+
+  // V (empty) gets the kept plane that fits N items most closely, or the
+  // largest; assign then reuses its memory when it is large enough.
+  void Take(std::vector<T>& v, size_t n) {
+    if (FPlanes.empty()) return;
+    size_t best = 0;
+    for (size_t i = 1; i < FPlanes.size(); ++i) {
+      const size_t c = FPlanes[i].capacity(), b = FPlanes[best].capacity();
+      if (c >= n ? (b < n || c < b) : (b < n && c > b)) best = i;
+    }
+    FBytes -= FPlanes[best].capacity() * sizeof(T);
+    v.swap(FPlanes[best]);
+    FPlanes.erase(FPlanes.begin() + std::ptrdiff_t(best));
+  }
+  // Keeps V's memory when there is room; V is left empty.
+  void Give(std::vector<T>& v) {
+    const size_t bytes = v.capacity() * sizeof(T);
+    if (bytes == 0 || FBytes + bytes > KeepBytes) {
+      std::vector<T>().swap(v);
+      return;
+    }
+    FBytes += bytes;
+    FPlanes.emplace_back();
+    FPlanes.back().swap(v);
+    v.clear();
+  }
+
+ private:
+  std::vector<std::vector<T>> FPlanes;
+  size_t FBytes = 0;
+};
+
+thread_local TPlanePool<uint8_t> SamplePool;
+thread_local TPlanePool<int16_t> CoefficientPool;
+
 }  // namespace
 
 TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream) : Target(target), Input(stream) {}
 
-TJPegDecoder::~TJPegDecoder() = default;
+TJPegDecoder::~TJPegDecoder() {
+  for (auto& c : Components)
+    if (c) {
+      SamplePool.Give(c->Samples);
+      CoefficientPool.Give(c->Coefficients);
+    }
+}
 
 void TJPegDecoder::ReadSegment(std::vector<uint8_t>& body) {
   int32_t length = Input.ReadWord();
@@ -154,8 +203,15 @@ void TJPegDecoder::AllocateBlocks() {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     size_t blocks = size_t(c.BlocksAcross) * size_t(c.BlocksDown);
-    c.Samples.assign(blocks * 64, 128);
-    if (IsProgressive) c.Coefficients.assign(blocks * 64, 0);
+    // Every sample that makes a pixel is written: by the scans of the
+    // component, by the progressive transform, or (for a component that no
+    // scan reached) by the grey fill of Finish.
+    SamplePool.Take(c.Samples, blocks * 64);
+    c.Samples.resize(blocks * 64);
+    if (IsProgressive) {
+      CoefficientPool.Take(c.Coefficients, blocks * 64);
+      c.Coefficients.assign(blocks * 64, 0);
+    }
   }
 }
 
@@ -223,6 +279,7 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
   }
   AllocateBlocks();
+  for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
   Input.BeginBits();
   DecodeScan(comps, count, ss, se, ah, al);
@@ -406,13 +463,21 @@ void TJPegDecoder::FinishProgressive() {
       for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
         transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
                            c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
-    std::vector<int16_t>().swap(c.Coefficients);
+    CoefficientPool.Give(c.Coefficients);
   }
 }
 
 void TJPegDecoder::Finish() {
   if (ScanCount == 0) RaiseJPegFormatError();
-  if (IsProgressive) FinishProgressive();
+  if (IsProgressive) {
+    FinishProgressive();
+  } else {
+    // A component the file ended before shows as mid-grey.
+    for (uint8_t id : FrameOrder) {
+      TJPegDecoderComponent& c = *Components[id];
+      if (!c.Scanned) std::fill(c.Samples.begin(), c.Samples.end(), uint8_t(128));
+    }
+  }
   TJPegColorSpace space;
   switch (ComponentCount) {
     case 1:

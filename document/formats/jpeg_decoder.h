@@ -35,6 +35,8 @@ class TJPegDecoderComponent {
   int32_t OwnDown = 0;
   int32_t UpH = 1;  // maxH / H and maxV / V
   int32_t UpV = 1;
+  // A scan of this component was read (its own blocks are all decoded).
+  bool Scanned = false;
   // Samples of the block grid, BlocksAcross * 8 wide, rows top to bottom.
   std::vector<uint8_t> Samples;
   // Progressive files: 64 coefficients (row-major) per block, row by row.

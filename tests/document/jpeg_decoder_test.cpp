@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/formats/jpeg_color.h"
@@ -182,6 +183,91 @@ TEST_F(JPegDecoderTest, MatchesDjpeg) {
     }
     ++i;
   }
+}
+
+// The decoder keeps its block planes for the next decode on the same thread:
+// files of other sizes, samplings and kinds decoded in turn must each give
+// the pixels a first decode on a thread of its own gives.
+TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+  } cases[] = {
+      {300, 200, 3, "-quality 90 -progressive"}, {40, 30, 3, "-quality 80 -sample 1x1"},
+      {300, 200, 3, "-quality 60 -sample 2x2"},  {120, 250, 1, "-quality 85 -progressive -grayscale"},
+      {310, 210, 3, "-quality 75 -progressive -sample 1x1"},
+  };
+  auto decode = [](const std::vector<uint8_t>& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    LoadJPegPixels(stream, pixels);
+    std::vector<uint8_t> rows;
+    for (int32_t y = 0; y < pixels.Height; ++y)
+      rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
+    return rows;
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    fs::path in = Dir / ("kept" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
+    fs::path jpg = Dir / ("kept" + std::to_string(i) + ".jpg");
+    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 40 + i));
+    std::string cmd =
+        std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::vector<uint8_t> bytes = ReadFile(jpg);
+    std::vector<uint8_t> fresh;
+    std::thread([&] { fresh = decode(bytes); }).join();
+    EXPECT_EQ(decode(bytes), fresh) << c.Options;
+    ++i;
+  }
+}
+
+// A file of one scan per component that ends after its first scan: the
+// components no scan reached are mid-grey (so the pixels are the luma's
+// grey), also when an earlier decode on the thread left other samples in
+// the kept planes.
+TEST_F(JPegDecoderTest, ComponentsNoScanReachedAreMidGrey) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  const fs::path in = Dir / "scans.ppm", jpg = Dir / "scans.jpg", script = Dir / "scans.txt";
+  WritePNM(in, 48, 40, 3, MakePicture(48, 40, 3, 7));
+  {
+    std::ofstream f(script);
+    f << "0;\n1;\n2;\n";
+  }
+  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() + "' '" +
+                          in.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::vector<uint8_t> bytes = ReadFile(jpg);
+  // Cut at the second scan's start marker.
+  size_t second = 0;
+  for (size_t i = 0, found = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++found == 2) {
+      second = i;
+      break;
+    }
+  ASSERT_GT(second, 0u);
+  bytes.resize(second);
+  auto decode = [](const std::vector<uint8_t>& file, TPixels& pixels) {
+    TMemoryStream stream;
+    stream.WriteBuffer(file.data(), int32_t(file.size()));
+    stream.SetPosition(0);
+    LoadJPegPixels(stream, pixels);
+  };
+  // A whole colourful decode first, so the kept planes hold other samples.
+  TPixels before, cut;
+  decode(ReadFile(jpg), before);
+  decode(bytes, cut);
+  ASSERT_EQ(cut.Width, 48);
+  int coloured = 0;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 48; ++x) {
+      const TBGRA p = *cut.PixelAt(x, y);
+      coloured += p.R != p.G || p.G != p.B;
+    }
+  EXPECT_EQ(coloured, 0);
 }
 
 // Four-component files made by ImageMagick (YCCK, Adobe transform 2), and
