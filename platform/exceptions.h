@@ -8,8 +8,12 @@
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : Message(std::move(message)) {}
+  // Reason: which check raised it, in a few words, where several checks
+  // share one message (a reader's "damaged" error); tests tell them apart by it.
+  Exception(std::string message, std::string reason) : Message(std::move(message)), Reason(std::move(reason)) {}
   const char* what() const noexcept override { return Message.c_str(); }
   std::string Message;
+  std::string Reason;  // empty when the message says it all
 };
 
 class EAbort : public Exception {  // the silent exception: never shown

@@ -30,7 +30,7 @@ const TDIBChannelFormat& Format565() {
   return format;
 }
 
-[[noreturn]] void RaiseInvalidDIB() { throw EInvalidGraphic("DIB is invalid"); }
+[[noreturn]] void RaiseInvalidDIB(const char* reason) { throw EInvalidGraphic("DIB is invalid", reason); }
 
 }  // namespace
 
@@ -171,7 +171,7 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount,
                                bool memoryImage, bool compressed) {
   Clear();
   CheckPixelFormat(bitCount, format);
-  if (width < 0 || height < 0) RaiseInvalidDIB();
+  if (width < 0 || height < 0) RaiseInvalidDIB("negative size");
   // Compared by division: the product of two sides from a file can pass 64 bits.
   const int64_t rowBytes = DIBRowBytes(width, bitCount);
   if (height > 0 && rowBytes > MaxDIBImageSize / height) throw EInvalidGraphic("DIB is too large");
@@ -223,7 +223,7 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
   uint32_t headerSize = 0;
   const int32_t got = stream.Read(&headerSize, 4);
   if (got == 0) return;
-  if (got < 4) RaiseInvalidDIB();
+  if (got < 4) RaiseInvalidDIB("header size cut short");
 
   BITMAPINFOHEADER h{};
   const bool core = headerSize == sizeof(BITMAPCOREHEADER);
@@ -237,7 +237,7 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
   } else if (headerSize == sizeof(BITMAPINFOHEADER)) {
     stream.ReadBuffer(reinterpret_cast<uint8_t*>(&h) + 4, sizeof h - 4);
   } else {
-    RaiseInvalidDIB();
+    RaiseInvalidDIB("header size");
   }
   h.biSize = 40;
   const int32_t depth = h.biBitCount;
@@ -248,15 +248,15 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
     case BI_BITFIELDS:
       break;
     case BI_RLE8:
-      if (depth != 8) RaiseInvalidDIB();
+      if (depth != 8) RaiseInvalidDIB("run-length depth");
       break;
     case BI_RLE4:
-      if (depth != 4) RaiseInvalidDIB();
+      if (depth != 4) RaiseInvalidDIB("run-length depth");
       break;
     default:
-      RaiseInvalidDIB();
+      RaiseInvalidDIB("compression");
   }
-  if (h.biWidth < 0 || h.biHeight == INT32_MIN) RaiseInvalidDIB();
+  if (h.biWidth < 0 || h.biHeight == INT32_MIN) RaiseInvalidDIB("negative width");
   const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   // Sides are held to what a DIB may have before any of them is multiplied.
   if (h.biWidth > MaxDIBSide || rows > MaxDIBSide) throw EInvalidGraphic("DIB is too large");
@@ -713,7 +713,7 @@ void TDIB::LoadFromStream(TStream& stream) {
   BITMAPFILEHEADER header{};
   const int32_t got = stream.Read(&header, sizeof header);
   if (got == 0) return;
-  if (got < int32_t(sizeof header) || header.bfType != 0x4D42) RaiseInvalidDIB();
+  if (got < int32_t(sizeof header) || header.bfType != 0x4D42) RaiseInvalidDIB("file header");
   ReadData(stream);
 }
 

@@ -4,13 +4,15 @@
 
 #include "foundation/messages.h"
 #include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
 #include "raster/pixels.h"
 
 void CheckPictureSize(int64_t width, int64_t height) {
   if (width < 0) width = -width;
   if (height < 0) height = -height;
   if (width <= MaxPixelsSize && height <= MaxPixelsSize) return;
-  RaiseError(txtPictureTooLarge, std::to_string(width) + " x " + std::to_string(height));
+  throw Exception(FormatText(txtPictureTooLarge, std::to_string(width) + " x " + std::to_string(height)),
+                  "picture size");
 }
 
 bool RunLengthDataCanCover(int64_t size, int64_t width, int64_t height) {

@@ -28,7 +28,9 @@
 
 namespace {
 
-[[noreturn]] void RaiseInvalidPicture() { RaiseError(txtInvalidPicture, ""); }
+[[noreturn]] void RaiseInvalidPicture(const char* reason) {
+  throw Exception(FormatText(txtInvalidPicture, ""), reason);
+}
 
 // A channel of alpha A over a background channel: b + (c - b) * A / 255.
 inline uint8_t Over(uint8_t a, uint8_t back, uint8_t c) {
@@ -81,7 +83,7 @@ TPackedHeader ReadPackedHeader(TStream& stream) {
       stream.ReadBuffer(h.Masks, sizeof h.Masks);
     }
   } else {
-    RaiseInvalidPicture();
+    RaiseInvalidPicture("header size");
   }
   h.Info.biSize = 40;
   return h;
@@ -170,7 +172,7 @@ void TPixelsStoredForms::SaveToStream(const TPixels& pixels, TStream& stream) {
 void TPixelsStoredForms::LoadFromStream(TPixels& pixels, TStream& stream) {
   BITMAPFILEHEADER file{};
   stream.ReadBuffer(&file, sizeof file);
-  if (file.bfType != 0x4D42) RaiseInvalidPicture();
+  if (file.bfType != 0x4D42) RaiseInvalidPicture("file header");
   ReadData(pixels, stream);
 }
 
@@ -221,7 +223,8 @@ void TPixelsStoredForms::ReadData(TPixels& pixels, TStream& stream) {
     dib.Compression = i.biCompression;
     std::copy(h.Masks, h.Masks + 3, dib.Masks);
     dib.Colors = h.Colors.data();
-    if (!CanDecodeDIB(dib) || i.biWidth < 0 || i.biHeight == INT32_MIN) RaiseInvalidPicture();
+    if (!CanDecodeDIB(dib) || i.biWidth < 0 || i.biHeight == INT32_MIN)
+      RaiseInvalidPicture("depth or compression");
     const int64_t rows = i.biHeight < 0 ? -int64_t(i.biHeight) : i.biHeight;
     const bool compressed = i.biCompression != BI_RGB && i.biCompression != BI_BITFIELDS;
     // Compared by division: the product of two sides from a file can pass 64 bits.
@@ -231,7 +234,8 @@ void TPixelsStoredForms::ReadData(TPixels& pixels, TStream& stream) {
     const int64_t size = compressed ? int64_t(i.biSizeImage) : rowBytes * rows;
     if (size > MaxDIBImageSize)
       RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
-    if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows)) RaiseInvalidPicture();
+    if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows))
+      RaiseInvalidPicture("run-length data too short");
     TStagedStream source(stream, size);
     std::vector<uint8_t> data(static_cast<size_t>(size));
     source.Stream().ReadBuffer(data.data(), int32_t(size));

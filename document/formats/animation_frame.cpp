@@ -3,6 +3,7 @@
 #include "foundation/capacity.h"
 #include "foundation/messages.h"
 #include "foundation/txt_consts.h"
+#include "platform/exceptions.h"
 #include "raster/pixels.h"
 
 TAnimationFrameList::~TAnimationFrameList() {
@@ -29,7 +30,8 @@ void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
 }
 
 void RaiseReaderError(const std::string& templ, const char* fallback, const std::string& arg) {
-  RaiseError(templ.empty() ? std::string(fallback) : templ, arg);
+  // The argument names what is wrong; it is the error's reason too.
+  throw Exception(FormatText(templ.empty() ? std::string(fallback) : templ, arg), arg);
 }
 
 void RaiseLoadFormatError(const std::string& arg) {

@@ -143,6 +143,57 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
   }
 }
 
+// The checks that share "DIB is invalid" (and the packed DIB's invalid-picture
+// error) each say which of them refused the file.
+TEST(DIB, InvalidFilesSayWhichCheckRefusedThem) {
+  auto with = [](std::function<void(TBMPLayout&)> change) {
+    TBMPLayout s = Small8();
+    change(s);
+    return MakeBMP(s);
+  };
+  std::vector<uint8_t> notBM = MakeBMP(Small8());
+  notBM[0] = 'X';
+  std::vector<uint8_t> shortSize = MakeBMP(Small8());
+  shortSize.resize(16);
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> File;
+    const char* DIBReason;
+    const char* PixelsReason;  // nullptr: the packed DIB reader reads it or fails otherwise
+  } cases[] = {
+      {"not BM", notBM, "file header", "file header"},
+      {"header of 108 bytes", with([](TBMPLayout& s) { s.HeaderSize = 108; }), "header size", "header size"},
+      {"short header size", shortSize, "header size cut short", nullptr},
+      {"JPEG compression", with([](TBMPLayout& s) { s.Compression = BI_JPEG; }), "compression",
+       "depth or compression"},
+      {"RLE8 at 24 bits", with([](TBMPLayout& s) { s.BitCount = 24, s.Compression = BI_RLE8; }),
+       "run-length depth", "depth or compression"},
+      {"negative width", with([](TBMPLayout& s) { s.Width = -3; }), "negative width", "depth or compression"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDIB dib;
+    try {
+      Load(dib, c.File);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, "DIB is invalid");
+      EXPECT_EQ(e.Reason, c.DIBReason);
+    }
+    if (!c.PixelsReason) continue;
+    TMemoryStream stream;
+    stream.WriteBuffer(c.File.data(), int32_t(c.File.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    try {
+      pixels.LoadFromStream(stream);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Reason, c.PixelsReason) << e.Message;
+    }
+  }
+}
+
 TEST(DIB, EmptyStreamChangesNothingAndEmptySavesNothing) {
   TDIB dib;
   Load(dib, MakeBMP(Small8()));
