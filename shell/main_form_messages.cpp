@@ -6,6 +6,7 @@
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "controls/hint_gadgets.h"
 #include "document/document_changes.h"
 #include "document/image_list.h"
 #include "document/images.h"
@@ -29,7 +30,11 @@ std::vector<std::string> SplitHintParts(const std::string& hint) {
 }
 
 void TMainForm::ApplicationHint(TObject*) {
-  if (OnHintParts && Application) OnHintParts(SplitHintParts(Application->Hint()));
+  if (!Application) return;
+  if (OnHintParts)
+    OnHintParts(SplitHintParts(Application->Hint()));
+  else
+    ShowHintInGadgets(Application->Hint());
 }
 
 bool TMainForm::ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp) {

@@ -25,6 +25,7 @@
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
+#include "controls/color_controls_unit.h"
 #include "shell/commands.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
@@ -94,6 +95,7 @@ bool InitializeUnits() {
   InitializeMenuBars();
   InitializeDrag();
   InitializeBorderDocks();
+  InitializeColorControls();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -102,6 +104,7 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeColorControls();
     FinalizeBorderDocks();
     FinalizeDrag();
     FinalizeMenuBars();
