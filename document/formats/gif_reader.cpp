@@ -190,14 +190,20 @@ void ReadImage(TLoad& load) {
 // they are, whatever their images cover.
 constexpr int64_t FreeScreenPixels = int64_t(2048) * 2048;
 
-// The pixels of the screen that the file's images cover, summed over the images
-// (clipped to the screen), from the stream's position to the trailer, the end
-// of the data or the first bad block; the stream's position is kept.
+// The pixels of the screen that the file's images can fill, summed over the
+// images (clipped to the screen), from the stream's position to the trailer,
+// the end of the data or the first bad block; the stream's position is kept.
+// An image fills no more than its data can give: an LZW code is at least two
+// bits and gives at most 4096 pixels.
 int64_t CoveredPixels(TStream& stream, int32_t screenWidth, int32_t screenHeight) {
   const int64_t start = stream.GetPosition();
   int64_t covered = 0;
+  // The bytes of the sub-blocks up to the terminator.
   auto skip = [&stream] {
-    for (uint8_t size; stream.Read(&size, 1) == 1 && size != 0;) stream.Seek(size, TSeekOrigin::soCurrent);
+    int64_t bytes = 0;
+    for (uint8_t size; stream.Read(&size, 1) == 1 && size != 0; bytes += size)
+      stream.Seek(size, TSeekOrigin::soCurrent);
+    return bytes;
   };
   for (uint8_t block; stream.Read(&block, 1) == 1 && block != ';';) {
     if (block == '!') {
@@ -210,11 +216,11 @@ int64_t CoveredPixels(TStream& stream, int32_t screenWidth, int32_t screenHeight
       const int64_t left = d[0] | d[1] << 8, top = d[2] | d[3] << 8;
       const int64_t right = std::min<int64_t>(left + (d[4] | d[5] << 8), screenWidth);
       const int64_t bottom = std::min<int64_t>(top + (d[6] | d[7] << 8), screenHeight);
-      if (right > left && bottom > top) covered += (right - left) * (bottom - top);
       if (d[8] & 0x80) stream.Seek(int64_t(6) << (d[8] & 7), TSeekOrigin::soCurrent);
       uint8_t minimum;
       if (stream.Read(&minimum, 1) != 1) break;
-      skip();
+      const int64_t data = skip();
+      if (right > left && bottom > top) covered += std::min((right - left) * (bottom - top), data * 4 * 4096);
     } else if (block != 0) {
       break;
     }
