@@ -5,9 +5,15 @@
 #include <cstdlib>
 
 #include "foundation/lookup_tables.h"
+#include "platform/locale_numbers.h"
 #include "platform/system.h"
 
 char DecimalSeparator = '.';
+
+void InitializeDecimalSeparator() {
+  const char separator = SystemDecimalSeparator();
+  DecimalSeparator = separator ? separator : '.';
+}
 
 namespace {
 

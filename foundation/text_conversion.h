@@ -12,6 +12,9 @@
 
 // The decimal separator of number texts besides "."; "." unless changed.
 extern char DecimalSeparator;
+// Takes DecimalSeparator from the user's locale; "." when the locale gives
+// none that the parsers can use.
+void InitializeDecimalSeparator();
 
 // A run of a text split for number-aware comparison: Kind 0 text, 1 number.
 struct TStringToken {

@@ -1114,6 +1114,12 @@ TCustomForm* GetParentForm(TControl* control) {
 
 // --- The default window procedure ---------------------------------------------
 
+namespace {
+void SendKeyboardContextMenu(TWinControl* control) {
+  control->Perform(WM_CONTEXTMENU, control->WindowHandle(), PointToLParam({-1, -1}));
+}
+}  // namespace
+
 void TWinControl::DefaultHandler(TMessage& message) {
   message.Result = 0;
   switch (message.Msg) {
@@ -1172,6 +1178,19 @@ void TWinControl::DefaultHandler(TMessage& message) {
     case WM_MOUSEACTIVATE:
       message.Result = MA_ACTIVATE;
       return;
+    // The keyboard's context menu: the Menu key (on release) and Shift+F10.
+    // The point (-1, -1) tells the receiver to place the menu itself.
+    case WM_KEYUP:
+      if (message.WParam == VK_APPS) SendKeyboardContextMenu(this);
+      return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const TShiftState shift = KeyDataToShiftState(static_cast<int32_t>(message.LParam));
+      if (message.WParam == VK_F1 + 9 && shift.Contains(ssShift) && !shift.Contains(ssCtrl) &&
+          !shift.Contains(ssAlt))
+        SendKeyboardContextMenu(this);
+      return;
+    }
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const TWindowPos*>(message.LParam);
       uint32_t flags = pos ? pos->flags : 0;

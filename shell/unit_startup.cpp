@@ -16,6 +16,7 @@
 #include "foundation/paths.h"
 #include "foundation/single_instance.h"
 #include "foundation/tablet.h"
+#include "foundation/text_conversion.h"
 #include "foundation/text_tables.h"
 #include "foundation/timers.h"
 #include "foundation/undo.h"
@@ -50,6 +51,7 @@ int g_started = 0;  // how many steps of the start-up ran, for the shut-down
 
 bool InitializeUnits() {
   InitializeProgramPaths();
+  InitializeDecimalSeparator();
   InitializeTextTables();
   g_started = 1;
   // Folders and the command line; with "/SINGLEINSTANCE" and a running

@@ -7,6 +7,8 @@
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 
+constinit const TControlClass TLabelGadget::Class{"TLabelGadget", &TGadget::Class, NewControl<TLabelGadget>};
+
 TDockRelayoutHook DockRelayoutHook = nullptr;
 
 TLabelGadget::TLabelGadget(TComponent* owner) : TGadget(owner) {}

@@ -6,6 +6,7 @@
 class TLabelGadget : public TGadget {
  public:
   explicit TLabelGadget(TComponent* owner);
+  static const TControlClass Class;
 
   bool Loading = false;
 

@@ -9,6 +9,8 @@
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
 
+constinit const TControlClass TSeparator::Class{"TSeparator", &TGadget::Class, NewControl<TSeparator>};
+
 int32_t DefaultSeparatorSize = 8;
 bool DefaultSeparatorSizeIsPercent = false;
 

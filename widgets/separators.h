@@ -14,6 +14,7 @@ extern bool DefaultSeparatorSizeIsPercent;
 class TSeparator : public TGadget {
  public:
   explicit TSeparator(TComponent* owner);
+  static const TControlClass Class;
 
   uint8_t Kind = skHorizontal;
   int32_t Size;

@@ -186,6 +186,49 @@ void ReadImage(TLoad& load) {
   load.HasControl = false;
 }
 
+// The screen area that needs no backing by images: small screens are taken as
+// they are, whatever their images cover.
+constexpr int64_t FreeScreenPixels = int64_t(2048) * 2048;
+
+// The pixels of the screen that the file's images can fill, summed over the
+// images (clipped to the screen), from the stream's position to the trailer,
+// the end of the data or the first bad block; the stream's position is kept.
+// An image fills no more than its data can give: an LZW code is at least two
+// bits and gives at most 4096 pixels.
+int64_t CoveredPixels(TStream& stream, int32_t screenWidth, int32_t screenHeight) {
+  const int64_t start = stream.GetPosition();
+  int64_t covered = 0;
+  // The bytes of the sub-blocks up to the terminator.
+  auto skip = [&stream] {
+    int64_t bytes = 0;
+    for (uint8_t size; stream.Read(&size, 1) == 1 && size != 0; bytes += size)
+      stream.Seek(size, TSeekOrigin::soCurrent);
+    return bytes;
+  };
+  for (uint8_t block; stream.Read(&block, 1) == 1 && block != ';';) {
+    if (block == '!') {
+      uint8_t label;
+      if (stream.Read(&label, 1) != 1) break;
+      skip();
+    } else if (block == ',') {
+      uint8_t d[9];
+      if (stream.Read(d, 9) != 9) break;
+      const int64_t left = d[0] | d[1] << 8, top = d[2] | d[3] << 8;
+      const int64_t right = std::min<int64_t>(left + (d[4] | d[5] << 8), screenWidth);
+      const int64_t bottom = std::min<int64_t>(top + (d[6] | d[7] << 8), screenHeight);
+      if (d[8] & 0x80) stream.Seek(int64_t(6) << (d[8] & 7), TSeekOrigin::soCurrent);
+      uint8_t minimum;
+      if (stream.Read(&minimum, 1) != 1) break;
+      const int64_t data = skip();
+      if (right > left && bottom > top) covered += std::min((right - left) * (bottom - top), data * 4 * 4096);
+    } else if (block != 0) {
+      break;
+    }
+  }
+  stream.SetPosition(start);
+  return covered;
+}
+
 }  // namespace
 
 void TGIF::LoadGIF(TStream& stream) {
@@ -202,6 +245,12 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
+  // A large screen must be backed by images that fill a fair part of it: a few
+  // bytes of file could otherwise ask for frames of a gigabyte each.
+  const int64_t screen = int64_t(width) * height;
+  if (screen > FreeScreenPixels && CoveredPixels(stream, width, height) < screen / 4)
+    RaiseGIFError("logical screen " + std::to_string(width) + " x " + std::to_string(height) +
+                  " without pictures to fill it");
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;

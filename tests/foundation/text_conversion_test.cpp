@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -218,3 +219,42 @@ TEST(TextConversion, ChooseFormAndEnvironment) {
 }
 
 }  // namespace
+
+// The start-up reads the separator from the numeric locale the environment
+// names, the first of LC_ALL, LC_NUMERIC and LANG that is set.
+TEST(TextConversion, DecimalSeparatorComesFromTheLocale) {
+  struct Case {
+    const char* All;
+    const char* Numeric;
+    const char* Lang;
+    char Separator;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "en_US.UTF-8", "", ','},
+      {"", "fr_FR.UTF-8@euro", "en_US.UTF-8", ','},
+      {"", "", "en_GB.UTF-8", '.'},
+      {"", "", "C.UTF-8", '.'},
+      {"", "", "", '.'},
+      {"xx_QQ", "", "", '.'},  // unknown: the default locale
+      {"ar_EG", "", "", '.'},  // a separator beyond one byte
+  };
+  const char* names[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+  std::string kept[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) kept[i] = v;
+  }
+  const char saved = DecimalSeparator;
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.All, 1);
+    setenv("LC_NUMERIC", c.Numeric, 1);
+    setenv("LANG", c.Lang, 1);
+    DecimalSeparator = '?';
+    InitializeDecimalSeparator();
+    EXPECT_EQ(DecimalSeparator, c.Separator) << c.All << "|" << c.Numeric << "|" << c.Lang;
+  }
+  for (int i = 0; i < 3; ++i) had[i] ? setenv(names[i], kept[i].c_str(), 1) : unsetenv(names[i]);
+  DecimalSeparator = saved;
+}

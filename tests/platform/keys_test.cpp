@@ -108,6 +108,34 @@ TEST_F(KeysTest, QtKeysBecomeVirtualKeys) {
   EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
 }
 
+TEST_F(KeysTest, TheMenuKeyAndShiftF10AskTheFocusedControlForItsContextMenu) {
+  Control->Recorded = {WM_CONTEXTMENU};
+  Control->SetFocus();
+  struct Case {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    size_t Menus;
+  };
+  const Case cases[] = {
+      {Qt::Key_Menu, Qt::NoModifier, 1},
+      {Qt::Key_F10, Qt::ShiftModifier, 1},
+      {Qt::Key_F10, Qt::NoModifier, 0},
+      {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, 0},
+      {Qt::Key_F9, Qt::ShiftModifier, 0},
+  };
+  for (const Case& c : cases) {
+    Control->Messages.clear();
+    Press(c.Key, "", c.Modifiers);
+    const auto menus = Control->Of(WM_CONTEXTMENU);
+    ASSERT_EQ(menus.size(), c.Menus) << std::hex << c.Key << " " << c.Modifiers;
+    for (const TMessage& m : menus) {
+      EXPECT_EQ(m.WParam, Control->WindowHandle());
+      EXPECT_EQ(LParamToPoint(m.LParam).X, -1);  // the receiver places the menu
+      EXPECT_EQ(LParamToPoint(m.LParam).Y, -1);
+    }
+  }
+}
+
 TEST_F(KeysTest, DialogKeysGoToTheFormUnlessTheControlWantsThem) {
   // Tab is a dialog key: the form moves the focus, the control sees no key.
   Control->SetFocus();
