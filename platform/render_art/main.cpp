@@ -12,6 +12,9 @@
 //           form a control tints with its colour
 //   cursor  a cursor file with hot spot (x, y); "cursorshadow" adds a soft
 //           shadow under the pointer
+//   grain   a grey paper texture that tiles without seams, made by the
+//           generator the design field names (paper, rough, canvas, laid);
+//           no SVG is read
 // An output ending in ".dib" or ".bmp" is written in the program's own
 // stored form (32-bit bottom-up, straight alpha stored inverted), ".png" as
 // PNG and ".cur" as a cursor file. Greys in a design take the colours of the
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +138,60 @@ QImage WithShadow(const QImage& image) {
   p.drawImage(0, 0, image);
   p.end();
   return out;
+}
+
+// A value on a wrapping grid of Cells x Cells random values, smoothly
+// interpolated: the picture tiles without a seam.
+double TileNoise(double x, double y, int cells, uint32_t seed) {
+  auto value = [&](int i, int j) {
+    uint32_t h = uint32_t((i % cells + cells) % cells) * 374761393u + uint32_t((j % cells + cells) % cells) * 668265263u +
+                 seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+  };
+  const int i = int(std::floor(x)), j = int(std::floor(y));
+  double fx = x - i, fy = y - j;
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  const double top = value(i, j) + (value(i + 1, j) - value(i, j)) * fx;
+  const double bottom = value(i, j + 1) + (value(i + 1, j + 1) - value(i, j + 1)) * fx;
+  return top + (bottom - top) * fy;
+}
+
+// Octaves of tiling noise over a Size-pixel square, from Coarsest cells up.
+double Grain(int x, int y, int size, int coarsest, int octaves, uint32_t seed) {
+  double sum = 0, weight = 1, total = 0;
+  for (int o = 0, cells = coarsest; o < octaves; ++o, cells *= 2, weight *= 0.55) {
+    sum += weight * TileNoise(double(x) * cells / size, double(y) * cells / size, cells, seed + uint32_t(o));
+    total += weight;
+  }
+  return sum / total;
+}
+
+bool MakeGrain(const std::string& kind, int width, int height, QImage& out) {
+  if (width != height) return Fail("a texture must be square");
+  const int n = width;
+  const double pi = 3.14159265358979;
+  out = QImage(n, n, QImage::Format_ARGB32);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double v;
+      if (kind == "paper") v = 0.3 + 0.7 * Grain(x, y, n, 32, 3, 11);
+      else if (kind == "rough") v = 0.15 + 0.85 * Grain(x, y, n, 4, 4, 23);
+      else if (kind == "canvas") {
+        // Threads over and under each other, every eight pixels.
+        const double a = std::sin(2 * pi * x * (n / 8) / n), b = std::sin(2 * pi * y * (n / 8) / n);
+        v = 0.5 + 0.3 * a * b + 0.25 * (Grain(x, y, n, 16, 3, 37) - 0.5);
+      } else if (kind == "laid") {
+        const double line = std::pow(std::abs(std::sin(pi * y * (n / 6) / n)), 6);
+        v = 0.75 - 0.35 * line + 0.3 * (Grain(x, y, n, 8, 4, 41) - 0.5);
+      } else {
+        return Fail("no texture generator " + kind);
+      }
+      const int g = Clamp(int(v * 255));
+      out.setPixel(x, y, qRgb(g, g, g));
+    }
+  return true;
 }
 
 void Put16(std::string& s, uint32_t v) {
@@ -263,6 +321,10 @@ bool ReadList(const std::string& file, std::vector<TEntry>& entries) {
 }
 
 bool RenderEntry(const TEntry& e, const fs::path& designs, const fs::path& out, QImage& shown) {
+  if (e.Kind == "grain") {
+    if (!MakeGrain(e.Design, e.Width, e.Height, shown)) return false;
+    return Save(shown, out / e.Output, e);
+  }
   QFile file(QString::fromStdString((designs / (e.Design + ".svg")).string()));
   if (!file.open(QIODevice::ReadOnly)) return Fail("line " + std::to_string(e.Line) + ": no design " + e.Design);
   const QByteArray svg = file.readAll();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -199,6 +200,40 @@ TEST_F(ProgramPicturesTest, CursorsAndTheirShadowedFormsExist) {
       if (type != 2 || count != 1 || w != 32 || h != 32 || x >= 32 || y >= 32) wrong.push_back(name + ": malformed");
     }
   EXPECT_TRUE(wrong.empty()) << "cursors:" << Join(wrong);
+}
+
+// The starter set: textures, motifs and nib pictures directly in their
+// folders (their choosers list no sub-folders), stamps in category folders
+// (the stamp browser shows one category at a time); every file a picture.
+TEST_F(ProgramPicturesTest, StarterSetFillsTheProgramFolders) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> wrong;
+  auto pictures = [&](const fs::path& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      try {
+        TPNGImage png;
+        png.LoadFromFile(entry.path().string());
+        if (png.GetWidth() > 0) ++count;
+      } catch (...) {
+        wrong.push_back(entry.path().string() + ": unreadable");
+      }
+    }
+    return count;
+  };
+  for (const char* folder : {"Textures", "Motifs", "Nibs"})
+    if (!fs::is_directory(Program + folder) || pictures(Program + folder) == 0)
+      wrong.push_back(std::string(folder) + ": no pictures");
+  int categories = 0;
+  if (fs::is_directory(Program + "Stamps"))
+    for (const auto& entry : fs::directory_iterator(Program + "Stamps"))
+      if (entry.is_directory()) {
+        ++categories;
+        if (pictures(entry.path()) == 0) wrong.push_back(entry.path().string() + ": no stamps");
+      }
+  if (categories < 2) wrong.push_back("Stamps: fewer than two categories");
+  EXPECT_TRUE(wrong.empty()) << "starter set:" << Join(wrong);
 }
 
 }  // namespace
