@@ -31,6 +31,7 @@
 #include <fstream>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -355,6 +356,27 @@ bool RenderEntry(const TEntry& e, const fs::path& designs, const fs::path& out, 
   return Save(image, out / e.Output, e);
 }
 
+// Files left in the rendered folders by designs since removed or renamed go,
+// so that the folders hold exactly what the list makes.
+void RemoveStale(const std::vector<TEntry>& entries, const fs::path& out) {
+  std::set<fs::path> made, folders;
+  for (const TEntry& e : entries) {
+    made.insert((out / e.Output).lexically_normal());
+    folders.insert((out / fs::path(e.Output).begin()->string()).lexically_normal());
+  }
+  std::error_code error;
+  for (const fs::path& folder : folders) {
+    if (!fs::is_directory(folder, error) || fs::is_symlink(folder, error)) continue;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+      if (entry.is_regular_file() && !made.count(entry.path().lexically_normal())) stale.push_back(entry.path());
+    for (const fs::path& file : stale) {
+      std::fprintf(stderr, "render_art: removing %s\n", file.string().c_str());
+      fs::remove(file, error);
+    }
+  }
+}
+
 // All pictures on one white page, in list order, for looking at them.
 void WriteSheet(const std::vector<QImage>& images, const std::string& file) {
   const int width = 1400, gap = 8;
@@ -395,6 +417,7 @@ int main(int argc, char** argv) {
     if (!RenderEntry(e, argv[2], argv[3], image)) ok = false;
     else shown.push_back(image);
   }
+  if (ok) RemoveStale(entries, argv[3]);
   if (argc > 4) WriteSheet(shown, argv[4]);
   return ok ? 0 : 1;
 }
