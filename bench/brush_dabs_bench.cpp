@@ -1,8 +1,8 @@
-// Dab making along a stroke: 1000 dabs of a size-100 nib, a fifth of a pixel
-// apart (so that every dab has a new position inside its pixel and is built
+// Dab making along a stroke: 1000 dabs of a nib of size 5, 25 or 100 (the
+// benchmark's argument), a fifth of a pixel apart (so that every dab has a new position inside its pixel and is built
 // anew), each made by the nib and laid over a 1400 x 320 canvas by a painter
 // that composites it with DrawOver. The reference is libmypaint drawing the
-// same round dabs (radius 50, half hardness, opaque) on its fixed tiled
+// same round dabs (radius half the size, half hardness, opaque) on its fixed tiled
 // surface, on one thread.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t CanvasWidth = 1400, CanvasHeight = 320;
 constexpr int32_t DabCount = 1000;
-constexpr int32_t NibSize = 100;
 
 // Dab I of the stroke: from x = 150 to the right in steps of 0.2 pixel, a
 // little downhill, in 16.16.
@@ -55,7 +54,7 @@ void StrokeOurs(benchmark::State& state, int32_t hardness) {
     canvas.Clear();
     Editor->SetColor(MakeRGBA(40, 90, 200, 255));
     Editor->SetNib(&nib);
-    nib.SetSize(NibSize);
+    nib.SetSize(int32_t(state.range(0)));
     if (hardness >= 0) nib.SetHardness(hardness);
     Editor->SetPainter(&painter);
     Editor->BeginSession(&canvas, &picture, TRGBA{}, nullptr);
@@ -82,7 +81,7 @@ void StrokeMyPaint(benchmark::State& state) {
   for (auto _ : state) {
     mypaint_surface_begin_atomic(surface);
     for (int32_t i = 0; i < DabCount; ++i)
-      mypaint_surface_draw_dab(surface, StrokeX(i) / 65536.0f, StrokeY(i) / 65536.0f, NibSize / 2.0f, 0.16f,
+      mypaint_surface_draw_dab(surface, StrokeX(i) / 65536.0f, StrokeY(i) / 65536.0f, float(state.range(0)) / 2.0f, 0.16f,
                                0.35f, 0.78f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     MyPaintRectangle roi;
     mypaint_surface_end_atomic(surface, &roi);
@@ -91,7 +90,8 @@ void StrokeMyPaint(benchmark::State& state) {
   mypaint_surface_unref(surface);
   state.SetItemsProcessed(state.iterations() * DabCount);
 }
-#define REFERENCE(group) BENCHMARK(StrokeMyPaint)->Name(group "/libmypaint")->Unit(benchmark::kMillisecond)
+#define REFERENCE(group) \
+  BENCHMARK(StrokeMyPaint)->Name(group "/libmypaint")->Arg(5)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)
 #else
 #define REFERENCE(group)
 #endif
@@ -105,17 +105,17 @@ void StrokeWaxCrayon(benchmark::State& s) { StrokeOurs<TWaxCrayonNib>(s, -1); }
 void StrokeChalk(benchmark::State& s) { StrokeOurs<TChalkNib>(s, -1); }
 void StrokeSpray(benchmark::State& s) { StrokeOurs<TSprayNib>(s, -1); }
 
-#define PAIR(group, function)                                              \
-  BENCHMARK(function)->Name(group "/ours")->Unit(benchmark::kMillisecond); \
+#define PAIR(group, function)                                                                         \
+  BENCHMARK(function)->Name(group "/ours")->Arg(5)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond); \
   REFERENCE(group)
 
-PAIR("StrokeRound100", StrokeRound);
-PAIR("StrokeSquare100", StrokeSquare);
-PAIR("StrokeAcrylic100", StrokeAcrylic);
-PAIR("StrokeColorTubs100", StrokeColorTubs);
-PAIR("StrokeFelt100", StrokeFelt);
-PAIR("StrokeWaxCrayon100", StrokeWaxCrayon);
-PAIR("StrokeChalk100", StrokeChalk);
-PAIR("StrokeSpray100", StrokeSpray);
+PAIR("StrokeRound", StrokeRound);
+PAIR("StrokeSquare", StrokeSquare);
+PAIR("StrokeAcrylic", StrokeAcrylic);
+PAIR("StrokeColorTubs", StrokeColorTubs);
+PAIR("StrokeFelt", StrokeFelt);
+PAIR("StrokeWaxCrayon", StrokeWaxCrayon);
+PAIR("StrokeChalk", StrokeChalk);
+PAIR("StrokeSpray", StrokeSpray);
 
 }  // namespace

@@ -4,15 +4,19 @@
 // transparent index), as screen recordings and animated banners are. Both
 // sides deliver every frame composed into a 32-bit canvas: ours through
 // TGIF::LoadGIF, giflib through DGifSlurp and a straightforward composition.
+// A check compares every composed frame of both sides once.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/support/bench_check.h"
 #include "document/formats/gif_reader.h"
+#include "raster/pixels.h"
 #include "platform/streams.h"
 
 namespace {
@@ -69,19 +73,6 @@ const Bytes& Animation() {
   return file;
 }
 
-void GifDecodeOurs(benchmark::State& state) {
-  const Bytes& file = Animation();
-  TMemoryStream stream;
-  stream.WriteBuffer(file.data(), int32_t(file.size()));
-  for (auto _ : state) {
-    stream.SetPosition(0);
-    TGIF gif;
-    gif.LoadGIF(stream);
-    benchmark::DoNotOptimize(gif.Count());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
-}
-
 struct TReader {
   const Bytes* File;
   size_t Pos;
@@ -95,38 +86,95 @@ int ReadBytes(GifFileType* gif, GifByteType* data, int size) {
   return int(n);
 }
 
+// giflib's frames, each composed over the previous one into its own 32-bit
+// picture (0xAARRGGBB, top row first); empty when the file does not open.
+std::vector<std::vector<uint32_t>> DecodeGiflib(const Bytes& file) {
+  TReader reader{&file, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, ReadBytes, &error);
+  std::vector<std::vector<uint32_t>> frames;
+  if (!gif) return frames;
+  if (DGifSlurp(gif) != GIF_OK) {
+    DGifCloseFile(gif, &error);
+    return frames;
+  }
+  const int w = gif->SWidth, h = gif->SHeight;
+  std::vector<uint32_t> canvas(size_t(w) * size_t(h), 0);
+  uint32_t colors[256] = {};
+  const ColorMapObject* global = gif->SColorMap;
+  for (int i = 0; global && i < global->ColorCount; ++i)
+    colors[i] = 0xFF000000u | uint32_t(global->Colors[i].Red) << 16 | uint32_t(global->Colors[i].Green) << 8 |
+                global->Colors[i].Blue;
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& image = gif->SavedImages[f];
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, f, &gcb);
+    const GifImageDesc& d = image.ImageDesc;
+    for (int y = 0; y < d.Height && d.Top + y < h; ++y) {
+      const GifByteType* s = image.RasterBits + size_t(y) * size_t(d.Width);
+      uint32_t* p = canvas.data() + size_t(d.Top + y) * size_t(w) + size_t(d.Left);
+      for (int x = 0; x < d.Width && d.Left + x < w; ++x)
+        if (s[x] != gcb.TransparentColor) p[x] = colors[s[x]];
+    }
+    frames.push_back(canvas);
+  }
+  DGifCloseFile(gif, &error);
+  return frames;
+}
+
+// Once: every frame of ours against giflib's, pixel for pixel.
+void CheckAgainstGiflib() {
+  if (!FirstCheck("GifDecode")) return;
+  const Bytes& file = Animation();
+  TMemoryStream stream;
+  stream.WriteBuffer(file.data(), int32_t(file.size()));
+  stream.SetPosition(0);
+  TGIF gif;
+  gif.LoadGIF(stream);
+  const auto theirs = DecodeGiflib(file);
+  if (gif.Count() != int32_t(theirs.size()) || theirs.empty()) {
+    ReportCheck("GifDecode", "FAILED: " + std::to_string(gif.Count()) + " frames against giflib's " +
+                                 std::to_string(theirs.size()));
+    return;
+  }
+  size_t differing = 0;
+  for (int32_t f = 0; f < gif.Count(); ++f) {
+    const TPixels* image = gif[f].Image;
+    if (!image || image->Width != kWidth || image->Height != kHeight) {
+      ReportCheck("GifDecode", "FAILED: frame " + std::to_string(f) + " has another size");
+      return;
+    }
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const TBGRA* p = image->PixelAt(x, y);
+        const uint32_t ours = uint32_t(p->A) << 24 | uint32_t(p->R) << 16 | uint32_t(p->G) << 8 | p->B;
+        differing += ours != theirs[size_t(f)][size_t(y) * kWidth + size_t(x)];
+      }
+  }
+  ReportCheck("GifDecode", differing == 0 ? "vs giflib: same pixels in all " + std::to_string(gif.Count()) + " frames"
+                                          : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
+}
+
+void GifDecodeOurs(benchmark::State& state) {
+  CheckAgainstGiflib();
+  const Bytes& file = Animation();
+  TMemoryStream stream;
+  stream.WriteBuffer(file.data(), int32_t(file.size()));
+  for (auto _ : state) {
+    stream.SetPosition(0);
+    TGIF gif;
+    gif.LoadGIF(stream);
+    benchmark::DoNotOptimize(gif.Count());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+
 void GifDecodeGiflib(benchmark::State& state) {
   const Bytes& file = Animation();
   for (auto _ : state) {
-    TReader reader{&file, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, ReadBytes, &error);
-    DGifSlurp(gif);
-    // Every frame composed over the previous one into its own 32-bit picture.
-    const int w = gif->SWidth, h = gif->SHeight;
-    std::vector<uint32_t> canvas(size_t(w) * size_t(h), 0);
-    std::vector<std::vector<uint32_t>> frames;
-    uint32_t colors[256] = {};
-    const ColorMapObject* global = gif->SColorMap;
-    for (int i = 0; global && i < global->ColorCount; ++i)
-      colors[i] = 0xFF000000u | uint32_t(global->Colors[i].Red) << 16 |
-                  uint32_t(global->Colors[i].Green) << 8 | global->Colors[i].Blue;
-    for (int f = 0; f < gif->ImageCount; ++f) {
-      const SavedImage& image = gif->SavedImages[f];
-      GraphicsControlBlock gcb{};
-      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-      DGifSavedExtensionToGCB(gif, f, &gcb);
-      const GifImageDesc& d = image.ImageDesc;
-      for (int y = 0; y < d.Height && d.Top + y < h; ++y) {
-        const GifByteType* s = image.RasterBits + size_t(y) * size_t(d.Width);
-        uint32_t* p = canvas.data() + size_t(d.Top + y) * size_t(w) + size_t(d.Left);
-        for (int x = 0; x < d.Width && d.Left + x < w; ++x)
-          if (s[x] != gcb.TransparentColor) p[x] = colors[s[x]];
-      }
-      frames.push_back(canvas);
-    }
+    auto frames = DecodeGiflib(file);
     benchmark::DoNotOptimize(frames.size());
-    DGifCloseFile(gif, &error);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }

@@ -1,6 +1,14 @@
-// JPEG decoding against libjpeg-turbo and stb_image at 4000 x 3000: a
-// baseline 4:2:0 file and a progressive one, both encoded at start-up by
-// libjpeg from a synthetic photo-like picture (quality 90).
+// JPEG decoding against libjpeg-turbo and stb_image at 4000 x 3000, over
+// files encoded at start-up by libjpeg from a synthetic photo-like picture
+// (quality 90): baseline 4:2:0, 4:2:2 and 4:4:4, grey, 4:2:0 with a restart
+// interval every row of blocks, and progressive 4:2:0.
+//
+// Equal work: every side decodes into a fresh buffer each time, as opening a
+// file does. libjpeg-turbo writes the same 32-bit blue-green-red-alpha layout
+// as ours and upsamples chroma the same way (by repeating samples,
+// do_fancy_upsampling off), with the accurate integer transform; the check
+// gives the largest channel difference between its pixels and ours. stb_image
+// writes 24-bit red-green-blue with its own upsampling (not compared).
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 
@@ -9,12 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "bench/support/bench_check.h"
 #include "document/formats/jpeg_decoder.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -48,7 +58,21 @@ Bytes PhotoPixels() {
   return p;
 }
 
-Bytes Encode(const Bytes& pixels, bool progressive) {
+// One test file: how it is encoded.
+struct TKind {
+  const char* Name;
+  int H, V;          // luma sampling factors (chroma 1 x 1); 0 for grey
+  bool Progressive;
+  int RestartRows;   // restart marker every that many block rows; 0 none
+};
+
+const TKind Kinds[] = {
+    {"baseline420", 2, 2, false, 0}, {"baseline422", 2, 1, false, 0}, {"baseline444", 1, 1, false, 0},
+    {"grey", 0, 0, false, 0},        {"restart420", 2, 2, false, 1},  {"progressive", 2, 2, true, 0},
+};
+constexpr size_t KindCount = sizeof Kinds / sizeof Kinds[0];
+
+Bytes Encode(const Bytes& pixels, const TKind& kind) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -62,7 +86,14 @@ Bytes Encode(const Bytes& pixels, bool progressive) {
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);  // YCbCr 4:2:0
   jpeg_set_quality(&c, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
+  if (kind.H == 0) {
+    jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+  } else {
+    c.comp_info[0].h_samp_factor = kind.H;
+    c.comp_info[0].v_samp_factor = kind.V;
+  }
+  c.restart_in_rows = kind.RestartRows;
+  if (kind.Progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(&pixels[size_t(c.next_scanline) * kWidth * 3]);
@@ -75,52 +106,103 @@ Bytes Encode(const Bytes& pixels, bool progressive) {
   return file;
 }
 
-const Bytes& File(bool progressive) {
-  static const Bytes pixels = PhotoPixels();
-  static const Bytes baseline = Encode(pixels, false);
-  static const Bytes prog = Encode(pixels, true);
-  return progressive ? prog : baseline;
+const Bytes& File(size_t kind) {
+  static const std::vector<Bytes> files = [] {
+    const Bytes pixels = PhotoPixels();
+    std::vector<Bytes> all;
+    for (const TKind& k : Kinds) all.push_back(Encode(pixels, k));
+    return all;
+  }();
+  return files[kind];
 }
 
-void DecodeOurs(benchmark::State& state, bool progressive) {
-  const Bytes& file = File(progressive);
+// libjpeg-turbo into Out (kWidth x kHeight x 4, top row first), laid out
+// and upsampled as ours; false when it fails.
+bool DecodeLibjpegInto(const Bytes& file, uint8_t* out) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
+  if (jpeg_read_header(&d, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&d);
+    return false;
+  }
+  d.out_color_space = JCS_EXT_BGRA;
+  d.do_fancy_upsampling = FALSE;
+  d.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&d);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = out + size_t(d.output_scanline) * kWidth * 4;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return true;
+}
+
+// Once per file: the largest channel difference between libjpeg-turbo's
+// pixels and ours.
+void CheckAgainstLibjpeg(size_t kind) {
+  const std::string group = std::string("JpegDecode/") + Kinds[kind].Name;
+  if (!FirstCheck(group)) return;
+  const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
-  TPixels pixels;
+  stream.SetPosition(0);
+  TPixels ours;
+  LoadJPegPixels(stream, ours);
+  Bytes theirs(size_t(kWidth) * kHeight * 4);
+  if (!DecodeLibjpegInto(file, theirs.data()) || ours.Width != kWidth || ours.Height != kHeight) {
+    ReportCheck(group, "FAILED: a side did not decode");
+    return;
+  }
+  int largest = 0;
+  size_t differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* a = ours.ScanLine(y);
+    const uint8_t* b = theirs.data() + size_t(y) * kWidth * 4;
+    for (int i = 0; i < kWidth * 4; ++i) {
+      const int d = std::abs(int(a[i]) - int(b[i]));
+      differing += d != 0;
+      largest = std::max(largest, d);
+    }
+  }
+  char text[120];
+  std::snprintf(text, sizeof text, "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ", largest,
+                100.0 * double(differing) / (double(kWidth) * kHeight * 4));
+  ReportCheck(group, text);
+}
+
+void DecodeOurs(benchmark::State& state, size_t kind) {
+  CheckAgainstLibjpeg(kind);
+  const Bytes& file = File(kind);
+  TMemoryStream stream;
+  stream.WriteBuffer(file.data(), int32_t(file.size()));
   for (auto _ : state) {
     stream.SetPosition(0);
+    TPixels pixels;
     LoadJPegPixels(stream, pixels);
     benchmark::DoNotOptimize(pixels.ScanLine(0));
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
-// libjpeg's defaults: the accurate integer transform, smooth upsampling.
-void DecodeLibjpeg(benchmark::State& state, bool progressive) {
-  const Bytes& file = File(progressive);
-  Bytes pixels(size_t(kWidth) * kHeight * 3);
+void DecodeLibjpeg(benchmark::State& state, size_t kind) {
+  const Bytes& file = File(kind);
   for (auto _ : state) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&d);
-    while (d.output_scanline < d.output_height) {
-      JSAMPROW row = &pixels[size_t(d.output_scanline) * kWidth * 3];
-      jpeg_read_scanlines(&d, &row, 1);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(kWidth) * kHeight * 4]);
+    if (!DecodeLibjpegInto(file, pixels.get())) {
+      state.SkipWithError("libjpeg-turbo failed");
+      return;
     }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
-void DecodeStb(benchmark::State& state, bool progressive) {
-  const Bytes& file = File(progressive);
+void DecodeStb(benchmark::State& state, size_t kind) {
+  const Bytes& file = File(kind);
   for (auto _ : state) {
     int w, h, n;
     stbi_uc* p = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 3);
@@ -131,17 +213,17 @@ void DecodeStb(benchmark::State& state, bool progressive) {
     benchmark::DoNotOptimize(p);
     stbi_image_free(p);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
 int Register() {
-  for (bool progressive : {false, true}) {
-    std::string name = progressive ? "progressive" : "baseline420";
-    benchmark::RegisterBenchmark(("JpegDecode/ours/" + name).c_str(), DecodeOurs, progressive)
+  for (size_t kind = 0; kind < KindCount; ++kind) {
+    const std::string name = Kinds[kind].Name;
+    benchmark::RegisterBenchmark(("JpegDecode/ours/" + name).c_str(), DecodeOurs, kind)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("JpegDecode/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, progressive)
+    benchmark::RegisterBenchmark(("JpegDecode/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("JpegDecode/stb_image/" + name).c_str(), DecodeStb, progressive)
+    benchmark::RegisterBenchmark(("JpegDecode/stb_image/" + name).c_str(), DecodeStb, kind)
         ->Unit(benchmark::kMillisecond);
   }
   return 0;

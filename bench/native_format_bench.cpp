@@ -1,7 +1,8 @@
 // Saving and loading a compressed native document of 100 frames of 256 x 256
 // against zlib alone deflating and inflating the same pixel bytes, frame by
 // frame at the same level: the limit of the format, whose compressed
-// pictures are deflate streams of the pixels plus a 54-byte header.
+// pictures are deflate streams of the pixels plus a 54-byte header. The
+// load's reference builds a picture per frame too.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -113,16 +114,21 @@ void NativeLoadOurs(benchmark::State& state) {
   }
 }
 
+// Inflates every frame into a new picture of its own and keeps them all, as
+// a load builds its frames.
 void NativeLoadZlib(benchmark::State& state) {
   std::vector<std::vector<uint8_t>> packed;
   for (const auto& frame : FramePixels()) packed.push_back(Deflate(frame));
-  std::vector<uint8_t> out(size_t(kSize) * kSize * 4);
   for (auto _ : state) {
+    std::vector<std::unique_ptr<TPixels>> frames;
+    frames.reserve(packed.size());
     for (const auto& frame : packed) {
-      uLongf size = uLongf(out.size());
-      uncompress(out.data(), &size, frame.data(), uLong(frame.size()));
-      benchmark::DoNotOptimize(out.data());
+      auto picture = std::make_unique<TPixels>(kSize, kSize);
+      uLongf size = uLongf(picture->Bits.Size);
+      uncompress(picture->Bits.Memory, &size, frame.data(), uLong(frame.size()));
+      frames.push_back(std::move(picture));
     }
+    benchmark::DoNotOptimize(frames.data());
   }
 }
 

@@ -1,7 +1,8 @@
 // The picture writers against the libraries a program would otherwise use:
 // GIF encoding of a 100-frame animation against giflib's encoder (the whole
-// writer, its LZW stage alone, and a many-coloured animation that both sides
-// must quantise), PNG encoding of a document frame against libpng, and JPEG
+// writer against giflib writing the same frame rectangles and tables, read
+// back from our file; the LZW stage alone; and a many-coloured animation that
+// both sides must quantise), PNG encoding of a document frame against libpng, and JPEG
 // encoding of the same frame against libjpeg-turbo.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -173,10 +174,67 @@ void GifEncodeOurs(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
+struct TGifSource {
+  const Bytes* File;
+  size_t Pos;
+};
+
+int ReadGif(GifFileType* gif, GifByteType* data, int size) {
+  auto* r = static_cast<TGifSource*>(gif->UserData);
+  const size_t n = std::min(size_t(size), r->File->size() - r->Pos);
+  std::memcpy(data, r->File->data() + r->Pos, n);
+  r->Pos += n;
+  return int(n);
+}
+
+// giflib writing the frame rectangles, colour tables and control extensions
+// of Saved (our file read back) again, so that both sides write the same
+// pictures.
+size_t ReencodeGiflib(GifFileType* saved, Bytes& out) {
+  out.clear();
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, saved->SWidth, saved->SHeight, saved->SColorResolution, saved->SBackGroundColor,
+                    saved->SColorMap);
+  const uint8_t loop[3] = {1, 0, 0};
+  EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+  EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+  EGifPutExtensionBlock(gif, 3, loop);
+  EGifPutExtensionTrailer(gif);
+  for (int f = 0; f < saved->ImageCount; ++f) {
+    const SavedImage& image = saved->SavedImages[f];
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(saved, f, &gcb);
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    const GifImageDesc& d = image.ImageDesc;
+    EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, false, d.ColorMap);
+    EGifPutLine(gif, image.RasterBits, d.Width * d.Height);
+  }
+  EGifCloseFile(gif, &error);
+  return out.size();
+}
+
 void GifEncodeGiflib(benchmark::State& state) {
-  const TIndexed indexed = Index(Sprites());
+  // Our file, read back by giflib outside the timing.
+  const auto image = MakeImage(Sprites());
+  TMemoryStream ours;
+  WriteGIF(*image, ours);
+  const Bytes file(ours.Memory(), ours.Memory() + ours.GetSize());
+  TGifSource source{&file, 0};
+  int error = 0;
+  GifFileType* saved = DGifOpen(&source, ReadGif, &error);
+  if (!saved || DGifSlurp(saved) != GIF_OK) {
+    if (saved) DGifCloseFile(saved, &error);
+    state.SkipWithError("giflib cannot read our file");
+    return;
+  }
   Bytes out;
-  for (auto _ : state) EncodeGiflib(indexed.Frames, indexed.Colors.data(), kWidth, kHeight, out);
+  for (auto _ : state) ReencodeGiflib(saved, out);
+  DGifCloseFile(saved, &error);
   state.counters["bytes"] = double(out.size());
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }

@@ -39,6 +39,8 @@ bool SameRGB(TRGBA a, TRGBA b) { return a.R == b.R && a.G == b.G && a.B == b.B; 
 // ---------------------------------------------------------------------------
 // TColorBox
 
+constinit const TControlClass TColorBox::Class{"TColorBox", &TWidget::Class, NewControl<TColorBox>};
+
 TColorBox::TColorBox(TComponent* owner) : TWidget(owner) {
   Activation = waNoActivate;
   if (ColorBoxList) {

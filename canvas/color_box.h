@@ -25,6 +25,7 @@ class TColorBox : public TWidget {
  public:
   // Registers with ColorBoxList and takes its model; starts opaque red.
   explicit TColorBox(TComponent* owner);
+  static const TControlClass Class;
   // Unregisters while ColorBoxList still exists.
   ~TColorBox() override;
 

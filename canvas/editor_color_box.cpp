@@ -19,6 +19,9 @@ class TFlagScope {
 
 }  // namespace
 
+constinit const TControlClass TEditorColorBox::Class{"TEditorColorBox", &TColorBox::Class,
+                                                    NewControl<TEditorColorBox>};
+
 TEditorColorBox::TEditorColorBox(TComponent* owner) : TColorBox(owner) {
   if (!Editor) return;
   {

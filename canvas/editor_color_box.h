@@ -10,6 +10,7 @@
 class TEditorColorBox : public TColorBox {
  public:
   explicit TEditorColorBox(TComponent* owner);
+  static const TControlClass Class;
   ~TEditorColorBox() override;
 
   void DoChange() override;

@@ -19,6 +19,8 @@ int32_t MulDivClamped(int64_t a, int64_t b, int64_t c) {
 
 }  // namespace
 
+constinit const TControlClass TZoomBox::Class{"TZoomBox", &TWidget::Class, NewControl<TZoomBox>};
+
 TZoomBox::TZoomBox(TComponent* owner) : TWidget(owner) {
   Thumbnail = new TPixels();
   if (Area) {

@@ -15,6 +15,7 @@ class TPixels;
 class TZoomBox : public TWidget {
  public:
   explicit TZoomBox(TComponent* owner);
+  static const TControlClass Class;
   ~TZoomBox() override;
 
   void PaintClient(TPixels* pixels) override;

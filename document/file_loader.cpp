@@ -6,18 +6,14 @@
 
 #include "document/document_changes.h"
 #include "document/file_types.h"
-#include "document/formats/ani_reader.h"
-#include "document/formats/ani_writer.h"
-#include "document/formats/gif_reader.h"
-#include "document/formats/gif_writer.h"
+#include "document/formats/animation_frame.h"
+#include "document/formats/bmp_alpha.h"
 #include "document/formats/ico_writer.h"
-#include "document/formats/jpeg_decoder.h"
-#include "document/formats/jpeg_encoder.h"
-#include "document/formats/tga_reader.h"
-#include "document/formats/tga_writer.h"
 #include "document/image_defaults.h"
 #include "document/image_list.h"
+#include "document/load_progress.h"
 #include "document/native_format.h"
+#include "document/picture_kinds.h"
 #include "document/safe_file_save.h"
 #include "foundation/messages.h"
 #include "foundation/txt_consts.h"
@@ -58,6 +54,14 @@ void CheckStoredSize(TStream& stream) {
   CheckPictureSize(w, ht);
 }
 
+// The file's name as the progress dialog's caption shows it: without its
+// folder, and without "%", which the caption keeps for the percentage.
+std::string ShownName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::erase(name, '%');
+  return name;
+}
+
 // The same limits as opening a document, for a picture taken from a file.
 void CheckPictureOf(const TGraphic& picture) { CheckPictureSize(picture.GetWidth(), picture.GetHeight()); }
 
@@ -72,43 +76,9 @@ void Guarded(TRead&& read) {
 
 // Reads one picture of Kind through its loader; the caller owns the result.
 std::unique_ptr<TGraphic> ReadSinglePicture(TFileKind kind, TStream& stream) {
-  switch (kind) {
-    case fkBMP:
-      return LoadBitmap(stream);
-    case fkDIB:
-      return LoadDIB(stream);
-    case fkJPEG:
-      return LoadJPEG(stream);
-    case fkMetafile:
-      return LoadMetafile(stream);
-    case fkTGA:
-      return LoadTGA(stream);
-    case fkPNG:
-      return LoadPNG(stream);
-    default:
-      RaiseLoadFormatError(std::string());
-  }
-}
-
-bool IsMultiPictureKind(TFileKind kind) {
-  return kind == fkGIF || kind == fkICO || kind == fkCUR || kind == fkANI;
-}
-
-bool IsNativeKind(TFileKind kind) { return kind == fkPVX || kind == fkQVF || kind == fkIMP; }
-
-// Reads the frames of a GIF, icon, cursor or animated cursor file.
-std::unique_ptr<TAnimationFrameList> ReadAnimation(TFileKind kind, TStream& stream, bool firstOnly) {
-  if (kind == fkGIF) {
-    auto gif = std::make_unique<TGIF>();
-    gif->LoadGIF(stream);
-    return gif;
-  }
-  auto ani = std::make_unique<TANI>();
-  if (kind == fkANI)
-    ani->LoadANI(stream);
-  else
-    ani->LoadIconDirectory(stream, firstOnly);
-  return ani;
+  const TPictureKind& row = PictureKindOf(kind);
+  if (!row.ReadPicture) RaiseLoadFormatError(std::string());
+  return row.ReadPicture(stream);
 }
 
 void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index) {
@@ -139,7 +109,7 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
 
 // One document of one phase with a frame per source picture.
 void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
-  std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, options.IsFirstOnly);
+  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, options.IsFirstOnly);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, false, nfBlank);
@@ -166,14 +136,20 @@ void ImportQVW(TImages& list, TStream& stream, const TLoadOptions& options) {
 
 // Reads the file into List at Options.ImageIndex by its kind.
 void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
-  if (IsNativeKind(kind))
-    list.LoadFromStream(stream, options);
-  else if (kind == fkQVW)
-    ImportQVW(list, stream, options);
-  else if (IsMultiPictureKind(kind))
-    ImportMulti(list, kind, stream, options);
-  else
-    ImportSingle(list, kind, stream, options);
+  switch (PictureKindOf(kind).Reading) {
+    case TKindReading::Native:
+      list.LoadFromStream(stream, options);
+      break;
+    case TKindReading::Legacy:
+      ImportQVW(list, stream, options);
+      break;
+    case TKindReading::Frames:
+      ImportMulti(list, kind, stream, options);
+      break;
+    case TKindReading::Picture:
+      ImportSingle(list, kind, stream, options);
+      break;
+  }
 }
 
 std::unique_ptr<TImages> LoadAsImageList(TFileKind kind, TStream& stream, bool firstOnly) {
@@ -193,79 +169,10 @@ TImage* SavedImage(const TImages& list) {
   RaiseError(txtNothingSelected, std::string());
 }
 
-// The frame a one-picture save writes: the current frame of the current phase.
-TFrame* SavedFrame(const TImage& image) {
-  if (const TPhase* phase = CurrentPhaseOf(image)) {
-    if (phase->CurrentFrame) return phase->CurrentFrame;
-    const TRangeSelection& s = phase->FrameSelection;
-    if (s.Count > 0 && s.Current >= 0 && s.Current < phase->GetFrameCount())
-      return phase->GetFrame(s.Current);
-  }
-  RaiseError(txtNothingSelected, std::string());
-}
-
-// The frame's picture over its paper picture and paper colour, opaque.
-std::unique_ptr<TPixels> FlattenedPicture(const TFrame& frame) {
-  std::unique_ptr<TPixels> p(frame.ComposePicture());
-  p->FlattenRect(p->Bounds, frame.PaperColor);
-  return p;
-}
-
-void WritePNG(const TFrame& frame, TStream& stream) {
-  TPNGImage png;
-  if (ImageDefaults.IsPNGAlphaChannel) {
-    AssignPixelsToPNG(*frame.Picture, png);
-  } else {
-    // Without alpha the transparent parts show the paper, as on the canvas.
-    const std::unique_ptr<TPixels> flat = FlattenedPicture(frame);
-    png.InitTrueColor(flat->Width, flat->Height, false);
-    for (int32_t y = 0; y < flat->Height; ++y) {
-      const uint8_t* s = flat->ScanLine(y);
-      uint8_t* d = png.RowAddress(y);
-      for (int32_t x = 0; x < flat->Width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
-    }
-  }
-  png.SaveToStream(stream);
-}
-
-bool HasWriter(TFileKind kind) {
-  return kind == fkICO || kind == fkCUR || kind == fkANI || kind == fkGIF || kind == fkPNG || kind == fkBMP ||
-         kind == fkDIB || kind == fkTGA || kind == fkJPEG;
-}
-
-// Writes the current phase or frame of Image in the picture format Kind.
-void WritePicture(TFileKind kind, TImage& image, TStream& stream) {
-  switch (kind) {
-    case fkICO:
-    case fkCUR:
-      WriteICO(image, stream, kind == fkCUR);
-      break;
-    case fkANI:
-      WriteANI(image, stream);
-      break;
-    case fkGIF:
-      WriteGIF(image, stream);
-      break;
-    case fkJPEG:
-      WriteJPEG(*FlattenedPicture(*SavedFrame(image)), ImageDefaults.JPegQuality, stream);
-      break;
-    case fkPNG:
-      WritePNG(*SavedFrame(image), stream);
-      break;
-    case fkBMP:
-    case fkDIB:
-      SavedFrame(image)->Picture->SaveToStream(stream);
-      break;
-    case fkTGA:
-      WriteTGA(*SavedFrame(image)->Picture, stream);
-      break;
-  }
-}
-
 // Raises the nothing-selected error before any file is touched when the
 // save has nothing to write.
 void CheckSavedContent(TFileKind kind, const TImage& image) {
-  if (IsMultiPictureKind(kind)) {
+  if (PictureKindOf(kind).IsMultiPicture()) {
     if (!CurrentPhaseOf(image)) RaiseError(txtNothingSelected, std::string());
   } else {
     SavedFrame(image);
@@ -276,7 +183,7 @@ void CheckSavedContent(TFileKind kind, const TImage& image) {
 // document may take the file's name and count as saved.
 bool HoldsWholeImage(TFileKind kind, const TImage& image) {
   if (image.GetPhaseCount() != 1) return false;
-  return IsMultiPictureKind(kind) || image.GetPhase(0)->GetFrameCount() == 1;
+  return PictureKindOf(kind).IsMultiPicture() || image.GetPhase(0)->GetFrameCount() == 1;
 }
 
 }  // namespace
@@ -298,7 +205,8 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
     const std::string path = FullPath(fileName);
     const int32_t n0 = GetImageCount();
     Guarded([&] {
-      TFileStream stream(path, fmOpenRead);
+      TFileStream file(path, fmOpenRead);
+      TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
       ReadInto(*this, FileTypes[k].Kind, stream, options);
     });
     const int32_t added = GetImageCount() - n0;
@@ -324,7 +232,8 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
     const std::string path = FullPath(fileName);
     // The content is made in memory and written whole beside the old file,
     // which it replaces only when everything is on the disk.
-    if (IsNativeKind(kind)) {
+    const TPictureKind& row = PictureKindOf(kind);
+    if (row.IsNative()) {
       TSaveOptions options;
       InitSaveOptions(options);
       options.ImageFirst = ImageSelection.First;
@@ -341,8 +250,8 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
       TImage* image = SavedImage(*this);
       CheckSavedContent(kind, *image);
       // No writer for this kind: say so rather than report a save that wrote nothing.
-      if (!HasWriter(kind)) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
-      SaveFileSafely(path, [&](TStream& file) { WritePicture(kind, *image, file); });
+      if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
+      SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file); });
       // A file with only part of the document is an export: the document keeps
       // its own name and its modified mark, so closing still offers to save it.
       if (HoldsWholeImage(kind, *image)) {
@@ -362,6 +271,7 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
 std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
   // The picture limit is said before the DIB reader meets its own, larger one.
   CheckStoredSize(stream);
+  if (std::unique_ptr<TDIB> alpha = ReadAlphaBMP(stream)) return alpha;
   auto dib = std::make_unique<TDIB>();
   dib->LoadFromStream(stream);
   return dib;
@@ -400,7 +310,7 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
 
 // A copy of the first record's picture of a multi-picture file; nil without one.
 std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
-  std::unique_ptr<TAnimationFrameList> frames = ReadAnimation(kind, stream, true);
+  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true);
   if (frames->Count() == 0) return nullptr;
   TAnimationFrame record;
   frames->GetFrame(0, record);
@@ -430,52 +340,18 @@ namespace {
 
 // The whole file by its kind's loader: a document list or a graphic.
 std::unique_ptr<TObject> LoadStreamAsImages(TFileKind kind, TStream& stream) {
-  switch (kind) {
-    case fkPVX:
-    case fkQVF:
-    case fkIMP:
-      return LoadNativeAsImages(stream);
-    case fkQVW:
-      return LoadQVWAsImages(stream);
-    case fkGIF:
-      return LoadGIFAsImages(stream);
-    case fkICO:
-      return LoadICOAsImages(stream);
-    case fkCUR:
-      return LoadCURAsImages(stream);
-    case fkANI:
-      return LoadANIAsImages(stream);
-    default: {
-      std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
-      CheckPictureOf(*picture);
-      return picture;
-    }
-  }
+  if (const auto load = PictureKindOf(kind).LoadAsImages) return load(stream);
+  std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+  CheckPictureOf(*picture);
+  return picture;
 }
 
 // The first picture by its kind's loader.
 std::unique_ptr<TGraphic> LoadStreamFirstPicture(TFileKind kind, TStream& stream) {
-  switch (kind) {
-    case fkPVX:
-    case fkQVF:
-    case fkIMP:
-      return LoadNativeFirstFrame(stream);
-    case fkQVW:
-      return LoadQVWFirstFrame(stream);
-    case fkGIF:
-      return LoadGIFFirstFrame(stream);
-    case fkICO:
-      return LoadICOFirstFrame(stream);
-    case fkCUR:
-      return LoadCURFirstFrame(stream);
-    case fkANI:
-      return LoadANIFirstFrame(stream);
-    default: {
-      std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
-      CheckPictureOf(*picture);
-      return picture;
-    }
-  }
+  if (const auto load = PictureKindOf(kind).LoadFirstFrame) return load(stream);
+  std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+  CheckPictureOf(*picture);
+  return picture;
 }
 
 TObject* ReadFileAsImages(const std::string& fileName) {

@@ -267,7 +267,42 @@
   X(txtFileDamaged, "The file \"%\" is damaged; what could be read of it is open, and saving writes it as it is now:") \
   X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
   X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
-  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")
+  X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")          \
+  /* Docks and tool boxes */                                                         \
+  X(txtDockThingNoControl, "TDockThing.Create (Control=nil)")                        \
+  X(txtAssociationIdOutOfRange, "The tool-box association id % lies outside 0..15.") \
+  X(txtAssociationBrushes, "Brushes")                                                \
+  X(txtAssociationOrganizer, "Picture organizer")                                    \
+  X(txtAssociationPalette, "Palette")                                                \
+  X(txtAssociationStamps, "Stamps")                                                  \
+  X(txtAssociationZoomSettings, "Zoom settings")                                     \
+  X(txtAssociationText, "Text options")                                              \
+  X(txtAssociationBump, "Paper texture options")                                     \
+  X(txtAssociationMotif, "Motif options")                                            \
+  /* File dialogs with the picture preview */                                        \
+  X(txtFileDialogLookIn, "Look &in:")                                                \
+  X(txtFileDialogFileName, "File &name:")                                            \
+  X(txtFileDialogFileType, "Files of &type:")                                        \
+  X(txtFileDialogOpen, "&Open")                                                      \
+  X(txtFileDialogSave, "&Save")                                                      \
+  X(txtFileDialogCancel, "Cancel")                                                   \
+  X(txtFileDialogPreview, "&Preview: %")                                             \
+  X(txtFileDialogCannotPreview, "cannot preview")                                    \
+  X(txtProgressOpen, "Opening % (%)")                                                \
+  /* Colour controls */                                                              \
+  X(txtChooserRed, "R:")                                                             \
+  X(txtChooserGreen, "G:")                                                           \
+  X(txtChooserBlue, "B:")                                                            \
+  X(txtChooserHue, "H:")                                                             \
+  X(txtChooserSaturation, "S:")                                                      \
+  X(txtChooserValue, "V:")                                                           \
+  X(txtChooserClose, "Close")                                                        \
+  X(txtDesignShapeNo, "Shape:")                                                      \
+  X(txtDesignRandomShape, "New")                                                     \
+  X(txtDesignLogoSize, "Size:")                                                      \
+  /* Splash and About windows */                                                     \
+  X(txtProgramDescription, "Painting for pictures, icons, cursors and animated cursors") \
+  X(txtAboutCaption, "About Pictavo")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

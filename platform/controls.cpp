@@ -354,6 +354,9 @@ void TControl::WndProc(TMessage& message) {
     return;
   }
   switch (message.Msg) {
+    case CM_HITTEST:
+      message.Result = HTCLIENT;
+      return;
     case CM_MOUSEWHEEL: {
       TPoint pos = LParamToPoint(message.LParam);
       message.Result = 0;
@@ -466,8 +469,11 @@ TControl* TWinControl::ControlAtPos(const TPoint& pos, bool allowDisabled, bool 
     if (windowed && !allowWinControls) continue;
     if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
     if (pos.X >= c->Left() && pos.X < c->Left() + c->Width() && pos.Y >= c->Top() &&
-        pos.Y < c->Top() + c->Height())
+        pos.Y < c->Top() + c->Height()) {
+      if (!windowed && c->Perform(CM_HITTEST, 0, PointToLParam({pos.X - c->Left(), pos.Y - c->Top()})) == 0)
+        continue;
       return c;
+    }
   }
   return nullptr;
 }

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -59,6 +61,49 @@ QString FolderOf(const std::string& fileName) {
   if (fileName.empty()) return QString();
   return QFileInfo(ToQt(fileName)).absolutePath();
 }
+
+// Lays a control of the program beside the dialog's file list: its window
+// becomes a child of a box in the dialog's grid and follows that box's size.
+class TExtraPaneHost : public QObject {
+ public:
+  TExtraPaneHost(QFileDialog& dialog, TWinControl* pane, int32_t width) : Pane(pane) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!Pane || !grid) {
+      Pane = nullptr;
+      return;
+    }
+    Box = new QWidget(&dialog);
+    Box->setObjectName(QStringLiteral("previewBox"));
+    Box->setMinimumWidth(width);
+    grid->addWidget(Box, 0, grid->columnCount(), grid->rowCount(), 1);
+    Box->installEventFilter(this);
+    Pane->SetVisible(true);
+    QWidget* window = QtWidget(Pane);
+    if (!window) return;
+    window->setParent(Box, Qt::Widget);
+    Pane->SetBounds(0, 0, Box->width(), Box->height());
+    window->show();
+  }
+  ~TExtraPaneHost() override { Release(); }
+  // Takes the pane's window out of the dialog before the dialog goes.
+  void Release() {
+    if (!Pane) return;
+    if (Box) Box->removeEventFilter(this);
+    if (Pane->HandleAllocated()) Pane->DestroyHandle();
+    Pane->SetVisible(false);
+    Pane = nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (Pane && watched == Box && event->type() == QEvent::Resize) Pane->SetBounds(0, 0, Box->width(), Box->height());
+    return false;
+  }
+
+ private:
+  TWinControl* Pane = nullptr;
+  QWidget* Box = nullptr;
+};
 
 bool RunFileDialog(TOpenDialog& dialog) {
   bool save = dialog.IsSaveDialog();
@@ -116,14 +161,49 @@ bool RunFileDialog(TOpenDialog& dialog) {
   QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
+  auto label = [&box](QFileDialog::DialogLabel which, const std::string& text) {
+    if (!text.empty()) box.setLabelText(which, ToQt(text));
+  };
+  label(QFileDialog::LookIn, dialog.LookInLabel);
+  label(QFileDialog::FileName, dialog.FileNameLabel);
+  label(QFileDialog::FileType, dialog.FileTypeLabel);
+  label(QFileDialog::Accept, dialog.AcceptLabel);
+  label(QFileDialog::Reject, dialog.RejectLabel);
+  TExtraPaneHost host(box, dialog.ExtraPane, dialog.ExtraPaneWidth);
+  QObject::connect(&box, &QFileDialog::currentChanged, [&dialog](const QString& path) {
+    dialog.CurrentFile = path.toStdString();
+    dialog.DoSelectionChange();
+  });
   struct TTypedNameReset {
     TOpenDialog& Dialog;
     ~TTypedNameReset() {
       Dialog.TypedNameGetter = nullptr;
       Dialog.TypedNameSetter = nullptr;
+      Dialog.CurrentFile.clear();
     }
   } reset{dialog};
-  if (box.exec() != QDialog::Accepted) return false;
+  dialog.CurrentFile.clear();
+  int result;
+  {
+    // Shown once the dialog's loop runs, so that the pane has its room.
+    bool shown = false;
+    QMetaObject::invokeMethod(
+        &box,
+        [&dialog, &shown] {
+          shown = true;
+          dialog.DoShow();
+        },
+        Qt::QueuedConnection);
+    try {
+      result = box.exec();
+    } catch (...) {
+      if (shown) dialog.DoClose();
+      throw;
+    }
+    if (shown) dialog.DoClose();
+  }
+  host.Release();
+  if (result != QDialog::Accepted) return false;
   QStringList chosen = box.selectedFiles();
   if (chosen.isEmpty()) return false;
   dialog.Files.clear();
@@ -224,7 +304,15 @@ bool TOpenDialog::Execute() {
   bool accepted = false;
   if (FileDialogResponder) {
     Files.clear();
-    accepted = FileDialogResponder(*this);
+    CurrentFile.clear();
+    DoShow();
+    try {
+      accepted = FileDialogResponder(*this);
+    } catch (...) {
+      DoClose();
+      throw;
+    }
+    DoClose();
     if (accepted && Files.empty() && !FileName.empty()) Files.push_back(FileName);
     if (accepted && Files.empty()) accepted = false;
   } else if (!IsOffscreen()) {
@@ -249,6 +337,18 @@ void TOpenDialog::SetTypedName(const std::string& typed) {
   }
   size_t slash = FileName.find_last_of('/');
   FileName = (slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1)) + typed;
+}
+
+void TOpenDialog::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TOpenDialog::DoSelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TOpenDialog::DoClose() {
+  if (OnClose) OnClose(this);
 }
 
 TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}

@@ -86,6 +86,24 @@ class TOpenDialog : public TComponent {
   std::function<std::string()> TypedNameGetter;
   std::function<void(const std::string&)> TypedNameSetter;
 
+  // Notifications while the dialog is up; the running dialog (or a
+  // responder, standing in for it) calls them: DoShow once it is on the
+  // screen, DoSelectionChange whenever the highlighted entry changes (its
+  // full path in CurrentFile, '' for none), DoClose when it goes.
+  virtual void DoShow();
+  virtual void DoSelectionChange();
+  virtual void DoClose();
+  TNotifyEvent OnShow;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnClose;
+  std::string CurrentFile;
+  // A control of the program laid beside the file list while the dialog
+  // runs (the preview); nil: none. Kept sized to the room it is given.
+  TWinControl* ExtraPane = nullptr;
+  int32_t ExtraPaneWidth = 200;
+  // The dialog's labels and button texts; empty ones keep the standard text.
+  std::string LookInLabel, FileNameLabel, FileTypeLabel, AcceptLabel, RejectLabel;
+
  protected:
   std::string ClassName() const override { return "TOpenDialog"; }
 };

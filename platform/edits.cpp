@@ -142,7 +142,13 @@ void TCustomEdit::ReplaceSelection(const std::u32string& insert) {
   int32_t start = std::min(SelStart(), static_cast<int32_t>(text.size()));
   std::u32string piece = insert;
   if (!FMultiLine) piece.erase(std::remove_if(piece.begin(), piece.end(), [](char32_t c) { return c == U'\n' || c == U'\r'; }), piece.end());
-  text.replace(static_cast<size_t>(start), static_cast<size_t>(SelLength()), piece);
+  const size_t replaced = std::min(static_cast<size_t>(SelLength()), text.size() - static_cast<size_t>(start));
+  if (MaxLength > 0) {
+    const size_t kept = text.size() - replaced;
+    const size_t room = kept < size_t(MaxLength) ? size_t(MaxLength) - kept : 0;
+    if (piece.size() > room) piece.resize(room);
+  }
+  text.replace(static_cast<size_t>(start), replaced, piece);
   FAnchor = FCaret = start + static_cast<int32_t>(piece.size());
   SetText(Encode(text));
   Invalidate();

@@ -22,6 +22,8 @@ class TCustomEdit : public TWinControl {
   // All text is selected when the edit gets the focus from the keyboard.
   bool AutoSelect = true;
   bool ReadOnly = false;
+  // The most characters typing and pasting may leave in the edit; 0: no limit.
+  int32_t MaxLength = 0;
   bool MultiLine() const { return FMultiLine; }
 
   // Caret and selection in characters (code points) of Text.

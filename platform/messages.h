@@ -223,6 +223,9 @@ enum : uint32_t {
   CM_BUFFEREDPRINTCLIENT = CM_BASE + 77,
   CM_UNTHEMECONTROL = CM_BASE + 78,
   CM_VISIBLECHANGED = CM_BASE + 79,  // WParam: non-zero when now visible
+  // LParam: a point in the control's coordinates; 0: the point is not over
+  // the control, so the mouse goes to what lies below. Default HTCLIENT.
+  CM_HITTEST = CM_BASE + 80,
 
   // Notifications the layer sends a control about its own window.
   CN_BASE = 0xBC00,

@@ -55,6 +55,42 @@ QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
   return out;
 }
 
+// The parts of the open polyline Line inside Box, added to Out as subpaths
+// (each segment cut at the box, Liang-Barsky).
+void AddClippedPolyline(const QPolygonF& line, const QRectF& box, QPainterPath& out) {
+  bool open = false;
+  for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+    const QPointF a = line[i], b = line[i + 1];
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) {
+      open = false;
+      continue;
+    }
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+      return true;
+    };
+    if (!(edge(-dx, a.x() - box.left()) && edge(dx, box.right() - a.x()) && edge(-dy, a.y() - box.top()) &&
+          edge(dy, box.bottom() - a.y()))) {
+      open = false;
+      continue;
+    }
+    const QPointF from(a.x() + t0 * dx, a.y() + t0 * dy), to(a.x() + t1 * dx, a.y() + t1 * dy);
+    if (!open || t0 > 0) out.moveTo(from);
+    out.lineTo(to);
+    open = t1 >= 1;
+  }
+}
+
 // Rect bounded by Box, in whole pixels; empty when nothing of it is inside.
 QRect BoundedRect(const QRectF& rect, const QRectF& box) {
   const QRectF r = rect.normalized();
@@ -535,11 +571,94 @@ struct TMetafilePlayer {
     Prepare(t);
     QPainterPath filled = path;
     filled.setFillRule(S.FillRule);
-    if (fill) P.fillPath(filled, Brush());
+    if (fill) FillPath(filled, Brush());
     if (stroke) {
       Prepare(t, true);
-      P.strokePath(path, Pen(t));
+      StrokePath(path, Pen(t));
     }
+  }
+
+  // Every fill and stroke goes through these two. A path that reaches far
+  // beyond the target is cut to a box around it first, in device pixels: the
+  // painter's rasteriser and stroker walk a path's whole extent and length
+  // (a dashed line a billion pixels long is a hundred million dashes). Paths
+  // inside the box are drawn as they are.
+  QRectF DeviceLimit(double margin) const {
+    const QRectF target = Base.mapRect(Bounds);
+    const double grow = std::max(target.width(), target.height()) + margin;
+    return target.adjusted(-grow, -grow, grow, grow);
+  }
+
+  static bool Within(const QRectF& extent, const QRectF& box) {
+    return std::isfinite(extent.left()) && std::isfinite(extent.top()) && std::isfinite(extent.right()) &&
+           std::isfinite(extent.bottom()) && box.contains(extent);
+  }
+
+  void FillPath(const QPainterPath& path, const QBrush& brush) {
+    const QTransform w = P.worldTransform();
+    const QRectF box = DeviceLimit(16);
+    if (Within(w.mapRect(path.controlPointRect()), box)) {
+      P.fillPath(path, brush);
+      return;
+    }
+    const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), box);
+    if (polygon.size() < 3) return;
+    QPainterPath cut;
+    cut.addPolygon(polygon);
+    cut.setFillRule(path.fillRule());
+    P.save();
+    P.resetTransform();
+    P.fillPath(cut, brush);
+    P.restore();
+  }
+
+  void FillRect(const QRectF& rect, const QBrush& brush) {
+    if (Within(P.worldTransform().mapRect(rect), DeviceLimit(16))) {
+      P.fillRect(rect, brush);
+      return;
+    }
+    QPainterPath path;
+    path.addRect(rect);
+    FillPath(path, brush);
+  }
+
+  // Intersects the painter's clip with Rect (current coordinates), bounded
+  // the same way.
+  void ClipToRect(const QRectF& rect) {
+    const QTransform w = P.worldTransform();
+    const QRectF box = DeviceLimit(16);
+    if (Within(w.mapRect(rect), box)) {
+      P.setClipRect(rect, Qt::IntersectClip);
+      return;
+    }
+    QPainterPath cut;
+    cut.addPolygon(ClipPolygon(w.map(QPolygonF(rect)), box));
+    P.resetTransform();
+    P.setClipPath(cut, Qt::IntersectClip);
+    P.setWorldTransform(w);
+  }
+
+  void StrokePath(const QPainterPath& path, const QPen& pen) {
+    if (pen.style() == Qt::NoPen) return;
+    const QTransform w = P.worldTransform();
+    const double scale = std::sqrt(std::abs(w.determinant()));
+    const double width = pen.isCosmetic() ? std::max(1.0, pen.widthF()) : pen.widthF() * scale;
+    if (!std::isfinite(width)) return;
+    // Miter joins reach a few widths beyond the line.
+    const QRectF box = DeviceLimit(16 + 4 * width);
+    if (Within(w.mapRect(path.controlPointRect()), box)) {
+      P.strokePath(path, pen);
+      return;
+    }
+    QPainterPath cut;
+    for (const QPolygonF& line : path.toSubpathPolygons(w)) AddClippedPolyline(line, box, cut);
+    if (cut.isEmpty()) return;
+    QPen devicePen = pen;
+    if (!pen.isCosmetic()) devicePen.setWidthF(width);
+    P.save();
+    P.resetTransform();
+    P.strokePath(cut, devicePen);
+    P.restore();
   }
 
   void Line(const QPointF& to) {
@@ -648,15 +767,15 @@ struct TMetafilePlayer {
     if (S.TextAlign & 1) S.Position = QPointF(at.x() + (horizontal == 2 ? -width : width), at.y());
     Prepare(t);
     P.save();
-    if ((options & 4) && !clip.isEmpty()) P.setClipRect(clip, Qt::IntersectClip);
-    if ((options & 2) && !clip.isEmpty()) P.fillRect(clip, S.BkColor);
+    if ((options & 4) && !clip.isEmpty()) ClipToRect(clip);
+    if ((options & 2) && !clip.isEmpty()) FillRect(clip, S.BkColor);
     // Text stays upright and reads left to right whatever way the page runs.
     P.translate(at);
     if (t.m22() < 0) P.scale(1, -1);
     if (t.m11() < 0) P.scale(-1, 1);
     if (f.Escapement) P.rotate(-double(f.Escapement) / 10.0);
     if (S.BkMode == 2 && !(options & 2))
-      P.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), S.BkColor);
+      FillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), S.BkColor);
     P.setFont(font);
     P.setPen(S.TextColor);
     // Glyphs stretched far out of shape or blown up huge are drawn as
@@ -677,7 +796,7 @@ struct TMetafilePlayer {
       }
       QPainterPath path;
       path.addText(p, font, s);
-      P.fillPath(path, S.TextColor);
+      FillPath(path, S.TextColor);
     };
     if (dx.empty()) {
       draw(QPointF(x, y), text);
@@ -701,14 +820,14 @@ struct TMetafilePlayer {
   void PatBlt(const QRectF& box, uint32_t rop) {
     Prepare(ToCanvas());
     if (rop == 0x00000042) {
-      P.fillRect(box, Qt::black);
+      FillRect(box, Qt::black);
     } else if (rop == 0x00FF0062) {
-      P.fillRect(box, Qt::white);
+      FillRect(box, Qt::white);
     } else if (rop == 0x00550009) {
       P.setCompositionMode(QPainter::RasterOp_NotDestination);
-      P.fillRect(box, Qt::black);
+      FillRect(box, Qt::black);
     } else if (rop != 0x00AA0029) {  // not "leave the destination"
-      P.fillRect(box, Brush());
+      FillRect(box, Brush());
     }
   }
 
@@ -824,7 +943,7 @@ struct TMetafilePlayer {
         break;
       case 15: {
         Prepare(ToCanvas());
-        P.fillRect(QRectF(r.S32(8), r.S32(12), 1, 1), ColorRef(r.U32(16)));
+        FillRect(QRectF(r.S32(8), r.S32(12), 1, 1), ColorRef(r.U32(16)));
         break;
       }
       case 17:
@@ -1304,7 +1423,7 @@ struct TMetafilePlayer {
         if (count <= 0) {
           if ((options & 2) && !clip.isEmpty()) {
             Prepare(ToCanvas());
-            P.fillRect(clip, S.BkColor);
+            FillRect(clip, S.BkColor);
           }
           break;
         }
@@ -1324,7 +1443,7 @@ struct TMetafilePlayer {
         break;
       case 0x041F: {
         Prepare(ToCanvas());
-        P.fillRect(QRectF(r.S16(12), r.S16(10), 1, 1), ColorRef(r.U32(6)));
+        FillRect(QRectF(r.S16(12), r.S16(10), 1, 1), ColorRef(r.U32(6)));
         break;
       }
       case 0x061D:

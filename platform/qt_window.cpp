@@ -22,6 +22,7 @@
 
 #include "platform/canvas.h"
 #include "platform/forms.h"
+#include "platform/menu_keys.h"
 #include "platform/qt_surface.h"
 #include "platform/window_registry.h"
 
@@ -509,6 +510,9 @@ void DispatchKey(TQtWindow* source, QKeyEvent* e, bool press) {
     if (press) {
       TWMKey key{m.message, vk, keyData, 0};
       if (RunShortCutHooks(key, target)) return;
+      // Alt with a character that no short-cut took may open a menu.
+      if (alt && !(e->modifiers() & Qt::ControlModifier))
+        if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && OfferMenuKey(ch)) return;
       if (!Alive(notifiedWnd)) return;
       if (notified->Perform(alt ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return;
     } else {
@@ -624,6 +628,8 @@ void TQtWindow::Paint(const QRect& area) {
     control->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas));
     canvas.Flush();
   }
+  if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
+    for (size_t i = 3; i < bits.size(); i += 4) bits[i] = 255;
   QPainter painter(this);
   BlitSurface(painter, surface, QRect(0, 0, r.width(), r.height()), r.topLeft());
 }
@@ -778,13 +784,19 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
     if (!framed) flags |= Qt::FramelessWindowHint;
     if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (params.ExStyle & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput;
+    // An input-transparent top-level window (a drag image) is placed by us
+    // alone: the window manager neither frames nor moves it.
+    if (params.ExStyle & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
     if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
   }
   HWND handle = NextHandle.fetch_add(1);
   auto* window = new TQtWindow(this, handle, parent, flags);
   window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
   if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
+  if (!child && (params.ExStyle & WS_EX_LAYERED)) {
+    window->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+  }
   if (!child) {
     window->setWindowTitle(QString::fromStdString(params.Caption));
     if ((params.Style & WS_CAPTION) == WS_CAPTION && !(params.Style & WS_THICKFRAME))
@@ -894,9 +906,34 @@ TWinControl* FindControl(HWND wnd) {
 
 bool IsWindow(HWND wnd) { return Windows.count(wnd) || Targets.count(wnd); }
 
+namespace {
+
+bool InputTransparent(const QWindow* window) { return window->flags() & Qt::WindowTransparentForInput; }
+
+// The top-level window under a screen point that takes input. The X server
+// already passes over input-transparent windows; where the platform does not
+// (offscreen), the windows are searched newest first as it does itself.
+QWidget* TopLevelAt(const QPoint& p) {
+  QWindow* window = QGuiApplication::topLevelAt(p);
+  if (window && InputTransparent(window)) {
+    window = nullptr;
+    const QWindowList all = QGuiApplication::topLevelWindows();
+    for (auto it = all.rbegin(); it != all.rend() && !window; ++it)
+      if ((*it)->isVisible() && !InputTransparent(*it) && (*it)->geometry().contains(p)) window = *it;
+  }
+  if (!window) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+
+}  // namespace
+
 HWND WindowFromPoint(const TPoint& screenPoint) {
-  QWidget* w = QApplication::widgetAt(ToQ(screenPoint));
-  TWinControl* c = ControlOfWidget(w);
+  QWidget* top = TopLevelAt(ToQ(screenPoint));
+  if (!top) return 0;
+  QWidget* w = top->childAt(top->mapFromGlobal(ToQ(screenPoint)));
+  TWinControl* c = ControlOfWidget(w ? w : top);
   return c ? c->WindowHandle() : 0;
 }
 

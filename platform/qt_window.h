@@ -18,6 +18,9 @@ class TQtWindow : public QWidget {
   bool DoubleClicks = true;
   bool Applying = false;         // the layer is moving or sizing the widget itself
   int AppliedCursor = -0x10000;  // the cursor id last shown over the window
+  // A see-through window (WS_EX_LAYERED) keeps the alpha of what it paints;
+  // otherwise its pixels are made opaque before they reach the screen.
+  bool PerPixelAlpha = false;
 
  protected:
   bool event(QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/dib_rle.h"
 #include "raster/picture_limits.h"
 #include "raster/pixels_conversions.h"
@@ -175,6 +176,7 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount,
   const int64_t rowBytes = DIBRowBytes(width, bitCount);
   if (height > 0 && rowBytes > MaxDIBImageSize / height) throw EInvalidGraphic("DIB is too large");
   const int64_t imageSize = rowBytes * height;
+  if (!compressed || !(bitCount == 4 || bitCount == 8)) TAllocationBudget::Charge(imageSize);
 
   BitCount = bitCount;
   Height = height;

@@ -213,40 +213,83 @@ class TFillPlanes {
         FDx(dx),
         FDy(dy) {
     const size_t words = FWords * size_t(FHeight);
-    FSimilarBits = Allocate(words);
-    FFilledBits = Allocate(words);
-    FKnown = Allocate((words + 63) / 64);
+    // Similar bits are written before they are read (Known guards them).
+    try {
+      FSimilarBits = SimilarStore.Take(words, false);
+      FFilledBits = FilledStore.Take(words, true);
+      FKnown = KnownStore.Take((words + 63) / 64, true);
+    } catch (...) {
+      SimilarStore.Give(FSimilarBits);
+      FilledStore.Give(FFilledBits);
+      throw;
+    }
   }
+  ~TFillPlanes() {
+    SimilarStore.Give(FSimilarBits);
+    FilledStore.Give(FFilledBits);
+    KnownStore.Give(FKnown);
+  }
+  TFillPlanes(const TFillPlanes&) = delete;
+  TFillPlanes& operator=(const TFillPlanes&) = delete;
 
   int32_t Width() const { return FWidth; }
   size_t Words() const { return FWords; }
-  uint64_t* FilledRow(int32_t row) { return FFilledBits.get() + size_t(row) * FWords; }
+  uint64_t* FilledRow(int32_t row) { return FFilledBits + size_t(row) * FWords; }
 
   // Similar bits of word K of work row Row, decided on first use; bits past
   // the row's end are 0.
   inline uint64_t Similar(int32_t row, size_t k) {
     const size_t at = size_t(row) * FWords + k;
-    uint64_t& known = FKnown.get()[at / 64];
+    uint64_t& known = FKnown[at / 64];
     const uint64_t bit = uint64_t(1) << (at % 64);
     if (!(known & bit)) {
       known |= bit;
-      FSimilarBits.get()[at] = Decide(row, k);
+      FSimilarBits[at] = Decide(row, k);
     }
-    return FSimilarBits.get()[at];
+    return FSimilarBits[at];
   }
 
  private:
-  struct TFree {
-    void operator()(uint64_t* p) const { std::free(p); }
-  };
-  using TBits = std::unique_ptr<uint64_t[], TFree>;
+  // Storage of one plane kept between fills of this thread: a fresh large
+  // block costs a page fault per page on every fill, which on a busy or
+  // virtual machine is most of a fill's time. Blocks above KeepBytes are
+  // freed after their fill.
+  class TPlaneStore {
+   public:
+    static constexpr size_t KeepBytes = size_t(8) << 20;
+    ~TPlaneStore() { std::free(FBlock); }
+    uint64_t* Take(size_t words, bool zero) {
+      words = std::max<size_t>(words, 1);
+      uint64_t* p;
+      if (FBlock && FWords >= words) {
+        p = FBlock;
+        FTaken = FWords;
+      } else {
+        std::free(FBlock);
+        p = static_cast<uint64_t*>(std::malloc(words * sizeof(uint64_t)));
+        if (!p) throw std::bad_alloc();
+        FTaken = words;
+      }
+      FBlock = nullptr;
+      if (zero) std::memset(p, 0, words * sizeof(uint64_t));
+      return p;
+    }
+    void Give(uint64_t* p) {
+      if (!p) return;
+      if (FBlock || FTaken * sizeof(uint64_t) > KeepBytes) {
+        std::free(p);
+        return;
+      }
+      FBlock = p;
+      FWords = FTaken;
+    }
 
-  static TBits Allocate(size_t words) {
-    // calloc: large zeroed blocks come straight from the system, untouched.
-    auto* p = static_cast<uint64_t*>(std::calloc(words ? words : 1, sizeof(uint64_t)));
-    if (!p) throw std::bad_alloc();
-    return TBits(p);
-  }
+   private:
+    uint64_t* FBlock = nullptr;  // free for the next fill
+    size_t FWords = 0;
+    size_t FTaken = 0;
+  };
+  static thread_local TPlaneStore SimilarStore, FilledStore, KnownStore;
 
   uint64_t Decide(int32_t row, size_t k) const {
     const int32_t first = int32_t(k * 64);
@@ -280,8 +323,12 @@ class TFillPlanes {
   int32_t FLeft, FTop, FWidth, FHeight;
   size_t FWords;
   int32_t FDx, FDy;
-  TBits FSimilarBits, FFilledBits, FKnown;
+  uint64_t* FSimilarBits = nullptr;
+  uint64_t* FFilledBits = nullptr;
+  uint64_t* FKnown = nullptr;
 };
+
+thread_local TFillPlanes::TPlaneStore TFillPlanes::SimilarStore, TFillPlanes::FilledStore, TFillPlanes::KnownStore;
 
 // Bits [from, to) of a word (0 <= from < to <= 64).
 inline uint64_t BitRange(int32_t from, int32_t to) {
@@ -327,6 +374,17 @@ void StreamMaskRow(TBGRA* d, const uint64_t* bits, int32_t n, TBGRA fill, TBGRA 
       {0, 0, kAll, kAll}, {kAll, 0, kAll, kAll}, {0, kAll, kAll, kAll}, {kAll, kAll, kAll, kAll}};
   const __m128i f = _mm_set1_epi32(int32_t(fill.Value())), c = _mm_set1_epi32(int32_t(clear.Value()));
   for (; i + 4 <= n; i += 4) {
+    // A whole word of one value (most of a large region): 64 pixels alike.
+    if ((i & 63) == 0 && i + 64 <= n) {
+      const uint64_t word = bits[i >> 6];
+      if (word == 0 || word == ~uint64_t(0)) {
+        const __m128i v = word ? f : c;
+        __m128i* out = reinterpret_cast<__m128i*>(d + i);
+        for (int32_t j = 0; j < 16; ++j) _mm_stream_si128(out + j, v);
+        i += 60;
+        continue;
+      }
+    }
     const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(kSelect[FourBits(bits, i)]));
     _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
                      _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));

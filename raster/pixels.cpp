@@ -5,6 +5,7 @@
 
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixel_rects.h"
 
 using namespace pixel_rects;
@@ -41,6 +42,7 @@ void TPixels::AllocBits(int32_t width, int32_t height, TPixelBits& bits, BITMAPI
   if (bytes != bits.Size) {
     uint8_t* memory = nullptr;
     if (bytes != 0) {
+      TAllocationBudget::Charge(bytes);
       memory = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
       if (!memory) throw EOutOfMemory("Out of memory");
     }

@@ -5,7 +5,12 @@
 #   3. a second start with /SINGLEINSTANCE hands its file to the first one,
 #      which opens it, and the second one ends;
 #   4. closing with a modified picture asks to save: Esc keeps the window,
-#      "Don't Save" (Alt+D) ends the program.
+#      "Don't Save" (Alt+D) ends the program;
+#   5. the splash window is up at the start and gone after three seconds;
+#   6. with another X client focused, Shift+PrintScreen runs its command and
+#      a switched-off command's key stays with that client; the caller's
+#      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
+#      of shell_tests, from the test build: TEST_BUILD_DIR, default build/test).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps and
 # imagemagick (scripts/setup.sh installs them) and a C compiler with libX11.
 #
@@ -164,6 +169,36 @@ if ask_on_close; then
   fi
 else
   fail "closing with a modified picture did not ask"
+fi
+
+# 5. The splash is up at the start and gone after three seconds.
+"$BIN" >"$WORK/splash.log" 2>&1 &
+SPLASH_PID=$!
+sleep 1.5
+splash_up=$(xwininfo -root -tree | grep -c ' 560x333+')
+import -window root "$WORK/splash.png"
+sleep 3
+splash_left=$(xwininfo -root -tree | grep -c ' 560x333+')
+kill "$SPLASH_PID" 2>/dev/null
+wait "$SPLASH_PID" 2>/dev/null
+if [ "$splash_up" -ge 1 ] && [ "$splash_left" -eq 0 ]; then
+  pass "the splash showed and was gone after three seconds"
+else
+  fail "splash windows: $splash_up at 1.5 s, $splash_left at 4.5 s"
+fi
+
+# 6. Hot keys and the outside caller's windows, against the tests' own X client.
+TEST_BUILD_DIR=${TEST_BUILD_DIR:-build/test}
+case "$TEST_BUILD_DIR" in /*) ;; *) TEST_BUILD_DIR="$ROOT/$TEST_BUILD_DIR" ;; esac
+if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
+  if QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$TEST_BUILD_DIR/tests/shell_tests" \
+    --gtest_filter='X11Peers*' >"$WORK/x11_peers.log" 2>&1; then
+    pass "hot keys with another client focused; /A: and /W: windows"
+  else
+    fail "the X tests of shell_tests (see $WORK/x11_peers.log)"
+  fi
+else
+  echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
 fi
 
 echo "screenshots and logs: $WORK"

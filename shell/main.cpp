@@ -4,7 +4,9 @@
 #include "foundation/wait_form.h"
 #include "platform/forms.h"
 #include "platform/qt_application.h"
+#include "foundation/command_line.h"
 #include "shell/main_form.h"
+#include "shell/splash_form.h"
 #include "shell/unit_startup.h"
 
 int main() {
@@ -12,10 +14,19 @@ int main() {
     TMainForm* mainForm = nullptr;
     Application->CreateForm(mainForm);
     mainForm->HandleNeeded();
+    if (ShowSplash) {
+      SplashForm = new TSplashForm(nullptr);
+      SplashForm->Show();
+      SplashForm->Repaint();
+    }
     Application->CreateForm(WaitForm);
     mainForm->CompleteStartup();
     if (!mainForm->Visible()) mainForm->Show();
+    // The splash stays above the main window until its time is up.
+    if (SplashForm) SplashForm->BringToTop();
     Application->Run();
+    // A splash still up when the program ends goes with it.
+    delete SplashForm;
     if (MainForm) {
       MainForm->PrepareShutdown();
       delete MainForm;

@@ -29,8 +29,12 @@
 #include "foundation/single_instance.h"
 #include "foundation/standard_folders.h"
 #include "foundation/txt_consts.h"
+#include "platform/external_windows.h"
 #include "platform/timer.h"
+#include "shell/commands.h"
 #include "shell/external_caller.h"
+#include "shell/global_menu.h"
+#include "widgets/command.h"
 #include "widgets/appearance.h"
 #include "widgets/file_dialogs.h"
 
@@ -92,6 +96,16 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
   CreateTools();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
+  if (Application) Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
+  if (CommandList) CommandList->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
+  SubscribeToModels();
+  UpdateMainMenu();
+  if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
+  // "Shape|ReUse" tells the shape family by the entry it came from.
+  if (CommandSet && GlobalMenu) {
+    CommandSet->SplineReUseMenuItem = GlobalMenu->SplineReUseItem;
+    CommandSet->PolygonReUseMenuItem = GlobalMenu->PolygonReUseItem;
+  }
   if (PreviewColorPopup) PreviewColorPopup->OnChange = MakeMethod(this, &TMainForm::PreviewColorChanged);
 
   if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
@@ -114,14 +128,22 @@ TMainForm::~TMainForm() {
   if (FIsReceiving) StopFileListReceiver();
   FIsReceiving = false;
 
-  SignalAndCloseFinishEvent(ExternalImage.Event);
-  ExternalImage.Event = nullptr;
+  // The outside caller learns that the picture is back: the configuration
+  // is saved before, and nothing here waits for the caller.
+  NotifyExternalCaller();
 
   if (Images) {
     Images->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
     Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
   }
   if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
+  if (Application && Application->OnShortCut == MakeMethod(this, &TMainForm::ApplicationShortCut))
+    Application->OnShortCut = {};
+  if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
+  UnsubscribeFromModels();
+  if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
+  if (CommandSet) CommandSet->SplineReUseMenuItem = CommandSet->PolygonReUseMenuItem = nullptr;
+  UnregisterHotKeys();
   if (PreviewColorPopup) PreviewColorPopup->OnChange = {};
   if (Area) {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
@@ -134,6 +156,13 @@ TMainForm::~TMainForm() {
   FileOpenDialog = nullptr;
   FileSaveDialog = nullptr;
   if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::NotifyExternalCaller() {
+  if (NotifyWindow != 0) NotifyExternalWindow(NotifyWindow, ExternalEditDoneMessage);
+  if (OwnerWindow != 0) ActivateExternalWindow(OwnerWindow);
+  SignalAndCloseFinishEvent(ExternalImage.Event);
+  ExternalImage.Event = nullptr;
 }
 
 void TMainForm::CreateFileDialogs() {
@@ -222,6 +251,9 @@ void TMainForm::PreviewColorChanged(TObject*) {
 }
 
 void TMainForm::CompleteStartup() {
+  // The caller's window owns ours, and minimising ours takes it down too.
+  if (OwnerWindow != 0 && HandleAllocated() && SetExternalOwner(Handle(), OwnerWindow))
+    IconifyExternalWindowWith(Handle(), OwnerWindow);
   Editor->SetIsAntiAliasing(true);
   if (PencilNib) Editor->SetNib(PencilNib);
   if (PencilPainter) Editor->SetPainter(PencilPainter);
@@ -249,6 +281,9 @@ void TMainForm::CompleteStartup() {
     Images->RenumberTitles(std::string());
   }
   UpdateCaption();
+  // Until a configuration load switches commands, the defaults' hot keys.
+  UnregisterHotKeys();
+  RegisterHotKeys();
 }
 
 void TMainForm::PrepareShutdown() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/keys.h"
 
 class TTimer;
 
@@ -38,10 +39,43 @@ class TMainForm : public TForm {
 
   void WndProc(TMessage& message) override;
 
+  // At the end: the notify window gets ExternalEditDoneMessage, the owner
+  // window is activated and the finish event signalled.
+  void NotifyExternalCaller();
+
+  // ---- Keys and hot keys (main_form_keys.cpp) ----
+  // The codes registered as system-wide hot keys, in registration order.
+  std::vector<TShortCut> HotKeys;
+  // The application's short-cut hook: runs the commands bound to the key.
+  void ApplicationShortCut(TWMKey& message, bool& handled);
+  // Grabs the PrintScreen keys of switched-on commands and the Ctrl or Alt
+  // keys of "Other|SnapshotWindow" for the whole desktop.
+  void RegisterHotKeys();
+  // The codes RegisterHotKeys tries, in command-list order, each once.
+  static std::vector<TShortCut> HotKeyCodes();
+  void UnregisterHotKeys();
+  // Whether a key may be grabbed for the whole desktop.
+  static bool IsHotKeyCode(TShortCut code);
+  void HotKeyPressed(TMessage& message);
+  void CommandListChanged(TObject* sender, int32_t flags);
+
+  // ---- Change handlers (main_form_changes.cpp) ----
+  // A command refresh was asked while the documents were inside a bracket.
+  bool CommandsUpdatePending = false;
+  // Every command refreshes its state, announced as one change; while the
+  // documents are inside a bracket only CommandsUpdatePending is set.
+  void UpdateCommands();
+  // The main menu's items follow their commands' visibility.
+  void UpdateMainMenu();
+
  protected:
   std::string ClassName() const override { return "TMainForm"; }
 
  private:
+  void SubscribeToModels();
+  void UnsubscribeFromModels();
+  void ModelChanged(TObject* sender, int32_t flags);
+  void TaskChanged(TObject* sender);
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void AreaChanged(TObject* sender, int32_t flags);
@@ -61,6 +95,9 @@ class TMainForm : public TForm {
 };
 
 extern TMainForm* MainForm;
+
+// What the notify window of external-edit mode receives at the end.
+constexpr uint32_t ExternalEditDoneMessage = 0x0400 + 16;
 
 // The message the main window posts to itself to open received files.
 constexpr uint32_t WM_OPENRECEIVEDFILES = 0x7482;

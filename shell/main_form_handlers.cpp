@@ -35,11 +35,18 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::ImagesChanged(TObject*, int32_t flags) {
+  UpdateCommands();
   if (ExternalEditMode && (flags & dcmImageModified)) ExternalImage.IsModified = true;
   UpdateCaption();
 }
 
-void TMainForm::ImagesEndUpdate(TObject*) { UpdateCaption(); }
+void TMainForm::ImagesEndUpdate(TObject*) {
+  if (CommandsUpdatePending) {
+    CommandsUpdatePending = false;
+    UpdateCommands();
+  }
+  UpdateCaption();
+}
 
 namespace {
 
@@ -65,7 +72,13 @@ void RecordShapeVariant(const TTask* task) {
 }  // namespace
 
 void TMainForm::AreaChanged(TObject*, int32_t flags) {
+  if (flags & acStatus) {
+    std::string status;
+    if (Area->Task) Area->Task->GetStatusText(status);
+    Area->SetHint(status);
+  }
   if (flags & acTask) RecordShapeVariant(Area->Task);
+  if (static_cast<uint32_t>(flags) & 0xFFF00FFCu) UpdateCommands();
   if (flags & (acTask | acZoom)) UpdateCaption();
 }
 
@@ -101,6 +114,10 @@ void TMainForm::OpenReceivedFiles() {
 void TMainForm::WndProc(TMessage& message) {
   if (message.Msg == WM_OPENRECEIVEDFILES) {
     OpenReceivedFiles();
+    return;
+  }
+  if (message.Msg == WM_HOTKEY) {
+    HotKeyPressed(message);
     return;
   }
   TForm::WndProc(message);

@@ -24,12 +24,17 @@
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
+#include "shell/commands.h"
+#include "shell/global_menu.h"
+#include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
 #include "widgets/menu_pictures.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
+#include "widgets/toggle_tool_button.h"
+#include "widgets/xp_themes.h"
 
 namespace {
 int g_started = 0;  // how many steps of the start-up ran, for the shut-down
@@ -63,6 +68,7 @@ bool InitializeUnits() {
   InitializeTimers();
   InitializeTablet();
   InitializeHelp();
+  BindThemes();
   InitializeAppearance();
   InitializeSkins();
   InitializeFactories();
@@ -70,6 +76,10 @@ bool InitializeUnits() {
   InitializePreviewColorPopup();
   InitializeCommands();
   InitializeMenus();
+  InitializeToggleToolButtons();
+  InitializeCommandSet();
+  InitializeMenuPictures();
+  InitializeGlobalMenu();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -78,6 +88,10 @@ bool InitializeUnits() {
 void FinalizeUnits() {
   if (g_started >= 4) {
     FinalizeShapeTools();
+    FinalizeGlobalMenu();
+    FinalizeMenuPictures();
+    FinalizeCommandSet();
+    FinalizeToggleToolButtons();
     FinalizeMenus();
     FinalizeCommands();
     FinalizePreviewColorPopup();
@@ -85,6 +99,7 @@ void FinalizeUnits() {
     FinalizeFactories();
     FinalizeSkins();
     FinalizeWidgets();
+    UnbindThemes();
     FinalizeHelp();
     FinalizeTablet();
     FinalizeTimers();

@@ -9,6 +9,16 @@
 #include "widgets/appearance.h"
 #include "widgets/widget_focus.h"
 
+// The class library's button and memo classes have no class values of
+// their own here: these descend from the windowed control's.
+constinit const TControlClass TCommonControl::Class{"TCommonControl", &TWinControl::Class,
+                                                    NewControl<TCommonControl>};
+constinit const TControlClass TCommonCheckBox::Class{"TCommonCheckBox", &TCommonControl::Class,
+                                                     NewControl<TCommonCheckBox>};
+constinit const TControlClass TCommonRadioButton::Class{"TCommonRadioButton", &TCommonCheckBox::Class,
+                                                        NewControl<TCommonRadioButton>};
+constinit const TControlClass TMemoControl::Class{"TMemoControl", &TWinControl::Class, NewControl<TMemoControl>};
+
 namespace {
 
 // True when the design hook took the message.

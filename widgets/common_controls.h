@@ -11,6 +11,7 @@
 class TCommonControl : public TButtonControl {
  public:
   explicit TCommonControl(TComponent* owner);
+  static const TControlClass Class;
 
   TDesignHookEvent DesignHook;
   bool Updating = false;
@@ -33,6 +34,7 @@ class TCommonControl : public TButtonControl {
 class TCommonCheckBox : public TCommonControl {
  public:
   explicit TCommonCheckBox(TComponent* owner);
+  static const TControlClass Class;
   bool GetChecked() const { return FChecked; }
   virtual void SetChecked(bool value);
   bool GetPreferredSize(int32_t& width, int32_t& height) override;
@@ -50,6 +52,7 @@ class TCommonCheckBox : public TCommonControl {
 class TCommonRadioButton : public TCommonCheckBox {
  public:
   explicit TCommonRadioButton(TComponent* owner);
+  static const TControlClass Class;
   void SetChecked(bool value) override;
 
  protected:
@@ -59,6 +62,7 @@ class TCommonRadioButton : public TCommonCheckBox {
 class TMemoControl : public TMemo {
  public:
   explicit TMemoControl(TComponent* owner) : TMemo(owner) {}
+  static const TControlClass Class;
   TDesignHookEvent DesignHook;
   virtual void Signal1() {}
   virtual void Signal2() {}

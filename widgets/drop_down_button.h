@@ -50,6 +50,7 @@ class TDropDownButtonPopup : public TPopupWidget {
 class TDropDownButton : public TWidget {
  public:
   explicit TDropDownButton(TComponent* owner);
+  static const TControlClass Class;
   ~TDropDownButton() override;
 
   TDropDownButtonArrow* Arrow = nullptr;

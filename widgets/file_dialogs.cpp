@@ -1,12 +1,34 @@
 #include "widgets/file_dialogs.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <vector>
 
+#include "document/file_loader.h"
 #include "document/file_types.h"
+#include "document/frames.h"
+#include "document/image_list.h"
+#include "document/images.h"
+#include "document/phases.h"
+#include "foundation/geometry.h"
 #include "foundation/messages.h"
+#include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/txt_consts.h"
+#include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/forms.h"
+#include "platform/graphics.h"
+#include "platform/metafile.h"
 #include "platform/paths.h"
+#include "platform/system.h"
+#include "platform/timer.h"
+#include "raster/allocation_budget.h"
+#include "raster/pixels.h"
+#include "widgets/appearance.h"
+#include "widgets/common_controls.h"
 
 namespace {
 
@@ -46,9 +68,262 @@ bool IsConcretePattern(const std::string& pattern) {
 
 }  // namespace
 
-TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {}
+// ---- The pane ----
 
-TFileSaveDialog::TFileSaveDialog(TComponent* owner) : TSaveDialog(owner) {}
+void TPreviewPaintBox::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+TPreviewPanel::TPreviewPanel(TComponent* owner) : TCustomControl(owner) {
+  SetVisible(false);
+  SetBounds(0, 0, 200, 240);
+}
+
+void TPreviewPanel::Paint() {
+  Canvas()->Brush.SetStyle(bsSolid);
+  Canvas()->Brush.SetColor(RGBAToColor(SystemScheme.Face));
+  Canvas()->FillRect(GetClientRect());
+}
+
+void TPreviewPanel::Resize() {
+  TCustomControl::Resize();
+  if (OnResize) OnResize(this);
+}
+
+// ---- The open dialog ----
+
+TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
+  Panel = new TPreviewPanel(this);
+  CheckBox = new TCommonCheckBox(this);
+  CheckBox->SetParent(Panel);
+  CheckBox->SetAlign(alBottom);
+  CheckBox->SetChecked(ShowPreview);
+  CheckBox->SetCaption(CaptionFor(""));
+  CheckBox->OnClick = TNotifyEvent(this, &TFileOpenDialog::PreviewCheckBoxClick);
+  PaintBox = new TPreviewPaintBox(this);
+  PaintBox->SetParent(Panel);
+  PaintBox->OnPaint = TNotifyEvent(this, &TFileOpenDialog::PaintPreview);
+  Panel->OnResize = TNotifyEvent(this, &TFileOpenDialog::PlacePane);
+  Pixels = new TPixels();
+  Images = new TImages(false);
+  Timer = new TTimer(this);
+  Timer->SetEnabled(false);
+  Timer->SetOnTimer(TNotifyEvent(this, &TFileOpenDialog::NextPreviewFrame));
+  PlacePane();
+}
+
+TFileOpenDialog::~TFileOpenDialog() {
+  Timer->SetEnabled(false);
+  Frames.clear();
+  delete Images;
+  Images = nullptr;
+  delete Pixels;
+  Pixels = nullptr;
+}
+
+std::string TFileOpenDialog::CaptionFor(const std::string& title) const {
+  return FormatText(txtFileDialogPreview, title);
+}
+
+bool TFileOpenDialog::Execute() {
+  ExtraPane = Options.Contains(ofOldStyleDialog) ? nullptr : Panel;
+  CheckBox->SetCaption(CaptionFor(""));
+  LookInLabel = txtFileDialogLookIn;
+  FileNameLabel = txtFileDialogFileName;
+  FileTypeLabel = txtFileDialogFileType;
+  AcceptLabel = IsSaveDialog() ? txtFileDialogSave : txtFileDialogOpen;
+  RejectLabel = txtFileDialogCancel;
+  return TOpenDialog::Execute();
+}
+
+// The paint box fills the pane above the bottom-aligned check box, with 27
+// pixels free above it and 6 between it and the check box.
+void TFileOpenDialog::PlacePane(TObject*) {
+  int32_t h = Panel->ClientHeight() - 27 - CheckBox->Height() - 6;
+  PaintBox->SetBounds(0, 27, Panel->ClientWidth(), std::max(h, 0));
+}
+
+void TFileOpenDialog::DoShow() {
+  PlacePane();
+  Shown = true;
+  TOpenDialog::DoShow();
+}
+
+void TFileOpenDialog::DoSelectionChange() {
+  if (ShowPreview) LoadPreview();
+  TOpenDialog::DoSelectionChange();
+}
+
+void TFileOpenDialog::DoClose() {
+  TOpenDialog::DoClose();
+  ClearPreview();
+  Shown = false;
+  if (Application) Application->CancelHint();
+}
+
+void TFileOpenDialog::PreviewCheckBoxClick(TObject*) {
+  CheckBox->SetChecked(!CheckBox->GetChecked());
+  ShowPreview = CheckBox->GetChecked();
+  if (ShowPreview)
+    LoadPreview();
+  else
+    ClearPreview();
+}
+
+void TFileOpenDialog::InvalidatePaintBox() {
+  if (!Panel->HandleAllocated()) return;
+  Panel->InvalidateRect(InflateRectXY(PaintBox->BoundsRect(), -1, -1));
+}
+
+namespace {
+
+// The frames that play: every frame phase by phase, or the frames of phase 0
+// only for a heading image whose phases are animated.
+std::vector<TFrame*> FramesToPlay(const TImage* image) {
+  std::vector<TFrame*> frames;
+  bool firstOnly = image->IsHeading && !image->IsOneFramePerPhase();
+  int32_t phases = firstOnly ? std::min(image->GetPhaseCount(), 1) : image->GetPhaseCount();
+  for (int32_t p = 0; p < phases; ++p) {
+    const TPhase* phase = image->GetPhase(p);
+    for (int32_t f = 0; f < phase->GetFrameCount(); ++f) frames.push_back(phase->GetFrame(f));
+  }
+  return frames;
+}
+
+bool FileTooLarge(const std::string& name) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(name, error);
+  return error || size > uint64_t(TFileOpenDialog::PreviewFileSizeLimit);
+}
+
+}  // namespace
+
+void TFileOpenDialog::LoadPreview() {
+  if (!Shown) return;
+  const std::string name = CurrentFile;
+  if (name == LoadedName) return;
+  ClearPreview();
+  bool loaded = false;
+  if (IsExistingFile(name)) {
+    CannotPreview = true;
+    try {
+      // Read within the budget: a file that claims huge pictures fails before
+      // it takes the memory.
+      TAllocationBudget budget(PreviewMemoryLimit);
+      if (FileTooLarge(name)) throw EOutOfResources("The file is too large to preview");
+      std::unique_ptr<TObject> object(LoadFileAsImages(name));
+      if (auto* images = dynamic_cast<TImages*>(object.get())) {
+        object.release();
+        delete Images;
+        Images = images;
+      } else if (auto* metafile = dynamic_cast<TMetafile*>(object.get())) {
+        int32_t w = 0, h = 0;
+        ShrinkSize(metafile->Width(), metafile->Height(), PaintBox->Width(), PaintBox->Height(), w, h);
+        if (w > 0 && h > 0) {
+          Images->NewImage(0, true, true, nfBlank);
+          TPixels* picture = Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+          picture->SetSize(w, h);
+          picture->RenderGraphic(metafile, true);
+        }
+      } else if (auto* graphic = dynamic_cast<TGraphic*>(object.get())) {
+        Images->NewImage(0, true, true, nfBlank);
+        Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture->Assign(graphic);
+      }
+      loaded = Images->GetImageCount() > 0;
+    } catch (...) {
+      // Not previewed: whatever was made of it goes.
+      Images->DeleteImages(0, Images->GetImageCount());
+      loaded = false;
+    }
+    CannotPreview = !loaded;
+  }
+  if (loaded) {
+    const TImage* image = Images->GetImage(0);
+    LoadedName = name;
+    // A document read for the preview has no title of its own: it is named by its file.
+    CheckBox->SetCaption(CaptionFor(image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title));
+    Frames = FramesToPlay(image);
+    PreviewRect = {};
+    for (const TFrame* f : Frames)
+      PreviewRect = UnionRects(PreviewRect, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width,
+                                                         f->Picture->Height));
+    if (Frames.size() > 1) {
+      SetPreviewInterval();
+      Timer->SetEnabled(true);
+    }
+  }
+  InvalidatePaintBox();
+}
+
+void TFileOpenDialog::ClearPreview() {
+  CheckBox->SetCaption(CaptionFor(""));
+  Timer->SetEnabled(false);
+  Frames.clear();
+  FrameIndex = 0;
+  PreviewRect = {};
+  CannotPreview = false;
+  Images->DeleteImages(0, Images->GetImageCount());
+  LoadedName.clear();
+  InvalidatePaintBox();
+}
+
+void TFileOpenDialog::SetPreviewInterval() {
+  if (Frames.empty()) return;
+  double delay = static_cast<double>(Frames[static_cast<size_t>(FrameIndex)]->Delay);
+  Timer->SetInterval(static_cast<uint32_t>(std::max(1, RoundInt(delay))));
+}
+
+void TFileOpenDialog::NextPreviewFrame(TObject*) {
+  if (Frames.empty()) return;
+  FrameIndex = NextIndex(FrameIndex, static_cast<int32_t>(Frames.size()));
+  SetPreviewInterval();
+  // The picture is made now; the paint box shows it at its next paint.
+  PaintPreview();
+  if (Panel->HandleAllocated()) PaintBox->Invalidate();
+}
+
+void TFileOpenDialog::PaintPreview(TObject*) {
+  const int32_t pw = PaintBox->Width(), ph = PaintBox->Height();
+  if (pw <= 0 || ph <= 0) return;
+  if (Pixels->Width != pw || Pixels->Height != ph) Pixels->SetSize(pw, ph);
+  Pixels->SetClipRect(Pixels->Bounds);
+  const TRGBA face = SystemScheme.Face;
+  const TRect bounds{0, 0, pw, ph};
+  const int32_t rw = PreviewRect.Width(), rh = PreviewRect.Height();
+  // Frames whose pictures are all empty leave nothing to scale: the face only.
+  if (!Frames.empty() && rw > 0 && rh > 0) {
+    int32_t nw = 0, nh = 0;
+    ShrinkSize(rw, rh, pw - 2, ph - 2, nw, nh);
+    nw = std::max(nw, 1);
+    nh = std::max(nh, 1);
+    const TFrame* f = Frames[static_cast<size_t>(FrameIndex)];
+    int32_t x = (pw - nw) / 2 - MulDiv64(PreviewRect.Left + f->HotSpot.X, nw, rw);
+    int32_t y = (ph - nh) / 2 - MulDiv64(PreviewRect.Top + f->HotSpot.Y, nh, rh);
+    TRect d = MakeBounds(x, y, MulDiv64(f->Picture->Width, nw, rw), MulDiv64(f->Picture->Height, nh, rh));
+    std::unique_ptr<TPixels> composed(f->PaperPicture ? f->ComposePicture() : nullptr);
+    Pixels->Clear();
+    Pixels->StretchDraw(d, composed ? composed.get() : f->Picture, true);
+    Pixels->FlattenRect(d, RGBAToColor(face));
+    Pixels->FillRectAround(bounds, d, face);
+  } else {
+    Pixels->Fill(face);
+  }
+  TRGBA shadow = SystemScheme.Shadow;
+  Pixels->FrameRectOver(bounds, MakeRGBA(shadow.R, shadow.G, shadow.B, 128));
+  TCanvas* canvas = PaintBox->Canvas();
+  if (!canvas) return;
+  Pixels->Draw(canvas, bounds);
+  if (CannotPreview) {
+    const std::string text = txtFileDialogCannotPreview;
+    canvas->Font.Assign(PaintBox->Font());
+    canvas->Font.SetColor(clGrayText);
+    canvas->Brush.SetStyle(bsClear);
+    TSize size = canvas->TextExtent(text);
+    canvas->TextOut((pw - size.cx) / 2, (ph - size.cy) / 2, text);
+  }
+}
+
+TFileSaveDialog::TFileSaveDialog(TComponent* owner) : TFileOpenDialog(owner) {}
 
 std::string TFileSaveDialog::GetFilterExtension() const {
   std::vector<std::string> patterns = FilterPatterns(Filter, FilterIndex);
@@ -85,7 +360,7 @@ std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
 }
 
 bool TFileSaveDialog::Execute() {
-  if (!TSaveDialog::Execute()) return false;
+  if (!TFileOpenDialog::Execute()) return false;
   const std::string fitted = FitToFilter(FileName);
   if (fitted == FileName) return true;
   // The dialog asked about the name it returned, not about this one.

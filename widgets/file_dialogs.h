@@ -1,23 +1,103 @@
 #pragma once
-// The program's open and save dialogs for pictures. For now they are the
-// class library's dialogs; the picture preview beside the file list joins
-// them here. The save dialog keeps the file name's extension in step with the
-// chosen file type, so that the file is written in that type.
+// The program's open and save dialogs for pictures, with a preview pane
+// beside the file list: the highlighted file is shown as opening it would
+// show it, every frame of an animation at its own delay, shrunk to fit and
+// centred on the frames' common hot spot. A check box under the pane turns
+// the preview off and on and names the previewed document. A file that
+// cannot be read shows "cannot preview"; reading it is held to a size and
+// memory budget, so that no file can stall or break the dialog. The save
+// dialog keeps the file name's extension in step with the chosen file type.
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+
+class TCommonCheckBox;
+class TFrame;
+class TImages;
+class TPixels;
+class TTimer;
+
+// The preview's drawing surface; OnPaint paints it.
+class TPreviewPaintBox : public TGraphicControl {
+ public:
+  explicit TPreviewPaintBox(TComponent* owner) : TGraphicControl(owner) {}
+  TNotifyEvent OnPaint;
+
+ protected:
+  std::string ClassName() const override { return "TPreviewPaintBox"; }
+  void Paint() override;
+};
+
+// The pane that holds the paint box and the check box, in the face colour.
+class TPreviewPanel : public TCustomControl {
+ public:
+  explicit TPreviewPanel(TComponent* owner);
+  // Lays out the paint box and the check box when the pane is sized.
+  TNotifyEvent OnResize;
+
+ protected:
+  std::string ClassName() const override { return "TPreviewPanel"; }
+  void Paint() override;
+  void Resize() override;
+};
 
 class TFileOpenDialog : public TOpenDialog {
  public:
   explicit TFileOpenDialog(TComponent* owner);
+  ~TFileOpenDialog() override;
+
+  // Files larger than this, or whose pictures would take more memory than
+  // PreviewMemoryLimit, are not previewed.
+  static constexpr int64_t PreviewFileSizeLimit = int64_t(64) << 20;
+  static constexpr int64_t PreviewMemoryLimit = int64_t(256) << 20;
+
+  bool ShowPreview = true;
+  // From the show notification to the close notification.
+  bool Shown = false;
+  TPreviewPanel* Panel = nullptr;  // owned as components of the dialog
+  TCommonCheckBox* CheckBox = nullptr;
+  TPreviewPaintBox* PaintBox = nullptr;
+  TPixels* Pixels = nullptr;  // owned; the pane's off-screen picture
+  // The union of the frames' rectangles, each placed with its hot spot at (0, 0).
+  TRect PreviewRect;
+  TImages* Images = nullptr;  // owned; the previewed documents
+  std::string LoadedName;
+  // The frames played, in order (they belong to Images).
+  std::vector<TFrame*> Frames;
+  int32_t FrameIndex = 0;
+  TTimer* Timer = nullptr;  // owned as a component
+  // The highlighted file exists but could not be read for the preview.
+  bool CannotPreview = false;
+
+  bool Execute() override;
+  void DoShow() override;
+  void DoSelectionChange() override;
+  void DoClose() override;
+
+  void LoadPreview();
+  void ClearPreview();
+  void PaintPreview(TObject* sender = nullptr);
+  void SetPreviewInterval();
+  // The timer's step: the next frame, shown for its own delay.
+  void NextPreviewFrame(TObject* sender = nullptr);
+  void PreviewCheckBoxClick(TObject* sender);
 
  protected:
   std::string ClassName() const override { return "TFileOpenDialog"; }
+
+ private:
+  void PlacePane(TObject* sender = nullptr);
+  void InvalidatePaintBox();
+  std::string CaptionFor(const std::string& title) const;
 };
 
-class TFileSaveDialog : public TSaveDialog {
+class TFileSaveDialog : public TFileOpenDialog {
  public:
   explicit TFileSaveDialog(TComponent* owner);
+  bool IsSaveDialog() const override { return true; }
 
   // After the user confirmed a name, its extension follows the chosen type
   // (FitToFilter); a different name that exists is confirmed first.

@@ -3,6 +3,7 @@
 #include "foundation/text_tables.h"
 #include "foundation/txt_consts.h"
 #include "platform/colors.h"
+#include "raster/text_layout.h"
 #include "widgets/appearance.h"
 
 namespace {
@@ -70,12 +71,20 @@ void TInputForm::FormKeyDown(TObject*, uint16_t& key, TShiftState) {
 
 bool TInputForm::Execute(const std::string& caption, const std::string& prompt, std::string& value,
                          int32_t helpCtx) {
+  const bool caretAfter = CaretAfterValue;
+  CaretAfterValue = false;
   if (InputResponder) return InputResponder(caption, prompt, value);
   HelpContext = helpCtx;
   SetCaption(caption);
   Text->SetCaption(prompt);
   Edit->SetText(value);
-  Edit->SelectAll();
+  Edit->AutoSelect = !caretAfter;
+  if (caretAfter) {
+    Edit->SetSelStart(int32_t(DecodeTextChars(value).size()));
+    Edit->SetSelLength(0);
+  } else {
+    Edit->SelectAll();
+  }
   SetActiveControl(Edit);
   SetModalResult(mrNone);
   TModalResult result = ShowModal();

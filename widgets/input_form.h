@@ -20,9 +20,13 @@ class TInputForm : public TForm {
   TButton* CancelButton = nullptr;
   TLabel* Text = nullptr;
   int32_t HelpContext = 0;
+  // The next Execute puts the caret after the offered text instead of
+  // selecting it: a key typed elsewhere began the value and typing goes on.
+  bool CaretAfterValue = false;
 
-  // Shows the box with Value in the edit, all of it selected. True when it
-  // closed by OK; Value then holds the edited text.
+  // Shows the box with Value in the edit, all of it selected (or the caret
+  // after it, see CaretAfterValue). True when it closed by OK; Value then
+  // holds the edited text.
   bool Execute(const std::string& caption, const std::string& prompt, std::string& value, int32_t helpCtx);
 
   void FormCreate(TObject* sender);

@@ -247,7 +247,30 @@ void TMenuPopup::HandleKey(uint16_t key) {
   Select(after == matches.end() ? matches[0] : *after);
 }
 
+TMenuTrackHook MenuTrackHook;
+
+TMenuPopup* InnermostMenuPopup() {
+  auto& popups = MouseHandler()->Popups;
+  for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+    if (auto* menu = dynamic_cast<TMenuPopup*>(*it))
+      if (menu->PoppedUp) return menu;
+  return nullptr;
+}
+
+void CancelMenuTracking() {
+  TMenuPopup* inner = InnermostMenuPopup();
+  if (!inner) return;
+  // Done without a result: every level's loop ends and nothing is chosen.
+  inner->FTracking->Result = 0;
+  inner->FTracking->Done = true;
+  inner->ClosePopup();
+}
+
 bool TMenuPopup::FilterMessage(TMsg& msg) {
+  if (MenuTrackHook) {
+    TMenuTrackHook hook = MenuTrackHook;
+    if (hook(msg)) return true;
+  }
   if (msg.message >= WM_KEYDOWN && msg.message <= WM_KEYLAST) {
     // The menu takes every key while it is open; only presses act.
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)

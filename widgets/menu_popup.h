@@ -4,6 +4,7 @@
 // mouse; a sub-menu opens as a nested popup beside its entry. Esc closes one
 // level, a choice or a click outside closes them all.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ class TMenuPopup : public TPopupWidget {
   std::string ClassName() const override { return "TMenuPopup"; }
 
  private:
+  friend void CancelMenuTracking();
   bool Selectable(int32_t index) const;
   void Step(int32_t from, int32_t direction);
   void HandleKey(uint16_t key);
@@ -59,6 +61,15 @@ class TMenuPopup : public TPopupWidget {
 // rectangle when given, and waits until it closes; answers the chosen
 // entry's Id, 0 when nothing was chosen.
 uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params);
+
+// Sees the messages of a shown menu's loop before the menu does; true eats
+// one. A menu bar follows its drop-down with it.
+using TMenuTrackHook = std::function<bool(TMsg& msg)>;
+extern TMenuTrackHook MenuTrackHook;
+// The innermost open level of the shown menu; nil when none is shown.
+TMenuPopup* InnermostMenuPopup();
+// Closes every level of the shown menu without a choice.
+void CancelMenuTracking();
 
 // The hover time before a sub-menu opens under the mouse, in milliseconds.
 constexpr uint32_t MenuShowDelay = 300;

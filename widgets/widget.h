@@ -31,6 +31,8 @@ class TWidget : public TWinControl {
   TWinControl* FocusTarget = nullptr;
   bool ChildHadFocus = false;
   TWidgetActivation Activation = waNormal;
+  // The help topic (RegisterHelpTopic) that F1 opens over the widget; 0: none.
+  int32_t HelpContext = 0;
 
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}

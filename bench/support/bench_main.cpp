@@ -1,27 +1,58 @@
-// Runs every benchmark of the program and prints, for each group, how our code
+// Runs every benchmark of the program and prints, for each pair, how our code
 // compares with the reference run in the same binary.
 //
 // Naming: "Group/ours[/args]" is our code; "Group/<reference>[/args]" is the
 // same work done by a reference (a library, or memcpy as a bandwidth limit).
+//
+// With repetitions (make bench runs 5, interleaved at random so that a noisy
+// neighbour hits both sides alike), the table shows each benchmark's median,
+// and the summary gives per pair the median of the repetitions' ratios
+// (reference time / our time, repetition i against repetition i) and their
+// spread (lowest and highest ratio). Then come the pairs' work checks
+// (bench_check.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_check.h"
+
 namespace {
 
-struct Entry {
-  std::string who;
-  double nanoseconds;
-};
+std::mutex& CheckLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, std::string>& Checks() {
+  static std::map<std::string, std::string> checks;
+  return checks;
+}
+std::set<std::string>& Checked() {
+  static std::set<std::string> checked;
+  return checked;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
     for (const Run& run : runs) {
+      // Repeated runs show as their aggregates only.
+      const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+      const bool shownAggregate = run.run_type != Run::RT_Aggregate || run.aggregate_name == "median" ||
+                                  run.aggregate_name == "cv";
+      if (!repeated && shownAggregate) shown.push_back(run);
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       std::string name = run.benchmark_name();
       size_t first = name.find('/');
@@ -29,23 +60,48 @@ class RatioReporter : public benchmark::ConsoleReporter {
       size_t second = name.find('/', first + 1);
       std::string who = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
       std::string key = name.substr(0, first) + (second == std::string::npos ? "" : name.substr(second));
-      double ns = run.GetAdjustedRealTime() * TimeScale(run.time_unit);
-      groups_[key].push_back({who, ns});
+      const double ns = run.GetAdjustedRealTime() * TimeScale(run.time_unit);
+      auto& times = groups_[key][who];
+      const size_t index = size_t(std::max<int64_t>(run.repetition_index, 0));
+      if (times.size() <= index) times.resize(index + 1, -1);
+      times[index] = ns;
     }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nRatios (reference time / our time; above 1 means ours is faster):\n");
-    for (const auto& [key, entries] : groups_) {
-      const Entry* ours = nullptr;
-      for (const Entry& e : entries)
-        if (e.who == "ours") ours = &e;
-      if (!ours) continue;
-      for (const Entry& e : entries) {
-        if (&e == ours) continue;
-        std::printf("  %-40s vs %-14s %8.3f\n", key.c_str(), e.who.c_str(), e.nanoseconds / ours->nanoseconds);
+    std::printf("  %-44s %-16s %8s  %-17s %s\n", "pair", "reference", "median", "spread (min..max)", "runs");
+    std::vector<std::string> alone;
+    for (const auto& [key, sides] : groups_) {
+      auto ours = sides.find("ours");
+      if (ours == sides.end()) continue;
+      bool compared = false;
+      for (const auto& [who, times] : sides) {
+        if (who == "ours") continue;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(times.size(), ours->second.size()); ++i)
+          if (times[i] > 0 && ours->second[i] > 0) ratios.push_back(times[i] / ours->second[i]);
+        if (ratios.empty()) continue;
+        compared = true;
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        char spread[40];
+        std::snprintf(spread, sizeof spread, "%.3f..%.3f", *low, *high);
+        std::printf("  %-44s %-16s %8.3f  %-17s %zu\n", key.c_str(), who.c_str(), Median(ratios), spread,
+                    ratios.size());
       }
+      if (!compared) alone.push_back(key);
+    }
+    if (!alone.empty()) {
+      std::printf("Ours only (timed, nothing to compare with):");
+      for (const std::string& key : alone) std::printf(" %s", key.c_str());
+      std::printf("\n");
+    }
+    std::lock_guard<std::mutex> guard(CheckLock());
+    if (!Checks().empty()) {
+      std::printf("\nChecks (both sides did the same work):\n");
+      for (const auto& [group, text] : Checks()) std::printf("  %-44s %s\n", group.c_str(), text.c_str());
     }
   }
 
@@ -58,10 +114,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
       default: return 1;
     }
   }
-  std::map<std::string, std::vector<Entry>> groups_;
+  // Pair key -> side -> time of each repetition in ns (-1: none).
+  std::map<std::string, std::map<std::string, std::vector<double>>> groups_;
 };
 
 }  // namespace
+
+void ReportCheck(const std::string& group, const std::string& text) {
+  std::lock_guard<std::mutex> guard(CheckLock());
+  Checks()[group] = text;
+}
+
+bool FirstCheck(const std::string& group) {
+  std::lock_guard<std::mutex> guard(CheckLock());
+  return Checked().insert(group).second;
+}
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

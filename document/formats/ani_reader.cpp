@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "document/formats/byte_reader.h"
 #include "foundation/numbers.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 namespace {
-
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 struct TChunk {
   char Id[4];
@@ -33,7 +30,8 @@ bool ReadChunk(TStream& stream, int64_t limit, TChunk& chunk) {
   stream.ReadBuffer(head, 8);
   std::memcpy(chunk.Id, head, 4);
   chunk.DataStart = at + 8;
-  chunk.Size = std::min<int64_t>(Get32(head + 4), limit - chunk.DataStart);
+  chunk.Size = std::min<int64_t>(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF chunk").U32(4),
+                                 limit - chunk.DataStart);
   chunk.End = std::min<int64_t>(chunk.DataStart + chunk.Size + (chunk.Size & 1), limit);
   return true;
 }
@@ -44,8 +42,9 @@ bool IdIs(const char* id, const char* name) { return std::memcmp(id, name, 4) ==
 std::vector<uint32_t> ReadValues(TStream& stream, int64_t size) {
   std::vector<uint8_t> bytes(size_t(size / 4) * 4);
   if (!bytes.empty()) stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  const TByteReader in(bytes.data(), bytes.size(), RaiseLoadFormatError, "RIFF values");
   std::vector<uint32_t> values(bytes.size() / 4);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = Get32(bytes.data() + i * 4);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = in.U32(i * 4);
   return values;
 }
 
@@ -77,7 +76,8 @@ void TANI::LoadANI(TStream& stream) {
   stream.ReadBuffer(head, 12);
   if (!IdIs(reinterpret_cast<char*>(head), "RIFF") || !IdIs(reinterpret_cast<char*>(head + 8), "ACON"))
     RaiseLoadFormatError("RIFF ACON");
-  const int64_t bodyEnd = std::min<int64_t>(start + 8 + int64_t(Get32(head + 4)), streamEnd);
+  const int64_t bodyEnd = std::min<int64_t>(
+      start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)), streamEnd);
 
   TANI pictures;
   std::vector<uint32_t> sequence, rates;
@@ -92,7 +92,7 @@ void TANI::LoadANI(TStream& stream) {
     } else if (IdIs(chunk.Id, "anih") && chunk.Size >= 36) {
       uint8_t header[36];
       stream.ReadBuffer(header, 36);
-      displayRate = Get32(header + 28);
+      displayRate = TByteReader(header, sizeof header, RaiseLoadFormatError, "anih").U32(28);
       hasHeader = true;
     } else if (IdIs(chunk.Id, "seq ")) {
       sequence = ReadValues(stream, chunk.Size);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
 #include "foundation/txt_consts.h"
 #include "platform/streams.h"
@@ -18,7 +19,11 @@ void RaiseGIFError(const std::string& arg) {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+// Little-endian 16-bit value at At of a block the reader has read.
+template <size_t N>
+uint16_t Get16(const uint8_t (&block)[N], size_t at) {
+  return TByteReader(block, N, RaiseGIFError, "block").U16(at);
+}
 
 uint8_t ReadByte(TStream& stream) {
   uint8_t b;
@@ -78,7 +83,7 @@ void ReadExtension(TLoad& load) {
       stream.ReadBuffer(head, 5);
       load.HasControl = true;
       load.ControlPacked = head[1];
-      load.ControlDelay = Get16(head + 2);
+      load.ControlDelay = Get16(head, 2);
       load.ControlTransparent = head[4];
       SkipSubBlocks(stream);
       break;
@@ -93,7 +98,7 @@ void ReadExtension(TLoad& load) {
       uint8_t block[256];
       for (uint8_t size; (size = ReadByte(stream)) != 0;) {
         stream.ReadBuffer(block, size);
-        if ((block[0] & 7) == 1 && size >= 3) load.Gif.Looping = Get16(block + 1) != 1;
+        if ((block[0] & 7) == 1 && size >= 3) load.Gif.Looping = Get16(block, 1) != 1;
       }
       break;
     }
@@ -107,7 +112,7 @@ void ReadImage(TLoad& load) {
   TPixels& canvas = *load.Canvas;
   uint8_t d[9];
   stream.ReadBuffer(d, 9);
-  const int32_t left = Get16(d), top = Get16(d + 2), width = Get16(d + 4), height = Get16(d + 6);
+  const int32_t left = Get16(d, 0), top = Get16(d, 2), width = Get16(d, 4), height = Get16(d, 6);
   const uint8_t packed = d[8];
   uint8_t local[768];
   const size_t localCount = (packed & 0x80) ? size_t(2) << (packed & 7) : 0;
@@ -195,8 +200,8 @@ void TGIF::LoadGIF(TStream& stream) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
     stream.ReadBuffer(load->GlobalTable.data(), int32_t(load->GlobalTable.size()));
   }
-  const int32_t width = std::clamp<int32_t>(Get16(head), 1, MaxPixelsSize);
-  const int32_t height = std::clamp<int32_t>(Get16(head + 2), 1, MaxPixelsSize);
+  const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
+  const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;

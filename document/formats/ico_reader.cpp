@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/formats/ani_reader.h"
+#include "document/formats/byte_reader.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
@@ -13,20 +14,14 @@
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint32_t Get32BE(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
 
 const uint8_t PNGSignature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
 
 std::unique_ptr<TPixels> ReadPNGEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
   // The size from the header chunk is charged before the PNG reader makes anything.
-  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) RaiseLoadFormatError("icon PNG header");
-  const uint32_t w = Get32BE(data + 16), h = Get32BE(data + 20);
+  const TByteReader in(data, size, RaiseLoadFormatError, "icon PNG header");
+  if (std::memcmp(in.At(12, 4), "IHDR", 4) != 0) RaiseLoadFormatError("icon PNG header");
+  const uint32_t w = in.U32BE(16), h = in.U32BE(20);
   if (w == 0 || h == 0 || w > uint32_t(MaxPixelsSize) || h > uint32_t(MaxPixelsSize))
     RaiseLoadFormatError("icon PNG size");
   budget.TakeBudget(int32_t(w), int32_t(h));
@@ -59,14 +54,15 @@ uint8_t Scale(uint32_t v, const TField& f) {
 }
 
 std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
-  if (size < 40) RaiseLoadFormatError("icon header");
-  const uint32_t headerSize = Get32(data);
+  const TByteReader in(data, size, RaiseLoadFormatError, "icon header");
+  in.At(0, 40);
+  const uint32_t headerSize = in.U32(0);
   if (headerSize < 40 || headerSize > size) RaiseLoadFormatError("icon header size");
-  const int32_t width = int32_t(Get32(data + 4));
-  const int32_t fullHeight = int32_t(Get32(data + 8));
-  const uint16_t bitCount = Get16(data + 14);
-  const uint32_t compression = Get32(data + 16);
-  const uint32_t colorsUsed = Get32(data + 32);
+  const int32_t width = in.S32(4);
+  const int32_t fullHeight = in.S32(8);
+  const uint16_t bitCount = in.U16(14);
+  const uint32_t compression = in.U32(16);
+  const uint32_t colorsUsed = in.U32(32);
   const int32_t height = fullHeight / 2;
   if (width <= 0 || width > MaxPixelsSize || height <= 0 || height > MaxPixelsSize)
     RaiseLoadFormatError("icon size " + std::to_string(width) + " x " + std::to_string(fullHeight));
@@ -80,11 +76,9 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
   if (bitCount == 32) red = {16, 255}, green = {8, 255}, blue = {0, 255}, alpha = {24, 255};
   if (fields) {
     // The masks follow a 40-byte header and sit inside the larger ones.
-    const uint64_t at = 40;
-    if (at + 12 > size) RaiseLoadFormatError("icon bit fields");
-    red = FieldOf(Get32(data + at)), green = FieldOf(Get32(data + at + 4)),
-    blue = FieldOf(Get32(data + at + 8));
-    alpha = headerSize >= 56 ? FieldOf(Get32(data + 52)) : TField{};
+    const TByteReader masks(data, size, RaiseLoadFormatError, "icon bit fields");
+    red = FieldOf(masks.U32(40)), green = FieldOf(masks.U32(44)), blue = FieldOf(masks.U32(48));
+    alpha = headerSize >= 56 ? FieldOf(masks.U32(52)) : TField{};
     if (headerSize == 40) offset += 12;
   }
   uint32_t paletteCount = 0;
@@ -122,7 +116,7 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
       }
       case 16:
         for (int32_t x = 0; x < width; ++x, s += 2) {
-          const uint32_t v = Get16(s);
+          const uint32_t v = uint32_t(s[0] | (s[1] << 8));
           d[x] = TBGRA{Scale(v, blue), Scale(v, green), Scale(v, red), 255};
         }
         break;
@@ -135,7 +129,7 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
           for (int32_t x = 0; x < width; ++x) anyAlpha |= d[x].A != 0;
         } else {
           for (int32_t x = 0; x < width; ++x, s += 4) {
-            const uint32_t v = Get32(s);
+            const uint32_t v = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24;
             const uint8_t a = alpha.Max ? Scale(v, alpha) : 0;
             anyAlpha |= a != 0;
             d[x] = TBGRA{Scale(v, blue), Scale(v, green), Scale(v, red), a};
@@ -168,8 +162,9 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
   const int64_t end = stream.GetSize();
   uint8_t head[6];
   stream.ReadBuffer(head, 6);
-  const uint16_t type = Get16(head + 2);
-  int32_t count = Get16(head + 4);
+  const TByteReader directory(head, sizeof head, RaiseLoadFormatError, "icon directory");
+  const uint16_t type = directory.U16(2);
+  int32_t count = directory.U16(4);
   if (type != 1 && type != 2) RaiseLoadFormatError("icon directory type " + std::to_string(type));
   if (firstOnly && count > 1) count = 1;
   std::vector<uint8_t> buffer;
@@ -177,7 +172,8 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
     uint8_t entry[16];
     stream.SetPosition(start + 6 + 16 * int64_t(k));
     stream.ReadBuffer(entry, 16);
-    const uint32_t size = Get32(entry + 8), offset = Get32(entry + 12);
+    const TByteReader in(entry, sizeof entry, RaiseLoadFormatError, "icon entry");
+    const uint32_t size = in.U32(8), offset = in.U32(12);
     // Offset and size are checked against the stream before anything is made.
     if (int64_t(offset) + int64_t(size) > end - start || size == 0 || size > 0x7FFFFFFF)
       RaiseLoadFormatError("icon entry " + std::to_string(k) + " lies outside the file");
@@ -186,7 +182,7 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
     stream.ReadBuffer(buffer.data(), int32_t(size));
     std::unique_ptr<TPixels> image = ReadIconImage(buffer.data(), buffer.size(), *this);
     int32_t hx = image->Width / 2, hy = image->Height / 2;
-    if (type == 2) hx = Get16(entry + 4), hy = Get16(entry + 6);
+    if (type == 2) hx = in.U16(4), hy = in.U16(6);
     Add(std::move(image), 100, hx, hy);
   }
 }

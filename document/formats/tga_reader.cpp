@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "document/formats/animation_frame.h"
+#include "document/formats/byte_reader.h"
 #include "foundation/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 struct THeader {
   uint8_t IdLength, MapType, ImageType;
@@ -25,8 +24,9 @@ struct THeader {
 THeader ReadHeader(TStream& stream) {
   uint8_t b[18];
   stream.ReadBuffer(b, 18);
-  return THeader{b[0], b[1],          b[2],          Get16(b + 3), Get16(b + 5),
-                 b[7], Get16(b + 12), Get16(b + 14), b[16],        b[17]};
+  const TByteReader in(b, sizeof b, RaiseLoadFormatError, "TGA header");
+  return THeader{in.U8(0), in.U8(1),   in.U8(2),   in.U16(3), in.U16(5),
+                 in.U8(7), in.U16(12), in.U16(14), in.U8(16), in.U8(17)};
 }
 
 [[noreturn]] void Unsupported(const THeader& h) {
@@ -67,11 +67,13 @@ void ReadColorMap(TStream& stream, const THeader& h, TBGRA (&map)[256]) {
     for (int32_t i = 0; i < 256; ++i) map[i] = TBGRA{uint8_t(i), uint8_t(i), uint8_t(i), 255};
     return;
   }
+  const TByteReader in(bytes.data(), bytes.size(), RaiseLoadFormatError, "TGA colour map");
   for (int32_t i = 0; i < h.MapLength; ++i) {
-    const uint8_t* e = bytes.data() + size_t(i) * size_t(entryBytes);
+    const size_t at = size_t(i) * size_t(entryBytes);
+    const uint8_t* e = in.At(at, size_t(entryBytes));
     TBGRA& c = map[h.MapOrigin + i];
     if (entryBytes == 2)
-      c = From555(Get16(e));
+      c = From555(in.U16(at));
     else
       c = TBGRA{e[0], e[1], e[2], uint8_t(entryBytes == 4 ? e[3] : 255)};
   }
@@ -107,7 +109,7 @@ std::unique_ptr<TPixels> LoadTGA(TStream& stream) {
         for (int32_t i = 0; i < width; ++i, x += dx) d[x] = map[s[i]];
         break;
       case 16:
-        for (int32_t i = 0; i < width; ++i, x += dx, s += 2) d[x] = From555(Get16(s));
+        for (int32_t i = 0; i < width; ++i, x += dx, s += 2) d[x] = From555(uint16_t(s[0] | (s[1] << 8)));
         break;
       case 24:
         for (int32_t i = 0; i < width; ++i, x += dx, s += 3) d[x] = TBGRA{s[0], s[1], s[2], 255};

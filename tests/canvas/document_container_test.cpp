@@ -184,6 +184,57 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   EXPECT_EQ(FileOpenDialog->InitialDir, AddTrailingBackslash(Dir.string()));
 }
 
+// A file cut short opens with what could be read, and the user is told it is
+// damaged; a whole file opens without a word.
+TEST_F(DocumentContainerTest, FilesCutShortOpenWithTheDamageWarning) {
+  TImages source(false);
+  source.NewImage(0, true, true, nfBlank);
+  std::unique_ptr<TPixels> picture(new TPixels(64, 48));
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) *picture->PixelAt(x, y) = TBGRA{uint8_t(x * 37 ^ y * 11), uint8_t(y * 5), 90, 255};
+  source.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(picture.get(), 0xFFFFFF, TPoint{0, 0}, nullptr);
+  source.SetImageSelection(TRangeSelection{0, 1, 0});
+  auto cut = [&](const char* name, size_t keepPercent, size_t dropTail) {
+    const std::string path = PathOf(name);
+    source.SaveToFile(path, false);
+    const size_t size = size_t(fs::file_size(path));
+    fs::resize_file(path, keepPercent < 100 ? size * keepPercent / 100 : size - dropTail);
+    return path;
+  };
+  struct Case {
+    const char* Name;
+    std::string Path;
+    bool Damaged;
+  };
+  const Case cases[] = {
+      {"JPEG cut inside its scan", cut("cut.jpg", 75, 0), true},
+      {"PNG without its end chunk", cut("no_end.png", 100, 12), true},
+      {"PNG cut inside its image data", cut("half.png", 60, 0), true},
+      {"whole PNG", cut("whole.png", 100, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Images->DeleteImages(0, Images->GetImageCount());
+    std::vector<TMessageDlgRequest> shown;
+    SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+      shown.push_back(r);
+      return mrOk;
+    });
+    OpenImages(c.Path);
+    ASSERT_EQ(Images->GetImageCount(), 1);
+    EXPECT_EQ(Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture->Width, 64);
+    if (!c.Damaged) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Type, mtWarning);
+    EXPECT_NE(shown[0].Text.find(c.Path), std::string::npos) << shown[0].Text;
+    EXPECT_NE(shown[0].Text.find("cut short"), std::string::npos) << shown[0].Text;
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(DocumentContainerTest, NothingOpensWhileTheDocumentsAreUpdating) {
   const std::string one = WriteDocument("one.pvx", {{1}});
   bool asked = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -212,6 +213,46 @@ TEST(Metafile, TextAndLinesDraw) {
   for (int32_t y = 65; y < 90; ++y)
     for (int32_t x = 5; x < 40; ++x) ink += target.At(x, y) != 0xFFFFFFFFu;
   EXPECT_GT(ink, 10);
+}
+
+// Shapes that reach a billion pixels beyond the picture: a dashed line, a
+// dashed ellipse under a thick pen and a filled one. Only the part near the
+// picture is drawn, so they play at once, and what shows is the same.
+TEST(Metafile, FarReachingShapesPlayQuicklyAndShowTheirVisiblePart) {
+  TBytes extra;
+  extra.U32(38).U32(28).U32(2).U32(1).U32(1).U32(0).U32(0x000000);  // pen 2: dashed, black
+  extra.U32(37).U32(12).U32(2);
+  extra.U32(27).U32(16).U32(uint32_t(-2000000000)).U32(80);        // move to
+  extra.U32(54).U32(16).U32(2000000000).U32(80);                   // line to
+  extra.U32(38).U32(28).U32(2).U32(1).U32(9).U32(0).U32(0x00FF00);  // pen 2: dashed, 9 wide, green
+  extra.U32(37).U32(12).U32(2);
+  extra.U32(37).U32(12).U32(0x80000005);                           // null brush
+  extra.U32(42).U32(24).U32(uint32_t(-2000000000)).U32(5).U32(2000000000).U32(2000000010);  // ellipse
+  extra.U32(37).U32(12).U32(1);                                    // the blue brush
+  extra.U32(37).U32(12).U32(0x80000008);                           // null pen
+  extra.U32(42).U32(24).U32(uint32_t(-2000000000)).U32(90).U32(2000000000).U32(2000000090);
+  std::unique_ptr<TMetafile> metafile = Load(RectangleEmf(extra.Data));
+  for (bool antiAliased : {false, true}) {
+    SCOPED_TRACE(antiAliased ? "anti-aliased" : "aliased");
+    TTarget target(100);
+    TCanvas canvas(target.Surface());
+    canvas.AntiAliasing = antiAliased;
+    const auto start = std::chrono::steady_clock::now();
+    canvas.StretchDraw(TRect{0, 0, 100, 100}, metafile.get());
+    canvas.Flush();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(target.At(40, 40), 0xFF0000FFu);  // the rectangle before them
+    int32_t dashes = 0, green = 0;
+    for (int32_t x = 0; x < 100; ++x) {
+      dashes += target.At(x, 80) != 0xFFFFFFFFu;
+      green += target.At(x, 5) == 0xFF00FF00u;
+    }
+    EXPECT_GT(dashes, 20);  // some pixels of the row, not all
+    EXPECT_LT(dashes, 95);
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(target.At(50, 95), 0xFF0000FFu);  // inside the filled ellipse
+    EXPECT_EQ(target.At(50, 85), 0xFFFFFFFFu);
+  }
 }
 
 }  // namespace

@@ -296,3 +296,45 @@ TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
     EXPECT_EQ(bounds, expected) << c.Width << " x " << c.Height;
   }
 }
+
+// Masks of two million pixels and more are written with streaming stores,
+// a word of like bits at a time, and the fill's bit planes are kept for the
+// next fill: a large fill, a small one and a large one again must each give
+// the breadth-first reference's mask, pixel for pixel.
+TEST(FloodFill, LargeAndSmallFillsInTurnMatchAReference) {
+  struct TCase {
+    int32_t Width, Height, BlackPercent;
+  };
+  const TCase cases[] = {{2100, 1024, 2}, {70, 40, 30}, {2100, 1024, 30}, {4096, 600, 1}};
+  RandSeed = 99;
+  for (const TCase& c : cases) {
+    TPixels source(c.Width, c.Height);
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x)
+        *source.PixelAt(x, y) = int32_t(Random(100)) < c.BlackPercent ? Black : White;
+    *source.PixelAt(c.Width / 2, c.Height / 2) = White;
+    TRect bounds;
+    auto mask = Fill(source, c.Width / 2, c.Height / 2, 0, false, false, bounds);
+    std::vector<uint8_t> seen(size_t(c.Width) * size_t(c.Height), 0);
+    std::vector<TPoint> stack{{c.Width / 2, c.Height / 2}};
+    seen[size_t(c.Height / 2) * size_t(c.Width) + size_t(c.Width / 2)] = 1;
+    while (!stack.empty()) {
+      const TPoint p = stack.back();
+      stack.pop_back();
+      const TPoint next[] = {{p.X - 1, p.Y}, {p.X + 1, p.Y}, {p.X, p.Y - 1}, {p.X, p.Y + 1}};
+      for (TPoint n : next) {
+        if (n.X < 0 || n.Y < 0 || n.X >= c.Width || n.Y >= c.Height) continue;
+        uint8_t& s = seen[size_t(n.Y) * size_t(c.Width) + size_t(n.X)];
+        if (s || !(*source.PixelAt(n.X, n.Y) == White)) continue;
+        s = 1;
+        stack.push_back(n);
+      }
+    }
+    const TBGRA fill{Red.B, Red.G, Red.R, 255}, clear{Red.B, Red.G, Red.R, 0};
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < c.Height; ++y)
+      for (int32_t x = 0; x < c.Width; ++x)
+        wrong += !(*mask->PixelAt(x, y) == (seen[size_t(y) * size_t(c.Width) + size_t(x)] ? fill : clear));
+    EXPECT_EQ(wrong, 0) << c.Width << " x " << c.Height;
+  }
+}

@@ -32,6 +32,7 @@ TEST(FileSaveDialog, TypeChangeReplacesTheExtensionInTheBox) {
   const Case cases[] = {
       {"/pictures/cat.bmp", 2, "/pictures/cat.png"}, {"/pictures/cat", 2, "/pictures/cat.png"},
       {"/pictures/", 2, "/pictures/*.png"},          {"/my.pictures/cat", 3, "/my.pictures/cat.cur"},
+      {"/pictures/cat.bmp", 4, "/pictures/cat.*"},  // the pattern *.* gives cat.*
       {"/pictures/cat.png", 5, "/pictures/cat"},  // beyond the filter: no extension
   };
   for (const Case& c : cases) {

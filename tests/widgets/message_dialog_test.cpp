@@ -191,6 +191,20 @@ TEST_F(MessageDialogTest, InputBoxEnterIsOkAndEscapeIsCancel) {
       EXPECT_EQ(value, "42");
     }
   }
+  // A value begun by a key typed elsewhere goes on at its end.
+  {
+    std::string value = "4";
+    input.CaretAfterValue = true;
+    Later.Post([&] {
+      EXPECT_EQ(input.Edit->SelLength(), 0);
+      EXPECT_EQ(input.Edit->SelStart(), 1);
+      SendSyntheticKey(input.Edit, '5', "5");
+      SendSyntheticKey(input.Edit, VK_RETURN, "\r");
+    });
+    EXPECT_TRUE(input.Execute("Delay", "Delay:", value, 0));
+    EXPECT_EQ(value, "45");
+    EXPECT_FALSE(input.CaretAfterValue);  // for that one showing only
+  }
   SetInputResponder([](const std::string&, const std::string&, std::string& v) {
     v = "scripted";
     return true;

@@ -1,0 +1,114 @@
+#include "controls/hint_gadgets.h"
+
+#include <algorithm>
+
+#include "controls/color_memory.h"
+#include "raster/pixels.h"
+#include "raster/text_attributes.h"
+#include "raster/text_drawing.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
+
+std::vector<THintGadget*>* HintGadgetList = nullptr;
+
+constinit const TControlClass THintGadget::Class{"THintGadget", &TGadget::Class, NewControl<THintGadget>};
+constinit const TControlClass TColorHint::Class{"TColorHint", &TGadget::Class, NewControl<TColorHint>};
+
+THintGadget::THintGadget(TComponent* owner) : TGadget(owner) {
+  if (HintGadgetList) HintGadgetList->push_back(this);
+}
+
+THintGadget::~THintGadget() {
+  if (HintGadgetList) std::erase(*HintGadgetList, this);
+}
+
+void THintGadget::Paint(TPixels* pixels) {
+  const int32_t w = Width(), h = Height();
+  if (!Caption().empty()) {
+    TTextAttr attr;
+    TextAttrFromFont(*Font(), attr);
+    TRect ink;
+    GetTextRect(Caption(), attr, trDevice, ink);
+    DrawText(*pixels, 4, (h + ink.Top - ink.Bottom) / 2 - ink.Top, Caption(), attr,
+             ColorToRGBA(SchemeColors.Text, 255), true);
+  }
+  PaintBevel(pixels, {0, 0, w, h}, -32);
+}
+
+bool THintGadget::GetPreferredSize(int32_t& width, int32_t& height) {
+  TTextAttr attr;
+  TextAttrFromFont(*Font(), attr);
+  TRect cell;
+  GetTextCellSize(attr, trMonochrome, cell);
+  width = 56;
+  height = cell.Height() + 4;
+  return true;
+}
+
+THintGadgetFactory::THintGadgetFactory(TFactoryCategory* category, const std::string& id,
+                                       const std::string& caption, uint8_t hintPart)
+    : TGadgetFactory(category, id, caption, {}, {}), HintPart(hintPart) {
+  SetControlClass(&THintGadget::Class);
+}
+
+void THintGadgetFactory::InitControl(TControl* control) {
+  TGadgetFactory::InitControl(control);
+  static_cast<THintGadget*>(control)->HintPart = HintPart;
+}
+
+void TColorHint::Paint(TPixels* pixels) {
+  PaintColorSwatch(pixels, Width(), Height(), ShownColor());
+  PaintBevel(pixels, {0, 0, Width(), Height()}, -32);
+}
+
+bool TColorHint::GetPreferredSize(int32_t& width, int32_t& height) {
+  width = 24;
+  height = 16;
+  return true;
+}
+
+TColorHintFactory::TColorHintFactory(TFactoryCategory* category, const std::string& id,
+                                     const std::string& caption, TPickColorTask* pickColorTask)
+    : TGadgetFactory(category, id, caption, {}, {}), PickColorTask(pickColorTask) {
+  SetControlClass(&TColorHint::Class);
+}
+
+void TColorHintFactory::InitControl(TControl* control) {
+  TGadgetFactory::InitControl(control);
+  static_cast<TColorHint*>(control)->SetPickColorTask(PickColorTask);
+}
+
+void SplitHint(const std::string& hint, std::string parts[5]) {
+  for (int32_t i = 0; i < 5; ++i) parts[i].clear();
+  size_t start = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    const size_t bar = hint.find('|', start);
+    if (bar == std::string::npos || i == 4) {
+      parts[i] = hint.substr(start);
+      return;
+    }
+    parts[i] = hint.substr(start, bar - start);
+    start = bar + 1;
+  }
+}
+
+void ShowHintInGadgets(const std::string& hint) {
+  if (!HintGadgetList) return;
+  std::string parts[5];
+  SplitHint(hint, parts);
+  for (THintGadget* g : *HintGadgetList) {
+    const std::string& text = parts[std::min<uint8_t>(g->HintPart, 4)];
+    if (g->Caption() == text) continue;
+    g->SetCaption(text);
+    g->Invalidate();
+  }
+}
+
+void InitializeHintGadgets() {
+  if (!HintGadgetList) HintGadgetList = new std::vector<THintGadget*>;
+}
+
+void FinalizeHintGadgets() {
+  delete HintGadgetList;
+  HintGadgetList = nullptr;
+}

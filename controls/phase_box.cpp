@@ -1,0 +1,822 @@
+#include "controls/phase_box.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/organizer_support.h"
+#include "document/document_changes.h"
+#include "document/image_defaults.h"
+#include "document/image_list.h"
+#include "foundation/geometry.h"
+#include "foundation/help.h"
+#include "foundation/numbers.h"
+#include "foundation/text_conversion.h"
+#include "foundation/txt_consts.h"
+#include "platform/colors.h"
+#include "platform/drag_metrics.h"
+#include "platform/system.h"
+#include "raster/pixels.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
+#include "widgets/input_form.h"
+
+constinit const TControlClass TPhaseBox::Class{"TPhaseBox", &TScrollingWidget::Class, NewControl<TPhaseBox>};
+
+namespace {
+
+// Changes that concern the control at all.
+constexpr int32_t RelevantFlags = int32_t(0xFEBFFFCFu);
+// All but the frame pictures, hot spot, delay, frame and phase selection,
+// zero angle, loop and file name: the rows change.
+constexpr int32_t RebuildFlags = int32_t(0xFEA7F7C0u);
+constexpr int32_t FramePictureFlags = 0xF;
+
+constexpr int32_t MaxAngleTextLength = 15;
+
+int32_t CharacterHeight() {
+  static const int32_t height = [] {
+    TRect r;
+    GetTextCellSize(UITextAttr, trDevice, r);
+    return r.Height();
+  }();
+  return height;
+}
+
+int32_t LabelWidth() {
+  static const int32_t width = [] {
+    TRect label, digits;
+    GetTextRect(txtPhaseLabel + " ", UITextAttr, trDevice, label);
+    GetCharRangeRect(U'0', U'9', 2, UITextAttr, trDevice, digits);
+    return label.Width() + digits.Width();
+  }();
+  return width;
+}
+
+bool IsDigitKey(uint16_t key, std::string& digit) {
+  if (key >= '0' && key <= '9') {
+    digit = std::string(1, char(key));
+    return true;
+  }
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
+    digit = std::string(1, char('0' + key - VK_NUMPAD0));
+    return true;
+  }
+  return false;
+}
+
+// 180 - |180 - |a - b||: the angular distance of two directions in degrees.
+double AngularDistance(double a, double b) { return 180.0 - std::fabs(180.0 - std::fabs(a - b)); }
+
+}  // namespace
+
+TPhaseBox::TPhaseBox(TComponent* owner) : TScrollingWidget(owner) {
+  SetBorder(true);
+  SetTabStop(true);
+  Edit = new TLocalEdit(this);
+  Edit->SetVisible(false);
+  Edit->SetEnabled(false);
+  Edit->SetBorderStyle(bsNone);
+  Edit->SetTabStop(false);
+  Edit->AutoSelect = false;
+  Edit->MaxLength = MaxAngleTextLength;
+  Edit->OnFocusLeave = MakeMethod(this, &TPhaseBox::EditFocusLeave);
+  Edit->SetParent(this);
+  if (Images) {
+    SubscribedImages = Images;
+    Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate));
+    Images->Changes->AddChangeHandler(MakeMethod(this, &TPhaseBox::ImagesChanged));
+    Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesEndUpdate));
+  }
+  UpdateGeometry();
+  Rebuild();
+  MeasureZeroAngleBox();
+  BuildZeroAngleText();
+  PlaceZeroAngleBox();
+  PlaceEdit();
+}
+
+TPhaseBox::~TPhaseBox() {
+  Destroying();
+  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
+  if (SubscribedImages && Images == SubscribedImages) {
+    Images->Changes->RemoveBeginUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate));
+    Images->Changes->RemoveChangeHandler(MakeMethod(this, &TPhaseBox::ImagesChanged));
+    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesEndUpdate));
+  }
+  SubscribedImages = nullptr;
+  Edit->OnFocusLeave = {};
+}
+
+void TPhaseBox::CreateWnd() {
+  TScrollingWidget::CreateWnd();
+  UpdateGeometry();
+  PlaceZeroAngleBox();
+  PlaceEdit();
+}
+
+bool TPhaseBox::ContainerUpdating() const { return Images && Images->Changes->GetUpdating(); }
+
+int32_t TPhaseBox::PhaseCount() const {
+  return Images && Images->CurrentImage ? Images->CurrentImage->GetPhaseCount() : 0;
+}
+
+TImage* TPhaseBox::HeadingImage() const {
+  TImage* image = Images ? Images->CurrentImage : nullptr;
+  return image && image->IsHeading ? image : nullptr;
+}
+
+TPoint TPhaseBox::Center() const { return TPoint{ClientWidth() / 2, ClientHeight() / 2}; }
+
+double TPhaseBox::Direction(int32_t index, int32_t count) const {
+  const TImage* image = HeadingImage();
+  const double zero = State == 4 ? LiveZeroAngle : image ? image->ZeroAngle : 0.0;
+  return count > 0 ? index * 360.0 / count + zero : zero;
+}
+
+void TPhaseBox::InvalidateContent(const TRect& rect) {
+  if (HandleAllocated() && !IsEmptyRect(rect)) InvalidateRect(OffsetRectByPoint(rect, Offset));
+}
+
+void TPhaseBox::FocusChanged() {
+  TScrollingWidget::FocusChanged();
+  if (HandleAllocated()) Invalidate();
+}
+
+bool TPhaseBox::GetPreferredSize(int32_t& width, int32_t& height) {
+  TRect m;
+  GetNCMargins(m);
+  const int32_t h0 = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8;
+  const int32_t w0 =
+      std::max(VertBar->SystemSize + ImageDefaults.PhaseThumbnailWidth + LabelWidth() + 21, h0);
+  width = w0 + (m.Right - m.Left);
+  height = h0 + (m.Bottom - m.Top);
+  return true;
+}
+
+void TPhaseBox::UpdateGeometry() {
+  const int32_t r = std::min(ClientWidth(), ClientHeight()) / 2;
+  R1 = r * 22 / 32;
+  R2 = r * 28 / 32;
+  R3 = r * 29 / 32;
+  R4 = r * 31 / 32;
+}
+
+void TPhaseBox::Rebuild() {
+  Items.clear();
+  TImage* image = Images ? Images->CurrentImage : nullptr;
+  if (image) {
+    TTextAttr attr;
+    TextAttrFromFont(*Font(), attr);
+    for (int32_t i = 0; i < image->GetPhaseCount(); ++i) {
+      TPhaseBoxItem item;
+      item.Phase = image->GetPhase(i);
+      if (!image->IsHeading) {
+        item.Text = txtPhaseLabel + " " + std::to_string(i + 1);
+        TRect r;
+        GetTextRect(item.Text, attr, trDevice, r);
+        item.TextWidth = r.Width();
+        item.TextHeight = r.Height();
+      }
+      Items.push_back(std::move(item));
+    }
+  }
+  Layout();
+}
+
+void TPhaseBox::Layout() {
+  const TImage* image = Images ? Images->CurrentImage : nullptr;
+  if (image && !image->IsHeading && !Items.empty() && !ContainerUpdating()) {
+    const int32_t tw = ImageDefaults.PhaseThumbnailWidth, th = ImageDefaults.PhaseThumbnailHeight;
+    int32_t a = th;
+    for (const TPhaseBoxItem& item : Items) a = std::max(a, item.TextHeight);
+    const int32_t cw = ClientWidth();
+    int32_t y = 0;
+    for (TPhaseBoxItem& item : Items) {
+      item.Rect = TRect{0, y, cw, y + a + 4};
+      item.ThumbFrameRect = MakeBounds(1, y + (a - th + 2) / 2, tw + 2, th + 2);
+      const TSize size = item.Phase->GetThumbnailSize();
+      item.ThumbRect = MakeBounds((tw - size.cx) / 2 + 2, y + (a + 4 - size.cy) / 2, size.cx, size.cy);
+      y += a + 4;
+    }
+    ContentSize = TSize{cw, y};
+  } else {
+    for (TPhaseBoxItem& item : Items) item.Rect = item.ThumbFrameRect = item.ThumbRect = TRect{};
+    ContentSize = TSize{};
+  }
+  ClampOffset();
+  if (HandleAllocated()) Invalidate();
+  UpdateScrollBar();
+}
+
+void TPhaseBox::ClampOffset() {
+  const int32_t ch = ClientHeight();
+  Offset.X = 0;
+  Offset.Y = ContentSize.cy <= ch ? 0 : std::clamp(Offset.Y, ch - ContentSize.cy, 0);
+}
+
+void TPhaseBox::UpdateScrollBar() {
+  VertBar->SetParams(-Offset.Y, ContentSize.cy, ClientHeight());
+  if (HandleAllocated()) Invalidate();
+}
+
+void TPhaseBox::ScrollBy(int32_t dy) {
+  if (dy == 0) return;
+  Offset.Y += dy;
+  ClampOffset();
+  UpdateScrollBar();
+}
+
+void TPhaseBox::ScrollContents(int32_t dx, int32_t dy) {
+  TScrollingWidget::ScrollContents(dx, dy);
+  Offset.Y = -VertBar->Position;
+  if (IsEditing) PlaceEdit();
+}
+
+void TPhaseBox::ScrollToCurrent() {
+  if (!Images || !Images->CurrentImage || HeadingImage() || ContainerUpdating()) return;
+  const TRangeSelection& s = Images->CurrentImage->PhaseSelection;
+  if (s.Count == 0 || s.Current < 0 || s.Current >= int32_t(Items.size())) return;
+  const TRect& r = Items[size_t(s.Current)].Rect;
+  ScrollBy(OffsetShowing(Offset.Y, r.Top, r.Bottom, ClientHeight()) - Offset.Y);
+}
+
+void TPhaseBox::ScrollToDropRect() {
+  if (IsEmptyRect(DropRect)) return;
+  ScrollBy(OffsetShowing(Offset.Y, DropRect.Top, DropRect.Bottom, ClientHeight()) - Offset.Y);
+}
+
+double TPhaseBox::PointerAngle(int32_t x, int32_t y) const {
+  const TFloatPoint v{x - ClientWidth() / 2.0, y - ClientHeight() / 2.0};
+  if (v.X == 0 && v.Y == 0) return 0;
+  double a = GetFloatPointAngle(v) * 180.0 / M_PI;
+  if (a >= 360.0) a -= 360.0;
+  return a;
+}
+
+int32_t TPhaseBox::NearestPhase(double angle, bool preferHigher) const {
+  const int32_t n = PhaseCount();
+  int32_t best = -1;
+  double bestDistance = 1e9;
+  for (int32_t i = 0; i < n; ++i) {
+    double d = Direction(i, n);
+    if (d > 360.0) d -= 360.0;
+    const double distance = AngularDistance(angle, d);
+    if (distance < bestDistance || (preferHigher && distance == bestDistance)) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int32_t TPhaseBox::ItemAt(int32_t x, int32_t y) const {
+  if (!Images || !Images->CurrentImage || PhaseCount() == 0 || ContainerUpdating()) return -1;
+  if (!HeadingImage()) {
+    for (int32_t i = int32_t(Items.size()); i-- > 0;)
+      if (IsXYInRect(OffsetRectByPoint(Items[size_t(i)].Rect, Offset), x, y)) return i;
+    return -1;
+  }
+  const int64_t dx = x - ClientWidth() / 2, dy = y - ClientHeight() / 2;
+  const int64_t d2 = dx * dx + dy * dy;
+  if (d2 > int64_t(R2) * R2 || d2 < int64_t(R1 - 2) * (R1 - 2)) return -1;
+  return NearestPhase(PointerAngle(x, y), false);
+}
+
+bool TPhaseBox::IsPhaseSelected(int32_t index) const {
+  if (!Images || !Images->CurrentImage) return false;
+  const TRangeSelection& s = Images->CurrentImage->PhaseSelection;
+  const int32_t n = PhaseCount();
+  if (s.Count <= 0) return false;
+  const int32_t last = s.First + s.Count - 1;
+  if (last < n) return index >= s.First && index <= last;
+  return index >= s.First || index <= last - n;
+}
+
+void TPhaseBox::SelectPhase(int32_t index, bool extend) {
+  if (!Images || ContainerUpdating() || !Images->CurrentImage) return;
+  const int32_t n = PhaseCount();
+  const TRangeSelection s = Images->CurrentImage->PhaseSelection;
+  TRangeSelection range{index, n > 0 ? 1 : 0, index};
+  if (extend && s.Count > 0 && n > 0) {
+    if (HeadingImage()) {
+      const int32_t anchor = s.Current == s.First ? (s.First + s.Count - 1) % n : s.First;
+      int32_t count = index - anchor + 1;
+      // The phase just before the anchor closes the ring: every phase.
+      if (count <= 0) count += n;
+      range = TRangeSelection{anchor, count, index};
+    } else {
+      const int32_t anchor = s.Current == s.First ? s.First + s.Count - 1 : s.First;
+      range = TRangeSelection{std::min(anchor, index), std::abs(index - anchor) + 1, index};
+    }
+  }
+  Images->SetPhaseSelection(range);
+}
+
+void TPhaseBox::BeginDrag() {
+  if (State == 3 || State == 4) return;
+  State = 3;
+  DropIndex = -1;
+}
+
+void TPhaseBox::EndDrag(bool accept) {
+  if (State != 3) return;
+  State = 0;
+  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
+  if (DropIndex >= 0) {
+    if (HeadingImage()) {
+      if (HandleAllocated()) Invalidate();
+    } else {
+      InvalidateContent(DropRect);
+    }
+    TImage* image = Images ? Images->CurrentImage : nullptr;
+    if (accept && image && !ContainerUpdating()) {
+      const TRangeSelection s = image->PhaseSelection;
+      if (s.Count > 0) image->MovePhases(s.First, DropIndex, s.Count);
+    }
+  }
+  DropIndex = -1;
+  DropRect = TRect{};
+}
+
+void TPhaseBox::UpdateDropRect() {
+  DropRect = TRect{};
+  if (State != 3 || DropIndex < 0 || Items.empty() || HeadingImage()) return;
+  const int32_t n = int32_t(Items.size());
+  int32_t y;
+  if (DropIndex == 0)
+    y = Items.front().Rect.Top - 2;
+  else if (DropIndex >= n)
+    y = Items.back().Rect.Bottom - 3;
+  else
+    y = (Items[size_t(DropIndex - 1)].Rect.Bottom + Items[size_t(DropIndex)].Rect.Top) / 2 - 2;
+  DropRect = MakeBounds(0, y, ClientWidth(), 5);
+}
+
+void TPhaseBox::SetDropIndex(int32_t index) {
+  if (index == DropIndex || index < 0) return;
+  DropIndex = index;
+  if (ContainerUpdating() || !Images || !Images->CurrentImage ||
+      Images->CurrentImage->PhaseSelection.Count == 0)
+    return;
+  if (HeadingImage()) {
+    if (HandleAllocated()) Invalidate();
+    return;
+  }
+  InvalidateContent(DropRect);
+  UpdateDropRect();
+  InvalidateContent(DropRect);
+  ScrollToDropRect();
+}
+
+void TPhaseBox::BeginTurn() {
+  TImage* image = HeadingImage();
+  if (State != 2 || ContainerUpdating() || !image || image->GetPhaseCount() == 0) return;
+  State = 4;
+  PressAngle = PointerAngle(PressPoint.X, PressPoint.Y);
+  StartZeroAngle = LiveZeroAngle = image->ZeroAngle;
+  BuildZeroAngleText();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TPhaseBox::SetLiveZeroAngle(double angle) {
+  if (State != 4 || !std::isfinite(angle)) return;
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0) angle += 360.0;
+  angle = RoundInt(angle * 10) / 10.0;
+  if (angle >= 360.0) angle -= 360.0;
+  if (angle == LiveZeroAngle) return;
+  LiveZeroAngle = angle;
+  BuildZeroAngleText();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TPhaseBox::EndTurn() {
+  if (State != 4) return;
+  State = 0;
+  BuildZeroAngleText();
+  if (HandleAllocated()) Invalidate();
+  TImage* image = HeadingImage();
+  if (!ContainerUpdating() && image && image->GetPhaseCount() > 0) image->SetZeroAngle(LiveZeroAngle);
+}
+
+void TPhaseBox::BuildZeroAngleText() {
+  TImage* image = HeadingImage();
+  if (!image || ContainerUpdating()) {
+    ZeroAngleText.clear();
+    ZeroAngleTextWidth = ZeroAngleTextHeight = 0;
+  } else {
+    ZeroAngleText = FormatDegrees(State == 4 ? LiveZeroAngle : image->ZeroAngle, 1, false);
+    TTextAttr attr;
+    TextAttrFromFont(*Font(), attr);
+    TRect r;
+    GetTextRect(ZeroAngleText, attr, trDevice, r);
+    ZeroAngleTextWidth = r.Width();
+    ZeroAngleTextHeight = r.Height();
+  }
+  PlaceZeroAngleBox();
+}
+
+void TPhaseBox::MeasureZeroAngleBox() {
+  TTextAttr attr;
+  TextAttrFromFont(*Font(), attr);
+  TRect r;
+  GetCharRangeRect(0, 255, 4, attr, trDevice, r);
+  ZeroAngleBoxTextHeight = r.Height();
+}
+
+void TPhaseBox::PlaceZeroAngleBox() {
+  if (!HandleAllocated()) return;
+  const int32_t cw = ClientWidth(), ch = ClientHeight();
+  const int32_t a = std::max(cw, ch) / 4;
+  ZeroAngleRect = MakeBounds(cw / 2 - a, ch / 2 + 1, 2 * a + 1, ZeroAngleBoxTextHeight + 2);
+  if (IsEditing) PlaceEdit();
+}
+
+void TPhaseBox::PlaceEdit() {
+  if (ContainerUpdating()) return;
+  Edit->SetBoundsRect(InflateRectXY(ZeroAngleRect, -1, -1));
+}
+
+void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
+  if (IsEditing) EndEdit(true);
+  if (ContainerUpdating() || !HeadingImage()) return;
+  if (useDialog || !Focused()) {
+    TInputForm form(nullptr);
+    std::string value = key;
+    form.CaretAfterValue = !key.empty();
+    if (form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, value, HelpContext))
+      ApplyZeroAngleText(value);
+    return;
+  }
+  Edit->SetEnabled(true);
+  if (key.empty()) {
+    Edit->SetText(ZeroAngleText);
+    Edit->SelectAll();
+  } else {
+    Edit->SetText(key);
+    Edit->SetSelStart(int32_t(key.size()));
+    Edit->SetSelLength(0);
+  }
+  IsEditing = true;
+  PlaceEdit();
+  Edit->Show();
+  Edit->SetFocus();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TPhaseBox::EndEdit(bool apply) {
+  if (!IsEditing) return;
+  IsEditing = false;
+  if (HandleAllocated()) Invalidate();
+  if (Edit->Focused() && CanFocus()) SetFocus();
+  Edit->Hide();
+  Edit->SetEnabled(false);
+  if (apply) ApplyZeroAngleText(Edit->Text());
+}
+
+void TPhaseBox::ApplyZeroAngleText(const std::string& text) {
+  TImage* image = HeadingImage();
+  if (!image || ContainerUpdating()) return;
+  image->SetZeroAngle(ParseFloat(text, -3600.0, 3600.0, 0.0));
+}
+
+void TPhaseBox::EditFocusLeave(TObject*) { EndEdit(true); }
+
+int32_t TPhaseBox::PageTarget(bool down) const {
+  const TRangeSelection& s = Images->CurrentImage->PhaseSelection;
+  const int32_t current = s.Current;
+  if (current < 0 || current >= int32_t(Items.size())) return current;
+  const TRect& c = Items[size_t(current)].Rect;
+  const int32_t ch = ClientHeight();
+  const int32_t goal = down ? c.Top + ch - (c.Bottom - c.Top) : 2 * c.Bottom - c.Top - ch;
+  int32_t best = current, bestDistance = INT32_MAX;
+  // Nearer rows first, so that ties keep the one nearer the current row.
+  if (down) {
+    for (int32_t i = current + 1; i < int32_t(Items.size()); ++i) {
+      const TRect& r = Items[size_t(i)].Rect;
+      const int32_t d = std::abs((r.Top + r.Bottom) / 2 - goal);
+      if (d < bestDistance) best = i, bestDistance = d;
+    }
+  } else {
+    for (int32_t i = current - 1; i >= 0; --i) {
+      const TRect& r = Items[size_t(i)].Rect;
+      const int32_t d = std::abs((r.Top + r.Bottom) / 2 - goal);
+      if (d < bestDistance) best = i, bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void TPhaseBox::KeyDown(uint16_t& key, TShiftState shift) {
+  TScrollingWidget::KeyDown(key, shift);
+  if (key == 0 || !Images || ContainerUpdating() || !Images->CurrentImage) return;
+  const int32_t n = PhaseCount();
+  if (n == 0) return;
+  const bool heading = HeadingImage() != nullptr;
+  const TRangeSelection s = Images->CurrentImage->PhaseSelection;
+  const bool extend = shift.Contains(ssShift);
+  const int32_t last = n - 1;
+  std::string digit;
+  switch (key) {
+    case VK_HOME:
+      SelectPhase(0, extend);
+      break;
+    case VK_END:
+      SelectPhase(last, extend);
+      break;
+    case VK_UP:
+      SelectPhase(std::max((extend ? s.Current : s.First) - 1, 0), extend);
+      break;
+    case VK_DOWN:
+      SelectPhase(std::min(extend ? s.Current + 1 : s.First + s.Count, last), extend);
+      break;
+    case VK_LEFT:
+      if (!heading) return;
+      SelectPhase(((extend ? s.Current : s.First) - 1 + n) % n, extend);
+      break;
+    case VK_RIGHT:
+      if (!heading) return;
+      SelectPhase((extend ? s.Current + 1 : s.First + s.Count) % n, extend);
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (heading) return;
+      SelectPhase(PageTarget(key == VK_NEXT), extend);
+      break;
+    default:
+      if (!IsDigitKey(key, digit)) return;
+      StartEdit(false, digit);
+  }
+  key = 0;
+}
+
+bool TPhaseBox::WantsKey(uint16_t key) const {
+  switch (key) {
+    case VK_RETURN:
+      return IsEditing;
+    case VK_ESCAPE:
+      return IsEditing || (!ContainerUpdating() && Images && Images->CurrentImage &&
+                           Images->CurrentImage->PhaseSelection.Count > 1);
+    case VK_PRIOR:
+    case VK_NEXT:
+      return GetKeyState(VK_CONTROL) >= 0 && !ContainerUpdating() && PhaseCount() >= 2;
+    case VK_HOME:
+    case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+      return !IsEditing && GetKeyState(VK_CONTROL) >= 0;
+    default:
+      return false;
+  }
+}
+
+void TPhaseBox::DropPendingState() {
+  if (State == 3)
+    EndDrag(false);
+  else
+    State = 0;
+}
+
+void TPhaseBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TScrollingWidget::MouseDown(button, shift, x, y);
+  EndDrag(false);
+  EndTurn();
+  State = 0;
+  const int32_t i = ItemAt(x, y);
+  if (i < 0) {
+    if (IsXYInRect(ZeroAngleRect, x, y) && HeadingImage() && button != mbRight) State = 1;
+    return;
+  }
+  if (!IsPhaseSelected(i)) SelectPhase(i, shift.Contains(ssShift));
+  State = button == mbRight ? 0 : 2;
+  PressPoint = TPoint{x, y};
+}
+
+void TPhaseBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  TScrollingWidget::MouseMove(shift, x, y);
+  if (State == 2) {
+    if ((shift.Contains(ssShift) || shift.Contains(ssAlt) || shift.Contains(ssCtrl)) && HeadingImage())
+      BeginTurn();
+    else if (IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y))
+      BeginDrag();
+  }
+  if ((State != 3 && State != 4) || ContainerUpdating() || PhaseCount() == 0) return;
+  if (HeadingImage()) {
+    if (State == 3)
+      SetDropIndex(NearestPhase(PointerAngle(x, y), true));
+    else
+      SetLiveZeroAngle(PointerAngle(x, y) + StartZeroAngle - PressAngle);
+    return;
+  }
+  if (State != 3) return;
+  int32_t index = 0;
+  for (const TPhaseBoxItem& item : Items)
+    if ((item.Rect.Top + item.Rect.Bottom - 1) / 2 + Offset.Y < y) ++index;
+  SetDropIndex(index);
+  const int32_t g = EdgeScrollSpeed(y, ClientHeight());
+  AutoScroll()->Start(this, 0, g * (ImageDefaults.PhaseThumbnailHeight / 16 + 1));
+}
+
+void TPhaseBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TScrollingWidget::MouseUp(button, shift, x, y);
+  switch (State) {
+    case 3:
+      EndDrag(true);
+      break;
+    case 4:
+      EndTurn();
+      break;
+    case 1:
+      State = 0;
+      if (IsXYInRect(ZeroAngleRect, x, y)) StartEdit(false, {});
+      break;
+    case 2: {
+      const int32_t i = ItemAt(x, y);
+      if (i >= 0) SelectPhase(i, shift.Contains(ssShift));
+      break;
+    }
+    default:
+      break;
+  }
+  State = 0;
+}
+
+bool TPhaseBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
+  if (TScrollingWidget::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  const int32_t step = ClientHeight() / 3 + 1;
+  if (wheelDelta < 0)
+    ScrollBy(-step);
+  else if (wheelDelta > 0)
+    ScrollBy(step);
+  return true;
+}
+
+void TPhaseBox::ContextPopup(TMessage& message) {
+  TScrollingWidget::WndProc(message);
+  if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
+  if (!PopupMenu() || ContainerUpdating()) return;
+  const TRect client = ClientRect();
+  TImage* image = Images ? Images->CurrentImage : nullptr;
+  const int32_t n = PhaseCount();
+  TRect anchor{};
+  bool centred = !image;
+  if (image && image->IsHeading) {
+    centred = true;
+    if (image->PhaseSelection.Count < n) {
+      const TPoint c = Center();
+      const double r = (R1 + R2) / 2.0;
+      for (int32_t i = 0; i < n; ++i) {
+        if (!IsPhaseSelected(i)) continue;
+        const double a = Direction(i, n) * M_PI / 180.0;
+        anchor = IncludePointInRect(anchor,
+                                    TPoint{c.X + RoundInt(std::sin(a) * r), c.Y - RoundInt(std::cos(a) * r)});
+      }
+    }
+  } else if (image) {
+    for (int32_t i = 0; i < int32_t(Items.size()); ++i)
+      if (IsPhaseSelected(i)) anchor = UnionRects(anchor, Items[size_t(i)].Rect);
+    anchor = OffsetRectByPoint(anchor, Offset);
+  }
+  anchor = IntersectRects(anchor, client);
+  if (IsEmptyRect(anchor)) anchor = client;
+  const TPoint p =
+      centred ? TPoint{(anchor.Left + anchor.Right - 1) / 2, (anchor.Top + anchor.Bottom - 1) / 2}
+              : TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2};
+  SendCancelMode();
+  PopupStripMenu(this, p);
+  message.Result = 1;
+}
+
+void TPhaseBox::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_WANTSPECIALKEY:
+      TScrollingWidget::WndProc(message);
+      if (WantsKey(static_cast<uint16_t>(message.WParam))) message.Result = 1;
+      return;
+    case CM_DIALOGKEY: {
+      TScrollingWidget::WndProc(message);
+      const uint16_t key = static_cast<uint16_t>(message.WParam);
+      if ((key == VK_RETURN || key == VK_ESCAPE) && IsEditing) {
+        EndEdit(true);
+        message.Result = 1;
+      } else if (key == VK_ESCAPE && !ContainerUpdating() && Images && Images->CurrentImage &&
+                 Images->CurrentImage->PhaseSelection.Count > 1) {
+        SelectPhase(Images->CurrentImage->PhaseSelection.Current, false);
+        message.Result = 1;
+      }
+      return;
+    }
+    case WM_CONTEXTMENU:
+      ContextPopup(message);
+      return;
+    default:
+      TScrollingWidget::WndProc(message);
+  }
+}
+
+void TPhaseBox::Resize() {
+  TScrollingWidget::Resize();
+  UpdateGeometry();
+  ClampOffset();
+  Layout();
+  PlaceZeroAngleBox();
+  UpdateDropRect();
+  PlaceEdit();
+}
+
+void TPhaseBox::PaintClient(TPixels* pixels) {
+  TScrollingWidget::PaintClient(pixels);
+  if (ContainerUpdating()) {
+    NeedsRepaint = true;
+    return;
+  }
+  if (!Images || !Images->CurrentImage || PhaseCount() == 0) return;
+  if (HeadingImage())
+    PaintRing(pixels);
+  else
+    PaintList(pixels);
+}
+
+void TPhaseBox::ImagesBeginUpdate(TObject*) {
+  if (IsEditing) EndEdit(true);
+}
+
+void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
+  if ((flags & RelevantFlags) == 0 || !Images) return;
+  if (flags & RebuildFlags) {
+    DropPendingState();
+    // A typed angle belongs to the image it was typed for: a change of the
+    // images or of the current one drops it.
+    EndEdit(false);
+    Rebuild();
+    BuildZeroAngleText();
+    if (flags & dcImagePhaseSelection) ScrollToCurrent();
+    if (HandleAllocated()) Invalidate();
+    return;
+  }
+  const bool selection = flags & dcImagePhaseSelection, zero = flags & dcImageZeroAngle;
+  if (selection || zero) DropPendingState();
+  TImage* image = Images->CurrentImage;
+  if (!image) return;
+  if (image->IsHeading) {
+    if (zero) BuildZeroAngleText();
+    if ((selection || zero) && HandleAllocated()) Invalidate();
+    return;
+  }
+  if (selection || zero) {
+    if (HandleAllocated()) Invalidate();
+    if (selection) ScrollToCurrent();
+  }
+  if (!(flags & FramePictureFlags) || !HandleAllocated()) return;
+  TPhase* phase = Images->CurrentPhase;
+  if (!phase) {
+    Invalidate();
+    return;
+  }
+  if (phase->FrameSelection.Current != 0 || phase->GetFrameCount() == 0 ||
+      phase->Index >= int32_t(Items.size()))
+    return;
+  const TRect thumb = OffsetRectByPoint(Items[size_t(phase->Index)].ThumbRect, Offset);
+  if ((flags & dcPhaseFrameSelection) || (flags & ~0x3 & RelevantFlags)) {
+    InvalidateRect(thumb);
+    return;
+  }
+  const TFrame* frame = phase->Frames[0];
+  const TSize size = phase->GetThumbnailSize();
+  const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
+  if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
+  const TRect d = Images->Changes->GetDirtyRect();
+  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph),
+                     MulDiv64(d.Right, size.cx, pw) + 1, MulDiv64(d.Bottom, size.cy, ph) + 1};
+  const TRect part = IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
+  if (!IsEmptyRect(part)) InvalidateRect(part);
+}
+
+void TPhaseBox::ImagesEndUpdate(TObject*) {
+  if (!NeedsRepaint || ContainerUpdating()) return;
+  NeedsRepaint = false;
+  if (HandleAllocated()) Invalidate();
+}
+
+// ---- TPhaseBoxFactory ----
+
+TPhaseBoxFactory::TPhaseBoxFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption)
+    : TScrollingWidgetFactory(category, id, caption) {
+  SetControlClass(&TPhaseBox::Class);
+  HelpContext = RegisterHelpTopic("ImagesAnimations\\OrganizerWindow\\OrganizingFrames\\index.htm");
+}
+
+void TPhaseBoxFactory::InitControl(TControl* control) {
+  TScrollingWidgetFactory::InitControl(control);
+  auto* box = dynamic_cast<TPhaseBox*>(control);
+  if (!box) return;
+  box->SetColor(clWindow);
+  box->HelpContext = HelpContext;
+  box->SetParentColor(false);
+  box->SetBounds(box->Left(), box->Top(), 130, 130);
+  box->SetTabStop(true);
+  box->SetPopupMenu(PopupMenu);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// TVerticesSpin: the number of corners of regular polygons and stars, 3..25,
+// bound to the editor; a larger count set elsewhere shows as 25.
+#include "widgets/spin.h"
+#include "widgets/widget_factories.h"
+
+class TVerticesSpin : public TSpin {
+ public:
+  explicit TVerticesSpin(TComponent* owner);
+  static const TControlClass Class;
+  ~TVerticesSpin() override;
+  bool IsUpdating = false;
+  void Changed() override;
+  // As wide as three digits.
+  void Measure(int32_t min, int32_t max) override;
+
+ protected:
+  std::string ClassName() const override { return "TVerticesSpin"; }
+
+ private:
+  void UpdateValue();
+  void EditorChanged(TObject* sender, int32_t flags);
+};
+
+class TVerticesSpinFactory : public TWidgetFactory {
+ public:
+  TVerticesSpinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                       const std::string& hint);
+  std::string Hint;
+  void InitControl(TControl* control) override;
+  std::string ClassName() const override { return "TVerticesSpinFactory"; }
+};

@@ -1,0 +1,451 @@
+#include "platform/combo_box.h"
+
+#include <algorithm>
+
+#include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/forms.h"
+#include "platform/keys.h"
+
+namespace {
+bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+
+bool SameTextFolded(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The drop-down list: a popup window below the combo box that holds the
+// mouse capture while open, so that a press anywhere else closes it.
+class TComboBoxList : public TWinControl {
+ public:
+  TComboBoxList(TComponent* owner, TComboBox* combo) : TWinControl(owner), Combo(combo) {
+    ControlStyle = csOpaque;
+    SetVisible(false);
+  }
+  TComboBox* Combo;
+  int32_t HotIndex = -1;
+  int32_t TopIndex = 0;
+
+  int32_t Rows() const { return std::max(1, std::min(Combo->ItemCount(), Combo->DropDownCount)); }
+  int32_t IndexAt(int32_t y) const {
+    int32_t i = TopIndex + (y - 1) / std::max(1, Combo->ItemHeight());
+    return y >= 1 && i >= 0 && i < Combo->ItemCount() ? i : -1;
+  }
+  void SetHot(int32_t index) {
+    if (index == HotIndex) return;
+    HotIndex = index;
+    if (index >= 0 && index < TopIndex) TopIndex = index;
+    if (index >= TopIndex + Rows()) TopIndex = index - Rows() + 1;
+    Invalidate();
+  }
+
+  void WndProc(TMessage& message) override {
+    switch (message.Msg) {
+      case WM_MOUSEMOVE: {
+        TPoint p = LParamToPoint(message.LParam);
+        if (Inside(GetClientRect(), p)) SetHot(IndexAt(p.Y));
+        return;
+      }
+      case WM_LBUTTONDOWN: {
+        TPoint p = LParamToPoint(message.LParam);
+        if (!Inside(GetClientRect(), p)) Combo->SetDroppedDown(false);
+        return;
+      }
+      case WM_LBUTTONUP: {
+        TPoint p = LParamToPoint(message.LParam);
+        if (Inside(GetClientRect(), p) && IndexAt(p.Y) >= 0) Combo->ListChose(IndexAt(p.Y));
+        return;
+      }
+      case WM_MOUSEWHEEL: {
+        int32_t delta = GetWheelDelta(message.WParam);
+        TopIndex = std::clamp(TopIndex + (delta < 0 ? 1 : -1), 0, std::max(0, Combo->ItemCount() - Rows()));
+        Invalidate();
+        return;
+      }
+      case WM_CAPTURECHANGED:
+        if (Visible() && GetCapture() != WindowHandle()) Combo->SetDroppedDown(false);
+        return;
+      default:
+        TWinControl::WndProc(message);
+    }
+  }
+
+ protected:
+  std::string ClassName() const override { return "TComboBoxList"; }
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_CLIPSIBLINGS;
+    params.ExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+    params.WndParent = Combo->HandleAllocated() ? Combo->WindowHandle() : 0;
+  }
+  void PaintWindow(HDC dc) override {
+    TRect client = GetClientRect();
+    dc->Brush.SetStyle(bsSolid);
+    dc->Brush.SetColor(clWindowFrame);
+    dc->FrameRect(client);
+    int32_t h = Combo->ItemHeight();
+    for (int32_t row = 0; row < Rows(); ++row) {
+      int32_t i = TopIndex + row;
+      if (i >= Combo->ItemCount()) break;
+      TRect r{1, 1 + row * h, client.Right - 1, 1 + (row + 1) * h};
+      uint8_t state = i == HotIndex ? uint8_t(odSelected) : uint8_t(0);
+      Combo->DrawItem(i, r, state, dc);
+    }
+    int32_t bottom = 1 + Rows() * h;
+    if (bottom < client.Bottom - 1) {
+      dc->Brush.SetColor(clWindow);
+      dc->FillRect({1, bottom, client.Right - 1, client.Bottom - 1});
+    }
+  }
+};
+
+// ---- The edit part ----
+
+TComboBoxEdit::TComboBoxEdit(TComponent* owner, TComboBox* combo) : TEdit(owner), Combo(combo) {
+  SetBorderStyle(bsNone);
+  SetTabStop(false);
+}
+
+// Until the combo box holds it (while it is being made), the edit is alone.
+void TComboBoxEdit::WndProc(TMessage& message) {
+  if (Combo->FEdit == this)
+    Combo->EditWndProc(message);
+  else
+    TEdit::WndProc(message);
+}
+
+void TComboBoxEdit::Change() {
+  TEdit::Change();
+  if (Combo->FEdit == this) Combo->EditChanged();
+}
+
+void TComboBoxEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  Combo->KeyDown(key, shift);
+  if (key != 0) TEdit::KeyDown(key, shift);
+}
+
+void TComboBoxEdit::KeyPress(char32_t& key) {
+  Combo->KeyPress(key);
+  if (key != 0) TEdit::KeyPress(key);
+}
+
+// ---- The combo box ----
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+  ControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csFixedHeight | csDoubleClicks;
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 145, 22);
+  FEdit = new TComboBoxEdit(this, this);
+  FEdit->SetParent(this);
+  FList = new TComboBoxList(this, this);
+  LayoutEdit();
+}
+
+TComboBox::~TComboBox() {
+  if (FList && FList->Visible()) ReleaseCapture();
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value) {
+  if (value == FStyle) return;
+  FStyle = value;
+  bool editable = FStyle != csDropDownList;
+  FEdit->SetVisible(editable);
+  LayoutEdit();
+  Invalidate();
+}
+
+void TComboBox::SetItems(const std::vector<std::string>& items) {
+  FItems = items;
+  FItemIndex = -1;
+  if (FList) FList->Invalidate();
+}
+
+void TComboBox::AddItem(const std::string& item) { FItems.push_back(item); }
+
+void TComboBox::ClearItems() {
+  FItems.clear();
+  FItemIndex = -1;
+}
+
+void TComboBox::SetTextFromEdit(const std::string& text) {
+  FSyncing = true;
+  SetText(text);
+  FSyncing = false;
+}
+
+void TComboBox::SetItemIndex(int32_t index) {
+  if (index < -1 || index >= ItemCount()) index = -1;
+  FItemIndex = index;
+  std::string text = index >= 0 ? FItems[static_cast<size_t>(index)] : std::string();
+  FSyncing = true;
+  FEdit->SetText(text);
+  SetText(text);
+  FSyncing = false;
+  FEdit->SelectAll();
+  if (FList) FList->SetHot(index);
+  Invalidate();
+}
+
+void TComboBox::SetItemHeight(int32_t value) {
+  FItemHeight = std::max(1, value);
+  if (FList) FList->Invalidate();
+}
+
+void TComboBox::SetEditItemHeight(int32_t value) {
+  FEditItemHeight = std::max(1, value);
+  if (ControlStyle & csFixedHeight) SetBounds(Left(), Top(), Width(), FEditItemHeight + 6);
+  LayoutEdit();
+}
+
+int32_t TComboBox::SelStart() const { return FEdit->SelStart(); }
+void TComboBox::SetSelStart(int32_t value) { FEdit->SetSelStart(value); }
+int32_t TComboBox::SelLength() const { return FEdit->SelLength(); }
+void TComboBox::SetSelLength(int32_t value) { FEdit->SetSelLength(value); }
+void TComboBox::SelectAll() { FEdit->SelectAll(); }
+
+bool TComboBox::HasFocus() const { return Focused() || (FEdit && FEdit->Focused()); }
+
+bool TComboBox::CanFocus() { return TWinControl::CanFocus(); }
+
+void TComboBox::SetFocus() {
+  if (FStyle != csDropDownList && FEdit->Visible())
+    FEdit->SetFocus();
+  else
+    TWinControl::SetFocus();
+}
+
+TRect TComboBox::ButtonRect() const {
+  TRect c = GetClientRect();
+  int32_t w = std::min(17, std::max(0, c.Width() - 4));
+  return {c.Right - 2 - w, 2, c.Right - 2, c.Bottom - 2};
+}
+
+void TComboBox::LayoutEdit() {
+  if (!FEdit) return;
+  TRect c = GetClientRect();
+  TRect b = ButtonRect();
+  FEdit->SetBounds(3, 3, std::max(0, b.Left - 4), std::max(0, c.Height() - 6));
+}
+
+void TComboBox::Resize() {
+  LayoutEdit();
+  TWinControl::Resize();
+}
+
+void TComboBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  LayoutEdit();
+}
+
+void TComboBox::EditChanged() {
+  if (FSyncing) return;
+  FItemIndex = -1;
+  SetTextFromEdit(FEdit->Text());
+  Change();
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::Select() {
+  if (OnSelect)
+    OnSelect(this);
+  else
+    Change();
+}
+
+void TComboBox::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TComboBox::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+bool TComboBox::DroppedDown() const { return FList && FList->Visible(); }
+
+void TComboBox::SetDroppedDown(bool value) {
+  bool open = DroppedDown();
+  if (value == open) return;
+  if (value) {
+    DropDown();
+    TPoint p = ClientToScreen({0, Height()});
+    FList->HotIndex = FItemIndex;
+    FList->TopIndex = std::clamp(FItemIndex, 0, std::max(0, ItemCount() - FList->Rows()));
+    FList->SetParentWindow(Handle());
+    FList->SetBounds(p.X, p.Y, Width(), FList->Rows() * FItemHeight + 2);
+    FList->SetVisible(true);
+    SetCapture(FList->Handle());
+  } else {
+    FList->SetVisible(false);
+    if (GetCapture() == FList->WindowHandle()) ReleaseCapture();
+    CloseUp();
+  }
+  Invalidate();
+}
+
+void TComboBox::ListChose(int32_t index) {
+  SetDroppedDown(false);
+  if (index < 0 || index >= ItemCount()) return;
+  SetItemIndex(index);
+  Select();
+}
+
+void TComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas) {
+  if (OnDrawItem) {
+    OnDrawItem(this, index, rect, state, canvas);
+    return;
+  }
+  bool selected = (state & odSelected) != 0;
+  canvas->Brush.SetStyle(bsSolid);
+  canvas->Brush.SetColor(selected ? clHighlight : Color());
+  canvas->FillRect(rect);
+  if (index < 0 || index >= ItemCount()) return;
+  canvas->Font.Assign(Font());
+  canvas->Font.SetColor(selected ? clHighlightText : (Enabled() ? Font()->GetColor() : clGrayText));
+  canvas->Brush.SetStyle(bsClear);
+  const std::string& text = FItems[static_cast<size_t>(index)];
+  int32_t y = rect.Top + (rect.Height() - canvas->TextHeight(text)) / 2;
+  canvas->TextRect(rect, rect.Left + 2, y, text);
+}
+
+void TComboBox::PaintWindow(HDC dc) {
+  TRect client = GetClientRect();
+  dc->Pen.SetWidth(1);
+  auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor color) {
+    dc->Pen.SetColor(color);
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+  };
+  int32_t r = client.Right - 1, b = client.Bottom - 1;
+  line(0, b, 0, 0, clBtnShadow);
+  line(0, 0, r, 0, clBtnShadow);
+  line(1, b - 1, 1, 1, cl3DDkShadow);
+  line(1, 1, r - 1, 1, cl3DDkShadow);
+  line(r, 0, r, b, clBtnHighlight);
+  line(0, b, r + 1, b, clBtnHighlight);
+  dc->Brush.SetStyle(bsSolid);
+  dc->Brush.SetColor(Color());
+  TRect button = ButtonRect();
+  dc->FillRect({2, 2, button.Left, client.Bottom - 2});
+  if (FStyle == csDropDownList) {
+    uint8_t state = odComboBoxEdit | (HasFocus() ? uint8_t(odSelected | odFocused) : uint8_t(0));
+    DrawItem(FItemIndex, {3, 3, button.Left - 1, client.Bottom - 3}, state, dc);
+  }
+  // The arrow button.
+  bool pressed = DroppedDown();
+  dc->Brush.SetColor(clBtnFace);
+  dc->FillRect(button);
+  line(button.Left, button.Bottom - 1, button.Left, button.Top, pressed ? clBtnShadow : clBtnHighlight);
+  line(button.Left, button.Top, button.Right - 1, button.Top, pressed ? clBtnShadow : clBtnHighlight);
+  line(button.Right - 1, button.Top, button.Right - 1, button.Bottom - 1, cl3DDkShadow);
+  line(button.Left, button.Bottom - 1, button.Right, button.Bottom - 1, cl3DDkShadow);
+  int32_t cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
+  TPoint arrow[3] = {{cx - 3, cy - 1}, {cx + 4, cy - 1}, {cx, cy + 3}};
+  dc->Brush.SetColor(Enabled() ? clBtnText : clGrayText);
+  dc->Pen.SetColor(Enabled() ? clBtnText : clGrayText);
+  dc->Polygon(arrow, 3);
+}
+
+void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == 0) return;
+  bool dropped = DroppedDown();
+  if ((key == VK_DOWN && shift.Contains(ssAlt)) || key == VK_F1 + 3) {
+    SetDroppedDown(!dropped);
+    key = 0;
+    return;
+  }
+  if (dropped) {
+    int32_t hot = FList->HotIndex;
+    switch (key) {
+      case VK_ESCAPE:
+        SetDroppedDown(false);
+        key = 0;
+        return;
+      case VK_RETURN:
+        ListChose(hot);
+        key = 0;
+        return;
+      case VK_UP:
+        FList->SetHot(std::max(0, hot - 1));
+        key = 0;
+        return;
+      case VK_DOWN:
+        FList->SetHot(std::min(ItemCount() - 1, hot + 1));
+        key = 0;
+        return;
+      default:
+        return;
+    }
+  }
+  if (FStyle == csDropDownList && (key == VK_UP || key == VK_DOWN) && ItemCount() > 0) {
+    int32_t next = std::clamp(FItemIndex + (key == VK_UP ? -1 : 1), 0, ItemCount() - 1);
+    if (next != FItemIndex) {
+      SetItemIndex(next);
+      Select();
+    }
+    key = 0;
+  }
+}
+
+void TComboBox::EditWndProc(TMessage& message) { FEdit->EditDefault(message); }
+
+void TComboBox::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_TEXTCHANGED:
+      TWinControl::WndProc(message);
+      // Text set by the program: the window's text-setting path.
+      if (!FSyncing) {
+        std::string text = Text();
+        Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
+      }
+      return;
+    case WM_LBUTTONDOWN:
+      if (CanFocus() && !HasFocus()) SetFocus();
+      if (FStyle == csDropDownList || Inside(ButtonRect(), LParamToPoint(message.LParam)))
+        SetDroppedDown(!DroppedDown());
+      TWinControl::WndProc(message);
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TWinControl::WndProc(message);
+      Invalidate();
+      return;
+    default:
+      TWinControl::WndProc(message);
+  }
+}
+
+void TComboBox::DefaultHandler(TMessage& message) {
+  switch (message.Msg) {
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<const std::string*>(message.LParam);
+      FSyncing = true;
+      if (text) {
+        if (FEdit) FEdit->SetText(*text);
+        SetText(*text);
+      }
+      FSyncing = false;
+      // The chosen item stays chosen while the text still names it.
+      if (text && FItemIndex >= 0 && !SameTextFolded(FItems[static_cast<size_t>(FItemIndex)], *text)) FItemIndex = -1;
+      Invalidate();
+      message.Result = 1;
+      return;
+    }
+    case WM_GETDLGCODE:
+      message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return;
+    default:
+      TWinControl::DefaultHandler(message);
+  }
+}

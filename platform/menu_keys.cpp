@@ -1,0 +1,74 @@
+#include "platform/menu_keys.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+
+namespace {
+
+TMenuKeyHandler Handler;
+
+// Sees every key and button event of the application before its receiver.
+class TAltFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Alt) {
+          if (!e->isAutoRepeat()) FPending = (e->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+        } else {
+          FPending = false;
+        }
+        break;
+      }
+      case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Alt && !e->isAutoRepeat() && FPending) {
+          FPending = false;
+          // After the release has gone its way, so that a menu loop started
+          // by the handler does not run inside the key's delivery.
+          QMetaObject::invokeMethod(
+              this, [] { OfferMenuKey(0); }, Qt::QueuedConnection);
+        }
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::TabletPress:
+      case QEvent::Wheel:
+        FPending = false;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool FPending = false;
+};
+
+QPointer<TAltFilter> Filter;
+
+}  // namespace
+
+void SetMenuKeyHandler(TMenuKeyHandler handler) {
+  Handler = std::move(handler);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (Handler && app && !Filter) {
+    Filter = new TAltFilter();
+    Filter->setParent(app);
+    app->installEventFilter(Filter);
+  } else if (!Handler && Filter) {
+    delete Filter.data();
+  }
+}
+
+bool OfferMenuKey(uint32_t character) {
+  if (!Handler) return false;
+  TMenuKeyHandler handler = Handler;
+  return handler(character);
+}

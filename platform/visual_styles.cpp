@@ -1,0 +1,5 @@
+#include "platform/visual_styles.h"
+
+bool LoadThemeLibrary() { return false; }
+bool IsThemeActive() { return false; }
+bool IsAppThemed() { return false; }

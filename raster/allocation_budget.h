@@ -1,0 +1,24 @@
+#pragma once
+// A cap on the picture memory that a risky read may take, such as a preview
+// of a file the user merely highlighted. While a budget is open, every
+// TPixels and DIB allocation is charged to it, and one that would pass it
+// raises EOutOfResources before any memory is taken. Budgets nest (the
+// innermost counts); GUI thread only, like every load.
+#include <cstdint>
+
+class TAllocationBudget {
+ public:
+  explicit TAllocationBudget(int64_t bytes);
+  ~TAllocationBudget();
+  TAllocationBudget(const TAllocationBudget&) = delete;
+  TAllocationBudget& operator=(const TAllocationBudget&) = delete;
+
+  int64_t Left() const { return FLeft; }
+
+  // Charges Bytes to the open budget (nothing without one).
+  static void Charge(int64_t bytes);
+
+ private:
+  int64_t FLeft;
+  TAllocationBudget* FOuter;
+};

@@ -1,0 +1,142 @@
+// The small controls: the eye's pupil, the logo's sizes, hint fields from a
+// split hint, the vertex spin's bounds and the text edit bound to the text
+// tool.
+#include <gtest/gtest.h>
+
+#include "brushes/editor.h"
+#include "canvas/text_task.h"
+#include "controls/eye.h"
+#include "controls/hint_gadgets.h"
+#include "controls/logo.h"
+#include "controls/text_edit.h"
+#include "controls/vertices_spin.h"
+#include "controls/color_design_frames.h"
+#include "controls_fixture.h"
+#include "foundation/settings_data.h"
+#include "raster/pixels.h"
+
+using namespace controls_test;
+
+namespace {
+
+using SmallControlsTest = ControlsTest;
+
+TEST_F(SmallControlsTest, ThePupilFollowsThePointerAndStaysInTheEye) {
+  auto* eye = PutOnHost(new TEye(Host), 0, 0, 64, 64);
+  eye->MouseX = 32, eye->MouseY = 32;
+  EXPECT_EQ(eye->PupilCentre(), (TPoint{32, 32}));
+  struct TCase {
+    int32_t X, Y;
+  };
+  for (const TCase c : {TCase{5000, 32}, TCase{-5000, 32}, TCase{32, 5000}, TCase{4000, -4000}}) {
+    eye->MouseX = c.X, eye->MouseY = c.Y;
+    const TPoint p = eye->PupilCentre();
+    // Near the rim in the pointer's direction, never outside the eye's box.
+    EXPECT_EQ(p.X > 32, c.X > 32) << c.X << "," << c.Y;
+    EXPECT_EQ(p.Y > 32, c.Y > 32) << c.X << "," << c.Y;
+    EXPECT_GE(p.X, 3);
+    EXPECT_LE(p.X, 61);
+    EXPECT_GE(p.Y, 3);
+    EXPECT_LE(p.Y, 61);
+    EXPECT_GT(std::abs(p.X - 32) + std::abs(p.Y - 32), 15);
+  }
+  // The tick takes the pointer position.
+  SendSyntheticMouse(Host, smMove, {10, 50}, mbLeft);
+  eye->Tick();
+  EXPECT_EQ(eye->MouseX, 10);
+  EXPECT_EQ(eye->MouseY, 50);
+  delete eye;
+}
+
+TEST_F(SmallControlsTest, LogoPrefersItsPictureShrunkToTheBox) {
+  LogoPicture = new TPixels(300, 100);
+  TLogo logo(nullptr);
+  struct TCase {
+    int32_t Size, Width, Height;
+  };
+  for (const TCase c : {TCase{150, 150, 50}, TCase{400, 255, 85}, TCase{255, 255, 85}}) {
+    logo.SetSize(c.Size);
+    int32_t w, h;
+    logo.GetPreferredSize(w, h);
+    EXPECT_EQ(w, c.Width) << c.Size;
+    EXPECT_EQ(h, c.Height) << c.Size;
+  }
+  // A size of 0 or less, stored or typed, is kept to 1..255: never an empty logo.
+  TData data;
+  data.WriteInteger("Size", -7);
+  logo.Load(&data);
+  EXPECT_EQ(logo.Size(), 1);
+  int32_t w, h;
+  logo.GetPreferredSize(w, h);
+  EXPECT_GE(w, 1);
+  EXPECT_GE(h, 1);
+  TLogoDesignFrame* frame = LogoDesignFrame();
+  frame->SetLogo(&logo);
+  frame->SizeEdit->SetText("0");
+  EXPECT_EQ(logo.Size(), 1);
+  frame->SizeEdit->SetText("300");
+  EXPECT_EQ(logo.Size(), 255);
+  frame->SetLogo(nullptr);
+  // Without a picture the box itself; the scaled picture keeps its proportions.
+  logo.SetBounds(0, 0, 60, 60);
+  logo.Rebuild();
+  ASSERT_NE(logo.Scaled, nullptr);
+  EXPECT_EQ(logo.Scaled->Width, 60);
+  EXPECT_EQ(logo.Scaled->Height, 20);
+  FinalizeLogos();
+  logo.SetSize(40);
+  logo.GetPreferredSize(w, h);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 40);
+}
+
+TEST_F(SmallControlsTest, HintFieldsShowTheirPartOfASplitHint) {
+  THintGadget* parts[5];
+  for (uint8_t i = 0; i < 5; ++i) {
+    parts[i] = PutOnHost(new THintGadget(Host), i * 60, 0, 56, 18);
+    parts[i]->HintPart = i;
+  }
+  ShowHintInGadgets("Draws a line|X: 3|Y: 4|W: 10|H: 20");
+  EXPECT_EQ(parts[hpMain]->Caption(), "Draws a line");
+  EXPECT_EQ(parts[hpXPos]->Caption(), "X: 3");
+  EXPECT_EQ(parts[hpHeight]->Caption(), "H: 20");
+  ShowHintInGadgets("Only text");
+  EXPECT_EQ(parts[hpMain]->Caption(), "Only text");
+  EXPECT_EQ(parts[hpYPos]->Caption(), "");
+  // An empty field paints only its bevel.
+  TPixels pixels(56, 18);
+  pixels.Fill(MakeRGBA(200, 200, 200, 255));
+  parts[hpYPos]->Paint(&pixels);
+  EXPECT_EQ(pixels.GetPixel(28, 9), MakePixel(200, 200, 200, 255));
+  EXPECT_NE(pixels.GetPixel(0, 0), MakePixel(200, 200, 200, 255));
+  for (THintGadget* g : parts) delete g;
+  EXPECT_TRUE(HintGadgetList->empty());
+}
+
+TEST_F(SmallControlsTest, VertexSpinKeepsToThreeToTwentyFive) {
+  auto* spin = PutOnHost(new TVerticesSpin(Host), 0, 0, 60, 22);
+  EXPECT_EQ(spin->Value(), Editor->VerticesCount);
+  spin->SetValue(2);
+  EXPECT_EQ(Editor->VerticesCount, 3);
+  spin->SetValue(30);
+  EXPECT_EQ(Editor->VerticesCount, 25);
+  Editor->SetVerticesCount(40);  // the editor takes up to 50
+  EXPECT_EQ(spin->Value(), 25);
+  delete spin;
+}
+
+TEST_F(SmallControlsTest, TextEditAndTextToolShareTheirText) {
+  TTextTask text("Text");
+  auto* edit = Put(new TTextEdit(Form.get()), 220, 300, 128, 24);
+  edit->SetTextTask(&text);
+  edit->SetText("Hello");
+  EXPECT_EQ(text.Text, "Hello");
+  text.SetText("World");
+  EXPECT_EQ(edit->Text(), "World");
+  edit->SetTextTask(nullptr);
+  text.SetText("Again");
+  EXPECT_EQ(edit->Text(), "World");
+  delete edit;
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The layer's combo box: the drop-down list chooses items, typed text and
+// chosen items report a change, text set by the program does not.
+#include "platform/combo_box.h"
+
+#include <memory>
+
+#include "gui_fixture.h"
+#include "platform/keys.h"
+
+namespace {
+
+struct TChangeCount {
+  int Changes = 0;
+  void Changed(TObject*) { ++Changes; }
+};
+
+class ComboBoxTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(20, 20, 300, 200);
+    Combo = new TComboBox(Form.get());
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 140, 22);
+    Combo->SetItems({"One", "Two", "Three"});
+    Combo->OnChange = TNotifyEvent(&Count, &TChangeCount::Changed);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  std::unique_ptr<TForm> Form;
+  TComboBox* Combo = nullptr;
+  TChangeCount Count;
+};
+
+TEST_F(ComboBoxTest, TheListChoosesAndKeysOpenAndCloseIt) {
+  Combo->SetFocus();
+  Combo->EditPart()->Perform(WM_KEYDOWN, VK_F1 + 3, 0);  // F4 opens
+  ASSERT_TRUE(Combo->DroppedDown());
+  Combo->EditPart()->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  Combo->EditPart()->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  Combo->EditPart()->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), "Two");
+  EXPECT_EQ(Count.Changes, 1);
+  Combo->SetDroppedDown(true);
+  Combo->EditPart()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+
+  // Typing is a change and leaves no item chosen; the program's text is none.
+  Combo->EditPart()->Perform(WM_CHAR, 'x', 0);
+  EXPECT_EQ(Count.Changes, 2);
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  Combo->SetText("Three");
+  EXPECT_EQ(Combo->EditPart()->Text(), "Three");
+  EXPECT_EQ(Count.Changes, 2);
+
+  // A drop-down list steps through its items by keys.
+  Combo->SetStyle(csDropDownList);
+  Combo->SetItemIndex(0);
+  Combo->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Count.Changes, 3);
+}
+
+}  // namespace

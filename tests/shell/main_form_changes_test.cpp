@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "document/image_list.h"
+#include "document/document_changes.h"
+#include "document/images.h"
+#include "foundation/command_line.h"
+#include "platform/forms.h"
+#include "shell/commands.h"
+#include "shell/global_menu.h"
+#include "shell/main_form.h"
+#include "shell/unit_startup.h"
+#include "widgets/command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormChangesTest : public testing::Test {
+ public:
+  void Updated(TCommand*) { ++Updates; }
+
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("pictavo_form_changes_" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SavedRuntime = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
+    ASSERT_TRUE(InitializeUnits());
+    ParseCommandLine({});
+    Application->CreateForm(Form);
+    Form->HandleNeeded();
+    Form->CompleteStartup();
+    CommandSet->FileSave->OnUpdate = MakeMethod(static_cast<MainFormChangesTest*>(this), &MainFormChangesTest::Updated);
+  }
+  void TearDown() override {
+    delete MainForm;
+    FinalizeUnits();
+    if (SavedRuntime.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
+    fs::remove_all(Dir);
+  }
+  TMainForm* Form = nullptr;
+  int Updates = 0;
+  fs::path Dir;
+  std::string SavedRuntime;
+};
+
+TEST_F(MainFormChangesTest, DocumentChangesInsideABracketRefreshTheCommandsOnceAtItsEnd) {
+  Images->NewImage(1, true, true, nfDefault);
+  EXPECT_GE(Updates, 1);
+  Updates = 0;
+  Images->Changes->BeginUpdate();
+  Images->NewImage(2, true, true, nfDefault);
+  Images->NewImage(3, true, true, nfDefault);
+  EXPECT_EQ(Updates, 0);
+  Images->Changes->EndUpdate();
+  EXPECT_EQ(Updates, 1);
+}
+
+TEST_F(MainFormChangesTest, ASwitchedOffCommandLeavesTheMainMenu) {
+  TMenuItem* save = GlobalMenu->FileMenu->Items(2);
+  ASSERT_EQ(static_cast<TCommandMenuItem*>(save)->Command, CommandSet->FileSave);
+  EXPECT_TRUE(save->Visible);
+  CommandSet->FileSave->SwitchOff();
+  EXPECT_FALSE(save->Visible);
+  CommandSet->FileSave->SwitchOn();
+  EXPECT_TRUE(save->Visible);
+  // The main form handed the re-use entries to the command set.
+  EXPECT_EQ(CommandSet->SplineReUseMenuItem, GlobalMenu->SplineReUseItem);
+}
+
+}  // namespace

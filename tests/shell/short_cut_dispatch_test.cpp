@@ -1,0 +1,174 @@
+#include "shell/short_cut_dispatch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canvas/area.h"
+#include "foundation/command_line.h"
+#include "platform/edits.h"
+#include "platform/forms.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "shell/commands.h"
+#include "shell/main_form.h"
+#include "shell/unit_startup.h"
+#include "widgets/command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TShortCut Sh = scShift, Ct = scCtrl, Al = scAlt;
+constexpr uint16_t F2 = VK_F1 + 1, F5 = VK_F1 + 4;
+
+// The main form over fresh units; every command records its runs.
+class ShortCutDispatchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("pictavo_short_cuts_" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SavedRuntime = runtime ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
+    ASSERT_TRUE(InitializeUnits());
+    ParseCommandLine({});
+    Application->CreateForm(Form);
+    Form->HandleNeeded();
+    Form->CompleteStartup();
+    Form->Show();
+    Edit = new TEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(0, 0, 80, 20);
+    for (int32_t i = 0; i < CommandList->Count(); ++i)
+      CommandList->Items(i)->OnExecute = MakeMethod(this, &ShortCutDispatchTest::Executed);
+  }
+  void TearDown() override {
+    delete MainForm;
+    FinalizeUnits();
+    if (SavedRuntime.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
+    fs::remove_all(Dir);
+  }
+  void Executed(TCommand* command, TObject*) { Ran.push_back(command->Id); }
+
+  TMainForm* Form = nullptr;
+  TEdit* Edit = nullptr;
+  std::vector<std::string> Ran;
+  fs::path Dir;
+  std::string SavedRuntime;
+};
+
+TShiftState Shift(bool shift, bool ctrl, bool alt) {
+  TShiftState state;
+  if (shift) state.Include(ssShift);
+  if (ctrl) state.Include(ssCtrl);
+  if (alt) state.Include(ssAlt);
+  return state;
+}
+
+TEST(ShortCutKeys, EditControlsKeepTheKeysTypingNeeds) {
+  struct Case {
+    TShortCut Code;
+    bool StaysWithEdit;
+  };
+  const Case cases[] = {
+      {'A', true},           {Sh | 'A', true},        {Ct | 'A', true},       {Al | 'A', false},
+      {'5', true},           {Ct | '5', false},        {VK_F1, false},             {VK_ESCAPE, false},
+      {VK_RETURN, true},     {Sh | VK_RETURN, false}, {VK_LEFT, true},            {Ct | VK_LEFT, true},
+      {VK_ADD, true},        {Ct | VK_ADD, false},     {VK_OEM_3, true},           {Ct | VK_OEM_3, false},
+      {VK_DELETE, true},     {VK_NUMPAD0, true},           {Ct | VK_NUMPAD0, false}, {VK_MENU, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsEditControlKey(c.Code), c.StaysWithEdit) << std::hex << c.Code;
+}
+
+TEST(ShortCutKeys, CtrlArrowsScrollAQuarterOfTheClientAndThenSome) {
+  EXPECT_EQ(CtrlArrowScroll(VK_RIGHT, 800, 600, 400), (TPoint{205, 0}));
+  EXPECT_EQ(CtrlArrowScroll(VK_LEFT, 800, 600, 400), (TPoint{-205, 0}));
+  EXPECT_EQ(CtrlArrowScroll(VK_DOWN, 800, 600, 50), (TPoint{0, 151}));
+  EXPECT_EQ(CtrlArrowScroll(VK_UP, 3, 3, 100), (TPoint{0, -2}));
+  EXPECT_EQ(CtrlArrowScroll(VK_HOME, 800, 600, 400), (TPoint{0, 0}));
+}
+
+TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
+  struct Case {
+    const char* What;
+    bool InEdit;
+    uint16_t Key;
+    TShiftState Shift;
+    std::string SwitchOff, Disable;
+    std::vector<std::string> Runs;
+  };
+  const std::vector<Case> cases = {
+      {"plain short-cut", false, 'N', Shift(false, true, false), "", "", {"File|New"}},
+      {"priority 1 wins", false, F2, Shift(false, false, true), "", "", {"Selection|Save"}},
+      {"switched off: the lower one", false, F2, Shift(false, false, true), "Selection|Save", "",
+       {"File|SaveAs"}},
+      {"disabled: the lower one", false, F2, Shift(false, false, true), "", "Selection|Save", {"File|SaveAs"}},
+      {"equal priority: both in order", false, VK_DIVIDE, Shift(false, true, false), "", "",
+       {"Zoom|Grid", "Zoom|Transparent"}},
+      {"switched off: nothing", false, 'L', Shift(false, false, false), "Shape|Line|Toggle", "", {}},
+      {"Delete outside an edit box", false, VK_DELETE, Shift(false, false, false), "", "", {"Edit|Delete"}},
+      {"a letter stays with the edit box", true, 'L', Shift(false, false, false), "", "", {}},
+      {"Ctrl+letter stays with the edit box", true, 'C', Shift(false, true, false), "", "", {}},
+      {"Shift+letter stays with the edit box", true, 'Z', Shift(true, false, false), "", "", {}},
+      {"Delete stays with the edit box", true, VK_DELETE, Shift(false, false, false), "", "", {}},
+      {"Alt+letter from an edit box", true, 'X', Shift(false, false, true), "", "", {"File|Exit"}},
+      {"F-key from an edit box", true, F5, Shift(false, false, false), "", "", {"View|Brushes"}},
+  };
+  auto find = [](const std::string& id) -> TCommand* {
+    for (int32_t i = 0; i < CommandList->Count(); ++i)
+      if (CommandList->Items(i)->Id == id) return CommandList->Items(i);
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCommand* off = c.SwitchOff.empty() ? nullptr : find(c.SwitchOff);
+    TCommand* disabled = c.Disable.empty() ? nullptr : find(c.Disable);
+    if (off) off->SwitchOff();
+    if (disabled) disabled->SetEnabled(false);
+    TWinControl* target = c.InEdit ? static_cast<TWinControl*>(Edit) : Area;
+    target->SetFocus();
+    Application->ProcessMessages();
+    Ran.clear();
+    SendSyntheticKey(target, true, c.Key, c.Shift);
+    SendSyntheticKey(target, false, c.Key, c.Shift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Ran, c.Runs);
+    if (off) off->SwitchOn();
+    if (disabled) disabled->SetEnabled(true);
+  }
+}
+
+TEST_F(ShortCutDispatchTest, HotKeysAreOnlyPrintScreenOrCtrlAltKeysOfSwitchedOnCommands) {
+  TCommandShortCuts* snapshot = CommandSet->OtherSnapshotWindow->ShortCuts;
+  snapshot->Add('S');                   // a plain letter: never for the whole desktop
+  snapshot->Add(Ct | Al | 'S');  // with Ctrl and Alt: grabbed
+  CommandSet->FileNew->ShortCuts->Add(VK_SNAPSHOT);
+  EXPECT_EQ(TMainForm::HotKeyCodes(),
+            (std::vector<TShortCut>{VK_SNAPSHOT, Sh | VK_SNAPSHOT, Ct | Al | 'S'}));
+  CommandSet->FileNew->SwitchOff();
+  CommandSet->OtherSnapshotWindow->SwitchOff();
+  EXPECT_TRUE(TMainForm::HotKeyCodes().empty());
+  // Nothing is grabbed on offscreen.
+  EXPECT_TRUE(Form->HotKeys.empty());
+}
+
+TEST_F(ShortCutDispatchTest, AHotKeyMessageRunsOnlyRegisteredCodes) {
+  // Shift+PrintScreen stands registered; Ctrl+N is a short-cut, not a hot key.
+  Form->HotKeys = {Sh | VK_SNAPSHOT};
+  Form->Perform(WM_HOTKEY, Ct | 'N', 0);
+  EXPECT_TRUE(Ran.empty());
+  Form->Perform(WM_HOTKEY, Sh | VK_SNAPSHOT, 0);
+  EXPECT_EQ(Ran, (std::vector<std::string>{"Other|SnapshotWindow"}));
+  Form->HotKeys.clear();
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The four border docks of a main form with tool boxes in them: rows near
+// the boxes' anchors, the thickness following the content, refusals, the
+// anchors' settings, and boxes dragged out to float and back under
+// synthetic input.
+#include "widgets/border_dock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/tablet_events.h"
+#include "widgets/command.h"
+#include "widgets/dock_thing.h"
+#include "widgets/drag.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
+
+#include "dock_fixture.h"
+
+using namespace dock_test;
+
+namespace {
+
+class BorderDockTest : public DockFixture {
+ protected:
+  void SetUp() override {
+    DockFixture::SetUp();
+    InitializeCommands();
+    InitializeToolBoxes();
+    InitializeBorderDocks();
+    InitializeDrag();
+    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 50, 800, 600);
+    Application->SetMainForm(Form.get());
+    const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+    for (int i = 0; i < 4; ++i) {
+      auto* dock = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+      dock->SetParent(Form.get());
+      dock->SetAlign(sides[i]);
+      dock->Show();
+      Borders[i] = dock;
+    }
+    Form->Show();
+    for (TBorderDock* dock : Borders) {
+      dock->UpdateBounds(dsAll);
+      dock->Relayout();
+    }
+  }
+  void TearDown() override {
+    Drag->Cancel();
+    FinalizeDrag();
+    Application->SetMainForm(nullptr);
+    Form.reset();
+    FinalizeBorderDocks();
+    FinalizeToolBoxes();
+    FinalizeCommands();
+    DockFixture::TearDown();
+  }
+  // A box of the kind given holding one gadget of that size.
+  TToolBox* MakeBox(TToolBoxKind kind, int32_t width, int32_t height) {
+    auto* box = static_cast<TToolBox*>(Boxes->CreateControl());
+    box->SetKind(kind);
+    box->SetTitle(1, false, true);
+    InsertAt(box, MakeGadget(1, width, height), Gadgets, {0, 0, width, height});
+    return box;
+  }
+  TBorderDock* Left() const { return Borders[0]; }
+  TBorderDock* Top() const { return Borders[1]; }
+  TBorderDock* Right() const { return Borders[2]; }
+  TBorderDock* Bottom() const { return Borders[3]; }
+  TToolBoxFactory* Boxes = nullptr;
+  std::unique_ptr<TForm> Form;
+  TBorderDock* Borders[4] = {};
+};
+
+TEST_F(BorderDockTest, BoxesFormRowsAndTheDockThicknessFollows) {
+  EXPECT_EQ(Top()->Height(), 0);  // empty: no thickness, no frame
+  TToolBox* a = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), a, Boxes, {300, 0, 410, 22}));
+  const int32_t rowHeight = a->Height();
+  EXPECT_EQ(Top()->Height(), rowHeight + 2);
+  // The last box of a row stretches to the row end.
+  EXPECT_EQ(a->BoundsRect(), (TRect{300, 0, 798, rowHeight}));
+  // Dropped on the same row before it: the row takes it there, stretched
+  // up to its neighbour.
+  TToolBox* b = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), b, Boxes, {0, 0, 110, rowHeight}));
+  EXPECT_EQ(b->BoundsRect(), (TRect{0, 0, 300, rowHeight}));
+  EXPECT_EQ(a->Left(), 300);
+  EXPECT_EQ(Top()->Height(), rowHeight + 2);
+  // Over the lower part of the row: a second row below it.
+  TToolBox* c = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), c, Boxes, {150, rowHeight / 2 + 4, 260, rowHeight / 2 + 4 + rowHeight}));
+  EXPECT_EQ(c->Top(), rowHeight);
+  EXPECT_EQ(a->Top(), 0);
+  EXPECT_EQ(Top()->Height(), 2 * rowHeight + 2);
+  // Removing the lower row's box gives the room back.
+  ASSERT_TRUE(Top()->RemoveControl(c));
+  EXPECT_EQ(Top()->Height(), rowHeight + 2);
+  delete c;
+
+  // The bottom dock grows upward from the form's bottom edge.
+  TToolBox* d = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Bottom(), d, Boxes, {0, -22, 110, 0}));
+  EXPECT_EQ(Bottom()->Height(), d->Height() + 2);
+  EXPECT_EQ(Bottom()->Top() + Bottom()->Height(), Form->ClientHeight());
+  // A side dock stacks its vertical boxes along its length.
+  TToolBox* e = MakeBox(tkVertical, 20, 100);
+  ASSERT_TRUE(InsertAt(Left(), e, Boxes, {0, 0, 22, 110}));
+  EXPECT_EQ(Left()->Width(), e->Width() + 2);
+  EXPECT_EQ(e->Top(), 0);
+}
+
+TEST_F(BorderDockTest, BoxesOfTheWrongKindOrTooLargeAreRefused) {
+  TToolBox* vertical = MakeBox(tkVertical, 20, 100);
+  TToolBox* horizontal = MakeBox(tkHorizontal, 100, 20);
+  TToolBox* tall = MakeBox(tkHorizontal, 100, 250);
+  const TRect r{0, 0, 30, 30};
+  EXPECT_FALSE(Top()->CanAccept(vertical, Boxes, {}, {0, 0, 22, 102}));
+  EXPECT_TRUE(Left()->CanAccept(vertical, Boxes, {}, {0, 0, 22, 102}));
+  EXPECT_FALSE(Left()->CanAccept(horizontal, Boxes, {}, {0, 0, 102, 22}));
+  EXPECT_TRUE(Bottom()->CanAccept(horizontal, Boxes, {}, {0, 0, 102, 22}));
+  EXPECT_FALSE(Bottom()->CanAccept(tall, Boxes, {}, {0, 0, 102, 252}));  // taller than a third of 600
+  std::unique_ptr<TValueGadget> gadget(MakeGadget(1));
+  EXPECT_FALSE(Top()->CanAccept(gadget.get(), Gadgets, {}, r));  // not a box
+  horizontal->SetIsLocked(true);
+  EXPECT_FALSE(Top()->CanAccept(horizontal, Boxes, {}, {0, 0, 102, 22}));
+  delete vertical;
+  delete horizontal;
+  delete tall;
+}
+
+TEST_F(BorderDockTest, AnchorsAreSavedAndReadWithTheItems) {
+  TToolBox* a = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), a, Boxes, {40, 0, 150, 22}));
+  TData saved;
+  Top()->Save(&saved);
+  const std::string text = DataText(saved);
+  EXPECT_NE(text.find("Anchor.Left"), std::string::npos);
+  // A second form's dock reads the same rows back.
+  auto* copy = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+  copy->SetParent(Form.get());
+  copy->SetAlign(alTop);
+  copy->Show();
+  copy->UpdateBounds(dsAll);
+  TData read;
+  DataFromText(read, text);
+  copy->Load(&read);
+  copy->Relayout();
+  ASSERT_EQ(copy->Count(), 1);
+  auto* item = dynamic_cast<TBorderDockItem*>(copy->GetItem(0));
+  ASSERT_NE(item, nullptr);
+  auto* original = dynamic_cast<TBorderDockItem*>(Top()->GetItem(0));
+  EXPECT_EQ(item->Anchor, original->Anchor);
+  EXPECT_EQ(item->AroundRect, original->AroundRect);
+  // The items' blocks read back as they were written.
+  TData again;
+  copy->Save(&again);
+  const std::string list = DataText(again);
+  EXPECT_EQ(list.substr(list.find("List:")), text.substr(text.find("List:")));
+}
+
+TEST_F(BorderDockTest, ABoxDraggedOutFloatsAndDraggedBackDocks) {
+  TToolBox* box = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), box, Boxes, {0, 0, 110, 22}));
+  ASSERT_EQ(box->Parent(), Top());
+  // Grabbed at its grip and dragged into the middle of the form.
+  TPoint grab{3, 5};
+  SendSyntheticMouse(box, smDown, grab, mbLeft);
+  TDockThing::Create(box, Boxes, grab.X, grab.Y, false);
+  ASSERT_TRUE(Drag->Dragging);
+  SendSyntheticMouse(box, smMove, {300, 300}, mbLeft);
+  const TPoint floatAt = box->ClientToScreen({300, 300});
+  SendSyntheticMouse(box, smUp, {300, 300}, mbLeft);
+  EXPECT_FALSE(Drag->Dragging);
+  EXPECT_EQ(box->Parent(), nullptr);
+  EXPECT_TRUE(box->Visible());
+  EXPECT_EQ(Top()->Count(), 0);
+  EXPECT_EQ(Top()->Height(), 0);
+  (void)floatAt;
+
+  // Back over the bottom dock's edge: docked there.
+  TPoint down{5, 5};
+  SendSyntheticMouse(box, smDown, down, mbLeft);
+  TDockThing::Create(box, Boxes, down.X, down.Y, false);
+  TPoint target = Bottom()->ClientToScreen({200, -4});
+  TPoint local = box->ScreenToClient(target);
+  SendSyntheticMouse(box, smMove, local, mbLeft);
+  SendSyntheticMouse(box, smUp, local, mbLeft);
+  EXPECT_EQ(box->Parent(), Bottom());
+  EXPECT_EQ(Bottom()->Height(), box->Height() + 2);
+}
+
+TEST_F(BorderDockTest, ALostCaptureMidDragPutsEverythingBack) {
+  TToolBox* a = MakeBox(tkHorizontal, 100, 20);
+  TToolBox* b = MakeBox(tkHorizontal, 100, 20);
+  ASSERT_TRUE(InsertAt(Top(), a, Boxes, {0, 0, 110, 22}));
+  ASSERT_TRUE(InsertAt(Top(), b, Boxes, {200, 0, 310, 22}));
+  const TRect aBefore = a->BoundsRect(), bBefore = b->BoundsRect();
+  const int32_t thickness = Top()->Height();
+  SendSyntheticMouse(a, smDown, {3, 5}, mbLeft);
+  TDockThing::Create(a, Boxes, 3, 5, false);
+  // Hovering over the bottom dock opens a row there.
+  TPoint over = a->ScreenToClient(Bottom()->ClientToScreen({300, -4}));
+  SendSyntheticMouse(a, smMove, over, mbLeft);
+  EXPECT_GT(Bottom()->Height(), 0);
+  // Something else takes the capture: the drag ends as if never made.
+  SetCapture(Form->Handle());
+  EXPECT_FALSE(Drag->Dragging);
+  ReleaseCapture();
+  EXPECT_EQ(a->Parent(), Top());
+  EXPECT_EQ(a->BoundsRect(), aBefore);
+  EXPECT_EQ(b->BoundsRect(), bBefore);
+  EXPECT_EQ(Top()->Height(), thickness);
+  EXPECT_EQ(Bottom()->Height(), 0);
+  EXPECT_TRUE(a->Visible());
+}
+
+}  // namespace

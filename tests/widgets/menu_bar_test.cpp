@@ -1,0 +1,391 @@
+// The menu bar under synthetic input on the offscreen platform: its layout
+// in both orientations, and menu mode walked by keyboard and by mouse, with
+// the drop-downs placed by the bar's orientation.
+#include "widgets/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/help.h"
+#include "foundation/text_tables.h"
+#include "platform/forms.h"
+#include "platform/menu_keys.h"
+#include "platform/tablet_events.h"
+#include "platform/timer.h"
+#include "widgets/appearance.h"
+#include "widgets/command.h"
+#include "widgets/menu.h"
+#include "widgets/menu_bar_factory.h"
+#include "widgets/menu_pictures.h"
+#include "widgets/menu_popup.h"
+#include "widgets/mouse_handler.h"
+
+namespace {
+
+struct TRuns {
+  std::vector<std::string> Ran;
+  void Execute(TCommand* command, TObject*) { Ran.push_back(command->Id); }
+};
+
+// Runs each step once, in order, from whichever loop runs then, as soon as
+// its condition holds; a step that opens a drop-down blocks in its loop
+// while the later ones run, each on a timer of its own. A guard ends menu
+// mode when a step never comes.
+struct TScript {
+  struct TStep {
+    std::function<bool()> When;
+    std::function<void()> Action;
+  };
+  std::vector<TStep> Steps;
+  std::vector<std::unique_ptr<TTimer>> Timers;
+  TTimer Guard{nullptr};
+  size_t Next = 0;
+  TMenuBar* Bar = nullptr;
+  void Add(std::function<bool()> when, std::function<void()> action) {
+    Steps.push_back({std::move(when), std::move(action)});
+  }
+  void Start(TMenuBar* bar) {
+    Bar = bar;
+    for (size_t i = 0; i < Steps.size(); ++i) {
+      auto timer = std::make_unique<TTimer>(nullptr);
+      timer->SetEnabled(false);
+      timer->SetInterval(15);
+      timer->SetOnTimer(TNotifyEvent(this, &TScript::Fire));
+      timer->Tag = static_cast<intptr_t>(i);
+      Timers.push_back(std::move(timer));
+    }
+    for (auto& t : Timers) t->SetEnabled(true);
+    Guard.SetEnabled(false);
+    Guard.SetInterval(15000);
+    Guard.SetOnTimer(TNotifyEvent(this, &TScript::GiveUp));
+    Guard.SetEnabled(true);
+  }
+  bool Done() const { return Next == Steps.size(); }
+  void Fire(TObject* sender) {
+    auto* timer = static_cast<TTimer*>(sender);
+    auto index = static_cast<size_t>(timer->Tag);
+    if (index != Next || !Steps[index].When()) return;
+    timer->SetEnabled(false);
+    ++Next;
+    Steps[index].Action();
+  }
+  void GiveUp(TObject*) {
+    Guard.SetEnabled(false);
+    CancelMenuTracking();
+    if (Bar) Bar->LeaveMenuMode();
+  }
+};
+
+bool PumpUntil(const std::function<bool()>& done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Application->ProcessMessages();
+  }
+  return true;
+}
+
+TPoint Centre(TControl* c) { return {c->Left() + c->Width() / 2, c->Top() + c->Height() / 2}; }
+
+TRect ScreenRect(TControl* c) {
+  TPoint o = c->Parent()->ClientToScreen({c->Left(), c->Top()});
+  return {o.X, o.Y, o.X + c->Width(), o.Y + c->Height()};
+}
+
+// Which form the tests treat as a vertical tool box.
+TControl* VerticalBox = nullptr;
+bool TestBoxKind(const TControl* control, int32_t& kind) {
+  if (control != VerticalBox) return false;
+  kind = 1;
+  return true;
+}
+
+class MenuBarTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeTextTables();
+    InitializeHelp();
+    InitializeForms();
+    InitializeAppearance();
+    InitializeCommands();
+    InitializeMenus();
+    InitializeMenuBars();
+    auto make = [this](const std::string& id) {
+      auto* command = new TCommand(RootCommandCategory, id, "&" + id.substr(id.find('|') + 1), "", "", {},
+                                   TCommandExecuteEvent(&Runs, &TRuns::Execute), {});
+      Commands.push_back(command);
+      return TCommandMenuItem::CreateForCommand(command, nullptr);
+    };
+    const char* captions[] = {"&File", "&Edit", "&View"};
+    const std::vector<std::vector<std::string>> children{
+        {"File|Open", "File|Close"}, {"Edit|Cut"}, {"View|Grid", "View|Zoom", "View|Ruler"}};
+    for (size_t i = 0; i < 3; ++i) {
+      TCommandMenuItem* top = TCommandMenuItem::CreateWithCaption(captions[i], nullptr, "");
+      for (const std::string& id : children[i]) top->Add(make(id));
+      Menu.Items()->Add(top);
+    }
+    UpdateMainMenuVisibility(&Menu);
+    MainForm = std::make_unique<TForm>(nullptr);
+    MainForm->SetBounds(200, 100, 600, 400);
+    Application->SetMainForm(MainForm.get());
+    Bar = std::make_unique<TMenuBar>(nullptr);
+    Bar->SetMenu(&Menu);
+    Bar->SetBounds(0, 0, Bar->PrefWidth, Bar->PrefHeight);
+    Bar->SetParent(MainForm.get());
+    Bar->Show();
+    MainForm->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    ToolBoxKindOf = nullptr;
+    VerticalBox = nullptr;
+    Bar.reset();
+    Box.reset();
+    Application->SetMainForm(nullptr);
+    MainForm.reset();
+    OwnedMenu.reset();
+    FinalizeMenuBars();
+    FinalizeMenus();
+    FinalizeCommands();
+    FinalizeHelp();
+  }
+  // Puts the bar into a narrow floating form treated as a vertical box.
+  void MakeVertical(int32_t left) {
+    Box = std::make_unique<TForm>(nullptr);
+    Box->SetBounds(left, 150, 60, 300);
+    VerticalBox = Box.get();
+    ToolBoxKindOf = TestBoxKind;
+    Bar->SetParent(Box.get());
+    Bar->Measure();
+    Bar->SetBounds(0, 0, Bar->PrefWidth, Bar->PrefHeight);
+    Box->Show();
+    Application->ProcessMessages();
+  }
+  TMenuBarButton* B(size_t i) const { return Bar->Buttons[i]; }
+  bool Open(size_t button) const {
+    TMenuPopup* p = InnermostMenuPopup();
+    return p && p->Visible() && Bar->Current == B(button) && B(button)->Checked();
+  }
+  bool Between(size_t button) const {
+    return Bar->InMenuMode && !InnermostMenuPopup() && Bar->Current == B(button);
+  }
+  // Alt itself is sent without the Alt flag: the key event adds it for its own key.
+  void Key(TWinControl* to, uint16_t key, TShiftState shift = {}) {
+    SendSyntheticKey(to, true, key, shift);
+    SendSyntheticKey(to, false, key, shift);
+  }
+  std::unique_ptr<TMainMenu> OwnedMenu = std::make_unique<TMainMenu>(nullptr);
+  TMainMenu& Menu = *OwnedMenu;
+  TRuns Runs;
+  std::vector<TCommand*> Commands;  // File|Open, File|Close, Edit|Cut, View|Grid, View|Zoom, View|Ruler
+  std::unique_ptr<TForm> MainForm;
+  std::unique_ptr<TForm> Box;
+  std::unique_ptr<TMenuBar> Bar;
+};
+
+TEST_F(MenuBarTest, ButtonsLineUpAlongTheBarInBothOrientations) {
+  // View's children are hidden: its button goes, the others close up.
+  for (int i = 0; i < 3; ++i) Menu.Items()->Items(2)->Items(i)->Visible = false;
+  Menu.Items()->Items(2)->Visible = false;
+  Bar->UpdateButtons();
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    if (vertical) MakeVertical(50);
+    EXPECT_EQ(Bar->Orientation, vertical ? alLeft : alNone);
+    EXPECT_FALSE(B(2)->Visible());
+    TRect a = B(0)->BoundsRect(), b = B(1)->BoundsRect();
+    const int32_t thickness = vertical ? Bar->PrefWidth : Bar->PrefHeight;
+    EXPECT_GE(thickness, 8);
+    if (vertical) {
+      EXPECT_EQ(a, (TRect{1, 1, thickness - 1, a.Bottom}));
+      EXPECT_EQ(b.Top, a.Bottom);
+      EXPECT_EQ(Bar->PrefHeight, b.Bottom + 1);
+      EXPECT_GT(a.Height(), a.Width());  // the caption runs along the bar
+    } else {
+      EXPECT_EQ(a, (TRect{1, 1, a.Right, thickness - 1}));
+      EXPECT_EQ(b.Left, a.Right);
+      EXPECT_EQ(Bar->PrefWidth, b.Right + 1);
+    }
+  }
+}
+
+TEST_F(MenuBarTest, AltAloneThenArrowsEnterEscAndAltWalkTheBarByKeyboard) {
+  TScript s;
+  std::vector<int32_t> entries;
+  s.Add([&] { return Between(0) && !B(0)->Checked(); }, [&] { Key(MainForm.get(), VK_LEFT); });
+  s.Add([&] { return Between(2); }, [&] { Key(MainForm.get(), VK_RETURN); });  // Left wrapped to the last
+  s.Add([&] { return Open(2); },
+        [&] {
+          entries.push_back(int32_t(InnermostMenuPopup()->Menu->Entries.size()));
+          Key(InnermostMenuPopup(), VK_RIGHT);  // on to the first button's drop-down, wrapping
+        });
+  s.Add([&] { return Open(0); },
+        [&] {
+          entries.push_back(int32_t(InnermostMenuPopup()->Menu->Entries.size()));
+          Key(InnermostMenuPopup(), VK_ESCAPE);  // closes the drop-down only
+        });
+  s.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_DOWN); });  // opens it again
+  s.Add([&] { return Open(0); }, [&] { Key(InnermostMenuPopup(), VK_MENU); });
+  s.Start(Bar.get());
+  Key(MainForm.get(), VK_MENU);
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_EQ(entries, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(Bar->Current, nullptr);
+  EXPECT_FALSE(B(0)->Checked());
+  // The release of the Alt that ended menu mode did not enter it again.
+  Application->ProcessMessages();
+  EXPECT_FALSE(Bar->InMenuMode);
+
+  // Alt alone with the bar already in menu mode leaves it; Esc does too.
+  TScript t;
+  t.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_ESCAPE); });
+  t.Start(Bar.get());
+  Key(MainForm.get(), VK_MENU);
+  EXPECT_TRUE(PumpUntil([&] { return t.Done() && !Bar->InMenuMode; }));
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
+TEST_F(MenuBarTest, AClickOpensMovingOverAnotherButtonSwitchesAndAnEntryRuns) {
+  TScript s;
+  TPopupWidget* firstDropDown = nullptr;
+  s.Add([&] { return Open(0); },
+        [&] {
+          firstDropDown = InnermostMenuPopup();
+          SendSyntheticMouse(Bar.get(), smUp, Centre(B(0)), mbLeft);
+          SendSyntheticMouse(Bar.get(), smMove, Centre(B(1)), mbLeft);
+        });
+  s.Add([&] { return Open(1); },
+        [&] {
+          TMenuPopup* p = InnermostMenuPopup();
+          TRect r = p->EntryRects[0];
+          TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+          SendSyntheticMouse(p, smMove, at, mbLeft);
+          SendSyntheticMouse(p, smDown, at, mbLeft);
+          SendSyntheticMouse(p, smUp, at, mbLeft);
+        });
+  s.Start(Bar.get());
+  SendSyntheticMouse(Bar.get(), smMove, Centre(B(0)), mbLeft);
+  SendSyntheticMouse(Bar.get(), smDown, Centre(B(0)), mbLeft);
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_NE(firstDropDown, nullptr);
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"Edit|Cut"}));
+  EXPECT_EQ(InnermostMenuPopup(), nullptr);
+  // The drop-down's entries went back into their item.
+  EXPECT_EQ(Menu.Items()->Items(1)->Count(), 1);
+  EXPECT_EQ(Menu.Items()->Items(0)->Count(), 2);
+
+  // A press outside the bar between drop-downs ends menu mode.
+  TScript t;
+  t.Add([&] { return Open(2); }, [&] { SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft); });
+  t.Add([&] { return Bar->InMenuMode && !InnermostMenuPopup(); },
+        [&] { SendSyntheticMouse(MainForm.get(), smDown, {300, 300}, mbLeft); });
+  t.Start(Bar.get());
+  SendSyntheticMouse(Bar.get(), smMove, Centre(B(2)), mbLeft);
+  SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft);
+  EXPECT_TRUE(PumpUntil([&] { return t.Done() && !Bar->InMenuMode; }));
+  SendSyntheticMouse(MainForm.get(), smUp, {300, 300}, mbLeft);
+  EXPECT_EQ(Runs.Ran.size(), 1u);
+}
+
+TEST_F(MenuBarTest, AVerticalBarOpensItsDropDownsAwayFromTheMainFormsCentre) {
+  // Left of the main form's centre: beside the button on its right; walked
+  // by Alt+letter, Right and Esc.
+  MakeVertical(50);
+  ASSERT_EQ(Bar->Orientation, alLeft);
+  TScript s;
+  TRect file, edit, fileButton, editButton;
+  s.Add([&] { return Open(0); },
+        [&] {
+          file = InnermostMenuPopup()->BoundsRect();
+          fileButton = ScreenRect(B(0));
+          Key(InnermostMenuPopup(), VK_RIGHT);
+        });
+  s.Add([&] { return Open(1); },
+        [&] {
+          edit = InnermostMenuPopup()->BoundsRect();
+          editButton = ScreenRect(B(1));
+          Key(InnermostMenuPopup(), VK_ESCAPE);
+        });
+  s.Add([&] { return Between(1); }, [&] { Key(Box.get(), VK_ESCAPE); });
+  s.Start(Bar.get());
+  Key(Box.get(), 'F', TShiftState{ssAlt});
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_EQ(file.Left, fileButton.Right);
+  EXPECT_EQ(file.Top, fileButton.Top);
+  EXPECT_EQ(edit.Left, editButton.Right);
+
+  // Right of the centre: on the button's left, opened by the mouse; Esc in
+  // mouse use ends the drop-down and menu mode together.
+  Box->SetLeft(700);
+  Bar->Measure();
+  ASSERT_EQ(Bar->Orientation, alRight);
+  TScript t;
+  TRect view, viewButton;
+  t.Add([&] { return Open(2); },
+        [&] {
+          view = InnermostMenuPopup()->BoundsRect();
+          viewButton = ScreenRect(B(2));
+          SendSyntheticMouse(Bar.get(), smUp, Centre(B(2)), mbLeft);
+          Key(InnermostMenuPopup(), VK_ESCAPE);
+        });
+  t.Start(Bar.get());
+  SendSyntheticMouse(Bar.get(), smMove, Centre(B(2)), mbLeft);
+  SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft);
+  EXPECT_TRUE(PumpUntil([&] { return t.Done() && !Bar->InMenuMode; }));
+  EXPECT_EQ(view.Right, viewButton.Left);
+  EXPECT_EQ(view.Top, viewButton.Top);
+}
+
+TEST_F(MenuBarTest, ForeignButtonsUnknownLettersAndLateVisibilityChanges) {
+  // A request for a button that is not the bar's own does nothing.
+  TMenuBar other(nullptr);
+  other.SetMenu(&Menu);
+  Bar->ButtonAction(other.Buttons[0], mbaOpen);
+  Bar->ButtonAction(other.Buttons[0], mbaHighlight);
+  EXPECT_FALSE(Bar->InMenuMode);
+  EXPECT_EQ(Bar->Current, nullptr);
+
+  // Alt with a letter no button has does nothing.
+  EXPECT_EQ(Bar->FindAccelerator('Q'), nullptr);
+  EXPECT_EQ(Bar->FindAccelerator('e'), B(1));
+  Key(MainForm.get(), 'Q', TShiftState{ssAlt});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Bar->InMenuMode);
+
+  // The menu's visibility changing while a drop-down is open reaches the
+  // buttons once it has closed.
+  TScript s;
+  bool visibleWhileOpen = false;
+  s.Add([&] { return Open(0); },
+        [&] {
+          for (size_t i = 3; i < 6; ++i) Commands[i]->SwitchOff();
+          Bar->UpdateButtons();
+          visibleWhileOpen = B(2)->Visible();
+          Key(InnermostMenuPopup(), VK_ESCAPE);
+        });
+  s.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_ESCAPE); });
+  s.Start(Bar.get());
+  Key(MainForm.get(), 'F', TShiftState{ssAlt});
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_TRUE(visibleWhileOpen);
+  EXPECT_FALSE(B(2)->Visible());
+}
+
+TEST_F(MenuBarTest, TheFactoryMakesABarOverItsMenu) {
+  InitializeFactories();
+  auto* factory = new TMenuBarFactory(nullptr, "MenuBar", "Menu", &Menu);
+  std::unique_ptr<TControl> made(factory->CreateControl());
+  auto* bar = dynamic_cast<TMenuBar*>(made.get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Buttons.size(), 3u);
+  EXPECT_EQ(bar->Buttons[1]->Item, Menu.Items()->Items(1));
+  made.reset();
+  FinalizeFactories();
+}
+
+}  // namespace

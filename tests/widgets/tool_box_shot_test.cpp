@@ -1,0 +1,86 @@
+// Tool boxes held on the screen for a look at their bands: a docked box with
+// a title and one with a grip in a dock along the top of a form, and a
+// floating box with its title and close button. Runs only when
+// PICTAVO_TOOLBOX_SHOW_SECONDS is set, under a real display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/colors.h"
+#include "platform/forms.h"
+#include "raster/pixels.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
+
+#include "dock_fixture.h"
+
+using namespace dock_test;
+
+namespace {
+
+// A square of one colour.
+class TSwatch : public TGadget {
+ public:
+  explicit TSwatch(TComponent* owner) : TGadget(owner) {}
+  TRGBA Fill{200, 60, 60, 255};
+  void Paint(TPixels* pixels) override {
+    pixels->FillRect({1, 1, Width() - 1, Height() - 1}, Fill);
+  }
+};
+
+class ToolBoxShot : public DockFixture {};
+
+TEST_F(ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
+  const char* seconds = std::getenv("PICTAVO_TOOLBOX_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_TOOLBOX_SHOW_SECONDS to hold the boxes on the screen";
+  InitializeToolBoxes();
+  {
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 640, 400);
+    form.SetCaption("Tool boxes");
+    Application->SetMainForm(&form);
+    auto* boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
+    auto* border = new TFramedDock(nullptr);
+    border->SetParent(&form);
+    border->SetAlign(alTop);
+    border->SetBounds(0, 0, 640, 60);
+    border->SetColor(clBtnFace);
+    border->Show();
+    form.Show();
+    auto swatches = [&](TToolBox* box, int count) {
+      for (int i = 0; i < count; ++i) {
+        auto* s = new TSwatch(nullptr);
+        s->Fill = TRGBA{static_cast<uint8_t>(60 + 60 * i), 120, static_cast<uint8_t>(220 - 50 * i), 255};
+        s->SetBounds(0, 0, 24, 24);
+        TPoint at = box->ClientToScreen({28 * i, 0});
+        box->InsertControl(s, Gadgets, at, MakeBoundsAt(at, 24, 24));
+      }
+    };
+    auto* titled = static_cast<TToolBox*>(boxes->CreateControl());
+    titled->SetCaption("Colours");
+    swatches(titled, 4);
+    TPoint at = border->ClientToScreen({4, 4});
+    border->InsertControl(titled, boxes, at, MakeBoundsAt(at, titled->Width(), titled->Height()));
+    auto* gripped = static_cast<TToolBox*>(boxes->CreateControl());
+    gripped->SetTitle(1, false, true);
+    swatches(gripped, 3);
+    at = border->ClientToScreen({180, 4});
+    border->InsertControl(gripped, boxes, at, MakeBoundsAt(at, gripped->Width(), gripped->Height()));
+    auto* floating = static_cast<TToolBox*>(boxes->CreateControl());
+    floating->SetCaption("Brushes");
+    floating->SetBounds(300, 200, 10, 10);
+    swatches(floating, 5);
+    floating->ShowBox();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+    while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
+    delete floating;
+    delete border;
+    Application->SetMainForm(nullptr);
+  }
+  FinalizeToolBoxes();
+}
+
+}  // namespace

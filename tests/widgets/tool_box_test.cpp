@@ -1,0 +1,266 @@
+// Tool boxes: the non-client band of each state, the floating placement that
+// follows the main form and stays reachable, the close button and toggle
+// command, title drags, the alternative layout and the settings block with
+// damaged values.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "widgets/command.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_command.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_box_title.h"
+
+#include "dock_fixture.h"
+
+using namespace dock_test;
+
+namespace {
+
+class ToolBoxTest : public DockFixture {
+ protected:
+  void SetUp() override {
+    DockFixture::SetUp();
+    InitializeCommands();
+    InitializeToolBoxes();
+    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", TToolBoxTitleDragEvent(this, &ToolBoxTest::TitleDrag),
+                                {});
+  }
+  void TearDown() override {
+    if (Application) Application->SetMainForm(nullptr);
+    Form.reset();
+    FinalizeToolBoxes();
+    FinalizeCommands();
+    DockFixture::TearDown();
+  }
+  void TitleDrag(TToolBox* box, int32_t x, int32_t y) {
+    Dragged = box;
+    Grab = {x, y};
+  }
+  TToolBox* MakeBox() { return static_cast<TToolBox*>(Boxes->CreateControl()); }
+  // A main form at the bounds given.
+  void MakeMainForm(const TRect& bounds) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBoundsRect(bounds);
+    Application->SetMainForm(Form.get());
+  }
+
+  TToolBoxFactory* Boxes = nullptr;
+  std::unique_ptr<TForm> Form;
+  TToolBox* Dragged = nullptr;
+  TPoint Grab;
+};
+
+TEST_F(ToolBoxTest, TheBandFollowsStateTitleAndGrip) {
+  struct TCase {
+    const char* Name;
+    bool Docked;
+    int32_t TitleAlign;
+    bool Titles;
+    bool Locked;
+    TToolBoxKind Kind;
+    TRect Margins;
+  };
+  const TCase cases[] = {
+      {"floating, title on top", false, 1, true, false, tkHorizontal, {-2, -16, 2, 2}},
+      {"floating, title on the left", false, 0, true, false, tkHorizontal, {-16, -2, 2, 2}},
+      {"docked, title at the bottom", true, 3, true, false, tkHorizontal, {-1, -1, 1, 15}},
+      {"docked grip of a horizontal box", true, 1, false, false, tkHorizontal, {-9, -1, 1, 1}},
+      {"docked grip at the right end", true, 2, false, false, tkHorizontal, {-1, -1, 9, 1}},
+      {"docked grip of a vertical box", true, 3, false, false, tkVertical, {-1, -1, 1, 9}},
+      {"a locked box has no grip", true, 1, false, true, tkHorizontal, {-1, -1, 1, 1}},
+      {"a side that names nothing: no title", false, 5, true, false, tkHorizontal, {-2, -2, 2, 2}},
+      {"a side that names nothing: no grip", true, -1, false, false, tkHorizontal, {-1, -1, 1, 1}},
+  };
+  TFramedDock* border = MakeDock();
+  for (const TCase& c : cases) {
+    TToolBox* box = MakeBox();
+    box->SetTitle(c.TitleAlign, c.Titles, c.Titles);
+    box->SetIsLocked(c.Locked);
+    box->SetKind(c.Kind);
+    if (c.Docked) {
+      ASSERT_TRUE(InsertAt(border, box, Boxes, {0, 0, 40, 40})) << c.Name;
+    }
+    TRect m;
+    box->GetNCMargins(m);
+    EXPECT_EQ(m, c.Margins) << c.Name;
+    // The strip the band holds is the title gadget's place.
+    box->LayoutNC(40, 40);
+    const TRect strip = box->GetTitleRect(40, 40);
+    EXPECT_EQ(box->Title->Visible, !IsEmptyRect(strip)) << c.Name;
+    EXPECT_EQ(box->Close->Visible, box->HasTitle()) << c.Name;
+    delete box;
+  }
+  // Boxes never nest.
+  TToolBox* box = MakeBox();
+  EXPECT_FALSE(box->CanAccept(MakeBox(), Boxes, {}, {}));
+}
+
+TEST_F(ToolBoxTest, FloatingPlacementFollowsTheMainForm) {
+  MakeMainForm({100, 100, 500, 400});
+  TToolBox* box = MakeBox();
+  struct TCase {
+    const char* Name;
+    int32_t DeltaLeft, DeltaRight, Width;
+    TRect Form;
+    int32_t WantLeft;
+  };
+  const TCase cases[] = {
+      // Near the left edge: keeps its distance to the form's left edge.
+      {"left edge kept", 10, -300, 90, {150, 100, 550, 400}, 160},
+      // Hanging out to the right by more than all but 32 of its pixels: its
+      // left edge keeps its distance to the form's right edge.
+      {"outside right: left edge kept", 390, 290, 300, {50, 100, 450, 400}, 450 + 290 - 300},
+      // Less far out: its right edge keeps its distance to the form's right edge.
+      {"partly outside: right edge kept", 300, 200, 300, {50, 100, 450, 400}, 450 + 200 - 300},
+  };
+  for (const TCase& c : cases) {
+    box->NormalPlacement = {c.DeltaLeft, 20, c.DeltaRight, -200, c.Width, 80, true};
+    Form->SetBoundsRect(c.Form);
+    TRect r;
+    box->GetFloatingRect(c.Width, 80, r);
+    EXPECT_EQ(r.Left, c.WantLeft) << c.Name;
+    EXPECT_EQ(r.Width(), c.Width) << c.Name;
+    EXPECT_EQ(r.Top, c.Form.Top + 20) << c.Name;
+  }
+  // Without a placement the box keeps its place.
+  box->NormalPlacement.IsSet = false;
+  box->AroundRect = MakeBounds(300, 200, 50, 40);
+  TRect r;
+  box->GetFloatingRect(50, 40, r);
+  EXPECT_EQ(r, MakeBounds(300, 200, 50, 40));
+}
+
+TEST_F(ToolBoxTest, AFloatingTitleStaysGrabbable) {
+  const TRect desk = Screen->DesktopRect();
+  TToolBox* box = MakeBox();
+  // Above the desktop: moved down until 8 pixels of the title show.
+  box->AroundRect = MakeBounds(desk.Left + 50, desk.Top - 200, 100, 60);
+  TRect r;
+  box->GetFloatingRect(100, 60, r);
+  const TRect title = box->GetTitleRect(100, 60);
+  EXPECT_EQ(r.Top + title.Bottom, desk.Top + 8);
+  EXPECT_EQ(r.Left, desk.Left + 50);
+  // Far to the right: 8 pixels of the title left of the close button show.
+  box->AroundRect = MakeBounds(desk.Right + 500, desk.Top + 10, 100, 60);
+  box->GetFloatingRect(100, 60, r);
+  EXPECT_EQ(r.Left + title.Left, desk.Right - 8);
+  // Without title the whole box comes inside.
+  box->SetTitle(1, false, false);
+  box->GetFloatingRect(100, 60, r);
+  EXPECT_TRUE(IsRectInRect(desk, r));
+}
+
+TEST_F(ToolBoxTest, CloseButtonToggleCommandAndTitleDrag) {
+  TToolBox* box = MakeBox();
+  box->SetBounds(200, 200, 80, 60);
+  box->ShowBox();
+  EXPECT_TRUE(box->Visible());
+  EXPECT_TRUE(box->IsShown);
+  box->Command->Update();
+  EXPECT_TRUE(box->Command->Checked());
+  box->Close->Click();
+  EXPECT_FALSE(box->Visible());
+  EXPECT_FALSE(box->IsShown);
+  box->Command->Update();
+  EXPECT_FALSE(box->Command->Checked());
+  box->Command->Execute(nullptr);
+  EXPECT_TRUE(box->IsShown);
+  // The caption names the command.
+  box->SetCaption("Colours");
+  EXPECT_EQ(box->Command->Caption(), "Colours");
+  // An associated box is not toggled by its command.
+  TToolBoxAssociation group(9, "Group", false);
+  box->SetAssociation(&group);
+  EXPECT_FALSE(box->Command->IsOn());
+  box->Command->Execute(nullptr);
+  EXPECT_TRUE(box->IsShown);
+  box->SetAssociation(nullptr);
+
+  // A press on the title becomes a drag once the pointer moved far enough.
+  box->LayoutNC(box->Width(), box->Height());
+  TNCTitle* title = box->Title;
+  title->MouseDown(mbLeft, 10, 5);
+  title->MouseMove(12, 6);
+  EXPECT_EQ(Dragged, nullptr);
+  title->MouseMove(10 + DragDistanceX, 5);
+  EXPECT_EQ(Dragged, box);
+  const TRect client = box->ClientRectInWindow();
+  EXPECT_EQ(Grab, (TPoint{10 + title->Left - client.Left, 5 + title->Top - client.Top}));
+  EXPECT_FALSE(title->Tracking);
+}
+
+TEST_F(ToolBoxTest, TheAlternativeLayoutSwapsVisibility) {
+  TToolBox* plain = MakeBox();
+  TToolBox* independent = MakeBox();
+  TToolBoxAssociation group(9, "Group", true);
+  independent->SetAssociation(&group);
+  plain->LayoutVisible = true;
+  plain->AltVisible = false;
+  EXPECT_TRUE(plain->NeedsRelayout());
+  EXPECT_FALSE(plain->LayoutVisible);
+  EXPECT_TRUE(plain->AltVisible);
+  independent->LayoutVisible = true;
+  EXPECT_FALSE(independent->NeedsRelayout());
+  EXPECT_TRUE(independent->LayoutVisible);
+  independent->SetAssociation(nullptr);
+}
+
+TEST_F(ToolBoxTest, SettingsRoundTripAndDamagedValues) {
+  MakeMainForm({100, 100, 900, 700});
+  TToolBox* box = MakeBox();
+  box->SetCaption("Box");
+  box->SetBounds(300, 250, 60, 40);
+  box->SetTitle(2, false, true);
+  box->SetKind(tkVertical);
+  box->SetIsLocked(true);
+  ASSERT_TRUE(box->NormalPlacement.IsSet);
+  ASSERT_TRUE(InsertAt(box, MakeGadget(5), Gadgets, {0, 0, 20, 10}));
+  TData saved;
+  Boxes->SaveControl(box, &saved);
+  const std::string text = DataText(saved);
+
+  TToolBox* again = MakeBox();
+  Boxes->LoadControl(again, &saved);
+  Boxes->AfterLoad(again);
+  TData resaved;
+  Boxes->SaveControl(again, &resaved);
+  EXPECT_EQ(DataText(resaved), text);
+  EXPECT_EQ(again->TitleAlign(), 2);
+  EXPECT_EQ(again->Kind, tkVertical);
+  EXPECT_TRUE(again->IsLocked);
+  EXPECT_EQ(again->NormalPlacement.DeltaLeft, 200);
+
+  TData damaged;
+  DataFromText(damaged,
+               "TitleAlign = 5\n"
+               "Kind = 7\n"
+               "Association = 99\n"
+               "Floating:\n"
+               "  Normal:\n"
+               "    Delta.Left = -2147483648\n"
+               "    Width = -4\n"
+               "  END\n"
+               "END\n");
+  TToolBox* odd = MakeBox();
+  Boxes->LoadControl(odd, &damaged);
+  Boxes->AfterLoad(odd);
+  // The side is kept as read and shows no strip and no grip.
+  EXPECT_EQ(odd->TitleAlign(), 5);
+  TRect m;
+  odd->GetNCMargins(m);
+  EXPECT_EQ(m, (TRect{-2, -2, 2, 2}));
+  EXPECT_EQ(odd->Kind, tkVertical);
+  EXPECT_EQ(odd->Association, nullptr);
+  EXPECT_TRUE(odd->NormalPlacement.IsSet);
+  EXPECT_FALSE(odd->MaximizedPlacement.IsSet);
+  EXPECT_GE(odd->NormalPlacement.Width, 0);
+  EXPECT_GT(odd->NormalPlacement.DeltaLeft, -(1 << 21));
+  TRect r;
+  odd->GetFloatingRect(40, 40, r);
+  EXPECT_TRUE(IsRectInRect(Screen->DesktopRect(), r));
+}
+
+}  // namespace

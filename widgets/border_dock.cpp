@@ -1,0 +1,266 @@
+#include "widgets/border_dock.h"
+
+#include <algorithm>
+
+#include "foundation/settings_data.h"
+#include "foundation/geometry.h"
+#include "platform/forms.h"
+#include "widgets/appearance.h"
+#include "widgets/placement_solver.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_registry.h"
+
+constinit const TControlClass TBorderDock::Class{"TBorderDock", &TDock::Class, NewControl<TBorderDock>};
+
+TBorderDockFactory* BorderDockFactory = nullptr;
+
+namespace {
+
+void DefaultRowTraits(const TControl*, TAlign, bool& expandable, bool& shrinkable) {
+  expandable = true;
+  shrinkable = true;
+}
+
+bool AlongRowIsX(TAlign side) { return side != alLeft && side != alRight; }
+
+}  // namespace
+
+TBoxRowTraits BoxRowTraits = DefaultRowTraits;
+
+void InitializeBorderDocks() {
+  if (!BorderDockFactory && FactoryList) BorderDockFactory = new TBorderDockFactory(nullptr, "BorderDock", "");
+}
+
+void FinalizeBorderDocks() { BorderDockFactory = nullptr; }
+
+TBorderDockFactory::TBorderDockFactory(TFactoryCategory* category, const std::string& id,
+                                       const std::string& caption)
+    : TDockFactory(category, id, caption) {
+  SetControlClass(&TBorderDock::Class);
+}
+
+// --- Items -----------------------------------------------------------------------
+
+void TBorderDockItem::Load(TData* data) {
+  TDockItem::Load(data);
+  ReadDockRect(data, "Anchor", Anchor, AroundRect);
+}
+
+void TBorderDockItem::Save(TData* data) {
+  TDockItem::Save(data);
+  data->WriteRect("Anchor", Anchor);
+}
+
+// --- The dock -----------------------------------------------------------------------
+
+TBorderDock::TBorderDock(TComponent* owner) : TDock(owner) {
+  SetColor(clBtnFace);
+  Ctl3D = true;
+  ParentCtl3D = true;
+}
+
+TDockItem* TBorderDock::CreateItem(TControl* control, TFactory* factory) {
+  auto* item = new TBorderDockItem(this, control, factory);
+  item->Anchor = item->AroundRect;
+  return item;
+}
+
+void TBorderDock::PlaceItem(TDockItem* item, const TRect& rect, const TPoint& point) {
+  TDock::PlaceItem(item, rect, point);
+  if (auto* b = dynamic_cast<TBorderDockItem*>(item)) {
+    b->Anchor = b->AroundRect;
+    b->AnchorPending = true;
+  }
+}
+
+void TBorderDock::ItemInserted(TDockItem*) {
+  const bool sideDock = !AlongRowIsX(Align());
+  for (TDockItem* item : Items) {
+    auto* b = dynamic_cast<TBorderDockItem*>(item);
+    if (!b || !b->Visible) continue;
+    auto* box = dynamic_cast<TToolBox*>(b->Control);
+    if (box && box->IsLocked) {
+      // A locked box keeps where along the row it was anchored.
+      if (sideDock) {
+        b->Anchor.Left = b->AroundRect.Left;
+        b->Anchor.Right = b->AroundRect.Right;
+      } else {
+        b->Anchor.Top = b->AroundRect.Top;
+        b->Anchor.Bottom = b->AroundRect.Bottom;
+      }
+    } else {
+      b->Anchor = b->AroundRect;
+    }
+    b->AnchorPending = false;
+  }
+}
+
+void TBorderDock::ItemRemoved(TControl*, TFactory*) {
+  for (TDockItem* item : Items)
+    if (auto* b = dynamic_cast<TBorderDockItem*>(item); b && b->Visible) {
+      b->Anchor = b->AroundRect;
+      b->AnchorPending = false;
+    }
+}
+
+bool TBorderDock::CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) {
+  if (!TDock::CanAccept(control, factory, point, rect)) return false;
+  auto* box = dynamic_cast<TToolBox*>(control);
+  if (!box) return false;
+  if (box->IsLocked && !(ToolBoxes && ToolBoxes->DesignMode)) return false;
+  const TAlign side = Align();
+  if ((side == alTop || side == alBottom) && box->Kind != tkHorizontal) return false;
+  if ((side == alLeft || side == alRight) && box->Kind != tkVertical) return false;
+  TCustomForm* mainForm = Application ? Application->MainForm() : nullptr;
+  if (mainForm) {
+    if ((side == alLeft || side == alRight) && rect.Width() > mainForm->Width() / 3) return false;
+    if ((side == alTop || side == alBottom) && rect.Height() > mainForm->Height() / 3) return false;
+  }
+  return true;
+}
+
+bool TBorderDock::HasContent() const {
+  for (const TDockItem* item : Items)
+    if (item->WorkVisible && !IsEmptyRect(item->WorkAroundRect)) return true;
+  return PreviewMode && PreviewKind == dpInsert && !IsEmptyRect(WorkPreviewRect);
+}
+
+void TBorderDock::GetNCMargins(TRect& margins) {
+  margins = HasContent() ? TRect{-1, -1, 1, 1} : TRect{};
+}
+
+void TBorderDock::PaintNCFrame(TPixels* pixels) {
+  TDock::PaintNCFrame(pixels);
+  if (HasContent()) PaintBevel(pixels, {0, 0, Width(), Height()}, -32);
+}
+
+// The outer rectangle for the content's bounds: the thickness follows the
+// content; the edges the alignment fixes stay where they are.
+TRect TBorderDock::BorderConstrainRect(const TRect& bounds) {
+  const TRect outset = NCOutset();
+  if (ParentDock()) return OffsetRectXY(AddRects(bounds, outset), AroundRect.Left, AroundRect.Top);
+  TRect r = OffsetRectXY(bounds, WorkAroundRect.Left + ClientRect.Left + Origin.X,
+                         WorkAroundRect.Top + ClientRect.Top + Origin.Y);
+  r = AddRects(r, outset);
+  const TAlign align = Align();
+  const bool leftFixed = align == alTop || align == alBottom || align == alLeft || align == alClient;
+  const bool rightFixed = align == alTop || align == alBottom || align == alRight || align == alClient;
+  const bool topFixed = align == alTop || align == alLeft || align == alRight || align == alClient;
+  const bool bottomFixed = align == alBottom || align == alLeft || align == alRight || align == alClient;
+  auto fit = [](int32_t& lo, int32_t& hi, bool loFixed, bool hiFixed, int32_t oldLo, int32_t oldHi, int32_t min,
+                int32_t max) {
+    int32_t size = std::max(0, hi - lo);
+    if (min > 0 && size < min) size = min;
+    if (max > 0 && size > max) size = max;
+    if (loFixed && hiFixed) {
+      lo = oldLo;
+      hi = oldHi;
+    } else if (loFixed) {
+      lo = oldLo;
+      hi = lo + size;
+    } else if (hiFixed) {
+      hi = oldHi;
+      lo = hi - size;
+    } else {
+      hi = lo + size;
+    }
+  };
+  fit(r.Left, r.Right, leftFixed, rightFixed, AroundRect.Left, AroundRect.Right, Constraints.MinWidth,
+      Constraints.MaxWidth);
+  fit(r.Top, r.Bottom, topFixed, bottomFixed, AroundRect.Top, AroundRect.Bottom, Constraints.MinHeight,
+      Constraints.MaxHeight);
+  return r;
+}
+
+void TBorderDock::Solve(bool preview) {
+  const TAlign side = Align();
+  std::vector<TPlaceEntry> entries;
+  std::vector<TDockItem*> owners;  // nil for the hovering box
+  if (preview && PreviewKind == dpInsert && !IsEmptyRect(WorkPreviewRect)) {
+    TRect r = ToCanonical(side, WorkPreviewRect);
+    entries.push_back({r, r, r, true});
+    owners.push_back(nullptr);
+  }
+  for (TDockItem* item : Items) {
+    if (!item->WorkVisible || (preview && IsEmptyRect(item->WorkAroundRect))) continue;
+    auto* b = dynamic_cast<TBorderDockItem*>(item);
+    TPlaceEntry e;
+    e.Anchor = ToCanonical(side, b ? b->Anchor : item->AroundRect);
+    e.Work = ToCanonical(side, item->WorkAroundRect);
+    e.Around = ToCanonical(side, item->AroundRect);
+    e.Pending = b && b->AnchorPending;
+    entries.push_back(e);
+    owners.push_back(item);
+  }
+  std::vector<TRect> solved = SolvePlaces(entries);
+  WorkBounds = preview ? Bounds : TRect{};
+  for (size_t i = 0; i < solved.size(); ++i) {
+    TRect r = FromCanonical(side, solved[i]);
+    if (owners[i])
+      owners[i]->WorkAroundRect = r;
+    else
+      WorkPreviewRect = r;
+    WorkBounds = UnionRects(WorkBounds, r);
+  }
+  WorkAroundRect = BorderConstrainRect(WorkBounds);
+}
+
+void TBorderDock::ClientStep() {
+  TRect client = SubtractRects(WorkAroundRect, NCOutset());
+  WorkClientRect = OffsetRectXY(client, -WorkAroundRect.Left, -WorkAroundRect.Top);
+  switch (Align()) {
+    case alTop:
+    case alLeft:
+      WorkOrigin = {0, 0};
+      break;
+    case alBottom:
+      WorkOrigin = {0, WorkClientRect.Height()};
+      break;
+    case alRight:
+      WorkOrigin = {WorkClientRect.Width(), 0};
+      break;
+    default:
+      break;
+  }
+}
+
+void TBorderDock::Pack(bool preview) {
+  ClientStep();
+  const TAlign side = Align();
+  const int32_t length = AlongRowIsX(side) ? WorkClientRect.Width() : WorkClientRect.Height();
+  std::vector<TRowEntry> entries;
+  std::vector<TDockItem*> owners;
+  if (preview && PreviewKind == dpInsert && !IsEmptyRect(WorkPreviewRect)) {
+    TRowEntry e;
+    e.Anchor = e.Work = ToCanonical(side, WorkPreviewRect);
+    e.IsPreview = true;
+    BoxRowTraits(PreviewControl, side, e.Expandable, e.Shrinkable);
+    entries.push_back(e);
+    owners.push_back(nullptr);
+  }
+  for (TDockItem* item : Items) {
+    if (!item->WorkVisible) continue;
+    auto* b = dynamic_cast<TBorderDockItem*>(item);
+    TRowEntry e;
+    e.Anchor = ToCanonical(side, b ? b->Anchor : item->AroundRect);
+    e.Work = ToCanonical(side, item->WorkAroundRect);
+    BoxRowTraits(item->Control, side, e.Expandable, e.Shrinkable);
+    entries.push_back(e);
+    owners.push_back(item);
+  }
+  std::vector<TRect> packed = PackRows(entries, length);
+  WorkBounds = preview ? Bounds : TRect{};
+  for (size_t i = 0; i < packed.size(); ++i) {
+    TRect r = FromCanonical(side, packed[i]);
+    if (owners[i])
+      owners[i]->WorkAroundRect = r;
+    else
+      WorkPreviewRect = r;
+    WorkBounds = UnionRects(WorkBounds, r);
+  }
+}
+
+void TBorderDock::ComputeLayout() { Solve(false); }
+void TBorderDock::ComputePreviewLayout() { Solve(true); }
+void TBorderDock::ComputeClientRect() { Pack(false); }
+void TBorderDock::ComputePreviewClientRect() { Pack(true); }

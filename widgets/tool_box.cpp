@@ -1,0 +1,704 @@
+#include "widgets/tool_box.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "foundation/geometry.h"
+#include "foundation/settings_data.h"
+#include "foundation/tablet.h"
+#include "platform/colors.h"
+#include "platform/forms.h"
+#include "raster/pixels.h"
+#include "widgets/appearance.h"
+#include "widgets/skin_size.h"
+#include "widgets/tool_box_command.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_box_title.h"
+
+constinit const TControlClass TToolBox::Class{"TToolBox", &TDock::Class, NewControl<TToolBox>};
+
+namespace {
+
+// Placement values from a file, kept far from overflowing sums.
+constexpr int32_t MaxDelta = 1 << 20;
+constexpr int32_t MaxSize = 1 << 15;
+
+// Announces registry flags inside a bracket of its notifier.
+void Notify(uint32_t flags) {
+  if (!ToolBoxes) return;
+  TUpdateScope bracket(ToolBoxes->Changes);
+  ToolBoxes->Changes.Changed(static_cast<int32_t>(flags));
+}
+
+// A bracket of a notifier that may be missing.
+class TOptionalScope {
+ public:
+  explicit TOptionalScope(TChanges* changes) {
+    if (changes) FScope.emplace(*changes);
+  }
+
+ private:
+  std::optional<TUpdateScope> FScope;
+};
+
+TChanges* RegistryChanges() { return ToolBoxes ? &ToolBoxes->Changes : nullptr; }
+TChanges* CommandChanges() { return CommandList ? CommandList->Changes : nullptr; }
+
+bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
+
+}  // namespace
+
+bool MainFormBounds(TRect& bounds, bool& maximized, bool& minimized) {
+  TCustomForm* form = Application ? Application->MainForm() : nullptr;
+  if (!form) return false;
+  bounds = form->BoundsRect();
+  maximized = form->WindowState() == wsMaximized;
+  minimized = form->WindowState() == wsMinimized;
+  return true;
+}
+
+// ---- Construction ----
+
+TToolBox::TToolBox(TComponent* owner) : TDock(owner) {
+  Tablet = new TTablet;
+  Command = new TToolBoxCommand(this);
+  Title = new TNCTitle(this);
+  Title->Visible = true;
+  Close = new TNCClose(this);
+  AltVisible = Visible();
+  Hide();
+  SetColor(clBtnFace);
+  Ctl3D = true;
+  ParentCtl3D = true;
+  if (ToolBoxes) ToolBoxes->AddBox(this);
+}
+
+TToolBox::~TToolBox() {
+  Destroying = true;
+  TComponent::Destroying();
+  if (ToolBoxes && !ToolBoxes->Destroying) ToolBoxes->RemoveBox(this);
+  delete Close;
+  Close = nullptr;
+  delete Title;
+  Title = nullptr;
+  if (Command) {
+    TToolBoxCommand* command = Command;
+    command->Box = nullptr;
+    Command = nullptr;
+    delete command;
+  }
+  delete Tablet;
+  Tablet = nullptr;
+}
+
+// ---- Non-client geometry ----
+
+bool TToolBox::TitleSide(TTitleAlign& side) const {
+  if (FTitleAlign < 0 || FTitleAlign > static_cast<int32_t>(TTitleAlign::taBottom)) return false;
+  side = static_cast<TTitleAlign>(FTitleAlign);
+  return true;
+}
+
+bool TToolBox::HasTitle() const {
+  TTitleAlign side;
+  if (!TitleSide(side)) return false;
+  if (IsDocked()) return IsTitleWhenDocked;
+  return IsFloating() && IsTitleWhenFloat;
+}
+
+bool TToolBox::HasGrip() const {
+  TTitleAlign side;
+  return TitleSide(side) && !HasTitle() && !IsLocked && (IsDocked() || IsFloating());
+}
+
+int32_t TToolBox::FrameSize() const { return IsDocked() ? 1 : IsFloating() ? 2 : 0; }
+
+void TToolBox::GetNCMargins(TRect& margins) {
+  const int32_t f = FrameSize();
+  margins = {-f, -f, f, f};
+  TTitleAlign side;
+  if (f == 0 || !TitleSide(side)) return;
+  if (HasTitle()) {
+    switch (side) {
+      case TTitleAlign::taLeft: margins.Left -= TitleSize; break;
+      case TTitleAlign::taTop: margins.Top -= TitleSize; break;
+      case TTitleAlign::taRight: margins.Right += TitleSize; break;
+      case TTitleAlign::taBottom: margins.Bottom += TitleSize; break;
+    }
+  } else if (HasGrip()) {
+    if (Kind == tkHorizontal) {
+      if (side == TTitleAlign::taRight)
+        margins.Right += GripSize;
+      else
+        margins.Left -= GripSize;
+    } else if (side == TTitleAlign::taBottom) {
+      margins.Bottom += GripSize;
+    } else {
+      margins.Top -= GripSize;
+    }
+  }
+}
+
+TRect TToolBox::GetTitleRect(int32_t width, int32_t height) const {
+  const int32_t f = FrameSize();
+  TTitleAlign side;
+  if (f == 0 || !TitleSide(side)) return {};
+  const TRect inner{f, f, width - f, height - f};
+  int32_t size = 0;
+  TTitleAlign at = side;
+  if (HasTitle()) {
+    size = TitleSize;
+  } else if (HasGrip()) {
+    size = GripSize;
+    if (Kind == tkHorizontal)
+      at = side == TTitleAlign::taRight ? TTitleAlign::taRight : TTitleAlign::taLeft;
+    else
+      at = side == TTitleAlign::taBottom ? TTitleAlign::taBottom : TTitleAlign::taTop;
+  } else {
+    return {};
+  }
+  switch (at) {
+    case TTitleAlign::taLeft: return {inner.Left, inner.Top, inner.Left + size, inner.Bottom};
+    case TTitleAlign::taTop: return {inner.Left, inner.Top, inner.Right, inner.Top + size};
+    case TTitleAlign::taRight: return {inner.Right - size, inner.Top, inner.Right, inner.Bottom};
+    case TTitleAlign::taBottom: return {inner.Left, inner.Bottom - size, inner.Right, inner.Bottom};
+  }
+  return {};
+}
+
+void TToolBox::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
+  if (!Title || !Close) return;
+  const TRect t = GetTitleRect(windowWidth, windowHeight);
+  Title->SetBoundsRect(t);
+  Title->SetVisible(!IsEmptyRect(t));
+  TTitleAlign side;
+  if (!HasTitle() || !TitleSide(side) || IsEmptyRect(t)) {
+    Close->SetVisible(false);
+    return;
+  }
+  if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom) {
+    const int32_t s = t.Height() - 2;
+    Close->SetBounds(t.Right - s - 1, t.Top + 1, s, s);
+    Title->SetInset(4);
+  } else {
+    const int32_t s = t.Width() - 2;
+    Close->SetBounds(t.Left + 1, t.Top + 1, s, s);
+    Title->SetInset(t.Width() + 4);
+  }
+  Close->SetVisible(true);
+}
+
+void TToolBox::AdjustTitleRect(TRect& rect) {
+  TTitleAlign side;
+  if (!IsFloating() || !HasTitle() || !TitleSide(side)) {
+    rect = {};
+    return;
+  }
+  if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom)
+    rect.Right -= TitleSize;
+  else
+    rect.Top += TitleSize;
+}
+
+bool TToolBox::IsTitleActive() const {
+  if (!AppActive || !Enabled()) return false;
+  if (!Parent()) return !DesignMode || Selected;
+  return DesignMode && Selected;
+}
+
+// ---- Showing and hiding ----
+
+bool TToolBox::GetIsShown() { return Visible() || (DockDragControl && DockDragControl == this); }
+
+void TToolBox::UpdateIsShown() {
+  TOptionalScope bracket(RegistryChanges());
+  bool shown = GetIsShown();
+  if (shown == IsShown) return;
+  IsShown = shown;
+  Notify(tbcShown);
+}
+
+void TToolBox::ShowBox() {
+  if (IsShown) return;
+  if (Parent() && !IsDocked()) Float();
+  TOptionalScope bracket(RegistryChanges());
+  ShowBoxNow();
+  if (!DesignMode) RestoreFocus();
+}
+
+void TToolBox::HideBox() {
+  if (!IsShown) return;
+  TOptionalScope bracket(RegistryChanges());
+  ReleaseFocus();
+  HideBoxNow();
+}
+
+void TToolBox::Float() {
+  if (TDock* dock = ParentDock()) {
+    dock->RemoveControl(this);
+    return;
+  }
+  TWinControl* host = Parent();
+  if (!host) return;
+  // Keeps the client area where it was on the screen.
+  const TPoint client = ClientOrigin();
+  const int32_t clientWidth = TControl::ClientRect().Width(), clientHeight = TControl::ClientRect().Height();
+  if (!host->Visible()) Hide();
+  SetAlign(alNone);
+  SetColor(clBtnFace);
+  host->Hide();
+  SetParent(nullptr);
+  TRect m;
+  GetNCMargins(m);
+  SetBounds(client.X + m.Left, client.Y + m.Top, clientWidth - m.Left + m.Right, clientHeight - m.Top + m.Bottom);
+}
+
+void TToolBox::FloatingRelayout() {
+  if (Destroying || IsDestroying() || Parent() || DockDragControl == this) return;
+  if (!Application || !Application->MainForm()) return;
+  Relayout();
+}
+
+// ---- Setters ----
+
+void TToolBox::FrameChange() {
+  if (ComponentState() & csDestroying) return;
+  FrameChanged();
+  UpdateBounds(dsClientRect);
+  if (HandleAllocated()) InvalidateNC(MakeSizeRect(Width(), Height()));
+  Relayout();
+}
+
+void TToolBox::SetTitle(int32_t titleAlign, bool isTitleWhenDocked, bool isTitleWhenFloat) {
+  if (titleAlign == FTitleAlign && isTitleWhenDocked == IsTitleWhenDocked && isTitleWhenFloat == IsTitleWhenFloat)
+    return;
+  FTitleAlign = titleAlign;
+  IsTitleWhenDocked = isTitleWhenDocked;
+  IsTitleWhenFloat = isTitleWhenFloat;
+  FrameChange();
+}
+
+void TToolBox::SetKind(TToolBoxKind kind) {
+  if (kind == Kind) return;
+  TOptionalScope bracket(RegistryChanges());
+  Kind = kind;
+  KindChanged();
+  FrameChange();
+  Notify(tbcKind);
+}
+
+void TToolBox::SetIsLocked(bool value) {
+  if (value == IsLocked) return;
+  TOptionalScope bracket(RegistryChanges());
+  IsLocked = value;
+  FrameChange();
+  Notify(tbcLocked);
+}
+
+void TToolBox::SetAssociation(TToolBoxAssociation* association) {
+  if (association == Association) return;
+  TOptionalScope commands(CommandChanges());
+  TOptionalScope bracket(RegistryChanges());
+  Association = association;
+  // An associated box is shown and hidden by its feature, not by its command.
+  if (Command) Command->SetIsOn(association == nullptr);
+  Notify(tbcAssociation);
+}
+
+void TToolBox::SetSelected(bool value) {
+  if (!DesignMode || value == Selected) return;
+  TOptionalScope bracket(RegistryChanges());
+  if (value && ToolBoxes)
+    for (TToolBox* box : ToolBoxes->Boxes)
+      if (box != this) box->SetSelected(false);
+  Selected = value;
+  InvalidateNC(MakeSizeRect(Width(), Height()));
+  Notify(tbcSelected);
+}
+
+// ---- Floating placement ----
+
+const TToolBoxPlacement* TToolBox::CurrentPlacement() const {
+  TRect form;
+  bool maximized = false, minimized = false;
+  if (!MainFormBounds(form, maximized, minimized) || minimized) return nullptr;
+  const TToolBoxPlacement& p = maximized ? MaximizedPlacement : NormalPlacement;
+  return p.IsSet ? &p : nullptr;
+}
+
+void TToolBox::StoreBounds(TDockStoreFlags flags) {
+  TDock::StoreBounds(flags);
+  if (!(flags & dsAroundRect) || Destroying || IsDestroying() || IsDocked()) return;
+  TRect form;
+  bool maximized = false, minimized = false;
+  if (Parent() || !MainFormBounds(form, maximized, minimized)) {
+    NormalPlacement.IsSet = false;
+    MaximizedPlacement.IsSet = false;
+    return;
+  }
+  if (minimized) return;
+  TToolBoxPlacement& p = maximized ? MaximizedPlacement : NormalPlacement;
+  p.DeltaLeft = AroundRect.Left - form.Left;
+  p.DeltaTop = AroundRect.Top - form.Top;
+  p.DeltaRight = AroundRect.Right - form.Right;
+  p.DeltaBottom = AroundRect.Bottom - form.Bottom;
+  p.Width = AroundRect.Width();
+  p.Height = AroundRect.Height();
+  p.IsSet = true;
+}
+
+namespace {
+uint8_t AnchorMode(int32_t deltaLo, int32_t deltaHi, int32_t size) {
+  const int32_t m = std::max(0, size - 32);
+  if (deltaLo + deltaHi > 0) return deltaHi > m ? 1 : 3;
+  return deltaLo < -m ? 2 : 0;
+}
+
+// One axis of the floating rectangle from its anchoring mode.
+void PlaceSpan(uint8_t mode, int32_t formLo, int32_t formHi, int32_t deltaLo, int32_t deltaHi, int32_t stored,
+               int32_t size, int32_t& lo, int32_t& hi) {
+  switch (mode) {
+    case 0: lo = formLo + deltaLo; hi = lo + size; break;
+    case 1: lo = formHi + deltaHi - stored; hi = lo + size; break;
+    case 2: hi = formLo + deltaLo + stored; lo = hi - size; break;
+    default: hi = formHi + deltaHi; lo = hi - size; break;
+  }
+}
+
+// How far a span must move to keep Keep pixels of Strip inside Desk, or, for
+// a short strip, the whole box.
+int32_t ReachShift(int32_t stripLo, int32_t stripHi, int32_t boxLo, int32_t boxHi, int32_t deskLo, int32_t deskHi) {
+  constexpr int32_t Keep = 8;
+  if (stripHi - stripLo > Keep) {
+    if (stripHi < deskLo + Keep) return deskLo + Keep - stripHi;
+    if (stripLo > deskHi - Keep) return deskHi - Keep - stripLo;
+    return 0;
+  }
+  if (boxLo < deskLo) return deskLo - boxLo;
+  if (boxHi > deskHi) return std::max(deskHi - boxHi, deskLo - boxLo);
+  return 0;
+}
+}  // namespace
+
+void TToolBox::GetAnchoring(uint8_t& horz, uint8_t& vert) {
+  horz = vert = 0;
+  const TToolBoxPlacement* p = CurrentPlacement();
+  if (!p) return;
+  horz = AnchorMode(p->DeltaLeft, p->DeltaRight, p->Width);
+  vert = AnchorMode(p->DeltaTop, p->DeltaBottom, p->Height);
+}
+
+void TToolBox::GetFloatingRect(int32_t width, int32_t height, TRect& rect) {
+  const TToolBoxPlacement* p = CurrentPlacement();
+  TRect form;
+  bool maximized = false, minimized = false;
+  if (p && MainFormBounds(form, maximized, minimized)) {
+    uint8_t horz, vert;
+    GetAnchoring(horz, vert);
+    PlaceSpan(horz, form.Left, form.Right, p->DeltaLeft, p->DeltaRight, p->Width, width, rect.Left, rect.Right);
+    PlaceSpan(vert, form.Top, form.Bottom, p->DeltaTop, p->DeltaBottom, p->Height, height, rect.Top, rect.Bottom);
+  } else {
+    rect = MakeBounds(AroundRect.Left, AroundRect.Top, width, height);
+  }
+  if (SizeMoveState == 1 || !Screen) return;
+  const TRect desk = Screen->DesktopRect();
+  if (IsEmptyRect(desk)) return;
+  TRect strip = GetTitleRect(width, height);
+  AdjustTitleRect(strip);
+  if (IsEmptyRect(strip)) {
+    rect = MoveRectInside(rect, desk);
+    return;
+  }
+  strip = OffsetRectXY(strip, rect.Left, rect.Top);
+  const int32_t dx = ReachShift(strip.Left, strip.Right, rect.Left, rect.Right, desk.Left, desk.Right);
+  const int32_t dy = ReachShift(strip.Top, strip.Bottom, rect.Top, rect.Bottom, desk.Top, desk.Bottom);
+  rect = OffsetRectXY(rect, dx, dy);
+}
+
+void TToolBox::RelayoutIfRoot() {
+  if (OnAfterLoad) OnAfterLoad(this);
+  if (!Parent()) {
+    FrameChange();
+    TRect r;
+    GetFloatingRect(AroundRect.Width(), AroundRect.Height(), r);
+    AroundRect = r;
+  }
+  TDock::RelayoutIfRoot();
+  UpdateIsShown();
+}
+
+bool TToolBox::NeedsRelayout() {
+  if (Association && Association->IsLayoutIndependent) return false;
+  std::swap(LayoutVisible, AltVisible);
+  if (TDock* dock = ParentDock()) {
+    int32_t index = dock->IndexOfControl(this);
+    if (index >= 0) dock->GetItem(index)->Visible = LayoutVisible;
+  }
+  return true;
+}
+
+bool TToolBox::CanAccept(TControl* control, TFactory*, const TPoint&, const TRect&) {
+  return control && !dynamic_cast<TToolBox*>(control);
+}
+
+void TToolBox::ItemInserted(TDockItem*) { Notify(tbcItems); }
+
+void TToolBox::ItemRemoved(TControl*, TFactory*) { Notify(tbcItems); }
+
+void TToolBox::BeginDesign() {
+  if (DesignMode) return;
+  TDock::BeginDesign();
+  Invalidate();
+  InvalidateNC(MakeSizeRect(Width(), Height()));
+}
+
+void TToolBox::EndDesign() {
+  if (!DesignMode) return;
+  SetSelected(false);
+  TDock::EndDesign();
+  Invalidate();
+  InvalidateNC(MakeSizeRect(Width(), Height()));
+}
+
+// ---- Settings ----
+
+void TToolBox::LoadPlacement(TData* data, const char* key, TToolBoxPlacement& placement) {
+  if (!data->KeyExists(key)) {
+    placement.IsSet = false;
+    return;
+  }
+  TRect form;
+  bool maximized = false, minimized = false;
+  if (!MainFormBounds(form, maximized, minimized)) form = {};
+  data->EnterKey(key);
+  auto read = [data](const char* name, int32_t& value, int32_t def, int32_t lo, int32_t hi) {
+    data->ReadInteger(name, value, def);
+    value = std::clamp(value, lo, hi);
+  };
+  read("Delta.Left", placement.DeltaLeft, AroundRect.Left - form.Left, -MaxDelta, MaxDelta);
+  read("Delta.Top", placement.DeltaTop, AroundRect.Top - form.Top, -MaxDelta, MaxDelta);
+  read("Delta.Right", placement.DeltaRight, AroundRect.Right - form.Right, -MaxDelta, MaxDelta);
+  read("Delta.Bottom", placement.DeltaBottom, AroundRect.Bottom - form.Bottom, -MaxDelta, MaxDelta);
+  read("Width", placement.Width, AroundRect.Width(), 0, MaxSize);
+  read("Height", placement.Height, AroundRect.Height(), 0, MaxSize);
+  placement.IsSet = true;
+  data->LeaveKey();
+}
+
+void TToolBox::SavePlacement(TData* data, const char* key, const TToolBoxPlacement& placement) {
+  if (!placement.IsSet) return;
+  data->EnterKey(key);
+  data->WriteInteger("Delta.Left", placement.DeltaLeft);
+  data->WriteInteger("Delta.Top", placement.DeltaTop);
+  data->WriteInteger("Delta.Right", placement.DeltaRight);
+  data->WriteInteger("Delta.Bottom", placement.DeltaBottom);
+  data->WriteInteger("Width", placement.Width);
+  data->WriteInteger("Height", placement.Height);
+  data->LeaveKey();
+}
+
+void TToolBox::LoadProperties(TData* data) {
+  TDock::LoadProperties(data);
+  data->EnterKey("AltLayout");
+  data->ReadBool("IsVisible", AltVisible, LayoutVisible);
+  data->LeaveKey();
+  if (Command && data->KeyExists("Command")) {
+    data->EnterKey("Command");
+    Command->Load(data);
+    data->LeaveKey();
+  }
+  // The side is kept as read; TitleSide decides what it shows.
+  int32_t titleAlign = FTitleAlign;
+  bool titleWhenFloat = IsTitleWhenFloat, titleWhenDocked = IsTitleWhenDocked;
+  data->ReadInteger("TitleAlign", titleAlign, FTitleAlign);
+  data->ReadBool("IsTitleWhenFloat", titleWhenFloat, IsTitleWhenFloat);
+  data->ReadBool("IsTitleWhenDocked", titleWhenDocked, IsTitleWhenDocked);
+  SetTitle(titleAlign, titleWhenDocked, titleWhenFloat);
+  int32_t kind = Kind;
+  data->ReadInteger("Kind", kind, Kind);
+  SetKind(static_cast<TToolBoxKind>(std::clamp(kind, 0, 1)));
+  int32_t association = 0;
+  data->ReadInteger("Association", association, 0);
+  association = std::clamp(association, 0, ToolBoxAssociationSlots - 1);
+  SetAssociation(ToolBoxes ? ToolBoxes->FindAssociation(association) : nullptr);
+  bool locked = IsLocked;
+  data->ReadBool("IsLocked", locked, IsLocked);
+  SetIsLocked(locked);
+  data->EnterKey("Floating");
+  LoadPlacement(data, "Normal", NormalPlacement);
+  LoadPlacement(data, "Maximized", MaximizedPlacement);
+  data->LeaveKey();
+}
+
+void TToolBox::SaveProperties(TData* data) {
+  TDock::SaveProperties(data);
+  data->EnterKey("AltLayout");
+  data->WriteBool("IsVisible", AltVisible);
+  data->LeaveKey();
+  data->EnterKey("Command");
+  if (Command) Command->Save(data);
+  data->LeaveKey();
+  data->WriteInteger("TitleAlign", FTitleAlign);
+  data->WriteBool("IsTitleWhenFloat", IsTitleWhenFloat);
+  data->WriteBool("IsTitleWhenDocked", IsTitleWhenDocked);
+  data->WriteInteger("Kind", Kind);
+  data->WriteInteger("Association", Association ? Association->Id : 0);
+  data->WriteBool("IsLocked", IsLocked);
+  data->EnterKey("Floating");
+  SavePlacement(data, "Normal", NormalPlacement);
+  SavePlacement(data, "Maximized", MaximizedPlacement);
+  data->LeaveKey();
+}
+
+// ---- Painting ----
+
+void TToolBox::PaintNCFrame(TPixels* pixels) {
+  const TRect window = MakeSizeRect(Width(), Height());
+  if (!Parent()) {
+    PaintBevel(pixels, window, 64);
+    return;
+  }
+  if (!IsDocked()) return;
+  PaintBevel(pixels, window, 32);
+  if (IsTitleActive()) return;
+  const TRect title = GetTitleRect(Width(), Height());
+  if (IsEmptyRect(title)) return;
+  TTitleAlign side;
+  if (!TitleSide(side)) return;
+  const TRect ring = InflateRectXY(title, 1, 1);
+  if (!HasTitle()) {
+    pixels->ShadeRect({ring.Left, ring.Top, ring.Right, ring.Top + 1}, 16);
+    pixels->ShadeRect({ring.Left, ring.Top, ring.Left + 1, ring.Bottom}, 16);
+  } else if (side == TTitleAlign::taLeft || side == TTitleAlign::taTop) {
+    pixels->HighlightRectAround(ring, title, 16);
+  } else {
+    pixels->ShadeRectAround(ring, title, 16);
+  }
+}
+
+void TToolBox::PaintBackground(TPixels* pixels) {
+  TDock::PaintBackground(pixels);
+  const TRect client = TControl::ClientRect();
+  const int32_t size = 64 * SkinSize() / 100;
+  if (Kind == tkHorizontal)
+    PaintVerticalShading(pixels, client, size);
+  else
+    PaintHorizontalShading(pixels, client, size);
+}
+
+// ---- Messages and input ----
+
+void TToolBox::CreateWindowHandle(const TCreateParams& params) {
+  TDock::CreateWindowHandle(params);
+  if (Tablet) Tablet->Attach(WindowHandle());
+}
+
+void TToolBox::DestroyWindowHandle() {
+  if (Tablet) Tablet->Detach();
+  TDock::DestroyWindowHandle();
+}
+
+void TToolBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  if (Tablet) Tablet->MouseDown(this, x, y, shift, button);
+  TDock::MouseDown(button, shift, x, y);
+}
+
+void TToolBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  if (Tablet) Tablet->MouseMove(this, x, y, shift);
+  TDock::MouseMove(shift, x, y);
+}
+
+void TToolBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  if (Tablet) Tablet->MouseUp(this, x, y, shift, button);
+  TDock::MouseUp(button, shift, x, y);
+}
+
+void TToolBox::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_ACTIVATE:
+      TDock::WndProc(message);
+      if (LoWord(message.WParam) != WA_INACTIVE) SetSelected(true);
+      return;
+    case WM_ACTIVATEAPP:
+      AppActive = message.WParam != 0;
+      TDock::WndProc(message);
+      if (!Parent() || Selected) InvalidateNC(MakeSizeRect(Width(), Height()));
+      return;
+    case WM_ENABLE:
+      TDock::WndProc(message);
+      if (!Parent()) InvalidateNC(MakeSizeRect(Width(), Height()));
+      return;
+    case WM_SYSCOMMAND: {
+      const uint32_t command = static_cast<uint32_t>(message.WParam) & 0xFFF0;
+      TCustomForm* form = Application ? Application->MainForm() : nullptr;
+      if ((command == SC_MINIMIZE || command == SC_MAXIMIZE || command == SC_KEYMENU) && form &&
+          form->HandleAllocated() && form->Enabled()) {
+        message.Result = form->Perform(WM_SYSCOMMAND, message.WParam, message.LParam);
+        return;
+      }
+      TDock::WndProc(message);
+      return;
+    }
+    case WM_NCHITTEST: {
+      const TPoint p = LParamToPoint(message.LParam);
+      TRect wr;
+      if (HandleAllocated() && GetWindowRect(WindowHandle(), wr) && IsPointInRect(wr, p)) {
+        if (IsDocked() && !IsPointInRect(InflateRectXY(wr, -1, -1), p)) {
+          message.Result = HTTRANSPARENT;
+          return;
+        }
+        if (IsFloating() && (IsLocked || CtrlHeld()) && HasTitle()) {
+          TRect title = OffsetRectXY(GetTitleRect(Width(), Height()), wr.Left, wr.Top);
+          TRect close = OffsetRectXY(Close->GetBoundsRect(), wr.Left, wr.Top);
+          if (IsPointInRect(title, p) && !(Close->Visible && IsPointInRect(close, p))) {
+            message.Result = HTCAPTION;
+            return;
+          }
+        }
+      }
+      TDock::WndProc(message);
+      return;
+    }
+    case WM_TABLET_DOWN:
+    case WM_TABLET_MOVE:
+    case WM_TABLET_UP:
+      message.Result = 0;
+      return;
+    case CM_SHOWINGCHANGED: {
+      const bool wasActive = HandleAllocated() && GetActiveWindow() == WindowHandle();
+      TDock::WndProc(message);
+      if (!Showing() && wasActive) {
+        TCustomForm* form = Application ? Application->MainForm() : nullptr;
+        if (form && form->HandleAllocated() && form->Enabled()) form->SetFocus();
+      }
+      return;
+    }
+    case CM_VISIBLECHANGED: {
+      TDock::WndProc(message);
+      if (Destroying || IsDestroying()) return;
+      {
+        TOptionalScope bracket(RegistryChanges());
+        Notify(tbcVisible);
+        UpdateIsShown();
+      }
+      if (!Visible()) ReleaseFocus();
+      return;
+    }
+    case CM_TEXTCHANGED: {
+      TDock::WndProc(message);
+      if (Title) Title->Invalidate();
+      TOptionalScope commands(CommandChanges());
+      TOptionalScope bracket(RegistryChanges());
+      if (Command) {
+        Command->SetName(Caption());
+        Command->SetCaption(Caption());
+        Command->SetHint(Caption());
+      }
+      Notify(tbcCaption);
+      return;
+    }
+    default:
+      TDock::WndProc(message);
+  }
+}
