@@ -23,6 +23,7 @@
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
 #include "widgets/menu_pictures.h"
+#include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
 #include "widgets/tool_skin.h"
 
@@ -146,41 +147,42 @@ struct TResourcePicture {
 };
 
 TEST_F(ProgramPicturesTest, ProgramResourcesHaveTheirSizes) {
-  const TResourcePicture bitmaps[] = {
-      {"MENUCHECKED.bmp", 16, 16},      {"MENURADIO.bmp", 16, 16},        {"FONTTRUETYPE.bmp", 16, 16},
-      {"PAPERSTYLEADD.bmp", 64, 16},    {"PAPERSTYLEREMOVE.bmp", 64, 16}, {"FileLoad.bmp", 64, 16},
-      {"FileRemove.bmp", 64, 16},       {"HOTSPOT00.bmp", 64, 16},        {"HOTSPOT01.bmp", 64, 16},
-      {"HOTSPOT02.bmp", 64, 16},        {"HOTSPOT10.bmp", 64, 16},        {"HOTSPOT11.bmp", 64, 16},
-      {"HOTSPOT12.bmp", 64, 16},        {"HOTSPOT20.bmp", 64, 16},        {"HOTSPOT21.bmp", 64, 16},
-      {"HOTSPOT22.bmp", 64, 16},        {"TOOLBARICON.bmp", 16, 16},      {"TOOLWINDOWICON.bmp", 16, 16},
-      {"CHECKEDNOICON.bmp", 16, 16},    {"CHECKEDYESNOICON.bmp", 16, 16}, {"CHECKEDYESICON.bmp", 16, 16},
-      {"CHECKEDALLWAYSICON.bmp", 16, 16}};
-  const TResourcePicture pngs[] = {
-      {"SPLASHSCREEN.png", 560, 333}, {"ABOUTSCREEN.png", 560, 333}, {"MAINICON.png", 256, 256}};
+  // Named pictures, as flat buttons and trees ask for them.
+  const TResourcePicture named[] = {
+      {"MENUCHECKED", 16, 16},      {"MENURADIO", 16, 16},        {"PAPERSTYLEADD", 64, 16},
+      {"PAPERSTYLEREMOVE", 64, 16}, {"FileLoad", 64, 16},         {"FileRemove", 64, 16},
+      {"HOTSPOT00", 64, 16},        {"HOTSPOT01", 64, 16},        {"HOTSPOT02", 64, 16},
+      {"HOTSPOT10", 64, 16},        {"HOTSPOT11", 64, 16},        {"HOTSPOT12", 64, 16},
+      {"HOTSPOT20", 64, 16},        {"HOTSPOT21", 64, 16},        {"HOTSPOT22", 64, 16},
+      {"TOOLBARICON", 16, 16},      {"TOOLWINDOWICON", 16, 16},   {"CHECKEDNOICON", 16, 16},
+      {"CHECKEDYESNOICON", 16, 16}, {"CHECKEDYESICON", 16, 16},   {"CHECKEDALLWAYSICON", 16, 16},
+      {"MAINICON", 256, 256}};
+  // PNG files in the images folder: the splash and About windows, the font lists.
+  const TResourcePicture pngs[] = {{"Splash.png", 560, 333}, {"About.png", 560, 333}, {"FontTrueType.png", 16, 16}};
   std::vector<std::string> wrong;
-  auto check = [&](const TResourcePicture& r, auto load) {
-    const std::string path = FindDataPath(Program, std::string("Resources\\") + r.Name);
-    if (path.empty()) return wrong.push_back(std::string(r.Name) + ": missing");
+  auto size = [&](const char* name, int32_t w, int32_t h, const TResourcePicture& r) {
+    if (w != r.Width || h != r.Height)
+      wrong.push_back(std::string(name) + ": " + std::to_string(w) + " x " + std::to_string(h));
+  };
+  for (const TResourcePicture& r : named) {
+    std::unique_ptr<TPixels> picture = LoadResourcePicture(r.Name);
+    if (!picture) wrong.push_back(std::string(r.Name) + ": missing");
+    else size(r.Name, picture->Width, picture->Height, r);
+  }
+  for (const TResourcePicture& r : pngs) {
+    const std::string path = ResolvePath(ImagesFolder + r.Name);
+    if (path.empty()) {
+      wrong.push_back(std::string(r.Name) + ": missing");
+      continue;
+    }
     try {
-      auto [w, h] = load(path);
-      if (w != r.Width || h != r.Height)
-        wrong.push_back(std::string(r.Name) + ": " + std::to_string(w) + " x " + std::to_string(h));
+      TPNGImage png;
+      png.LoadFromFile(path);
+      size(r.Name, png.GetWidth(), png.GetHeight(), r);
     } catch (...) {
       wrong.push_back(std::string(r.Name) + ": unreadable");
     }
-  };
-  for (const TResourcePicture& r : bitmaps)
-    check(r, [](const std::string& path) {
-      TPixels pixels;
-      pixels.LoadFromFile(path);
-      return std::pair(pixels.Width, pixels.Height);
-    });
-  for (const TResourcePicture& r : pngs)
-    check(r, [](const std::string& path) {
-      TPNGImage png;
-      png.LoadFromFile(path);
-      return std::pair(png.GetWidth(), png.GetHeight());
-    });
+  }
   EXPECT_TRUE(wrong.empty()) << "program resources:" << Join(wrong);
 }
 
@@ -190,7 +192,7 @@ TEST_F(ProgramPicturesTest, CursorsAndTheirShadowedFormsExist) {
   for (const char* stem : {"PAINT", "SELECTION", "PICKCOLOR", "HOTSPOT", "SYMMETRY", "SCROLL"})
     for (const char* suffix : {"", "SHADOW"}) {
       std::string name = std::string(stem) + (std::string(stem) == "SCROLL" && *suffix ? "ALPHA" : suffix) + ".cur";
-      std::ifstream in(FindDataPath(Program, "Resources\\" + name), std::ios::binary);
+      std::ifstream in(ResolvePath(ImagesFolder + "Resources\\" + name), std::ios::binary);
       std::vector<unsigned char> head(22);
       if (!in.read(reinterpret_cast<char*>(head.data()), 22)) {
         wrong.push_back(name + ": missing");
