@@ -1,6 +1,7 @@
 #include "controls/nib_size_hint.h"
 
 #include "brushes/editor.h"
+#include "brushes/file_nib.h"
 #include "brushes/pen_nibs.h"
 #include "foundation/help.h"
 #include "foundation/messages.h"
@@ -14,7 +15,11 @@ std::string NibSizeHint(int32_t size) {
   return FormatText(s, n) + "|" + FormatText(l, n);
 }
 
-TPenNib* CurrentPenNib() { return Editor ? dynamic_cast<TPenNib*>(Editor->Nib) : nullptr; }
+TPenNib* CurrentPenNib() {
+  // The file nib's size comes from its picture: the size controls leave it alone.
+  if (!Editor || dynamic_cast<TFileNib*>(Editor->Nib)) return nullptr;
+  return dynamic_cast<TPenNib*>(Editor->Nib);
+}
 
 int32_t NibSizeHelpContext() {
   return RegisterHelpTopic("SinglePicture\\SettingANib\\index.htm");

@@ -16,8 +16,12 @@ struct TFlagScope {
 constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TWidget::Class, NewControl<TNibSizeSpin>};
 
 TNibSizeSpin::TNibSizeSpin(TComponent* owner) : TSpin(owner) {
-  SetMax(100);
-  SetMin(1);
+  {
+    // Setting the range moves the value: that is no choice of the user's.
+    TFlagScope scope(IsUpdating);
+    SetMax(100);
+    SetMin(1);
+  }
   SetHint(NibSizeHint(Value()));
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TNibSizeSpin::EditorChanged));
   ShowCurrent();
