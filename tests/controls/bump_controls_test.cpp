@@ -37,10 +37,12 @@ class BumpControlsTest : public BrushControlsTest {
     FinalizePictureFolders();
     BrushControlsTest::TearDown();
   }
-  // Lets the folder monitors report their burst.
-  static void WaitForMonitors() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    while (std::chrono::steady_clock::now() < end) {
+  // Lets the folder monitors report their burst (1 s after the last change)
+  // until Done holds, for at most 8 s on a busy machine.
+  template <typename F>
+  static void WaitForMonitors(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!done() && std::chrono::steady_clock::now() < end) {
       Application->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -88,10 +90,17 @@ TEST_F(BumpControlsTest, AFileAddedOrRemovedReachesEveryLiveControl) {
   EXPECT_EQ(chooser->Browser->Count(), 4);
   WritePicture(UserBumpsFolder + "new1.bmp", 8, 8, {9, 9, 9, 255});
   fs::remove(Root / "textures" / "paper10.bmp");
-  WaitForMonitors();
-  EXPECT_EQ(list->Items(), (std::vector<std::string>{std::string(txtNoTexture), "broken", "new1", "paper2", "paper2"}));
-  EXPECT_EQ(chooser->Browser->Count(), 4);
-  EXPECT_EQ(static_cast<TBumpChooserItem*>(chooser->Browser->Items[0])->FileName, UserBumpsFolder + "broken.bmp");
+  const std::vector<std::string> expected{std::string(txtNoTexture), "broken", "new1", "paper2", "paper2"};
+  auto chooserFiles = [&] {
+    std::vector<std::string> files;
+    for (TBrowserItem* item : chooser->Browser->Items) files.push_back(static_cast<TBumpChooserItem*>(item)->FileName);
+    return files;
+  };
+  const std::vector<std::string> grid{UserBumpsFolder + "broken.bmp", UserBumpsFolder + "new1.bmp",
+                                      UserBumpsFolder + "paper2.bmp", BumpsFolder + "paper2.bmp"};
+  WaitForMonitors([&] { return list->Items() == expected && chooserFiles() == grid; });
+  EXPECT_EQ(list->Items(), expected);
+  EXPECT_EQ(chooserFiles(), grid);
   delete list;
   delete chooser;
 }
