@@ -19,6 +19,7 @@
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
 #include "foundation/timers.h"
+#include "platform/metafile.h"
 #include "platform/colors.h"
 #include "platform/drag_metrics.h"
 #include "platform/forms.h"
@@ -65,8 +66,12 @@ void TStampBrowserItem::Load() {
   thumb->Clear();
   if (auto* pixels = dynamic_cast<TPixels*>(graphic.get())) {
     thumb->StretchDraw({0, 0, w, h}, pixels, true);
-  } else {
+  } else if (dynamic_cast<TMetafile*>(graphic.get())) {
     thumb->RenderGraphic(graphic.get(), true);
+  } else {
+    TPixels converted;
+    converted.Assign(graphic.get());
+    thumb->StretchDraw({0, 0, w, h}, &converted, true);
   }
   Thumbnail = std::move(thumb);
   if (pw <= 0 || ph <= 0) {

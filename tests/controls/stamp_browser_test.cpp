@@ -115,6 +115,7 @@ TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
   EXPECT_EQ(b->GetItem(0)->Thumbnail->Height, 64);
   EXPECT_DOUBLE_EQ(b->GetItem(0)->Scale, 128.0 / 300);
   EXPECT_EQ(b->GetItem(2)->Thumbnail->Width, 40);  // small ones keep their size
+  EXPECT_EQ(PixelToRGBA(b->GetItem(2)->Thumbnail->GetPixel(20, 15)), (TRGBA{0, 80, 160, 255}));
   // Then by distance below the view.
   Every->Tick(nullptr);
   EXPECT_TRUE(b->GetItem(9)->IsLoaded);
