@@ -302,7 +302,13 @@
   X(txtDesignLogoSize, "Size:")                                                      \
   /* Splash and About windows */                                                     \
   X(txtProgramDescription, "Painting for pictures, icons, cursors and animated cursors") \
-  X(txtAboutCaption, "About Pictavo")
+  X(txtAboutCaption, "About Pictavo")                                               \
+  /* Paper texture, motif and nib picture choosers */                                \
+  X(txtNoTexture, "(No texture)")                                                    \
+  X(txtNoMotif, "(No motif)")                                                        \
+  X(txtChooserArrowHint, "Show the pictures")                                        \
+  X(txtTextureOptions, "Texture options...")                                         \
+  X(txtMotifOptions, "Motif options...")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -1,0 +1,220 @@
+// What the stamp browser costs the interface: one render step (the
+// thumbnail of a 4000 x 3000 JPEG stamp: decode, shrink to 128 x 96) and the
+// repaint of a full browser (3 x 4 cells of loaded thumbnails into a
+// 416 x 400 picture). References: libjpeg-turbo decoding the same file at
+// full size and at 1/8 (its own scaled decode) followed by pixman's bilinear
+// scale to the thumbnail; pixman compositing the same twelve thumbnails.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <pixman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/stamp_browser.h"
+#include "foundation/standard_folders.h"
+#include "foundation/text_tables.h"
+#include "foundation/timers.h"
+#include "platform/forms.h"
+#include "raster/pixels.h"
+#include "widgets/appearance.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t kWidth = 4000, kHeight = 3000;
+
+// A photo-like picture: smooth gradients with a ripple, encoded at quality 90.
+std::vector<uint8_t> EncodeJpeg() {
+  std::vector<uint8_t> rgb(size_t(kWidth) * 3);
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = kWidth;
+  c.image_height = kHeight;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      rgb[size_t(x) * 3] = uint8_t(x * 255 / kWidth);
+      rgb[size_t(x) * 3 + 1] = uint8_t(y * 255 / kHeight);
+      rgb[size_t(x) * 3 + 2] = uint8_t(128 + ((x ^ y) & 63));
+    }
+    JSAMPROW row = rgb.data();
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> file(out, out + size);
+  free(out);
+  return file;
+}
+
+struct TBenchFolder {
+  fs::path Root;
+  std::string File;
+  std::vector<uint8_t> Jpeg;
+  TBenchFolder() {
+    InitializeTextTables();
+    InitializeForms();
+    InitializeAppearance();
+    InitializeTimers();
+    Root = fs::temp_directory_path() / ("pictavo_stamp_bench_" + std::to_string(::getpid()));
+    fs::create_directories(Root);
+    Jpeg = EncodeJpeg();
+    File = (Root / "photo.jpg").string();
+    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Jpeg.data()),
+                                                std::streamsize(Jpeg.size()));
+  }
+  ~TBenchFolder() { fs::remove_all(Root); }
+};
+
+TBenchFolder& Bench() {
+  static TBenchFolder bench;
+  return bench;
+}
+
+void RenderStepOurs(benchmark::State& state) {
+  const std::string& file = Bench().File;
+  for (auto _ : state) {
+    TStampBrowserItem item(file);
+    item.Load();
+    benchmark::DoNotOptimize(item.Thumbnail->Width);
+  }
+}
+
+// Decodes at 1 / Denom, then scales to the thumbnail with pixman.
+void RenderStepLibjpeg(benchmark::State& state, int denom) {
+  const std::vector<uint8_t>& file = Bench().Jpeg;
+  for (auto _ : state) {
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRA;
+    d.scale_num = 1;
+    d.scale_denom = unsigned(denom);
+    jpeg_start_decompress(&d);
+    const int w = int(d.output_width), h = int(d.output_height);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    while (d.output_scanline < d.output_height) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(&pixels[size_t(d.output_scanline) * size_t(w)]);
+      jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
+    std::vector<uint32_t> thumb(128 * 96);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 96, thumb.data(), 128 * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(w) / 128), pixman_double_to_fixed(double(h) / 96));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 128, 96);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    benchmark::DoNotOptimize(thumb.data());
+  }
+}
+
+// Twelve loaded 128 x 96 thumbnails in a browser 3 cells wide and 4 high.
+struct TFullBrowser {
+  std::unique_ptr<TForm> Form;
+  TStampBrowser* Browser = nullptr;
+  TFullBrowser() {
+    Bench();
+    StampsFolder = (Bench().Root / "stamps").string() + "/";
+    UserStampsFolder = "";
+    fs::create_directories(StampsFolder);
+    for (int32_t i = 0; i < 12; ++i) {
+      TPixels p(256, 192);
+      p.Fill({uint8_t(20 * i), 120, 200, 255});
+      p.FillRect({40, 40, 200, 150}, {250, 250, 20, 160});
+      p.SaveToFile(StampsFolder + "s" + std::to_string(i) + ".bmp");
+    }
+    InitializeStampBrowsers();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 600, 500);
+    Browser = new TStampBrowser(Form.get());
+    Browser->SetBounds(0, 0, 3 * 132 + 16 + 4, 4 * 100 + 4);
+    Browser->SetParent(Form.get());
+    Browser->HandleNeeded();
+    for (int32_t i = 0; i < Browser->Count(); ++i) Browser->GetItem(i)->GetThumbnail();
+    Browser->StopRendering();
+  }
+};
+
+TFullBrowser& Full() {
+  static TFullBrowser full;
+  return full;
+}
+
+void RepaintOurs(benchmark::State& state) {
+  TStampBrowser* b = Full().Browser;
+  TPixels buffer(b->ClientWidth(), b->ClientHeight());
+  for (auto _ : state) {
+    b->PaintClient(&buffer);
+    benchmark::DoNotOptimize(buffer.PixelAt(0, 0));
+  }
+  state.counters["cells"] = b->Count();
+}
+
+void RepaintPixman(benchmark::State& state) {
+  TStampBrowser* b = Full().Browser;
+  const int32_t w = b->ClientWidth(), h = b->ClientHeight();
+  std::vector<uint32_t> target(size_t(w) * size_t(h));
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, target.data(), w * 4);
+  std::vector<pixman_image_t*> thumbs;
+  std::vector<std::vector<uint32_t>> bits;
+  for (int32_t i = 0; i < b->Count(); ++i) {
+    TPixels* t = b->GetItem(i)->Thumbnail.get();
+    bits.emplace_back(size_t(t->Width) * size_t(t->Height));
+    for (int32_t y = 0; y < t->Height; ++y)
+      for (int32_t x = 0; x < t->Width; ++x) {
+        const TBGRA p = *t->PixelAt(x, y);
+        const uint32_t a = p.A;
+        bits.back()[size_t(y) * size_t(t->Width) + size_t(x)] =
+            (a << 24) | ((p.R * a / 255) << 16) | ((p.G * a / 255) << 8) | (p.B * a / 255);
+      }
+    thumbs.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, t->Width, t->Height, bits.back().data(),
+                                              t->Width * 4));
+  }
+  pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  pixman_image_t* fill = pixman_image_create_solid_fill(&white);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
+    for (int32_t i = 0; i < b->Count(); ++i) {
+      const TRect& c = b->GetItem(i)->CellRect;
+      TPixels* t = b->GetItem(i)->Thumbnail.get();
+      pixman_image_composite32(PIXMAN_OP_OVER, thumbs[size_t(i)], nullptr, dst, 0, 0, 0, 0,
+                               (c.Left + c.Right) / 2 - t->Width / 2, (c.Top + c.Bottom) / 2 - t->Height / 2, t->Width,
+                               t->Height);
+    }
+    benchmark::DoNotOptimize(target.data());
+  }
+  for (auto* t : thumbs) pixman_image_unref(t);
+  pixman_image_unref(fill);
+  pixman_image_unref(dst);
+}
+
+}  // namespace
+
+BENCHMARK(RenderStepOurs)->Name("StampRenderStep/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderStepLibjpeg, full, 1)->Name("StampRenderStep/libjpeg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderStepLibjpeg, eighth, 8)->Name("StampRenderStep/libjpeg-scaled")->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintOurs)->Name("StampBrowserRepaint/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepaintPixman)->Name("StampBrowserRepaint/pixman")->Unit(benchmark::kMicrosecond);

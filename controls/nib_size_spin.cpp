@@ -1,0 +1,69 @@
+#include "controls/nib_size_spin.h"
+
+#include "brushes/editor.h"
+#include "brushes/pen_nibs.h"
+#include "controls/nib_size_hint.h"
+#include "foundation/changes.h"
+
+namespace {
+struct TFlagScope {
+  bool& Flag;
+  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+};
+}  // namespace
+
+constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TWidget::Class, NewControl<TNibSizeSpin>};
+
+TNibSizeSpin::TNibSizeSpin(TComponent* owner) : TSpin(owner) {
+  {
+    // Setting the range moves the value: that is no choice of the user's.
+    TFlagScope scope(IsUpdating);
+    SetMax(100);
+    SetMin(1);
+  }
+  SetHint(NibSizeHint(Value()));
+  if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TNibSizeSpin::EditorChanged));
+  ShowCurrent();
+}
+
+TNibSizeSpin::~TNibSizeSpin() {
+  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TNibSizeSpin::EditorChanged));
+}
+
+void TNibSizeSpin::Changed() {
+  TSpin::Changed();
+  Apply();
+  SetHint(NibSizeHint(Value()));
+}
+
+void TNibSizeSpin::Apply() {
+  if (IsUpdating) return;
+  TPenNib* nib = CurrentPenNib();
+  if (!nib) return;
+  TFlagScope scope(IsUpdating);
+  nib->SetSize(Value());
+}
+
+void TNibSizeSpin::ShowCurrent() {
+  if (IsUpdating) return;
+  TPenNib* nib = CurrentPenNib();
+  if (!nib) return;
+  TFlagScope scope(IsUpdating);
+  SetValue(nib->Size);
+}
+
+void TNibSizeSpin::EditorChanged(TObject*, int32_t flags) {
+  if (flags & edNibSize) ShowCurrent();
+}
+
+TNibSizeSpinFactory::TNibSizeSpinFactory(TFactoryCategory* category, const std::string& id,
+                                         const std::string& caption)
+    : TWidgetFactory(category, id, caption), HelpContext(NibSizeHelpContext()) {
+  SetControlClass(&TNibSizeSpin::Class);
+}
+
+void TNibSizeSpinFactory::InitControl(TControl* control) {
+  TWidgetFactory::InitControl(control);
+  static_cast<TWidget*>(control)->HelpContext = HelpContext;
+}

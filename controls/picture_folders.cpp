@@ -1,0 +1,113 @@
+#include "controls/picture_folders.h"
+
+#include <algorithm>
+
+#include "document/file_types.h"
+#include "foundation/folders.h"
+#include "foundation/paths.h"
+#include "foundation/standard_folders.h"
+#include "foundation/text_conversion.h"
+
+TPictureFolderKind* BumpFolders = nullptr;
+TPictureFolderKind* MotifFolders = nullptr;
+TPictureFolderKind* NibFileFolders = nullptr;
+
+namespace {
+// A monitor whose burst report refreshes the controls of its kind.
+class TPictureFolderMonitor : public TDirMonitor {
+ public:
+  TPictureFolderMonitor(const std::string& folder, TPictureFolderKind* kind)
+      : TDirMonitor(folder, false, true), Kind(kind) {}
+  TPictureFolderKind* Kind;
+
+ protected:
+  void Change() override { Kind->Changed(); }
+};
+
+void ListOne(const std::string& folder, std::vector<std::string>& files) {
+  if (folder.empty()) return;
+  TFileSearchList list;
+  ListFolder(folder + "*.*", true, false, true, false, list);
+  for (const TFileSearchItem& e : list)
+    if (e.IsFile && FileTypeOf(e.Name) >= 0) files.push_back(folder + e.Name);
+}
+
+bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
+  return s.size() >= prefix.size() && LocaleCompareText(s.substr(0, prefix.size()), prefix) == 0;
+}
+}  // namespace
+
+TPictureFolderKind::TPictureFolderKind(std::string* programFolder, std::string* userFolder,
+                                       std::string programAlias, std::string userAlias)
+    : ProgramFolder(programFolder),
+      UserFolder(userFolder),
+      ProgramAlias(std::move(programAlias)),
+      UserAlias(std::move(userAlias)) {}
+
+std::vector<std::string> TPictureFolderKind::ListPictures() const {
+  std::vector<std::string> files;
+  ListOne(*ProgramFolder, files);
+  ListOne(*UserFolder, files);
+  return files;
+}
+
+std::string TPictureFolderKind::ResolvePath(const std::string& stored) const {
+  // "\" and "/" both end an alias.
+  auto strip = [&](const std::string& alias, std::string& rest) {
+    const std::string name = alias.substr(0, alias.size() - 1);
+    if (!StartsWithNoCase(stored, name) || stored.size() <= name.size() || !IsPathSeparator(stored[name.size()]))
+      return false;
+    rest = stored.substr(name.size() + 1);
+    return true;
+  };
+  std::string rest;
+  if (strip(ProgramAlias, rest)) return *ProgramFolder + rest;
+  if (strip(UserAlias, rest)) return *UserFolder + rest;
+  if (stored.empty() || IsAbsolutePath(stored)) return stored;
+  return *ProgramFolder + stored;
+}
+
+void TPictureFolderKind::Add(TControl* control) { Controls.push_back(control); }
+
+void TPictureFolderKind::Remove(TControl* control) { std::erase(Controls, control); }
+
+void TPictureFolderKind::Changed() {
+  if (!Refresh) return;
+  // A refresh may make or free controls: walk a copy, skipping those gone.
+  const std::vector<TControl*> controls = Controls;
+  for (TControl* c : controls)
+    if (std::find(Controls.begin(), Controls.end(), c) != Controls.end()) Refresh(c);
+}
+
+void TPictureFolderKind::CreateMonitors() {
+  FreeMonitors();
+  if (!ProgramFolder->empty() && IsExistingFolder(*ProgramFolder))
+    ProgramMonitor = std::make_unique<TPictureFolderMonitor>(*ProgramFolder, this);
+  if (!UserFolder->empty() && IsExistingFolder(*UserFolder))
+    UserMonitor = std::make_unique<TPictureFolderMonitor>(*UserFolder, this);
+}
+
+void TPictureFolderKind::FreeMonitors() {
+  ProgramMonitor.reset();
+  UserMonitor.reset();
+}
+
+void SortNumberAware(std::vector<std::string>& paths) {
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const std::string& a, const std::string& b) { return CompareNumberAware(a, b) < 0; });
+}
+
+void InitializePictureFolders() {
+  if (!BumpFolders) BumpFolders = new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder, "<Common Textures>\\", "<My Textures>\\");
+  if (!MotifFolders) MotifFolders = new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder, "<Common Motifs>\\", "<My Motifs>\\");
+  if (!NibFileFolders)
+    NibFileFolders = new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder, "<Common Nibs>\\", "<My Nibs>\\");
+  for (TPictureFolderKind* k : {BumpFolders, MotifFolders, NibFileFolders}) k->CreateMonitors();
+}
+
+void FinalizePictureFolders() {
+  delete BumpFolders;
+  delete MotifFolders;
+  delete NibFileFolders;
+  BumpFolders = MotifFolders = NibFileFolders = nullptr;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The picture folders of paper textures, motifs and nib pictures: each kind
+// has the program's folder and the user's, the two aliases configurations
+// write for them, two folder monitors, and a list of its live controls that
+// the monitors refresh after a burst of changes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/dir_monitor.h"
+
+class TControl;
+
+class TPictureFolderKind {
+ public:
+  TPictureFolderKind(std::string* programFolder, std::string* userFolder, std::string programAlias,
+                     std::string userAlias);
+  std::string* ProgramFolder;
+  std::string* UserFolder;
+  std::string ProgramAlias;  // "<Common Textures>\" and the like
+  std::string UserAlias;
+  // Every live control of the kind, in creation order.
+  std::vector<TControl*> Controls;
+  // Called for every listed control after a folder changed.
+  std::function<void(TControl*)> Refresh;
+  std::unique_ptr<TDirMonitor> ProgramMonitor;
+  std::unique_ptr<TDirMonitor> UserMonitor;
+
+  // The picture files of both folders as full paths: the program folder's,
+  // then the user's; hidden files and sub-folders left out.
+  std::vector<std::string> ListPictures() const;
+  // A stored path with its alias (any letter case) replaced by its folder; a
+  // path without alias is relative to the program folder.
+  std::string ResolvePath(const std::string& stored) const;
+  void Add(TControl* control);
+  void Remove(TControl* control);
+  // Refreshes every live control.
+  void Changed();
+  // Monitors on both folders (those that exist).
+  void CreateMonitors();
+  void FreeMonitors();
+};
+
+// Sorts full paths in number-aware order.
+void SortNumberAware(std::vector<std::string>& paths);
+
+// The three kinds; made by InitializePictureFolders.
+extern TPictureFolderKind* BumpFolders;
+extern TPictureFolderKind* MotifFolders;
+extern TPictureFolderKind* NibFileFolders;
+void InitializePictureFolders();
+void FinalizePictureFolders();

@@ -1,0 +1,138 @@
+// Paper texture controls over texture folders made here: both folders in
+// number-aware order (a name in both shows twice, an unreadable file shows
+// no thumbnail), the centred crop, aliases in any letter case, a file added
+// reaching every live control after the monitor's burst, and the chooser
+// icon built once per file.
+#include "controls/bump_controls.h"
+
+#include <chrono>
+#include <thread>
+
+#include "brush_fixture.h"
+#include "brushes/editor.h"
+#include "brushes/paper_texture.h"
+#include "controls/picture_folders.h"
+#include "foundation/txt_consts.h"
+#include "platform/colors.h"
+
+using namespace brush_test;
+
+namespace {
+
+class BumpControlsTest : public BrushControlsTest {
+ protected:
+  void SetUp() override {
+    BrushControlsTest::SetUp();
+    BumpsFolder = Folder("textures");
+    UserBumpsFolder = Folder("mytextures");
+    WritePicture(BumpsFolder + "paper10.bmp", 8, 8, {200, 0, 0, 255});
+    WritePicture(BumpsFolder + "paper2.bmp", 40, 20, {0, 200, 0, 255});
+    WritePicture(UserBumpsFolder + "paper2.bmp", 8, 8, {0, 0, 200, 255});
+    WriteText(UserBumpsFolder + "broken.bmp", "no picture here");
+    WriteText(UserBumpsFolder + "readme.txt", "not a picture");
+    InitializeBumpControls();
+  }
+  void TearDown() override {
+    Form.reset();
+    FinalizePictureFolders();
+    BrushControlsTest::TearDown();
+  }
+  // Lets the folder monitors report their burst (1 s after the last change)
+  // until Done holds, for at most 8 s on a busy machine.
+  template <typename F>
+  static void WaitForMonitors(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+};
+
+TEST_F(BumpControlsTest, BothFoldersListInNumberAwareOrderWithCroppedThumbnails) {
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  EXPECT_EQ(list->Items(), (std::vector<std::string>{std::string(txtNoTexture), "broken", "paper2", "paper2", "paper10"}));
+  EXPECT_EQ(list->ItemIndex(), 0);  // no texture
+  EXPECT_EQ(list->Entries[1]->GetThumbnail(), nullptr);
+  TPixels* wide = list->Entries[2]->GetThumbnail();
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->Width, 32);
+  EXPECT_EQ(PixelToRGBA(wide->GetPixel(0, 16)), (TRGBA{0, 200, 0, 255}));  // 40 wide: cropped, not scaled
+  EXPECT_EQ(PixelToRGBA(wide->GetPixel(16, 2)), ColorToRGBA(clWindow, 255));
+
+  list->SetItemIndex(4);
+  list->Changed();
+  EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
+  list->SetItemIndex(0);
+  list->Changed();
+  EXPECT_EQ(Editor->Bump->FileName, "");
+  EXPECT_EQ(Editor->Bump->LastFileName, BumpsFolder + "paper10.bmp");  // kept for switching on again
+  delete list;
+}
+
+TEST_F(BumpControlsTest, AliasesResolveInAnyLetterCase) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"<My Textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
+      {"<my textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
+      {"<COMMON TEXTURES>/b.bmp", BumpsFolder + "b.bmp"},
+      {"c.bmp", BumpsFolder + "c.bmp"},
+  };
+  for (const auto& [stored, path] : cases) EXPECT_EQ(BumpFolders->ResolvePath(stored), path) << stored;
+  EXPECT_EQ(MotifFolders->ResolvePath("<my motifs>\\m.png"), UserMotifsFolder + "m.png");
+  EXPECT_EQ(NibFileFolders->ResolvePath("<Common Nibs>\\n.png"), NibFilesFolder + "n.png");
+}
+
+TEST_F(BumpControlsTest, AFileAddedOrRemovedReachesEveryLiveControl) {
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  auto* chooser = Put(new TBumpChooser(Form.get()), 220, 40, 40, 24);
+  EXPECT_EQ(chooser->Browser->Count(), 4);
+  WritePicture(UserBumpsFolder + "new1.bmp", 8, 8, {9, 9, 9, 255});
+  fs::remove(Root / "textures" / "paper10.bmp");
+  const std::vector<std::string> expected{std::string(txtNoTexture), "broken", "new1", "paper2", "paper2"};
+  auto chooserFiles = [&] {
+    std::vector<std::string> files;
+    for (TBrowserItem* item : chooser->Browser->Items) files.push_back(static_cast<TBumpChooserItem*>(item)->FileName);
+    return files;
+  };
+  const std::vector<std::string> grid{UserBumpsFolder + "broken.bmp", UserBumpsFolder + "new1.bmp",
+                                      UserBumpsFolder + "paper2.bmp", BumpsFolder + "paper2.bmp"};
+  WaitForMonitors([&] { return list->Items() == expected && chooserFiles() == grid; });
+  EXPECT_EQ(list->Items(), expected);
+  EXPECT_EQ(chooserFiles(), grid);
+  delete list;
+  delete chooser;
+}
+
+TEST_F(BumpControlsTest, TheChooserIconBuildsItsPicturesOncePerFile) {
+  auto* chooser = Put(new TBumpChooser(Form.get()), 220, 40, 40, 24);
+  auto* icon = chooser->ChooserIcon();
+  ASSERT_NE(icon, nullptr);
+  Editor->Bump->SetFileName(BumpsFolder + "paper2.bmp");
+  EXPECT_TRUE(icon->Checked());
+  EXPECT_EQ(icon->FileName, BumpsFolder + "paper2.bmp");
+  TPixels buffer(icon->Width(), icon->Height());
+  const int32_t before = icon->BuildCount;
+  for (int32_t i = 0; i < 5; ++i) {
+    icon->Hot = i % 2 == 0;  // hovering repaints
+    icon->Paint(&buffer);
+  }
+  EXPECT_EQ(icon->BuildCount, before + 1);
+  Editor->Bump->SetFileName(BumpsFolder + "paper10.bmp");
+  icon->Paint(&buffer);
+  icon->Paint(&buffer);
+  EXPECT_EQ(icon->BuildCount, before + 2);
+  // The selected cell is the last texture; the icon's left click turns it off and on.
+  ASSERT_GE(chooser->Browser->ItemIndex, 0);
+  EXPECT_EQ(static_cast<TBumpChooserItem*>(chooser->Browser->Items[size_t(chooser->Browser->ItemIndex)])->FileName,
+            BumpsFolder + "paper10.bmp");
+  icon->Click();
+  EXPECT_EQ(Editor->Bump->FileName, "");
+  EXPECT_FALSE(icon->Checked());
+  icon->Click();
+  EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
+  delete chooser;
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The stamp browser over generated stamp folders with the ticker stepped by
+// hand: visible thumbnails come first, one per tick; folders keep their
+// positions; a press past the drag distance starts one drag; the scroll
+// range reaches the last row; category "Dir" values outside the stamps
+// folder give all stamps; the size box leaves typed text alone.
+#include "controls/stamp_browser.h"
+
+#include <set>
+
+#include "brush_fixture.h"
+#include "canvas/stamp_task.h"
+#include "controls/stamp_boxes.h"
+#include "foundation/settings_data.h"
+#include "foundation/timers.h"
+#include "platform/drag_metrics.h"
+
+using namespace brush_test;
+
+namespace {
+
+// A placeable metafile, 100 x 100 units, with a filled rectangle.
+std::string RectangleMetafile() {
+  std::string b;
+  auto u16 = [&](uint32_t v) { b += char(v & 255), b += char((v >> 8) & 255); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto record = [&](uint16_t function, std::vector<uint16_t> words) {
+    u32(uint32_t(3 + words.size()));
+    u16(function);
+    for (uint16_t w : words) u16(w);
+  };
+  u32(0x9AC6CDD7), u16(0), u16(0), u16(0), u16(100), u16(100), u16(96), u32(0), u16(0);
+  u16(1), u16(9), u16(0x300), u32(0), u16(2), u32(8), u16(0);
+  record(0x020B, {0, 0});
+  record(0x020C, {100, 100});
+  record(0x02FC, {0, 0x00FF, 0, 0});
+  record(0x012D, {0});
+  record(0x02FA, {5, 0, 0, 0, 0});
+  record(0x012D, {1});
+  record(0x041B, {50, 50, 10, 10});
+  record(0x0000, {});
+  return b;
+}
+
+struct TDrags {
+  int32_t Count = 0;
+  TMouseButton Button = mbLeft;
+  TPoint Point;
+  int32_t Activations = 0;
+  void Drag(TObject*, TMouseButton button, int32_t x, int32_t y) {
+    ++Count;
+    Button = button;
+    Point = {x, y};
+  }
+  void Activate(TObject*) { ++Activations; }
+};
+
+class StampBrowserTest : public BrushControlsTest {
+ protected:
+  void SetUp() override {
+    BrushControlsTest::SetUp();
+    InitializeTimers();
+    StampsFolder = Folder("stamps");
+    UserStampsFolder = Folder("mystamps");
+    InitializeStampBoxes();
+  }
+  void TearDown() override {
+    Form.reset();
+    FinalizeStampBoxes();
+    BrushControlsTest::TearDown();
+  }
+  TStampBrowser* Make(int32_t width, int32_t height) {
+    auto* b = Put(new TStampBrowser(Form.get()), 220, 0, width, height);
+    b->HandleNeeded();
+    return b;
+  }
+  int32_t Loaded(TStampBrowser* b) const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < b->Count(); ++i) n += b->GetItem(i)->IsLoaded ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
+  for (int32_t i = 0; i < 500; ++i)
+    WritePicture(StampsFolder + "s" + std::to_string(i) + ".bmp", 40 + i % 7, 30, {uint8_t(i), 80, 160, 255});
+  WriteText(StampsFolder + "vector.wmf", RectangleMetafile());
+  WriteText(StampsFolder + "broken.bmp", "not a picture");
+  WriteText(StampsFolder + "notes.txt", "not listed");
+  fs::create_directories(Root / "stamps" / "sub");
+  WritePicture(UserStampsFolder + "mine.bmp", 300, 150, {0, 0, 0, 255});
+  WritePicture(UserStampsFolder + ".hidden.bmp", 8, 8, {0, 0, 0, 255});
+
+  TStampBrowser* b = Make(16 + 4 + 3 * 132, 4 + 250);
+  ASSERT_EQ(b->Count(), 503);
+  EXPECT_EQ(b->GetItem(0)->FileName, UserStampsFolder + "mine.bmp");  // the user's first
+  EXPECT_EQ(b->GetItem(2)->FileName, StampsFolder + "s0.bmp");        // number-aware order
+  EXPECT_EQ(b->GetItem(3)->FileName, StampsFolder + "s1.bmp");
+  EXPECT_EQ(b->GetItem(4)->FileName, StampsFolder + "s2.bmp");
+  EXPECT_EQ(b->GetItem(12)->FileName, StampsFolder + "s10.bmp");
+  EXPECT_EQ(b->GetItem(1)->CellRect, (TRect{132, 0, 264, 100}));
+  EXPECT_EQ(b->GetItem(3)->CellRect, (TRect{0, 100, 132, 200}));
+  // The whole content can be scrolled into view.
+  EXPECT_EQ(b->VertBar->Range, b->ContentSize.cy);
+  EXPECT_EQ(b->ContentSize.cy, 168 * 100);
+  ASSERT_TRUE(b->IsRendering);
+
+  // Nine cells show (three rows, the third in part): they come first.
+  std::set<int32_t> visible;
+  for (int32_t tick = 1; tick <= 9; ++tick) {
+    Every->Tick(nullptr);
+    EXPECT_EQ(Loaded(b), tick);
+  }
+  for (int32_t i = 0; i < 9; ++i) EXPECT_TRUE(b->GetItem(i)->IsLoaded) << i;
+  EXPECT_EQ(b->GetItem(0)->Thumbnail->Width, 128);  // 300 x 150 shrunk to the cell
+  EXPECT_EQ(b->GetItem(0)->Thumbnail->Height, 64);
+  EXPECT_DOUBLE_EQ(b->GetItem(0)->Scale, 128.0 / 300);
+  EXPECT_EQ(b->GetItem(2)->Thumbnail->Width, 40);  // small ones keep their size
+  EXPECT_EQ(PixelToRGBA(b->GetItem(2)->Thumbnail->GetPixel(20, 15)), (TRGBA{0, 80, 160, 255}));
+  // Then by distance below the view.
+  Every->Tick(nullptr);
+  EXPECT_TRUE(b->GetItem(9)->IsLoaded);
+  for (int32_t tick = 0; tick < 600 && b->IsRendering; ++tick) Every->Tick(nullptr);
+  EXPECT_FALSE(b->IsRendering);
+  EXPECT_EQ(Loaded(b), 503);
+
+  for (int32_t i = 0; i < b->Count(); ++i) {
+    TStampBrowserItem* item = b->GetItem(i);
+    if (item->FileName == StampsFolder + "vector.wmf") EXPECT_FALSE(item->Thumbnail->GetEmpty());
+    if (item->FileName == StampsFolder + "broken.bmp") {
+      EXPECT_TRUE(item->Thumbnail->GetEmpty());  // stays in the grid, empty
+      EXPECT_DOUBLE_EQ(item->Scale, 1.0);
+    }
+  }
+  // Scrolling to the end and back restarts with the cells then in view.
+  b->ScrollBy(-1000000);
+  EXPECT_EQ(b->Origin.Y, b->ClientHeight() - b->ContentSize.cy);
+}
+
+TEST_F(StampBrowserTest, FoldersKeepTheirPositionsAndHostileDirsGiveAllStamps) {
+  const std::string a = Folder("stamps/Animals"), c = Folder("stamps/cars");
+  for (int32_t i = 0; i < 40; ++i) WritePicture(a + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+  for (int32_t i = 0; i < 3; ++i) WritePicture(c + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+  WritePicture(StampsFolder + "top.bmp", 10, 10, {1, 2, 3, 255});
+  Folder("outside");
+  WritePicture((Root / "outside" / "secret.bmp").string(), 10, 10, {1, 2, 3, 255});
+
+  TStampBrowser* b = Make(16 + 4 + 132, 4 + 300);
+  auto* category = Put(new TStampCategory(Form.get()), 220, 320, 120, 24);
+  category->HandleNeeded();
+  EXPECT_EQ(category->Items(), (std::vector<std::string>{"", "Animals", "cars"}));
+  EXPECT_EQ(b->Count(), 1);
+
+  b->SetFolder(a);
+  b->Select(30);
+  const int32_t y = b->Origin.Y;
+  EXPECT_LT(y, 0);
+  b->SetFolder(c);
+  EXPECT_EQ(b->ItemIndex, 0);
+  b->Select(2);
+  b->SetFolder(a);
+  EXPECT_EQ(b->ItemIndex, 30);
+  EXPECT_EQ(b->Origin.Y, y);
+  b->SetFolder(c);
+  EXPECT_EQ(b->ItemIndex, 2);
+
+  for (const char* dir : {"..\\outside", "../outside", "..", "/", "Animals/../../outside", "missing", ".",
+                          "cars/"}) {
+    b->SetFolder(a);
+    TData data;
+    data.WriteString("Dir", dir);
+    category->Load(&data);
+    category->AfterLoad();
+    EXPECT_EQ(b->Folder, "") << dir;
+    EXPECT_EQ(category->Dir, "") << dir;
+    for (int32_t i = 0; i < b->Count(); ++i) EXPECT_EQ(b->GetItem(i)->FileName.find("secret"), std::string::npos);
+  }
+  TData data;
+  data.WriteString("Dir", "cars");
+  category->Load(&data);
+  category->AfterLoad();
+  EXPECT_EQ(b->Count(), 3);
+
+  // A moved stamps folder, in other letter case only, changes nothing.
+  std::string upper = StampsFolder;
+  for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  SetStampFolder(upper);
+  EXPECT_EQ(b->Count(), 3);
+  SetStampFolder(c);
+  EXPECT_EQ(b->Folder, "");
+  EXPECT_EQ(category->Items(), (std::vector<std::string>{""}));
+}
+
+TEST_F(StampBrowserTest, APressPastTheDragDistanceStartsOneDrag) {
+  for (int32_t i = 0; i < 4; ++i) WritePicture(StampsFolder + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+  TStampBrowser* b = Make(16 + 4 + 2 * 132, 4 + 200);
+  TDrags drags;
+  b->OnDrag = TStampDragEvent(&drags, &TDrags::Drag);
+  b->OnActivate = TNotifyEvent(&drags, &TDrags::Activate);
+  const int32_t d = SystemDragDistance();
+  SendSyntheticMouse(b, smDown, {150, 50}, mbRight);
+  EXPECT_EQ(b->ItemIndex, 1);
+  EXPECT_EQ(drags.Activations, 1);
+  SendSyntheticMouse(b, smMove, {150 + d - 1, 50}, mbRight);
+  EXPECT_EQ(drags.Count, 0);
+  SendSyntheticMouse(b, smMove, {150 + d, 50}, mbRight);
+  SendSyntheticMouse(b, smMove, {150 + 3 * d, 60}, mbRight);
+  EXPECT_EQ(drags.Count, 1);
+  EXPECT_EQ(drags.Button, mbRight);
+  EXPECT_EQ(drags.Point, (TPoint{150, 50}));
+  SendSyntheticMouse(b, smUp, {150 + 3 * d, 60}, mbRight);
+  // Keys move the selection through the grid.
+  b->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(b->ItemIndex, 3);
+  b->Perform(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(b->ItemIndex, 0);
+}
+
+TEST_F(StampBrowserTest, TheSizeBoxLeavesTypedTextAloneWhileFocused) {
+  TStampTask task("Stamp");
+  auto* size = Put(new TStampSizeLookupComboBox(Form.get()), 220, 320, 80, 24);
+  auto* spacing = Put(new TStampSpacingLookupComboBox(Form.get()), 320, 320, 80, 24);
+  size->HandleNeeded();
+  spacing->HandleNeeded();
+  size->SetStampTask(&task);
+  spacing->SetStampTask(&task);
+  EXPECT_EQ(size->Text(), "100%");
+  EXPECT_EQ(size->ItemCount(), 8);
+  size->SetFocus();
+  Application->ProcessMessages();
+  size->EditPart()->SetText("08");
+  EXPECT_EQ(task.Size, 8);
+  EXPECT_FALSE(task.IsSizePercent);  // a plain number is pixels
+  EXPECT_EQ(size->Text(), "08");     // not rewritten to "8" under the caret
+  size->EditPart()->SetText("abc");
+  EXPECT_EQ(task.Size, 8);
+  spacing->EditPart()->SetText("50%");
+  EXPECT_EQ(task.Spacing, 50);
+  task.SetSpacing(25, true);
+  EXPECT_EQ(spacing->Text(), "25%");
+  delete size;
+  delete spacing;
+}
+
+}  // namespace
