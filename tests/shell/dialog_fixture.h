@@ -46,9 +46,14 @@ class DialogTest : public testing::Test {
     SendSyntheticMouse(control, smDown, point, mbLeft);
     SendSyntheticMouse(control, smUp, point, mbLeft);
   }
-  // Types Text into the focused Control, key by key.
+  // Types Text into Control, character by character.
   static void Type(TWinControl* control, const std::string& text) {
-    for (char c : text) SendSyntheticKey(control, uint16_t(c >= 'a' && c <= 'z' ? c - 32 : c), std::string(1, c));
+    for (char c : text) control->Perform(WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+  }
+  // Moves the focus and lets the focus messages arrive.
+  static void Focus(TWinControl* control) {
+    control->SetFocus();
+    Application->ProcessMessages();
   }
   static void Escape(TWinControl* control) { SendSyntheticKey(control, VK_ESCAPE, "\x1b"); }
 
