@@ -302,13 +302,54 @@
   X(txtDesignLogoSize, "Size:")                                                      \
   /* Splash and About windows */                                                     \
   X(txtProgramDescription, "Painting for pictures, icons, cursors and animated cursors") \
-  X(txtAboutCaption, "About Pictavo")                                               \
+  X(txtAboutCaption, "About Pictavo")                                                \
   /* Paper texture, motif and nib picture choosers */                                \
   X(txtNoTexture, "(No texture)")                                                    \
   X(txtNoMotif, "(No motif)")                                                        \
   X(txtChooserArrowHint, "Show the pictures")                                        \
   X(txtTextureOptions, "Texture options...")                                         \
-  X(txtMotifOptions, "Motif options...")
+  X(txtMotifOptions, "Motif options...")                                             \
+  /* Hot spot dialog */                                                              \
+  X(txtHotSpotCaption, "Hot Spot")                                                   \
+  X(txtHotSpotX, "&X:")                                                              \
+  X(txtHotSpotY, "&Y:")                                                              \
+  X(txtHotSpotQuickSelect, "Quick select:")                                          \
+  /* Generate and Transform dialogs */                                               \
+  X(txtGenerateCaption, "Generate")                                                  \
+  X(txtTransformCaption, "Transform")                                                \
+  X(txtGenerateCount, "&Count:")                                                     \
+  X(txtResizeAntialiasing, "&Anti-aliasing")                                         \
+  X(txtResizeGroup, "Resize")                                                        \
+  X(txtResizeWidth, "&Width:")                                                       \
+  X(txtResizeHeight, "&Height:")                                                     \
+  X(txtResizeProportional, "&Proportional")                                          \
+  X(txtRotateGroup, "Rotate")                                                        \
+  X(txtRotateAngle, "A&ngle:")                                                       \
+  X(txtFlipGroup, "Flip")                                                            \
+  X(txtFlipHorz, "Hori&zontally")                                                    \
+  X(txtFlipVert, "&Vertically")                                                      \
+  /* Tool box properties dialog */                                                   \
+  X(txtToolBoxPropertiesCaption, "Tool Box Properties")                              \
+  X(txtToolBoxTitle, "&Title:")                                                      \
+  X(txtToolBoxTitleLeft, "Title on the left")                                        \
+  X(txtToolBoxTitleTop, "Title at the top")                                          \
+  X(txtToolBoxTitleRight, "Title on the right")                                      \
+  X(txtToolBoxTitleBottom, "Title at the bottom")                                    \
+  X(txtToolBoxTitleWhenFloat, "Title when &floating")                                \
+  X(txtToolBoxTitleWhenDocked, "Title when &docked")                                 \
+  X(txtToolBoxKind, "Kind:")                                                         \
+  X(txtToolBoxHorizontal, "&Horizontal")                                             \
+  X(txtToolBoxVertical, "&Vertical")                                                 \
+  X(txtToolBoxSize, "Size:")                                                         \
+  X(txtToolBoxAllowWidth, "Allow &width changing")                                   \
+  X(txtToolBoxAllowHeight, "Allow h&eight changing")                                 \
+  X(txtToolBoxExpand, "E&xpand when docked")                                         \
+  X(txtToolBoxVisibility, "Visibility:")                                             \
+  X(txtToolBoxVisible, "Vi&sible")                                                   \
+  X(txtToolBoxLockedLabel, "Docking:")                                               \
+  X(txtToolBoxLocked, "&Locked in place")                                            \
+  X(txtToolBoxAssociation, "Group:")                                                 \
+  X(txtToolBoxNoAssociation, "(none)")
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

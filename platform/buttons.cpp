@@ -92,6 +92,8 @@ void TButtonControl::DefaultHandler(TMessage& message) {
       return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // A disabled button takes no press, whoever delivers the mouse.
+      if (!Enabled()) return;
       if (CanFocus() && !Focused()) SetFocus();
       FTracking = FPressed = true;
       // The button window holds the mouse itself until the release.

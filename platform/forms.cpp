@@ -228,7 +228,11 @@ TModalResult TCustomForm::ShowModal() {
     FWindow->setWindowModality(Qt::ApplicationModal);
     Show();
     for (;;) {
-      if (FModalResult == mrNone) loop.exec();
+      // Qt refuses a nested loop while a quit is pending that no outer loop
+      // took (a terminated application object since replaced): wait for
+      // events here instead of spinning.
+      if (FModalResult == mrNone && loop.exec() == -1 && FModalResult == mrNone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       if (Application && Application->Terminated()) {
         FModalResult = mrCancel;
         break;

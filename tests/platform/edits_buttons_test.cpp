@@ -6,6 +6,7 @@
 
 #include "gui_fixture.h"
 #include "platform/buttons.h"
+#include "platform/check_boxes.h"
 #include "platform/edits.h"
 
 namespace {
@@ -121,6 +122,41 @@ TEST_F(EditsButtonsTest, ButtonsClickOnReleaseInsideAndKeepTheirCheckState) {
   box->SetFocus();
   SendSyntheticKey(box, VK_SPACE, " ");
   EXPECT_EQ(Events.Clicks, 2);
+}
+
+TEST_F(EditsButtonsTest, CheckBoxesTurnOverAndRadioButtonsClearTheirSiblings) {
+  auto* check = new TCheckBox(Form.get());
+  auto* first = new TRadioButton(Form.get());
+  auto* second = new TRadioButton(Form.get());
+  int32_t top = 40;
+  for (TButtonControl* b : std::initializer_list<TButtonControl*>{check, first, second}) {
+    b->SetParent(Form.get());
+    b->SetBounds(10, top, 100, 17);
+    b->OnClick = TNotifyEvent(&Events, &TEvents::Clicked);
+    top += 20;
+  }
+  Application->ProcessMessages();
+  auto click = [](TButtonControl* b) {
+    SendMouse(b, QEvent::MouseButtonPress, {5, 5});
+    SendMouse(b, QEvent::MouseButtonRelease, {5, 5});
+  };
+  click(check);
+  EXPECT_TRUE(check->Checked());
+  EXPECT_EQ(check->Perform(BM_GETCHECK), LRESULT(BST_CHECKED));
+  click(check);
+  EXPECT_FALSE(check->Checked());
+  first->SetChecked(true);
+  click(second);
+  EXPECT_TRUE(second->Checked());
+  EXPECT_FALSE(first->Checked());
+  click(second);  // a radio button stays marked
+  EXPECT_TRUE(second->Checked());
+  EXPECT_EQ(Events.Clicks, 4);
+  // Disabled: the mouse does nothing.
+  check->SetEnabled(false);
+  click(check);
+  EXPECT_FALSE(check->Checked());
+  EXPECT_EQ(Events.Clicks, 4);
 }
 
 TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
