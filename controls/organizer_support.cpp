@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/geometry.h"
+#include "foundation/numbers.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
 #include "raster/pixels.h"
@@ -34,3 +36,11 @@ bool PopupStripMenu(TControl* strip, TPoint clientPoint) {
 }
 
 bool IsKeyboardMenuPosition(TPoint screenPoint) { return screenPoint.X == -1 && screenPoint.Y == -1; }
+
+TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int32_t pictureHeight,
+                      const TRect& thumb) {
+  const TRect mapped{MulDiv64(dirty.Left, size.cx, pictureWidth), MulDiv64(dirty.Top, size.cy, pictureHeight),
+                     MulDiv64(dirty.Right, size.cx, pictureWidth) + 1,
+                     MulDiv64(dirty.Bottom, size.cy, pictureHeight) + 1};
+  return IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // What the organiser strips (images, phases, frames) share: the edge speed
 // of automatic scrolling while dragging, the least scroll that shows a span,
-// the insertion marker, and the context menu opened from the keyboard.
+// the insertion marker, the part of a thumbnail a picture change touches,
+// and the context menu opened from the keyboard.
 #include <cstdint>
 
 #include "platform/types.h"
@@ -17,6 +18,11 @@ int32_t EdgeScrollSpeed(int32_t pos, int32_t size);
 // [First, Last) of the content inside a client of Size pixels: the far edge
 // first, then the near edge.
 int32_t OffsetShowing(int32_t offset, int32_t first, int32_t last, int32_t size);
+// The part of a thumbnail (client rectangle Thumb, drawn at Size from a
+// picture of PictureWidth x PictureHeight) that the picture's changed
+// rectangle Dirty maps to, clipped to the thumbnail.
+TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int32_t pictureHeight,
+                      const TRect& thumb);
 // The drop marker: outlined in opaque white, filled in opaque black.
 void PaintDropMarker(TPixels* pixels, const TRect& rect);
 // Shows the strip's popup menu at a client point, with the strip as the

@@ -787,10 +787,7 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
   const TSize size = phase->GetThumbnailSize();
   const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
   if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
-  const TRect d = Images->Changes->GetDirtyRect();
-  const TRect mapped{MulDiv64(d.Left, size.cx, pw), MulDiv64(d.Top, size.cy, ph),
-                     MulDiv64(d.Right, size.cx, pw) + 1, MulDiv64(d.Bottom, size.cy, ph) + 1};
-  const TRect part = IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
+  const TRect part = ThumbnailPartOf(Images->Changes->GetDirtyRect(), size, pw, ph, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
 

@@ -125,7 +125,9 @@ TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
 
   for (int32_t i = 0; i < b->Count(); ++i) {
     TStampBrowserItem* item = b->GetItem(i);
-    if (item->FileName == StampsFolder + "vector.wmf") EXPECT_FALSE(item->Thumbnail->GetEmpty());
+    if (item->FileName == StampsFolder + "vector.wmf") {
+      EXPECT_FALSE(item->Thumbnail->GetEmpty());
+    }
     if (item->FileName == StampsFolder + "broken.bmp") {
       EXPECT_TRUE(item->Thumbnail->GetEmpty());  // stays in the grid, empty
       EXPECT_DOUBLE_EQ(item->Scale, 1.0);
