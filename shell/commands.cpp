@@ -4,6 +4,7 @@
 #include "foundation/help.h"
 #include "foundation/txt_commands.h"
 #include "foundation/messages.h"
+#include "shell/command_families.h"
 
 TCommands* CommandSet = nullptr;
 int32_t DelaysHelpContext = 0;
@@ -36,6 +37,7 @@ TCommands::TCommands() {
     TUpdateScope bracket(*CommandList->Changes);
     Initialize();
   }
+  InstallRoutines();
   if (Clipboard) Clipboard->OnChange = MakeMethod(this, &TCommands::ClipboardChanged);
   CommandList->Changes->AddChangeHandler(MakeMethod(this, &TCommands::CommandListChanged));
   CommandListChanged(this, ccIsOn);
@@ -60,9 +62,30 @@ void TCommands::CommandListChanged(TObject*, int32_t flags) {
                         (SelectionDefine && SelectionDefine->IsOn()) || (SelectionLoad && SelectionLoad->IsOn());
 }
 
-void TCommands::CommandExecute(TCommand*, TObject*) {}
+void TCommands::CommandExecute(TCommand* command, TObject* sender) {
+  auto found = Routines.find(command);
+  if (found != Routines.end() && found->second.Execute) found->second.Execute(command, sender);
+}
 
-void TCommands::CommandUpdate(TCommand*) {}
+void TCommands::CommandUpdate(TCommand* command) {
+  auto found = Routines.find(command);
+  if (found != Routines.end() && found->second.Update) found->second.Update(command);
+}
+
+void TCommands::Route(TCommand* command, TExecuteRoutine execute, TUpdateRoutine update) {
+  if (!command) return;
+  Routines[command] = TRoutines{std::move(execute), std::move(update)};
+}
+
+void TCommands::InstallRoutines() {
+  InstallFileEditRoutines(*this);
+  InstallViewRoutines(*this);
+  InstallPaintRoutines(*this);
+  InstallShapeTextRoutines(*this);
+  InstallStampSelectionRoutines(*this);
+  InstallAnimationRoutines(*this);
+  InstallHelpOtherRoutines(*this);
+}
 
 TCommand* TCommands::Add(TCommand* TCommands::*field, TCommandCategory* category, const std::string& id,
                          const std::string& caption, const std::string& hint, const std::string& helpTopic,

@@ -7,12 +7,26 @@
 // empty caption takes its whole sub-tree with it. Menus, buttons, the
 // short-cut dispatcher and the configuration work on these commands.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/types.h"
 #include "widgets/command.h"
 
 class TCommandMenuItem;
+class TFrame;
+struct TImagesSelection;
+
+// One item of a blend run: a new frame made from First and Second, inserted
+// after First (as a new phase after First's phase when AsPhase).
+struct TBlendItem {
+  TFrame* First = nullptr;
+  TFrame* Second = nullptr;
+  bool AsPhase = false;
+};
+using TBlendList = std::vector<TBlendItem>;
 
 class TCommands : public TObject {
  public:
@@ -114,10 +128,31 @@ class TCommands : public TObject {
   // Recomputes SelectionCommandsOn when a command was switched on or off.
   void CommandListChanged(TObject* sender, int32_t flags);
 
-  // The commands' routines. They do nothing yet; each command's own work
-  // arrives with it.
+  // Every command's OnExecute and OnUpdate. They run the routines that the
+  // command's family installed for it with Route; a command without one does
+  // nothing and keeps its state.
   void CommandExecute(TCommand* command, TObject* sender);
   void CommandUpdate(TCommand* command);
+
+  using TExecuteRoutine = std::function<void(TCommand* command, TObject* sender)>;
+  using TUpdateRoutine = std::function<void(TCommand* command)>;
+  // Installs the routines of one command (nil commands are skipped, as an
+  // optional command may not exist).
+  void Route(TCommand* command, TExecuteRoutine execute, TUpdateRoutine update = {});
+
+  // Routines several commands share (shared_command_routines.cpp,
+  // apply_paper_properties.cpp).
+  // What an organiser command acts on: decided by the control the command was
+  // invoked for, else the focused one, and the selections of Images.
+  void GetTargetRange(TCommand* command, TImagesSelection& range);
+  // Inserts one blended frame per item, in one update of Images.
+  void InsertBlendFrames(const TBlendList& list);
+  // Runs the paper properties dialog for Frames and applies it.
+  void ApplyPaperProperties(const std::vector<TFrame*>& frames);
+  // Asks for a delay (absolute or percent) and sets it on Frames.
+  void SetDelay(const std::vector<TFrame*>& frames);
+  // Runs the hot spot dialog for Frames and applies it.
+  void SetHotSpot(const std::vector<TFrame*>& frames);
 
  private:
   void Initialize();
@@ -171,6 +206,14 @@ class TCommands : public TObject {
   TCommand* Add(TCommand* TCommands::*field, TCommandCategory* category, const std::string& id,
                 const std::string& caption, const std::string& hint, const std::string& helpTopic,
                 const TCommandShortCutsArray& shortCuts, bool optional = false, bool withUpdate = true);
+  // Asks each command family to install its routines (command_families.h).
+  void InstallRoutines();
+
+  struct TRoutines {
+    TExecuteRoutine Execute;
+    TUpdateRoutine Update;
+  };
+  std::unordered_map<TCommand*, TRoutines> Routines;
 };
 
 extern TCommands* CommandSet;

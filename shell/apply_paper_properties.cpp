@@ -1,0 +1,3 @@
+#include "shell/commands.h"
+
+void TCommands::ApplyPaperProperties(const std::vector<TFrame*>&) {}

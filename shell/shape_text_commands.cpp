@@ -1,0 +1,4 @@
+#include "shell/command_families.h"
+#include "shell/commands.h"
+
+void InstallShapeTextRoutines(TCommands&) {}
