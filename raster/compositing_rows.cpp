@@ -1,5 +1,6 @@
 #include "raster/compositing_rows.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -11,7 +12,15 @@ using namespace blend_ops;
 namespace compositing_rows {
 
 void Copy(TBGRA* d, const TBGRA* s, int32_t count) {
-  if (d != s) std::memmove(d, s, size_t(count) * 4);
+  if (d == s || count <= 0) return;
+  // Rows of two pictures never overlap; memcpy is also far cheaper than
+  // memmove under the address sanitizer, which copies a moved range bytewise.
+  const auto dv = reinterpret_cast<uintptr_t>(d), sv = reinterpret_cast<uintptr_t>(s);
+  const uintptr_t bytes = uintptr_t(count) * 4;
+  if (dv + bytes <= sv || sv + bytes <= dv)
+    std::memcpy(d, s, bytes);
+  else
+    std::memmove(d, s, bytes);
 }
 
 void CopyAlpha(TBGRA* d, const TBGRA* s, int32_t count) {
