@@ -29,14 +29,15 @@ uint32_t UpdatePNGCRC(uint32_t crc, const void* data, size_t size) {
 
 namespace {
 
-[[noreturn]] void Fail(const char* text) { throw Exception(text); }
+// Reason: which check refused the chunk (several share one message).
+[[noreturn]] void Fail(const char* text, const char* reason) { throw Exception(text, reason); }
 
 uint32_t NameCRC(const std::string& name) { return UpdatePNGCRC(0xFFFFFFFF, name.data(), 4); }
 
 void CheckCRC(TStream& stream, uint32_t crc) {
   uint8_t b[4];
   stream.ReadBuffer(b, 4);
-  if (ReadPNGCardinal(b) != ~crc) Fail(EPngInvalidCRCText);
+  if (ReadPNGCardinal(b) != ~crc) Fail(EPngInvalidCRCText, "chunk crc");
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void CheckCRC(TStream& stream, uint32_t crc) {
 void TPNGChunk::Assign(const TPNGChunk* source) { CheckSameClass(source); }
 
 void TPNGChunk::CheckSameClass(const TPNGChunk* source) const {
-  if (!source || typeid(*source) != typeid(*this)) Fail(EPNGCannotAssignChunkText);
+  if (!source || typeid(*source) != typeid(*this)) Fail(EPNGCannotAssignChunkText, "chunk of another kind");
 }
 
 void TPNGChunk::ReadData(TStream& stream, std::vector<uint8_t>& buffer, int32_t size) {
@@ -133,21 +134,21 @@ int64_t ImageDataAhead(TStream& stream) {
 }  // namespace
 
 void TPNGChunkHeader::LoadFromStream(TStream& stream, int32_t size) {
-  if (size < 13) Fail(EPNGInvalidIHDRText);
+  if (size < 13) Fail(EPNGInvalidIHDRText, "header too short");
   std::vector<uint8_t> d;
   ReadData(stream, d, size);
   uint32_t width = ReadPNGCardinal(&d[0]);
   uint32_t height = ReadPNGCardinal(&d[4]);
-  if (width > 65535 || height > 65535) Fail(EPNGSizeExceedsText);
-  if (width == 0 || height == 0) Fail(EPNGInvalidIHDRText);  // the format forbids empty pictures
-  if (d[10] != 0) Fail(EPNGUnknownCompressionText);
-  if (d[12] > 1) Fail(EPNGUnknownInterlaceText);
+  if (width > 65535 || height > 65535) Fail(EPNGSizeExceedsText, "header size");
+  if (width == 0 || height == 0) Fail(EPNGInvalidIHDRText, "empty picture");  // the format forbids empty pictures
+  if (d[10] != 0) Fail(EPNGUnknownCompressionText, "compression method");
+  if (d[12] > 1) Fail(EPNGUnknownInterlaceText, "interlace method");
   // Deflate cannot expand more than about 1032:1, so image data that could
   // not hold the filtered rows of the picture is refused before the picture
   // is made (a short file cannot ask for a gigabyte of nothing).
   const int64_t filtered = int64_t(height) * (PNGRowBytes(int32_t(width), d[9], d[8]) + 1);
   const int64_t ahead = ImageDataAhead(stream);
-  if (ahead >= 0 && filtered > (ahead + 64) * 1040) Fail(EPNGDataTooShortText);
+  if (ahead >= 0 && filtered > (ahead + 64) * 1040) Fail(EPNGDataTooShortText, "data cannot fill the picture");
   TPNGImage& o = *Owner;
   o.Width = int32_t(width);
   o.Height = int32_t(height);
@@ -180,7 +181,7 @@ void TPNGChunkPalette::Assign(const TPNGChunk* source) {
 }
 
 void TPNGChunkPalette::LoadFromStream(TStream& stream, int32_t size) {
-  if (size % 3 != 0 || size / 3 > 256) Fail(EPNGInvalidPaletteText);
+  if (size % 3 != 0 || size / 3 > 256) Fail(EPNGInvalidPaletteText, "palette size");
   std::vector<uint8_t> d;
   ReadData(stream, d, size);
   Count = size / 3;
@@ -244,7 +245,7 @@ void TPNGChunkTransparency::Assign(const TPNGChunk* source) {
 }
 
 void TPNGChunkTransparency::LoadFromStream(TStream& stream, int32_t size) {
-  if (size > 256) Fail(EPNGInvalidPaletteText);
+  if (size > 256) Fail(EPNGInvalidPaletteText, "transparency size");
   std::vector<uint8_t> d;
   ReadData(stream, d, size);
   Values.fill(255);
@@ -346,7 +347,7 @@ void TPNGChunkTime::SaveToStream(TStream& stream) {
 
 void TPNGChunkText::Assign(const TPNGChunk* source) {
   const auto* s = dynamic_cast<const TPNGChunkText*>(source);
-  if (!s) Fail(EPNGCannotAssignChunkText);
+  if (!s) Fail(EPNGCannotAssignChunkText, "chunk of another kind");
   Keyword = s->Keyword;
   Text = s->Text;
 }

@@ -24,7 +24,8 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* text) { throw Exception(text); }
+// Reason: which check refused the file (several share one message).
+[[noreturn]] void Fail(const char* text, const char* reason) { throw Exception(text, reason); }
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
@@ -64,7 +65,7 @@ void SkipBytes(TStream& stream, int64_t count) {
   uint8_t block[4096];
   while (count > 0) {
     int32_t n = stream.Read(block, int32_t(std::min<int64_t>(count, sizeof block)));
-    if (n <= 0) Fail(EPNGUnexpectedEndText);
+    if (n <= 0) Fail(EPNGUnexpectedEndText, "chunk cut short");
     count -= n;
   }
 }
@@ -117,7 +118,7 @@ void TPNGImage::ClearChunks() {
 }
 
 TPNGChunkHeader* TPNGImage::HeaderChunk() const {
-  if (Chunks->Count() == 0) Fail(EPNGNotExistsText);
+  if (Chunks->Count() == 0) Fail(EPNGNotExistsText, "no chunks");
   return static_cast<TPNGChunkHeader*>(Chunks->Item(0));
 }
 
@@ -126,12 +127,12 @@ void TPNGImage::PrepareImage(int32_t width, int32_t height, uint8_t bitDepth, ui
   Header = BITMAPINFOHEADER{};
   Colors.fill(RGBQUAD{0, 0, 0, 0});
   IsIndexed = colorType == 0 || colorType == 3;
-  if (width < 0 || height < 0 || width > 65535 || height > 65535) Fail(EPNGSizeExceedsText);
+  if (width < 0 || height < 0 || width > 65535 || height > 65535) Fail(EPNGSizeExceedsText, "picture size");
   int32_t depth = StoredDepthOf(colorType, bitDepth);
   if (depth == 0) return;
   int64_t rowBytes = (int64_t(depth) * width + 31) / 32 * 4;
   int64_t size = rowBytes * height;
-  if (size > MaxPNGStoredSize) Fail(EPNGTooLargeText);
+  if (size > MaxPNGStoredSize) Fail(EPNGTooLargeText, "stored form too large");
   Header.biSize = sizeof(BITMAPINFOHEADER);
   Header.biWidth = width;
   Header.biHeight = height;
@@ -140,7 +141,7 @@ void TPNGImage::PrepareImage(int32_t width, int32_t height, uint8_t bitDepth, ui
   Header.biCompression = BI_RGB;
   if (size > 0) {
     Bits = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
-    if (!Bits) Fail(EPNGTooLargeText);
+    if (!Bits) Fail(EPNGTooLargeText, "no memory for the stored form");
   }
   RowBytes = rowBytes;
   StoredDepth = depth;
@@ -216,22 +217,22 @@ void TPNGImage::LoadFromStream(TStream& stream) {
   IsCutShort = false;
   uint8_t signature[8];
   if (stream.Read(signature, 8) != 8 || std::memcmp(signature, kSignature, 8) != 0)
-    Fail(EPNGInvalidFileHeaderText);
+    Fail(EPNGInvalidFileHeaderText, "signature");
   bool hasImageData = false;
   for (;;) {
     uint8_t head[8];
     if (IsCutShort) break;  // the image data ran into the end of the file
     if (stream.Read(head, 8) != 8) {
       // Once the image data is read, a file cut short keeps what it has.
-      if (!hasImageData) Fail(EPNGUnexpectedEndText);
+      if (!hasImageData) Fail(EPNGUnexpectedEndText, "end before the image data");
       IsCutShort = true;
       break;
     }
     uint32_t length = ReadPNGCardinal(head);
     // Lengths of 2^31 and more are not PNG: refused rather than wrapped.
-    if (length > MaxPNGChunkLength) Fail(EPNGInvalidFileHeaderText);
+    if (length > MaxPNGChunkLength) Fail(EPNGInvalidFileHeaderText, "chunk length");
     std::string type(reinterpret_cast<const char*>(head + 4), 4);
-    if (Chunks->Count() == 0 && type != TPNGChunkHeader::ClassName()) Fail(EPNGIHDRNotFirstText);
+    if (Chunks->Count() == 0 && type != TPNGChunkHeader::ClassName()) Fail(EPNGIHDRNotFirstText, "header not first");
     if (type == "cHRM" || (type == TPNGChunkImageData::ClassName() && hasImageData)) {
       if (hasImageData && stream.GetSize() - stream.GetPosition() < int64_t(length) + 4) {
         IsCutShort = true;
@@ -243,7 +244,7 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     TPNGChunk* chunk = CreatePNGChunk(this, type);
     if (dynamic_cast<TPNGUnknownChunk*>(chunk) && !(uint8_t(type[0]) & 0x20)) {
       delete chunk;
-      Fail(EPNGUnknownCriticalChunkText);
+      Fail(EPNGUnknownCriticalChunkText, "unknown critical chunk");
     }
     // A chunk after the image data that the file cuts off is left out.
     if (hasImageData && stream.GetSize() - stream.GetPosition() < int64_t(length) + 4) {
@@ -262,7 +263,7 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     if (type == TPNGChunkImageData::ClassName()) hasImageData = true;
     if (type == TPNGChunkEnd::ClassName()) break;
   }
-  if (!hasImageData) Fail(EPNGNoImageDataText);
+  if (!hasImageData) Fail(EPNGNoImageDataText, "no image data");
   if (IsCutShort) NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "PNG"));
 }
 
@@ -373,7 +374,7 @@ void TPNGImage::AssignTo(TPersistent* dest) {
 
 void TPNGImage::Draw(TCanvas* canvas, const TRect& rect) {
   if (!canvas || Chunks->Count() == 0 || !Bits || Width == 0 || Height == 0) return;
-  if (int64_t(Width) * Height * 4 > MaxPNGStoredSize) Fail(EPNGTooLargeText);
+  if (int64_t(Width) * Height * 4 > MaxPNGStoredSize) Fail(EPNGTooLargeText, "picture too large");
   std::vector<uint8_t> pixels(size_t(Width) * size_t(Height) * 4);
   // The surface is bottom-up: its first row is the picture's last.
   for (int32_t y = 0; y < Height; ++y)

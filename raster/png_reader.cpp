@@ -18,7 +18,8 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* text) { throw Exception(text); }
+// Reason: which check refused the data (several share one message).
+[[noreturn]] void Fail(const char* text, const char* reason) { throw Exception(text, reason); }
 
 // ---- Rows of the file form into the stored form ----
 // Each converter writes Count pixels of a (reduced) row into the stored row
@@ -268,7 +269,7 @@ class TImageDataInput {
       FFileEnded = true;
       return false;
     }
-    if (ReadPNGCardinal(b) != ~FCRC) Fail(EPngInvalidCRCText);
+    if (ReadPNGCardinal(b) != ~FCRC) Fail(EPngInvalidCRCText, "image data crc");
     return true;
   }
 
@@ -282,7 +283,7 @@ class TImageDataInput {
       return false;
     }
     uint32_t length = ReadPNGCardinal(head);
-    if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0) Fail(EPNGUnexpectedEndText);
+    if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0) Fail(EPNGUnexpectedEndText, "image data chunk expected");
     FLeft = length;
     FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
     return true;
@@ -310,7 +311,7 @@ void BuildGreyTable(TPNGImage& png) {
 void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
   TPNGImage& png = *Owner;
   png.HeaderChunk();
-  if (!png.HasStoredForm()) Fail(EPNGUnsupportedFormatText);
+  if (!png.HasStoredForm()) Fail(EPNGUnsupportedFormatText, "no stored form");
   if (png.ColorType == 0 && png.IsIndexed) BuildGreyTable(png);
   int64_t rowBytes;
   int32_t pixelBytes;

@@ -37,8 +37,8 @@ const TJPegTables& JPegTables() {
   return tables;
 }
 
-void RaiseJPegFormatError() {
+void RaiseJPegFormatError(const char* reason) {
   std::string text =
       txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %." : txtLoadFormatError;
-  throw EJPegError(FormatText(text, "JPEG"));
+  throw EJPegError(FormatText(text, "JPEG"), reason);
 }

@@ -27,5 +27,6 @@ struct TJPegTables {
 };
 const TJPegTables& JPegTables();
 
-// Raises EJPegError with the load-format error text (no JPEG picture found).
-[[noreturn]] void RaiseJPegFormatError();
+// Raises EJPegError with the load-format error text (no JPEG picture found);
+// Reason says which check found none.
+[[noreturn]] void RaiseJPegFormatError(const char* reason);

@@ -91,7 +91,7 @@ void TJPegDecoder::ReadSegment(std::vector<uint8_t>& body) {
 }
 
 void TJPegDecoder::Decode() {
-  if (Input.ReadByte() != 0xFF || Input.ReadByte() != 0xD8) RaiseJPegFormatError();
+  if (Input.ReadByte() != 0xFF || Input.ReadByte() != 0xD8) RaiseJPegFormatError("no start of image");
   std::vector<uint8_t> body;
   while (!Ended && !Input.IsEOF()) {
     if (Input.ReadByte() != 0xFF) continue;
@@ -151,14 +151,14 @@ void TJPegDecoder::Decode() {
 }
 
 void TJPegDecoder::ReadFrame(TJPegSegment& s) {
-  if (HasFrame) RaiseJPegFormatError();  // one frame per file
+  if (HasFrame) RaiseJPegFormatError("second frame");  // one frame per file
   HasFrame = true;
   s.Byte();  // sample precision: 8 bits are assumed
   Height = s.Word();
   Width = s.Word();
   ComponentCount = s.Byte();
   if (ComponentCount != 1 && ComponentCount != 3 && ComponentCount != 4) ComponentCount = 3;
-  if (Width == 0 || Height == 0) RaiseJPegFormatError();
+  if (Width == 0 || Height == 0) RaiseJPegFormatError("empty frame");
   if (Width > MaxPixelsSize || Height > MaxPixelsSize || int64_t(Width) * Height > MaxPixels) {
     std::string text = txtPictureTooLarge.empty() ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels." : txtPictureTooLarge;
     throw EJPegError(FormatText(text, std::to_string(Width) + " x " + std::to_string(Height)));
@@ -174,7 +174,7 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
     TJPegDecoderComponent& c = *Components[id];
     c.H = sampling >> 4;
     c.V = sampling & 15;
-    if (c.H < 1 || c.H > 4 || c.V < 1 || c.V > 4) throw EJPegError("Invalid sampling factors");
+    if (c.H < 1 || c.H > 4 || c.V < 1 || c.V > 4) throw EJPegError("Invalid sampling factors", "factor out of 1..4");
     c.QuantizationIndex = q;
     if (!QuantizationTables[q]) QuantizationTables[q] = std::make_unique<TJPegDecoderQuantizationTable>();
     MaxH = std::max<int32_t>(MaxH, c.H);
@@ -186,7 +186,7 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     // Each component must cover whole pixels of the largest sampling.
-    if (MaxH % c.H || MaxV % c.V) throw EJPegError("Invalid sampling factors");
+    if (MaxH % c.H || MaxV % c.V) throw EJPegError("Invalid sampling factors", "factor not dividing the largest");
     c.UpH = MaxH / c.H;
     c.UpV = MaxV / c.V;
     c.BlocksAcross = MCUsAcross * c.H;
@@ -241,13 +241,13 @@ void TJPegDecoder::ReadQuantizationTables(TJPegSegment& s) {
 void TJPegDecoder::ReadScan(TJPegSegment& s) {
   int32_t count = s.Byte();
   // A scan holds one to four components of the frame.
-  if (count < 1 || count > 4 || !HasFrame) throw EJPegError("Invalid ComponentIndex");
+  if (count < 1 || count > 4 || !HasFrame) throw EJPegError("Invalid ComponentIndex", "scan component count");
   TJPegDecoderComponent* comps[4];
   for (int32_t i = 0; i < count; ++i) {
     uint8_t id = s.Byte();
     uint8_t tables = s.Byte();
     if (std::find(FrameOrder.begin(), FrameOrder.end(), id) == FrameOrder.end())
-      throw EJPegError("Invalid ComponentIndex");
+      throw EJPegError("Invalid ComponentIndex", "scan component not in the frame");
     int32_t dc = tables >> 4, ac = tables & 15;
     if (dc > 3 || ac > 3) throw EJPegError("Invalid table indexes");
     comps[i] = Components[id].get();
@@ -269,12 +269,12 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
   for (int32_t i = 0; i < count; ++i) {
     TJPegDecoderComponent& c = *comps[i];
     if (!IsProgressive) {
-      if (!c.DCTable) throw EJPegError("Wrong DCTable");
-      if (!c.ACTable) throw EJPegError("Wrong ACTable");
+      if (!c.DCTable) throw EJPegError("Wrong DCTable", "sequential scan");
+      if (!c.ACTable) throw EJPegError("Wrong ACTable", "sequential scan");
     } else if (ss > 0) {
-      if (!c.ACTable) throw EJPegError("Wrong ACTable");
+      if (!c.ACTable) throw EJPegError("Wrong ACTable", "progressive AC scan");
     } else if (!c.DCTable) {
-      throw EJPegError("Wrong DCTable");
+      throw EJPegError("Wrong DCTable", "progressive DC scan");
     }
     if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
   }
@@ -468,7 +468,7 @@ void TJPegDecoder::FinishProgressive() {
 }
 
 void TJPegDecoder::Finish() {
-  if (ScanCount == 0) RaiseJPegFormatError();
+  if (ScanCount == 0) RaiseJPegFormatError("no scan");
   if (IsProgressive) {
     FinishProgressive();
   } else {

@@ -17,13 +17,13 @@ void TJPegDecoderQuantizationTable::Read(TJPegSegment& segment, int32_t precisio
   if (precision == 0) {
     for (int i = 0; i < 64; ++i) {
       q[i] = segment.Byte();
-      if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value");
+      if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value", "8-bit table");
     }
   } else if (precision == 1) {
     // 16-bit quantisers are used as they are (low-quality files have them).
     for (int i = 0; i < 64; ++i) {
       q[i] = segment.Word();
-      if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value");
+      if (q[i] == 0) throw EJPegError("Quantization table is containing a zero value", "16-bit table");
     }
   } else {
     throw EJPegError("Invalid table precision");

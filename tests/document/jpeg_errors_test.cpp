@@ -54,11 +54,12 @@ void Decode(const Bytes& bytes, TPixels& pixels) {
   LoadJPegPixels(stream, pixels);
 }
 
-std::string DecodeError(const Bytes& bytes) {
+std::string DecodeError(const Bytes& bytes, std::string* reason = nullptr) {
   TPixels pixels;
   try {
     Decode(bytes, pixels);
   } catch (const EJPegError& e) {
+    if (reason) *reason = e.Reason;
     return e.Message;
   }
   return "";
@@ -97,12 +98,13 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
     const char* Name;
     void (*Damage)(TMiniJPeg&);
     std::string Message;  // "" = the load-format error
+    std::string Reason = "";  // the check that fired, where messages are shared
   };
   const std::vector<Case> cases = {
-      {"no scan", [](TMiniJPeg& j) { j.SOS.clear(), j.Data.clear(); }, ""},
-      {"no frame", [](TMiniJPeg& j) { j.SOF.clear(); }, "Invalid ComponentIndex"},
-      {"zero width", [](TMiniJPeg& j) { j.SOF[7] = j.SOF[8] = 0; }, ""},
-      {"second frame", [](TMiniJPeg& j) { j.DHT.insert(j.DHT.begin(), j.SOF.begin(), j.SOF.end()); }, ""},
+      {"no scan", [](TMiniJPeg& j) { j.SOS.clear(), j.Data.clear(); }, "", "no scan"},
+      {"no frame", [](TMiniJPeg& j) { j.SOF.clear(); }, "Invalid ComponentIndex", "scan component count"},
+      {"zero width", [](TMiniJPeg& j) { j.SOF[7] = j.SOF[8] = 0; }, "", "empty frame"},
+      {"second frame", [](TMiniJPeg& j) { j.DHT.insert(j.DHT.begin(), j.SOF.begin(), j.SOF.end()); }, "", "second frame"},
       {"huffman index", [](TMiniJPeg& j) { j.DHT[4] = 0x04; }, "Huffman table index out of range"},
       {"quantisation index", [](TMiniJPeg& j) { j.DQT[4] = 0x04; }, "Quantization Table Index out of range"},
       {"precision", [](TMiniJPeg& j) { j.DQT[4] = 0x20; }, "Invalid table precision"},
@@ -110,13 +112,13 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
        "Quantization table is containing a zero value"},
       {"frame table index", [](TMiniJPeg& j) { j.SOF[12] = 4; }, "Bad Quantization Table Index"},
       {"undefined quantisation", [](TMiniJPeg& j) { j.SOF[12] = 1; }, "Wrong QuantizationTable"},
-      {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex"},
+      {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex", "scan component not in the frame"},
       {"scan count 0", [](TMiniJPeg& j) { j.SOS[4] = 0; }, "Invalid ComponentIndex"},
       {"scan count 5", [](TMiniJPeg& j) { j.SOS[4] = 5; }, "Invalid ComponentIndex"},
       {"table indexes", [](TMiniJPeg& j) { j.SOS[6] = 0x40; }, "Invalid table indexes"},
-      {"missing DC table", [](TMiniJPeg& j) { j.SOS[6] = 0x10; }, "Wrong DCTable"},
-      {"missing AC table", [](TMiniJPeg& j) { j.SOS[6] = 0x01; }, "Wrong ACTable"},
-      {"sampling 0", [](TMiniJPeg& j) { j.SOF[11] = 0x01; }, "Invalid sampling factors"},
+      {"missing DC table", [](TMiniJPeg& j) { j.SOS[6] = 0x10; }, "Wrong DCTable", "sequential scan"},
+      {"missing AC table", [](TMiniJPeg& j) { j.SOS[6] = 0x01; }, "Wrong ACTable", "sequential scan"},
+      {"sampling 0", [](TMiniJPeg& j) { j.SOF[11] = 0x01; }, "Invalid sampling factors", "factor out of 1..4"},
       {"sampling 5", [](TMiniJPeg& j) { j.SOF[11] = 0x51; }, "Invalid sampling factors"},
       {"DC size 20", [](TMiniJPeg& j) { j.DHT[21] = 20; }, "Invalid Huffman code"},
       {"progressive Se 64",
@@ -135,7 +137,11 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
   for (const Case& c : cases) {
     TMiniJPeg j;
     c.Damage(j);
-    EXPECT_EQ(DecodeError(j.File()), c.Message.empty() ? FormatError() : c.Message) << c.Name;
+    std::string reason;
+    EXPECT_EQ(DecodeError(j.File(), &reason), c.Message.empty() ? FormatError() : c.Message) << c.Name;
+    if (!c.Reason.empty()) {
+      EXPECT_EQ(reason, c.Reason) << c.Name;
+    }
   }
   EXPECT_EQ(DecodeError({}), FormatError());
   EXPECT_EQ(DecodeError({'G', 'I', 'F', '8', '9', 'a', 0, 0}), FormatError());
@@ -153,7 +159,9 @@ TEST_F(JPegFileTest, ThreeComponentsUnevenSamplingIsRefused) {
   // Luma 3 x 1 with chroma 2 x 1 does not divide into whole pixels.
   TMiniJPeg j;
   j.SOF = {0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 8, 3, 1, 0x31, 0, 2, 0x21, 0, 3, 0x11, 0};
-  EXPECT_EQ(DecodeError(j.File()), "Invalid sampling factors");
+  std::string reason;
+  EXPECT_EQ(DecodeError(j.File(), &reason), "Invalid sampling factors");
+  EXPECT_EQ(reason, "factor not dividing the largest");
 }
 
 TEST(JPegTables, SixteenBitQuantisersAreTakenAsTheyAre) {

@@ -49,11 +49,12 @@ Bytes ReadFile(const std::filesystem::path& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string LoadError(const Bytes& file) {
+std::string LoadError(const Bytes& file, std::string* reason = nullptr) {
   TPNGImage png;
   try {
     LoadBytes(png, file);
   } catch (const Exception& e) {
+    if (reason) *reason = e.Reason;
     return e.Message;
   }
   return "";
@@ -277,11 +278,13 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
     const char* Name;
     Bytes File;
     std::string Message;
+    std::string Reason = "";  // the check that fired, where messages are shared
   } cases[] = {
-      {"bad signature", withByte(0, 0), "Invalid PNG structure."},
-      {"empty", {}, "Invalid PNG structure."},
-      {"first chunk not IHDR", Concat({Signature(), Chunk("tEXt", {'a', 0, 'b'})}), "Invalid PNG structure."},
-      {"short header", Concat({Signature(), Chunk("IHDR", Bytes(12))}), "Unsupported PNG Header."},
+      {"bad signature", withByte(0, 0), "Invalid PNG structure.", "signature"},
+      {"empty", {}, "Invalid PNG structure.", "signature"},
+      {"first chunk not IHDR", Concat({Signature(), Chunk("tEXt", {'a', 0, 'b'})}), "Invalid PNG structure.",
+       "header not first"},
+      {"short header", Concat({Signature(), Chunk("IHDR", Bytes(12))}), "Unsupported PNG Header.", "header too short"},
       {"too wide", Concat({Signature(), Chunk("IHDR", HeaderData(65536, 1, 8, 2))}),
        "PNG image exceeds maximum sizes (65535x65535)."},
       {"compression",
@@ -294,10 +297,11 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
        "Unknown PNG compression."},
       {"interlace", SmallFile({}, HeaderData(2, 2, 8, 2, 2)), "Unknown PNG interlace scheme."},
       {"header CRC", withByte(8 + 8 + 13, uint8_t(good[8 + 8 + 13] ^ 1)), "PNG image has not valid CRC."},
-      {"palette length", SmallFile({Chunk("PLTE", Bytes(4))}), "PNG image has an invalid palette."},
+      {"palette length", SmallFile({Chunk("PLTE", Bytes(4))}), "PNG image has an invalid palette.", "palette size"},
       {"palette too long", SmallFile({Chunk("PLTE", Bytes(771))}), "PNG image has an invalid palette."},
-      {"transparency too long", SmallFile({Chunk("tRNS", Bytes(257))}), "PNG image has an invalid palette."},
-      {"no image data", Concat({okHeader, Chunk("IEND", {})}), "Invalid PNG structure."},
+      {"transparency too long", SmallFile({Chunk("tRNS", Bytes(257))}), "PNG image has an invalid palette.",
+       "transparency size"},
+      {"no image data", Concat({okHeader, Chunk("IEND", {})}), "Invalid PNG structure.", "no image data"},
       {"bad zlib data", Concat({okHeader, Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}), Chunk("IEND", {})}),
        "Could not decompress the image: PNGZLib: data error (-3)."},
       {"other chunk inside the image data",
@@ -305,19 +309,25 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
                Chunk("IDAT", Bytes(idat.begin() + 4, idat.end())), Chunk("IEND", {})}),
        "Invalid PNG structure."},
       {"length of 2^31", Concat({okHeader, Bytes{0x80, 0, 0, 0, 'c', 'H', 'R', 'M'}}),
-       "Invalid PNG structure."},
+       "Invalid PNG structure.", "chunk length"},
       {"length past the end", Concat({okHeader, Bytes{0x7F, 0xFF, 0xFF, 0xFF, 'c', 'H', 'R', 'M', 1, 2}}),
        "Invalid PNG structure."},
       {"unknown chunk past the end", Concat({okHeader, Bytes{0x7F, 0xFF, 0xFF, 0xF0, 'p', 'r', 'V', 't', 1}}),
        "Stream read error"},
       {"unsupported depth", SmallFile({}, HeaderData(2, 2, 4, 2)),
        "Unsupported PNG colour type and bit depth."},
-      {"width 0", SmallFile({}, HeaderData(0, 2, 8, 6)), "Unsupported PNG Header."},
+      {"width 0", SmallFile({}, HeaderData(0, 2, 8, 6)), "Unsupported PNG Header.", "empty picture"},
       {"height 0", SmallFile({}, HeaderData(2, 0, 8, 6)), "Unsupported PNG Header."},
       {"huge picture", SmallFile({}, HeaderData(65535, 65535, 8, 6)),
        "PNG image data is far too short for the picture size in its header."},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadError(c.File), c.Message) << c.Name;
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(LoadError(c.File, &reason), c.Message) << c.Name;
+    if (!c.Reason.empty()) {
+      EXPECT_EQ(reason, c.Reason) << c.Name;
+    }
+  }
 }
 
 TEST(PngReader, FileCutShortAfterItsImageDataBeganKeepsWhatItRead) {
