@@ -9,6 +9,7 @@
 #include "canvas/canvas_rendering.h"
 #include "canvas/tool_cursors.h"
 #include "document/document_changes.h"
+#include "document/resource_cursors.h"
 #include "document/frames.h"
 #include "document/image_list.h"
 #include "document/images.h"
@@ -56,8 +57,8 @@ TCursorImage MakePaintCursorImage(bool shadow) {
 }  // namespace
 
 void RegisterPaintCursor() {
-  if (!Screen || Screen->HasCursor(crPaint)) return;
-  Screen->SetCursorImage(crPaint, MakePaintCursorImage(HasCursorShadow()));
+  const bool shadow = HasCursorShadow();
+  RegisterResourceCursor(crPaint, "PAINT", "PAINTSHADOW", shadow, [shadow] { return MakePaintCursorImage(shadow); });
 }
 
 // ---------------------------------------------------------------------------

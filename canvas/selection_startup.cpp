@@ -3,6 +3,7 @@
 
 #include "canvas/selection_task.h"
 #include "canvas/tool_cursors.h"
+#include "document/resource_cursors.h"
 #include "foundation/txt_consts.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
@@ -28,8 +29,9 @@ TCursorImage MakeSelectionCursorImage(bool shadow) {
 }  // namespace
 
 void RegisterSelectionCursor() {
-  if (!Screen || Screen->HasCursor(crSelection)) return;
-  Screen->SetCursorImage(crSelection, MakeSelectionCursorImage(HasCursorShadow()));
+  const bool shadow = HasCursorShadow();
+  RegisterResourceCursor(crSelection, "SELECTION", "SELECTIONSHADOW", shadow,
+                         [shadow] { return MakeSelectionCursorImage(shadow); });
 }
 
 void InitializeSelection() {

@@ -1,8 +1,10 @@
 #include "canvas/tool_cursors.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "document/resource_cursors.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 
@@ -39,9 +41,11 @@ TCursorImage MakeCursorImage(const TCursorArt& art, TPoint hot, bool shadow) {
   return image;
 }
 
-void Register(TCursor id, const TCursorArt& art, TPoint hot) {
-  if (!Screen || Screen->HasCursor(id)) return;
-  Screen->SetCursorImage(id, MakeCursorImage(art, hot, HasCursorShadow()));
+// From the program's cursor file Name (NameSHADOW with shadows), else drawn from Art.
+void Register(TCursor id, const std::string& name, const TCursorArt& art, TPoint hot) {
+  const bool shadow = HasCursorShadow();
+  RegisterResourceCursor(id, name, name + "SHADOW", shadow,
+                         [&art, hot, shadow] { return MakeCursorImage(art, hot, shadow); });
 }
 
 // A pipette, its tip at the bottom left.
@@ -118,9 +122,9 @@ constexpr TCursorArt SymmetryArt = {
 
 }  // namespace
 
-void RegisterPickColorCursor() { Register(crPickColor, PickColorArt, TPoint{0, 18}); }
-void RegisterHotSpotCursor() { Register(crHotSpot, HotSpotArt, TPoint{10, 9}); }
-void RegisterSymmetryCursor() { Register(crSymmetry, SymmetryArt, TPoint{9, 8}); }
+void RegisterPickColorCursor() { Register(crPickColor, "PICKCOLOR", PickColorArt, TPoint{0, 18}); }
+void RegisterHotSpotCursor() { Register(crHotSpot, "HOTSPOT", HotSpotArt, TPoint{10, 9}); }
+void RegisterSymmetryCursor() { Register(crSymmetry, "SYMMETRY", SymmetryArt, TPoint{9, 8}); }
 
 TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot, const std::function<bool(int32_t, int32_t)>& onShape,
                                      uint8_t ink, uint8_t edge, bool shadow) {

@@ -1,7 +1,8 @@
 #pragma once
 // The screen cursors of the eyedropper, the hot-spot tool and the symmetry
-// tool, drawn here and registered with the screen once (with a soft shadow
-// when the system draws cursor shadows).
+// tool, registered with the screen once from the program's cursor files
+// (the shadowed ones when the system draws cursor shadows); drawn here when
+// a file is missing.
 #include <cstdint>
 #include <functional>
 

@@ -8,6 +8,7 @@
 #include "foundation/standard_folders.h"
 #include "raster/display_pixels.h"
 #include "raster/png_image.h"
+#include "widgets/resource_pictures.h"
 
 TPixels* MenuCheckedMark = nullptr;
 TPixels* MenuRadioMark = nullptr;
@@ -33,6 +34,21 @@ TPixels* MakeMark(bool radio) {
     for (const TPoint& p : points)
       for (int32_t t = 0; t < 3; ++t) mark->SetPixel(p.X, p.Y + t, TBGRA{0, 0, 0, 255});
   }
+  return mark;
+}
+
+// The mark of the program's picture file Name, laid on white (the form the
+// menu draws marks in); the drawn mark when the file is missing or not 16 x 16.
+TPixels* LoadMark(const char* name, bool radio) {
+  std::unique_ptr<TPixels> file = LoadResourcePicture(name);
+  if (!file || file->Width != 16 || file->Height != 16) return MakeMark(radio);
+  auto* mark = new TPixels(16, 16);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      const TBGRA p = file->GetPixel(x, y);
+      auto over = [&](uint8_t c) { return uint8_t((c * p.A + 255 * (255 - p.A) + 127) / 255); };
+      mark->SetPixel(x, y, TBGRA{over(p.B), over(p.G), over(p.R), 255});
+    }
   return mark;
 }
 
@@ -74,8 +90,8 @@ TPicturePixels* LoadMenuPicture(const std::string& name) {
 
 void InitializeMenus() {
   if (!Pictures) Pictures = new std::vector<std::unique_ptr<TPicturePixels>>();
-  if (!MenuCheckedMark) MenuCheckedMark = MakeMark(false);
-  if (!MenuRadioMark) MenuRadioMark = MakeMark(true);
+  if (!MenuCheckedMark) MenuCheckedMark = LoadMark("MENUCHECKED", false);
+  if (!MenuRadioMark) MenuRadioMark = LoadMark("MENURADIO", true);
 }
 
 void FinalizeMenus() {

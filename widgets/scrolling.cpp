@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/resource_cursors.h"
 #include "foundation/geometry.h"
 #include "platform/canvas.h"
 #include "raster/display_pixels.h"
@@ -154,6 +155,9 @@ void TScrollingWidget::BeginPan(int32_t x, int32_t y) {
   Panning = true;
   PanPoint = {x, y};
   SavedCursor = Cursor();
+  // The panning hand comes from the program's cursor files; without them
+  // the screen's own cursor for the id stands in.
+  RegisterResourceCursor(crPan, "SCROLL", "SCROLLALPHA", HasCursorShadow(), {});
   SetCursor(crPan);
   SetCapture(Handle());
 }
