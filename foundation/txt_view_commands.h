@@ -6,7 +6,8 @@
 
 #include "foundation/text_tables.h"
 
-#define PICTAVO_TXT_VIEW_COMMANDS(X) X(txtBackgroundPictureTitle, "Choose a background picture for the preview")
+#define PICTAVO_TXT_VIEW_COMMANDS(X) \
+  X(txtBackgroundPictureTitle, "Choose a background picture for the preview")
 
 PICTAVO_TXT_VIEW_COMMANDS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -24,13 +24,13 @@ namespace {
 
 // The nib shape of each traditional brush's own nib (none is square).
 constexpr std::array<TNibKind, 12> MediumNibKinds = {
-    nkRound,  // Felt
-    nkBrush,  // FeltBrush
-    nkRound,  // Pencil
-    nkBrush,  // Acrylic
-    nkBrush,  // ColorTubs
-    nkBrush,  // Quorin
-    nkBrush,  // WaterColor
+    nkRound,                                           // Felt
+    nkBrush,                                           // FeltBrush
+    nkRound,                                           // Pencil
+    nkBrush,                                           // Acrylic
+    nkBrush,                                           // ColorTubs
+    nkBrush,                                           // Quorin
+    nkBrush,                                           // WaterColor
     nkRandom, nkRandom, nkRandom, nkRandom, nkRandom,  // WaxCrayon, OilPastel, Chalk, Charcoal, Spray
 };
 
@@ -93,7 +93,8 @@ void UpdateNibKind(TCommand* c, TNibKind kind) {
   const bool medium = kind != nkSquare && MediumOfKind(kind, brush);
   const bool effect = EffectBrushState.IsEffect;
   c->SetEnabled(medium || effect);
-  const bool marked = (medium && Editor->Nib == GetBrush(brush).Nib) || (effect && EffectBrushState.IsNibKind[kind]);
+  const bool marked =
+      (medium && Editor->Nib == GetBrush(brush).Nib) || (effect && EffectBrushState.IsNibKind[kind]);
   c->SetChecked(ShapeToolInUse() && marked);
 }
 

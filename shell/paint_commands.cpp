@@ -131,7 +131,8 @@ void InstallSymmetryRoutines(TCommands& set) {
 
 void InstallPaintRoutines(TCommands& set) {
   RouteEditor(
-      set, set.PaintAntiAliasing, [](TCommand*, TObject*) { Editor->SetIsAntiAliasing(!Editor->IsAntiAliasing); },
+      set, set.PaintAntiAliasing,
+      [](TCommand*, TObject*) { Editor->SetIsAntiAliasing(!Editor->IsAntiAliasing); },
       [](TCommand* c) { c->SetChecked(Editor->IsAntiAliasing); });
   RouteEditor(
       set, set.PaintClearPicture,
@@ -157,7 +158,8 @@ void InstallPaintRoutines(TCommands& set) {
         c->SetEnabled(!Editor->Motif->LastFileName.empty());
       });
   RouteEditor(
-      set, set.MotifColorize, [](TCommand*, TObject*) { Editor->Motif->SetIsColorize(!Editor->Motif->IsColorize); },
+      set, set.MotifColorize,
+      [](TCommand*, TObject*) { Editor->Motif->SetIsColorize(!Editor->Motif->IsColorize); },
       [](TCommand* c) { c->SetChecked(Editor->Motif->IsColorize); });
   RouteEditor(
       set, set.MotifReset, [](TCommand*, TObject*) { ResetMotif(); },

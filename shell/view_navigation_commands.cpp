@@ -151,14 +151,20 @@ void ChooseBackgroundPicture() {
 
 void InstallGoToRoutines(TCommands& set) {
   auto frameUpdate = [](TCommand* c) { c->SetEnabled(FrameStepPossible()); };
-  set.Route(set.GoToPrevFrame, [](TCommand*, TObject*) { StepFrame(-1); }, frameUpdate);
-  set.Route(set.GoToNextFrame, [](TCommand*, TObject*) { StepFrame(+1); }, frameUpdate);
+  set.Route(
+      set.GoToPrevFrame, [](TCommand*, TObject*) { StepFrame(-1); }, frameUpdate);
+  set.Route(
+      set.GoToNextFrame, [](TCommand*, TObject*) { StepFrame(+1); }, frameUpdate);
   auto phaseUpdate = [](TCommand* c) { c->SetEnabled(PhaseStepPossible()); };
-  set.Route(set.GoToPrevPhase, [](TCommand*, TObject*) { StepPhase(-1); }, phaseUpdate);
-  set.Route(set.GoToNextPhase, [](TCommand*, TObject*) { StepPhase(+1); }, phaseUpdate);
+  set.Route(
+      set.GoToPrevPhase, [](TCommand*, TObject*) { StepPhase(-1); }, phaseUpdate);
+  set.Route(
+      set.GoToNextPhase, [](TCommand*, TObject*) { StepPhase(+1); }, phaseUpdate);
   auto imageUpdate = [](TCommand* c) { c->SetEnabled(ImageStepPossible()); };
-  set.Route(set.GoToPrevImage, [](TCommand*, TObject*) { StepImage(-1); }, imageUpdate);
-  set.Route(set.GoToNextImage, [](TCommand*, TObject*) { StepImage(+1); }, imageUpdate);
+  set.Route(
+      set.GoToPrevImage, [](TCommand*, TObject*) { StepImage(-1); }, imageUpdate);
+  set.Route(
+      set.GoToNextImage, [](TCommand*, TObject*) { StepImage(+1); }, imageUpdate);
 }
 
 void InstallPlayRoutines(TCommands& set) {
@@ -187,6 +193,8 @@ void InstallPlayRoutines(TCommands& set) {
       },
       [](TCommand* c) { c->SetChecked(PreviewCurrent()); });
   auto previewOnly = [](TCommand* c) { c->SetEnabled(PreviewCurrent()); };
-  set.Route(set.PlayBackgroundColor, [](TCommand*, TObject*) { PopUpBackgroundColor(); }, previewOnly);
-  set.Route(set.PlayBackgroundPicture, [](TCommand*, TObject*) { ChooseBackgroundPicture(); }, previewOnly);
+  set.Route(
+      set.PlayBackgroundColor, [](TCommand*, TObject*) { PopUpBackgroundColor(); }, previewOnly);
+  set.Route(
+      set.PlayBackgroundPicture, [](TCommand*, TObject*) { ChooseBackgroundPicture(); }, previewOnly);
 }
