@@ -52,8 +52,8 @@ class CommandRoutinesTest : public testing::Test {
     setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
     ASSERT_TRUE(InitializeUnits());
     ParseCommandLine({});
-    ImageDefaults.Width = 8;
-    ImageDefaults.Height = 6;
+    ImageDefaults.Width = 32;
+    ImageDefaults.Height = 24;
     Application->CreateForm(Form);
     Form->HandleNeeded();
     Form->CompleteStartup();

@@ -107,7 +107,7 @@ TEST_F(PaintCommandsTest, ClearPictureMakesTheFrameTransparentWithUndo) {
   ExpectStates("a frame", {{&C::PaintClearPicture, true, false}});
   Run(&C::PaintClearPicture);
   EXPECT_EQ(frame->Picture->GetPixel(3, 2).A, 0);
-  EXPECT_EQ(frame->Picture->Width, 8);
+  EXPECT_EQ(frame->Picture->Width, 32);
   TUndoHistory* history = frame->GetHistory();
   ASSERT_NE(history, nullptr);
   history->Undo();
@@ -137,15 +137,18 @@ TEST_F(PaintCommandsTest, PaperTextureSwitchesOffAndBackToTheLastFile) {
   EXPECT_EQ(BumpAssociation->Flags, 3u);
   Run(&C::BumpHard);
   EXPECT_EQ(Editor->Bump->Kind, bmHard);
-  ExpectStates("hard", {{&C::BumpSoft, true, false}, {&C::BumpNormal, true, false}, {&C::BumpHard, true, true}});
+  ExpectStates("hard",
+               {{&C::BumpSoft, true, false}, {&C::BumpNormal, true, false}, {&C::BumpHard, true, true}});
   Run(&C::BumpSoft);
-  ExpectStates("soft", {{&C::BumpSoft, true, true}, {&C::BumpNormal, true, false}, {&C::BumpHard, true, false}});
+  ExpectStates("soft",
+               {{&C::BumpSoft, true, true}, {&C::BumpNormal, true, false}, {&C::BumpHard, true, false}});
 }
 
 TEST_F(PaintCommandsTest, MotifSwitchesColourisesAndResetsKeepingTheFile) {
   TEditorMotif* motif = Editor->Motif;
-  ExpectStates("never chosen", {{&C::MotifMotif, false, false}, {&C::MotifReset, false, false},
-                                {&C::MotifColorize, true, false}});
+  ExpectStates(
+      "never chosen",
+      {{&C::MotifMotif, false, false}, {&C::MotifReset, false, false}, {&C::MotifColorize, true, false}});
   motif->SetFileName("/motifs/leaf.png");
   Run(&C::MotifMotif);
   EXPECT_TRUE(motif->FileName.empty());
@@ -154,8 +157,9 @@ TEST_F(PaintCommandsTest, MotifSwitchesColourisesAndResetsKeepingTheFile) {
   EXPECT_EQ(motif->FileName, "/motifs/leaf.png");
   EXPECT_EQ(MotifAssociation->Flags, 3u);
   Run(&C::MotifColorize);
-  ExpectStates("colourised", {{&C::MotifMotif, true, true}, {&C::MotifColorize, true, true},
-                              {&C::MotifReset, true, false}});
+  ExpectStates(
+      "colourised",
+      {{&C::MotifMotif, true, true}, {&C::MotifColorize, true, true}, {&C::MotifReset, true, false}});
 
   motif->SetOffset(12, false, 0, false);
   motif->SetSpace(30, true, 4, false);
@@ -179,15 +183,19 @@ TEST_F(PaintCommandsTest, MotifSwitchesColourisesAndResetsKeepingTheFile) {
 
 TEST_F(PaintCommandsTest, SymmetryModesToggleAndSwitch) {
   Editor->SetIsSymmetry(false);
-  ExpectStates("off", {{&C::SymmetryNone, true, true}, {&C::SymmetryHorz, true, false},
-                       {&C::SymmetryVert, true, false}, {&C::SymmetryHorzVert, true, false},
+  ExpectStates("off", {{&C::SymmetryNone, true, true},
+                       {&C::SymmetryHorz, true, false},
+                       {&C::SymmetryVert, true, false},
+                       {&C::SymmetryHorzVert, true, false},
                        {&C::SymmetrySetup, false, false}});
   Run(&C::SymmetryVert);
   EXPECT_TRUE(Editor->IsSymmetry);
   EXPECT_FALSE(Editor->Symmetry->IsHorz);
   EXPECT_TRUE(Editor->Symmetry->IsVert);
-  ExpectStates("vertical", {{&C::SymmetryNone, true, false}, {&C::SymmetryHorz, true, false},
-                            {&C::SymmetryVert, true, true}, {&C::SymmetryHorzVert, true, false},
+  ExpectStates("vertical", {{&C::SymmetryNone, true, false},
+                            {&C::SymmetryHorz, true, false},
+                            {&C::SymmetryVert, true, true},
+                            {&C::SymmetryHorzVert, true, false},
                             {&C::SymmetrySetup, true, false}});
   // From vertical-only, the horizontal command switches to horizontal-only.
   Run(&C::SymmetryHorz);
@@ -340,7 +348,7 @@ TEST_F(PaintCommandsTest, BrushesLeaveNonShapeToolsButKeepShapeTools) {
 }
 
 TEST_F(PaintCommandsTest, EveryBrushCommandSelectsItsOwnPainter) {
-  const std::pair<TCommand* TCommands::*, TBrushKind> brushes[] = {
+  const std::pair<TCommand * TCommands::*, TBrushKind> brushes[] = {
       {&C::BrushFelt, bkFelt},
       {&C::BrushFeltBrush, bkFeltBrush},
       {&C::BrushPencil, bkPencil},
