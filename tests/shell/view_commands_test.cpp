@@ -267,6 +267,9 @@ TEST_F(ViewCommandsTest, BackgroundColourTakesThePopupsColourAndPopsItUpAtTheAre
   Form->SetBounds(20, 20, 500, 400);
   Run(&C::PlayPreview);
   PreviewColorPopup->Color = MakeRGBA(10, 20, 30, 200);
+  TPixels backdrop(2, 2);
+  Preview()->SetBackgroundPicture(&backdrop);
+  ASSERT_NE(Preview()->BackgroundPicture, nullptr);
   TRect shownAt{};
   TLater close(50, [&] {
     shownAt = PreviewColorPopup->BoundsRect();
@@ -275,6 +278,7 @@ TEST_F(ViewCommandsTest, BackgroundColourTakesThePopupsColourAndPopsItUpAtTheAre
   close.Timer.SetEnabled(true);
   Run(&C::PlayBackgroundColor);
   EXPECT_EQ(Preview()->BackgroundColor, TColor(10 | (20 << 8) | (30 << 16)));
+  EXPECT_EQ(Preview()->BackgroundPicture, nullptr);
   EXPECT_FALSE(PreviewColorPopup->Visible());
   // Its bottom-right corner sits on the drawing area's.
   const TPoint corner = Area->ClientToScreen(TPoint{Area->Width(), Area->Height()});
