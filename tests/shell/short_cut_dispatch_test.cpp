@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr TShortCut Sh = scShift, Ct = scCtrl, Al = scAlt;
-constexpr uint16_t F2 = VK_F1 + 1, F5 = VK_F1 + 4;
+constexpr uint16_t F2 = VK_F1 + 1, F9 = VK_F1 + 8;
 
 // The main form over fresh units; every command records its runs.
 class ShortCutDispatchTest : public testing::Test {
@@ -121,7 +121,8 @@ TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
       {"Shift+letter stays with the edit box", true, 'Z', Shift(true, false, false), "", "", {}},
       {"Delete stays with the edit box", true, VK_DELETE, Shift(false, false, false), "", "", {}},
       {"Alt+letter from an edit box", true, 'X', Shift(false, false, true), "", "", {"File|Exit"}},
-      {"F-key from an edit box", true, F5, Shift(false, false, false), "", "", {"View|Brushes"}},
+      // "View|Brushes" on F5 is disabled while no brush box is in the layout.
+      {"F-key from an edit box", true, F9, Shift(false, false, false), "", "", {"Play|Preview"}},
   };
   auto find = [](const std::string& id) -> TCommand* {
     for (int32_t i = 0; i < CommandList->Count(); ++i)
