@@ -236,9 +236,20 @@ void TListBox::PaintScrollBar(const TRect& bar) {
 
 void TListBox::ChooseByUser(int32_t index) {
   if (index < 0 || index >= Count()) return;
-  const bool changed = index != FItemIndex;
+  if (index == FItemIndex) return;
   SetItemIndex(index);
-  if (changed) Click();
+  FChoosing = true;
+  try {
+    Click();
+  } catch (...) {
+    FChoosing = false;
+    throw;
+  }
+  FChoosing = false;
+}
+
+void TListBox::Click() {
+  if (FChoosing) TCustomControl::Click();
 }
 
 void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {

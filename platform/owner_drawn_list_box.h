@@ -55,6 +55,8 @@ class TListBox : public TCustomControl {
   TDrawItemEvent OnDrawItem;
 
   void WndProc(TMessage& message) override;
+  // Only a change of the chosen row clicks, not every press and release.
+  void Click() override;
 
  protected:
   std::string ClassName() const override { return "TListBox"; }
@@ -83,5 +85,6 @@ class TListBox : public TCustomControl {
   int32_t FTopIndex = 0;
   // Dragging the thumb: the pointer's offset into it.
   bool FThumbDragging = false;
+  bool FChoosing = false;
   int32_t FThumbGrab = 0;
 };
