@@ -43,16 +43,18 @@ size_t CountItemBlocks(const TData* data) {
 TPaperStyle ReadStyle(TData* data, size_t index) {
   TPaperStyle style;
   const std::string key = ItemKey(index);
-  if (!data->KeyExists(key)) return style;
-  data->EnterKey(key);
-  data->ReadString("Name", style.Name, "");
-  data->ReadInteger("Width", style.Width, 0);
-  data->ReadInteger("Height", style.Height, 0);
-  data->ReadInteger("PaperColor", style.PaperColor, 0);
   int32_t layout = 0;
-  data->ReadInteger("Layout", layout, 0);
-  data->ReadString("LayoutFileName", style.LayoutFileName, "");
-  data->LeaveKey();
+  // A missing block reads as its defaults.
+  if (data->KeyExists(key)) {
+    data->EnterKey(key);
+    data->ReadString("Name", style.Name, "");
+    data->ReadInteger("Width", style.Width, 0);
+    data->ReadInteger("Height", style.Height, 0);
+    data->ReadInteger("PaperColor", style.PaperColor, 0);
+    data->ReadInteger("Layout", layout, 0);
+    data->ReadString("LayoutFileName", style.LayoutFileName, "");
+    data->LeaveKey();
+  }
   style.Width = ClampInt(style.Width, 1, MaxPaperSize);
   style.Height = ClampInt(style.Height, 1, MaxPaperSize);
   style.PaperColor &= 0xFFFFFF;

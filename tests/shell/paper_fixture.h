@@ -63,7 +63,7 @@ class PaperTest : public dialog_test::DialogTest {
     SetInputResponder([this](const std::string&, const std::string&, std::string& value) {
       Offered.push_back(value);
       if (!InputAnswer) return false;
-      value = *InputAnswer;
+      value = InputAnswer;
       return true;
     });
     SetMessageDlgResponder([this](const TMessageDlgRequest& request) {
