@@ -69,11 +69,13 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   DoubleBuffered = true;
   Position = poMainFormCenter;
   SetClientSize(361, 233);
-  auto label = [this](const char* name, int32_t left, int32_t top, int32_t width) {
+  // Labels run up to the control they name: the interface font may be wider
+  // than the one the layout was measured in.
+  auto label = [this](const char* name, int32_t left, int32_t top, int32_t right) {
     auto* l = new TLabel(this);
     l->Name = name;
     l->SetParent(this);
-    l->SetBounds(left, top, width, 13);
+    l->SetBounds(left, top, right - 4 - left, 13);
     return l;
   };
   auto edit = [this](const char* name, int32_t top) {
@@ -88,11 +90,13 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   auto flat = [this](const char* name, int32_t left) {
     auto* b = new TFlatButton(this);
     b->Name = name;
+    // Its picture says what it does; the name is no caption.
+    b->SetCaption(std::string());
     b->SetParent(this);
     b->SetBounds(left, 8, 21, 21);
     return b;
   };
-  StyleLabel = label("StyleLabel", 8, 12, 26);
+  StyleLabel = label("StyleLabel", 8, 12, 48);
   StyleLookupComboBox = new TLookupComboBox(this);
   StyleLookupComboBox->Name = "StyleLookupComboBox";
   // Drawn by the form, the text part too; no typing into it.
@@ -107,19 +111,19 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   StyleAddFlatButton->OnExecute = TNotifyEvent(this, &TPaperPropertiesForm::StyleAddFlatButtonExecute);
   StyleRemoveFlatButton = flat("StyleRemoveFlatButton", 324);
   StyleRemoveFlatButton->OnExecute = TNotifyEvent(this, &TPaperPropertiesForm::StyleRemoveFlatButtonExecute);
-  WidthLabel = label("WidthLabel", 24, 44, 31);
+  WidthLabel = label("WidthLabel", 24, 44, 120);
   WidthEdit = edit("WidthEdit", 40);
   WidthEdit->OnChange = TNotifyEvent(this, &TPaperPropertiesForm::WidthEditChange);
-  HeightLabel = label("HeightLabel", 24, 68, 34);
+  HeightLabel = label("HeightLabel", 24, 68, 120);
   HeightEdit = edit("HeightEdit", 64);
   HeightEdit->OnChange = TNotifyEvent(this, &TPaperPropertiesForm::HeightEditChange);
-  ColorLabel = label("ColorLabel", 24, 100, 33);
+  ColorLabel = label("ColorLabel", 24, 100, 120);
   ColorButton = new TColorButton(this);
   ColorButton->Name = "ColorButton";
   ColorButton->SetParent(this);
   ColorButton->SetBounds(120, 96, 57, 24);
   ColorButton->OnMouseDown = TMouseEvent(this, &TPaperPropertiesForm::ColorButtonMouseDown);
-  LayoutLabel = label("LayoutLabel", 24, 141, 35);
+  LayoutLabel = label("LayoutLabel", 24, 141, 120);
   LayoutButton = new TPixelsButton(this);
   LayoutButton->Name = "LayoutButton";
   LayoutButton->SetParent(this);

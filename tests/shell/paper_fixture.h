@@ -13,6 +13,7 @@
 #include "dialog_fixture.h"
 #include "document/frames.h"
 #include "document/image_list.h"
+#include "foundation/standard_folders.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "raster/pixels.h"
@@ -77,10 +78,14 @@ class PaperTest : public dialog_test::DialogTest {
       dialog.Files = {FileAnswer};
       return true;
     });
+    // The program's rendered pictures, for the flat buttons.
+    SavedImagesFolder = ImagesFolder;
+    ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
     Form = std::make_unique<TPaperPropertiesForm>(nullptr);
   }
   void TearDown() override {
     Form.reset();
+    ImagesFolder = SavedImagesFolder;
     SetInputResponder({});
     SetMessageDlgResponder({});
     SetFileDialogResponder({});
@@ -116,6 +121,7 @@ class PaperTest : public dialog_test::DialogTest {
   }
 
   fs::path Dir;
+  std::string SavedImagesFolder;
   std::unique_ptr<TPaperPropertiesForm> Form;
   // The scripted answers and what was asked.
   const char* InputAnswer = nullptr;

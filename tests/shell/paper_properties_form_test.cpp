@@ -19,6 +19,11 @@ using namespace paper_test;
 using PaperPropertiesFormTest = PaperTest;
 
 TEST_F(PaperPropertiesFormTest, TypedSizesAreClampedAndShownAgainInTheirUnit) {
+  // The style buttons show the program's pictures, not their names.
+  for (TFlatButton* b : {Form->StyleAddFlatButton, Form->StyleRemoveFlatButton}) {
+    EXPECT_TRUE(b->StatePictures[0] && !b->StatePictures[0]->GetEmpty()) << b->ResourceName();
+    EXPECT_TRUE(b->Caption().empty());
+  }
   Preset(100, 80);
   Later.Post([&] {
     EXPECT_EQ(Form->WidthEdit->Text(), "100");
