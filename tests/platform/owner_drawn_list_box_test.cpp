@@ -3,12 +3,17 @@
 // keep it in view, and the scroll bar appears only when the rows overflow.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui_fixture.h"
+#include "platform/bevel.h"
 #include "platform/canvas.h"
+#include "platform/colors.h"
 #include "platform/keys.h"
 #include "platform/owner_drawn_list_box.h"
 #include "platform/tablet_events.h"
@@ -166,6 +171,47 @@ TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenRowsOverflowAndScrolls) {
   // Fewer rows pull the top back.
   List->DeleteItem(19);
   EXPECT_EQ(List->TopIndex(), 14);
+}
+
+}  // namespace
+
+namespace {
+
+// The list with its scroll bar and bevels beside it, held on a real display
+// for a screenshot. Runs only when PICTAVO_DIALOG_SHOT_FOLDER is set (and
+// DISPLAY names an X server).
+TEST_F(ListBoxTest, OnTheScreenForAShot) {
+  const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
+  if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the list box";
+  Form->SetColor(clBtnFace);
+  Fill(20);
+  List->SetItemIndex(3);
+  List->SetStyle(lbOwnerDrawFixed);
+  List->OnDrawItem = TDrawItemEvent(&Events, &TListEvents::Draw);
+  auto* plain = new TListBox(Form.get());
+  plain->SetParent(Form.get());
+  plain->SetBounds(170, 10, 110, 84);
+  plain->SetItems({"Default", "Simple", "Junior"});
+  plain->SetItemIndex(1);
+  int32_t top = 110;
+  for (TBevelShape shape : {bsBox, bsFrame, bsTopLine}) {
+    for (TBevelStyle style : {bsLowered, bsRaised}) {
+      auto* bevel = new TBevel(Form.get());
+      bevel->SetParent(Form.get());
+      bevel->SetShape(shape);
+      bevel->SetStyle(style);
+      bevel->SetBounds(style == bsLowered ? 10 : 150, top, 120, 24);
+    }
+    top += 32;
+  }
+  List->SetFocus();
+  for (int i = 0; i < 20; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  const std::string command =
+      "import -display \"$DISPLAY\" -window root \"" + std::string(folder) + "/list_box_bevels.png\"";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
