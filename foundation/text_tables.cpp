@@ -4,6 +4,7 @@
 #include "foundation/txt_consts.h"
 #include "foundation/txt_factories.h"
 #include "foundation/txt_menus.h"
+#include "foundation/txt_paper.h"
 #include "foundation/txt_view_commands.h"
 
 void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
@@ -21,11 +22,13 @@ void InitializeTextTables() {
   InitializeTxtCommands();
   InitializeTxtFactories();
   InitializeTxtMenus();
+  InitializeTxtPaper();
   InitializeTxtViewCommands();
 }
 
 void FinalizeTextTables() {
   FinalizeTxtViewCommands();
+  FinalizeTxtPaper();
   FinalizeTxtMenus();
   FinalizeTxtFactories();
   FinalizeTxtCommands();

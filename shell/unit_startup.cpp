@@ -30,6 +30,7 @@
 #include "shell/commands.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
+#include "shell/paper_styles.h"
 #include "widgets/appearance.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
@@ -99,12 +100,14 @@ bool InitializeUnits() {
   InitializeBorderDocks();
   InitializeColorControls();
   InitializeShapeTools();
+  InitializePaperStyles();
   g_started = 4;
   return true;
 }
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    FinalizePaperStyles();
     FinalizeShapeTools();
     FinalizeColorControls();
     FinalizeBorderDocks();
