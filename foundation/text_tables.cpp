@@ -4,6 +4,7 @@
 #include "foundation/txt_consts.h"
 #include "foundation/txt_factories.h"
 #include "foundation/txt_menus.h"
+#include "foundation/txt_stampanim.h"
 
 void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
   plain.resize(scrambled.size());
@@ -20,9 +21,11 @@ void InitializeTextTables() {
   InitializeTxtCommands();
   InitializeTxtFactories();
   InitializeTxtMenus();
+  InitializeTxtStampAnim();
 }
 
 void FinalizeTextTables() {
+  FinalizeTxtStampAnim();
   FinalizeTxtMenus();
   FinalizeTxtFactories();
   FinalizeTxtCommands();
