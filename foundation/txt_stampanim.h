@@ -1,7 +1,7 @@
 #pragma once
-// Texts of the stamp, selection, animation, help and other commands: dialog
-// titles, the zero-angle input box, the guide pages (relative to the
-// program's folder) and their refusal message. Filled by
+// Texts of the stamp, selection and help commands: the selection's dialog
+// titles, the guide pages (relative to the program's folder) and their
+// refusal message. Filled by
 // InitializeTextTables (text_tables.h).
 #include <string>
 
@@ -10,8 +10,6 @@
 #define PICTAVO_TXT_STAMPANIM(X)                                                          \
   X(txtSelectionLoadTitle, "Load a picture as the selection")                             \
   X(txtSelectionSaveTitle, "Save the selection as a picture")                             \
-  X(txtZeroAngleCaption, "Zero angle")                                                    \
-  X(txtZeroAnglePrompt, "Direction of the first phase, in degrees:")                      \
   X(txtGuideQuickStart, "Help\\Guides\\QuickStart.htm")                                   \
   X(txtGuideProgramTour, "Help\\Guides\\ProgramTour.htm")                                 \
   X(txtGuideActivity, "Help\\Guides\\Activities.htm")                                     \

@@ -18,6 +18,7 @@
 #include "document/phases.h"
 #include "foundation/changes.h"
 #include "foundation/text_conversion.h"
+#include "foundation/txt_consts.h"
 #include "foundation/txt_stampanim.h"
 #include "raster/pixels.h"
 #include "shell/command_families.h"
@@ -158,7 +159,7 @@ void ZeroAngle(TCommand* command, TObject*) {
   const double old = images.front()->ZeroAngle;
   std::string text = FormatFloatText(old, 6, false);
   TInputForm form(nullptr);
-  if (!form.Execute(txtZeroAngleCaption, txtZeroAnglePrompt, text, command->HelpContext)) return;
+  if (!form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, text, command->HelpContext)) return;
   const double angle = ParseFloat(text, -360, 360, old);
   TUpdateScope bracket(*Images->Changes);
   for (TImage* image : images) image->SetZeroAngle(angle);

@@ -115,6 +115,22 @@ void SelectionLoad(TCommand*, TObject*) {
   selection->SetMode(mode == smDefine ? smResize : mode);
 }
 
+// The 1-based index of the filter pair whose patterns hold Pattern; 0 when none.
+int32_t FilterIndexOf(const std::string& filter, const std::string& pattern) {
+  size_t start = 0;
+  for (int32_t index = 1, part = 0; start <= filter.size(); ++part) {
+    const size_t bar = filter.find('|', start);
+    const std::string text = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (part % 2 == 1) {
+      if (text.find(pattern) != std::string::npos) return index;
+      ++index;
+    }
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return 0;
+}
+
 // The float's pixels written to a picture file chosen in the save dialog, in
 // the file type its name gives; the float stays as it is.
 void SelectionSave(TCommand*, TObject*) {
@@ -122,17 +138,19 @@ void SelectionSave(TCommand*, TObject*) {
   if (!IsSelectionShown() || !FileSaveDialog) return;
   TPixels* pixels = selection->GetFloatPixels();
   if (!pixels || pixels->GetEmpty()) return;
+  // The shared dialog offers PNG first here and is given back as it was.
   const std::string title = FileSaveDialog->Title;
   const std::string name = FileSaveDialog->FileName;
+  const int32_t filterIndex = FileSaveDialog->FilterIndex;
   FileSaveDialog->Title = txtSelectionSaveTitle;
   FileSaveDialog->FileName.clear();
+  if (int32_t png = FilterIndexOf(FileSaveDialog->Filter, "*.png")) FileSaveDialog->FilterIndex = png;
   const bool chosen = FileSaveDialog->Execute();
   const std::string fileName = FileSaveDialog->FileName;
   FileSaveDialog->Title = title;
-  if (!chosen || fileName.empty()) {
-    FileSaveDialog->FileName = name;
-    return;
-  }
+  FileSaveDialog->FileName = name;
+  FileSaveDialog->FilterIndex = filterIndex;
+  if (!chosen || fileName.empty()) return;
   try {
     TImages picture(false);
     picture.NewImage(0, true, true, nfBlank);
