@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@
 namespace {
 
 using namespace command_test;
+
+// On the offscreen platform the pointer is where the last mouse event was
+// and the active window is ours; on a real display both are the desktop's.
+bool IsOffscreen() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return platform && std::string(platform) == "offscreen";
+}
 
 class HelpOtherTest : public CommandTest {
  protected:
@@ -73,6 +81,7 @@ TEST_F(HelpOtherTest, HelpTopicsOpenTheIndexAndF1ThePageUnderThePointer) {
   Run(CommandSet->HelpHelpTopics);
   EXPECT_EQ(LastOpened(), "index.htm");
 
+  if (!IsOffscreen()) GTEST_SKIP() << "the pointer is placed by mouse events offscreen only";
   // A panel with a page of its own holds a disabled control without one and
   // a disabled control with one.
   auto* panel = new TWidget(Form);
@@ -153,6 +162,7 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
 }
 
 TEST_F(HelpOtherTest, SnapshotReplacesTheUntouchedPictureOrTheFrame) {
+  if (!IsOffscreen()) GTEST_SKIP() << "offscreen, the active window is our own";
   Form->SetFocus();
   Application->ProcessMessages();
   ASSERT_TRUE(Images->GetImage(0)->IsUntouched);
