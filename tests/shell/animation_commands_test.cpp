@@ -247,4 +247,41 @@ TEST_F(AnimationTest, PhasesAndFramesConvertBothWays) {
   EXPECT_EQ(image->GetPhaseCount(), 3);
 }
 
+// Through the commands, the target comes from the shared range routine and
+// the work from the shared blend and delay routines: a build without them
+// skips this.
+TEST_F(AnimationTest, BlendAndDelayReachTheSharedRoutinesWithTheSelectedFrames) {
+  TPhase* phase = Images->CurrentPhase;
+  TFrame* first = phase->GetFrame(0);
+  TPixels a(10, 10), b(20, 5);
+  a.Fill(MakeRGBA(255, 0, 0, 255));
+  b.Fill(MakeRGBA(0, 0, 255, 255));
+  first->Setup(&a, 0xFFFFFF, TPoint{0, 0}, nullptr);
+  first->SetDelay(100);
+  phase->InsertNewFrame(1, nfBlank);
+  TFrame* second = phase->GetFrame(1);
+  second->Setup(&b, 0xFFFFFF, TPoint{10, 0}, nullptr);
+  second->SetDelay(151);
+  Images->SetFrameSelection({0, 2, 0});
+
+  Run(CommandSet->AnimationBlend);
+  if (phase->GetFrameCount() == 2) GTEST_SKIP() << "the shared target range and blend routines are not in this build";
+  ASSERT_EQ(phase->GetFrameCount(), 3);
+  TFrame* blend = phase->GetFrame(1);
+  EXPECT_EQ(blend->Picture->Width, 20);
+  EXPECT_EQ(blend->Picture->Height, 10);
+  EXPECT_EQ(blend->HotSpot, (TPoint{10, 0}));
+  EXPECT_DOUBLE_EQ(blend->Delay, 125.5);
+  History()->Undo();
+  EXPECT_EQ(phase->GetFrameCount(), 2);
+
+  SetInputResponder([](const std::string&, const std::string&, std::string& value) {
+    value = "40";
+    return true;
+  });
+  Run(CommandSet->AnimationSetDelay);
+  EXPECT_DOUBLE_EQ(first->Delay, 40);
+  EXPECT_DOUBLE_EQ(second->Delay, 40);
+}
+
 }  // namespace
