@@ -9,6 +9,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/paths.h"
+#include "foundation/standard_folders.h"
 #include "foundation/txt_stampanim.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
@@ -61,9 +62,15 @@ std::string ResolveGuidePage(const std::string& name) {
   std::error_code error;
   const fs::path page = fs::canonical(found, error);
   if (error) return "";
-  const fs::path root = fs::canonical(NativePath(ExeFolder), error);
-  if (error || !IsInside(page, root) || !IsPageKind(page) || !fs::is_regular_file(page, error) || IsProgram(page))
-    return "";
+  // The program's folder, and its help folder, which may be linked in from
+  // elsewhere; a link below them that leads out is not followed.
+  bool inside = false;
+  for (const std::string& folder : {ExeFolder, HelpFolder}) {
+    if (folder.empty()) continue;
+    const fs::path root = fs::canonical(NativePath(folder), error);
+    if (!error && IsInside(page, root)) inside = true;
+  }
+  if (!inside || !IsPageKind(page) || !fs::is_regular_file(page, error) || IsProgram(page)) return "";
   return page.string();
 }
 

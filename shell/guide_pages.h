@@ -2,7 +2,8 @@
 // The guide pages of the Help menu: files of the program's own folders, by
 // a name relative to the program's folder. Only pages are opened (".htm",
 // ".html", ".pdf"), as file URLs through the desktop's handler; a name that
-// leads out of the program's folders, or a file that is a program, is not.
+// leads out of the program's folder and its help folder, or a file that is a
+// program, is not.
 #include <string>
 
 // The page's full path, every link followed; '' when the name may not be

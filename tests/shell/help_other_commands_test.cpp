@@ -14,6 +14,7 @@
 #include "command_fixture.h"
 #include "foundation/help.h"
 #include "foundation/paths.h"
+#include "foundation/standard_folders.h"
 #include "foundation/txt_stampanim.h"
 #include "platform/desktop_services.h"
 #include "platform/menus.h"
@@ -46,9 +47,11 @@ class HelpOtherTest : public CommandTest {
     });
     Application->HelpFile = std::string(PICTAVO_SOURCE_DIR) + "/resources/help/index.htm";
     SavedExeFolder = ExeFolder;
+    SavedHelpFolder = HelpFolder;
   }
   void TearDown() override {
     ExeFolder = SavedExeFolder;
+    HelpFolder = SavedHelpFolder;
     SetDesktopOpener({});
     CommandTest::TearDown();
   }
@@ -74,7 +77,7 @@ class HelpOtherTest : public CommandTest {
 
   std::vector<std::string> Opened;
   std::vector<std::string> Messages;
-  std::string SavedExeFolder;
+  std::string SavedExeFolder, SavedHelpFolder;
 };
 
 TEST_F(HelpOtherTest, HelpTopicsOpenTheIndexAndF1ThePageUnderThePointer) {
@@ -151,6 +154,15 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
   // Letter case does not matter, as in stored paths.
   PlantGuide("<html></html>", false);
   EXPECT_EQ(ResolveGuidePage("help\\guides\\QUICKSTART.HTM"), page);
+
+  // The help folder may be linked in from elsewhere, as in a build folder.
+  fs::create_directories(Dir / "linked" / "Guides");
+  { std::ofstream(Dir / "linked" / "Guides" / "Tour.htm") << "<html></html>"; }
+  fs::create_directories(Dir / "built");
+  fs::create_directory_symlink(Dir / "linked", Dir / "built" / "Help");
+  ExeFolder = (Dir / "built").string() + "/";
+  HelpFolder = ExeFolder + "Help/";
+  EXPECT_EQ(ResolveGuidePage("Help\\Guides\\Tour.htm"), (Dir / "linked" / "Guides" / "Tour.htm").string());
 
   // The program's own guides are all there.
   ExeFolder = std::string(PICTAVO_SOURCE_DIR) + "/resources/";
