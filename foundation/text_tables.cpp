@@ -5,6 +5,7 @@
 #include "foundation/txt_factories.h"
 #include "foundation/txt_menus.h"
 #include "foundation/txt_paper.h"
+#include "foundation/txt_stampanim.h"
 #include "foundation/txt_view_commands.h"
 
 void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
@@ -23,11 +24,13 @@ void InitializeTextTables() {
   InitializeTxtFactories();
   InitializeTxtMenus();
   InitializeTxtPaper();
+  InitializeTxtStampAnim();
   InitializeTxtViewCommands();
 }
 
 void FinalizeTextTables() {
   FinalizeTxtViewCommands();
+  FinalizeTxtStampAnim();
   FinalizeTxtPaper();
   FinalizeTxtMenus();
   FinalizeTxtFactories();

@@ -45,8 +45,13 @@ class ShortCutDispatchTest : public testing::Test {
     Edit = new TEdit(Form);
     Edit->SetParent(Form);
     Edit->SetBounds(0, 0, 80, 20);
-    for (int32_t i = 0; i < CommandList->Count(); ++i)
+    // The commands keep the states the cases give them: their own update
+    // routines (a selection save needs a float) would decide otherwise.
+    for (int32_t i = 0; i < CommandList->Count(); ++i) {
       CommandList->Items(i)->OnExecute = MakeMethod(this, &ShortCutDispatchTest::Executed);
+      CommandList->Items(i)->OnUpdate = {};
+      CommandList->Items(i)->SetEnabled(true);
+    }
   }
   void TearDown() override {
     delete MainForm;
