@@ -2,6 +2,7 @@
 
 #include "foundation/txt_commands.h"
 #include "foundation/txt_consts.h"
+#include "foundation/txt_designer.h"
 #include "foundation/txt_factories.h"
 #include "foundation/txt_menus.h"
 
@@ -20,9 +21,11 @@ void InitializeTextTables() {
   InitializeTxtCommands();
   InitializeTxtFactories();
   InitializeTxtMenus();
+  InitializeTxtDesigner();
 }
 
 void FinalizeTextTables() {
+  FinalizeTxtDesigner();
   FinalizeTxtMenus();
   FinalizeTxtFactories();
   FinalizeTxtCommands();
