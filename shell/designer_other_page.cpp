@@ -1,5 +1,7 @@
 // The Other page: the stamps folder, the colour-code format, the size of
 // the tool box icons and the skin picture.
+#include <algorithm>
+
 #include "controls/stamp_boxes.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
@@ -67,7 +69,12 @@ void TDesignerForm::ApplyIconsSize() {
   int32_t value = SkinSize();
   bool isPercent = false;
   if (!ParseNumberPercent(IconsSizeEdit->Text(), value, isPercent)) value = SkinSize();
-  SetSkinSize(value);
+  // The registry clamps; the gadgets read the size from SkinSize.
+  if (Skins) {
+    Skins->SetSize(value);
+    value = Skins->Size;
+  }
+  SetSkinSize(std::clamp(value, 10, 100));
   IconsSizeEdit->SetText(std::to_string(SkinSize()) + "%");
 }
 
