@@ -39,10 +39,18 @@ class DesignerTest : public dialog_test::DialogTest {
     new TToolBarFactory(nullptr, "ToolBar", "Tool bar", {}, {});
     new TToolWindowFactory(nullptr, "ToolWindow", "Tool window", {}, {});
     SetMessageDlgResponder([this](const TMessageDlgRequest& r) { return Messages.Answer(r); });
+    // Floating boxes show beside a main window; small, so that they fit
+    // beside it on the 800 x 600 screen.
+    Main = std::make_unique<TForm>(nullptr);
+    Main->SetBounds(0, 0, 400, 300);
+    Application->SetMainForm(Main.get());
+    Main->Show();
     Form = CreateDesignerForm(nullptr);
   }
   void TearDown() override {
     delete Form;
+    Application->SetMainForm(nullptr);
+    Main.reset();
     SetMessageDlgResponder({});
     SetInputResponder({});
     DialogTest::TearDown();
@@ -54,6 +62,7 @@ class DesignerTest : public dialog_test::DialogTest {
   }
   TToolBox* NewToolBar() {
     Form->ToolBarNewButton->Click();
+    Application->ProcessMessages();
     return ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
   }
   std::vector<std::string> BoxCaptions() const {
@@ -68,6 +77,7 @@ class DesignerTest : public dialog_test::DialogTest {
   }
 
   TScriptedAnswers Messages;
+  std::unique_ptr<TForm> Main;
   TDesignerForm* Form = nullptr;
 };
 
