@@ -95,7 +95,8 @@ void TDesignerForm::SaveConfiguration() {
   }
   try {
     if (!CreateFolders(folder)) throw Exception(Fill(dsgSaveFailed, target));
-    if (OnSaveConfiguration) OnSaveConfiguration(this, target);
+    if (!OnSaveConfiguration) throw Exception(Fill(dsgSaveFailed, target));
+    OnSaveConfiguration(this, target);
   } catch (const std::exception&) {
     ShowMessageDialog(Fill(dsgSaveFailed, target), mtError, {mbOK}, 0);
   }

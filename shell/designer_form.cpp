@@ -122,7 +122,7 @@ void TDesignerForm::CreateControls() {
   CommandsTreeView->Indent = 19;
   CommandsTreeView->OnChange = TTVChangedEvent(this, &TDesignerForm::CommandsTreeViewChange);
   CommandsTreeView->OnMouseDown = TMouseEvent(this, &TDesignerForm::CommandsTreeViewMouseDown);
-  ShortCutLabel = Make<TLabel>(this, p, "ShortCutLabel", 264, 8, 48, 13);
+  ShortCutLabel = Make<TLabel>(this, p, "ShortCutLabel", 264, 8, 153, 13);
   ShortCutsListBox = Make<TDesignerListBox>(this, p, "ShortCutsListBox", 264, 24, 153, 121);
   ShortCutsListBox->ItemHeight = 13;
   ShortCutsListBox->OnClick = TNotifyEvent(this, &TDesignerForm::ShortCutsListBoxClick);
@@ -158,7 +158,7 @@ void TDesignerForm::CreateControls() {
 
   // Other.
   p = OtherTabSheet;
-  StampFolderLabel = Make<TLabel>(this, p, "StampFolderLabel", 8, 28, 67, 13);
+  StampFolderLabel = Make<TLabel>(this, p, "StampFolderLabel", 8, 28, 78, 13);
   StampFolderEdit = Make<TEdit>(this, p, "StampFolderEdit", 88, 24, 265, 21);
   StampFolderEdit->OnExit = TNotifyEvent(this, &TDesignerForm::StampFolderEditExit);
   StampFolderEdit->OnKeyDown = TKeyEvent(this, &TDesignerForm::StampFolderEditKeyDown);
@@ -168,15 +168,15 @@ void TDesignerForm::CreateControls() {
   StampFolderClearFlatButton = Make<TFlatButton>(this, p, "StampFolderClearFlatButton", 384, 24, 23, 21);
   StampFolderClearFlatButton->SetResourceName("FileRemove");
   StampFolderClearFlatButton->OnClick = TNotifyEvent(this, &TDesignerForm::StampFolderClearFlatButtonClick);
-  ColorFormatLabel = Make<TLabel>(this, p, "ColorFormatLabel", 8, 60, 65, 13);
+  ColorFormatLabel = Make<TLabel>(this, p, "ColorFormatLabel", 8, 60, 78, 13);
   ColorFormatLookupComboBox = Make<TLookupComboBox>(this, p, "ColorFormatLookupComboBox", 88, 56, 265, 21);
   ColorFormatLookupComboBox->SetStyle(csDropDownList);
   ColorFormatLookupComboBox->OnChange = TNotifyEvent(this, &TDesignerForm::ColorFormatLookupComboBoxChange);
-  IconsSizeLabel = Make<TLabel>(this, p, "IconsSizeLabel", 8, 92, 50, 13);
+  IconsSizeLabel = Make<TLabel>(this, p, "IconsSizeLabel", 8, 92, 78, 13);
   IconsSizeEdit = Make<TEdit>(this, p, "IconsSizeEdit", 88, 88, 57, 21);
   IconsSizeEdit->OnKeyDown = TKeyEvent(this, &TDesignerForm::IconsSizeEditKeyDown);
   IconsSizeEdit->OnExit = TNotifyEvent(this, &TDesignerForm::IconsSizeEditExit);
-  SkinLabel = Make<TLabel>(this, p, "SkinLabel", 8, 124, 24, 13);
+  SkinLabel = Make<TLabel>(this, p, "SkinLabel", 8, 124, 78, 13);
   SkinEdit = Make<TEdit>(this, p, "SkinEdit", 88, 120, 265, 21);
   SkinEdit->OnChange = TNotifyEvent(this, &TDesignerForm::SkinEditChange);
   SkinEdit->OnExit = TNotifyEvent(this, &TDesignerForm::SkinEditExit);
@@ -363,4 +363,16 @@ void TDesignerForm::Notification(TComponent* component, TOperation operation) {
 TDesignerForm* CreateDesignerForm(TComponent* owner) {
   if (!DesignerForm) DesignerForm = new TDesignerForm(owner);
   return DesignerForm;
+}
+
+void CreateDesignerFormForMainForm() {
+  if (!MainForm) return;
+  CreateDesignerForm(MainForm);
+  // The chosen file is loaded from the main window's own message, once the
+  // dialog's click has run to its end.
+  DesignerForm->OnUseConfiguration = [](TDesignerForm*, const std::string& path) {
+    if (!MainForm || !MainForm->HandleAllocated()) return;
+    MainForm->PendingConfigFile = path;
+    PostMessage(MainForm->Handle(), WM_USECONFIGURATION, 0, 0);
+  };
 }

@@ -224,4 +224,8 @@ class TDesignerForm : public TForm {
 extern TDesignerForm* DesignerForm;
 // Makes DesignerForm (owned by Owner) unless it exists.
 TDesignerForm* CreateDesignerForm(TComponent* owner);
+// Start-up: the dialog owned by the main form, its Use bound to the main
+// form's configuration message. The saver is bound where the configuration
+// writer lives (OnSaveConfiguration); until then saving reports a failure.
+void CreateDesignerFormForMainForm();
 
