@@ -385,6 +385,33 @@ void TTreeView::WndProc(TMessage& message) {
   if (message.Msg == CM_FONTCHANGED || message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
 }
 
+namespace {
+bool HasNextSibling(const TTreeNode* node, const TTreeView* tree) {
+  const int32_t count = node->Parent() ? node->Parent()->Count() : tree->RootCount();
+  return node->Index() + 1 < count;
+}
+
+void DottedLine(TCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor color) {
+  for (int32_t x = x1; x <= x2; ++x)
+    for (int32_t y = y1; y <= y2; ++y)
+      if (((x + y) & 1) == 0) canvas->SetPixel(x, y, color);
+}
+}  // namespace
+
+void TTreeView::PaintLines(TCanvas* canvas, TTreeNode* node, int32_t top, int32_t rowHeight) {
+  const TColor color = ColorToRGB(clGrayText);
+  const int32_t mid = top + rowHeight / 2, bottom = top + rowHeight - 1;
+  auto centre = [this](const TTreeNode* n) { return ButtonLeft(n) + (Indent - 2) / 2; };
+  if (ShowRoot || node->Level() > 0) {
+    const int32_t x = centre(node);
+    DottedLine(canvas, x, mid, StateLeft(node) - 2, mid, color);
+    const bool first = !node->Parent() && node->Index() == 0;
+    DottedLine(canvas, x, first ? mid : top, x, HasNextSibling(node, this) ? bottom : mid, color);
+  }
+  for (const TTreeNode* a = node->Parent(); a; a = a->Parent())
+    if ((ShowRoot || a->Level() > 0) && HasNextSibling(a, this)) DottedLine(canvas, centre(a), top, centre(a), bottom, color);
+}
+
 void TTreeView::Paint() {
   TCanvas* canvas = Canvas();
   const int32_t w = Width(), h = Height();
@@ -406,6 +433,7 @@ void TTreeView::Paint() {
     if (top >= h) break;
     TTreeNode* node = rows[size_t(r)];
     const int32_t mid = top + rowHeight / 2;
+    if (ShowLines) PaintLines(canvas, node, top, rowHeight);
     if (ShowButtons && node->HasChildren() && (ShowRoot || node->Level() > 0)) {
       const int32_t left = ButtonLeft(node) + (Indent - 2 - ButtonSize) / 2;
       const int32_t btop = mid - ButtonSize / 2;

@@ -12,6 +12,7 @@
 
 #include "platform/controls.h"
 
+class TCanvas;
 class TImageList;
 class TTreeView;
 
@@ -111,6 +112,8 @@ class TTreeView : public TCustomControl {
   TImageList* StateImages = nullptr;
   bool ShowRoot = true;
   bool ShowButtons = true;
+  // Dotted lines joining each node to its parent and siblings.
+  bool ShowLines = true;
   bool RowSelect = false;
   bool RightClickSelect = false;
   bool ReadOnly = true;
@@ -148,6 +151,7 @@ class TTreeView : public TCustomControl {
   int32_t StateLeft(const TTreeNode* node) const;
   int32_t TextLeft(const TTreeNode* node);
   void Changed();
+  void PaintLines(TCanvas* canvas, TTreeNode* node, int32_t top, int32_t rowHeight);
   void NodeGoing(TTreeNode* node);
   bool ToggleNode(TTreeNode* node);
 

@@ -143,7 +143,8 @@ void TDesignerForm::CreateControls() {
   // Bars and windows.
   p = WindowsTabSheet;
   WindowsTreeView = Make<TTreeView>(this, p, "WindowsTreeView", 0, 0, 209, 193);
-  WindowsTreeView->ShowRoot = true;
+  // No lines or buttons at the root: each box shows its kind's picture there.
+  WindowsTreeView->ShowRoot = false;
   WindowsTreeView->OnChange = TTVChangedEvent(this, &TDesignerForm::WindowsTreeViewChange);
   WindowsTreeView->OnExpanding = TTVExpandingEvent(this, &TDesignerForm::WindowsTreeViewExpanding);
   ToolBarNewButton = Make<TButton>(this, p, "ToolBarNewButton", 216, 16, 193, 25);
