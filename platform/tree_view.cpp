@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t Frame = 2;
 constexpr int32_t ButtonSize = 9;
 constexpr int32_t TextGap = 3;
+constexpr int32_t ScrollBarSize = 16;
 
 bool LessText(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -280,7 +281,52 @@ TRect TTreeView::DisplayRect(const TTreeNode* node) {
   const int32_t row = RowOf(node);
   if (row < FTopRow || row >= FTopRow + PageRows() + 1) return {};
   const int32_t top = Frame + (row - FTopRow) * RowHeight();
-  return {Frame, top, Width() - Frame, top + RowHeight()};
+  const TRect bar = ScrollBarRect();
+  return {Frame, top, bar.Right > bar.Left ? bar.Left : Width() - Frame, top + RowHeight()};
+}
+
+TRect TTreeView::ScrollBarRect() {
+  if (static_cast<int32_t>(VisibleRows().size()) <= PageRows()) return {};
+  return {Width() - Frame - ScrollBarSize, Frame, Width() - Frame, Height() - Frame};
+}
+
+TRect TTreeView::ThumbRect() {
+  const TRect bar = ScrollBarRect();
+  if (bar.Right <= bar.Left) return {};
+  const int32_t track = bar.Height() - 2 * ScrollBarSize;
+  const int32_t count = std::max(1, static_cast<int32_t>(VisibleRows().size()));
+  const int32_t size = std::clamp(track * PageRows() / count, 8, std::max(8, track));
+  const int32_t range = std::max(1, count - PageRows());
+  const int32_t top = bar.Top + ScrollBarSize + (track - size) * FTopRow / range;
+  return {bar.Left, top, bar.Right, top + size};
+}
+
+bool TTreeView::ScrollBarPress(int32_t x, int32_t y) {
+  const TRect bar = ScrollBarRect();
+  if (x < bar.Left || x >= bar.Right || y < bar.Top || y >= bar.Bottom) return false;
+  const TRect thumb = ThumbRect();
+  if (y < bar.Top + ScrollBarSize) SetTopRow(FTopRow - 1);
+  else if (y >= bar.Bottom - ScrollBarSize) SetTopRow(FTopRow + 1);
+  else if (y < thumb.Top) SetTopRow(FTopRow - PageRows());
+  else if (y >= thumb.Bottom) SetTopRow(FTopRow + PageRows());
+  else FThumbGrab = y - thumb.Top;
+  return true;
+}
+
+void TTreeView::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  TCustomControl::MouseMove(shift, x, y);
+  if (FThumbGrab < 0) return;
+  const TRect bar = ScrollBarRect(), thumb = ThumbRect();
+  const int32_t free = bar.Height() - 2 * ScrollBarSize - thumb.Height();
+  if (free <= 0) return;
+  const int32_t range = static_cast<int32_t>(VisibleRows().size()) - PageRows();
+  const int32_t offset = y - FThumbGrab - (bar.Top + ScrollBarSize);
+  SetTopRow((offset * range + free / 2) / free);
+}
+
+void TTreeView::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  FThumbGrab = -1;
+  TCustomControl::MouseUp(button, shift, x, y);
 }
 
 TTreeNode* TTreeView::GetNodeAt(int32_t x, int32_t y) {
@@ -294,6 +340,8 @@ TTreeNode* TTreeView::GetNodeAt(int32_t x, int32_t y) {
 THitTests TTreeView::GetHitTestInfoAt(int32_t x, int32_t y) {
   if (y < 0) return htAbove;
   if (y >= Height()) return htBelow;
+  const TRect bar = ScrollBarRect();
+  if (x >= bar.Left && x < bar.Right && y >= bar.Top && y < bar.Bottom) return htNowhere;
   TTreeNode* node = GetNodeAt(x, y);
   if (!node) return htNowhere;
   const int32_t state = StateLeft(node);
@@ -322,6 +370,7 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int
   // The handlers see the press before the tree acts on it, so that they can
   // tell a press on the node already selected.
   TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbLeft && ScrollBarPress(x, y)) return;
   TTreeNode* node = GetNodeAt(x, y);
   if (!node) return;
   const THitTests hit = GetHitTestInfoAt(x, y);
@@ -449,7 +498,9 @@ void TTreeView::Paint() {
       StateImages->Draw(canvas, StateLeft(node), mid - StateImages->Height() / 2, node->StateIndex());
     const int32_t textLeft = TextLeft(node);
     const int32_t textWidth = canvas->TextWidth(node->Text());
-    TRect textRect{textLeft, top, RowSelect ? w - Frame : textLeft + textWidth + 2 * TextGap, top + rowHeight};
+    const TRect bar = ScrollBarRect();
+    const int32_t right = bar.Right > bar.Left ? bar.Left : w - Frame;
+    TRect textRect{textLeft, top, RowSelect ? right : textLeft + textWidth + 2 * TextGap, top + rowHeight};
     const bool selected = node == FSelected;
     if (selected) {
       canvas->Brush.SetColor(ColorToRGB(Focused() ? clHighlight : clBtnFace));
@@ -462,4 +513,33 @@ void TTreeView::Paint() {
     canvas->TextOut(textLeft + TextGap, mid - canvas->TextHeight("0") / 2, node->Text());
     if (selected && Focused()) canvas->DrawFocusRect(textRect);
   }
+  PaintScrollBar(canvas);
+}
+
+void TTreeView::PaintScrollBar(TCanvas* canvas) {
+  const TRect bar = ScrollBarRect();
+  if (bar.Right <= bar.Left) return;
+  canvas->Brush.SetStyle(bsSolid);
+  canvas->Brush.SetColor(ColorToRGB(clScrollBar));
+  canvas->FillRect(bar);
+  auto button = [canvas](const TRect& r) {
+    canvas->Brush.SetColor(ColorToRGB(clBtnFace));
+    canvas->FillRect(r);
+    canvas->Pen.SetColor(ColorToRGB(clBtnHighlight));
+    canvas->MoveTo(r.Left, r.Bottom - 2), canvas->LineTo(r.Left, r.Top), canvas->LineTo(r.Right - 1, r.Top);
+    canvas->Pen.SetColor(ColorToRGB(clBtnShadow));
+    canvas->MoveTo(r.Right - 1, r.Top), canvas->LineTo(r.Right - 1, r.Bottom - 1), canvas->LineTo(r.Left - 1, r.Bottom - 1);
+  };
+  auto arrow = [canvas](int32_t cx, int32_t cy, bool up) {
+    canvas->Pen.SetColor(ColorToRGB(clBtnText));
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t y = up ? cy - 2 + i : cy + 1 - i;
+      canvas->MoveTo(cx - i, y), canvas->LineTo(cx + i + 1, y);
+    }
+  };
+  const TRect up{bar.Left, bar.Top, bar.Right, bar.Top + ScrollBarSize};
+  const TRect down{bar.Left, bar.Bottom - ScrollBarSize, bar.Right, bar.Bottom};
+  button(up), button(down), button(ThumbRect());
+  arrow((up.Left + up.Right) / 2 - 1, (up.Top + up.Bottom) / 2, true);
+  arrow((down.Left + down.Right) / 2 - 1, (down.Top + down.Bottom) / 2, false);
 }

@@ -130,12 +130,17 @@ class TTreeView : public TCustomControl {
   // The first row shown; rows scroll to keep the selection in view.
   int32_t TopRow() const { return FTopRow; }
   void SetTopRow(int32_t row);
+  // The vertical scroll bar along the right edge, shown while the rows do
+  // not fit; empty when hidden (client coordinates).
+  TRect ScrollBarRect();
 
  protected:
   std::string ClassName() const override { return "TTreeView"; }
   void Paint() override;
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
+  void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   bool DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) override;
   void WndProc(TMessage& message) override;
 
@@ -152,6 +157,11 @@ class TTreeView : public TCustomControl {
   int32_t TextLeft(const TTreeNode* node);
   void Changed();
   void PaintLines(TCanvas* canvas, TTreeNode* node, int32_t top, int32_t rowHeight);
+  void PaintScrollBar(TCanvas* canvas);
+  // The thumb inside the scroll bar's track.
+  TRect ThumbRect();
+  // A press on the scroll bar: true when it was there.
+  bool ScrollBarPress(int32_t x, int32_t y);
   void NodeGoing(TTreeNode* node);
   bool ToggleNode(TTreeNode* node);
 
@@ -160,4 +170,6 @@ class TTreeView : public TCustomControl {
   int32_t FTopRow = 0;
   int32_t FUpdateCount = 0;
   bool FClearing = false;
+  // While the thumb is dragged: the grab's distance from the thumb's top.
+  int32_t FThumbGrab = -1;
 };

@@ -155,4 +155,32 @@ TEST_F(TreeViewTest, DeletingAndSortingKeepTheSelectionSound) {
   EXPECT_EQ(Events.Changes.back(), "(none)");
 }
 
+TEST_F(TreeViewTest, TheScrollBarShowsWhileRowsDoNotFit) {
+  EXPECT_EQ(Tree->ScrollBarRect(), TRect{});
+  for (int i = 0; i < 40; ++i) Tree->AddChild(nullptr, "Row " + std::to_string(i));
+  const TRect bar = Tree->ScrollBarRect();
+  ASSERT_GT(bar.Width(), 0);
+  const int32_t page = (Tree->Height() - 4) / Tree->RowHeight();
+  const int32_t last = 42 - page;  // File stays closed: 42 rows
+  // The arrows step one row; the track pages; the top clamps.
+  Press({bar.Left + 4, bar.Bottom - 4});
+  EXPECT_EQ(Tree->TopRow(), 1);
+  Press({bar.Left + 4, bar.Top + 4});
+  Press({bar.Left + 4, bar.Top + 4});
+  EXPECT_EQ(Tree->TopRow(), 0);
+  Press({bar.Left + 4, bar.Bottom - 20});
+  EXPECT_EQ(Tree->TopRow(), page);
+  // Dragging the thumb to the end shows the last rows; nothing got selected.
+  Tree->SetTopRow(0);
+  SendSyntheticMouse(Tree, smDown, {bar.Left + 4, bar.Top + 20}, mbLeft);
+  SendSyntheticMouse(Tree, smMove, {bar.Left + 4, bar.Bottom + 100}, mbLeft);
+  SendSyntheticMouse(Tree, smUp, {bar.Left + 4, bar.Bottom + 100}, mbLeft);
+  EXPECT_EQ(Tree->TopRow(), last);
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(Tree->GetHitTestInfoAt(bar.Left + 4, 40), htNowhere);
+  // Selecting a row out of sight scrolls it into view.
+  Tree->SetSelected(File);
+  EXPECT_EQ(Tree->TopRow(), 0);
+}
+
 }  // namespace
