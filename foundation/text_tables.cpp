@@ -2,6 +2,7 @@
 
 #include "foundation/txt_commands.h"
 #include "foundation/txt_consts.h"
+#include "foundation/txt_designer.h"
 #include "foundation/txt_factories.h"
 #include "foundation/txt_menus.h"
 #include "foundation/txt_paper.h"
@@ -23,6 +24,7 @@ void InitializeTextTables() {
   InitializeTxtCommands();
   InitializeTxtFactories();
   InitializeTxtMenus();
+  InitializeTxtDesigner();
   InitializeTxtPaper();
   InitializeTxtStampAnim();
   InitializeTxtViewCommands();
@@ -32,6 +34,7 @@ void FinalizeTextTables() {
   FinalizeTxtViewCommands();
   FinalizeTxtStampAnim();
   FinalizeTxtPaper();
+  FinalizeTxtDesigner();
   FinalizeTxtMenus();
   FinalizeTxtFactories();
   FinalizeTxtCommands();

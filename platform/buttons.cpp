@@ -241,7 +241,7 @@ void TButton::WndProc(TMessage& message) {
   if (message.Msg == CM_DIALOGKEY) {
     uint16_t key = static_cast<uint16_t>(message.WParam);
     bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-    if (plain && ((key == VK_RETURN && IsDefaultLook()) || (key == VK_ESCAPE && Cancel)) && Visible() &&
+    if (plain && ((key == VK_RETURN && IsDefaultLook()) || (key == VK_ESCAPE && Cancel)) && Showing() &&
         Enabled()) {
       Click();
       message.Result = 1;

@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "platform/qt_application.h"
 #include "foundation/command_line.h"
+#include "shell/designer_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
 #include "shell/unit_startup.h"
@@ -20,6 +21,7 @@ int main() {
       SplashForm->Repaint();
     }
     Application->CreateForm(WaitForm);
+    CreateDesignerFormForMainForm();
     mainForm->CompleteStartup();
     if (!mainForm->Visible()) mainForm->Show();
     // The splash stays above the main window until its time is up.

@@ -1,0 +1,105 @@
+// The Other page and the form's keys: the hexadecimal format reaching every
+// open colour display at once, the icons size read with or without a
+// percent sign and clamped, the stamps folder chosen through the folder
+// chooser, and Esc closing the dialog and ending design mode.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/color_spin.h"
+#include "designer_fixture.h"
+#include "foundation/changes.h"
+#include "foundation/color_formats.h"
+#include "foundation/paths.h"
+#include "foundation/standard_folders.h"
+#include "platform/folder_chooser.h"
+#include "widgets/lookup_combo_box.h"
+#include "widgets/skin_size.h"
+
+namespace {
+
+using namespace designer_test;
+
+struct TFormatWatch {
+  int Changes = 0, EndUpdates = 0;
+  void Changed(TObject*, int32_t) { ++Changes; }
+  void Ended(TObject*) { ++EndUpdates; }
+};
+
+using DesignerOtherTest = DesignerTest;
+
+TEST_F(DesignerOtherTest, HexadecimalReachesEveryColourDisplayAtOnce) {
+  ShowDialog();
+  Form->PageControl->SetActivePage(Form->OtherTabSheet);
+  auto red = std::make_unique<TColorSpin>(nullptr);
+  red->SetChannel(ccRed);
+  auto green = std::make_unique<TColorSpin>(nullptr);
+  green->SetChannel(ccGreen);
+  TFormatWatch watch;
+  ColorFormatChanges->AddChangeHandler(TChangeEvent(&watch, &TFormatWatch::Changed));
+  ColorFormatChanges->AddEndUpdateHandler(TNotifyEvent(&watch, &TFormatWatch::Ended));
+  EXPECT_EQ(red->ValueText().find('$'), std::string::npos);
+  Focus(Form->ColorFormatLookupComboBox);
+  SendSyntheticKey(Form->ColorFormatLookupComboBox, VK_DOWN, "");
+  EXPECT_EQ(ColorFormat, cfHexadecimal);
+  EXPECT_EQ(watch.Changes, 1);
+  EXPECT_EQ(watch.EndUpdates, 1);
+  EXPECT_EQ(red->ValueText().front(), '$');
+  EXPECT_EQ(green->ValueText().front(), '$');
+  // Set elsewhere and announced: the list follows.
+  ColorFormat = cfPercent;
+  ColorFormatChanges->Changed(1);
+  EXPECT_EQ(Form->ColorFormatLookupComboBox->ItemIndex(), 2);
+  ColorFormatChanges->RemoveChangeHandler(TChangeEvent(&watch, &TFormatWatch::Changed));
+  ColorFormatChanges->RemoveEndUpdateHandler(TNotifyEvent(&watch, &TFormatWatch::Ended));
+}
+
+TEST_F(DesignerOtherTest, IconsSizeTakesAPercentSignAndIsClamped) {
+  ShowDialog();
+  Form->PageControl->SetActivePage(Form->OtherTabSheet);
+  struct TCase {
+    const char* Typed;
+    int32_t Size;
+  };
+  for (TCase c : {TCase{"25", 25}, TCase{"40%", 40}, TCase{"5", 10}, TCase{"500", 100}, TCase{"abc", 100}}) {
+    Form->IconsSizeEdit->SetText("");
+    Focus(Form->IconsSizeEdit);
+    Type(Form->IconsSizeEdit, c.Typed);
+    SendSyntheticKey(Form->IconsSizeEdit, VK_RETURN, "\r");
+    EXPECT_EQ(SkinSize(), c.Size) << c.Typed;
+    EXPECT_EQ(Form->IconsSizeEdit->Text(), std::to_string(c.Size) + "%") << c.Typed;
+  }
+}
+
+TEST_F(DesignerOtherTest, StampFolderComesFromTheChooserStartingAtTheProgramFolder) {
+  ShowDialog();
+  std::string root;
+  SetFolderChooserResponder([&root](const std::string&, const std::string& from, std::string& folder) {
+    root = from;
+    folder = ExeFolder + "Stamps";
+    return true;
+  });
+  Form->StampFolderLoadFlatButton->Click();
+  SetFolderChooserResponder({});
+  EXPECT_EQ(root, ExeFolder);
+  EXPECT_EQ(StampsFolder, MakeAbsoluteFolder(ExeFolder + "Stamps"));
+  EXPECT_EQ(Form->StampFolderEdit->Text(), MakeRelativeFolder(StampsFolder));
+}
+
+TEST_F(DesignerOtherTest, EscapeClosesTheDialogAndEndsDesignMode) {
+  ShowDialog();
+  EXPECT_TRUE(ToolBoxes->DesignMode);
+  EXPECT_TRUE(Form->PreviewDock->DesignMode);
+  SendSyntheticKey(Form->PageControl, VK_ESCAPE, "\x1b");
+  Application->ProcessMessages();
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_FALSE(ToolBoxes->DesignMode);
+  EXPECT_FALSE(Form->PreviewDock->DesignMode);
+  // Design mode switched on elsewhere shows the dialog again.
+  ToolBoxes->SetDesignMode(true);
+  EXPECT_TRUE(Form->Visible());
+  ToolBoxes->SetDesignMode(false);
+  EXPECT_FALSE(Form->Visible());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The Customize dialog over the main window in design mode, one screenshot
+// per page. Runs only when PICTAVO_DESIGNER_SHOT_FOLDER is set (and DISPLAY
+// names an X server): each page is captured there with ImageMagick's import.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "dialog_fixture.h"
+#include "foundation/paths.h"
+#include "foundation/standard_folders.h"
+#include "foundation/txt_factories.h"
+#include "shell/commands.h"
+#include "shell/designer_form.h"
+#include "shell/main_form.h"
+#include "widgets/border_dock.h"
+#include "widgets/button_factories.h"
+#include "widgets/command.h"
+#include "widgets/dock_item.h"
+#include "widgets/factory.h"
+#include "widgets/separator_factories.h"
+#include "widgets/separators.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
+
+namespace {
+
+using namespace dialog_test;
+
+class DesignerShot : public DialogTest {
+ protected:
+  void TearDown() override {
+    if (MainForm) delete MainForm;
+    DialogTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  void Capture(const std::string& name) {
+    Settle();
+    std::string command = "import -display \"$DISPLAY\" -window root \"" + Folder + "/" + name + ".png\"";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  static TControl* Put(TToolBox* box, TFactory* factory) {
+    TControl* control = factory->CreateControl();
+    TRect last = box->Count() ? box->GetItem(box->Count() - 1)->AroundRect : TRect{};
+    const TPoint at = box->ClientToScreen({last.Right + 2, 2});
+    box->InsertControl(control, factory, at, TRect{at.X, at.Y, at.X + control->Width(), at.Y + control->Height()});
+    return control;
+  }
+  std::string Folder;
+};
+
+TCommand* FindCommand(const std::string& id) {
+  for (int32_t i = 0; i < CommandList->Count(); ++i)
+    if (CommandList->Items(i)->Id == id) return CommandList->Items(i);
+  return nullptr;
+}
+
+TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
+  const char* folder = std::getenv("PICTAVO_DESIGNER_SHOT_FOLDER");
+  if (!folder) GTEST_SKIP() << "set PICTAVO_DESIGNER_SHOT_FOLDER to capture the Customize dialog";
+  Folder = folder;
+  // The rendered pictures lie in the build folder, not beside the tests.
+  ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
+  // Two shipped configurations and two of the user's.
+  const std::string root = std::string("/tmp/pictavo-designer-shot-") + std::to_string(getpid()) + "/";
+  const std::string savedExe = ExeFolder, savedConfig = ConfigFolder;
+  std::filesystem::create_directories(root + "Config");
+  std::filesystem::create_directories(root + "user");
+  for (const char* name : {"Config/Default.cfg", "Config/Junior.cfg", "user/Mine.cfg", "user/Layout 2.cfg"})
+    std::ofstream(root + name) << "[Main]\n";
+  TMainForm* form = nullptr;
+  Application->CreateForm(form);
+  form->HandleNeeded();
+  form->SetBounds(40, 40, 900, 640);
+  form->CompleteStartup();
+  form->Show();
+  // A few components to arrange, as the factory set will register them.
+  auto* files = new TFactoryCategory(RootFactoryCategory, "File");
+  auto* open = new TToolButtonFactory(files, "File|Open", "Open", FindCommand("File|Open"), "Menu\\File\\Open.dib",
+                                      100, {}, {});
+  auto* save = new TToolButtonFactory(files, "File|Save", "Save", FindCommand("File|Save"), "Menu\\File\\Save.dib",
+                                      100, {}, {});
+  auto* label = new TLabelGadgetFactory(RootFactoryCategory, "Label", facLabel);
+  auto* line = new TSeparatorFactory(RootFactoryCategory, "SeparatorVert", facSeparatorVert, skVertical);
+  CreateDesignerFormForMainForm();
+  DesignerForm->FillComponentsTree();
+  ToolBoxes->SetDesignMode(true);
+  Settle();
+  // One bar docked at the top, one floating, and a tool window.
+  DesignerForm->ToolBarNewButton->Click();
+  TToolBox* top = ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
+  for (TFactory* f : {static_cast<TFactory*>(open), static_cast<TFactory*>(save), static_cast<TFactory*>(line)})
+    Put(top, f);
+  const TPoint dockAt = form->TopDock->ClientToScreen({0, 0});
+  static_cast<TDock*>(form->TopDock)->InsertControl(top, top->Factory, dockAt,
+                               TRect{dockAt.X, dockAt.Y, dockAt.X + top->Width(), dockAt.Y + top->Height()});
+  DesignerForm->ToolBarNewButton->Click();
+  Put(ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1), open);
+  DesignerForm->ToolWindowNewButton->Click();
+  Put(ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1), label);
+  DesignerForm->RefreshAll();
+  TTabSheet* sheets[] = {DesignerForm->ConfigurationsTabSheet, DesignerForm->CommandsTabSheet,
+                         DesignerForm->ControlTabSheet, DesignerForm->WindowsTabSheet, DesignerForm->OtherTabSheet};
+  const char* names[] = {"customize_configurations", "customize_commands", "customize_components",
+                         "customize_windows", "customize_other"};
+  for (int i = 0; i < 5; ++i) {
+    DesignerForm->PageControl->SetActivePage(sheets[i]);
+    if (i == 0) {
+      ExeFolder = root, ConfigFolder = root + "user/";
+      DesignerForm->FillConfigurations();
+      DesignerForm->ConfigurationListBox->SetItemIndex(2);
+      DesignerForm->UpdateConfigurationButtons();
+    }
+    if (i == 1) {
+      TTreeNode* node = DesignerForm->CommandsTreeView->FindData(FindCommand("File|New"));
+      DesignerForm->CommandsTreeView->SetSelected(node);
+    }
+    if (i == 2) DesignerForm->ControlsTreeView->SetSelected(DesignerForm->ControlsTreeView->FindData(label));
+    if (i == 3 && DesignerForm->WindowsTreeView->RootCount())
+      DesignerForm->WindowsTreeView->Root(0)->Expand();
+    Capture(names[i]);
+    ExeFolder = savedExe, ConfigFolder = savedConfig;
+  }
+  std::filesystem::remove_all(root);
+  ToolBoxes->SetDesignMode(false);
+  Settle();
+}
+
+}  // namespace
