@@ -70,7 +70,7 @@ TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   TToolWindow* w = MakeWindow();
   ASSERT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
   const TRect outset = w->NCOutset();
-  const int32_t width = w->Width();
+  const int32_t width = w->Width(), height = w->Height();
   w->SetMinimized(true);
   EXPECT_EQ(w->Height(), outset.Bottom - outset.Top);  // frame and title strip only
   EXPECT_EQ(w->Width(), width);
@@ -83,7 +83,7 @@ TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   EXPECT_TRUE(w->Visible());
   w->ShowBoxNow();
   EXPECT_FALSE(w->IsMinimized);
-  EXPECT_EQ(w->Height(), 30 + outset.Bottom - outset.Top);
+  EXPECT_EQ(w->Height(), height);  // the client size it had before
 }
 
 TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {
