@@ -7,6 +7,7 @@
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/settings_data.h"
+#include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/factory.h"
@@ -150,6 +151,23 @@ void TToolWindow::SetMinimized(bool value) {
   UpdateIsShown();
 }
 
+bool TToolWindow::NeedsRelayout() {
+  const bool answer = TToolBox::NeedsRelayout();
+  if (Association && Association->IsLayoutIndependent) return answer;
+  std::swap(IsMinimized, AltIsMinimized);
+  if (IsMinimized) ReleaseFocus();
+  std::swap(CloseState, AltCloseState);
+  if (LayoutVisible) {
+    if (MinMax) MinMax->Invalidate();
+    UpdateIsShown();
+  }
+  const bool dragged = DockDragControl && DockDragControl == this;
+  if (!Destroying && !IsDestroying() && !PreviewMode && !Parent() && Application && Application->MainForm() &&
+      !dragged)
+    AdjustFloatingSize();
+  return true;
+}
+
 void TToolWindow::TitleDblClick() { SetMinimized(!IsMinimized); }
 
 void TToolWindow::ShowBoxNow() {
@@ -172,6 +190,10 @@ bool TToolWindow::CanAccept(TControl* control, TFactory* factory, const TPoint& 
 
 void TToolWindow::LoadProperties(TData* data) {
   TToolBox::LoadProperties(data);
+  data->EnterKey("Floating");
+  LoadClientSize(data, "Normal", NormalClientSize);
+  LoadClientSize(data, "Maximized", MaximizedClientSize);
+  data->LeaveKey();
   int32_t closeState = 0;
   data->ReadInteger("CloseState", closeState, 0);
   CloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
@@ -179,22 +201,27 @@ void TToolWindow::LoadProperties(TData* data) {
   data->ReadBool("IsWidthLocked", IsWidthLocked, IsWidthLocked);
   data->ReadBool("IsHeightLocked", IsHeightLocked, IsHeightLocked);
   data->ReadBool("IsExpandLocked", IsExpandLocked, IsExpandLocked);
-  data->EnterKey("Floating");
-  LoadClientSize(data, "Normal", NormalClientSize);
-  LoadClientSize(data, "Maximized", MaximizedClientSize);
+  data->EnterKey("AltLayout");
+  data->ReadBool("IsMinimized", AltIsMinimized, IsMinimized);
+  data->ReadInteger("CloseState", closeState, CloseState);
+  AltCloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
   data->LeaveKey();
 }
 
 void TToolWindow::SaveProperties(TData* data) {
   TToolBox::SaveProperties(data);
+  data->EnterKey("Floating");
+  SaveClientSize(data, "Normal", NormalClientSize);
+  SaveClientSize(data, "Maximized", MaximizedClientSize);
+  data->LeaveKey();
   data->WriteInteger("CloseState", CloseState);
   data->WriteBool("IsMinimized", IsMinimized);
   data->WriteBool("IsWidthLocked", IsWidthLocked);
   data->WriteBool("IsHeightLocked", IsHeightLocked);
   data->WriteBool("IsExpandLocked", IsExpandLocked);
-  data->EnterKey("Floating");
-  SaveClientSize(data, "Normal", NormalClientSize);
-  SaveClientSize(data, "Maximized", MaximizedClientSize);
+  data->EnterKey("AltLayout");
+  data->WriteBool("IsMinimized", AltIsMinimized);
+  data->WriteInteger("CloseState", AltCloseState);
   data->LeaveKey();
 }
 

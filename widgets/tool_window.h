@@ -79,6 +79,9 @@ class TToolWindow : public TToolBox {
   bool IsExpandLocked = false;
   TToolWindowClientSize NormalClientSize;
   TToolWindowClientSize MaximizedClientSize;
+  // IsMinimized and CloseState of the other layout.
+  bool AltIsMinimized = false;
+  uint8_t AltCloseState = 0;
   std::unique_ptr<TTable> Table;
   TMinMaxNC* MinMax = nullptr;
   // The drop target of the insert preview.
@@ -116,6 +119,8 @@ class TToolWindow : public TToolBox {
   void ComputePreviewClientRect() override;
   bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
   void ApplyBounds() override;
+  // Swaps the minimised state and the close state with the other layout's.
+  bool NeedsRelayout() override;
   void TitleDblClick() override;
   void GetAnchoring(uint8_t& horz, uint8_t& vert) override;
   void AdjustTitleRect(TRect& rect) override;

@@ -2,7 +2,8 @@
 // read back within range, a window spanning the form stretching with it
 // (unless locked), the anchoring of the axis across the title, the resize
 // edges by lock, the minimise glyph pointing to where the window collapses,
-// and the grid as the least size.
+// the grid as the least size, and the minimised and close states kept apart
+// for the alternative layout.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -213,6 +214,40 @@ TEST_F(ToolWindowFloatingTest, TheGridIsTheLeastSizeAndTheButtonsNeedNotStayOnTh
   TRect kept = title;
   w->AdjustTitleRect(kept);
   EXPECT_EQ(kept.Right, title.Right - 2 * TToolBox::TitleSize);
+}
+
+TEST_F(ToolWindowFloatingTest, TheAlternativeLayoutKeepsItsOwnMinimisedAndCloseStates) {
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  w->SetMinimized(true);
+  ASSERT_EQ(w->CloseState, 1);
+  EXPECT_TRUE(w->NeedsRelayout());  // to the other layout: open, closing hides
+  EXPECT_FALSE(w->IsMinimized);
+  EXPECT_EQ(w->CloseState, 0);
+  EXPECT_TRUE(w->AltIsMinimized);
+  TData saved;
+  w->SaveProperties(&saved);
+  TToolWindow* again = MakeWindow(MakeBounds(100, 100, 120, 80));
+  again->LoadProperties(&saved);
+  EXPECT_FALSE(again->IsMinimized);
+  EXPECT_TRUE(again->AltIsMinimized);
+  EXPECT_EQ(again->AltCloseState, 1);
+  EXPECT_TRUE(w->NeedsRelayout());  // and back
+  EXPECT_TRUE(w->IsMinimized);
+  EXPECT_EQ(w->CloseState, 1);
+
+  // Without its own keys the other layout starts as this one; close states are clamped.
+  TData plain;
+  DataFromText(plain, "CloseState = 7\nIsMinimized = True\n");
+  again->LoadProperties(&plain);
+  EXPECT_EQ(again->CloseState, 1);
+  EXPECT_TRUE(again->AltIsMinimized);
+  EXPECT_EQ(again->AltCloseState, 1);
+
+  TToolBoxAssociation group(9, "Group", true);
+  w->SetAssociation(&group);
+  EXPECT_FALSE(w->NeedsRelayout());  // a layout-independent window stays as it is
+  EXPECT_TRUE(w->IsMinimized);
+  w->SetAssociation(nullptr);
 }
 
 }  // namespace
