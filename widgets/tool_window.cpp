@@ -407,7 +407,12 @@ void TToolWindow::ComputeClientRect() {
   Table->Layout(MakeBounds(0, 0, WorkClientRect.Width(), WorkClientRect.Height()));
 }
 
-void TToolWindow::ComputePreviewClientRect() { ComputeClientRect(); }
+void TToolWindow::ComputePreviewClientRect() {
+  ComputeClientRect();
+  // The snapshot stands in for the controls while the preview runs.
+  if (PreviewKind != dpNone)
+    for (TDockItem* item : Items) item->WorkVisible = false;
+}
 
 void TToolWindow::ApplyBounds() {
   // The grid is the least the user may size the window to.

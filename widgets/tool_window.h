@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "raster/pixels.h"
 #include "widgets/nc_gadgets.h"
 #include "widgets/table.h"
 #include "widgets/tool_box.h"
@@ -90,6 +91,10 @@ class TToolWindow : public TToolBox {
   int32_t DropRow = 0;
   bool DropNewCol = false;
   bool DropNewRow = false;
+  // A picture of the client area that stands in for the controls while a
+  // drop preview runs.
+  std::unique_ptr<TPixels> PreviewSnapshot;
+  bool Snapshotting = false;
 
   void SetMinimized(bool value);
   // Makes the recorded client size of the main form's current state follow
@@ -119,6 +124,13 @@ class TToolWindow : public TToolBox {
   void ComputePreviewClientRect() override;
   bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
   void ApplyBounds() override;
+  void ApplyPreviewBounds() override;
+  void EndPreview() override;
+  // In design mode: the snapshot, the grid's frames and the insertion mark.
+  void PaintDropPreview(TPixels* pixels) override;
+  void PaintBackground(TPixels* pixels) override;
+  // The mark of the stored drop target in client coordinates; empty when none.
+  TRect DropMark();
   // Swaps the minimised state and the close state with the other layout's.
   bool NeedsRelayout() override;
   void TitleDblClick() override;
