@@ -1,6 +1,8 @@
 // Floating tool windows held on the screen for a look at their frames: one
 // open with its title on top, one minimised to its title, and one titled on
-// the left, each with the minimise button beside its close button.
+// the left, each with the minimise button beside its close button; a fourth
+// in design mode shows the drop preview of a control hovering beside one of
+// its cells.
 // Runs only when PICTAVO_TOOLWINDOW_SHOW_SECONDS is set, under a real display.
 #include <gtest/gtest.h>
 
@@ -62,11 +64,21 @@ TEST_F(ToolWindowShot, HoldsOpenAndMinimisedWindowsOnTheScreen) {
     TToolWindow* collapsed = make("Brushes", 1, MakeBounds(300, 120, 140, 100), 4);
     collapsed->SetMinimized(true);
     TToolWindow* side = make("Side", 0, MakeBounds(480, 120, 110, 120), 3);
+    TToolWindow* design = make("Design", 1, MakeBounds(100, 300, 140, 100), 4);
+    design->BeginDesign();
+    design->BeginRootPreview();
+    TSwatch hovering(nullptr);
+    hovering.SetBounds(0, 0, 24, 24);
+    TTable* cell = static_cast<TToolWindowItem*>(design->GetItem(0))->Hook->Table;
+    const TPoint hover = design->ClientToScreen({cell->InnerRect.Right - 3, (cell->InnerRect.Top + cell->InnerRect.Bottom) / 2});
+    design->ShowInsertPreview(&hovering, Gadgets, hover, MakeBoundsAt({hover.X - 12, hover.Y - 12}, 24, 24));
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
     while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
     delete open;
     delete collapsed;
     delete side;
+    design->EndRootPreview();
+    delete design;
     Application->SetMainForm(nullptr);
   }
   FinalizeToolBoxes();
