@@ -7,46 +7,32 @@
 #include <string>
 #include <vector>
 
-#include "widgets/browser.h"
-#include "widgets/drop_down_button.h"
+#include "controls/picture_chooser.h"
+#include "controls/picture_list.h"
 #include "widgets/gadgets.h"
-#include "widgets/lookup_combo_box.h"
 #include "widgets/widget_factories.h"
 #include "widgets/button_factories.h"
 
-class TFlatButton;
-
-class TBumpItem : public TObject {
+class TBumpItem : public TPictureListItem {
  public:
-  explicit TBumpItem(std::string fileName) : FileName(std::move(fileName)) {}
-  std::string FileName;
-  bool IsLoaded = false;
-  std::unique_ptr<TPixels> Thumbnail;
-  // 32 x 32, the picture centred and cropped on the window colour; nil for a
-  // missing or unreadable file. Made once.
-  TPixels* GetThumbnail();
+  using TPictureListItem::TPictureListItem;
+
+ protected:
+  // The picture centred and cropped, never scaled, on the window colour.
+  std::unique_ptr<TPixels> MakeThumbnail(const TPixels& picture) override;
 };
 
-class TBumpList : public TLookupComboBox {
+class TBumpList : public TPictureList {
  public:
   explicit TBumpList(TComponent* owner);
   static const TControlClass Class;
-  ~TBumpList() override;
-  std::vector<std::unique_ptr<TBumpItem>> Files;
-  // The item of each entry; nil for the no-texture entry 0.
-  std::vector<TBumpItem*> Entries;
-  bool IsUpdating = false;
-  void Fill();
-  void SelectCurrent();
-  void Changed() override;
-  void DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas) override;
 
  protected:
   std::string ClassName() const override { return "TBumpList"; }
-  void CreateWnd() override;
-
- private:
-  void EditorChanged(TObject* sender, int32_t flags);
+  TPictureListItem* NewItem(const std::string& fileName) override;
+  std::string NoneText() const override;
+  std::string CurrentFile() const override;
+  void SetCurrentFile(const std::string& fileName) override;
 };
 
 class TBumpListFactory : public TLookupComboBoxFactory {
@@ -75,59 +61,35 @@ class TBumpPreviewFactory : public TGadgetFactory {
   TBumpPreviewFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
 };
 
-class TBumpChooserItem : public TBrowserItem {
+class TBumpChooserItem : public TPictureChooserItem {
  public:
-  TBumpChooserItem(TBrowser* browser, std::string fileName);
-  std::string FileName;
-  std::string GetHint() override;
-  void RenderThumbnail() override;
-  void PaintAt(int32_t x, int32_t y, TPixels* pixels) override;
+  using TPictureChooserItem::TPictureChooserItem;
 };
 
-class TBumpChooserIcon : public TDropDownButtonIcon {
+class TBumpChooserIcon : public TPictureChooserIcon {
  public:
-  explicit TBumpChooserIcon(TComponent* owner) : TDropDownButtonIcon(owner) {}
-  std::string FileName;
-  std::unique_ptr<TPixels> Pictures[4];  // normal, hot, down, disabled
-  bool IsBuilt = false;
-  int32_t BuildCount = 0;  // how often the pictures were made
-  // The four state pictures from the file, once per file and size.
-  void BuildPictures();
-  void ResetPictures();
-  void SetFileName(const std::string& fileName);
-  void Paint(TPixels* pixels) override;
+  explicit TBumpChooserIcon(TComponent* owner) : TPictureChooserIcon(owner) {}
+  // The texture tiled over the icon less a one-pixel band, one tile centred.
+  void BuildPictures() override;
   void Click() override;
 
  protected:
   std::string ClassName() const override { return "TBumpChooserIcon"; }
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
-  void Resize() override;
-
- private:
-  int32_t BuiltWidth = 0, BuiltHeight = 0;
 };
 
-class TBumpChooser : public TDropDownButton {
+class TBumpChooser : public TPictureChooser {
  public:
   explicit TBumpChooser(TComponent* owner);
   static const TControlClass Class;
-  ~TBumpChooser() override;
-  TBrowser* Browser = nullptr;
-  bool IsUpdating = false;
-  TBumpChooserIcon* ChooserIcon() const;
-  void Fill();
-  void SelectCurrent();
-  void DropDown() override;
+  void SelectCurrent() override;
   TDropDownButtonIcon* CreateIcon() override;
-  void Load(TData* data) override;
-  void Save(TData* data) override;
 
  protected:
   std::string ClassName() const override { return "TBumpChooser"; }
-
- private:
-  void ItemClick(TObject* sender);
-  void EditorChanged(TObject* sender, int32_t flags);
+  TPictureChooserItem* NewItem(const std::string& fileName) override;
+  void ItemClick(TObject* sender) override;
+  void OptionsClick(TObject* sender) override;
 };
 
 class TBumpChooserFactory : public TDropDownButtonFactory {
@@ -137,5 +99,5 @@ class TBumpChooserFactory : public TDropDownButtonFactory {
 
 // Turns the texture on (the last one) or off, showing or hiding its option boxes.
 void ToggleBump();
-// The picture folders and the refresh of the texture controls after a change.
+// The picture folders and the monitors' refresh of the live texture controls.
 void InitializeBumpControls();

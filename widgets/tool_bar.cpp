@@ -229,9 +229,22 @@ void TToolBar::OuterRect(bool preview) {
     bool start = false, end = false;
     NeedArrows(WorkBounds, client, Origin, start, end);
     if (start || end) {
+      // The items' span grown by the arrows' room is fitted again, so that a
+      // bar held to its largest size keeps the arrows inside that size.
       const int32_t grow = ArrowSize * ((start ? 1 : 0) + (end ? 1 : 0));
       TRect c = Tr(r, v);
-      c.Right = c.Left + (Tr(WorkBounds, v).Right - Tr(WorkBounds, v).Left) + (v ? outH : outW) + grow;
+      const TRect around = Tr(AroundRect, v);
+      const TRect items = Tr(WorkBounds, v);
+      int32_t lo = c.Left, hi = c.Left + (items.Right - items.Left) + (v ? outH : outW) + grow;
+      const TAlign align = Align();
+      const bool loFixed = v ? (align == alTop || align == alLeft || align == alRight || align == alClient)
+                             : (align == alTop || align == alBottom || align == alLeft || align == alClient);
+      const bool hiFixed = v ? (align == alBottom || align == alLeft || align == alRight || align == alClient)
+                             : (align == alTop || align == alBottom || align == alRight || align == alClient);
+      ConstrainSpan(lo, hi, v ? Constraints.MinHeight : Constraints.MinWidth, hiFixed, loFixed, around.Right,
+                    around.Left, v ? Constraints.MaxHeight : Constraints.MaxWidth);
+      c.Left = lo;
+      c.Right = hi;
       r = Tr(c, v);
     }
     if (!Parent()) GetFloatingRect(r.Width(), r.Height(), r);

@@ -1,16 +1,20 @@
 #include "widgets/tool_window.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/settings_data.h"
+#include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/factory.h"
 #include "widgets/label_gadget.h"
 #include "widgets/separators.h"
 #include "widgets/skin_size.h"
+#include "widgets/tool_box_registry.h"
 
 constinit const TControlClass TToolWindow::Class{"TToolWindow", &TToolBox::Class, NewControl<TToolWindow>};
 
@@ -100,22 +104,6 @@ TMinMaxNC::TMinMaxNC(TToolWindow* window) : TNCGadget(window), FWindow(window) {
 
 void TMinMaxNC::Click() { FWindow->SetMinimized(!FWindow->IsMinimized); }
 
-void TMinMaxNC::Paint(TPixels* pixels) {
-  if (!Visible) return;
-  const int32_t s = std::min(Width, Height);
-  const int32_t d = (s - 2) / 2 - 1;
-  if (d <= 0) return;
-  int32_t cx = (Width - 1) / 2, cy = (Height - 1) / 2;
-  if (Hot && Down) ++cx, ++cy;
-  const TRGBA color = ColorToRGBA(FWindow->IsTitleActive() ? clCaptionText : clInactiveCaptionText, Hot ? 255 : 128);
-  // Up while open (toward the title), down while minimised.
-  const bool up = !FWindow->IsMinimized;
-  for (int32_t i = 0; i <= d; ++i) {
-    const int32_t y = up ? cy - d / 2 + i : cy + d / 2 - i;
-    pixels->FillRectOver({cx - i, y, cx + i + 1, y + 1}, color);
-  }
-}
-
 // --- The window ---------------------------------------------------------------------
 
 TToolWindow::TToolWindow(TComponent* owner) : TToolBox(owner), Table(std::make_unique<TTable>(nullptr, 0, 0)) {
@@ -144,11 +132,40 @@ TDockItem* TToolWindow::CreateItem(TControl* control, TFactory* factory) {
 
 void TToolWindow::SetMinimized(bool value) {
   if (value == IsMinimized) return;
+  std::optional<TUpdateScope> bracket;
+  if (ToolBoxes) bracket.emplace(ToolBoxes->Changes);
   IsMinimized = value;
-  if (Visible() && value) CloseState = 1;
+  if (Visible()) {
+    if (value) {
+      CloseState = 1;
+      // The collapsed controls can no longer hold the focus.
+      ReleaseFocus();
+    } else if (IsFloating()) {
+      BringToFront();
+    } else if (IsDocked() && !DesignMode) {
+      RestoreFocus();
+    }
+  }
   if (MinMax) MinMax->Invalidate();
   Relayout();
   UpdateIsShown();
+}
+
+bool TToolWindow::NeedsRelayout() {
+  const bool answer = TToolBox::NeedsRelayout();
+  if (Association && Association->IsLayoutIndependent) return answer;
+  std::swap(IsMinimized, AltIsMinimized);
+  if (IsMinimized) ReleaseFocus();
+  std::swap(CloseState, AltCloseState);
+  if (LayoutVisible) {
+    if (MinMax) MinMax->Invalidate();
+    UpdateIsShown();
+  }
+  const bool dragged = DockDragControl && DockDragControl == this;
+  if (!Destroying && !IsDestroying() && !PreviewMode && !Parent() && Application && Application->MainForm() &&
+      !dragged)
+    AdjustFloatingSize();
+  return true;
 }
 
 void TToolWindow::TitleDblClick() { SetMinimized(!IsMinimized); }
@@ -173,6 +190,10 @@ bool TToolWindow::CanAccept(TControl* control, TFactory* factory, const TPoint& 
 
 void TToolWindow::LoadProperties(TData* data) {
   TToolBox::LoadProperties(data);
+  data->EnterKey("Floating");
+  LoadClientSize(data, "Normal", NormalClientSize);
+  LoadClientSize(data, "Maximized", MaximizedClientSize);
+  data->LeaveKey();
   int32_t closeState = 0;
   data->ReadInteger("CloseState", closeState, 0);
   CloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
@@ -180,15 +201,28 @@ void TToolWindow::LoadProperties(TData* data) {
   data->ReadBool("IsWidthLocked", IsWidthLocked, IsWidthLocked);
   data->ReadBool("IsHeightLocked", IsHeightLocked, IsHeightLocked);
   data->ReadBool("IsExpandLocked", IsExpandLocked, IsExpandLocked);
+  data->EnterKey("AltLayout");
+  data->ReadBool("IsMinimized", AltIsMinimized, IsMinimized);
+  data->ReadInteger("CloseState", closeState, CloseState);
+  AltCloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
+  data->LeaveKey();
 }
 
 void TToolWindow::SaveProperties(TData* data) {
   TToolBox::SaveProperties(data);
+  data->EnterKey("Floating");
+  SaveClientSize(data, "Normal", NormalClientSize);
+  SaveClientSize(data, "Maximized", MaximizedClientSize);
+  data->LeaveKey();
   data->WriteInteger("CloseState", CloseState);
   data->WriteBool("IsMinimized", IsMinimized);
   data->WriteBool("IsWidthLocked", IsWidthLocked);
   data->WriteBool("IsHeightLocked", IsHeightLocked);
   data->WriteBool("IsExpandLocked", IsExpandLocked);
+  data->EnterKey("AltLayout");
+  data->WriteBool("IsMinimized", AltIsMinimized);
+  data->WriteInteger("CloseState", AltCloseState);
+  data->LeaveKey();
 }
 
 void TToolWindow::SaveTable(TTable* cell, TData* data) {
@@ -317,7 +351,12 @@ void TToolWindow::ComputeLayout() {
   Table->Recalc();
   const int32_t gw = Table->Width, gh = Table->Height;
   WorkBounds = MakeBounds(0, 0, gw, gh);
-  int32_t w = std::max(ClientRect.Width(), gw), h = std::max(ClientRect.Height(), gh);
+  // Floating or docked, the size recorded for the main form's state; else the current one.
+  int32_t cw = ClientRect.Width(), ch = ClientRect.Height();
+  if (!Parent() || IsDocked())
+    if (const TToolWindowClientSize* recorded = CurrentClientSize(); recorded && recorded->IsSet)
+      cw = recorded->Width, ch = recorded->Height;
+  int32_t w = std::max(cw, gw), h = std::max(ch, gh);
   const TRect outset = NCOutset();
   const int32_t ow = outset.Right - outset.Left, oh = outset.Bottom - outset.Top;
   TTitleAlign side = TTitleAlign::taTop;
@@ -368,31 +407,22 @@ void TToolWindow::ComputeClientRect() {
   Table->Layout(MakeBounds(0, 0, WorkClientRect.Width(), WorkClientRect.Height()));
 }
 
-void TToolWindow::ComputePreviewClientRect() { ComputeClientRect(); }
-
-void TToolWindow::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
-  TToolBox::LayoutNC(windowWidth, windowHeight);
-  if (!MinMax) return;
-  const TRect t = GetTitleRect(windowWidth, windowHeight);
-  TTitleAlign side;
-  if (!HasTitle() || IsEmptyRect(t) || !TitleSide(side) || (Parent() && !IsDocked())) {
-    MinMax->SetBounds(0, 0, 0, 0);
-    MinMax->SetVisible(false);
-    return;
-  }
-  if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom) {
-    const int32_t s = t.Height();
-    MinMax->SetBounds(t.Left + t.Width() - 2 * s + 1, t.Top + 1, s - 2, s - 2);
-  } else {
-    const int32_t s = t.Width();
-    MinMax->SetBounds(t.Left + 1, t.Top + s + 1, s - 2, s - 2);
-  }
-  MinMax->SetVisible(true);
+void TToolWindow::ComputePreviewClientRect() {
+  ComputeClientRect();
+  // The snapshot stands in for the controls while the preview runs.
+  if (PreviewKind != dpNone)
+    for (TDockItem* item : Items) item->WorkVisible = false;
 }
 
-void TToolWindow::WndProc(TMessage& message) {
-  if (message.Msg == CM_VISIBLECHANGED && message.WParam == 0) CloseState = 0;
-  TToolBox::WndProc(message);
+void TToolWindow::ApplyBounds() {
+  // The grid is the least the user may size the window to.
+  Constraints.MinWidth = Constraints.MinHeight = 0;
+  TToolBox::ApplyBounds();
+  const TRect outset = NCOutset();
+  const int32_t ow = outset.Right - outset.Left, oh = outset.Bottom - outset.Top;
+  Constraints.MinWidth = IsMinimized ? ow : Table->Width + ow;
+  Constraints.MinHeight = IsMinimized ? oh : Table->Height + oh;
+  if (SizeMoveState == 0 && MinMax) MinMax->Invalidate();
 }
 
 TToolWindowFactory::TToolWindowFactory(TFactoryCategory* category, const std::string& id,

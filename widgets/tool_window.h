@@ -2,11 +2,15 @@
 // TToolWindow: the tool box whose controls sit in a nested grid (TTable)
 // instead of a single row, so that a control dropped beside, above or below
 // another one makes the window grow to fit. It adds a minimise button in the
-// title strip that collapses the window to its title, and width, height and
-// expand locks.
+// title strip that collapses the window to its title, width, height and
+// expand locks, and client sizes remembered for floating use (one for a
+// normal and one for a maximised main form) that stretch with the main form
+// when the window spans it.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "raster/pixels.h"
 #include "widgets/nc_gadgets.h"
 #include "widgets/table.h"
 #include "widgets/tool_box.h"
@@ -54,6 +58,13 @@ class TMinMaxNC : public TNCGadget {
   TToolWindow* FWindow;
 };
 
+// The client size a floating window wants for one state of the main form.
+struct TToolWindowClientSize {
+  int32_t Width = 64;
+  int32_t Height = 64;
+  bool IsSet = false;
+};
+
 class TToolWindow : public TToolBox {
  public:
   explicit TToolWindow(TComponent* owner);
@@ -67,6 +78,11 @@ class TToolWindow : public TToolBox {
   bool IsHeightLocked = false;
   // Keeps its own size docked; not stretched by its border dock.
   bool IsExpandLocked = false;
+  TToolWindowClientSize NormalClientSize;
+  TToolWindowClientSize MaximizedClientSize;
+  // IsMinimized and CloseState of the other layout.
+  bool AltIsMinimized = false;
+  uint8_t AltCloseState = 0;
   std::unique_ptr<TTable> Table;
   TMinMaxNC* MinMax = nullptr;
   // The drop target of the insert preview.
@@ -75,8 +91,21 @@ class TToolWindow : public TToolBox {
   int32_t DropRow = 0;
   bool DropNewCol = false;
   bool DropNewRow = false;
+  // A picture of the client area that stands in for the controls while a
+  // drop preview runs.
+  std::unique_ptr<TPixels> PreviewSnapshot;
+  bool Snapshotting = false;
 
   void SetMinimized(bool value);
+  // Makes the recorded client size of the main form's current state follow
+  // the form's size on the axes where the window spans the form.
+  void AdjustFloatingSize();
+  // The client size record of the main form's current state; nil without a
+  // main form or while it is minimised.
+  TToolWindowClientSize* CurrentClientSize();
+  // The side the title strip faces: turned toward the border when docked,
+  // toward the edge the placement holds when floating.
+  bool TitleSideNow(TTitleAlign& side);
   void LoadTable(TTable* cell, TData* data, int32_t depth = 0);
   void SaveTable(TTable* cell, TData* data);
 
@@ -88,12 +117,26 @@ class TToolWindow : public TToolBox {
   void PlaceItem(TDockItem* item, const TRect& rect, const TPoint& point) override;
   void PreviewInsert(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
   void PreviewRemove(TControl* control) override;
+  void StoreBounds(TDockStoreFlags flags) override;
   void ComputeLayout() override;
   void ComputePreviewLayout() override;
   void ComputeClientRect() override;
   void ComputePreviewClientRect() override;
   bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
+  void ApplyBounds() override;
+  void ApplyPreviewBounds() override;
+  void EndPreview() override;
+  // In design mode: the snapshot, the grid's frames and the insertion mark.
+  void PaintDropPreview(TPixels* pixels) override;
+  void PaintBackground(TPixels* pixels) override;
+  // The mark of the stored drop target in client coordinates; empty when none.
+  TRect DropMark();
+  // Swaps the minimised state and the close state with the other layout's.
+  bool NeedsRelayout() override;
   void TitleDblClick() override;
+  void GetAnchoring(uint8_t& horz, uint8_t& vert) override;
+  void AdjustTitleRect(TRect& rect) override;
+  void FloatingRelayout() override;
   void ShowBoxNow() override;
   void HideBoxNow() override;
   bool GetIsShown() override;
@@ -102,6 +145,12 @@ class TToolWindow : public TToolBox {
 
  protected:
   std::string ClassName() const override { return "TToolWindow"; }
+
+ private:
+  // The resize edges of a floating window, by its locks; 0 for the box's answer.
+  int32_t HitTestEdges(const TPoint& screenPoint);
+  void LoadClientSize(TData* data, const char* key, TToolWindowClientSize& size);
+  void SaveClientSize(TData* data, const char* key, const TToolWindowClientSize& size);
 };
 
 class TToolWindowFactory : public TToolBoxFactory {

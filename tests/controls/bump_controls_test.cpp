@@ -1,8 +1,9 @@
 // Paper texture controls over texture folders made here: both folders in
 // number-aware order (a name in both shows twice, an unreadable file shows
 // no thumbnail), the centred crop, aliases in any letter case, a file added
-// reaching every live control after the monitor's burst, and the chooser
-// icon built once per file.
+// reaching every live control after the monitor's burst, the chooser
+// icon built once per file, and the options button showing and hiding the
+// texture option boxes.
 #include "controls/bump_controls.h"
 
 #include <chrono>
@@ -14,6 +15,11 @@
 #include "controls/picture_folders.h"
 #include "foundation/txt_consts.h"
 #include "platform/colors.h"
+#include "widgets/flat_button.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_factory.h"
+#include "widgets/tool_box_registry.h"
 
 using namespace brush_test;
 
@@ -133,6 +139,54 @@ TEST_F(BumpControlsTest, TheChooserIconBuildsItsPicturesOncePerFile) {
   icon->Click();
   EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
   delete chooser;
+}
+
+TEST_F(BumpControlsTest, TheOptionsButtonShowsAndHidesTheOptionBoxes) {
+  InitializeToolBoxes();
+  InitializeToolBoxAssociations();
+  {
+    auto* chooser = Put(new TBumpChooser(Form.get()), 220, 40, 40, 24);
+    TFlatButton* options = chooser->OptionsButton;
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->Caption(), txtTextureOptions);
+    EXPECT_EQ(chooser->Popup->Constraints.MinHeight, chooser->Popup->Height() - 3 * 36);
+    EXPECT_EQ(chooser->Popup->FocusTarget, chooser->Browser);
+    chooser->SelectCurrent();
+    EXPECT_FALSE(options->Visible());  // no option boxes yet
+
+    TToolBoxFactory boxes(nullptr, "TextureBox", "Texture", {}, {});
+    std::unique_ptr<TToolBox> box(static_cast<TToolBox*>(boxes.CreateControl()));
+    box->SetBounds(0, 300, 120, 60);
+    box->SetParent(Form.get());
+    box->HandleNeeded();
+    box->SetAssociation(BumpAssociation);
+    chooser->SelectCurrent();
+    EXPECT_TRUE(options->Visible());
+    // The button spans the popup's bottom; the grid fills the rest.
+    chooser->Popup->HandleNeeded();
+    chooser->Popup->Realign();
+    EXPECT_EQ(options->Top() + options->Height(), chooser->Popup->ClientHeight());
+    EXPECT_EQ(options->Width(), chooser->Popup->ClientWidth());
+    EXPECT_EQ(chooser->Browser->Top() + chooser->Browser->Height(), options->Top());
+
+    Editor->Bump->SetFileName(BumpsFolder + "paper2.bmp");
+    Editor->Bump->SetFileName("");
+    options->Click();  // off: on again, boxes shown as switched on with it
+    EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper2.bmp");
+    EXPECT_TRUE(BumpAssociation->IsAnyVisible());
+    EXPECT_EQ(BumpAssociation->Flags, 2u);
+    options->Click();  // on and shown: hidden, the texture stays on
+    EXPECT_FALSE(BumpAssociation->IsAnyVisible());
+    EXPECT_EQ(BumpAssociation->Flags, 2u);
+    EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper2.bmp");
+    options->Click();  // on and hidden: shown, as boxes of a texture that was on
+    EXPECT_TRUE(BumpAssociation->IsAnyVisible());
+    EXPECT_EQ(BumpAssociation->Flags, 1u);
+    delete chooser;
+    box.reset();
+  }
+  FinalizeToolBoxAssociations();
+  FinalizeToolBoxes();
 }
 
 }  // namespace

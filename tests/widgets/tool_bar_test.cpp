@@ -1,7 +1,7 @@
 // Tool bars under synthetic input on the offscreen platform: items lined up
 // in their order, reordered by a drag within the bar and moved by a drag to
 // another bar, the order written as 0..n-1, and the scroll arrows of a bar
-// docked in too short a row.
+// docked in too short a row or floating under a largest size.
 #include "widgets/tool_bar.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +172,33 @@ TEST_F(ToolBarTest, ABarInTooShortARowScrollsWithItsArrows) {
   bar->ScrollStart->MouseDown(mbLeft, 1, 1);
   EXPECT_EQ(bar->ItemOrigin.X, before + small);
   bar->ScrollStart->Release();
+}
+
+TEST_F(ToolBarTest, AFloatingBarHeldToItsLargestSizeKeepsItsArrowsInside) {
+  struct TCase {
+    int32_t MinWidth, MaxWidth;
+    bool Arrows;
+  };
+  for (const TCase c : {TCase{0, 120, true}, TCase{0, 0, false}, TCase{300, 0, false}}) {
+    TToolBar* bar = MakeBar(10, 0, {450, 100});  // 200 pixels of buttons
+    bar->Constraints.MinWidth = c.MinWidth;
+    bar->Constraints.MaxWidth = c.MaxWidth;
+    bar->Relayout();
+    const TRect o = bar->NCOutset();
+    const int32_t outset = o.Right - o.Left;
+    EXPECT_EQ(bar->StartArrowShown && bar->EndArrowShown, c.Arrows) << c.MaxWidth;
+    if (c.Arrows) {
+      EXPECT_EQ(bar->Width(), c.MaxWidth);
+      EXPECT_EQ(bar->ClientWidth(), c.MaxWidth - outset - 2 * bar->ArrowSize);
+      // The last button can be scrolled into view.
+      for (int i = 0; i < 20; ++i) bar->ScrollBy(-20);
+      EXPECT_EQ(bar->ItemOrigin.X, bar->ClientWidth() - 200);
+    } else {
+      EXPECT_EQ(bar->Width(), std::max(c.MinWidth, 200 + outset)) << c.MinWidth;
+      EXPECT_EQ(bar->ClientWidth(), bar->Width() - outset);
+    }
+    delete bar;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// Tool windows: controls dropped beside one another make a grid, the window
-// minimises to its title, and the grid's settings read back, damaged ones
-// loading what they can.
+// Tool windows: controls dropped beside one another make a grid, the design
+// preview marks where a dragged control would go, the window minimises to
+// its title, and the grid's settings read back, damaged ones loading what
+// they can.
 #include "widgets/tool_window.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "platform/colors.h"
+#include "raster/pixels.h"
 
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
@@ -66,11 +70,54 @@ TEST_F(ToolWindowTest, AControlDroppedBesideAnotherMakesARowOfTwoColumns) {
   EXPECT_EQ(first->Top(), second->Top());
 }
 
+TEST_F(ToolWindowTest, TheDesignPreviewMarksWhereTheControlWouldGo) {
+  TToolWindow* w = MakeWindow();
+  TValueGadget* first = MakeGadget(1, 40, 30);
+  ASSERT_TRUE(InsertAt(w, first, Gadgets, {0, 0, 40, 30}));
+  w->BeginDesign();
+  w->BeginRootPreview();
+  const TRGBA highlight = ColorToRGBA(clHighlight, 255);
+  auto paint = [&] {
+    auto p = std::make_unique<TPixels>(w->ClientWidth(), w->ClientHeight());
+    p->Fill(TRGBA{200, 200, 200, 255});
+    w->PaintDropPreview(p.get());
+    return p;
+  };
+  // Right of the first control's cell centre: a 3-pixel bar three quarters across the cell.
+  TTable* cell = static_cast<TToolWindowItem*>(w->GetItem(0))->Hook->Table;
+  ASSERT_NE(cell, nullptr);
+  const TRect r = cell->InnerRect;
+  const int32_t cy = (r.Top + r.Bottom) / 2, x = (3 * r.Right + r.Left - 3) / 4;
+  std::unique_ptr<TValueGadget> second(MakeGadget(2, 40, 30));
+  TPoint at = w->ClientToScreen(TPoint{r.Right - 3, cy});
+  w->ShowInsertPreview(second.get(), Gadgets, at, MakeBounds(at.X - 20, at.Y - 15, 40, 30));
+  ASSERT_EQ(w->DropTable, cell);
+  EXPECT_TRUE(w->DropNewCol);
+  EXPECT_FALSE(w->DropNewRow);
+  EXPECT_EQ(w->DropMark(), (TRect{x - 1, r.Top, x + 2, r.Bottom}));
+  ASSERT_NE(w->PreviewSnapshot, nullptr);
+  EXPECT_FALSE(first->Visible());  // the snapshot stands in for it
+  std::unique_ptr<TPixels> beside = paint();
+  EXPECT_EQ(PixelToRGBA(beside->GetPixel(x, cy)), highlight);
+  EXPECT_NE(PixelToRGBA(beside->GetPixel(x - 4, cy)), highlight);
+  // Back into its own cell: the cell's frame and no bar.
+  at = w->ClientToScreen(TPoint{first->Left() + 20, first->Top() + 15});
+  w->ShowInsertPreview(first, Gadgets, at, MakeBounds(at.X - 20, at.Y - 15, 40, 30));
+  std::unique_ptr<TPixels> home = paint();
+  EXPECT_NE(PixelToRGBA(home->GetPixel(x, cy)), highlight);
+  EXPECT_EQ(PixelToRGBA(home->GetPixel(r.Left, cy)), highlight);
+  w->EndRootPreview();
+  EXPECT_EQ(w->PreviewSnapshot, nullptr);
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(w->Table->ChildCount(), 0);  // the grid is unchanged: one leaf
+  w->EndDesign();
+}
+
 TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   TToolWindow* w = MakeWindow();
   ASSERT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
   const TRect outset = w->NCOutset();
-  const int32_t width = w->Width();
+  const int32_t width = w->Width(), height = w->Height();
   w->SetMinimized(true);
   EXPECT_EQ(w->Height(), outset.Bottom - outset.Top);  // frame and title strip only
   EXPECT_EQ(w->Width(), width);
@@ -83,7 +130,7 @@ TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   EXPECT_TRUE(w->Visible());
   w->ShowBoxNow();
   EXPECT_FALSE(w->IsMinimized);
-  EXPECT_EQ(w->Height(), 30 + outset.Bottom - outset.Top);
+  EXPECT_EQ(w->Height(), height);  // the client size it had before
 }
 
 TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {

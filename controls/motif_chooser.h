@@ -1,0 +1,50 @@
+#pragma once
+// The motif chooser: a drop-down grid of the motifs of both motif folders
+// with an on/off icon showing the last motif chosen, and an options button
+// for the motif option boxes.
+#include "controls/picture_chooser.h"
+#include "widgets/button_factories.h"
+
+class TMotifChooserItem : public TPictureChooserItem {
+ public:
+  using TPictureChooserItem::TPictureChooserItem;
+};
+
+class TMotifChooserIcon : public TPictureChooserIcon {
+ public:
+  explicit TMotifChooserIcon(TComponent* owner) : TPictureChooserIcon(owner) {}
+  // The motif tiled over the icon less a one-pixel band; hot shows it in its
+  // own colours.
+  void BuildPictures() override;
+  // A left click or a right press switches the motif on or off.
+  void Click() override;
+
+ protected:
+  std::string ClassName() const override { return "TMotifChooserIcon"; }
+  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+};
+
+class TMotifChooser : public TPictureChooser {
+ public:
+  explicit TMotifChooser(TComponent* owner);
+  static const TControlClass Class;
+  void SelectCurrent() override;
+  TDropDownButtonIcon* CreateIcon() override;
+
+ protected:
+  std::string ClassName() const override { return "TMotifChooser"; }
+  TPictureChooserItem* NewItem(const std::string& fileName) override;
+  void ItemClick(TObject* sender) override;
+  void OptionsClick(TObject* sender) override;
+};
+
+class TMotifChooserFactory : public TDropDownButtonFactory {
+ public:
+  TMotifChooserFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
+  std::string ClassName() const override { return "TMotifChooserFactory"; }
+};
+
+// Turns the motif on (the last one) or off, showing or hiding its option boxes.
+void ToggleMotif();
+// The picture folders and the monitors' refresh of the live motif lists and choosers.
+void InitializeMotifControls();

@@ -1,0 +1,107 @@
+#pragma once
+// What the drop-down picture grids of paper textures, motifs and nib
+// pictures share: a cell per picture file of both folders of their kind, the
+// selected cell in blue, an icon with four state pictures made once per file
+// and size, and a popup whose size the settings keep.
+#include <memory>
+#include <string>
+
+#include "brushes/editor.h"
+#include "widgets/browser.h"
+#include "widgets/drop_down_button.h"
+
+class TFlatButton;
+class TPictureFolderKind;
+class TToolBoxAssociation;
+
+// The file's picture, or nil for a missing or unreadable file.
+std::unique_ptr<TPixels> LoadPictureQuietly(const std::string& fileName);
+
+class TPictureChooserItem : public TBrowserItem {
+ public:
+  TPictureChooserItem(TBrowser* browser, std::string fileName);
+  std::string FileName;
+  // The path relative to the program's folder.
+  std::string GetHint() override;
+  // The picture tiled over a cell, one tile centred; empty for a missing file.
+  void RenderThumbnail() override;
+  // The selected cell recoloured blue.
+  void PaintAt(int32_t x, int32_t y, TPixels* pixels) override;
+};
+
+class TPictureChooserIcon : public TDropDownButtonIcon {
+ public:
+  explicit TPictureChooserIcon(TComponent* owner) : TDropDownButtonIcon(owner) {}
+  std::string FileName;
+  std::unique_ptr<TPixels> Pictures[4];  // normal, hot, down, disabled
+  bool IsBuilt = false;
+  int32_t BuildCount = 0;  // how often the pictures were made
+  // Sets IsBuilt and makes the four pictures from the file (none for a
+  // missing or unreadable one).
+  virtual void BuildPictures() = 0;
+  void ResetPictures();
+  // Compared without regard to case; a new file drops the pictures.
+  void SetFileName(const std::string& fileName);
+  // The whole button's face while it is hot, pressed or open; the pictures
+  // are made at the first paint after a change, not at every paint.
+  void Paint(TPixels* pixels) override;
+
+ protected:
+  std::string ClassName() const override { return "TPictureChooserIcon"; }
+  void Resize() override;
+  // The four pictures from Base: normal grey on the scheme ramp, hot blue (or
+  // Base itself), down the hot one a pixel right and down, disabled a faint
+  // normal.
+  void MakeStatePictures(const TPixels& base, bool blueHot);
+};
+
+class TPictureChooser : public TDropDownButton {
+ public:
+  // Kind is the address of the kind's global, which may still be nil.
+  TPictureChooser(TComponent* owner, TPictureFolderKind* const* kind, int32_t editorFlags);
+  ~TPictureChooser() override;
+  TBrowser* Browser = nullptr;
+  // Only for choosers with option boxes.
+  TFlatButton* OptionsButton = nullptr;
+  bool IsUpdating = false;
+  TPictureChooserIcon* ChooserIcon() const;
+  // Every picture of both folders, full paths in number-aware order.
+  void Fill();
+  // Fill, and the icon's pictures made anew.
+  void Refresh();
+  virtual void SelectCurrent() = 0;
+  void DropDown() override;
+  // Sub-key "Popup" with "Width" and "Height".
+  void Load(TData* data) override;
+  void Save(TData* data) override;
+  // The item of the selected cell; nil when none.
+  TPictureChooserItem* SelectedItem() const;
+  // The last cell showing File (without regard to case); -1 when none.
+  int32_t IndexOfFile(const std::string& file) const;
+
+ protected:
+  std::string ClassName() const override { return "TPictureChooser"; }
+  // The subclass's constructor calls it once its icon can be made: parts,
+  // hints, browser and (with a caption) the options button, popup size,
+  // subscription, registration, SelectCurrent, Fill.
+  void Build(const std::string& hint, const std::string& optionsCaption);
+  virtual TPictureChooserItem* NewItem(const std::string& fileName);
+  virtual void ItemClick(TObject* sender) = 0;
+  virtual void OptionsClick(TObject* sender) { (void)sender; }
+
+ private:
+  void EditorChanged(TObject* sender, int32_t flags);
+  TPictureFolderKind* const* Kind;
+  int32_t EditorFlags;
+};
+
+// Switches a texture or motif on (its last file) or off, showing or hiding
+// its option boxes.
+template <typename TFeature>
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association);
+// The options button: switch on and show the boxes, or hide or show them.
+template <typename TFeature>
+void PictureOptionsClick(TFeature* feature, TToolBoxAssociation* association);
+
+// The monitors' refresh of one live list or chooser.
+void RefreshPictureControl(TControl* control);

@@ -1,0 +1,106 @@
+#include "controls/picture_list.h"
+
+#include <algorithm>
+
+#include "brushes/editor.h"
+#include "controls/picture_chooser.h"
+#include "controls/picture_folders.h"
+#include "foundation/changes.h"
+#include "foundation/text_conversion.h"
+#include "platform/canvas.h"
+#include "raster/pixels.h"
+
+namespace {
+struct TFlagScope {
+  bool& Flag;
+  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+};
+
+// The file name without folder and extension.
+std::string DisplayName(const std::string& path) {
+  std::string name = path;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+}  // namespace
+
+TPixels* TPictureListItem::GetThumbnail() {
+  if (IsLoaded) return Thumbnail.get();
+  IsLoaded = true;
+  std::unique_ptr<TPixels> picture = LoadPictureQuietly(FileName);
+  if (picture && !picture->GetEmpty()) Thumbnail = MakeThumbnail(*picture);
+  return Thumbnail.get();
+}
+
+TPictureList::TPictureList(TComponent* owner, TPictureFolderKind* const* kind, int32_t editorFlags)
+    : TLookupComboBox(owner), Kind(kind), EditorFlags(editorFlags) {
+  if (*Kind) (*Kind)->Add(this);
+  if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TPictureList::EditorChanged));
+}
+
+TPictureList::~TPictureList() {
+  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TPictureList::EditorChanged));
+  if (*Kind) (*Kind)->Remove(this);
+}
+
+void TPictureList::CreateWnd() {
+  TLookupComboBox::CreateWnd();
+  Fill();
+  SetItemHeight(34);
+}
+
+void TPictureList::Fill() {
+  if (!HandleAllocated() || !*Kind) return;
+  ClearItems();
+  Entries.clear();
+  Files.clear();
+  for (const std::string& f : (*Kind)->ListPictures()) Files.emplace_back(NewItem(f));
+  std::vector<std::pair<std::string, TPictureListItem*>> shown;
+  for (auto& f : Files) shown.push_back({DisplayName(f->FileName), f.get()});
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto& a, const auto& b) { return CompareNumberAware(a.first, b.first) < 0; });
+  std::vector<std::string> texts{NoneText()};
+  Entries.push_back(nullptr);
+  for (auto& [text, item] : shown) {
+    texts.push_back(text);
+    Entries.push_back(item);
+  }
+  SetItems(texts);
+  SelectCurrent();
+}
+
+void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t, TCanvas* canvas) {
+  canvas->FillRect(rect);
+  if (index > 0 && index < int32_t(Entries.size()))
+    if (TPixels* thumb = Entries[size_t(index)]->GetThumbnail())
+      canvas->Draw(rect.Left + 1, (rect.Top + rect.Bottom - thumb->Height) / 2, thumb);
+  if (index >= 0 && index < ItemCount())
+    canvas->TextOut(rect.Left + 41, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2, Items()[size_t(index)]);
+}
+
+void TPictureList::Changed() {
+  TLookupComboBox::Changed();
+  const int32_t index = ItemIndex();
+  if (IsUpdating || index < 0 || !Editor) return;
+  TFlagScope scope(IsUpdating);
+  TPictureListItem* item = index < int32_t(Entries.size()) ? Entries[size_t(index)] : nullptr;
+  SetCurrentFile(item ? item->FileName : std::string());
+}
+
+void TPictureList::EditorChanged(TObject*, int32_t flags) {
+  if (!IsUpdating && (flags & EditorFlags)) SelectCurrent();
+}
+
+void TPictureList::SelectCurrent() {
+  if (IsUpdating || !Editor || !HandleAllocated()) return;
+  TFlagScope scope(IsUpdating);
+  const std::string current = CurrentFile();
+  int32_t found = 0;
+  for (size_t i = 1; i < Entries.size(); ++i)
+    if (LocaleCompareText(Entries[i]->FileName, current) == 0) found = int32_t(i);
+  SetItemIndex(found);
+}

@@ -1,0 +1,253 @@
+// Floating tool windows: client sizes remembered per main-form state and
+// read back within range, a window spanning the form stretching with it
+// (unless locked), the anchoring of the axis across the title, the resize
+// edges by lock, the minimise glyph pointing to where the window collapses,
+// the grid as the least size, and the minimised and close states kept apart
+// for the alternative layout.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/colors.h"
+#include "raster/pixels.h"
+#include "widgets/command.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
+
+#include "dock_fixture.h"
+
+using namespace dock_test;
+
+namespace {
+
+class ToolWindowFloatingTest : public DockFixture {
+ protected:
+  void SetUp() override {
+    DockFixture::SetUp();
+    InitializeCommands();
+    InitializeToolBoxes();
+    Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 400, 300);
+    Application->SetMainForm(Form.get());
+    Form->Show();
+  }
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    Form.reset();
+    FinalizeToolBoxes();
+    FinalizeCommands();
+    DockFixture::TearDown();
+  }
+  // A floating window the user has placed at R, holding one 40 x 30 control.
+  TToolWindow* MakeWindow(const TRect& r) {
+    auto* w = static_cast<TToolWindow*>(Windows->CreateControl());
+    w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    w->Show();
+    w->UpdateBounds(dsAll);
+    w->Relayout();
+    EXPECT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
+    w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    w->UpdateBounds(dsAll);
+    return w;
+  }
+  int32_t OutsetWidth(TToolWindow* w) {
+    const TRect o = w->NCOutset();
+    return o.Right - o.Left;
+  }
+  TToolWindowFactory* Windows = nullptr;
+  std::unique_ptr<TForm> Form;
+};
+
+TEST_F(ToolWindowFloatingTest, ClientSizesAreRememberedAndReadBackWithinRange) {
+  TToolWindow* w = MakeWindow(MakeBounds(450, 100, 120, 80));
+  ASSERT_TRUE(w->NormalClientSize.IsSet);
+  EXPECT_EQ(w->NormalClientSize.Width, w->ClientRect.Width());
+  EXPECT_FALSE(w->MaximizedClientSize.IsSet);
+  TData saved;
+  w->SaveProperties(&saved);
+  TToolWindow* again = MakeWindow(MakeBounds(450, 100, 200, 200));
+  again->LoadProperties(&saved);
+  EXPECT_TRUE(again->NormalClientSize.IsSet);
+  EXPECT_EQ(again->NormalClientSize.Width, w->NormalClientSize.Width);
+  EXPECT_EQ(again->NormalClientSize.Height, w->NormalClientSize.Height);
+  EXPECT_FALSE(again->MaximizedClientSize.IsSet);
+
+  TData damaged;
+  DataFromText(damaged,
+               "Floating:\n  Normal:\n    Client.Width = -5\n    Client.Height = 999999999\n  END\n"
+               "  Maximized:\n    Client.Width = 90\n  END\nEND\n");
+  again->LoadProperties(&damaged);
+  EXPECT_EQ(again->NormalClientSize.Width, 0);
+  EXPECT_EQ(again->NormalClientSize.Height, 1 << 15);
+  ASSERT_TRUE(again->MaximizedClientSize.IsSet);
+  EXPECT_EQ(again->MaximizedClientSize.Width, 90);
+}
+
+TEST_F(ToolWindowFloatingTest, ASpanningWindowStretchesWithTheFormUnlessLocked) {
+  struct TCase {
+    bool WidthLocked, ExpandLocked, Follows;
+  };
+  for (const TCase c : {TCase{false, false, true}, TCase{true, false, false}, TCase{false, true, false}}) {
+    Form->SetBounds(0, 0, 400, 300);
+    // At least half as wide as the form, each side within half a form of the form's.
+    TToolWindow* w = MakeWindow(MakeBounds(50, 100, 300, 60));
+    w->IsWidthLocked = c.WidthLocked;
+    w->IsExpandLocked = c.ExpandLocked;
+    Form->SetBounds(0, 0, 600, 300);
+    w->FloatingRelayout();
+    EXPECT_EQ(w->Width(), c.Follows ? 500 : 300) << c.WidthLocked << c.ExpandLocked;
+    EXPECT_EQ(w->Left(), 50);
+    Form->SetBounds(0, 0, 120, 300);
+    w->FloatingRelayout();
+    // Never narrower than its grid.
+    EXPECT_EQ(w->Width(), c.Follows ? 40 + OutsetWidth(w) : 300) << c.WidthLocked << c.ExpandLocked;
+    delete w;
+  }
+}
+
+TEST_F(ToolWindowFloatingTest, TheAxisAcrossTheTitleClingsToTheEdgeThePlacementHolds) {
+  struct TCase {
+    int32_t Title;
+    TToolBoxPlacement P;
+    bool WidthLocked;
+    uint8_t Horz, Vert;
+  };
+  // Form 400 x 300; placements as edge deltas and the recorded size.
+  const TCase cases[] = {
+      {1, {50, 50, -50, -150, 300, 100, true}, false, 0, 0},      // top title, spanning
+      {2, {100, 50, -100, -150, 200, 100, true}, false, 3, 0},    // right title, centred: its own edge
+      {0, {300, 50, -20, -100, 80, 150, true}, false, 3, 0},      // left title, far side, inside
+      {0, {300, 310, -20, 60, 80, 50, true}, false, 1, 1},        // far side, below the form
+      {0, {150, -200, 50, -400, 300, 100, true}, false, 0, 2},    // spanning, above the form
+      {0, {150, -200, 50, -400, 300, 100, true}, true, 1, 2},     // the same, width locked
+      {1, {50, 200, -250, -40, 100, 60, true}, false, 0, 3},      // top title, lower half, inside
+      {1, {50, 200, -250, -40, 100, 60, false}, false, 0, 0},     // no placement recorded
+  };
+  TToolWindow* w = MakeWindow(MakeBounds(450, 100, 100, 60));
+  for (const TCase& c : cases) {
+    w->SetTitle(c.Title, true, true);
+    w->NormalPlacement = c.P;
+    w->IsWidthLocked = c.WidthLocked;
+    uint8_t horz = 9, vert = 9;
+    w->GetAnchoring(horz, vert);
+    EXPECT_EQ(horz, c.Horz) << "title " << c.Title << " at " << c.P.DeltaLeft << ", " << c.P.DeltaTop;
+    EXPECT_EQ(vert, c.Vert) << "title " << c.Title << " at " << c.P.DeltaLeft << ", " << c.P.DeltaTop;
+  }
+}
+
+TEST_F(ToolWindowFloatingTest, ResizeEdgesFollowTheLocks) {
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  TRect r;
+  ASSERT_TRUE(GetWindowRect(w->WindowHandle(), r));
+  const TPoint bottomRight{r.Right - 2, r.Bottom - 2}, bottom{r.Left + 60, r.Bottom - 2}, right{r.Right - 2, r.Top + 40},
+      topLeft{r.Left + 1, r.Top + 1};
+  auto hit = [&](TPoint p) { return w->Perform(WM_NCHITTEST, 0, PointToLParam(p)); };
+  struct TCase {
+    bool WidthLocked, HeightLocked, Design;
+    LRESULT BottomRight, Bottom, Right, TopLeft;
+  };
+  const TCase cases[] = {
+      {false, false, false, HTBOTTOMRIGHT, HTBOTTOM, HTRIGHT, HTTOPLEFT},
+      {true, false, false, HTBOTTOM, HTBOTTOM, -1, HTTOP},
+      {false, true, false, HTRIGHT, -1, HTRIGHT, HTLEFT},
+      {false, true, true, HTBOTTOMRIGHT, HTBOTTOM, HTRIGHT, HTTOPLEFT},
+  };
+  for (const TCase& c : cases) {
+    w->IsWidthLocked = c.WidthLocked;
+    w->IsHeightLocked = c.HeightLocked;
+    w->DesignMode = c.Design;
+    const LRESULT got[4] = {hit(bottomRight), hit(bottom), hit(right), hit(topLeft)};
+    const LRESULT want[4] = {c.BottomRight, c.Bottom, c.Right, c.TopLeft};
+    for (int32_t i = 0; i < 4; ++i) {
+      if (want[i] >= 0)
+        EXPECT_EQ(got[i], want[i]) << i << " locks " << c.WidthLocked << c.HeightLocked << c.Design;
+      else
+        EXPECT_TRUE(got[i] < HTLEFT || got[i] > HTBOTTOMRIGHT) << i << " offers a locked edge";
+    }
+  }
+  w->IsWidthLocked = w->IsHeightLocked = w->DesignMode = false;
+  w->SetMinimized(true);
+  EXPECT_NE(hit(bottomRight), HTBOTTOMRIGHT);
+}
+
+TEST_F(ToolWindowFloatingTest, TheMinimiseGlyphPointsWhereTheWindowCollapses) {
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  ASSERT_TRUE(w->MinMax->Visible);
+  // The row lengths of the glyph (opaque caption text while hot).
+  auto rows = [&] {
+    w->MinMax->Hot = true;
+    TPixels p(w->MinMax->Width, w->MinMax->Height);
+    p.Fill(MakeRGBA(1, 2, 3, 255));
+    w->MinMax->Paint(&p);
+    std::vector<int32_t> lengths;
+    for (int32_t y = 1; y < p.Height - 1; ++y) {
+      int32_t n = 0;
+      for (int32_t x = 1; x < p.Width - 1; ++x) n += PixelToRGBA(p.GetPixel(x, y)) == ColorToRGBA(clCaptionText, 255);
+      if (n) lengths.push_back(n);
+    }
+    return lengths;
+  };
+  auto pointsUp = [](const std::vector<int32_t>& l) { return !l.empty() && l.front() < l.back(); };
+  auto pointsDown = [](const std::vector<int32_t>& l) { return !l.empty() && l.front() > l.back(); };
+  // Top title, placement holding the top edge: up while open, down while minimised.
+  w->NormalPlacement = {100, 100, -180, -120, 120, 80, true};
+  EXPECT_TRUE(pointsUp(rows()));
+  w->SetMinimized(true);
+  EXPECT_TRUE(pointsDown(rows()));
+  w->SetMinimized(false);
+  // Lying in the lower half of the form it collapses toward the bottom.
+  w->NormalPlacement = {50, 200, -250, -40, 100, 60, true};
+  EXPECT_TRUE(pointsDown(rows()));
+  w->SetMinimized(true);
+  EXPECT_TRUE(pointsUp(rows()));
+}
+
+TEST_F(ToolWindowFloatingTest, TheGridIsTheLeastSizeAndTheButtonsNeedNotStayOnTheDesktop) {
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  const TRect o = w->NCOutset();
+  EXPECT_EQ(w->Constraints.MinWidth, 40 + o.Right - o.Left);
+  EXPECT_EQ(w->Constraints.MinHeight, 30 + o.Bottom - o.Top);
+  w->SetMinimized(true);
+  EXPECT_EQ(w->Constraints.MinHeight, o.Bottom - o.Top);
+  const TRect title = w->GetTitleRect(w->Width(), w->Height());
+  TRect kept = title;
+  w->AdjustTitleRect(kept);
+  EXPECT_EQ(kept.Right, title.Right - 2 * TToolBox::TitleSize);
+}
+
+TEST_F(ToolWindowFloatingTest, TheAlternativeLayoutKeepsItsOwnMinimisedAndCloseStates) {
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  w->SetMinimized(true);
+  ASSERT_EQ(w->CloseState, 1);
+  EXPECT_TRUE(w->NeedsRelayout());  // to the other layout: open, closing hides
+  EXPECT_FALSE(w->IsMinimized);
+  EXPECT_EQ(w->CloseState, 0);
+  EXPECT_TRUE(w->AltIsMinimized);
+  TData saved;
+  w->SaveProperties(&saved);
+  TToolWindow* again = MakeWindow(MakeBounds(100, 100, 120, 80));
+  again->LoadProperties(&saved);
+  EXPECT_FALSE(again->IsMinimized);
+  EXPECT_TRUE(again->AltIsMinimized);
+  EXPECT_EQ(again->AltCloseState, 1);
+  EXPECT_TRUE(w->NeedsRelayout());  // and back
+  EXPECT_TRUE(w->IsMinimized);
+  EXPECT_EQ(w->CloseState, 1);
+
+  // Without its own keys the other layout starts as this one; close states are clamped.
+  TData plain;
+  DataFromText(plain, "CloseState = 7\nIsMinimized = True\n");
+  again->LoadProperties(&plain);
+  EXPECT_EQ(again->CloseState, 1);
+  EXPECT_TRUE(again->AltIsMinimized);
+  EXPECT_EQ(again->AltCloseState, 1);
+
+  TToolBoxAssociation group(9, "Group", true);
+  w->SetAssociation(&group);
+  EXPECT_FALSE(w->NeedsRelayout());  // a layout-independent window stays as it is
+  EXPECT_TRUE(w->IsMinimized);
+  w->SetAssociation(nullptr);
+}
+
+}  // namespace
