@@ -202,10 +202,8 @@ void LoadEditorSection(TData& data) {
     data.ReadInteger(BrushNibSizeSettingsName(kind), size, nib->Size);
     nib->SetSize(size);
   }
-  int32_t effectSize;
-  data.ReadInteger("EffectNibSize", effectSize, EffectBrushState.Size);
-  // The size every effect nib takes, kept to what a nib can be.
-  EffectBrushState.Size = std::clamp(effectSize, 1, 100);
+  // Every effect nib takes this size (each keeps it to what a nib can be).
+  data.ReadInteger("EffectNibSize", EffectBrushState.Size, EffectBrushState.Size);
 
   std::string nibFile;
   data.ReadString("FileNibFileName", nibFile, "");
