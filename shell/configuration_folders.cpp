@@ -1,6 +1,6 @@
 #include "shell/configuration_folders.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -92,7 +92,9 @@ std::string ExitConfigurationFile() {
   std::string file = FolderKey(folder) + "/" + txtDefaultConfigName;
   if (IsExistingFile(file)) file = ResolvePath(file);
   // A read-only configuration is the user's way of keeping it as it is.
-  if (IsExistingFile(file) && ::access(file.c_str(), W_OK) != 0) return std::string();
+  struct stat info;
+  if (IsExistingFile(file) && ::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return std::string();
   return file;
 }
 
