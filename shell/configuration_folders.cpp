@@ -72,6 +72,13 @@ std::string FindConfigurationFile(const std::string& name) {
   return std::string();
 }
 
+std::string ChosenConfigurationFile(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  if (separator == std::string::npos || !IsSameFolder(path.substr(0, separator + 1), ConfigFolder)) return path;
+  const std::string found = FindConfigurationFile(path.substr(separator + 1));
+  return found.empty() ? path : found;
+}
+
 std::string StartupConfigurationFile() {
   if (!ConfigFile.empty()) {
     if (IsExistingFile(ConfigFile)) return ResolvePath(ConfigFile);

@@ -17,6 +17,9 @@ std::string ConfigurationSaveFolder();
 // The file a load of Name (a bare file name) reads: the save folder's, else
 // ConfigFolder's, else the shipped one; '' when none exists.
 std::string FindConfigurationFile(const std::string& name);
+// A file of the configuration folder as a load reads it: the user's file of
+// that name before the shipped one. Any other path is taken as it is.
+std::string ChosenConfigurationFile(const std::string& path);
 // The file the start-up loads: "/C:" names a file itself or one of the
 // configuration folder, else the default configuration; '' when none exists.
 std::string StartupConfigurationFile();

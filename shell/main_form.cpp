@@ -130,7 +130,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
   OnClose = MakeMethod(this, &TMainForm::FormClose);
   OnLoadConfiguration = [this](const std::string& fileName, bool atStartup) {
-    LoadConfiguration(this, fileName, atStartup);
+    LoadConfiguration(this, ChosenConfigurationFile(fileName), atStartup);
   };
 
   // A second start hands its files over through the receiver, polled here.

@@ -71,6 +71,10 @@ TEST_F(ConfigurationFoldersTest, LoadsTheUsersFileElseTheShippedOneAndNeverWrite
   // A name the user has not saved still comes from the program.
   WriteFile("program/Config/Simple.cfg", "");
   EXPECT_EQ(FindConfigurationFile("simple.CFG"), (Dir / "program/Config/Simple.cfg").string());
+  // A choice in the configuration folder takes the user's file of its name.
+  EXPECT_EQ(ChosenConfigurationFile(ConfigFolder + txtDefaultConfigName), exit);
+  EXPECT_EQ(ChosenConfigurationFile(ConfigFolder + "Simple.cfg"), (Dir / "program/Config/Simple.cfg").string());
+  EXPECT_EQ(ChosenConfigurationFile("/else/where/Pictavo.cfg"), "/else/where/Pictavo.cfg");
 
   // A read-only file of the user's is kept as it is.
   ::chmod(exit.c_str(), 0444);
