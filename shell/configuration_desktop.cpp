@@ -202,8 +202,10 @@ void LoadDesktopSection(TMainForm* form, TData& data) {
     TKeyScope block(data, entry.Key);
     if (entry.Dock && BorderDockFactory) BorderDockFactory->LoadControl(entry.Dock, &data);
   }
+  // "Count" is written for readers of the file; the blocks themselves tell.
   int32_t count;
   data.ReadInteger("Count", count, 0);
+  (void)count;
   LoadFloatingBoxes(data, "ToolBar", ToolBarMaker(form));
   LoadFloatingBoxes(data, "ToolWindow", ToolWindowMaker(form));
   if (SplashForm) SplashForm->BringToTop();

@@ -64,6 +64,10 @@ std::string ConfigurationSaveFolder() {
   return ConfigFolder;
 }
 
+bool IsShippedConfiguration(const std::string& name) {
+  return !ExistingFile(ShippedConfigFolder(), name).empty();
+}
+
 std::string FindConfigurationFile(const std::string& name) {
   for (const std::string& folder : {ConfigurationSaveFolder(), ConfigFolder, ShippedConfigFolder()}) {
     const std::string file = ExistingFile(folder, name);

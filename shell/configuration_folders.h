@@ -14,6 +14,9 @@ std::string UserConfigFolder();
 // The folder saves go to: the user's when ConfigFolder is the shipped one,
 // else ConfigFolder; '' when there is none.
 std::string ConfigurationSaveFolder();
+// Whether the program ships a configuration of that name: such a layout is
+// protected, never removed and never written over.
+bool IsShippedConfiguration(const std::string& name);
 // The file a load of Name (a bare file name) reads: the save folder's, else
 // ConfigFolder's, else the shipped one; '' when none exists.
 std::string FindConfigurationFile(const std::string& name);

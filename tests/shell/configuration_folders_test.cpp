@@ -75,6 +75,8 @@ TEST_F(ConfigurationFoldersTest, LoadsTheUsersFileElseTheShippedOneAndNeverWrite
   EXPECT_EQ(ChosenConfigurationFile(ConfigFolder + txtDefaultConfigName), exit);
   EXPECT_EQ(ChosenConfigurationFile(ConfigFolder + "Simple.cfg"), (Dir / "program/Config/Simple.cfg").string());
   EXPECT_EQ(ChosenConfigurationFile("/else/where/Pictavo.cfg"), "/else/where/Pictavo.cfg");
+  EXPECT_TRUE(IsShippedConfiguration("simple.cfg"));
+  EXPECT_FALSE(IsShippedConfiguration("Mine.cfg"));
 
   // A read-only file of the user's is kept as it is.
   ::chmod(exit.c_str(), 0444);
