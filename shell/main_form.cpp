@@ -33,6 +33,8 @@
 #include "platform/external_windows.h"
 #include "platform/timer.h"
 #include "shell/commands.h"
+#include "shell/configuration.h"
+#include "shell/configuration_folders.h"
 #include "shell/external_caller.h"
 #include "shell/global_menu.h"
 #include "widgets/command.h"
@@ -127,6 +129,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (FinishEvent.Assigned) ExternalImage.Event = OpenFinishEvent(FinishEvent.Name);
 
   OnClose = MakeMethod(this, &TMainForm::FormClose);
+  OnLoadConfiguration = [this](const std::string& fileName, bool atStartup) {
+    LoadConfiguration(this, ChosenConfigurationFile(fileName), atStartup);
+  };
 
   // A second start hands its files over through the receiver, polled here.
   SetFileListHandler(MakeMethod(this, &TMainForm::FileListReceived));
@@ -139,6 +144,13 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
 TMainForm::~TMainForm() {
   Destroying();
+  // The workspace is saved while every box still stands, before anything
+  // waits on an outside caller.
+  try {
+    const std::string configuration = ExitConfigurationFile();
+    if (!configuration.empty()) SaveConfiguration(this, configuration);
+  } catch (...) {
+  }
   ReleaseToolBoxHandlers();
   if (FPollTimer) FPollTimer->SetEnabled(false);
   if (FSizeMoveTimer) FSizeMoveTimer->SetEnabled(false);
@@ -342,6 +354,13 @@ void TMainForm::CompleteStartup() {
   if (PencilNib) Editor->SetNib(PencilNib);
   if (PencilPainter) Editor->SetPainter(PencilPainter);
   Area->SetTask(FreeHandCurveTask);
+  // The stored workspace; one that fails part way leaves what it reached.
+  if (const std::string configuration = StartupConfigurationFile(); !configuration.empty()) {
+    try {
+      LoadConfiguration(this, configuration, true);
+    } catch (...) {
+    }
+  }
 
   if (ExternalEditMode) {
     ExternalImage.FileName = CommandLineFiles.empty() ? std::string() : ExpandFileName(CommandLineFiles[0]);

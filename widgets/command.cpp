@@ -73,6 +73,8 @@ void TCommandShortCuts::Load(TData* data) {
   FItems.clear();
   int32_t count = 0;
   data->ReadInteger("Count", count, 0);
+  // No more codes than the block holds keys: a damaged count costs nothing.
+  count = std::clamp(count, 0, data->GetCurrent()->Count);
   for (int32_t n = 0; n < count; ++n) {
     int32_t value = 0;
     data->ReadInteger(ItemKey(n), value, 0);

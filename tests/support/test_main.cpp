@@ -1,6 +1,12 @@
 // The test programs' entry point. The Qt application is created when the tests
 // run, not when they are listed, so discovery needs no display.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/qt_application.h"
 
@@ -10,10 +16,27 @@ class QtEnvironment : public testing::Environment {
   void SetUp() override { EnsureQtApplication(); }
   void TearDown() override { ShutdownQtApplication(); }
 };
+
+// The user's own configuration folder stays out of the tests: they start
+// from the program's defaults and save nowhere the user would see.
+std::filesystem::path IsolateUserConfiguration() {
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(error) / ("pictavo_test_config_" + std::to_string(::getpid()));
+  if (error) return {};
+  std::filesystem::create_directories(folder, error);
+  if (error) return {};
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  return folder;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  const std::filesystem::path configHome = IsolateUserConfiguration();
   testing::AddGlobalTestEnvironment(new QtEnvironment);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code error;
+  if (!configHome.empty()) std::filesystem::remove_all(configHome, error);
+  return result;
 }

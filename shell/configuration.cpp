@@ -1,0 +1,191 @@
+// Loading and saving a whole configuration: the sections in file order
+// ("Editor", "Desktop", "Commands", "FileHistory", "PaperStyles"), the tool
+// boxes rebuilt, and the interface refreshed afterwards.
+#include "shell/configuration.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "brushes/editor.h"
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "document/file_history.h"
+#include "document/image_defaults.h"
+#include "foundation/command_line.h"
+#include "foundation/paths.h"
+#include "foundation/settings_data.h"
+#include "shell/configuration_folders.h"
+#include "shell/configuration_sections.h"
+#include "shell/global_menu.h"
+#include "shell/main_form.h"
+#include "widgets/command.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/skin.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_registry.h"
+
+namespace {
+
+constexpr int32_t MaxPictureSide = 16384;
+
+// The path to open: the existing file in any letter case, else as given.
+std::string SystemPath(const std::string& fileName) {
+  const std::string resolved = ResolvePath(fileName);
+  return resolved.empty() ? NativePath(fileName) : resolved;
+}
+
+void FreeToolBoxes() {
+  if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
+  if (!ToolBoxes) return;
+  const std::vector<TToolBox*> boxes = ToolBoxes->Boxes;
+  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) delete *box;
+}
+
+void LoadCommands(TData& data) {
+  TKeyScope block(data, "Commands");
+  if (CommandList) CommandList->Load(&data);
+}
+
+void SaveCommands(TData& data) {
+  TKeyScope block(data, "Commands");
+  if (!CommandList) return;
+  for (int32_t i = 0; i < CommandList->Count(); ++i) {
+    TCommand* command = CommandList->Items(i);
+    if (!command->IsStored()) continue;
+    TKeyScope commandBlock(data, command->Id);
+    command->Save(&data);
+  }
+}
+
+void LoadFileHistory(TData& data, bool atStartup) {
+  if (!data.KeyExists("FileHistory") || !FileHistory) return;
+  TKeyScope block(data, "FileHistory");
+  FileHistory->LoadHistory(data, atStartup);
+  if (UseLastFolder && !FileHistory->LastDir.empty()) {
+    if (FileOpenDialog) FileOpenDialog->InitialDir = FileHistory->LastDir;
+    if (FileSaveDialog) FileSaveDialog->InitialDir = FileHistory->LastDir;
+  }
+}
+
+// The defaults of new pictures. A paper picture that cannot be read leaves
+// the paper as SetPaper left it.
+void LoadPictureDefaults(TData& data) {
+  TKeyScope block(data, "Default");
+  int32_t width, height, color, jpegQuality;
+  data.ReadInteger("Width", width, ImageDefaults.Width);
+  data.ReadInteger("Height", height, ImageDefaults.Height);
+  ImageDefaults.Width = std::clamp(width, 1, MaxPictureSide);
+  ImageDefaults.Height = std::clamp(height, 1, MaxPictureSide);
+  data.ReadInteger("PaperColor", color, static_cast<int32_t>(ImageDefaults.PaperColor));
+  ImageDefaults.PaperColor = static_cast<TColor>(color);
+  std::string paperFile;
+  data.ReadString("PaperFileName", paperFile, "");
+  uint8_t layout;
+  data.ReadByte("PaperLayout", layout, 0);
+  layout = paperFile.empty() ? 0 : std::min<uint8_t>(layout, plTile);
+  try {
+    SetPaper(paperFile, static_cast<TPaperLayout>(layout));
+  } catch (...) {
+  }
+  data.ReadBool("IsZip", ImageDefaults.IsZip, true);
+  data.ReadInteger("JPegQuality", jpegQuality, ImageDefaults.JPegQuality);
+  ImageDefaults.JPegQuality = std::clamp(jpegQuality, 0, 100);
+  data.ReadBool("IsPNGAlphaChannel", ImageDefaults.IsPNGAlphaChannel, true);
+}
+
+void SavePictureDefaults(TData& data) {
+  TKeyScope styles(data, "PaperStyles");
+  TKeyScope block(data, "Default");
+  data.WriteInteger("Width", ImageDefaults.Width);
+  data.WriteInteger("Height", ImageDefaults.Height);
+  data.WriteInteger("PaperColor", static_cast<int32_t>(ImageDefaults.PaperColor));
+  data.WriteString("PaperFileName", ImageDefaults.PaperFileName);
+  data.WriteInteger("PaperLayout", ImageDefaults.PaperFileName.empty() ? 0 : ImageDefaults.PaperLayout);
+  data.WriteBool("IsZip", ImageDefaults.IsZip);
+  data.WriteInteger("JPegQuality", ImageDefaults.JPegQuality);
+  data.WriteBool("IsPNGAlphaChannel", ImageDefaults.IsPNGAlphaChannel);
+}
+
+// The tree applied inside the brackets: every section in file order.
+void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileName, bool atStartup) {
+  // Held back to one notification each, closed in reverse order on every path.
+  std::optional<TUpdateScope> areaBracket, commandBracket, editorBracket, boxBracket;
+  if (Area) areaBracket.emplace(*Area->Changes);
+  if (CommandList) commandBracket.emplace(*CommandList->Changes);
+  if (Editor) editorBracket.emplace(*Editor->Changes);
+  if (ToolBoxes) boxBracket.emplace(ToolBoxes->Changes);
+
+  FreeToolBoxes();
+  LoadApplicationIcon(fileName);
+  if (Skins) Skins->InvalidateAll(nullptr);
+  {
+    TKeyScope block(data, "Editor");
+    if (Editor) LoadEditorSection(data);
+  }
+  {
+    TKeyScope block(data, "Desktop");
+    LoadDesktopSection(form, data);
+  }
+  LoadCommands(data);
+  LoadFileHistory(data, atStartup);
+  if (data.KeyExists("PaperStyles")) {
+    TKeyScope block(data, "PaperStyles");
+    LoadPictureDefaults(data);
+  }
+  boxBracket.reset();
+  editorBracket.reset();
+  commandBracket.reset();
+  areaBracket.reset();
+}
+
+// What follows every load, whole or broken off: the menus, commands and
+// caption follow the new workspace and the picture takes the focus.
+void RefreshInterface(TMainForm* form) {
+  form->UpdateCaption();
+  form->UpdateCommands();
+  form->UpdateMainMenu();
+  if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
+  if (Area && Area->CanFocus()) Area->SetFocus();
+}
+
+}  // namespace
+
+void LoadConfiguration(TMainForm* form, const std::string& fileName, bool atStartup) {
+  // The whole file is read before anything changes.
+  auto data = std::make_unique<TData>();
+  data->LoadFromFile(SystemPath(fileName));
+  form->Hide();
+  try {
+    ApplyConfiguration(form, *data, fileName, atStartup);
+  } catch (...) {
+    if (!form->Visible()) form->Show();
+    try {
+      RefreshInterface(form);
+    } catch (...) {
+    }
+    throw;
+  }
+  if (!form->Visible()) form->Show();
+  RefreshInterface(form);
+}
+
+void SaveConfiguration(TMainForm* form, const std::string& fileName) {
+  TData data;
+  {
+    TKeyScope block(data, "Editor");
+    if (Editor) SaveEditorSection(data);
+  }
+  {
+    TKeyScope block(data, "Desktop");
+    SaveDesktopSection(form, data);
+  }
+  SaveCommands(data);
+  if (FileHistory) {
+    TKeyScope block(data, "FileHistory");
+    FileHistory->SaveHistory(data);
+  }
+  SavePictureDefaults(data);
+  data.SaveToFile(NativePath(fileName));
+}

@@ -1,0 +1,307 @@
+#include "shell/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/effect_nibs.h"
+#include "brushes/effect_painters.h"
+#include "brushes/motif.h"
+#include "brushes/paper_texture.h"
+#include "brushes/pen_nibs.h"
+#include "canvas/area.h"
+#include "canvas/color_box.h"
+#include "canvas/text_task.h"
+#include "configuration_fixture.h"
+#include "document/file_history.h"
+#include "foundation/color_formats.h"
+#include "foundation/geometry.h"
+#include "foundation/paths.h"
+#include "platform/messages.h"
+#include "shell/commands.h"
+#include "widgets/border_dock.h"
+#include "widgets/command.h"
+#include "widgets/skin.h"
+#include "widgets/tool_bar.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
+
+namespace {
+
+using namespace configuration_test;
+
+// A box made by the form's factory, holding one square per factory.
+TToolBox* MakeBox(TFactory* boxFactory, const std::vector<TFactory*>& items) {
+  auto* box = static_cast<TToolBox*>(boxFactory->CreateControl());
+  for (size_t i = 0; i < items.size(); ++i) {
+    TControl* square = items[i]->CreateControl();
+    square->SetBounds(0, 0, 24, 24);
+    const TPoint at = box->ClientToScreen({int32_t(24 * i) + 12, 12});
+    EXPECT_TRUE(box->InsertControl(square, items[i], at, MakeBounds(at.X - 12, at.Y - 12, 24, 24)));
+  }
+  return box;
+}
+
+bool IsInside(const TRect& r, const TRect& bounds) {
+  return r.Left >= bounds.Left && r.Top >= bounds.Top && r.Right <= bounds.Right && r.Bottom <= bounds.Bottom;
+}
+
+// The first line where two saved texts part, or '' when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string lineA, lineB;
+  for (int line = 1;; ++line) {
+    const bool moreA = bool(std::getline(x, lineA)), moreB = bool(std::getline(y, lineB));
+    if (!moreA && !moreB) return std::string();
+    if (moreA != moreB || lineA != lineB)
+      return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") + "'";
+  }
+}
+
+bool AnyBracketOpen() {
+  return Area->Changes->GetUpdating() || CommandList->Changes->GetUpdating() || Editor->Changes->GetUpdating() ||
+         ToolBoxes->Changes.GetUpdating();
+}
+
+TEST_F(ConfigurationTest, ARichWorkspaceSavedAndLoadedGivesTheSameText) {
+  auto* a = new TSquareFactory("Test|A");
+  auto* b = new TSquareFactory("Test|B");
+  Form->SetBounds(40, 30, 500, 400);
+  Form->Show();
+
+  Editor->SetIsAntiAliasing(false);
+  Editor->SetColor(MakeRGBA(10, 20, 30, 200));
+  Editor->SetColorTolerance(17);
+  Editor->SetRandomDensity(60);
+  SelectBrush(bkChalk);
+  static_cast<TPenNib*>(GetBrush(bkChalk).Nib)->SetSize(23);
+  static_cast<TPenNib*>(GetBrush(bkPencil).Nib)->SetSize(7);
+  Editor->Bump->SetFileName(BumpsFolder + "Paper.png");
+  Editor->Bump->SetKind(bmHard);
+  Editor->Motif->SetFileName(UserMotifsFolder + "Dots.png");
+  Editor->Motif->Items[0][1]->SetTransform(true, false, true);
+  Editor->Motif->SetOffset(10, true, 0, false);
+  Editor->Motif->SetSpace(4, false, 6, false);
+  Editor->Motif->SetIsColorize(true);
+  Editor->SetIsSymmetry(true);
+  Editor->Symmetry->SetIsVert(false);
+  static_cast<TTextTask*>(TextTask)->SetText("Hello # world");
+  Skins->SetSize(50);
+  ColorBoxList->SetModel(cmRGB);
+  ColorFormat = cfPercent;
+  Area->SetOnionSkins(osPrev | osNext);
+  Area->SetLastOnionSkins(osPrevTwo);
+  Area->SetZoom(800, false, true);
+  IsDrawOnDrag = true;
+  AltLayout.ZoomLevel = 300;
+  CommandSet->FileOpen->ShortCuts->Add(0x4000 | 'K');
+  CommandSet->ZoomGrid->SwitchOff();
+  const std::string recent = WriteFile("recent.png", "x");
+  FileHistory->AddFile(recent);
+  ImageDefaults.Width = 320;
+  ImageDefaults.Height = 200;
+  ImageDefaults.JPegQuality = 75;
+
+  TToolBox* docked = MakeBox(Form->ToolBarFactory, {a, b});
+  const TPoint at = Form->TopDock->ClientToScreen({0, 0});
+  ASSERT_TRUE(Form->TopDock->InsertControl(docked, Form->ToolBarFactory, at,
+                                           MakeBounds(at.X, at.Y, docked->Width(), docked->Height())));
+  MakeBox(Form->ToolBarFactory, {a});
+  TToolBox* gone = MakeBox(Form->ToolBarFactory, {a});
+  MakeBox(Form->ToolBarFactory, {b, a});
+  MakeBox(Form->ToolWindowFactory, {a, b});
+  // A box removed between two others leaves no gap in the numbering.
+  delete gone;
+
+  const std::string first = SavedText();
+  EXPECT_NE(first.find("ToolBar[1]:"), std::string::npos);
+  EXPECT_EQ(first.find("ToolBar[2]:"), std::string::npos);
+  EXPECT_NE(first.find("ToolWindow[0]:"), std::string::npos);
+  Load(first);
+  EXPECT_EQ(FirstDifference(first, SavedText()), "");
+
+  // What came back, beside the text.
+  EXPECT_EQ(ToolBoxes->BoxCount(), 4);
+  ASSERT_EQ(Form->TopDock->Count(), 1);
+  EXPECT_EQ(static_cast<TDock*>(Form->TopDock->GetItem(0)->Control)->Count(), 2);
+  EXPECT_EQ(Editor->Painter, GetBrush(bkChalk).Painter);
+  EXPECT_EQ(Editor->Color, MakeRGBA(10, 20, 30, 200));
+  EXPECT_EQ(Area->Zoom, 800);
+  EXPECT_FALSE(Area->IsGrid);
+  EXPECT_EQ(Skins->Size, 50);
+  EXPECT_EQ(ColorFormat, cfPercent);
+  EXPECT_EQ(Editor->Motif->FileName, NativePath(UserMotifsFolder + "Dots.png"));
+  EXPECT_EQ(static_cast<TTextTask*>(TextTask)->Text, "Hello # world");
+  EXPECT_FALSE(CommandSet->ZoomGrid->IsOn());
+  EXPECT_GE(CommandSet->FileOpen->ShortCuts->IndexOf(0x4000 | 'K'), 0);
+  EXPECT_EQ(ImageDefaults.Width, 320);
+  EXPECT_EQ(FileHistory->GetCount(), 1);
+}
+
+TEST_F(ConfigurationTest, AnEmptyFileGivesTheDefaultsAndNoBoxes) {
+  MakeBox(Form->ToolWindowFactory, {});
+  Area->SetZoom(400, false, false);
+  ColorBoxList->SetModel(cmPalette);
+  ASSERT_TRUE(CommandSet->FileOpen->IsOn());
+  Load("");
+  EXPECT_EQ(ToolBoxes->BoxCount(), 0);
+  EXPECT_EQ(Area->Zoom, 100);
+  EXPECT_TRUE(Area->IsGrid);
+  EXPECT_TRUE(Area->IsTransparent);
+  EXPECT_EQ(ColorBoxList->Model, cmHSV);
+  for (int32_t i = 0; i < CommandList->Count(); ++i) {
+    TCommand* command = CommandList->Items(i);
+    EXPECT_EQ(command->IsOn(), command->Fixed()) << command->Id;
+  }
+  EXPECT_TRUE(Form->Visible());
+}
+
+// Values that the loader keeps in range or reads in its own way.
+TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
+  struct TCase {
+    const char* Text;
+    std::function<void()> Check;
+  };
+  const TRect desktop = Screen->DesktopRect();
+  const TCase cases[] = {
+      {"PaperStyles:\n Default:\n  Width = 0\n  Height = 16385\n  PaperLayout = 3\n END\nEND\n",
+       [] {
+         EXPECT_EQ(ImageDefaults.Width, 1);
+         EXPECT_EQ(ImageDefaults.Height, 16384);
+         EXPECT_EQ(ImageDefaults.PaperLayout, plNone);
+       }},
+      {"Editor:\n EffectNibSize = 40\nEND\n",
+       [] {
+         for (TEffectNibs* set : {EffectDrawNibs, EffectEraseNibs, EffectColorNibs, EffectSmearNibs,
+                                  EffectLightenNibs, EffectDarkenNibs, EffectSoftenNibs, EffectSharpenNibs,
+                                  EffectEdgesNibs})
+           for (TPenNib* nib : set->Nibs) EXPECT_EQ(nib->Size, 40);
+       }},
+      {"Desktop:\n ToolBar[0]:\n END\n ToolBar[1]:\n END\n ToolBar[3]:\n END\nEND\n",
+       [] { EXPECT_EQ(ToolBoxes->BoxCount(), 2); }},
+      {"Desktop:\n Main:\n  BoundsRect.Left = -90000\n  BoundsRect.Top = 90000\n  BoundsRect.Width = 300\n"
+       "  BoundsRect.Height = 200\n END\nEND\n",
+       [&] {
+         EXPECT_EQ(Form->Width(), 300);
+         EXPECT_EQ(Form->Height(), 200);
+         EXPECT_TRUE(IsInside(Form->BoundsRect(), desktop)) << Form->Left() << "," << Form->Top();
+       }},
+      {"Editor:\n Texture:\n  FileName = <my TEXTURES>\\Grain.png\n END\nEND\n",
+       [] { EXPECT_EQ(Editor->Bump->FileName, UserBumpsFolder + "Grain.png"); }},
+      {"Desktop:\n Color:\n  Model = 99\n  Format = -4\n END\n Zoom:\n  Level = 2147483647\n END\n"
+       " Appearance:\n  Skin.Size = -5\n END\nEND\n",
+       [] {
+         EXPECT_EQ(ColorBoxList->Model, cmHSV);
+         EXPECT_EQ(ColorFormat, cfDecimal);
+         EXPECT_EQ(Area->Zoom, MaxZoom);
+         EXPECT_EQ(Skins->Size, 10);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Load(c.Text);
+    c.Check();
+  }
+}
+
+// Every stored brush name selects its own painter; an effect brush takes
+// the nib of its own set in the shape last chosen for the effects.
+TEST_F(ConfigurationTest, EachBrushNameSelectsItsOwnPainterAndNib) {
+  EffectBrushState.NibKind = nkSquare;
+  for (int32_t k = 0; k < BrushKindCount; ++k) {
+    const auto kind = static_cast<TBrushKind>(k);
+    const TBrushEntry& brush = GetBrush(kind);
+    if (!brush.Painter) continue;
+    SCOPED_TRACE(BrushSettingsName(kind));
+    Load(std::string("Editor:\n Painter = ") + BrushSettingsName(kind) + "\nEND\n");
+    EXPECT_EQ(Editor->Painter, brush.Painter);
+    if (IsEffectBrush(kind))
+      EXPECT_EQ(Editor->Nib, static_cast<TEffectNibs*>(brush.NibSet)->GetNib(nkSquare));
+    else
+      EXPECT_EQ(Editor->Nib, brush.Nib);
+    EffectBrushState.NibKind = nkSquare;
+  }
+  // In any letter case; an unknown name changes nothing.
+  Load("Editor:\n Painter = effectsmear\nEND\n");
+  EXPECT_EQ(Editor->Painter, GetBrush(bkEffectSmear).Painter);
+  Load("Editor:\n Painter = Crayola\nEND\n");
+  EXPECT_EQ(Editor->Painter, GetBrush(bkEffectSmear).Painter);
+}
+
+// Huge numbers, deep nesting, unknown keys and factories, damaged counts:
+// the load finishes, keeps values in range and leaves a working workspace.
+TEST_F(ConfigurationTest, HostileConfigurationsDoNoHarm) {
+  new TSquareFactory("Test|A");
+  std::string deep = "Desktop:\n TopDock:\n  List:\n   Count = 1\n   Item[0]:\n";
+  for (int i = 0; i < 2000; ++i) deep += "FactoryId = ToolBar\nDock:\nList:\nCount = 1\nItem[0]:\n";
+  const std::string texts[] = {
+      deep,
+      "Editor:\n Color.R = 99999999999999\n PencilNibSize = 2147483647\n EffectNibSize = -2147483648\n"
+      " RandomDensity = 7777777\n Motif:\n  Space:\n   Horz = 2147483647\n  END\n END\nEND\n",
+      "Desktop:\n Main:\n  BoundsRect.Width = 2147483647\n  BoundsRect.Height = -2147483648\n"
+      "  AltLayout:\n   ZoomLevel = 2147483647\n  END\n END\n"
+      " ToolWindow[0]:\n  Table:\n   Count = 2000000000\n   Cell[0]:\n    IndexX = 2147483647\n"
+      "    IndexY = -5\n    Item:\n     FactoryId = Test|A\n     AroundRect.Width = 2147483647\n    END\n"
+      "   END\n  END\n  TitleAlign = 77\n  Kind = 9\n  Association = 4000\n END\n"
+      " LeftDock:\n  List:\n   Count = 999999999\n   Item[0]:\n    FactoryId = Nothing|Here\n   END\n"
+      "  END\n END\nEND\n",
+      "Unknown:\n Key = 1\nEND\nEditor:\n Strange = x\n Painter = \nEND\nCommands:\n File|Open:\n"
+      "  IsOn = maybe\n  ShortCuts:\n   Count = 100000000\n   Items[0] = 99999999\n  END\n END\nEND\n",
+      "PaperStyles:\n Default:\n  PaperFileName = /no/such/paper.png\n  PaperLayout = 200\n"
+      "  JPegQuality = -3\n END\nEND\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    EXPECT_NO_THROW(Load(text));
+    EXPECT_FALSE(AnyBracketOpen());
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_LE(Form->Width(), Screen->DesktopRect().Width());
+  }
+  EXPECT_LE(static_cast<TPenNib*>(GetBrush(bkPencil).Nib)->Size, 100);
+  for (TPenNib* nib : EffectEdgesNibs->Nibs) EXPECT_EQ(nib->Size, 1);
+  EXPECT_EQ(Editor->RandomDensity, 100);
+  EXPECT_EQ(ImageDefaults.JPegQuality, 0);
+  // A loaded workspace still saves and loads.
+  Load(SavedText());
+}
+
+TEST_F(ConfigurationTest, ALoadFailingHalfWayClosesEveryBracketAndShowsTheForm) {
+  // A control whose settings cannot be read.
+  struct TFailingFactory : TSquareFactory {
+    TFailingFactory() : TSquareFactory("Test|Fails") {}
+    void LoadControl(TControl*, TData*) override { throw Exception("damaged"); }
+  };
+  new TFailingFactory();
+  Form->Show();
+  const std::string path = WriteFile(
+      "broken.cfg",
+      "Editor:\n Color.R = 1\n Color.G = 2\n Color.B = 3\nEND\nDesktop:\n ToolBar[0]:\n  List:\n   Count = 1\n"
+      "   Item[0]:\n    FactoryId = Test|Fails\n   END\n  END\n END\nEND\nCommands:\nEND\n");
+  EXPECT_THROW(LoadConfiguration(Form, path, false), Exception);
+  EXPECT_FALSE(AnyBracketOpen());
+  EXPECT_TRUE(Form->Visible());
+  // What was read before the error stays.
+  EXPECT_EQ(Editor->Color, MakeRGBA(1, 2, 3, 255));
+  // An unreadable file changes nothing at all.
+  MakeBox(Form->ToolBarFactory, {});
+  const int32_t boxes = ToolBoxes->BoxCount();
+  EXPECT_THROW(LoadConfiguration(Form, (Dir / "missing.cfg").string(), false), EInOutError);
+  EXPECT_EQ(ToolBoxes->BoxCount(), boxes);
+  EXPECT_TRUE(Form->Visible());
+}
+
+TEST_F(ConfigurationTest, TheUseConfigurationMessageLoadsTheChosenFile) {
+  ConfigFolder = (Dir / "config").string() + "/";
+  WriteFile("config/Mine.cfg", "Desktop:\n ToolWindow[0]:\n END\n Zoom:\n  Level = 250\n END\nEND\n");
+  Form->UseConfiguration("Mine.cfg");
+  for (int i = 0; i < 20 && Area->Zoom != 250; ++i) Application->ProcessMessages();
+  EXPECT_EQ(Area->Zoom, 250);
+  EXPECT_EQ(ToolBoxes->BoxCount(), 1);
+}
+
+}  // namespace
