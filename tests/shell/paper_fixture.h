@@ -12,6 +12,7 @@
 
 #include "dialog_fixture.h"
 #include "document/frames.h"
+#include "document/image_defaults.h"
 #include "document/image_list.h"
 #include "foundation/standard_folders.h"
 #include "platform/dialogs.h"
@@ -82,9 +83,17 @@ class PaperTest : public dialog_test::DialogTest {
     SavedImagesFolder = ImagesFolder;
     ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
     Form = std::make_unique<TPaperPropertiesForm>(nullptr);
+    SavedDefaults = {ImageDefaults.Width, ImageDefaults.Height, ImageDefaults.PaperColor,
+                     ImageDefaults.PaperFileName, ImageDefaults.PaperLayout};
   }
   void TearDown() override {
     Form.reset();
+    // The defaults flag changes the new-frame defaults: later tests expect the usual ones.
+    ImageDefaults.Width = SavedDefaults.Width, ImageDefaults.Height = SavedDefaults.Height;
+    ImageDefaults.PaperColor = SavedDefaults.PaperColor;
+    ImageDefaults.PaperFileName = SavedDefaults.PaperFileName;
+    ImageDefaults.PaperLayout = SavedDefaults.PaperLayout;
+    ImageDefaults.SetPaperGraphic(nullptr);
     ImagesFolder = SavedImagesFolder;
     SetInputResponder({});
     SetMessageDlgResponder({});
@@ -93,6 +102,12 @@ class PaperTest : public dialog_test::DialogTest {
     std::error_code error;
     fs::remove_all(Dir, error);
   }
+  struct TSavedDefaults {
+    int32_t Width, Height;
+    TColor PaperColor;
+    std::string PaperFileName;
+    TPaperLayout PaperLayout;
+  } SavedDefaults{};
   // Both sizes given in pixels, white paper, no picture.
   void Preset(int32_t width, int32_t height) {
     Form->PaperWidth = width, Form->IsWidthSet = true, Form->IsWidthPercent = false;
