@@ -20,6 +20,7 @@
 #include "shell/configuration_sections.h"
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
+#include "shell/paper_styles.h"
 #include "widgets/command.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/skin.h"
@@ -97,6 +98,7 @@ void LoadPictureDefaults(TData& data) {
 
 void SavePictureDefaults(TData& data) {
   TKeyScope styles(data, "PaperStyles");
+  SavePaperStyles(&data);
   TKeyScope block(data, "Default");
   data.WriteInteger("Width", ImageDefaults.Width);
   data.WriteInteger("Height", ImageDefaults.Height);
@@ -132,7 +134,10 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
   LoadFileHistory(data, atStartup);
   if (data.KeyExists("PaperStyles")) {
     TKeyScope block(data, "PaperStyles");
+    LoadPaperStyles(&data);
     LoadPictureDefaults(data);
+  } else {
+    ResetPaperStyles();
   }
   boxBracket.reset();
   editorBracket.reset();

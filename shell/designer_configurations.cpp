@@ -11,13 +11,9 @@
 #include "foundation/text_conversion.h"
 #include "foundation/txt_consts.h"
 
-std::string ShippedConfigFolder() { return ExeFolder + txtConfigFolder; }
-
-std::string UserConfigFolder() {
-  if (!SameKeyText(ConfigFolder, ShippedConfigFolder())) return ConfigFolder;
-  const std::string data = UserApplicationDataFolder();
-  if (data.empty()) return ConfigFolder;
-  return AddTrailingBackslash(AddTrailingBackslash(data) + txtMainWindowClass) + txtConfigFolder;
+std::string DesignerUserFolder() {
+  const std::string folder = ConfigurationSaveFolder();
+  return folder.empty() ? ConfigFolder : folder;
 }
 
 std::vector<TConfigurationEntry> ListConfigurations() {
@@ -33,7 +29,7 @@ std::vector<TConfigurationEntry> ListConfigurations() {
       else if (!isProtected) *same = entry;
     }
   };
-  const std::string shipped = ShippedConfigFolder(), user = UserConfigFolder();
+  const std::string shipped = ShippedConfigFolder(), user = DesignerUserFolder();
   add(shipped, true);
   if (!SameKeyText(user, shipped)) add(user, false);
   std::stable_sort(entries.begin(), entries.end(), [](const TConfigurationEntry& a, const TConfigurationEntry& b) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/configuration_folders.h"
+
 struct TConfigurationEntry {
   // The name with extension, without folder.
   std::string FileName;
@@ -18,10 +20,9 @@ struct TConfigurationEntry {
   bool IsProtected = false;
 };
 
-// The program's own configurations.
-std::string ShippedConfigFolder();
-// Where the user's configurations are read and saved (with a trailing separator).
-std::string UserConfigFolder();
+// Where the user's configurations are read and saved (with a trailing
+// separator): the configuration loader's save folder, else ConfigFolder.
+std::string DesignerUserFolder();
 
 // Every "*.cfg" of both folders (hidden and read-only files included), one
 // entry per name, the user's file winning (names compared without regard to

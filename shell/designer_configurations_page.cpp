@@ -84,7 +84,7 @@ void TDesignerForm::SaveConfiguration() {
     name = WithoutExtension(Configurations[size_t(index)].FileName);
   TInputForm input(nullptr);
   if (!input.Execute(dsgSaveCaption, dsgSavePrompt, name, FormHelpContext) || name.empty()) return;
-  const std::string folder = UserConfigFolder();
+  const std::string folder = DesignerUserFolder();
   const std::string target = folder + name + ".cfg";
   if (IsExistingFile(target)) {
     if (IsRefusedSaveTarget(target)) {

@@ -11,6 +11,7 @@
 #include "platform/colors.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
+#include "shell/configuration.h"
 #include "shell/main_form.h"
 #include "widgets/appearance.h"
 #include "widgets/lookup_combo_box.h"
@@ -375,5 +376,8 @@ void CreateDesignerFormForMainForm() {
     if (!MainForm || !MainForm->HandleAllocated()) return;
     MainForm->PendingConfigFile = path;
     PostMessage(MainForm->Handle(), WM_USECONFIGURATION, 0, 0);
+  };
+  DesignerForm->OnSaveConfiguration = [](TDesignerForm*, const std::string& path) {
+    if (MainForm) SaveConfiguration(MainForm, path);
   };
 }

@@ -225,7 +225,6 @@ extern TDesignerForm* DesignerForm;
 // Makes DesignerForm (owned by Owner) unless it exists.
 TDesignerForm* CreateDesignerForm(TComponent* owner);
 // Start-up: the dialog owned by the main form, its Use bound to the main
-// form's configuration message. The saver is bound where the configuration
-// writer lives (OnSaveConfiguration); until then saving reports a failure.
+// form's configuration message and its Save to the configuration writer.
 void CreateDesignerFormForMainForm();
 
