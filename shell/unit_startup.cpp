@@ -27,7 +27,9 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "controls/color_controls_unit.h"
+#include "shell/factories.h"
 #include "shell/commands.h"
+#include "shell/editor_controls_unit.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
@@ -98,6 +100,7 @@ bool InitializeUnits() {
   InitializeDrag();
   InitializeBorderDocks();
   InitializeColorControls();
+  InitializeEditorControls();
   InitializeShapeTools();
   g_started = 4;
   return true;
@@ -105,7 +108,10 @@ bool InitializeUnits() {
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    // The factory set the main form made, if it is still there.
+    FinalizeFactorySet();
     FinalizeShapeTools();
+    FinalizeEditorControls();
     FinalizeColorControls();
     FinalizeBorderDocks();
     FinalizeDrag();
