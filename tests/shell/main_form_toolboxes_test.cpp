@@ -17,6 +17,7 @@
 #include "widgets/factory.h"
 #include "widgets/menu.h"
 #include "widgets/menu_bar.h"
+#include "widgets/skin.h"
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_command.h"
 #include "widgets/tool_box_registry.h"
@@ -141,6 +142,27 @@ TEST_F(MainFormToolBoxesTest, TheTextBoxesLayoutFollowsTheTextToolAfterALoad) {
   other->LayoutVisible = false;
   Form->ToolBoxAfterLoad(other);
   EXPECT_FALSE(other->LayoutVisible);
+}
+
+}  // namespace
+
+namespace {
+
+// A skin that counts how often it is made again.
+class TCountingSkin : public TSkin {
+ public:
+  void Load() override { ++Loads; }
+  int32_t Loads = 0;
+};
+
+TEST_F(MainFormToolBoxesTest, NewDesktopColoursRepaintEverySkin) {
+  TCountingSkin skin;
+  skin.Ensure();
+  ASSERT_EQ(skin.Loads, 1);
+  Form->Perform(WM_SYSCOLORCHANGE, 0);
+  EXPECT_FALSE(skin.Loaded);
+  skin.Ensure();
+  EXPECT_EQ(skin.Loads, 2);
 }
 
 }  // namespace
