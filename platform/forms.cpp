@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -477,6 +478,14 @@ void TApplication::SetActive(bool active) {
   if (!active && OnDeactivate) OnDeactivate(this);
 }
 
+void TApplication::SystemColorsChanged() {
+  if (!Screen) return;
+  for (int32_t i = Screen->FormCount() - 1; i >= 0 && i < Screen->FormCount(); --i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (form->HandleAllocated()) form->Perform(WM_SYSCOLORCHANGE, 0);
+  }
+}
+
 void TApplication::WndProc(TMessage& message) {
   message.Result = 0;
   if (message.Msg == CM_APPKEYDOWN) {
@@ -600,6 +609,21 @@ void TScreen::RemoveForm(TCustomForm* form) {
 
 // --- Start and end ------------------------------------------------------------
 
+namespace {
+
+// Tells the application when the desktop's palette changes.
+class TPaletteWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange && Application)
+      Application->SystemColorsChanged();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 void InitializeForms() {
   if (Application) return;
   EnsureQtApplication();
@@ -608,6 +632,11 @@ void InitializeForms() {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   // Windows come and go under the program's control; the loop ends with Terminate.
   if (app) QGuiApplication::setQuitOnLastWindowClosed(false);
+  static QPointer<TPaletteWatch> paletteWatch;
+  if (app && !paletteWatch) {
+    paletteWatch = new TPaletteWatch(app);
+    app->installEventFilter(paletteWatch);
+  }
   if (app)
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
       if (Application) Application->SetActive(state == Qt::ApplicationActive);

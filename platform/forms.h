@@ -190,6 +190,8 @@ class TApplication : public TComponent {
   bool DispatchHook(TMsg& msg);
   void DoIdle();
   void SetActive(bool active);
+  // The desktop's colours changed: every form hears WM_SYSCOLORCHANGE.
+  void SystemColorsChanged();
   void WndProc(TMessage& message);
   void Notification(TComponent* component, TOperation operation) override;
 

@@ -67,6 +67,8 @@ void SetMenuKeyHandler(TMenuKeyHandler handler) {
   }
 }
 
+TMenuKeyHandler GetMenuKeyHandler() { return Handler; }
+
 bool OfferMenuKey(uint32_t character) {
   if (!Handler) return false;
   TMenuKeyHandler handler = Handler;

@@ -11,6 +11,8 @@
 using TMenuKeyHandler = std::function<bool(uint32_t character)>;
 // Installs the handler (nullptr removes it) and the event filter behind it.
 void SetMenuKeyHandler(TMenuKeyHandler handler);
+// The handler installed now (empty when none), for chaining after it.
+TMenuKeyHandler GetMenuKeyHandler();
 
 // For the layer's key dispatch: offers Alt+Character to the handler.
 bool OfferMenuKey(uint32_t character);

@@ -106,6 +106,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetActiveControl(Area);
 
   CreateTools();
+  // Every control a box can hold, now that commands, tools and area exist.
+  if (!Factories && CommandSet && FactoryList && RootFactoryCategory) Factories = new TFactories(FactoryMenus);
+  InstallMenuKey();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
   if (Application) {
     Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);
@@ -177,6 +180,7 @@ TMainForm::~TMainForm() {
   FNextMessageHook = {};
   if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   UnsubscribeFromModels();
+  RemoveMenuKey();
   if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
   if (CommandSet) CommandSet->SplineReUseMenuItem = CommandSet->PolygonReUseMenuItem = nullptr;
   UnregisterHotKeys();
@@ -256,8 +260,6 @@ void TMainForm::ToolBoxTitleDrag(TToolBox* box, int32_t x, int32_t y) {
   if (box->IsLocked && box->IsDocked() && !designing) return;
   TDockThing::Create(box, box->Factory, x, y, false);
 }
-
-void TMainForm::ToolBoxAfterLoad(TToolBox*) {}
 
 void TMainForm::CreateFileDialogs() {
   const std::string defaultExt =

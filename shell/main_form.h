@@ -10,12 +10,14 @@
 
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "shell/factories.h"
 
 class TTimer;
 class TBorderDock;
 class TToolBarFactory;
 class TToolWindowFactory;
 class TToolBox;
+class TCommand;
 
 class TMainForm : public TForm {
  public:
@@ -70,7 +72,8 @@ class TMainForm : public TForm {
   // Receives the parts of every new application hint (see SplitHintParts);
   // the hint fields show the part of their number.
   std::function<void(const std::vector<std::string>& parts)> OnHintParts;
-  // Loads a configuration (file, at start-up); set by the configuration loader.
+  // Loads a configuration (file, at start-up); set by the configuration
+  // loader, which the use-configuration message calls through it.
   std::function<void(const std::string& fileName, bool atStartup)> OnLoadConfiguration;
   void ApplicationHint(TObject* sender);
   // Context help shows its topic's page; every other request the index.
@@ -93,6 +96,10 @@ class TMainForm : public TForm {
   bool InSizeMove = false;
   std::function<void(int32_t state)> OnSizeMove;
   void WindowMoved();
+  // Every registered tool box learns the main window's size-move state.
+  void SizeMoveChanged(int32_t state);
+  // The menu bars' keys: Alt alone with menu bars hidden shows them.
+  bool MenuKey(uint32_t character);
 
   // ---- Change handlers (main_form_changes.cpp) ----
   // A command refresh was asked while the documents were inside a bracket.
@@ -100,8 +107,24 @@ class TMainForm : public TForm {
   // Every command refreshes its state, announced as one change; while the
   // documents are inside a bracket only CommandsUpdatePending is set.
   void UpdateCommands();
-  // The main menu's items follow their commands' visibility.
+  // The main menu's items follow their commands' visibility, the menu bars
+  // their buttons; HasShowMenuBarsItem tells whether menu bars exist while
+  // none is shown.
   void UpdateMainMenu();
+  bool HasShowMenuBarsItem = false;
+  // The caption of the last box holding a menu bar.
+  std::string MenuBarsCaption;
+  // Every hidden box holding a visible menu-bar item shows again.
+  void ShowHiddenMenuBars();
+  // Only the colour tins of the current painter show, when there is one.
+  void UpdateColorTins();
+  // The toggle commands of the registered tool boxes, for the View menu.
+  std::vector<TCommand*> ToolBoxCommands() const;
+  // Tells the designer to show (true) or hide with design mode.
+  std::function<void(bool designing)> OnDesignMode;
+  // The context menus the factories give their controls; filled by whoever
+  // makes the context menus, before the factories are made.
+  TFactoryMenus FactoryMenus;
   // The docks along the four borders, made in this order; the configuration
   // loader reads them from "LeftDock", "TopDock", "RightDock" and "BottomDock".
   TBorderDock* LeftDock = nullptr;
@@ -116,7 +139,8 @@ class TMainForm : public TForm {
   // A box's title strip or grip is being dragged (grab point in its client
   // coordinates): the box follows as a dock drag.
   void ToolBoxTitleDrag(TToolBox* box, int32_t x, int32_t y);
-  // A factory made a box or loaded its settings.
+  // A factory made a box or loaded its settings: the text tool's option
+  // boxes show exactly while the text tool is current.
   void ToolBoxAfterLoad(TToolBox* box);
 
  protected:
@@ -133,6 +157,11 @@ class TMainForm : public TForm {
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void AreaChanged(TObject* sender, int32_t flags);
+  void ToolBoxesChanged(TObject* sender, int32_t flags);
+  void ColorBoxesChanged(TObject* sender, int32_t flags);
+  // The non-client look follows the application's activation.
+  void ActivationMessage(TMessage& message);
+  void SystemColorsChanged();
   void PollTimer(TObject* sender);
   void CreateFileDialogs();
   void CreateTools();
@@ -147,6 +176,11 @@ class TMainForm : public TForm {
   void PreviewColorChanged(TObject* sender);
 
   void SizeMoveTimerTimer(TObject* sender);
+  // Chains MenuKey after the handler installed before it, and undoes that.
+  void InstallMenuKey();
+  void RemoveMenuKey();
+  std::function<bool(uint32_t character)> FNextMenuKey;
+  bool FMenuKeyInstalled = false;
   TTimer* FPollTimer = nullptr;  // owned
   TTimer* FSizeMoveTimer = nullptr;  // owned
   bool FIsReceiving = false;

@@ -1,6 +1,8 @@
 // The main form keeps the interface in step with the models: command states
-// after every change of the documents, the undo list, the painting state and
-// the tools, and the menus after commands are switched or hidden.
+// after every change of the documents, the undo list, the painting state,
+// the tools and the tool boxes; the menus after commands are switched or
+// hidden; the colour tins of the current painter; and the tools that follow
+// their option boxes.
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,11 @@
 #include "brushes/textured_nibs.h"
 #include "canvas/fill_tasks.h"
 #include "canvas/shape_task.h"
+#include "brushes/motif.h"
+#include "brushes/paper_texture.h"
 #include "canvas/area.h"
+#include "canvas/color_box.h"
+#include "controls/color_tin.h"
 #include "canvas/document_container.h"
 #include "canvas/preview_task.h"
 #include "canvas/selection_task.h"
@@ -25,7 +31,13 @@
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
 #include "widgets/command.h"
+#include "widgets/dock_item.h"
 #include "widgets/menu.h"
+#include "widgets/menu_bar.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_command.h"
+#include "widgets/tool_box_registry.h"
 
 void TMainForm::UpdateCommands() {
   if (Images && Images->Changes->GetUpdating()) {
@@ -41,9 +53,110 @@ void TMainForm::UpdateCommands() {
 
 void TMainForm::UpdateMainMenu() {
   if (GlobalMenu) UpdateMainMenuVisibility(GlobalMenu);
+  if (MenuBars)
+    for (TMenuBar* bar : std::vector<TMenuBar*>(*MenuBars)) bar->UpdateButtons();
+  // Whether some box holds a menu bar, and whether one of those is shown.
+  bool exists = false, shown = false;
+  if (ToolBoxes)
+    for (TToolBox* box : ToolBoxes->Boxes)
+      for (TDockItem* item : box->Items) {
+        if (!dynamic_cast<TMenuBar*>(item->Control)) continue;
+        exists = true;
+        MenuBarsCaption = box->Caption();
+        if (item->Visible && (box->Visible() || (DockDragControl && DockDragControl == box))) shown = true;
+      }
+  // Hidden menu bars come back with Alt alone (ShowHiddenMenuBars).
+  HasShowMenuBarsItem = exists && !shown;
+}
+
+void TMainForm::UpdateColorTins() {
+  if (!ToolBoxes || !Editor) return;
+  const TPainter* painter = Editor->Painter;
+  bool any = false;
+  for (TToolBox* box : ToolBoxes->Boxes)
+    for (TDockItem* item : box->Items)
+      if (auto* tin = dynamic_cast<TColorTin*>(item->Control); tin && tin->Painter == painter) any = true;
+  // Without a tin for the current painter the tins shown stay as they are.
+  if (!any) return;
+  for (TToolBox* box : ToolBoxes->Boxes) {
+    bool changed = false;
+    for (TDockItem* item : box->Items) {
+      auto* tin = dynamic_cast<TColorTin*>(item->Control);
+      if (!tin) continue;
+      const bool visible = tin->Painter == painter;
+      if (item->Visible == visible) continue;
+      item->Visible = visible;
+      changed = true;
+    }
+    if (changed) box->Relayout();
+  }
+}
+
+void TMainForm::ShowHiddenMenuBars() {
+  if (!ToolBoxes) return;
+  for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes)) {
+    if (box->Visible() || (DockDragControl && DockDragControl == box)) continue;
+    for (TDockItem* item : box->Items)
+      if (dynamic_cast<TMenuBar*>(item->Control) && item->Visible) {
+        box->ShowBox();
+        break;
+      }
+  }
+}
+
+void TMainForm::ToolBoxesChanged(TObject*, int32_t signedFlags) {
+  const auto flags = static_cast<uint32_t>(signedFlags);
+  if ((flags & tbcDesignMode) && OnDesignMode) OnDesignMode(ToolBoxes->DesignMode);
+  if (flags & (tbcBoxes | tbcShown | tbcVisible)) {
+    if ((flags & tbcBoxes) && GlobalMenu) GlobalMenu->RebuildToolBoxItems();
+    UpdateCommands();
+    UpdateMainMenu();
+    if (!Area) return;
+    // Closing the stamp browsers leaves the stamp tool.
+    if ((flags & tbcShown) && StampTask && Area->Task == StampTask && StampsAssociation &&
+        StampsAssociation->HasBoxes() && !StampsAssociation->IsAnyShown())
+      Area->SetTask(Area->LastShapeTask);
+    if (flags & tbcVisible) {
+      // The text tool is current exactly while one of its option boxes shows.
+      if (TextAssociation && TextAssociation->HasBoxes()) {
+        const bool textVisible = TextAssociation->IsAnyVisible();
+        if (Area->Task == TextTask && !textVisible)
+          Area->SetTask(Area->LastDrawingTask);
+        else if (TextTask && Area->Task != TextTask && textVisible)
+          Area->SetTask(TextTask);
+      }
+      // A texture or motif its boxes switched on goes with the last of them.
+      const auto hidesWithBoxes = [](const TToolBoxAssociation* association) {
+        return association && association->HasBoxes() && (association->Flags & 2) && !association->IsAnyVisible();
+      };
+      if (Editor && Editor->Bump && !Editor->Bump->FileName.empty() && hidesWithBoxes(BumpAssociation))
+        Editor->Bump->SetFileName("");
+      if (Editor && Editor->Motif && !Editor->Motif->FileName.empty() && hidesWithBoxes(MotifAssociation))
+        Editor->Motif->SetFileName("");
+    }
+  } else if (flags & (tbcDesignMode | tbcCaption)) {
+    UpdateCommands();
+  } else if (flags & tbcItems) {
+    UpdateMainMenu();
+  }
+}
+
+void TMainForm::ColorBoxesChanged(TObject*, int32_t flags) {
+  if (flags & 0xFF) UpdateCommands();
+}
+
+std::vector<TCommand*> TMainForm::ToolBoxCommands() const {
+  std::vector<TCommand*> commands;
+  if (ToolBoxes)
+    for (TToolBox* box : ToolBoxes->Boxes)
+      if (box->Command) commands.push_back(box->Command);
+  return commands;
 }
 
 void TMainForm::SubscribeToModels() {
+  if (ToolBoxes) ToolBoxes->Changes.AddChangeHandler(MakeMethod(this, &TMainForm::ToolBoxesChanged));
+  if (ColorBoxList) ColorBoxList->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::ColorBoxesChanged));
+  if (GlobalMenu) GlobalMenu->ToolBoxCommands = [this] { return ToolBoxCommands(); };
   if (UndoList) UndoList->Changes.AddChangeHandler(MakeMethod(this, &TMainForm::ModelChanged));
   if (Editor) Editor->Changes->AddChangeHandler(MakeMethod(this, &TMainForm::EditorChanged));
   if (auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask))
@@ -53,6 +166,9 @@ void TMainForm::SubscribeToModels() {
 }
 
 void TMainForm::UnsubscribeFromModels() {
+  if (ToolBoxes) ToolBoxes->Changes.RemoveChangeHandler(MakeMethod(this, &TMainForm::ToolBoxesChanged));
+  if (ColorBoxList) ColorBoxList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ColorBoxesChanged));
+  if (GlobalMenu) GlobalMenu->ToolBoxCommands = {};
   if (UndoList) UndoList->Changes.RemoveChangeHandler(MakeMethod(this, &TMainForm::ModelChanged));
   if (Editor) Editor->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::EditorChanged));
   if (auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask)) selection->OnChange = {};
@@ -125,4 +241,5 @@ void TMainForm::EditorChanged(TObject*, int32_t flags) {
   }
   if (flags & edPainter) EffectBrushState.IsEffect = IsEffectPainter(Editor->Painter);
   UpdateCommands();
+  if (flags & 0xFF) UpdateColorTins();
 }

@@ -1,5 +1,6 @@
 // The main form's reactions: the caption after document and area changes,
-// the modified mark of external-edit mode, and the files of a second start.
+// the modified mark of external-edit mode, the files of a second start, the
+// boxes a factory made, activation, moves and system colours.
 #include <algorithm>
 #include <vector>
 
@@ -14,7 +15,14 @@
 #include "foundation/txt_consts.h"
 #include "raster/pixels.h"
 #include "shell/main_form.h"
+#include "widgets/appearance.h"
+#include "widgets/dock_item.h"
 #include "widgets/menu_bar.h"
+#include "widgets/skin.h"
+#include "widgets/toggle_tool_button.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 void TMainForm::UpdateCaption() {
   if (!Images || Images->Changes->GetUpdating()) return;
@@ -79,12 +87,41 @@ void TMainForm::AreaChanged(TObject*, int32_t flags) {
     if (Area->Task) Area->Task->GetStatusText(status);
     Area->SetHint(status);
   }
-  if (flags & acTask) RecordShapeVariant(Area->Task);
+  if (flags & acTask) {
+    RecordShapeVariant(Area->Task);
+    // The shape toggles show the variant just used.
+    UpdateToggleToolButtons();
+  }
   if (static_cast<uint32_t>(flags) & 0xFFF00FFCu) UpdateCommands();
   if (flags & (acTask | acZoom)) UpdateCaption();
 }
 
 void TMainForm::PollTimer(TObject*) { PollFileListReceiver(); }
+
+void TMainForm::ToolBoxAfterLoad(TToolBox* box) {
+  if (!box || !TextAssociation || box->Association != TextAssociation) return;
+  const bool active = Area && TextTask && Area->Task == TextTask;
+  box->LayoutVisible = active;
+  if (TDock* dock = box->ParentDock()) {
+    const int32_t index = dock->IndexOfControl(box);
+    if (index >= 0) dock->Items[static_cast<size_t>(index)]->Visible = active;
+  }
+}
+
+void TMainForm::ActivationMessage(TMessage& message) {
+  TForm::WndProc(message);
+  // Another application becomes active: no menu bar stays in menu mode.
+  if (message.WParam == 0 && MenuBars)
+    for (TMenuBar* bar : std::vector<TMenuBar*>(*MenuBars)) bar->LeaveMenuMode();
+  // The window manager draws the frame's active look; the controls hear it.
+  Broadcast(message);
+}
+
+void TMainForm::SystemColorsChanged() {
+  TPixels* picture = GlobalSkin ? GlobalSkin->GetPicture() : nullptr;
+  SetSchemeTint(picture && !picture->GetEmpty() ? picture->AverageColor() : TRGBA{});
+  if (Skins) Skins->InvalidateAll(nullptr);
+}
 
 bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
   if (ExternalEditMode || IsOnePicture) return false;
@@ -132,9 +169,24 @@ void TMainForm::WndProc(TMessage& message) {
       TForm::WndProc(message);
       auto* pos = reinterpret_cast<const TWindowPos*>(message.LParam);
       const uint32_t flags = pos ? pos->flags : 0;
-      if (Visible() && (flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) WindowMoved();
+      if (!Visible() || (flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
+      WindowMoved();
+      // Floating boxes keep their place relative to the main window.
+      if (ToolBoxes && !ToolBoxes->Changes.GetUpdating() && !(ComponentState() & csDestroying) && WindowState() != wsMinimized)
+        for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes)) box->FloatingRelayout();
       return;
     }
+    case WM_ACTIVATEAPP:
+      ActivationMessage(message);
+      return;
+    case WM_NCACTIVATE:
+      // The caption's active look follows the application, not the window.
+      message.Result = 1;
+      return;
+    case WM_SYSCOLORCHANGE:
+      TForm::WndProc(message);
+      SystemColorsChanged();
+      return;
     case CM_WANTSPECIALKEY:
       if (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) {
         message.Result = 1;
@@ -151,8 +203,5 @@ void TMainForm::WndProc(TMessage& message) {
     default:
       break;
   }
-  // Another application becomes active: no menu bar stays in menu mode.
-  if (message.Msg == WM_ACTIVATEAPP && message.WParam == 0 && MenuBars)
-    for (TMenuBar* bar : std::vector<TMenuBar*>(*MenuBars)) bar->LeaveMenuMode();
   TForm::WndProc(message);
 }

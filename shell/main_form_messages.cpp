@@ -1,6 +1,7 @@
 // The main form's application hooks and window messages: hints, help, the
-// message filter, dropped files, the use-configuration message, and Enter
-// and Esc, which collapse the organiser's selections to the current item.
+// message filter, dropped files, the use-configuration message, Enter and
+// Esc, which collapse the organiser's selections to the current item, the
+// main window's size-move, and Alt alone, which shows hidden menu bars.
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
 #include "platform/dropped_files.h"
+#include "platform/menu_keys.h"
 #include "platform/timer.h"
 #include "shell/main_form.h"
+#include "widgets/tool_box.h"
+#include "widgets/tool_box_registry.h"
 
 std::vector<std::string> SplitHintParts(const std::string& hint) {
   std::vector<std::string> parts;
@@ -144,12 +148,40 @@ void TMainForm::WindowMoved() {
   FSizeMoveTimer->SetEnabled(true);
   if (InSizeMove) return;
   InSizeMove = true;
-  if (OnSizeMove) OnSizeMove(2);
+  SizeMoveChanged(2);
 }
 
 void TMainForm::SizeMoveTimerTimer(TObject*) {
   FSizeMoveTimer->SetEnabled(false);
   if (!InSizeMove) return;
   InSizeMove = false;
-  if (OnSizeMove) OnSizeMove(0);
+  SizeMoveChanged(0);
+}
+
+void TMainForm::SizeMoveChanged(int32_t state) {
+  if (ToolBoxes)
+    for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes)) box->SetSizeMoveState(static_cast<uint8_t>(state));
+  if (OnSizeMove) OnSizeMove(state);
+}
+
+bool TMainForm::MenuKey(uint32_t character) {
+  if (FNextMenuKey && FNextMenuKey(character)) return true;
+  // Alt alone is the key of hidden menu bars, as long as none is shown.
+  if (character != 0 || !HasShowMenuBarsItem || !Enabled()) return false;
+  ShowHiddenMenuBars();
+  return true;
+}
+
+void TMainForm::InstallMenuKey() {
+  if (FMenuKeyInstalled) return;
+  FNextMenuKey = GetMenuKeyHandler();
+  SetMenuKeyHandler([this](uint32_t character) { return MenuKey(character); });
+  FMenuKeyInstalled = true;
+}
+
+void TMainForm::RemoveMenuKey() {
+  if (!FMenuKeyInstalled) return;
+  SetMenuKeyHandler(FNextMenuKey);
+  FNextMenuKey = nullptr;
+  FMenuKeyInstalled = false;
 }

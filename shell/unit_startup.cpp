@@ -27,7 +27,9 @@
 #include "raster/raster_registration.h"
 #include "raster/text_attributes.h"
 #include "controls/color_controls_unit.h"
+#include "shell/factories.h"
 #include "shell/commands.h"
+#include "shell/editor_controls_unit.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
 #include "shell/paper_styles.h"
@@ -99,6 +101,7 @@ bool InitializeUnits() {
   InitializeDrag();
   InitializeBorderDocks();
   InitializeColorControls();
+  InitializeEditorControls();
   InitializeShapeTools();
   InitializePaperStyles();
   g_started = 4;
@@ -107,8 +110,11 @@ bool InitializeUnits() {
 
 void FinalizeUnits() {
   if (g_started >= 4) {
+    // The factory set the main form made, if it is still there.
+    FinalizeFactorySet();
     FinalizePaperStyles();
     FinalizeShapeTools();
+    FinalizeEditorControls();
     FinalizeColorControls();
     FinalizeBorderDocks();
     FinalizeDrag();

@@ -1,0 +1,102 @@
+#include <memory>
+#include <string>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/effect_nibs.h"
+#include "brushes/effect_painters.h"
+#include "brushes/pen_nibs.h"
+#include "brushes/selection_nib.h"
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "canvas/stamp_task.h"
+#include "controls/nib_size_button.h"
+#include "controls/stamp_browser.h"
+#include "platform/streams.h"
+#include "raster/pixels.h"
+#include "shell/factories.h"
+#include "tests/shell/factories_fixture.h"
+#include "widgets/drag.h"
+#include "widgets/factory.h"
+
+namespace {
+
+using FactoryHandlersTest = ProgramFixture;
+
+TEST_F(FactoryHandlersTest, TheNibSizeButtonSizesThePaintersOwnNibWhenNoPenNibIsCurrent) {
+  std::unique_ptr<TControl> made(FactoryList->FindById("Nib|Size")->CreateControl());
+  auto* button = dynamic_cast<TNibSizeButton*>(made.get());
+  ASSERT_NE(button, nullptr);
+  button->SetSize(12);
+  struct TCase {
+    TPainter* Painter;
+    TPenNib* Expected;
+  };
+  // The smear brush last had its square nib.
+  Editor->SetPainter(EffectSmearPainter);
+  Editor->SetNib(EffectSmearNibs->GetNib(nkSquare));
+  const TCase cases[] = {{EffectSmearPainter, EffectSmearNibs->GetNib(nkSquare)},
+                         {GetBrush(bkChalk).Painter, dynamic_cast<TPenNib*>(GetBrush(bkChalk).Nib)}};
+  for (const TCase& c : cases) {
+    Editor->SetPainter(c.Painter);
+    Editor->SetNib(SelectionNib);
+    Area->SetTask(StarTask);
+    Area->SetTask(HotSpotTask);
+    Factories->NibSizeButtonClick(button);
+    EXPECT_EQ(Editor->Nib, c.Expected);
+    EXPECT_EQ(c.Expected->Size, 12);
+    EXPECT_EQ(Area->Task, StarTask);
+  }
+  // A pen nib already current just takes the size.
+  button->SetSize(5);
+  Factories->NibSizeButtonClick(button);
+  EXPECT_EQ(Editor->Nib, cases[1].Expected);
+  EXPECT_EQ(cases[1].Expected->Size, 5);
+}
+
+TEST_F(FactoryHandlersTest, TheStampBrowserChoosesAndDragsItsStamp) {
+  for (const char* name : {"a.dib", "b.dib"}) {
+    TPixels picture(8, 6);
+    picture.Fill(MakeRGBA(0, 128, 0, 255));
+    TFileStream stream((Dir / name).string(), fmCreate);
+    picture.SaveToStream(stream);
+  }
+  std::unique_ptr<TControl> made(FactoryList->FindById("Stamp|Browser")->CreateControl());
+  auto* browser = dynamic_cast<TStampBrowser*>(made.get());
+  ASSERT_NE(browser, nullptr);
+  browser->SetParent(Form);
+  browser->HandleNeeded();
+  browser->SetFolder(Dir.string() + "/");
+  ASSERT_EQ(browser->Count(), 2);
+  for (int i = 0; i < 4; ++i) browser->RenderStep();
+  auto* stamp = dynamic_cast<TStampTask*>(StampTask);
+
+  // Selecting gives the stamp tool the picture; activating also the tool.
+  Area->SetTask(LineSingleTask);
+  browser->Select(1);
+  EXPECT_EQ(stamp->StampFileName, (Dir / "b.dib").string());
+  EXPECT_EQ(Area->Task, LineSingleTask);
+  Factories->StampActivated(browser);
+  EXPECT_EQ(Area->Task, StampTask);
+
+  // The drag carries the thumbnail, grabbed where the press was.
+  const TRect cell = browser->GetItem(1)->CellRect;
+  const TPixels* thumbnail = browser->GetItem(1)->GetThumbnail();
+  ASSERT_NE(thumbnail, nullptr);
+  const int32_t x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2 + browser->Origin.Y;
+  Factories->StampDragStart(browser, mbRight, x + 1, y + 2);
+  ASSERT_TRUE(Drag->Dragging);
+  auto* thing = dynamic_cast<TStampThing*>(Drag->Thing);
+  ASSERT_NE(thing, nullptr);
+  EXPECT_TRUE(thing->IsRightButton);
+  EXPECT_EQ(thing->Width, thumbnail->Width);
+  EXPECT_EQ(thing->HotSpot, (TPoint{thumbnail->Width / 2 + 1, thumbnail->Height / 2 + 2}));
+  Drag->Cancel();
+
+  // Nothing selected: no drag.
+  browser->Select(-1);
+  Factories->StampDragStart(browser, mbLeft, x, y);
+  EXPECT_FALSE(Drag->Dragging);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "brushes/brush_set.h"
+#include "brushes/editor.h"
+#include "brushes/effect_painters.h"
+#include "brushes/medium_painters.h"
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "controls/color_tin.h"
+#include "foundation/geometry.h"
+#include "platform/menu_keys.h"
+#include "shell/global_menu.h"
+#include "tests/shell/factories_fixture.h"
+#include "widgets/dock_item.h"
+#include "widgets/factory.h"
+#include "widgets/menu.h"
+#include "widgets/menu_bar.h"
+#include "widgets/skin.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_command.h"
+#include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
+
+namespace {
+
+class MainFormToolBoxesTest : public ProgramFixture {
+ protected:
+  // A floating tool window holding the controls of the given factory ids.
+  TToolWindow* Window(const std::vector<const char*>& ids) {
+    auto* box = static_cast<TToolWindow*>(Form->ToolWindowFactory->CreateControl());
+    int32_t x = 0;
+    for (const char* id : ids) {
+      TFactory* factory = FactoryList->FindById(id);
+      TControl* control = factory->CreateControl();
+      const TPoint at = box->ClientToScreen({x, 0});
+      EXPECT_TRUE(box->InsertControl(control, factory, at, MakeBounds(at.X, at.Y, control->Width(), control->Height())))
+          << id;
+      x += control->Width();
+    }
+    box->ShowBox();
+    Boxes.push_back(box);
+    return box;
+  }
+  void TearDown() override {
+    for (auto it = Boxes.rbegin(); it != Boxes.rend(); ++it) delete *it;
+    ProgramFixture::TearDown();
+  }
+  std::vector<TToolBox*> Boxes;
+};
+
+TEST_F(MainFormToolBoxesTest, TheTextAndStampToolsFollowTheirBoxes) {
+  TToolWindow* text = Window({"Shape|TextFont"});
+  TToolWindow* stamps = Window({"Stamp|Browser"});
+  // Every box's command is in the View menu.
+  int32_t entries = 0;
+  for (int32_t i = 0; i < GlobalMenu->ToolBoxesMenu->Count(); ++i)
+    if (auto* item = dynamic_cast<TCommandMenuItem*>(GlobalMenu->ToolBoxesMenu->Items(i));
+        item && (item->Command == text->Command || item->Command == stamps->Command))
+      ++entries;
+  EXPECT_EQ(entries, 2);
+
+  text->HideBox();
+  text->SetAssociation(TextAssociation);
+  Area->SetTask(RectangleOutlineTask);
+  Area->SetTask(HotSpotTask);
+  text->ShowBox();
+  EXPECT_EQ(Area->Task, TextTask);
+  text->HideBox();
+  EXPECT_EQ(Area->Task, RectangleOutlineTask);
+
+  stamps->SetAssociation(StampsAssociation);
+  Area->SetTask(StarTask);
+  Area->SetTask(StampTask);
+  stamps->HideBox();
+  EXPECT_EQ(Area->Task, StarTask);
+}
+
+TEST_F(MainFormToolBoxesTest, AltAloneShowsHiddenMenuBarsWhileNoneIsShown) {
+  TToolWindow* box = Window({"Other|Menu"});
+  EXPECT_FALSE(Form->HasShowMenuBarsItem);
+  box->HideBox();
+  EXPECT_TRUE(Form->HasShowMenuBarsItem);
+  EXPECT_EQ(Form->MenuBarsCaption, box->Caption());
+  EXPECT_FALSE(Form->MenuKey('F'));  // Alt with a letter is no way back
+  EXPECT_FALSE(box->Visible());
+  // Alt alone as the platform reports it.
+  EXPECT_TRUE(OfferMenuKey(0));
+  EXPECT_TRUE(box->Visible());
+  EXPECT_FALSE(Form->HasShowMenuBarsItem);
+}
+
+TEST_F(MainFormToolBoxesTest, OnlyTheTinsOfTheCurrentPainterShow) {
+  TToolWindow* box = Window({"Palette|Pencil", "Palette|Chalk"});
+  const auto visible = [&](int32_t index) { return box->Items[static_cast<size_t>(index)]->Visible; };
+  Editor->SetPainter(ChalkPainter);
+  EXPECT_FALSE(visible(0));
+  EXPECT_TRUE(visible(1));
+  Editor->SetPainter(PencilPainter);
+  EXPECT_TRUE(visible(0));
+  EXPECT_FALSE(visible(1));
+  // A painter without a tin leaves them as they are.
+  Editor->SetPainter(EffectSmearPainter);
+  EXPECT_TRUE(visible(0));
+  EXPECT_FALSE(visible(1));
+}
+
+TEST_F(MainFormToolBoxesTest, BoxesHoldStillWhileTheMainWindowMoves) {
+  TToolWindow* box = Window({"File|Open"});
+  const auto quiet = [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Form->InSizeMove && std::chrono::steady_clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  // Showing the form was its first move.
+  quiet();
+  std::vector<int32_t> told;
+  Form->OnSizeMove = [&](int32_t state) { told.push_back(state); };
+  Form->WindowMoved();
+  Form->WindowMoved();
+  EXPECT_EQ(box->SizeMoveState, 2);
+  quiet();
+  EXPECT_EQ(box->SizeMoveState, 0);
+  EXPECT_EQ(told, (std::vector<int32_t>{2, 0}));
+  Form->OnSizeMove = nullptr;
+}
+
+TEST_F(MainFormToolBoxesTest, TheTextBoxesLayoutFollowsTheTextToolAfterALoad) {
+  TToolWindow* box = Window({"Shape|TextSize"});
+  box->SetAssociation(TextAssociation);
+  Area->SetTask(LineSingleTask);
+  Form->ToolBoxAfterLoad(box);
+  EXPECT_FALSE(box->LayoutVisible);
+  Area->SetTask(TextTask);
+  Form->ToolBoxAfterLoad(box);
+  EXPECT_TRUE(box->LayoutVisible);
+  // Boxes of other associations are left alone.
+  TToolWindow* other = Window({"File|Save"});
+  other->LayoutVisible = false;
+  Form->ToolBoxAfterLoad(other);
+  EXPECT_FALSE(other->LayoutVisible);
+}
+
+}  // namespace
+
+namespace {
+
+// A skin that counts how often it is made again.
+class TCountingSkin : public TSkin {
+ public:
+  void Load() override { ++Loads; }
+  int32_t Loads = 0;
+};
+
+TEST_F(MainFormToolBoxesTest, NewDesktopColoursRepaintEverySkin) {
+  TCountingSkin skin;
+  skin.Ensure();
+  ASSERT_EQ(skin.Loads, 1);
+  Form->Perform(WM_SYSCOLORCHANGE, 0);
+  EXPECT_FALSE(skin.Loaded);
+  skin.Ensure();
+  EXPECT_EQ(skin.Loads, 2);
+}
+
+}  // namespace
