@@ -3,6 +3,7 @@
 #include "foundation/txt_commands.h"
 #include "foundation/txt_consts.h"
 #include "foundation/txt_factories.h"
+#include "foundation/txt_file_edit.h"
 #include "foundation/txt_menus.h"
 
 void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
@@ -20,9 +21,11 @@ void InitializeTextTables() {
   InitializeTxtCommands();
   InitializeTxtFactories();
   InitializeTxtMenus();
+  InitializeTxtFileEdit();
 }
 
 void FinalizeTextTables() {
+  FinalizeTxtFileEdit();
   FinalizeTxtMenus();
   FinalizeTxtFactories();
   FinalizeTxtCommands();

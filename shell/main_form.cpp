@@ -34,6 +34,7 @@
 #include "platform/timer.h"
 #include "shell/commands.h"
 #include "shell/external_caller.h"
+#include "shell/context_menus.h"
 #include "shell/global_menu.h"
 #include "widgets/command.h"
 #include "widgets/appearance.h"
@@ -104,6 +105,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetActiveControl(Area);
 
   CreateTools();
+  AttachContextMenus();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
   if (Application) {
     Application->OnShortCut = MakeMethod(this, &TMainForm::ApplicationShortCut);

@@ -28,6 +28,7 @@
 #include "raster/text_attributes.h"
 #include "controls/color_controls_unit.h"
 #include "shell/commands.h"
+#include "shell/context_menus.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
@@ -94,6 +95,7 @@ bool InitializeUnits() {
   InitializeCommandSet();
   InitializeMenuPictures();
   InitializeGlobalMenu();
+  InitializeContextMenus();
   InitializeMenuBars();
   InitializeDrag();
   InitializeBorderDocks();
@@ -110,6 +112,7 @@ void FinalizeUnits() {
     FinalizeBorderDocks();
     FinalizeDrag();
     FinalizeMenuBars();
+    FinalizeContextMenus();
     FinalizeGlobalMenu();
     FinalizeMenuPictures();
     FinalizeCommandSet();
