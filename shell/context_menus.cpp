@@ -6,6 +6,7 @@
 #include "canvas/preview_task.h"
 #include "canvas/selection_task.h"
 #include <initializer_list>
+#include <unordered_set>
 
 #include "foundation/changes.h"
 #include "shell/commands.h"
@@ -71,8 +72,17 @@ class TContextMenuWatcher : public TObject {
 
 TContextMenuWatcher* Watcher = nullptr;
 
+// Items whose command is gone (the command list was made anew while the
+// menus lived) forget it without touching it.
+void ForgetDeadCommands(TMenuItem* item, const std::unordered_set<const TCommand*>& live) {
+  if (auto* commandItem = dynamic_cast<TCommandMenuItem*>(item))
+    if (commandItem->Command && !live.count(commandItem->Command)) commandItem->Command = nullptr;
+  for (int32_t i = 0; i < item->Count(); ++i) ForgetDeadCommands(item->Items(i), live);
+}
+
 template <typename T>
-void Free(T*& menu) {
+void Free(T*& menu, const std::unordered_set<const TCommand*>& live) {
+  if (menu) ForgetDeadCommands(menu->Items(), live);
   delete menu;
   menu = nullptr;
 }
@@ -110,17 +120,20 @@ void FinalizeContextMenus() {
   if (PreviewColorPopup && PreviewColorPopup->PopupMenu() == ColorLocalMenu) PreviewColorPopup->SetPopupMenu(nullptr);
   delete Watcher;
   Watcher = nullptr;
-  Free(BrushLocalMenu);
-  Free(ColorLocalMenu);
-  Free(FrameLocalMenu);
-  Free(PhaseLocalMenu);
-  Free(ImageLocalMenu);
-  Free(PreviewLocalMenu);
-  Free(OnionSkinLocalMenu);
-  Free(SelectionLocalMenu);
-  Free(StampLocalMenu);
-  Free(TransparencyLocalMenu);
-  Free(ZoomLocalMenu);
+  std::unordered_set<const TCommand*> live;
+  if (CommandList)
+    for (int32_t i = 0; i < CommandList->Count(); ++i) live.insert(CommandList->Items(i));
+  Free(BrushLocalMenu, live);
+  Free(ColorLocalMenu, live);
+  Free(FrameLocalMenu, live);
+  Free(PhaseLocalMenu, live);
+  Free(ImageLocalMenu, live);
+  Free(PreviewLocalMenu, live);
+  Free(OnionSkinLocalMenu, live);
+  Free(SelectionLocalMenu, live);
+  Free(StampLocalMenu, live);
+  Free(TransparencyLocalMenu, live);
+  Free(ZoomLocalMenu, live);
 }
 
 void AttachContextMenus() {
