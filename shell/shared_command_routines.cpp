@@ -65,18 +65,18 @@ void HalveAlphaAround(TPixels& picture, const TRect& hole) {
     if (band.Right > band.Left && band.Bottom > band.Top) picture.MultiplyAlpha(band, 128);
 }
 
-// First at its place, transparent elsewhere; Second mixed in evenly; what only
-// First covers at half its alpha.
-std::unique_ptr<TPixels> BlendPictures(const TPixels* first, const TRect& firstAt, const TPixels* second,
-                                       const TRect& secondAt, TSize size) {
-  auto result = std::make_unique<TPixels>(size.cx, size.cy);
-  result->Clear();
-  if (first) result->CopyFrom(firstAt.Left, firstAt.Top, first);
-  if (second) {
-    result->MixFrom(secondAt.Left, secondAt.Top, second, 128);
-    HalveAlphaAround(*result, secondAt);
-  }
-  return result;
+TRect PlacedAt(TPoint at, const TPixels* p) { return TRect{at.X, at.Y, at.X + p->Width, at.Y + p->Height}; }
+
+// Into Result (sized Size): First at its place, transparent elsewhere; Second
+// mixed in evenly; what only First covers at half its alpha.
+void BlendPictures(TPixels& result, const TPixels* first, TPoint firstAt, const TPixels* second,
+                   TPoint secondAt, TSize size) {
+  result.SetSize(size.cx, size.cy);
+  const TRect all{0, 0, size.cx, size.cy};
+  result.FillRectAround(all, IntersectRects(PlacedAt(firstAt, first), all), TRGBA{0, 0, 0, 0});
+  result.CopyFrom(firstAt.X, firstAt.Y, first);
+  result.MixFrom(secondAt.X, secondAt.Y, second, 128);
+  HalveAlphaAround(result, PlacedAt(secondAt, second));
 }
 
 // One paper picture alone, at its frame's place and half its alpha.
@@ -106,18 +106,20 @@ std::unique_ptr<TFrame> BlendedFrame(const TFrame* first, const TFrame* second) 
   const TRect u = UnionRects(r1, r2);
   const TSize size{std::min(u.Right - u.Left, LargestPicture), std::min(u.Bottom - u.Top, LargestPicture)};
   const TRect at1 = Offset(r1, u), at2 = Offset(r2, u);
-  std::unique_ptr<TPixels> picture = BlendPictures(first->Picture, at1, second->Picture, at2, size);
+  const TPoint p1{at1.Left, at1.Top}, p2{at2.Left, at2.Top};
+  // The picture is made in the new frame's own, which Setup then keeps.
+  TPixels* picture = frame->Picture;
+  BlendPictures(*picture, first->Picture, p1, second->Picture, p2, size);
   std::unique_ptr<TPixels> paper;
-  if (first->PaperPicture && second->PaperPicture)
-    paper = BlendPictures(first->PaperPicture, at1, second->PaperPicture,
-                          TRect{at2.Left, at2.Top, at2.Left + second->PaperPicture->Width,
-                                at2.Top + second->PaperPicture->Height},
-                          size);
-  else if (first->PaperPicture)
+  if (first->PaperPicture && second->PaperPicture) {
+    paper = std::make_unique<TPixels>();
+    BlendPictures(*paper, first->PaperPicture, p1, second->PaperPicture, p2, size);
+  } else if (first->PaperPicture) {
     paper = HalfPaper(first->PaperPicture, at1, size);
-  else if (second->PaperPicture)
+  } else if (second->PaperPicture) {
     paper = HalfPaper(second->PaperPicture, at2, size);
-  frame->Setup(picture.get(), MeanColor(first->PaperColor, second->PaperColor), TPoint{-u.Left, -u.Top},
+  }
+  frame->Setup(picture, MeanColor(first->PaperColor, second->PaperColor), TPoint{-u.Left, -u.Top},
                paper.get());
   frame->SetDelay((double(first->Delay) + double(second->Delay)) / 2);
   return frame;

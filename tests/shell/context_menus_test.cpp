@@ -19,6 +19,7 @@
 #include "document/document_clipboard.h"
 #include "file_edit_fixture.h"
 #include "foundation/clipboard.h"
+#include "platform/keys.h"
 #include "platform/tablet_events.h"
 #include "platform/timer.h"
 #include "shell/commands.h"
@@ -208,6 +209,7 @@ TEST_F(ContextMenusTest, ImageStripMenuOnScreen) {
   const char* seconds = std::getenv("PICTAVO_CONTEXT_MENU_SHOT");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_CONTEXT_MENU_SHOT to hold the menu open";
   Documents({1, 1, 1});
+  Images->RenumberTitles("");
   Images->SetImageSelection({1, 1, 1});
   Form->SetBounds(40, 40, 640, 420);
   Form->Show();
@@ -216,14 +218,31 @@ TEST_F(ContextMenusTest, ImageStripMenuOnScreen) {
   ImageStrip->SetVisible(true);
   ImageStrip->SetPopupMenu(ImageLocalMenu);
   Application->ProcessMessages();
-  struct TCloser {
+  // Half a second in, the edit sub-menu opens; the menu closes after Seconds.
+  struct TDriver {
+    int Step = 0;
+    void Tick(TObject*) {
+      auto& popups = MouseHandler()->Popups;
+      auto* innermost = popups.empty() ? nullptr : dynamic_cast<TWinControl*>(popups.back());
+      if (!innermost) return;
+      ++Step;
+      if (Step <= 6) {
+        SendSyntheticKey(innermost, true, VK_DOWN, {});
+      } else if (Step == 7) {
+        SendSyntheticKey(innermost, true, VK_RIGHT, {});
+      }
+    }
     void Close(TObject*) {
       for (TPopupWidget* popup : MouseHandler()->Popups) popup->ClosePopup();
     }
-  } closer;
+  } driver;
+  TTimer keys(nullptr);
+  keys.SetInterval(80);
+  keys.SetOnTimer(TNotifyEvent(&driver, &TDriver::Tick));
+  keys.SetEnabled(true);
   TTimer close(nullptr);
   close.SetInterval(uint32_t(std::atoi(seconds)) * 1000);
-  close.SetOnTimer(TNotifyEvent(&closer, &TCloser::Close));
+  close.SetOnTimer(TNotifyEvent(&driver, &TDriver::Close));
   close.SetEnabled(true);
   const TPoint at = ImageStrip->ClientToScreen(TPoint{150, 12});
   ImageLocalMenu->PopupComponent = ImageStrip;
