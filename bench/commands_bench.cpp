@@ -83,7 +83,8 @@ void UpdateCommandsOurs(benchmark::State& state) {
   if (!program.Started) return state.SkipWithError("the units did not start");
   {
     TUpdateScope bracket(*Images->Changes);
-    while (Images->GetImageCount() < kImages) Images->NewImage(Images->GetImageCount(), true, true, nfDefault);
+    while (Images->GetImageCount() < kImages)
+      Images->NewImage(Images->GetImageCount(), true, true, nfDefault);
   }
   for (auto _ : state) program.Form->UpdateCommands();
   state.counters["commands"] = CommandList->Count();
@@ -92,9 +93,8 @@ void UpdateCommandsOurs(benchmark::State& state) {
 void UpdateCommandsEmptyRoutines(benchmark::State& state) {
   TProgram program;
   if (!program.Started) return state.SkipWithError("the units did not start");
-  std::vector<std::function<void(TCommand*)>> routines(size_t(CommandList->Count()), [](TCommand* c) {
-    benchmark::DoNotOptimize(c);
-  });
+  std::vector<std::function<void(TCommand*)>> routines(size_t(CommandList->Count()),
+                                                       [](TCommand* c) { benchmark::DoNotOptimize(c); });
   for (auto _ : state)
     for (int32_t i = 0; i < CommandList->Count(); ++i) routines[size_t(i)](CommandList->Items(i));
 }
@@ -149,7 +149,8 @@ void BlendFramesPixman(benchmark::State& state) {
       for (int32_t y = 0; y < kSide; ++y) {
         const TBGRA* row = picture.PixelAt(0, y);
         for (int32_t x = 0; x < kSide; ++x)
-          bits[size_t(y) * kSide + x] = 0xFF000000u | uint32_t(row[x].R) << 16 | uint32_t(row[x].G) << 8 | row[x].B;
+          bits[size_t(y) * kSide + x] =
+              0xFF000000u | uint32_t(row[x].R) << 16 | uint32_t(row[x].G) << 8 | row[x].B;
       }
       (f == 0 ? firsts : seconds).push_back(std::move(bits));
     }
@@ -160,7 +161,8 @@ void BlendFramesPixman(benchmark::State& state) {
       // A new picture per pair, as each blend makes a new frame.
       std::vector<uint32_t> out(size_t(kSide) * kSide);
       pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, out.data(), kSide * 4);
-      pixman_image_t* a = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, firsts[size_t(p)].data(), kSide * 4);
+      pixman_image_t* a =
+          pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, firsts[size_t(p)].data(), kSide * 4);
       pixman_image_t* b =
           pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, seconds[size_t(p)].data(), kSide * 4);
       pixman_image_composite32(PIXMAN_OP_SRC, a, nullptr, d, 0, 0, 0, 0, 0, 0, kSide, kSide);

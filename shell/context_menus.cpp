@@ -1,13 +1,13 @@
 #include "shell/context_menus.h"
 
+#include <initializer_list>
+#include <unordered_set>
+
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/preview_color_popup.h"
 #include "canvas/preview_task.h"
 #include "canvas/selection_task.h"
-#include <initializer_list>
-#include <unordered_set>
-
 #include "foundation/changes.h"
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"
@@ -26,7 +26,8 @@ TTransparencyLocalMenu* TransparencyLocalMenu = nullptr;
 TZoomLocalMenu* ZoomLocalMenu = nullptr;
 
 TCommandMenuItem* TCommandLocalMenu::AddCommand(TCommand* command, const char* picture, TMenuItem* parent) {
-  TCommandMenuItem* item = TCommandMenuItem::CreateForCommand(command, picture ? MenuPicture(picture) : nullptr);
+  TCommandMenuItem* item =
+      TCommandMenuItem::CreateForCommand(command, picture ? MenuPicture(picture) : nullptr);
   (parent ? parent : Items())->Add(item);
   return item;
 }
@@ -56,10 +57,9 @@ class TContextMenuWatcher : public TObject {
     UpdateAll();
   }
   static void UpdateAll() {
-    for (TMenu* menu : std::initializer_list<TMenu*>{BrushLocalMenu, ColorLocalMenu, FrameLocalMenu,
-                                                     PhaseLocalMenu, ImageLocalMenu, PreviewLocalMenu,
-                                                     OnionSkinLocalMenu, SelectionLocalMenu, StampLocalMenu,
-                                                     TransparencyLocalMenu, ZoomLocalMenu})
+    for (TMenu* menu : std::initializer_list<TMenu*>{
+             BrushLocalMenu, ColorLocalMenu, FrameLocalMenu, PhaseLocalMenu, ImageLocalMenu, PreviewLocalMenu,
+             OnionSkinLocalMenu, SelectionLocalMenu, StampLocalMenu, TransparencyLocalMenu, ZoomLocalMenu})
       if (menu) UpdateMenuVisibility(menu);
   }
   void AreaPopup(TObject*, TComponent* menu, TPoint screen) {
@@ -117,7 +117,8 @@ void FinalizeContextMenus() {
     if (selection->PopupMenu == SelectionLocalMenu) selection->PopupMenu = nullptr;
   if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask))
     if (preview->PopupMenu == PreviewLocalMenu) preview->PopupMenu = nullptr;
-  if (PreviewColorPopup && PreviewColorPopup->PopupMenu() == ColorLocalMenu) PreviewColorPopup->SetPopupMenu(nullptr);
+  if (PreviewColorPopup && PreviewColorPopup->PopupMenu() == ColorLocalMenu)
+    PreviewColorPopup->SetPopupMenu(nullptr);
   delete Watcher;
   Watcher = nullptr;
   std::unordered_set<const TCommand*> live;
@@ -138,7 +139,8 @@ void FinalizeContextMenus() {
 
 void AttachContextMenus() {
   if (!Watcher) return;
-  if (auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask)) selection->PopupMenu = SelectionLocalMenu;
+  if (auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask))
+    selection->PopupMenu = SelectionLocalMenu;
   if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask)) preview->PopupMenu = PreviewLocalMenu;
   if (PreviewColorPopup) PreviewColorPopup->SetPopupMenu(ColorLocalMenu);
   if (Area) Area->OnPopupMenu = MakeMethod(Watcher, &TContextMenuWatcher::AreaPopup);

@@ -145,10 +145,10 @@ class TSelectionLocalMenu : public TCommandLocalMenu {
  public:
   TSelectionLocalMenu();
   ~TSelectionLocalMenu() override;
-  TCommandMenuItem *Define, *Load, *Save, *Transparent, *Separator1, *ModifyRestore, *ModifyResize, *ModifyRotate,
-      *ModifySkew, *TransformHeader, *FlipHorz, *FlipVert, *TransformSeparator1, *Stretch50, *Expand200,
-      *TransformSeparator2, *Rotate90, *Rotate180, *Rotate270, *Separator2, *Nib, *BackgroundHeader,
-      *BackgroundCenter, *BackgroundFit, *BackgroundResize, *BackgroundTile, *AddAsFrame;
+  TCommandMenuItem *Define, *Load, *Save, *Transparent, *Separator1, *ModifyRestore, *ModifyResize,
+      *ModifyRotate, *ModifySkew, *TransformHeader, *FlipHorz, *FlipVert, *TransformSeparator1, *Stretch50,
+      *Expand200, *TransformSeparator2, *Rotate90, *Rotate180, *Rotate270, *Separator2, *Nib,
+      *BackgroundHeader, *BackgroundCenter, *BackgroundFit, *BackgroundResize, *BackgroundTile, *AddAsFrame;
 
  protected:
   std::string ClassName() const override { return "TSelectionLocalMenu"; }

@@ -16,7 +16,8 @@ using namespace fileedit;
 
 namespace {
 
-void SetState(TCommand* command, const std::string& caption, const std::string& hint, bool enabled, bool visible) {
+void SetState(TCommand* command, const std::string& caption, const std::string& hint, bool enabled,
+              bool visible) {
   command->SetCaption(caption);
   command->SetHint(hint);
   command->SetEnabled(enabled);
@@ -72,9 +73,10 @@ void InsertUpdate(TCommand* command, bool before) {
     const TOnePictureInsert what = OnePictureInsert();
     const bool enabled = what != TOnePictureInsert::None;
     const std::string hint =
-        !enabled ? std::string(txtInsertNothingHint)
-                 : FormatText(txtInsertNewHint, ItemNoun(what == TOnePictureInsert::Phase ? TLevel::Phases
-                                                                                         : TLevel::Frames, 1));
+        !enabled
+            ? std::string(txtInsertNothingHint)
+            : FormatText(txtInsertNewHint,
+                         ItemNoun(what == TOnePictureInsert::Phase ? TLevel::Phases : TLevel::Frames, 1));
     return SetState(command, txtInsertCaption, hint, enabled, !before);
   }
   const bool frames = IsFrameLevel(DecidingControl(command));
@@ -83,11 +85,12 @@ void InsertUpdate(TCommand* command, bool before) {
   const TLevel level = frames ? TLevel::Frames : TLevel::Phases;
   const int32_t count = frames ? Images->FrameSelection.Count : Images->PhaseSelection.Count;
   if (count == 0)
-    return SetState(command, txtInsertCaption, FormatText(txtInsertNewHint, ItemNoun(level, 1)), true, !before);
+    return SetState(command, txtInsertCaption, FormatText(txtInsertNewHint, ItemNoun(level, 1)), true,
+                    !before);
   const std::string caption = frames ? (before ? txtInsertFrameBeforeCaption : txtInsertFrameAfterCaption)
                                      : (before ? txtInsertPhaseBeforeCaption : txtInsertPhaseAfterCaption);
-  SetState(command, caption, FormatText(before ? txtInsertBeforeHint : txtInsertAfterHint, ItemNoun(level, 1)),
-           true, true);
+  SetState(command, caption,
+           FormatText(before ? txtInsertBeforeHint : txtInsertAfterHint, ItemNoun(level, 1)), true, true);
 }
 
 // ---- Delete ----
@@ -149,8 +152,10 @@ void DeleteUpdate(TCommand* command) {
   if (plan.Enabled) {
     if (plan.Target == TDeleteTarget::Float) hint = txtDeleteSelectionHint;
     if (plan.Target == TDeleteTarget::Text) hint = txtDeleteTextHint;
-    if (plan.Target == TDeleteTarget::Frames) hint = FormatText(txtDeleteItemsHint, ItemNoun(TLevel::Frames, plan.Count));
-    if (plan.Target == TDeleteTarget::Phases) hint = FormatText(txtDeleteItemsHint, ItemNoun(TLevel::Phases, plan.Count));
+    if (plan.Target == TDeleteTarget::Frames)
+      hint = FormatText(txtDeleteItemsHint, ItemNoun(TLevel::Frames, plan.Count));
+    if (plan.Target == TDeleteTarget::Phases)
+      hint = FormatText(txtDeleteItemsHint, ItemNoun(TLevel::Phases, plan.Count));
   }
   command->SetHint(hint);
   command->SetEnabled(plan.Enabled);
@@ -167,7 +172,8 @@ void InstallInsertDeleteRoutines(TCommands& set) {
   set.Route(
       set.EditInsertAfter, [](TCommand* c, TObject*) { InsertExecute(c, false); },
       [](TCommand* c) { InsertUpdate(c, false); });
-  set.Route(set.EditDelete, [](TCommand* c, TObject*) { DeleteExecute(c); }, DeleteUpdate);
+  set.Route(
+      set.EditDelete, [](TCommand* c, TObject*) { DeleteExecute(c); }, DeleteUpdate);
 }
 
 }  // namespace fileedit

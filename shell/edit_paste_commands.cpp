@@ -6,8 +6,8 @@
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/selection_task.h"
-#include "document/document_clipboard.h"
 #include "document/document_changes.h"
+#include "document/document_clipboard.h"
 #include "document/image_list.h"
 #include "document/images.h"
 #include "document/native_format.h"
@@ -146,7 +146,9 @@ void PasteUpdate(TCommand* command, bool before) {
   const std::string levelCaption = before ? txtPasteBeforeCaption : txtPasteAfterCaption;
   const bool busy = IsBusy();
   // Paste after always shows; paste before only with a caption of its own.
-  auto generic = [&](const std::string& hint) { SetPasteState(command, txtPasteCaption, hint, false, !before); };
+  auto generic = [&](const std::string& hint) {
+    SetPasteState(command, txtPasteCaption, hint, false, !before);
+  };
   if (!Images) return generic(txtPasteNothingHint);
   TLevel level = TLevel::Frames;
   int32_t count = 0;

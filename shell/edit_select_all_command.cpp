@@ -102,7 +102,8 @@ void SelectAllUpdate(TCommand* command) {
 namespace fileedit {
 
 void InstallSelectAllRoutines(TCommands& set) {
-  set.Route(set.EditSelectAll, [](TCommand* c, TObject*) { SelectAllExecute(c); }, SelectAllUpdate);
+  set.Route(
+      set.EditSelectAll, [](TCommand* c, TObject*) { SelectAllExecute(c); }, SelectAllUpdate);
 }
 
 }  // namespace fileedit

@@ -51,9 +51,7 @@ void SaveExecute() {
     SaveImages();
 }
 
-bool ClosingEverySelected() {
-  return IsOnePicture && SelectedImageCount() >= OpenImageCount();
-}
+bool ClosingEverySelected() { return IsOnePicture && SelectedImageCount() >= OpenImageCount(); }
 
 void CloseExecute() {
   if (IsBusy() || SelectedImageCount() == 0 || ClosingEverySelected()) return;
@@ -111,13 +109,20 @@ namespace fileedit {
 void InstallFileRoutines(TCommands& set) {
   set.Route(set.FileNew, [](TCommand*, TObject*) { NewExecute(); });
   set.Route(set.FileOpen, [](TCommand*, TObject*) { OpenImages(""); });
-  set.Route(set.FileSave, [](TCommand*, TObject*) { SaveExecute(); }, SaveUpdate);
   set.Route(
-      set.FileSaveAs, [](TCommand*, TObject*) { if (!IsBusy() && Images->CurrentImage) SaveImagesAs(); },
+      set.FileSave, [](TCommand*, TObject*) { SaveExecute(); }, SaveUpdate);
+  set.Route(
+      set.FileSaveAs,
+      [](TCommand*, TObject*) {
+        if (!IsBusy() && Images->CurrentImage) SaveImagesAs();
+      },
       SaveUpdate);
-  set.Route(set.FileClose, [](TCommand*, TObject*) { CloseExecute(); }, CloseUpdate);
-  set.Route(set.FilePrint, [](TCommand* c, TObject*) { PrintSelectedFrames(c); }, PrintUpdate);
-  set.Route(set.FileSaveExit, [](TCommand*, TObject*) { SaveExitExecute(); }, SaveExitUpdate);
+  set.Route(
+      set.FileClose, [](TCommand*, TObject*) { CloseExecute(); }, CloseUpdate);
+  set.Route(
+      set.FilePrint, [](TCommand* c, TObject*) { PrintSelectedFrames(c); }, PrintUpdate);
+  set.Route(
+      set.FileSaveExit, [](TCommand*, TObject*) { SaveExitExecute(); }, SaveExitUpdate);
   set.Route(set.FileExit, [](TCommand*, TObject*) {
     if (MainForm) MainForm->Close();
   });

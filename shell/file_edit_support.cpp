@@ -54,9 +54,9 @@ bool OneFrameSelected() { return Images && Images->CurrentPhase && Images->Frame
 
 TClipboardFormat ClipboardFormat() {
   if (!Clipboard) return 0;
-  for (TClipboardFormat format : {SelectionClipboardFormat, ImagesClipboardFormat, ImageClipboardFormat,
-                                  PhaseClipboardFormat, TClipboardFormat(CF_BITMAP),
-                                  TClipboardFormat(CF_METAFILEPICT), ClipboardDIBFormat})
+  for (TClipboardFormat format :
+       {SelectionClipboardFormat, ImagesClipboardFormat, ImageClipboardFormat, PhaseClipboardFormat,
+        TClipboardFormat(CF_BITMAP), TClipboardFormat(CF_METAFILEPICT), ClipboardDIBFormat})
     if (format != 0 && Clipboard->HasFormat(format)) return format;
   // Other programs' pictures: the DIB format above answers for every image
   // kind they offer; a PNG alone is read as a DIB as well.

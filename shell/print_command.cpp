@@ -66,7 +66,8 @@ void PrintSelectedFrames(TCommand* command) {
     pages.push_back(PageOf(frame));
     pictures.push_back(TPrintPicture{pages.back()->Bits.Memory, pages.back()->Width, pages.back()->Height});
   }
-  const std::string title = FormatText(txtPrintJobName, Images->CurrentImage ? Images->CurrentImage->Title : "");
+  const std::string title =
+      FormatText(txtPrintJobName, Images->CurrentImage ? Images->CurrentImage->Title : "");
   if (!PrintPictures(pictures, title, pdf) && !pdf.empty()) ShowInfoDialog(txtPrintFailed);
 }
 

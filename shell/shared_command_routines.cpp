@@ -53,7 +53,9 @@ TRect PlacedRect(const TFrame* frame) {
                -frame->HotSpot.Y + frame->Picture->Height};
 }
 
-TRect Offset(const TRect& r, const TRect& u) { return TRect{r.Left - u.Left, r.Top - u.Top, r.Right - u.Left, r.Bottom - u.Top}; }
+TRect Offset(const TRect& r, const TRect& u) {
+  return TRect{r.Left - u.Left, r.Top - u.Top, r.Right - u.Left, r.Bottom - u.Top};
+}
 
 // Halves the alpha in the four bands of Picture around Hole.
 void HalveAlphaAround(TPixels& picture, const TRect& hole) {
@@ -190,8 +192,8 @@ void TCommands::InsertBlendFrames(const TBlendList& list) {
 void TCommands::SetDelay(const std::vector<TFrame*>& frames) {
   if (frames.empty() || !Images) return;
   const int32_t firstDelay = RoundedDelay(frames.front());
-  const bool allEqual =
-      std::all_of(frames.begin(), frames.end(), [&](const TFrame* f) { return RoundedDelay(f) == firstDelay; });
+  const bool allEqual = std::all_of(frames.begin(), frames.end(),
+                                    [&](const TFrame* f) { return RoundedDelay(f) == firstDelay; });
   std::string text = allEqual ? FormatInt(firstDelay) : FormatPercent(100);
   TInputForm form(nullptr);
   if (!form.Execute(txtSetDelayCaption, txtSetDelayPrompt, text, DelaysHelpContext)) return;
@@ -232,9 +234,9 @@ void TCommands::SetHotSpot(const std::vector<TFrame*>& frames) {
   TProgressScope progress(txtProgressHotSpot, 0, int32_t(frames.size()));
   for (size_t i = 0; i < frames.size(); ++i) {
     TFrame* frame = frames[i];
-    frame->SetHotSpot(
-        TPoint{axis(form->IsXSet, form->IsXPercent, form->HotSpotX, frame->HotSpot.X, frame->Picture->Width),
-               axis(form->IsYSet, form->IsYPercent, form->HotSpotY, frame->HotSpot.Y, frame->Picture->Height)});
+    frame->SetHotSpot(TPoint{
+        axis(form->IsXSet, form->IsXPercent, form->HotSpotX, frame->HotSpot.X, frame->Picture->Width),
+        axis(form->IsYSet, form->IsYPercent, form->HotSpotY, frame->HotSpot.Y, frame->Picture->Height)});
     if (!progress.Progress(int32_t(i) + 1)) break;
   }
 }

@@ -27,8 +27,7 @@ TEST(Printing, EachPictureFillsAPdfPageOfItsOwn) {
   std::filesystem::remove(name);
   // A tall and a wide picture, and one without pixels that is left out.
   std::vector<uint8_t> tall(size_t(3) * 9 * 4, 0x80), wide(size_t(40) * 2 * 4, 0xFF);
-  const std::vector<TPrintPicture> pictures = {
-      {tall.data(), 3, 9}, {nullptr, 5, 5}, {wide.data(), 40, 2}};
+  const std::vector<TPrintPicture> pictures = {{tall.data(), 3, 9}, {nullptr, 5, 5}, {wide.data(), 40, 2}};
   ASSERT_TRUE(PrintPictures(pictures, "Pictavo test", name));
   const std::string pdf = ReadAll(name);
   EXPECT_EQ(pdf.compare(0, 5, "%PDF-"), 0);

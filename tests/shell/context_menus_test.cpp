@@ -52,12 +52,12 @@ std::vector<std::string> Layout(const TMenuItem* parent) {
 class ContextMenusTest : public ProgramTest {};
 
 TEST_F(ContextMenusTest, TheOrganiserMenusListTheirItemsInOrder) {
-  const std::vector<std::string> edit = {"Edit|Cut",          "Edit|Copy",         "Edit|PasteBefore",
-                                         "Edit|PasteAfter",   "-",                 "Edit|InsertBefore",
-                                         "Edit|InsertAfter",  "Edit|Delete",       "Edit|SelectAll"};
-  const std::vector<std::string> animation = {"Animation|SetDelay", "Animation|SetHotSpot",
-                                              "Animation|SetMinimize", "-", "Animation|Blend",
-                                              "Animation|Generate", "Animation|Reverse", "Animation|Transform"};
+  const std::vector<std::string> edit = {"Edit|Cut",         "Edit|Copy",   "Edit|PasteBefore",
+                                         "Edit|PasteAfter",  "-",           "Edit|InsertBefore",
+                                         "Edit|InsertAfter", "Edit|Delete", "Edit|SelectAll"};
+  const std::vector<std::string> animation = {
+      "Animation|SetDelay", "Animation|SetHotSpot", "Animation|SetMinimize", "-",
+      "Animation|Blend",    "Animation|Generate",   "Animation|Reverse",     "Animation|Transform"};
   EXPECT_EQ(Layout(FrameLocalMenu->Items()),
             (std::vector<std::string>{"Frames|ConvertToPhases", "-", "[&Edit]", "[&Animation]"}));
   EXPECT_EQ(Layout(FrameLocalMenu->Edit.Header), edit);
@@ -69,8 +69,9 @@ TEST_F(ContextMenusTest, TheOrganiserMenusListTheirItemsInOrder) {
   EXPECT_EQ(Layout(ImageLocalMenu->Items()),
             (std::vector<std::string>{"File|New", "File|Open", "File|Save", "File|SaveAs", "File|Close", "-",
                                       "[&Edit]", "[&Animation]"}));
-  EXPECT_EQ(Layout(ImageLocalMenu->Edit.Header),
-            (std::vector<std::string>{"Edit|Copy", "Edit|PasteBefore", "Edit|PasteAfter", "-", "Edit|SelectAll"}));
+  EXPECT_EQ(
+      Layout(ImageLocalMenu->Edit.Header),
+      (std::vector<std::string>{"Edit|Copy", "Edit|PasteBefore", "Edit|PasteAfter", "-", "Edit|SelectAll"}));
   // Pictures where the menus name one.
   EXPECT_EQ(FrameLocalMenu->Edit.Cut->Picture, MenuPicture("Edit\\Cut.dib"));
   EXPECT_EQ(FrameLocalMenu->Edit.PasteAfter->Picture, MenuPicture("Edit\\Paste.dib"));
@@ -83,9 +84,9 @@ TEST_F(ContextMenusTest, TheToolMenusListTheirItemsInOrder) {
   EXPECT_EQ(Layout(SelectionLocalMenu->Items()),
             (std::vector<std::string>{"Selection|Define", "Selection|Load", "Selection|Save",
                                       "Selection|Transparent", "-", "Selection|Modify|Restore",
-                                      "Selection|Modify|Resize", "Selection|Modify|Rotate", "Selection|Modify|Skew",
-                                      "[&Transform]", "-", "Selection|Nib", "[&Background]",
-                                      "Selection|AddAsFrame"}));
+                                      "Selection|Modify|Resize", "Selection|Modify|Rotate",
+                                      "Selection|Modify|Skew", "[&Transform]", "-", "Selection|Nib",
+                                      "[&Background]", "Selection|AddAsFrame"}));
   EXPECT_EQ(Layout(SelectionLocalMenu->TransformHeader),
             (std::vector<std::string>{"Selection|Transform|FlipHorz", "Selection|Transform|FlipVert", "-",
                                       "Selection|Transform|Stretch50", "Selection|Transform|Expand200", "-",
@@ -93,18 +94,20 @@ TEST_F(ContextMenusTest, TheToolMenusListTheirItemsInOrder) {
                                       "Selection|Transform|Rotate270"}));
   EXPECT_EQ(Layout(StampLocalMenu->Items()),
             (std::vector<std::string>{"Stamp|Stamp", "-", "Stamp|Selection", "[&Background]"}));
-  EXPECT_EQ(Layout(ZoomLocalMenu->Items()), (std::vector<std::string>{"Zoom|50", "-", "Zoom|Normal", "-",
-                                                                     "Zoom|200", "Zoom|400", "Zoom|800",
-                                                                     "Zoom|1600"}));
+  EXPECT_EQ(Layout(ZoomLocalMenu->Items()),
+            (std::vector<std::string>{"Zoom|50", "-", "Zoom|Normal", "-", "Zoom|200", "Zoom|400", "Zoom|800",
+                                      "Zoom|1600"}));
   EXPECT_EQ(Layout(BrushLocalMenu->Items()),
             (std::vector<std::string>{"Brush|WaxCrayon", "Brush|Quorin", "Brush|FeltBrush", "Brush|Felt",
                                       "Brush|Pencil", "Brush|WaterColor", "Brush|ColorTubs", "Brush|Acrylic",
                                       "Brush|OilPastel", "Brush|Chalk", "Brush|Charcoal", "Brush|Spray"}));
   EXPECT_EQ(BrushLocalMenu->WaxCrayon->Picture, MenuPicture("Paint\\Crayon.dib"));
-  EXPECT_EQ(Layout(ColorLocalMenu->Items()), (std::vector<std::string>{"Color|HSV", "Color|RGB", "Color|Palette"}));
+  EXPECT_EQ(Layout(ColorLocalMenu->Items()),
+            (std::vector<std::string>{"Color|HSV", "Color|RGB", "Color|Palette"}));
   EXPECT_TRUE(ColorLocalMenu->RGB->RadioItem);
-  EXPECT_EQ(Layout(TransparencyLocalMenu->Items()),
-            (std::vector<std::string>{"Transparency|0", "Transparency|25", "Transparency|50", "Transparency|75"}));
+  EXPECT_EQ(
+      Layout(TransparencyLocalMenu->Items()),
+      (std::vector<std::string>{"Transparency|0", "Transparency|25", "Transparency|50", "Transparency|75"}));
   EXPECT_EQ(Layout(OnionSkinLocalMenu->Items()),
             (std::vector<std::string>{"OnionSkin|Prev", "OnionSkin|PrevTwo", "OnionSkin|Next"}));
   EXPECT_EQ(Layout(PreviewLocalMenu->Items()),

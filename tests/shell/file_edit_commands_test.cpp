@@ -12,6 +12,7 @@
 #include "canvas/document_container.h"
 #include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
+#include "file_edit_fixture.h"
 #include "foundation/clipboard.h"
 #include "foundation/memory_streams.h"
 #include "foundation/undo.h"
@@ -20,7 +21,6 @@
 #include "platform/printing.h"
 #include "raster/png_image.h"
 #include "shell/commands.h"
-#include "file_edit_fixture.h"
 #include "widgets/command.h"
 
 namespace {
@@ -265,6 +265,29 @@ TEST_F(FileEditCommandsTest, SelectAllByLevelAndTheWholePictureIntoTheFloat) {
   Run(C->EditDelete);
   EXPECT_EQ(Marks(Images->CurrentPhase).size(), 3u);
   EXPECT_TRUE(selection->IsEmpty);
+}
+
+TEST_F(FileEditCommandsTest, TheFloatsCopyPastesBackIntoTheSelectionTool) {
+  Documents({1}, 1);
+  Run(C->EditSelectAll);
+  auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask);
+  ASSERT_FALSE(selection->IsEmpty);
+  Run(C->EditCopy);
+  ASSERT_TRUE(Clipboard->HasFormat(SelectionClipboardFormat));
+  Application->ProcessMessages();
+  // From the canvas the selection's own format pastes into the tool, after only.
+  EXPECT_TRUE(EnabledFor(C->EditPasteAfter));
+  EXPECT_FALSE(EnabledFor(C->EditPasteBefore));
+  EXPECT_FALSE(C->EditPasteBefore->Visible());
+  Run(C->EditDelete);
+  ASSERT_TRUE(selection->IsEmpty);
+  Run(C->EditPasteAfter);
+  EXPECT_EQ(Area->Task, SelectionTask);
+  EXPECT_FALSE(selection->IsEmpty);
+  EXPECT_EQ(Images->GetImageCount(), 1);
+  // The frame strip's menu pastes the same clipboard as frames.
+  Run(C->EditPasteAfter, FrameStrip);
+  EXPECT_EQ(Images->CurrentImage->GetPhase(0)->GetFrameCount(), 2);
 }
 
 TEST_F(FileEditCommandsTest, UndoAndRedoCaptionsNameTheStep) {

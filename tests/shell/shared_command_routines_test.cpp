@@ -67,7 +67,10 @@ TEST_F(SharedRoutinesTest, TheDecidingControlAndTheSelectionsChooseTheTarget) {
     Images->SetImageSelection(c.Images);
     Images->SetPhaseSelection(c.Phases);
     Images->SetFrameSelection(c.Frames);
-    TComponent* strip = c.Strip == 1 ? ImageStrip : c.Strip == 2 ? PhaseStrip : c.Strip == 3 ? FrameStrip : nullptr;
+    TComponent* strip = c.Strip == 1   ? ImageStrip
+                        : c.Strip == 2 ? PhaseStrip
+                        : c.Strip == 3 ? FrameStrip
+                                       : nullptr;
     EXPECT_EQ(Range(strip), c.Expected) << c.Name;
   }
   // Busy: nothing.
