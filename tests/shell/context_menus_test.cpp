@@ -208,6 +208,25 @@ TEST_F(ContextMenusTest, ARightClickOpensTheStripsAndTheAreasMenus) {
   EXPECT_EQ(component, Area);
 }
 
+TEST_F(ContextMenusTest, AStampDroppedWithTheRightButtonAsksWhatToDoWithIt) {
+  Documents({1});
+  TComponent* menuDuring = nullptr;
+  TComponent* componentDuring = nullptr;
+  dialog_test::TLater later;
+  later.Post([&] {
+    menuDuring = Area->PopupMenu();
+    componentDuring = CommandSet->StampStamp ? CommandSet->StampStamp->Component() : nullptr;
+    for (TPopupWidget* popup : MouseHandler()->Popups) popup->ClosePopup();
+  });
+  PopupStampMenu(TRect{1, 2, 30, 40}, TPoint{200, 200});
+  EXPECT_EQ(CommandSet->StampDropRect, (TRect{1, 2, 30, 40}));
+  EXPECT_EQ(menuDuring, StampLocalMenu);
+  if (CommandSet->StampStamp) {
+    EXPECT_EQ(componentDuring, Area);
+  }
+  EXPECT_EQ(Area->PopupMenu(), nullptr);
+}
+
 TEST_F(ContextMenusTest, ImageStripMenuOnScreen) {
   const char* seconds = std::getenv("PICTAVO_CONTEXT_MENU_SHOT");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_CONTEXT_MENU_SHOT to hold the menu open";
