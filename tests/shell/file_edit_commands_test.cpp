@@ -3,6 +3,7 @@
 // select all through the real clipboard, each step undone and redone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +27,7 @@
 namespace {
 
 using file_edit_test::ProgramTest;
+namespace fs = std::filesystem;
 
 class FileEditCommandsTest : public ProgramTest {
  protected:
@@ -355,6 +357,29 @@ TEST_F(FileEditCommandsTest, NewInOnePictureModeReplacesEveryImage) {
   Run(C->FileNew);
   EXPECT_EQ(Images->GetImageCount(), 2);
   EXPECT_EQ(Images->ImageSelection.First, 1);
+}
+
+TEST_F(FileEditCommandsTest, SavingAPictureWithoutAFileAsksForOne) {
+  Documents({1});
+  ASSERT_TRUE(Images->CurrentImage->FileName.empty());
+  const std::string name = (Dir / "saved").string();
+  int asked = 0;
+  auto saved = SetFileDialogResponder([&](TOpenDialog& dialog) {
+    ++asked;
+    dialog.FileName = name;
+    return true;
+  });
+  Run(C->FileSave);
+  EXPECT_EQ(asked, 1);
+  // The dialog fits the extension to the chosen file type.
+  bool written = false;
+  for (const auto& entry : fs::directory_iterator(Dir)) written = written || entry.path().stem() == "saved";
+  EXPECT_TRUE(written);
+  // Once it has a file, saving asks no more.
+  EXPECT_FALSE(Images->CurrentImage->FileName.empty());
+  Run(C->FileSave);
+  EXPECT_EQ(asked, 1);
+  SetFileDialogResponder(saved);
 }
 
 TEST_F(FileEditCommandsTest, PrintWritesOnePdfPagePerSelectedFrame) {
