@@ -172,6 +172,14 @@ void TArea::WndProc(TMessage& message) {
     case WM_CONTEXTMENU:
       ContextMenu(message);
       return;
+    case WM_RBUTTONUP: {
+      // The tool sees the release first; a tool that gave the area a menu
+      // has it opened where the button was let go.
+      TScrollingWidget::WndProc(message);
+      const TPoint p = LParamToPoint(message.LParam);
+      if (PopupMenu() && OnPopupMenu) OnPopupMenu(this, PopupMenu(), ClientToScreen(p));
+      return;
+    }
     case CM_WANTSPECIALKEY: {
       TScrollingWidget::WndProc(message);
       const int32_t key = static_cast<int32_t>(message.WParam);

@@ -421,6 +421,8 @@ void TFrameBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
     }
   }
   State = 0;
+  // A right click opens the strip's menu where it was released.
+  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
 }
 
 bool TFrameBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {

@@ -343,6 +343,8 @@ void TImageBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
     if (i >= 0) SelectItem(i, shift.Contains(ssShift));
   }
   DragState = 0;
+  // A right click opens the strip's menu where it was released.
+  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
 }
 
 bool TImageBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {

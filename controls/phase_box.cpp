@@ -641,6 +641,8 @@ void TPhaseBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
       break;
   }
   State = 0;
+  // A right click opens the strip's menu where it was released.
+  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
 }
 
 bool TPhaseBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {

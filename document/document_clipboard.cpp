@@ -281,7 +281,8 @@ void TImages::PasteAsPhases(const TLoadOptions& o) {
     delete content;
     throw;
   }
-  FreeContent(content, true);
+  // Only a phase is used whole; an image or a list gave up its phases.
+  if (!dynamic_cast<TPhase*>(content)) delete content;
   const int32_t n = int32_t(phases.size());
   if (n == 0) return;
   TImage* image = GetImage(o.ImageIndex);

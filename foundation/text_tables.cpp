@@ -4,6 +4,7 @@
 #include "foundation/txt_consts.h"
 #include "foundation/txt_designer.h"
 #include "foundation/txt_factories.h"
+#include "foundation/txt_file_edit.h"
 #include "foundation/txt_menus.h"
 #include "foundation/txt_paper.h"
 #include "foundation/txt_stampanim.h"
@@ -25,6 +26,7 @@ void InitializeTextTables() {
   InitializeTxtFactories();
   InitializeTxtMenus();
   InitializeTxtDesigner();
+  InitializeTxtFileEdit();
   InitializeTxtPaper();
   InitializeTxtStampAnim();
   InitializeTxtViewCommands();
@@ -34,6 +36,7 @@ void FinalizeTextTables() {
   FinalizeTxtViewCommands();
   FinalizeTxtStampAnim();
   FinalizeTxtPaper();
+  FinalizeTxtFileEdit();
   FinalizeTxtDesigner();
   FinalizeTxtMenus();
   FinalizeTxtFactories();

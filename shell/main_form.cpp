@@ -36,6 +36,7 @@
 #include "shell/configuration.h"
 #include "shell/configuration_folders.h"
 #include "shell/external_caller.h"
+#include "shell/context_menus.h"
 #include "shell/global_menu.h"
 #include "widgets/command.h"
 #include "widgets/appearance.h"
@@ -106,6 +107,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetActiveControl(Area);
 
   CreateTools();
+  AttachContextMenus();
   // Every control a box can hold, now that commands, tools and area exist.
   if (!Factories && CommandSet && FactoryList && RootFactoryCategory) Factories = new TFactories(FactoryMenus);
   InstallMenuKey();

@@ -30,6 +30,7 @@
 #include "shell/factories.h"
 #include "shell/commands.h"
 #include "shell/editor_controls_unit.h"
+#include "shell/context_menus.h"
 #include "shell/global_menu.h"
 #include "shell/menu_pictures.h"
 #include "shell/paper_styles.h"
@@ -97,6 +98,7 @@ bool InitializeUnits() {
   InitializeCommandSet();
   InitializeMenuPictures();
   InitializeGlobalMenu();
+  InitializeContextMenus();
   InitializeMenuBars();
   InitializeDrag();
   InitializeBorderDocks();
@@ -119,6 +121,7 @@ void FinalizeUnits() {
     FinalizeBorderDocks();
     FinalizeDrag();
     FinalizeMenuBars();
+    FinalizeContextMenus();
     FinalizeGlobalMenu();
     FinalizeMenuPictures();
     FinalizeCommandSet();

@@ -1,0 +1,405 @@
+// The File and Edit commands on the running program: their states over the
+// situations that decide them, and cut, copy, paste, insert, delete and
+// select all through the real clipboard, each step undone and redone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "canvas/area.h"
+#include "canvas/document_container.h"
+#include "canvas/selection_task.h"
+#include "document/document_clipboard.h"
+#include "file_edit_fixture.h"
+#include "foundation/clipboard.h"
+#include "foundation/memory_streams.h"
+#include "foundation/undo.h"
+#include "platform/clipboard_bridge.h"
+#include "platform/dialogs.h"
+#include "platform/printing.h"
+#include "raster/png_image.h"
+#include "shell/commands.h"
+#include "widgets/command.h"
+
+namespace {
+
+using file_edit_test::ProgramTest;
+namespace fs = std::filesystem;
+
+class FileEditCommandsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    C = CommandSet;
+  }
+  void TearDown() override {
+    IsOnePicture = false;
+    ProgramTest::TearDown();
+  }
+  // Runs Command as a context menu for Component would (nil: a short-cut).
+  static void Run(TCommand* command, TComponent* component = nullptr) {
+    command->SetComponent(component);
+    command->Update();
+    command->Execute(nullptr);
+    command->SetComponent(nullptr);
+  }
+  static bool EnabledFor(TCommand* command, TComponent* component = nullptr) {
+    command->SetComponent(component);
+    command->Update();
+    const bool enabled = command->Enabled();
+    command->SetComponent(nullptr);
+    return enabled;
+  }
+  static TUndoHistory* History() { return Images->CurrentImage->History; }
+  // Another program's picture: a PNG alone on the clipboard.
+  static void PutPng(int32_t width, int32_t height) {
+    TPixels picture(width, height);
+    picture.Fill(TRGBA{7, 8, 9, 255});
+    TPNGImage png;
+    png.Assign(&picture);
+    TMemoryStream stream;
+    png.SaveToStream(stream);
+    std::vector<uint8_t> bytes(size_t(stream.GetSize()));
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+    ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, bytes}}));
+  }
+  TCommands* C = nullptr;
+};
+
+TEST_F(FileEditCommandsTest, TwoPhasesCutFromThePhaseStripGoToTheClipboardAsOneImageAndComeBack) {
+  Documents({4});
+  Images->SetPhaseSelection({1, 2, 1});
+  Run(C->EditCut, PhaseStrip);
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 31}));
+  EXPECT_TRUE(Clipboard->HasFormat(ImageClipboardFormat));
+  EXPECT_EQ(C->EditPasteAfter->Caption().empty(), false);
+  // Undo and redo of the cut.
+  History()->Undo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 11, 21, 31}));
+  History()->Redo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 31}));
+  // Pasted before the selected phase from the strip's menu, as one step.
+  Images->SetPhaseSelection({1, 1, 1});
+  Run(C->EditPasteBefore, PhaseStrip);
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 11, 21, 31}));
+  EXPECT_EQ(Images->PhaseSelection, (TRangeSelection{1, 2, 2}));
+  History()->Undo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 31}));
+}
+
+TEST_F(FileEditCommandsTest, FramesCutFromTheFrameStripAndPastedAfterTheSelection) {
+  Documents({1}, 4);
+  TPhase* phase = Images->CurrentPhase;
+  Images->SetFrameSelection({0, 3, 0});
+  Run(C->EditCut, FrameStrip);
+  EXPECT_EQ(Marks(phase), (std::vector<int32_t>{4}));
+  EXPECT_TRUE(Clipboard->HasFormat(PhaseClipboardFormat));
+  Images->SetFrameSelection({0, 1, 0});
+  Run(C->EditPasteAfter, FrameStrip);
+  EXPECT_EQ(Marks(phase), (std::vector<int32_t>{4, 1, 2, 3}));
+  History()->Undo();
+  EXPECT_EQ(Marks(phase), (std::vector<int32_t>{4}));
+  History()->Undo();
+  EXPECT_EQ(Marks(phase), (std::vector<int32_t>{1, 2, 3, 4}));
+  History()->Redo();
+  EXPECT_EQ(Marks(phase), (std::vector<int32_t>{4}));
+}
+
+TEST_F(FileEditCommandsTest, CopyTakesImagesFromTheImageStripAndPhasesOrFramesOtherwise) {
+  Documents({2, 1}, 2);
+  Images->SetImageSelection({0, 2, 0});
+  Run(C->EditCopy, ImageStrip);
+  EXPECT_TRUE(Clipboard->HasFormat(ImagesClipboardFormat));
+  // Two images selected decide for images even without the strip.
+  Clipboard->Clear();
+  Run(C->EditCopy);
+  EXPECT_TRUE(Clipboard->HasFormat(ImagesClipboardFormat));
+  Images->SetImageSelection({0, 1, 0});
+  Images->SetPhaseSelection({0, 2, 0});
+  Run(C->EditCopy);
+  EXPECT_TRUE(Clipboard->HasFormat(ImageClipboardFormat));
+  Images->SetPhaseSelection({1, 1, 1});
+  Run(C->EditCopy);
+  EXPECT_TRUE(Clipboard->HasFormat(PhaseClipboardFormat));
+  // One frame copied also offers a picture to other programs.
+  Images->SetFrameSelection({1, 1, 1});
+  Run(C->EditCopy);
+  EXPECT_TRUE(Clipboard->HasFormat(ClipboardDIBFormat));
+  // Copying changes no document.
+  EXPECT_FALSE(History()->CanUndo());
+}
+
+TEST_F(FileEditCommandsTest, TheImageMenuAlwaysPastesWholeImages) {
+  Documents({2, 1});
+  Images->SetPhaseSelection({0, 1, 0});
+  Run(C->EditCopy, PhaseStrip);
+  ASSERT_TRUE(Clipboard->HasFormat(ImageClipboardFormat));
+  Run(C->EditPasteAfter, ImageStrip);
+  ASSERT_EQ(Images->GetImageCount(), 3);
+  EXPECT_EQ(PhaseMarks(Images->GetImage(1)), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Images->ImageSelection, (TRangeSelection{1, 1, 1}));
+  // Without a component the clipboard's phases go into the current image.
+  Images->SetImageSelection({2, 1, 2});
+  Images->SetPhaseSelection({0, 1, 0});
+  Run(C->EditPasteAfter);
+  EXPECT_EQ(PhaseMarks(Images->GetImage(2)), (std::vector<int32_t>{101, 1}));
+}
+
+TEST_F(FileEditCommandsTest, APictureOfAnotherProgramReplacesTheOnlyUntouchedImage) {
+  Images->DeleteImages(0, Images->GetImageCount());
+  Images->NewImage(0, true, true, nfDefault);
+  ASSERT_TRUE(Images->GetImage(0)->IsUntouched);
+  PutPng(6, 5);
+  ASSERT_TRUE(Clipboard->HasFormat(ClipboardDIBFormat));
+  EXPECT_FALSE(EnabledFor(C->EditPasteBefore));
+  EXPECT_FALSE(C->EditPasteBefore->Visible());
+  EXPECT_TRUE(EnabledFor(C->EditPasteAfter));
+  Run(C->EditPasteAfter);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  const TFrame* frame = Images->GetImage(0)->GetPhase(0)->GetFrame(0);
+  EXPECT_EQ(frame->Picture->Width, 6);
+  EXPECT_EQ(frame->Picture->Height, 5);
+  EXPECT_EQ(frame->Picture->GetPixel(0, 0), (TBGRA{9, 8, 7, 255}));
+  // The untouched image last in a list of two gives way at its own place.
+  Documents({1});
+  Images->NewImage(1, true, true, nfDefault);
+  Run(C->EditPasteAfter);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  EXPECT_EQ(Images->GetImage(1)->GetPhase(0)->GetFrame(0)->Picture->Width, 6);
+  // A touched image stays; the picture comes after it.
+  Images->SetImageSelection({0, 1, 0});
+  Run(C->EditPasteBefore);
+  EXPECT_EQ(Images->GetImageCount(), 3);
+  EXPECT_EQ(Images->ImageSelection.First, 0);
+}
+
+TEST_F(FileEditCommandsTest, PasteStatesFollowTheClipboardAndTheSelection) {
+  Documents({1}, 2);
+  Clipboard->Clear();
+  EXPECT_FALSE(EnabledFor(C->EditPasteAfter));
+  EXPECT_TRUE(C->EditPasteAfter->Visible());
+  Images->SetFrameSelection({0, 1, 0});
+  Run(C->EditCopy, FrameStrip);
+  // The clipboard's change notice refreshes both paste commands at once.
+  Application->ProcessMessages();
+  EXPECT_TRUE(C->EditPasteAfter->Enabled());
+  EXPECT_TRUE(EnabledFor(C->EditPasteBefore, FrameStrip));
+  EXPECT_TRUE(C->EditPasteBefore->Visible());
+  // Busy: nothing pastes.
+  Images->Changes->BeginUpdate();
+  EXPECT_FALSE(EnabledFor(C->EditPasteAfter, FrameStrip));
+  Images->Changes->EndUpdate();
+  // One-picture mode replaces the picture and never pastes before.
+  IsOnePicture = true;
+  EXPECT_FALSE(EnabledFor(C->EditPasteBefore));
+  EXPECT_FALSE(C->EditPasteBefore->Visible());
+  Images->SetFrameSelection({1, 1, 1});
+  Run(C->EditPasteAfter);
+  EXPECT_EQ(Marks(Images->CurrentPhase), (std::vector<int32_t>{1, 1}));
+}
+
+TEST_F(FileEditCommandsTest, InsertCopiesTheNeighbourAndDeleteRemovesTheSelection) {
+  Documents({3}, 2);
+  // Frame level: the frame strip decides.
+  Images->SetPhaseSelection({0, 1, 0});
+  Images->SetFrameSelection({1, 1, 1});
+  Run(C->EditInsertAfter, FrameStrip);
+  EXPECT_EQ(Marks(Images->CurrentPhase), (std::vector<int32_t>{1, 2, 2}));
+  Run(C->EditInsertBefore, FrameStrip);
+  EXPECT_EQ(Marks(Images->CurrentPhase), (std::vector<int32_t>{1, 2, 2, 2}));
+  History()->Undo();
+  History()->Undo();
+  EXPECT_EQ(Marks(Images->CurrentPhase), (std::vector<int32_t>{1, 2}));
+  // Phase level, wrapping past the last phase of a heading image.
+  Images->CurrentImage->SetIsHeading(true);
+  Images->SetPhaseSelection({2, 2, 2});
+  Run(C->EditInsertAfter, PhaseStrip);
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 2, 11, 21}));
+  Images->SetPhaseSelection({1, 2, 1});
+  Run(C->EditDelete, PhaseStrip);
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 21}));
+  History()->Undo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 2, 11, 21}));
+  History()->Redo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 21}));
+}
+
+TEST_F(FileEditCommandsTest, OnePictureModeRefusesToDeleteEveryFrame) {
+  Documents({1}, 3);
+  IsOnePicture = true;
+  Images->SetFrameSelection({0, 3, 0});
+  EXPECT_FALSE(EnabledFor(C->EditDelete, FrameStrip));
+  Images->SetFrameSelection({0, 2, 0});
+  EXPECT_TRUE(EnabledFor(C->EditDelete, FrameStrip));
+  Run(C->EditDelete, FrameStrip);
+  EXPECT_EQ(Marks(Images->CurrentPhase), (std::vector<int32_t>{3}));
+  // Insert is hidden before and has nothing to add to a framed phase.
+  EXPECT_FALSE(EnabledFor(C->EditInsertAfter));
+  EXPECT_FALSE(C->EditInsertBefore->Visible());
+  // "File|Close" keeps the only picture.
+  EXPECT_FALSE(EnabledFor(C->FileClose));
+}
+
+TEST_F(FileEditCommandsTest, SelectAllByLevelAndTheWholePictureIntoTheFloat) {
+  Documents({2, 1, 1}, 3);
+  Run(C->EditSelectAll, ImageStrip);
+  EXPECT_EQ(Images->ImageSelection, (TRangeSelection{0, 3, 2}));
+  EXPECT_FALSE(EnabledFor(C->EditSelectAll, ImageStrip));
+  Images->SetImageSelection({0, 1, 0});
+  Run(C->EditSelectAll, PhaseStrip);
+  EXPECT_EQ(Images->PhaseSelection.Count, 2);
+  Images->SetPhaseSelection({0, 1, 0});
+  Run(C->EditSelectAll, FrameStrip);
+  EXPECT_EQ(Images->FrameSelection.Count, 3);
+  // From the canvas with one frame: the whole picture is lifted into the float.
+  Images->SetFrameSelection({1, 1, 1});
+  Run(C->EditSelectAll);
+  auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask);
+  ASSERT_EQ(Area->Task, SelectionTask);
+  EXPECT_FALSE(selection->IsEmpty);
+  EXPECT_EQ(selection->Mode, smResize);
+  EXPECT_EQ(selection->Bounds, (TRect{0, 0, 4, 3}));
+  // With a float shown, delete takes the float, not the frame.
+  Run(C->EditDelete);
+  EXPECT_EQ(Marks(Images->CurrentPhase).size(), 3u);
+  EXPECT_TRUE(selection->IsEmpty);
+}
+
+TEST_F(FileEditCommandsTest, TheFloatsCopyPastesBackIntoTheSelectionTool) {
+  Documents({1}, 1);
+  Run(C->EditSelectAll);
+  auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask);
+  ASSERT_FALSE(selection->IsEmpty);
+  Run(C->EditCopy);
+  ASSERT_TRUE(Clipboard->HasFormat(SelectionClipboardFormat));
+  Application->ProcessMessages();
+  // From the canvas the selection's own format pastes into the tool, after only.
+  EXPECT_TRUE(EnabledFor(C->EditPasteAfter));
+  EXPECT_FALSE(EnabledFor(C->EditPasteBefore));
+  EXPECT_FALSE(C->EditPasteBefore->Visible());
+  Run(C->EditDelete);
+  ASSERT_TRUE(selection->IsEmpty);
+  Run(C->EditPasteAfter);
+  EXPECT_EQ(Area->Task, SelectionTask);
+  EXPECT_FALSE(selection->IsEmpty);
+  EXPECT_EQ(Images->GetImageCount(), 1);
+  // The frame strip's menu pastes the same clipboard as frames.
+  Run(C->EditPasteAfter, FrameStrip);
+  EXPECT_EQ(Images->CurrentImage->GetPhase(0)->GetFrameCount(), 2);
+}
+
+TEST_F(FileEditCommandsTest, UndoAndRedoCaptionsNameTheStep) {
+  Documents({1}, 2);
+  C->EditUndo->Update();
+  EXPECT_FALSE(C->EditUndo->Enabled());
+  const std::string bare = C->EditUndo->Caption();
+  Images->SetFrameSelection({0, 1, 0});
+  Run(C->EditDelete, FrameStrip);
+  C->EditUndo->Update();
+  EXPECT_TRUE(C->EditUndo->Enabled());
+  EXPECT_NE(C->EditUndo->Caption(), bare);
+  EXPECT_NE(C->EditUndo->Caption().find(History()->GetUndoName()), std::string::npos);
+  EXPECT_EQ(C->EditUndo->Hint().find('&'), std::string::npos);
+  Run(C->EditUndo);
+  EXPECT_EQ(Marks(Images->CurrentPhase).size(), 2u);
+  C->EditRedo->Update();
+  EXPECT_TRUE(C->EditRedo->Enabled());
+  Run(C->EditRedo);
+  EXPECT_EQ(Marks(Images->CurrentPhase).size(), 1u);
+  // Busy: no history.
+  Images->Changes->BeginUpdate();
+  C->EditUndo->Update();
+  EXPECT_FALSE(C->EditUndo->Enabled());
+  Images->Changes->EndUpdate();
+}
+
+TEST_F(FileEditCommandsTest, FileCommandStates) {
+  Documents({1, 1});
+  struct TCase {
+    const char* Name;
+    bool Busy, OnePicture, AllSelected;
+    bool Save, Close, Print, SaveExitVisible;
+  };
+  const TCase cases[] = {
+      {"idle", false, false, false, true, true, true, false},
+      {"busy", true, false, false, false, false, false, false},
+      // Two images selected leave no current image to save.
+      {"one picture, all selected", false, true, true, false, false, true, false},
+      {"one picture, one selected", false, true, false, true, true, true, false},
+  };
+  for (const TCase& c : cases) {
+    IsOnePicture = c.OnePicture;
+    Images->SetImageSelection(c.AllSelected ? TRangeSelection{0, 2, 0} : TRangeSelection{0, 1, 0});
+    if (c.Busy) Images->Changes->BeginUpdate();
+    EXPECT_EQ(EnabledFor(C->FileSave), c.Save) << c.Name;
+    EXPECT_EQ(EnabledFor(C->FileSaveAs), c.Save) << c.Name;
+    EXPECT_EQ(EnabledFor(C->FileClose), c.Close) << c.Name;
+    EXPECT_EQ(EnabledFor(C->FilePrint), c.Print) << c.Name;
+    C->FileSaveExit->Update();
+    EXPECT_EQ(C->FileSaveExit->Visible(), c.SaveExitVisible) << c.Name;
+    if (c.Busy) Images->Changes->EndUpdate();
+  }
+}
+
+TEST_F(FileEditCommandsTest, NewInOnePictureModeReplacesEveryImage) {
+  Documents({1, 1, 1});
+  IsOnePicture = true;
+  // Nothing is modified, so closing asks nothing.
+  for (TImage* image : Images->ImageList) image->IsModified = false;
+  Run(C->FileNew);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
+  IsOnePicture = false;
+  Run(C->FileNew);
+  EXPECT_EQ(Images->GetImageCount(), 2);
+  EXPECT_EQ(Images->ImageSelection.First, 1);
+}
+
+TEST_F(FileEditCommandsTest, SavingAPictureWithoutAFileAsksForOne) {
+  Documents({1});
+  ASSERT_TRUE(Images->CurrentImage->FileName.empty());
+  const std::string name = (Dir / "saved").string();
+  int asked = 0;
+  auto saved = SetFileDialogResponder([&](TOpenDialog& dialog) {
+    ++asked;
+    dialog.FileName = name;
+    return true;
+  });
+  Run(C->FileSave);
+  EXPECT_EQ(asked, 1);
+  // The dialog fits the extension to the chosen file type.
+  bool written = false;
+  for (const auto& entry : fs::directory_iterator(Dir)) written = written || entry.path().stem() == "saved";
+  EXPECT_TRUE(written);
+  // Once it has a file, saving asks no more.
+  EXPECT_FALSE(Images->CurrentImage->FileName.empty());
+  Run(C->FileSave);
+  EXPECT_EQ(asked, 1);
+  SetFileDialogResponder(saved);
+}
+
+TEST_F(FileEditCommandsTest, PrintWritesOnePdfPagePerSelectedFrame) {
+  if (PrinterAvailable()) GTEST_SKIP() << "a printer is installed: the print dialog would ask";
+  Documents({1}, 3);
+  Images->SetFrameSelection({0, 3, 0});
+  const std::string pdf = (Dir / "frames.pdf").string();
+  auto saved = SetFileDialogResponder([&](TOpenDialog& dialog) {
+    dialog.FileName = pdf;
+    return true;
+  });
+  Run(C->FilePrint, FrameStrip);
+  SetFileDialogResponder(saved);
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  int32_t pages = 0;
+  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 3);
+}
+
+}  // namespace
