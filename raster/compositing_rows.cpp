@@ -26,7 +26,7 @@ void CopyOverColor(TBGRA* d, const TBGRA* s, int32_t count, TBGRA back) {
   }
 }
 
-void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const uint8_t* scale = MultiplyTable[opacity];
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];
@@ -186,9 +186,115 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
   DrawOverSSE2(d + i, s + i, count - i, opacity);
 }
 
+// M(a, b) on 32-bit lanes holding bytes: (x + (x >> 8)) >> 8 with x = a*b + 128.
+inline __m128i MulLanes(__m128i a, __m128i b) {
+  const __m128i p = _mm_add_epi32(_mm_mullo_epi16(a, b), _mm_set1_epi32(128));
+  return _mm_srli_epi32(_mm_add_epi32(p, _mm_srli_epi32(p, 8)), 8);
+}
+
+// R(a, n) = (a*255 + n div 127) div n on 32-bit lanes (a <= n), 0 where n
+// is 0; one float division, exact as in DrawOverSSE2.
+inline __m128i RatioLanes(__m128i a, __m128i n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_sub_epi32(
+      zero, _mm_add_epi32(_mm_cmpgt_epi32(n, _mm_set1_epi32(126)), _mm_cmpgt_epi32(n, _mm_set1_epi32(253))));
+  const __m128i num = _mm_add_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(255)), bias);
+  const __m128i den = _mm_add_epi32(n, _mm_and_si128(_mm_cmpeq_epi32(n, zero), _mm_set1_epi32(1)));
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
+}
+
+// Every colour byte of D moved toward S by the lane's weight W (0..255).
+inline __m128i LerpPixels(__m128i dv, __m128i sv, __m128i w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+  const __m128i low =
+      LerpLanes(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(w16, w16));
+  const __m128i high =
+      LerpLanes(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(w16, w16));
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  const __m128i op = _mm_set1_epi32(opacity), alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i w = MulLanes(_mm_srli_epi32(sv, 24), op);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(LerpPixels(dv, sv, w), _mm_and_si128(dv, alphaMask)));
+  }
+  BlendTables(d + i, s + i, count - i, opacity);
+}
+
+// Source-over of four pixels whose source alphas are already scaled (SA).
+inline void OverPixels4(TBGRA* d, __m128i sv, __m128i sa) {
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_set1_epi32(255))) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);  // every source alpha 255 as it is
+    return;
+  }
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i da = _mm_srli_epi32(dv, 24);
+  const __m128i na = _mm_sub_epi32(_mm_add_epi32(sa, da), MulLanes(sa, da));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_or_si128(LerpPixels(dv, sv, RatioLanes(sa, na)), _mm_slli_epi32(na, 24)));
+}
+
+void DrawOverMaskedSSE2(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i ma = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + i)), 24);
+    OverPixels4(d + i, sv, MulLanes(ma, _mm_srli_epi32(sv, 24)));
+  }
+  DrawOverMaskedTables(d + i, s + i, m + i, count - i);
+}
+
+void DrawMaxAlphaSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  const __m128i op = _mm_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i sa = MulLanes(_mm_srli_epi32(sv, 24), op);
+    // The lanes' high halves are zero, so the 16-bit maximum is the maximum.
+    const __m128i na = _mm_max_epi16(sa, _mm_srli_epi32(dv, 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(LerpPixels(dv, sv, RatioLanes(sa, na)), _mm_slli_epi32(na, 24)));
+  }
+  DrawMaxAlphaTables(d + i, s + i, count - i, opacity);
+}
+
 #endif
 
 }  // namespace
+
+void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  BlendSSE2(d, s, count, opacity);
+#else
+  BlendTables(d, s, count, opacity);
+#endif
+}
+
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+#if defined(__SSE2__)
+  DrawOverMaskedSSE2(d, s, m, count);
+#else
+  DrawOverMaskedTables(d, s, m, count);
+#endif
+}
+
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  DrawMaxAlphaSSE2(d, s, count, opacity);
+#else
+  DrawMaxAlphaTables(d, s, count, opacity);
+#endif
+}
 
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   for (int32_t i = 0; i < count; ++i) {
@@ -231,7 +337,7 @@ void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
     DrawOverPortable(d, s, count, opacity);
 }
 
-void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];
     uint8_t a = M(m[i].A, sp.A);
@@ -245,7 +351,7 @@ void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
   }
 }
 
-void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const uint8_t* scale = MultiplyTable[opacity];
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];

@@ -158,8 +158,8 @@ int32_t GreyPixels16(const uint8_t* grey, int32_t width, TBGRA* out) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
     const __m128i lo = _mm_unpacklo_epi8(v, v), hi = _mm_unpackhi_epi8(v, v);
     const __m128i loA = _mm_unpacklo_epi8(v, opaque), hiA = _mm_unpackhi_epi8(v, opaque);
-    const __m128i p[4] = {_mm_unpacklo_epi16(lo, loA), _mm_unpackhi_epi16(lo, loA), _mm_unpacklo_epi16(hi, hiA),
-                          _mm_unpackhi_epi16(hi, hiA)};
+    const __m128i p[4] = {_mm_unpacklo_epi16(lo, loA), _mm_unpackhi_epi16(lo, loA),
+                          _mm_unpacklo_epi16(hi, hiA), _mm_unpackhi_epi16(hi, hiA)};
     auto* to = reinterpret_cast<__m128i*>(out + x);
     for (int i = 0; i < 4; ++i)
       if (Bypass)
@@ -187,7 +187,8 @@ void JPegEndBypass() {
 void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool bypassCache) {
   int32_t x = 0;
 #if defined(__SSE2__)
-  x = CanBypass(bypassCache, out) ? GreyPixels16<true>(grey, width, out) : GreyPixels16<false>(grey, width, out);
+  x = CanBypass(bypassCache, out) ? GreyPixels16<true>(grey, width, out)
+                                  : GreyPixels16<false>(grey, width, out);
 #else
   (void)bypassCache;
 #endif

@@ -163,7 +163,9 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
   if (ComponentCount != 1 && ComponentCount != 3 && ComponentCount != 4) ComponentCount = 3;
   if (Width == 0 || Height == 0) RaiseJPegFormatError();
   if (Width > MaxPixelsSize || Height > MaxPixelsSize || int64_t(Width) * Height > MaxPixels) {
-    std::string text = txtPictureTooLarge.empty() ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels." : txtPictureTooLarge;
+    std::string text = txtPictureTooLarge.empty()
+                           ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels."
+                           : txtPictureTooLarge;
     throw EJPegError(FormatText(text, std::to_string(Width) + " x " + std::to_string(Height)));
   }
   FrameOrder.clear();
@@ -291,7 +293,8 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     // file, so a later scan (only a damaged file has one) is passed over.
     if (Streaming) return;
     bool all = ScanCount == 0 && !KeepPlanes;
-    for (uint8_t id : FrameOrder) all = all && std::find(comps, comps + count, Components[id].get()) != comps + count;
+    for (uint8_t id : FrameOrder)
+      all = all && std::find(comps, comps + count, Components[id].get()) != comps + count;
     if (all) {
       Streaming = true;
       Space = ColorSpace();
@@ -399,7 +402,8 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
     }
     uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * c.BlocksAcross + size_t(bx)) * 8;
     const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out, c.BlocksAcross * 8);
+    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out,
+                                                                 c.BlocksAcross * 8);
     return;
   }
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
@@ -490,7 +494,7 @@ void TJPegDecoder::FinishProgressive() {
     for (int32_t by = 0; by < c.BlocksDown; ++by)
       for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
         transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
-                           c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
+                  c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
     CoefficientPool.Give(c.Coefficients);
   }
 }
@@ -565,7 +569,8 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
   if (Space == TJPegColorSpace::Grey && n == 1) {
     const TJPegDecoderComponent& grey = *Components[FrameOrder[0]];
     for (int32_t y = firstRow; y < endRow; ++y)
-      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
+      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
+                         bypass);
     if (bypass) JPegEndBypass();
     return;
   }
@@ -591,7 +596,8 @@ void LoadJPegPixels(TStream& stream, TPixels& pixels) {
   TJPegDecoder decoder(pixels, stream);
   decoder.Decode();
   if (decoder.IsCutShort)
-    NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));
+    NoteLoadDamage(
+        FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));
 }
 
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream) {

@@ -195,8 +195,10 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
     int W, H, Channels;
     const char* Options;
   } cases[] = {
-      {300, 200, 3, "-quality 90 -progressive"}, {40, 30, 3, "-quality 80 -sample 1x1"},
-      {300, 200, 3, "-quality 60 -sample 2x2"},  {120, 250, 1, "-quality 85 -progressive -grayscale"},
+      {300, 200, 3, "-quality 90 -progressive"},
+      {40, 30, 3, "-quality 80 -sample 1x1"},
+      {300, 200, 3, "-quality 60 -sample 2x2"},
+      {120, 250, 1, "-quality 85 -progressive -grayscale"},
       {310, 210, 3, "-quality 75 -progressive -sample 1x1"},
   };
   auto decode = [](const std::vector<uint8_t>& bytes) {
@@ -237,11 +239,11 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
     const char* Options;
     bool Cut;
   } cases[] = {
-      {333, 217, 3, "-sample 2x2", false},  {333, 217, 3, "-sample 2x1", false},
-      {333, 217, 3, "-sample 1x2", false},  {101, 37, 3, "-sample 1x1", false},
-      {250, 61, 3, "-sample 4x1", false},   {333, 217, 3, "-sample 2x2 -restart 1", true},
-      {7, 5, 3, "-sample 2x2", false},      {257, 131, 1, "-grayscale -restart 2", false},
-      {120, 90, 1, "-grayscale", true},     {90, 70, 3, "-rgb", false},
+      {333, 217, 3, "-sample 2x2", false}, {333, 217, 3, "-sample 2x1", false},
+      {333, 217, 3, "-sample 1x2", false}, {101, 37, 3, "-sample 1x1", false},
+      {250, 61, 3, "-sample 4x1", false},  {333, 217, 3, "-sample 2x2 -restart 1", true},
+      {7, 5, 3, "-sample 2x2", false},     {257, 131, 1, "-grayscale -restart 2", false},
+      {120, 90, 1, "-grayscale", true},    {90, 70, 3, "-rgb", false},
   };
   auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
     TMemoryStream stream;
@@ -286,8 +288,8 @@ TEST_F(JPegDecoderTest, ComponentsNoScanReachedAreMidGrey) {
     std::ofstream f(script);
     f << "0;\n1;\n2;\n";
   }
-  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() + "' '" +
-                          in.string() + "'";
+  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() +
+                          "' '" + in.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::vector<uint8_t> bytes = ReadFile(jpg);
   // Cut at the second scan's start marker.
