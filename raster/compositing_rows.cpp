@@ -139,8 +139,13 @@ __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i d, __m256i s, 
 // The same eight pixels at a time. The 256-bit unpacks work within each
 // 128-bit half, so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to
 // the high ones; the broadcast weights follow the same order.
-__attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, int32_t count,
-                                                      uint8_t opacity) {
+void DrawOverMaskedSSE2(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+
+// With Masked, each source alpha is scaled by the mask's alpha (M) instead
+// of by Opacity.
+template <bool Masked>
+__attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask,
+                                                      int32_t count, uint8_t opacity) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c128 = _mm256_set1_epi32(128);
   const __m256i c126 = _mm256_set1_epi32(126);
@@ -155,12 +160,18 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
     _mm_prefetch(reinterpret_cast<const char*>(d + i) + 512, _MM_HINT_T0);
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     __m256i sa = _mm256_srli_epi32(sv, 24);
-    if (opacity != 255) {
+    if (Masked) {
+      const __m256i ma =
+          _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i)), 24);
+      __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, ma), c128);
+      sa = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
+    } else if (opacity != 255) {
       __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, op), c128);
       sa = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
     }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
-    if (opacity == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, c255)) == -1) {
+    // Scaled alphas all 255: every source alpha (and mask alpha) was 255.
+    if ((Masked || opacity == 255) && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, c255)) == -1) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
       continue;
     }
@@ -183,7 +194,10 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
                                      _mm256_slli_epi32(na, 24));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
   }
-  DrawOverSSE2(d + i, s + i, count - i, opacity);
+  if (Masked)
+    DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
+  else
+    DrawOverSSE2(d + i, s + i, count - i, opacity);
 }
 
 // M(a, b) on 32-bit lanes holding bytes: (x + (x >> 8)) >> 8 with x = a*b + 128.
@@ -282,6 +296,17 @@ void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
 #if defined(__SSE2__)
+  if (HasAVX2())
+    DrawOverAVX2Impl<true>(d, s, m, count, 255);
+  else
+    DrawOverMaskedSSE2(d, s, m, count);
+#else
+  DrawOverMaskedTables(d, s, m, count);
+#endif
+}
+
+void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+#if defined(__SSE2__)
   DrawOverMaskedSSE2(d, s, m, count);
 #else
   DrawOverMaskedTables(d, s, m, count);
@@ -323,7 +348,7 @@ bool HasAVX2() {
 void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
   if (HasAVX2()) {
-    DrawOverAVX2Impl(d, s, count, opacity);
+    DrawOverAVX2Impl<false>(d, s, nullptr, count, opacity);
     return;
   }
 #endif

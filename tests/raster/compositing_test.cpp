@@ -549,6 +549,13 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
        [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
          compositing_rows::DrawOverMaskedTables(d, s, m, n);
        }},
+      {"masked over without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedPortable(d, s, m, n);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedTables(d, s, m, n);
+       }},
       {"max alpha",
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::DrawMaxAlpha(d, s, n, o);
