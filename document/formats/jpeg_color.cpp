@@ -114,6 +114,27 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
                      int16_t* g, int16_t* b) {
   const TJPegTables& t = JPegTables();
   const TYCbCrTerms& k = Terms();
+  // The common factors without the inner count loop.
+  if (factor == 1) {
+    for (int32_t x = 0; x < width; ++x) {
+      r[x] = k.R[cr[x]], b[x] = k.B[cb[x]];
+      g[x] = int16_t((t.CrToG[cr[x]] + t.CbToG[cb[x]] + 32768) >> 16);
+    }
+    return;
+  }
+  if (factor == 2) {
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, ++cb, ++cr) {
+      const int16_t tr = k.R[*cr], tb = k.B[*cb];
+      const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
+      r[x] = r[x + 1] = tr, g[x] = g[x + 1] = tg, b[x] = b[x + 1] = tb;
+    }
+    if (x < width) {
+      r[x] = k.R[*cr], b[x] = k.B[*cb];
+      g[x] = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
+    }
+    return;
+  }
   for (int32_t x = 0; x < width; ++cb, ++cr) {
     const int16_t tr = k.R[*cr], tb = k.B[*cb];
     const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
