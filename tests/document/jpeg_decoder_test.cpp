@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -385,6 +386,13 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
     } else {
       EXPECT_LE(maxColor, 6);
     }
+    // Made row by row as the scan goes, the same pixels.
+    stream.SetPosition(0);
+    TPixels streamed;
+    LoadJPegPixels(stream, streamed);
+    ASSERT_EQ(streamed.Width, w);
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(0, std::memcmp(streamed.ScanLine(y), pixels.ScanLine(y), size_t(w) * 4)) << "row " << y;
   }
 }
 
