@@ -136,14 +136,20 @@ __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i d, __m256i s, 
   return _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// The same eight pixels at a time. The 256-bit unpacks work within each
-// 128-bit half, so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to
-// the high ones; the broadcast weights follow the same order.
 void DrawOverMaskedSSE2(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawMaxAlphaSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 
-// With Masked, each source alpha is scaled by the mask's alpha (M) instead
-// of by Opacity.
-template <bool Masked>
+// What the eight-pixel loop computes: source-over; source-over with each
+// source alpha scaled by the mask's alpha (M) instead of by Opacity; or the
+// larger alpha winning (new alpha max(a, dA) in place of the union).
+enum class TOverKind { Over, Masked, MaxAlpha };
+
+// Eight pixels at a time. The 256-bit unpacks work within each 128-bit half,
+// so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to the high ones;
+// the broadcast weights follow the same order. The shortcuts hold for every
+// kind: a zero alpha gives w = 0 (the pixel unchanged) and a full one w = 255
+// with alpha 255 (the source pixel).
+template <TOverKind Kind>
 __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask,
                                                       int32_t count, uint8_t opacity) {
   const __m256i zero = _mm256_setzero_si256();
@@ -160,6 +166,7 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
     _mm_prefetch(reinterpret_cast<const char*>(d + i) + 512, _MM_HINT_T0);
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     __m256i sa = _mm256_srli_epi32(sv, 24);
+    constexpr bool Masked = Kind == TOverKind::Masked;
     if (Masked) {
       const __m256i ma =
           _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i)), 24);
@@ -177,9 +184,14 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
     }
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     __m256i da = _mm256_srli_epi32(dv, 24);
-    __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, da), c128);
-    __m256i m = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
-    __m256i na = _mm256_sub_epi32(_mm256_add_epi32(sa, da), m);
+    __m256i na;
+    if (Kind == TOverKind::MaxAlpha) {
+      na = _mm256_max_epi32(sa, da);
+    } else {
+      __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, da), c128);
+      __m256i m = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
+      na = _mm256_sub_epi32(_mm256_add_epi32(sa, da), m);
+    }
     __m256i bias =
         _mm256_sub_epi32(zero, _mm256_add_epi32(_mm256_cmpgt_epi32(na, c126), _mm256_cmpgt_epi32(na, c253)));
     __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(sa, c255), bias);
@@ -194,8 +206,10 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
                                      _mm256_slli_epi32(na, 24));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
   }
-  if (Masked)
+  if (Kind == TOverKind::Masked)
     DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
+  else if (Kind == TOverKind::MaxAlpha)
+    DrawMaxAlphaSSE2(d + i, s + i, count - i, opacity);
   else
     DrawOverSSE2(d + i, s + i, count - i, opacity);
 }
@@ -297,7 +311,7 @@ void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
 #if defined(__SSE2__)
   if (HasAVX2())
-    DrawOverAVX2Impl<true>(d, s, m, count, 255);
+    DrawOverAVX2Impl<TOverKind::Masked>(d, s, m, count, 255);
   else
     DrawOverMaskedSSE2(d, s, m, count);
 #else
@@ -313,12 +327,22 @@ void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t co
 #endif
 }
 
-void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 #if defined(__SSE2__)
   DrawMaxAlphaSSE2(d, s, count, opacity);
 #else
   DrawMaxAlphaTables(d, s, count, opacity);
 #endif
+}
+
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  if (HasAVX2()) {
+    DrawOverAVX2Impl<TOverKind::MaxAlpha>(d, s, nullptr, count, opacity);
+    return;
+  }
+#endif
+  DrawMaxAlphaPortable(d, s, count, opacity);
 }
 
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
@@ -348,7 +372,7 @@ bool HasAVX2() {
 void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
   if (HasAVX2()) {
-    DrawOverAVX2Impl<false>(d, s, nullptr, count, opacity);
+    DrawOverAVX2Impl<TOverKind::Over>(d, s, nullptr, count, opacity);
     return;
   }
 #endif

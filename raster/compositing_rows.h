@@ -29,14 +29,15 @@ bool HasAVX2();
 // Source-over with the source alpha scaled by the mask alpha.
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
-// Its form without AVX2 (four pixels per step with SSE2), for the tests.
 void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 // The larger alpha wins; colour moved by the source's share of it.
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // (Each "Tables" form is the operation written with table look-ups only,
 // the reference of the tests; the plain names take four pixels at a time
-// with SSE2, masked source-over eight with AVX2 when the processor has it.)
+// with SSE2, masked source-over and larger-alpha-wins eight with AVX2 when
+// the processor has it; the Portable forms are those without AVX2.)
 
 // Linear mix of a pixel toward the source by Amount.
 inline void MixPixel(TBGRA& d, TBGRA s, uint8_t amount) {

@@ -563,6 +563,13 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::DrawMaxAlphaTables(d, s, n, o);
        }},
+      {"max alpha without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaPortable(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaTables(d, s, n, o);
+       }},
   };
   for (const TCase& c : cases)
     for (int opacity : {255, 0, 1, 128, 77})
