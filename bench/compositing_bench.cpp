@@ -1,6 +1,9 @@
 // Source-over compositing of a 2048 x 2048 picture: our straight-alpha
 // DrawOver against pixman's premultiplied OVER on the same size, and against
-// a memcpy of the same bytes (the memory-bandwidth limit).
+// a memcpy of the same bytes (the memory-bandwidth limit); and the same
+// through a mask: our DrawOverMasked (the mask's alpha scales the source's)
+// against pixman's OVER with an a8 mask, and against our table form of the
+// row (the scalar reference the vector row is tested against).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "raster/compositing_rows.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -78,8 +82,69 @@ void SourceOver2048Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
 }
 
+// A mask with alphas over the whole range, 0 and 255 included.
+void FillMask(TPixels& p, uint32_t seed) {
+  RandSeed = seed;
+  for (int32_t y = 0; y < p.Height; ++y) {
+    TBGRA* row = p.PixelAt(0, y);
+    for (int32_t x = 0; x < p.Width; ++x) row[x] = TBGRA{0, 0, 0, uint8_t(Random(256))};
+  }
+}
+
+void MaskedOver2048Ours(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  FillMask(mask, 3);
+  for (auto _ : state) {
+    dest.DrawOverMasked(0, 0, &source, &mask);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void MaskedOver2048Tables(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  FillMask(mask, 3);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kSize; ++y)
+      compositing_rows::DrawOverMaskedTables(dest.PixelAt(0, y), source.PixelAt(0, y), mask.PixelAt(0, y),
+                                             kSize);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void MaskedOver2048Pixman(benchmark::State& state) {
+  TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  FillMask(mask, 3);
+  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
+  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
+  pixman_image_t* m =
+      pixman_image_create_bits(PIXMAN_a8, kSize, kSize, reinterpret_cast<uint32_t*>(alphas.data()), kSize);
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(s);
+  pixman_image_unref(m);
+  pixman_image_unref(d);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
 }  // namespace
 
 BENCHMARK(SourceOver2048Ours)->Name("SourceOver2048/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(SourceOver2048Pixman)->Name("SourceOver2048/pixman")->Unit(benchmark::kMillisecond);
 BENCHMARK(SourceOver2048Memcpy)->Name("SourceOver2048/memcpy")->Unit(benchmark::kMillisecond);
+BENCHMARK(MaskedOver2048Ours)->Name("MaskedOver2048/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(MaskedOver2048Pixman)->Name("MaskedOver2048/pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(MaskedOver2048Tables)->Name("MaskedOver2048/tables")->Unit(benchmark::kMillisecond);

@@ -35,7 +35,7 @@ void CopyOverColor(TBGRA* d, const TBGRA* s, int32_t count, TBGRA back) {
   }
 }
 
-void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const uint8_t* scale = MultiplyTable[opacity];
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];
@@ -145,11 +145,22 @@ __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i d, __m256i s, 
   return _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// The same eight pixels at a time. The 256-bit unpacks work within each
-// 128-bit half, so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to
-// the high ones; the broadcast weights follow the same order.
-__attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, int32_t count,
-                                                      uint8_t opacity) {
+void DrawOverMaskedSSE2(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawMaxAlphaSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+
+// What the eight-pixel loop computes: source-over; source-over with each
+// source alpha scaled by the mask's alpha (M) instead of by Opacity; or the
+// larger alpha winning (new alpha max(a, dA) in place of the union).
+enum class TOverKind { Over, Masked, MaxAlpha };
+
+// Eight pixels at a time. The 256-bit unpacks work within each 128-bit half,
+// so pixels 0, 1, 4, 5 go to the low words and 2, 3, 6, 7 to the high ones;
+// the broadcast weights follow the same order. The shortcuts hold for every
+// kind: a zero alpha gives w = 0 (the pixel unchanged) and a full one w = 255
+// with alpha 255 (the source pixel).
+template <TOverKind Kind>
+__attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask,
+                                                      int32_t count, uint8_t opacity) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c128 = _mm256_set1_epi32(128);
   const __m256i c126 = _mm256_set1_epi32(126);
@@ -164,20 +175,32 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
     _mm_prefetch(reinterpret_cast<const char*>(d + i) + 512, _MM_HINT_T0);
     __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     __m256i sa = _mm256_srli_epi32(sv, 24);
-    if (opacity != 255) {
+    constexpr bool Masked = Kind == TOverKind::Masked;
+    if (Masked) {
+      const __m256i ma =
+          _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i)), 24);
+      __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, ma), c128);
+      sa = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
+    } else if (opacity != 255) {
       __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, op), c128);
       sa = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
     }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
-    if (opacity == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, c255)) == -1) {
+    // Scaled alphas all 255: every source alpha (and mask alpha) was 255.
+    if ((Masked || opacity == 255) && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, c255)) == -1) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
       continue;
     }
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     __m256i da = _mm256_srli_epi32(dv, 24);
-    __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, da), c128);
-    __m256i m = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
-    __m256i na = _mm256_sub_epi32(_mm256_add_epi32(sa, da), m);
+    __m256i na;
+    if (Kind == TOverKind::MaxAlpha) {
+      na = _mm256_max_epi32(sa, da);
+    } else {
+      __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(sa, da), c128);
+      __m256i m = _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
+      na = _mm256_sub_epi32(_mm256_add_epi32(sa, da), m);
+    }
     __m256i bias =
         _mm256_sub_epi32(zero, _mm256_add_epi32(_mm256_cmpgt_epi32(na, c126), _mm256_cmpgt_epi32(na, c253)));
     __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(sa, c255), bias);
@@ -192,12 +215,144 @@ __attribute__((target("avx2"))) void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, 
                                      _mm256_slli_epi32(na, 24));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
   }
-  DrawOverSSE2(d + i, s + i, count - i, opacity);
+  if (Kind == TOverKind::Masked)
+    DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
+  else if (Kind == TOverKind::MaxAlpha)
+    DrawMaxAlphaSSE2(d + i, s + i, count - i, opacity);
+  else
+    DrawOverSSE2(d + i, s + i, count - i, opacity);
+}
+
+// M(a, b) on 32-bit lanes holding bytes: (x + (x >> 8)) >> 8 with x = a*b + 128.
+inline __m128i MulLanes(__m128i a, __m128i b) {
+  const __m128i p = _mm_add_epi32(_mm_mullo_epi16(a, b), _mm_set1_epi32(128));
+  return _mm_srli_epi32(_mm_add_epi32(p, _mm_srli_epi32(p, 8)), 8);
+}
+
+// R(a, n) = (a*255 + n div 127) div n on 32-bit lanes (a <= n), 0 where n
+// is 0; one float division, exact as in DrawOverSSE2.
+inline __m128i RatioLanes(__m128i a, __m128i n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_sub_epi32(
+      zero, _mm_add_epi32(_mm_cmpgt_epi32(n, _mm_set1_epi32(126)), _mm_cmpgt_epi32(n, _mm_set1_epi32(253))));
+  const __m128i num = _mm_add_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(255)), bias);
+  const __m128i den = _mm_add_epi32(n, _mm_and_si128(_mm_cmpeq_epi32(n, zero), _mm_set1_epi32(1)));
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
+}
+
+// Every colour byte of D moved toward S by the lane's weight W (0..255).
+inline __m128i LerpPixels(__m128i dv, __m128i sv, __m128i w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+  const __m128i low =
+      LerpLanes(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(w16, w16));
+  const __m128i high =
+      LerpLanes(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(w16, w16));
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  const __m128i op = _mm_set1_epi32(opacity), alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i w = MulLanes(_mm_srli_epi32(sv, 24), op);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF) continue;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(LerpPixels(dv, sv, w), _mm_and_si128(dv, alphaMask)));
+  }
+  BlendTables(d + i, s + i, count - i, opacity);
+}
+
+// Source-over of four pixels whose source alphas are already scaled (SA).
+inline void OverPixels4(TBGRA* d, __m128i sv, __m128i sa) {
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) return;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_set1_epi32(255))) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);  // every source alpha 255 as it is
+    return;
+  }
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i da = _mm_srli_epi32(dv, 24);
+  const __m128i na = _mm_sub_epi32(_mm_add_epi32(sa, da), MulLanes(sa, da));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_or_si128(LerpPixels(dv, sv, RatioLanes(sa, na)), _mm_slli_epi32(na, 24)));
+}
+
+void DrawOverMaskedSSE2(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i ma = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + i)), 24);
+    OverPixels4(d + i, sv, MulLanes(ma, _mm_srli_epi32(sv, 24)));
+  }
+  DrawOverMaskedTables(d + i, s + i, m + i, count - i);
+}
+
+void DrawMaxAlphaSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  const __m128i op = _mm_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i sa = MulLanes(_mm_srli_epi32(sv, 24), op);
+    // The lanes' high halves are zero, so the 16-bit maximum is the maximum.
+    const __m128i na = _mm_max_epi16(sa, _mm_srli_epi32(dv, 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(LerpPixels(dv, sv, RatioLanes(sa, na)), _mm_slli_epi32(na, 24)));
+  }
+  DrawMaxAlphaTables(d + i, s + i, count - i, opacity);
 }
 
 #endif
 
 }  // namespace
+
+void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  BlendSSE2(d, s, count, opacity);
+#else
+  BlendTables(d, s, count, opacity);
+#endif
+}
+
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+#if defined(__SSE2__)
+  if (HasAVX2())
+    DrawOverAVX2Impl<TOverKind::Masked>(d, s, m, count, 255);
+  else
+    DrawOverMaskedSSE2(d, s, m, count);
+#else
+  DrawOverMaskedTables(d, s, m, count);
+#endif
+}
+
+void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+#if defined(__SSE2__)
+  DrawOverMaskedSSE2(d, s, m, count);
+#else
+  DrawOverMaskedTables(d, s, m, count);
+#endif
+}
+
+void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  DrawMaxAlphaSSE2(d, s, count, opacity);
+#else
+  DrawMaxAlphaTables(d, s, count, opacity);
+#endif
+}
+
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+#if defined(__SSE2__)
+  if (HasAVX2()) {
+    DrawOverAVX2Impl<TOverKind::MaxAlpha>(d, s, nullptr, count, opacity);
+    return;
+  }
+#endif
+  DrawMaxAlphaPortable(d, s, count, opacity);
+}
 
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   for (int32_t i = 0; i < count; ++i) {
@@ -226,7 +381,7 @@ bool HasAVX2() {
 void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
   if (HasAVX2()) {
-    DrawOverAVX2Impl(d, s, count, opacity);
+    DrawOverAVX2Impl<TOverKind::Over>(d, s, nullptr, count, opacity);
     return;
   }
 #endif
@@ -240,7 +395,7 @@ void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
     DrawOverPortable(d, s, count, opacity);
 }
 
-void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];
     uint8_t a = M(m[i].A, sp.A);
@@ -254,7 +409,7 @@ void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
   }
 }
 
-void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const uint8_t* scale = MultiplyTable[opacity];
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];

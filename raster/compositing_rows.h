@@ -16,6 +16,7 @@ void CopyAlpha(TBGRA* d, const TBGRA* s, int32_t count);
 void CopyOverColor(TBGRA* d, const TBGRA* s, int32_t count, TBGRA back);
 // Colour moved toward the source by M(Opacity, sA); alpha kept.
 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // Source-over with the source alpha scaled by Opacity (255: as it is).
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // The same, written with table look-ups only: the reference of the tests.
@@ -27,8 +28,16 @@ void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 bool HasAVX2();
 // Source-over with the source alpha scaled by the mask alpha.
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 // The larger alpha wins; colour moved by the source's share of it.
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+// (Each "Tables" form is the operation written with table look-ups only,
+// the reference of the tests; the plain names take four pixels at a time
+// with SSE2, masked source-over and larger-alpha-wins eight with AVX2 when
+// the processor has it; the Portable forms are those without AVX2.)
 
 // Linear mix of a pixel toward the source by Amount.
 inline void MixPixel(TBGRA& d, TBGRA s, uint8_t amount) {

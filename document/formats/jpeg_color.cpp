@@ -114,6 +114,27 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
                      int16_t* g, int16_t* b) {
   const TJPegTables& t = JPegTables();
   const TYCbCrTerms& k = Terms();
+  // The common factors without the inner count loop.
+  if (factor == 1) {
+    for (int32_t x = 0; x < width; ++x) {
+      r[x] = k.R[cr[x]], b[x] = k.B[cb[x]];
+      g[x] = int16_t((t.CrToG[cr[x]] + t.CbToG[cb[x]] + 32768) >> 16);
+    }
+    return;
+  }
+  if (factor == 2) {
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, ++cb, ++cr) {
+      const int16_t tr = k.R[*cr], tb = k.B[*cb];
+      const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
+      r[x] = r[x + 1] = tr, g[x] = g[x + 1] = tg, b[x] = b[x + 1] = tb;
+    }
+    if (x < width) {
+      r[x] = k.R[*cr], b[x] = k.B[*cb];
+      g[x] = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
+    }
+    return;
+  }
   for (int32_t x = 0; x < width; ++cb, ++cr) {
     const int16_t tr = k.R[*cr], tb = k.B[*cb];
     const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
@@ -121,12 +142,15 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
   }
 }
 
-void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
-                        TBGRA* out) {
-  int32_t x = 0;
 #if defined(__SSE2__)
-  // Eight pixels at a time; packing to unsigned bytes is the clamp to 0..255.
+namespace {
+
+// Eight pixels of luma plus terms; packing to unsigned bytes is the clamp.
+template <bool Bypass>
+int32_t LumaPixels8(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
+                    TBGRA* out) {
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi8(char(0xFF));
+  int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m128i luma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
     auto channel = [&](const int16_t* terms) {
@@ -135,9 +159,71 @@ void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, co
     };
     const __m128i bg = _mm_unpacklo_epi8(channel(b), channel(g));
     const __m128i ra = _mm_unpacklo_epi8(channel(r), opaque);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(bg, ra));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(bg, ra));
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    if (Bypass) {
+      _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
+      _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+    } else {
+      _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
+      _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+    }
   }
+  return x;
+}
+
+template <bool Bypass>
+int32_t GreyPixels16(const uint8_t* grey, int32_t width, TBGRA* out) {
+  const __m128i opaque = _mm_set1_epi8(char(0xFF));
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+    const __m128i lo = _mm_unpacklo_epi8(v, v), hi = _mm_unpackhi_epi8(v, v);
+    const __m128i loA = _mm_unpacklo_epi8(v, opaque), hiA = _mm_unpackhi_epi8(v, opaque);
+    const __m128i p[4] = {_mm_unpacklo_epi16(lo, loA), _mm_unpackhi_epi16(lo, loA),
+                          _mm_unpacklo_epi16(hi, hiA), _mm_unpackhi_epi16(hi, hiA)};
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    for (int i = 0; i < 4; ++i)
+      if (Bypass)
+        _mm_stream_si128(to + i, p[i]);
+      else
+        _mm_storeu_si128(to + i, p[i]);
+  }
+  return x;
+}
+
+// Streaming stores need 16-byte aligned destinations.
+inline bool CanBypass(bool bypassCache, const TBGRA* out) {
+  return bypassCache && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
+}
+
+}  // namespace
+#endif
+
+void JPegEndBypass() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool bypassCache) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  x = CanBypass(bypassCache, out) ? GreyPixels16<true>(grey, width, out)
+                                  : GreyPixels16<false>(grey, width, out);
+#else
+  (void)bypassCache;
+#endif
+  for (; x < width; ++x) out[x] = TBGRA{grey[x], grey[x], grey[x], 255};
+}
+
+void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
+                        TBGRA* out, bool bypassCache) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  x = CanBypass(bypassCache, out) ? LumaPixels8<true>(y, r, g, b, width, out)
+                                  : LumaPixels8<false>(y, r, g, b, width, out);
+#else
+  (void)bypassCache;
 #endif
   for (; x < width; ++x) {
     const int32_t l = y[x];

@@ -21,6 +21,12 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
 void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
                      int16_t* g, int16_t* b);
 // ... and the luma plus those terms, clamped: the same pixels as
-// JPegConvertRow of YCbCr.
+// JPegConvertRow of YCbCr. BypassCache writes the row past the caches (for
+// pictures far larger than them: no read of the old pixels first); the
+// caller then ends the picture with JPegEndBypass.
 void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
-                        TBGRA* out);
+                        TBGRA* out, bool bypassCache = false);
+// Grey samples as opaque grey pixels, the same as JPegConvertRow of Grey.
+void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool bypassCache = false);
+// Makes the rows written past the caches visible to every reader.
+void JPegEndBypass();

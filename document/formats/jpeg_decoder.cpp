@@ -28,6 +28,9 @@ inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
+// Pictures of this many bytes and more are written past the caches.
+constexpr int64_t BypassCacheBytes = int64_t(16) << 20;
+
 // Block planes kept between decodes on this thread: a large fresh block costs
 // a page fault per page on every decode (tens of megabytes for a photograph,
 // and on a busy or virtual machine most of a decode's time). Up to KeepBytes
@@ -160,7 +163,9 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
   if (ComponentCount != 1 && ComponentCount != 3 && ComponentCount != 4) ComponentCount = 3;
   if (Width == 0 || Height == 0) RaiseJPegFormatError("empty frame");
   if (Width > MaxPixelsSize || Height > MaxPixelsSize || int64_t(Width) * Height > MaxPixels) {
-    std::string text = txtPictureTooLarge.empty() ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels." : txtPictureTooLarge;
+    std::string text = txtPictureTooLarge.empty()
+                           ? "The picture is too large (%): a picture is at most 16384 x 16384 pixels."
+                           : txtPictureTooLarge;
     throw EJPegError(FormatText(text, std::to_string(Width) + " x " + std::to_string(Height)));
   }
   FrameOrder.clear();
@@ -202,7 +207,11 @@ void TJPegDecoder::AllocateBlocks() {
   Allocated = true;
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
-    size_t blocks = size_t(c.BlocksAcross) * size_t(c.BlocksDown);
+    // Streaming: one MCU row of an interleaved scan, one block row of a
+    // single component's scan.
+    const int32_t blockRows = !Streaming ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+    size_t blocks = size_t(c.BlocksAcross) * size_t(blockRows);
+    c.FirstBlockRow = 0;
     // Every sample that makes a pixel is written: by the scans of the
     // component, by the progressive transform, or (for a component that no
     // scan reached) by the grey fill of Finish.
@@ -278,6 +287,21 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     }
     if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
   }
+  if (!IsProgressive) {
+    // A sequential file whose first scan holds every component is turned
+    // into pixels as it is decoded. Each component has one scan in such a
+    // file, so a later scan (only a damaged file has one) is passed over.
+    if (Streaming) return;
+    bool all = ScanCount == 0 && !KeepPlanes;
+    for (uint8_t id : FrameOrder)
+      all = all && std::find(comps, comps + count, Components[id].get()) != comps + count;
+    if (all) {
+      Streaming = true;
+      Space = ColorSpace();
+      ChromaTermsRow = -1;
+      Target.SetSize(Width, Height);
+    }
+  }
   AllocateBlocks();
   for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
@@ -308,7 +332,8 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
   int32_t todo = RestartInterval;
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];
-    for (int32_t by = 0; by < c.OwnDown; ++by)
+    for (int32_t by = 0; by < c.OwnDown; ++by) {
+      if (Streaming) c.FirstBlockRow = by;
       for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
         if (RestartInterval) {
           if (todo == 0) {
@@ -319,9 +344,13 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
         }
         DecodeBlock(c, bx, by, ss, se, ah, al);
       }
+      if (Streaming) ConvertRows(by * 8 * c.UpV, std::min(Height, (by + 1) * 8 * c.UpV));
+    }
     return;
   }
-  for (int32_t my = 0; my < MCUsDown; ++my)
+  for (int32_t my = 0; my < MCUsDown; ++my) {
+    if (Streaming)
+      for (int32_t i = 0; i < count; ++i) comps[i]->FirstBlockRow = my * comps[i]->V;
     for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
       if (RestartInterval) {
         if (todo == 0) {
@@ -336,6 +365,8 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
           for (int32_t h = 0; h < c.H; ++h) DecodeBlock(c, mx * c.H + h, my * c.V + v, ss, se, ah, al);
       }
     }
+    if (Streaming) ConvertRows(my * 8 * MaxV, std::min(Height, (my + 1) * 8 * MaxV));
+  }
 }
 
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
@@ -369,9 +400,10 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
         break;
       }
     }
-    uint8_t* out = c.Samples.data() + (size_t(by) * 8 * c.BlocksAcross + size_t(bx)) * 8;
+    uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * c.BlocksAcross + size_t(bx)) * 8;
     const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out, c.BlocksAcross * 8);
+    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out,
+                                                                 c.BlocksAcross * 8);
     return;
   }
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
@@ -462,13 +494,14 @@ void TJPegDecoder::FinishProgressive() {
     for (int32_t by = 0; by < c.BlocksDown; ++by)
       for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
         transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
-                           c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
+                  c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
     CoefficientPool.Give(c.Coefficients);
   }
 }
 
 void TJPegDecoder::Finish() {
   if (ScanCount == 0) RaiseJPegFormatError("no scan");
+  if (Streaming) return;  // every row was made as its scan went
   if (IsProgressive) {
     FinishProgressive();
   } else {
@@ -478,63 +511,84 @@ void TJPegDecoder::Finish() {
       if (!c.Scanned) std::fill(c.Samples.begin(), c.Samples.end(), uint8_t(128));
     }
   }
-  TJPegColorSpace space;
+  Space = ColorSpace();
+  ChromaTermsRow = -1;
+  Target.SetSize(Width, Height);
+  ConvertRows(0, Height);
+}
+
+TJPegColorSpace TJPegDecoder::ColorSpace() const {
   switch (ComponentCount) {
     case 1:
-      space = TJPegColorSpace::Grey;
-      break;
+      return TJPegColorSpace::Grey;
     case 3:
-      space = HasAdobe && AdobeTransform == 0 ? TJPegColorSpace::RGB : TJPegColorSpace::YCbCr;
-      break;
+      return HasAdobe && AdobeTransform == 0 ? TJPegColorSpace::RGB : TJPegColorSpace::YCbCr;
     default:
-      space = HasAdobe && AdobeTransform != 0 ? TJPegColorSpace::YCCK : TJPegColorSpace::CMYK;
-      break;
+      return HasAdobe && AdobeTransform != 0 ? TJPegColorSpace::YCCK : TJPegColorSpace::CMYK;
   }
-  Target.SetSize(Width, Height);
-  int32_t n = int32_t(FrameOrder.size());
-  if (space == TJPegColorSpace::YCbCr && n == 3) {
+}
+
+// Pixel rows FirstRow to EndRow from the samples held (their block rows
+// start at each component's FirstBlockRow).
+void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
+  const int32_t n = int32_t(FrameOrder.size());
+  // A picture far larger than the caches is written past them: its rows
+  // would be pushed out before anyone reads them, and the write then needs
+  // no read of the old pixels.
+  const bool bypass = int64_t(Width) * Height * 4 >= BypassCacheBytes;
+  auto sampleRow = [](const TJPegDecoderComponent& c, int32_t row) {
+    return c.Samples.data() + size_t(row - c.FirstBlockRow * 8) * size_t(c.BlocksAcross) * 8;
+  };
+  if (Space == TJPegColorSpace::YCbCr && n == 3) {
     const TJPegDecoderComponent& luma = *Components[FrameOrder[0]];
     const TJPegDecoderComponent& cb = *Components[FrameOrder[1]];
     const TJPegDecoderComponent& cr = *Components[FrameOrder[2]];
     if (cb.UpH == cr.UpH && cb.UpV == cr.UpV) {
       // Chroma shared by rows and columns of pixels: its terms once per chroma row.
-      std::vector<int16_t> terms(size_t(Width) * 3);
-      std::vector<uint8_t> lumaRow(luma.UpH == 1 ? 0 : size_t(Width));
-      int32_t termsRow = -1;
-      for (int32_t y = 0; y < Height; ++y) {
+      const size_t width = size_t(Width);
+      if (ChromaTerms.size() != width * 3) ChromaTerms.assign(width * 3, 0);
+      if (luma.UpH != 1 && Upsampled.size() < width) Upsampled.resize(width);
+      int16_t *r = ChromaTerms.data(), *g = r + width, *b = g + width;
+      for (int32_t y = firstRow; y < endRow; ++y) {
         const int32_t chromaRow = y / cb.UpV;
-        if (chromaRow != termsRow) {
-          termsRow = chromaRow;
-          const size_t offset = size_t(chromaRow) * size_t(cb.BlocksAcross) * 8;
-          JPegChromaTerms(cb.Samples.data() + offset, cr.Samples.data() + offset, cb.UpH, Width, terms.data(),
-                          terms.data() + Width, terms.data() + 2 * size_t(Width));
+        if (chromaRow != ChromaTermsRow) {
+          ChromaTermsRow = chromaRow;
+          JPegChromaTerms(sampleRow(cb, chromaRow), sampleRow(cr, chromaRow), cb.UpH, Width, r, g, b);
         }
-        const uint8_t* row = luma.Samples.data() + size_t(y / luma.UpV) * size_t(luma.BlocksAcross) * 8;
+        const uint8_t* row = sampleRow(luma, y / luma.UpV);
         if (luma.UpH != 1) {
-          JPegUpsampleRow(row, luma.UpH, Width, lumaRow.data());
-          row = lumaRow.data();
+          JPegUpsampleRow(row, luma.UpH, Width, Upsampled.data());
+          row = Upsampled.data();
         }
-        JPegConvertLumaRow(row, terms.data(), terms.data() + Width, terms.data() + 2 * size_t(Width), Width,
-                           reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
+        JPegConvertLumaRow(row, r, g, b, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
       }
+      if (bypass) JPegEndBypass();
       return;
     }
   }
-  std::vector<uint8_t> upsampled(size_t(Width) * size_t(n));
+  if (Space == TJPegColorSpace::Grey && n == 1) {
+    const TJPegDecoderComponent& grey = *Components[FrameOrder[0]];
+    for (int32_t y = firstRow; y < endRow; ++y)
+      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
+                         bypass);
+    if (bypass) JPegEndBypass();
+    return;
+  }
+  if (Upsampled.size() < size_t(Width) * size_t(n)) Upsampled.resize(size_t(Width) * size_t(n));
   const uint8_t* rows[4];
-  for (int32_t y = 0; y < Height; ++y) {
+  for (int32_t y = firstRow; y < endRow; ++y) {
     for (int32_t i = 0; i < n; ++i) {
       const TJPegDecoderComponent& c = *Components[FrameOrder[i]];
-      const uint8_t* row = c.Samples.data() + size_t(y / c.UpV) * size_t(c.BlocksAcross) * 8;
+      const uint8_t* row = sampleRow(c, y / c.UpV);
       if (c.UpH == 1) {
         rows[i] = row;
       } else {
-        uint8_t* dest = upsampled.data() + size_t(i) * size_t(Width);
+        uint8_t* dest = Upsampled.data() + size_t(i) * size_t(Width);
         JPegUpsampleRow(row, c.UpH, Width, dest);
         rows[i] = dest;
       }
     }
-    JPegConvertRow(space, rows, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
+    JPegConvertRow(Space, rows, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
   }
 }
 
@@ -542,7 +596,8 @@ void LoadJPegPixels(TStream& stream, TPixels& pixels) {
   TJPegDecoder decoder(pixels, stream);
   decoder.Decode();
   if (decoder.IsCutShort)
-    NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));
+    NoteLoadDamage(
+        FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));
 }
 
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_common.h"
 #include "document/formats/jpeg_huffman.h"
 #include "document/formats/jpeg_idct.h"
@@ -37,8 +38,11 @@ class TJPegDecoderComponent {
   int32_t UpV = 1;
   // A scan of this component was read (its own blocks are all decoded).
   bool Scanned = false;
-  // Samples of the block grid, BlocksAcross * 8 wide, rows top to bottom.
+  // Samples of the block grid, BlocksAcross * 8 wide, rows top to bottom;
+  // when the picture is converted as its rows arrive, only the block rows
+  // from FirstBlockRow on (one MCU row) are held.
   std::vector<uint8_t> Samples;
+  int32_t FirstBlockRow = 0;
   // Progressive files: 64 coefficients (row-major) per block, row by row.
   std::vector<int16_t> Coefficients;
 };
@@ -52,9 +56,15 @@ class TJPegDecoder {
   void Decode();
 
   // The components in frame order; their Samples stay until the decoder is
-  // freed (the planes are padded to whole MCUs).
+  // freed (the planes are padded to whole MCUs; unless KeepPlanes is set, a
+  // file whose one scan holds every component keeps only its last MCU row,
+  // as the pixels are made row by row while the scan is decoded).
   int32_t FrameComponentCount() const { return int32_t(FrameOrder.size()); }
   const TJPegDecoderComponent& FrameComponent(int32_t index) const { return *Components[FrameOrder[index]]; }
+
+  // Keeps every component's samples for the whole picture (for
+  // FrameComponent) instead of turning each MCU row into pixels as it comes.
+  bool KeepPlanes = false;
 
   // Largest picture accepted (width times height); pictures are also held
   // to 16384 pixels each way.
@@ -77,6 +87,8 @@ class TJPegDecoder {
   void ReadQuantizationTables(TJPegSegment& s);
   void ReadScan(TJPegSegment& s);
   void AllocateBlocks();
+  TJPegColorSpace ColorSpace() const;
+  void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
                   int32_t al);
   void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
@@ -102,11 +114,20 @@ class TJPegDecoder {
   int32_t RestartNumber = 0;
   bool HasFrame = false;
   bool Allocated = false;
+  // The one scan holds every component: each MCU row becomes pixels as soon
+  // as it is decoded, so the samples of the whole picture are never held.
+  bool Streaming = false;
+  // Conversion state kept from one band of rows to the next.
+  TJPegColorSpace Space = TJPegColorSpace::YCbCr;
+  std::vector<int16_t> ChromaTerms;
+  int32_t ChromaTermsRow = -1;
+  std::vector<uint8_t> Upsampled;
   bool Ended = false;
 };
 
 // Reads a JPEG file from the stream's position into Pixels (24-bit content,
-// alpha 255). Raises EJPegError (or the stream's own errors).
+// alpha 255). Raises EJPegError (or the stream's own errors); after an error
+// in a scan, Pixels may hold part of the picture.
 void LoadJPegPixels(TStream& stream, TPixels& pixels);
 // The same into a new picture.
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream);

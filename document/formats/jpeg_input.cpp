@@ -66,6 +66,24 @@ void TJPegInput::EndBits() {
 // $FF before anything else is a marker, which is left unread, and zero bits
 // follow it, as they follow the end of the data.
 void TJPegInput::FillBits() {
+  // Most of the time eight bytes ahead hold no $FF: as many whole bytes as
+  // fit are taken at once.
+  if (!AtMarker && Size - Position >= 8) {
+    uint64_t word;
+    std::memcpy(&word, Buffer + Position, 8);
+    word = __builtin_bswap64(word);
+    const uint64_t inverted = ~word;  // a zero byte where word has $FF
+    if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+      const int32_t bytes = (64 - BitCount) >> 3;
+      const int32_t total = BitCount + 8 * bytes;
+      uint64_t add = word >> BitCount;
+      if (total < 64) add &= ~uint64_t(0) << (64 - total);
+      BitBuffer |= add;
+      BitCount = total;
+      Position += bytes;
+      return;
+    }
+  }
   while (BitCount <= 56) {
     uint32_t byte = 0;
     if (!AtMarker) {

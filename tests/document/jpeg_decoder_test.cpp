@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,6 +112,7 @@ class JPegDecoderTest : public testing::Test {
     stream.SetPosition(0);
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = true;  // the luma samples are compared too
     decoder.Decode();
     ASSERT_EQ(pixels.Width, w);
     ASSERT_EQ(pixels.Height, h);
@@ -194,8 +196,10 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
     int W, H, Channels;
     const char* Options;
   } cases[] = {
-      {300, 200, 3, "-quality 90 -progressive"}, {40, 30, 3, "-quality 80 -sample 1x1"},
-      {300, 200, 3, "-quality 60 -sample 2x2"},  {120, 250, 1, "-quality 85 -progressive -grayscale"},
+      {300, 200, 3, "-quality 90 -progressive"},
+      {40, 30, 3, "-quality 80 -sample 1x1"},
+      {300, 200, 3, "-quality 60 -sample 2x2"},
+      {120, 250, 1, "-quality 85 -progressive -grayscale"},
       {310, 210, 3, "-quality 75 -progressive -sample 1x1"},
   };
   auto decode = [](const std::vector<uint8_t>& bytes) {
@@ -225,6 +229,54 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   }
 }
 
+// Files whose one scan holds every component become pixels an MCU row at a
+// time as the scan is decoded; they must give the pixels of a decode that
+// keeps the whole planes first, for every sampling, odd sizes, restart
+// intervals and a file cut short in its scan.
+TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+    bool Cut;
+  } cases[] = {
+      {333, 217, 3, "-sample 2x2", false}, {333, 217, 3, "-sample 2x1", false},
+      {333, 217, 3, "-sample 1x2", false}, {101, 37, 3, "-sample 1x1", false},
+      {250, 61, 3, "-sample 4x1", false},  {333, 217, 3, "-sample 2x2 -restart 1", true},
+      {7, 5, 3, "-sample 2x2", false},     {257, 131, 1, "-grayscale -restart 2", false},
+      {120, 90, 1, "-grayscale", true},    {90, 70, 3, "-rgb", false},
+  };
+  auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = keep;
+    decoder.Decode();
+    std::vector<uint8_t> rows;
+    for (int32_t y = 0; y < pixels.Height; ++y)
+      rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
+    return rows;
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Options);
+    fs::path in = Dir / ("rows" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
+    fs::path jpg = Dir / ("rows" + std::to_string(i) + ".jpg");
+    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 70 + i));
+    std::string cmd = std::string("cjpeg -quality 85 ") + c.Options + " -outfile '" + jpg.string() + "' '" +
+                      in.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<uint8_t> bytes = ReadFile(jpg);
+    if (c.Cut) bytes.resize(bytes.size() * 2 / 3);
+    const std::vector<uint8_t> streamed = decode(bytes, false);
+    EXPECT_EQ(streamed.size(), size_t(c.W) * c.H * 4);
+    EXPECT_EQ(streamed, decode(bytes, true));
+    ++i;
+  }
+}
+
 // A file of one scan per component that ends after its first scan: the
 // components no scan reached are mid-grey (so the pixels are the luma's
 // grey), also when an earlier decode on the thread left other samples in
@@ -237,8 +289,8 @@ TEST_F(JPegDecoderTest, ComponentsNoScanReachedAreMidGrey) {
     std::ofstream f(script);
     f << "0;\n1;\n2;\n";
   }
-  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() + "' '" +
-                          in.string() + "'";
+  const std::string cmd = "cjpeg -quality 90 -scans '" + script.string() + "' -outfile '" + jpg.string() +
+                          "' '" + in.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::vector<uint8_t> bytes = ReadFile(jpg);
   // Cut at the second scan's start marker.
@@ -299,6 +351,7 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
     stream.SetPosition(0);
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = true;  // the stored planes are compared too
     decoder.Decode();
     ASSERT_EQ(decoder.FrameComponentCount(), 4);
     int maxPlane = 0, maxColor = 0;
@@ -333,6 +386,13 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
     } else {
       EXPECT_LE(maxColor, 6);
     }
+    // Made row by row as the scan goes, the same pixels.
+    stream.SetPosition(0);
+    TPixels streamed;
+    LoadJPegPixels(stream, streamed);
+    ASSERT_EQ(streamed.Width, w);
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(0, std::memcmp(streamed.ScanLine(y), pixels.ScanLine(y), size_t(w) * 4)) << "row " << y;
   }
 }
 

@@ -1,11 +1,13 @@
 // The decoder's fast forms against their plain references, byte for byte:
 // the inverse transform for coefficients of every size (including those of
 // damaged files that need the wide passes), and the YCbCr conversion through
-// shared chroma terms.
+// shared chroma terms, and the vector row writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -77,6 +79,49 @@ TEST(JPegColor, SharedChromaTermsGiveTheRowConversion) {
         JPegConvertLumaRow(y.data(), r.data(), g.data(), b.data(), width, actual.data());
         for (int32_t x = 0; x < width; ++x)
           ASSERT_EQ(expected[size_t(x)].Value(), actual[size_t(x)].Value()) << "pixel " << x;
+      }
+    }
+  }
+}
+
+// The vector row writers, with and without the cache bypass, against the
+// plain row conversion: widths around the vector sizes, rows starting on and
+// off a 16-byte boundary (the bypass needs one), extreme samples.
+TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
+  std::mt19937 random(5);
+  for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 333}) {
+    for (int32_t shift : {0, 1, 4}) {  // destination offset in pixels
+      for (bool bypass : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass);
+        const size_t n = static_cast<size_t>(width);
+        std::vector<uint8_t> y(n), cb(n), cr(n);
+        for (size_t i = 0; i < n; ++i) {
+          const bool extreme = random() % 3 == 0;
+          y[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+          cb[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+          cr[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
+        }
+        alignas(16) TBGRA actual[340 + 8];
+        std::vector<TBGRA> expected(n);
+        const uint8_t* grey = y.data();
+        JPegConvertRow(TJPegColorSpace::Grey, &grey, width, expected.data());
+        std::fill(std::begin(actual), std::end(actual), TBGRA::FromValue(0xA5A5A5A5u));
+        JPegConvertGreyRow(y.data(), width, actual + shift, bypass);
+        JPegEndBypass();
+        for (int32_t x = 0; x < width; ++x)
+          ASSERT_EQ(expected[size_t(x)].Value(), actual[shift + x].Value()) << "grey pixel " << x;
+        EXPECT_EQ(actual[shift + width].Value(), 0xA5A5A5A5u) << "written past the row";
+
+        const uint8_t* rows[3] = {y.data(), cb.data(), cr.data()};
+        JPegConvertRow(TJPegColorSpace::YCbCr, rows, width, expected.data());
+        std::vector<int16_t> r(n), g(n), b(n);
+        JPegChromaTerms(cb.data(), cr.data(), 1, width, r.data(), g.data(), b.data());
+        std::fill(std::begin(actual), std::end(actual), TBGRA::FromValue(0xA5A5A5A5u));
+        JPegConvertLumaRow(y.data(), r.data(), g.data(), b.data(), width, actual + shift, bypass);
+        JPegEndBypass();
+        for (int32_t x = 0; x < width; ++x)
+          ASSERT_EQ(expected[size_t(x)].Value(), actual[shift + x].Value()) << "colour pixel " << x;
+        EXPECT_EQ(actual[shift + width].Value(), 0xA5A5A5A5u) << "written past the row";
       }
     }
   }

@@ -518,4 +518,72 @@ TEST(CompositingTest, FastSourceOverRowEqualsTheTableRow) {
   }
 }
 
+// The vector forms of the other row operators against their table forms:
+// every pair of source (or mask) and destination alpha, alphas 0 and 255
+// included, row lengths that leave tails, several opacities, and the
+// destination row as its own source.
+TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
+  RandSeed = 4242;
+  std::vector<TBGRA> s(65536), d(65536), m(65536);
+  for (int i = 0; i < 65536; ++i) {
+    s[i] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(i & 255)};
+    d[i] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(i >> 8)};
+    m[i] = TBGRA{0, 0, 0, uint8_t(Random(4) == 0 ? Random(2) * 255 : Random(256))};
+  }
+  using TRow = void (*)(TBGRA*, const TBGRA*, const TBGRA*, int32_t, uint8_t);
+  struct TCase {
+    const char* Name;
+    TRow Fast, Slow;
+  } cases[] = {
+      {"blend",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::Blend(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::BlendTables(d, s, n, o);
+       }},
+      {"masked over",
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMasked(d, s, m, n);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedTables(d, s, m, n);
+       }},
+      {"masked over without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedPortable(d, s, m, n);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedTables(d, s, m, n);
+       }},
+      {"max alpha",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlpha(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaTables(d, s, n, o);
+       }},
+      {"max alpha without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaPortable(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaTables(d, s, n, o);
+       }},
+  };
+  for (const TCase& c : cases)
+    for (int opacity : {255, 0, 1, 128, 77})
+      for (int count : {65536, 65535, 65533, 3, 1}) {
+        SCOPED_TRACE(::testing::Message() << c.Name << ", opacity " << opacity << ", count " << count);
+        std::vector<TBGRA> slow = d, fast = d;
+        c.Slow(slow.data(), s.data(), m.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), s.data(), m.data(), count, uint8_t(opacity));
+        for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
+        slow = d, fast = d;
+        c.Slow(slow.data(), slow.data(), m.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), fast.data(), m.data(), count, uint8_t(opacity));
+        for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
+      }
+}
+
 }  // namespace
