@@ -342,8 +342,9 @@ class TWinControl : public TControl {
   void SetTabStop(bool value);
   int32_t TabOrder() const;
   void SetTabOrder(int32_t value);
-  // The windowed descendants in tab order, depth first.
-  void GetTabOrderList(std::vector<TWinControl*>& list);
+  // The windowed descendants in tab order, depth first. A container whose
+  // controls are out of reach (a minimised tool window) adds none.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& list);
   virtual bool CanFocus();
   bool Focused() const;
   virtual void SetFocus();

@@ -163,10 +163,16 @@ class TMenuItem : public TComponent {
   std::unique_ptr<TMenuHandle> FHandle;
 };
 
+// Which way a menu reads: right to left mirrors its entries and exchanges
+// the Left and Right keys while it is open.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
+
 class TMenu : public TComponent {
  public:
   explicit TMenu(TComponent* owner);
   ~TMenu() override;
+
+  TBiDiMode BiDiMode = bdLeftToRight;
 
   // The root item whose children are the menu's top-level items.
   TMenuItem* Items() const { return FItems; }

@@ -259,7 +259,7 @@ void TLocalMenu::PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& 
     UpdateMenuVisibility(this);
     if (OnPopup) OnPopup(this);
     RethinkAllLines(Items());
-    BuildPopupMenu(Items()->Handle(), Items(), false);
+    BuildPopupMenu(Items()->Handle(), Items(), BiDiMode == bdRightToLeft);
     uint32_t flags =
         Alignment == paRight ? TPM_RIGHTALIGN : (Alignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);
     if (alignIndex == 2) flags |= TPM_VERTICAL;

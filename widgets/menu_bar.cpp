@@ -407,7 +407,10 @@ void TMenuBar::ButtonAction(TMenuBarButton* button, TMenuBarAction action) {
 void TMenuBar::OpenDropDown(TMenuBarButton* button) {
   TMenuItem* item = button->Item;
   if (!Popup) Popup = std::make_unique<TLocalMenu>(this);
-  if (TMenu* menu = item->GetParentMenu()) Popup->OwnerDraw = menu->OwnerDraw;
+  if (TMenu* menu = item->GetParentMenu()) {
+    Popup->OwnerDraw = menu->OwnerDraw;
+    Popup->BiDiMode = menu->BiDiMode;
+  }
   Popup->TrackButton = tbLeftButton;
   TPoint origin = ClientToScreen({button->Left(), button->Top()});
   TRect r{origin.X, origin.Y, origin.X + button->Width(), origin.Y + button->Height()};
@@ -479,6 +482,10 @@ bool TMenuBar::TrackMessage(TMsg& msg) {
     TMenuBarTracking::KeepMode = !MouseMode;
     return false;
   }
+  // A menu that reads right to left takes Left for Right and Right for Left.
+  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && Popup &&
+      Popup->BiDiMode == bdRightToLeft)
+    msg.wParam = msg.wParam == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && Buttons.size() > 1 &&
       Owns(Current)) {
     TMenuPopup* inner = InnermostMenuPopup();

@@ -104,6 +104,11 @@ TMinMaxNC::TMinMaxNC(TToolWindow* window) : TNCGadget(window), FWindow(window) {
 
 void TMinMaxNC::Click() { FWindow->SetMinimized(!FWindow->IsMinimized); }
 
+void TToolWindow::GetTabOrderList(std::vector<TWinControl*>& list) {
+  if (IsMinimized) return;
+  TToolBox::GetTabOrderList(list);
+}
+
 // --- The window ---------------------------------------------------------------------
 
 TToolWindow::TToolWindow(TComponent* owner) : TToolBox(owner), Table(std::make_unique<TTable>(nullptr, 0, 0)) {

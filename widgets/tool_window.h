@@ -97,6 +97,8 @@ class TToolWindow : public TToolBox {
   bool Snapshotting = false;
 
   void SetMinimized(bool value);
+  // Minimised, its controls are out of reach: none joins the tab order.
+  void GetTabOrderList(std::vector<TWinControl*>& list) override;
   // Makes the recorded client size of the main form's current state follow
   // the form's size on the axes where the window spans the form.
   void AdjustFloatingSize();

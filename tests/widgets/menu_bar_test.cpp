@@ -252,6 +252,25 @@ TEST_F(MenuBarTest, AltAloneThenArrowsEnterEscAndAltWalkTheBarByKeyboard) {
   EXPECT_TRUE(Runs.Ran.empty());
 }
 
+TEST_F(MenuBarTest, ARightToLeftMenusDropDownTakesLeftForRight) {
+  Menu.BiDiMode = bdRightToLeft;
+  TScript s;
+  bool mirrored = false;
+  s.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_DOWN); });
+  s.Add([&] { return Open(0); },
+        [&] {
+          mirrored = (InnermostMenuPopup()->Menu->Entries[0].Type & MFT_RIGHTORDER) != 0;
+          Key(InnermostMenuPopup(), VK_LEFT);  // the next button, not the last
+        });
+  s.Add([&] { return Open(1); }, [&] { Key(InnermostMenuPopup(), VK_RIGHT); });  // back to the first
+  s.Add([&] { return Open(0); }, [&] { Key(InnermostMenuPopup(), VK_MENU); });
+  s.Start(Bar.get());
+  Key(MainForm.get(), VK_MENU);
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_TRUE(mirrored);
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
 TEST_F(MenuBarTest, AClickOpensMovingOverAnotherButtonSwitchesAndAnEntryRuns) {
   TScript s;
   TPopupWidget* firstDropDown = nullptr;

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/colors.h"
+#include "platform/edits.h"
 #include "raster/pixels.h"
 
 #include "widgets/command.h"
@@ -131,6 +134,22 @@ TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   w->ShowBoxNow();
   EXPECT_FALSE(w->IsMinimized);
   EXPECT_EQ(w->Height(), height);  // the client size it had before
+}
+
+TEST_F(ToolWindowTest, AMinimisedWindowsControlsLeaveTheTabOrder) {
+  TToolWindow* w = MakeWindow();
+  auto* edit = new TEdit(w);
+  edit->SetParent(w);
+  std::vector<TWinControl*> list;
+  w->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), edit), 1);
+  w->SetMinimized(true);
+  list.clear();
+  w->GetTabOrderList(list);
+  EXPECT_TRUE(list.empty());
+  w->SetMinimized(false);
+  w->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), edit), 1);
 }
 
 TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {
