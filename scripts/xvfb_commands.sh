@@ -3,7 +3,8 @@
 # first start with the default layout (a fresh home folder):
 #   new picture (Ctrl+N), a stroke, copy (Ctrl+C), paste as a frame
 #   (Ctrl+V), preview playing (F9), zoom in twice to 400 % (Ctrl+W), undo
-#   (Ctrl+Z); then the image strip's and the drawing area's context menus.
+#   (Ctrl+Z); then the drawing area's context menu (and the image strip's
+#   at STRIP_X, STRIP_Y when given) and the About window (Alt+H, B).
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool and imagemagick
 # (scripts/setup.sh installs them).
@@ -114,6 +115,12 @@ if [ -n "${STRIP_X:-}" ]; then
   shot image_menu
   key Escape
 fi
+
+# The About window, from the Help menu by its keys.
+key alt+h
+key b
+shot about 2
+key Escape
 
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]
