@@ -191,7 +191,9 @@ TMainForm::~TMainForm() {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
     Area->SetTask(nullptr);
   }
-  // The tools go before the area they work on; nothing uses them afterwards.
+  // The boxes' controls watch the tools and the area, so they go first; the
+  // tools go before the area they work on; nothing uses them afterwards.
+  FreeToolBoxes();
   FreeTools();
   delete Area;
   Area = nullptr;
