@@ -139,6 +139,8 @@ class TToolWindow : public TToolBox {
   void GetAnchoring(uint8_t& horz, uint8_t& vert) override;
   void AdjustTitleRect(TRect& rect) override;
   void FloatingRelayout() override;
+  // Lays out a loaded window with the client sizes it was saved with.
+  void RelayoutIfRoot() override;
   void ShowBoxNow() override;
   void HideBoxNow() override;
   bool GetIsShown() override;
@@ -153,6 +155,9 @@ class TToolWindow : public TToolBox {
   int32_t HitTestEdges(const TPoint& screenPoint);
   void LoadClientSize(TData* data, const char* key, TToolWindowClientSize& size);
   void SaveClientSize(TData* data, const char* key, const TToolWindowClientSize& size);
+  // Set while a loaded window takes its frame: the client size the window
+  // then has is no size the user chose, so it must not replace the loaded one.
+  bool KeepingLoadedClientSizes = false;
 };
 
 class TToolWindowFactory : public TToolBoxFactory {

@@ -73,6 +73,7 @@ TToolWindowClientSize* TToolWindow::CurrentClientSize() {
 void TToolWindow::StoreBounds(TDockStoreFlags flags) {
   TToolBox::StoreBounds(flags);
   if (!(flags & dsClientRect) || IsMinimized || Destroying || IsDestroying() || IsDocked()) return;
+  if (KeepingLoadedClientSizes) return;
   TRect form;
   bool maximized = false, minimized = false;
   if (!MainFormBounds(form, maximized, minimized)) {
@@ -134,6 +135,18 @@ void TToolWindow::FloatingRelayout() {
   if (!Application || !Application->MainForm()) return;
   if (!PreviewMode && !IsLayoutIndependent(*this)) AdjustFloatingSize();
   TToolBox::FloatingRelayout();
+}
+
+void TToolWindow::RelayoutIfRoot() {
+  // The box's frame change records the client size of the window as it
+  // stands, which is still its size at creation or its grid: the sizes just
+  // loaded are what the window wants, so a saved workspace comes back as it was.
+  struct TKeep {
+    bool& Flag;
+    explicit TKeep(bool& flag) : Flag(flag) { Flag = true; }
+    ~TKeep() { Flag = false; }
+  } keep(KeepingLoadedClientSizes);
+  TToolBox::RelayoutIfRoot();
 }
 
 void TToolWindow::LoadClientSize(TData* data, const char* key, TToolWindowClientSize& size) {

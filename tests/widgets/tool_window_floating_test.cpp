@@ -1,11 +1,12 @@
-// Floating tool windows: client sizes remembered per main-form state and
-// read back within range, a window spanning the form stretching with it
+// Floating tool windows: client sizes remembered per main-form state, read
+// back within range and kept through loading, a window spanning the form stretching with it
 // (unless locked), the anchoring of the axis across the title, the resize
 // edges by lock, the minimise glyph pointing to where the window collapses,
 // the grid as the least size, and the minimised and close states kept apart
 // for the alternative layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/colors.h"
@@ -82,6 +83,30 @@ TEST_F(ToolWindowFloatingTest, ClientSizesAreRememberedAndReadBackWithinRange) {
   EXPECT_EQ(again->NormalClientSize.Height, 1 << 15);
   ASSERT_TRUE(again->MaximizedClientSize.IsSet);
   EXPECT_EQ(again->MaximizedClientSize.Width, 90);
+}
+
+TEST_F(ToolWindowFloatingTest, ALoadedWindowKeepsTheClientSizesItWasSavedWith) {
+  // A wish below the grid (recorded before the controls went in) and one
+  // beyond the size a new window is made with.
+  for (const int32_t wanted : {12, 150}) {
+    SCOPED_TRACE(wanted);
+    TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+    w->NormalClientSize = {wanted, wanted, true};
+    w->Relayout();
+    TData saved;
+    Windows->SaveControl(w, &saved);
+    auto* again = static_cast<TToolWindow*>(Windows->CreateControl());
+    Windows->LoadControl(again, &saved);
+    Windows->AfterLoad(again);
+    EXPECT_EQ(again->NormalClientSize.Width, wanted);
+    EXPECT_EQ(again->NormalClientSize.Height, wanted);
+    // The grid is the least size.
+    EXPECT_EQ(again->ClientRect.Width(), std::max(wanted, 40));
+    EXPECT_EQ(again->ClientRect.Height(), std::max(wanted, 30));
+    TData resaved;
+    Windows->SaveControl(again, &resaved);
+    EXPECT_EQ(DataText(resaved), DataText(saved));
+  }
 }
 
 TEST_F(ToolWindowFloatingTest, ASpanningWindowStretchesWithTheFormUnlessLocked) {
