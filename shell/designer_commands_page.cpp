@@ -122,14 +122,14 @@ void TDesignerForm::FillShortCuts() {
   if (TCommand* command = SelectedCommand())
     for (int32_t i = 0; i < command->ShortCuts->Count(); ++i)
       rows.push_back(ShortCutToDisplayText(command->ShortCuts->Items(i)));
-  ShortCutsListBox->SetItems(rows);
+  ShowShortCutRows(rows);
   UpdateShortCutButtons();
 }
 
 void TDesignerForm::UpdateShortCutButtons() {
   TCommand* command = SelectedCommand();
   ShortCutAddButton->SetEnabled(command != nullptr);
-  ShortCutRemoveButton->SetEnabled(command && ShortCutsListBox->ItemIndex() >= 0);
+  ShortCutRemoveButton->SetEnabled(command && ChosenShortCutRow() >= 0);
 }
 
 void TDesignerForm::CommandListChanged(TObject*, int32_t flags) {
@@ -189,7 +189,7 @@ void TDesignerForm::ShortCutAddButtonClick(TObject*) {
 
 void TDesignerForm::ShortCutRemoveButtonClick(TObject*) {
   TCommand* command = SelectedCommand();
-  const int32_t index = ShortCutsListBox->ItemIndex();
+  const int32_t index = ChosenShortCutRow();
   if (!command || index < 0 || index >= command->ShortCuts->Count()) return;
   command->ShortCuts->Remove(command->ShortCuts->Items(index));
   command->Changed(ccShortCuts);

@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/owner_drawn_list_box.h"
 #include "shell/designer_form.h"
 #include "widgets/input_form.h"
 #include "widgets/message_dialog.h"
@@ -49,18 +50,19 @@ void TDesignerForm::FillConfigurations() {
   UpdateConfigurationButtons();
 }
 
-void TDesignerForm::ConfigurationListBoxDrawItem(TDesignerListBox* list, TCanvas* canvas, int32_t index,
-                                                 const TRect& rect, bool selected) {
+void TDesignerForm::ConfigurationListBoxDrawItem(TWinControl*, int32_t index, const TRect& rect, uint8_t state,
+                                                 TCanvas* canvas) {
   canvas->FillRect(rect);
-  if (index < 0 || index >= static_cast<int32_t>(Configurations.size())) return;
-  if (Configurations[size_t(index)].IsProtected && !selected) {
+  if (index < 0 || index >= static_cast<int32_t>(Configurations.size()) || index >= ConfigurationListBox->Count())
+    return;
+  if (Configurations[size_t(index)].IsProtected && !(state & odSelected)) {
     // Half the text colour, half pure green.
     const TColor text = ColorToRGB(canvas->Font.GetColor());
     canvas->Font.SetColor(RGBColor(uint8_t(GetRValue(text) / 2), uint8_t((GetGValue(text) + 255) / 2),
                                    uint8_t(GetBValue(text) / 2)));
   }
   canvas->Brush.SetStyle(bsClear);
-  const std::string& text = list->Items()[size_t(index)];
+  const std::string& text = ConfigurationListBox->Items()[size_t(index)];
   canvas->TextOut(rect.Left + 4, rect.Top + (rect.Height() - canvas->TextHeight(text)) / 2, text);
 }
 

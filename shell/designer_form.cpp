@@ -101,12 +101,7 @@ void TDesignerForm::CreateControls() {
 
   // Configurations.
   TTabSheet* p = ConfigurationsTabSheet;
-  ConfigurationListBox = Make<TDesignerListBox>(this, p, "ConfigurationListBox", 0, 0, 209, 193);
-  ConfigurationListBox->ItemHeight = 16;
-  ConfigurationListBox->OnClick = TNotifyEvent(this, &TDesignerForm::ConfigurationListBoxClick);
-  ConfigurationListBox->OnDblClick = TNotifyEvent(this, &TDesignerForm::ConfigurationListBoxDblClick);
-  ConfigurationListBox->OnKeyDown = TKeyEvent(this, &TDesignerForm::ConfigurationListBoxKeyDown);
-  ConfigurationListBox->OnDrawItem = TDesignerDrawItemEvent(this, &TDesignerForm::ConfigurationListBoxDrawItem);
+  CreateConfigurationListBox(p);
   ConfigurationUseButton = Make<TButton>(this, p, "ConfigurationUseButton", 216, 16, 193, 25);
   ConfigurationUseButton->Default = true;
   ConfigurationUseButton->OnClick = TNotifyEvent(this, &TDesignerForm::ConfigurationUseButtonClick);
@@ -124,10 +119,7 @@ void TDesignerForm::CreateControls() {
   CommandsTreeView->OnChange = TTVChangedEvent(this, &TDesignerForm::CommandsTreeViewChange);
   CommandsTreeView->OnMouseDown = TMouseEvent(this, &TDesignerForm::CommandsTreeViewMouseDown);
   ShortCutLabel = Make<TLabel>(this, p, "ShortCutLabel", 264, 8, 153, 13);
-  ShortCutsListBox = Make<TDesignerListBox>(this, p, "ShortCutsListBox", 264, 24, 153, 121);
-  ShortCutsListBox->ItemHeight = 13;
-  ShortCutsListBox->OnClick = TNotifyEvent(this, &TDesignerForm::ShortCutsListBoxClick);
-  ShortCutsListBox->OnDblClick = TNotifyEvent(this, &TDesignerForm::ShortCutsListBoxDblClick);
+  CreateShortCutsListBox(p);
   ShortCutAddButton = Make<TButton>(this, p, "ShortCutAddButton", 272, 152, 65, 25);
   ShortCutAddButton->OnClick = TNotifyEvent(this, &TDesignerForm::ShortCutAddButtonClick);
   ShortCutRemoveButton = Make<TButton>(this, p, "ShortCutRemoveButton", 344, 152, 65, 25);

@@ -24,8 +24,11 @@
 #include "platform/tree_view.h"
 #include "shell/designer_configurations.h"
 #include "shell/designer_control_dock.h"
-#include "shell/designer_list_box.h"
 #include "widgets/flat_button.h"
+
+// Only declared: the list box header and the menus header name their
+// draw states alike, and the commands page sees both.
+class TListBox;
 
 class TCanvas;
 class TCommand;
@@ -74,14 +77,14 @@ class TDesignerForm : public TForm {
   // ---- Controls ----
   TPageControl* PageControl = nullptr;
   TTabSheet* ConfigurationsTabSheet = nullptr;
-  TDesignerListBox* ConfigurationListBox = nullptr;
+  TListBox* ConfigurationListBox = nullptr;
   TButton* ConfigurationUseButton = nullptr;
   TButton* ConfigurationSaveButton = nullptr;
   TButton* ConfigurationRemoveButton = nullptr;
   TTabSheet* CommandsTabSheet = nullptr;
   TTreeView* CommandsTreeView = nullptr;
   TLabel* ShortCutLabel = nullptr;
-  TDesignerListBox* ShortCutsListBox = nullptr;
+  TListBox* ShortCutsListBox = nullptr;
   TButton* ShortCutAddButton = nullptr;
   TButton* ShortCutRemoveButton = nullptr;
   TTabSheet* ControlTabSheet = nullptr;
@@ -142,8 +145,8 @@ class TDesignerForm : public TForm {
   void ConfigurationListBoxClick(TObject* sender);
   void ConfigurationListBoxDblClick(TObject* sender);
   void ConfigurationListBoxKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
-  void ConfigurationListBoxDrawItem(TDesignerListBox* list, TCanvas* canvas, int32_t index, const TRect& rect,
-                                   bool selected);
+  void ConfigurationListBoxDrawItem(TWinControl* control, int32_t index, const TRect& rect, uint8_t state,
+                                    TCanvas* canvas);
 
   // ---- Commands page (designer_commands_page.cpp) ----
   void FillCommandsTree();
@@ -154,6 +157,11 @@ class TDesignerForm : public TForm {
   void CommandListChanged(TObject* sender, int32_t flags);
   void CommandsTreeViewChange(TObject* sender, TTreeNode* node);
   void CommandsTreeViewMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  // The two list boxes and the short-cut list's rows (designer_list_boxes.cpp).
+  void CreateConfigurationListBox(TWinControl* page);
+  void CreateShortCutsListBox(TWinControl* page);
+  void ShowShortCutRows(const std::vector<std::string>& rows);
+  int32_t ChosenShortCutRow() const;
   void ShortCutsListBoxClick(TObject* sender);
   void ShortCutsListBoxDblClick(TObject* sender);
   void ShortCutAddButtonClick(TObject* sender);

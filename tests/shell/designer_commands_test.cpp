@@ -10,6 +10,7 @@
 #include "designer_fixture.h"
 #include "widgets/command.h"
 #include "widgets/short_cuts.h"
+#include "platform/owner_drawn_list_box.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "foundation/standard_folders.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/owner_drawn_list_box.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_F(DesignerConfigurationsTest, ShippedRowsAreDrawnGreenishUnlessSelected) {
     canvas->Font.Assign(Form->ConfigurationListBox->Font());
     canvas->Font.SetColor(clBlack);
     canvas->Brush.SetColor(clWhite);
-    Form->ConfigurationListBoxDrawItem(Form->ConfigurationListBox, canvas, row, {0, 0, 120, 16}, selected);
+    Form->ConfigurationListBoxDrawItem(Form->ConfigurationListBox, row, {0, 0, 120, 16},
+                                       selected ? uint8_t(odSelected) : uint8_t(0), canvas);
     canvas->Flush();
     int32_t best = 3 * 255;
     uint8_t bgr[3] = {255, 255, 255};
@@ -207,6 +209,37 @@ TEST_F(DesignerConfigurationsTest, DeleteKeyRemovesTheUsersFileAfterAYesOnly) {
   SendSyntheticKey(Form->ConfigurationListBox, VK_DELETE, "");
   EXPECT_EQ(Messages.Asked.size(), asked);
   EXPECT_EQ(access((Shipped + "Junior.cfg").c_str(), F_OK), 0);
+}
+
+TEST_F(DesignerConfigurationsTest, ALongListScrollsToTheChosenRow) {
+  for (int i = 1; i <= 15; ++i) Touch(ConfigFolder + "more" + std::to_string(i) + ".cfg");
+  Form->FillConfigurations();
+  ShowDialog();
+  TListBox* list = Form->ConfigurationListBox;
+  ASSERT_EQ(list->Count(), 21);
+  ASSERT_LT(list->VisibleRows(), list->Count());
+  EXPECT_FALSE(list->ScrollBarRect().Right <= list->ScrollBarRect().Left);
+  // End chooses the last row and brings it into the box, with the buttons
+  // following the choice; Home goes back to the top.
+  Focus(list);
+  SendSyntheticKey(list, VK_END, "");
+  EXPECT_EQ(list->Items()[size_t(list->ItemIndex())], "more15");
+  EXPECT_GT(list->TopIndex(), 0);
+  const TRect last = list->ItemRect(list->Count() - 1);
+  EXPECT_GE(last.Top, list->RowsRect().Top);
+  EXPECT_LE(last.Bottom, list->RowsRect().Bottom);
+  EXPECT_TRUE(Form->ConfigurationRemoveButton->Enabled());
+  // A click on the top row of the scrolled box chooses the row it shows.
+  const int32_t top = list->TopIndex();
+  const std::string shown = list->Items()[size_t(top)];
+  SendSyntheticMouse(list, smDown, {last.Left + 5, list->RowsRect().Top + 8}, mbLeft);
+  SendSyntheticMouse(list, smUp, {last.Left + 5, list->RowsRect().Top + 8}, mbLeft);
+  EXPECT_EQ(list->ItemIndex(), top);
+  Form->ConfigurationUseButton->Click();
+  EXPECT_EQ(Used, (std::vector<std::string>{ConfigFolder + shown + ".cfg"}));
+  SendSyntheticKey(list, VK_HOME, "");
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_EQ(list->TopIndex(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/txt_factories.h"
+#include "platform/owner_drawn_list_box.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
@@ -73,27 +74,26 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
   Folder = folder;
   // The rendered pictures lie in the build folder, not beside the tests.
   ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
-  // Two shipped configurations and two of the user's.
+  // Two shipped configurations and fifteen of the user's, more than the list shows.
   const std::string root = std::string("/tmp/pictavo-designer-shot-") + std::to_string(getpid()) + "/";
   const std::string savedExe = ExeFolder, savedConfig = ConfigFolder;
   std::filesystem::create_directories(root + "Config");
   std::filesystem::create_directories(root + "user");
   for (const char* name : {"Config/Default.cfg", "Config/Junior.cfg", "user/Mine.cfg", "user/Layout 2.cfg"})
     std::ofstream(root + name) << "[Main]\n";
+  for (int i = 3; i <= 15; ++i) std::ofstream(root + "user/Layout " + std::to_string(i) + ".cfg") << "[Main]\n";
   TMainForm* form = nullptr;
   Application->CreateForm(form);
   form->HandleNeeded();
   form->SetBounds(40, 40, 900, 640);
   form->CompleteStartup();
   form->Show();
-  // A few components to arrange, as the factory set will register them.
-  auto* files = new TFactoryCategory(RootFactoryCategory, "File");
-  auto* open = new TToolButtonFactory(files, "File|Open", "Open", FindCommand("File|Open"), "Menu\\File\\Open.dib",
-                                      100, {}, {});
-  auto* save = new TToolButtonFactory(files, "File|Save", "Save", FindCommand("File|Save"), "Menu\\File\\Save.dib",
-                                      100, {}, {});
-  auto* label = new TLabelGadgetFactory(RootFactoryCategory, "Label", facLabel);
-  auto* line = new TSeparatorFactory(RootFactoryCategory, "SeparatorVert", facSeparatorVert, skVertical);
+  // A few of the registered components to arrange.
+  TFactory* open = FactoryList->FindById("File|Open");
+  TFactory* save = FactoryList->FindById("File|Save");
+  TFactory* label = FactoryList->FindById("Label");
+  TFactory* line = FactoryList->FindById("SeparatorVert");
+  ASSERT_TRUE(open && save && label && line);
   CreateDesignerFormForMainForm();
   DesignerForm->FillComponentsTree();
   ToolBoxes->SetDesignMode(true);
@@ -101,7 +101,7 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
   // One bar docked at the top, one floating, and a tool window.
   DesignerForm->ToolBarNewButton->Click();
   TToolBox* top = ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
-  for (TFactory* f : {static_cast<TFactory*>(open), static_cast<TFactory*>(save), static_cast<TFactory*>(line)})
+  for (TFactory* f : {open, save, line})
     Put(top, f);
   const TPoint dockAt = form->TopDock->ClientToScreen({0, 0});
   static_cast<TDock*>(form->TopDock)->InsertControl(top, top->Factory, dockAt,
@@ -120,7 +120,11 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
     if (i == 0) {
       ExeFolder = root, ConfigFolder = root + "user/";
       DesignerForm->FillConfigurations();
+      // The shipped rows at the top, then a row far down: the list scrolled.
       DesignerForm->ConfigurationListBox->SetItemIndex(2);
+      DesignerForm->UpdateConfigurationButtons();
+      Capture("customize_configurations_top");
+      DesignerForm->ConfigurationListBox->SetItemIndex(DesignerForm->ConfigurationListBox->Count() - 3);
       DesignerForm->UpdateConfigurationButtons();
     }
     if (i == 1) {
