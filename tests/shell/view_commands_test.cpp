@@ -13,6 +13,7 @@
 #include "canvas/preview_color_popup.h"
 #include "canvas/preview_task.h"
 #include "command_routines_fixture.h"
+#include "dialog_fixture.h"
 #include "document/document_changes.h"
 #include "document/file_history.h"
 #include "document/frames.h"
@@ -22,6 +23,7 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
+#include "shell/paper_properties_form.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
@@ -157,9 +159,18 @@ TEST_F(ViewCommandsTest, PaperPropertiesNeedsFramesInTheSelectionAndAnIdleDocume
   Images->Changes->BeginUpdate();
   ExpectStates("busy", {{&C::AnimationPaperProperties, false, false}});
   Images->Changes->EndUpdate();
-  // The dialog itself belongs to the paper properties; the command only
-  // hands it the target frames.
+  // The command opens the paper properties for the target frames; cancelled,
+  // it changes nothing.
+  const int32_t width = Images->CurrentFrame->Picture->Width;
+  TLater later;
+  bool shown = false;
+  later.Post([&] {
+    shown = PaperPropertiesForm && PaperPropertiesForm->Visible();
+    if (PaperPropertiesForm) PaperPropertiesForm->CancelButton->Click();
+  });
   Run(&C::AnimationPaperProperties);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Images->CurrentFrame->Picture->Width, width);
 }
 
 TEST_F(ViewCommandsTest, FrameStepsWrapWithinThePhase) {
