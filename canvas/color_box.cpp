@@ -8,6 +8,7 @@
 #include "foundation/lookup_tables.h"
 #include "platform/system.h"
 #include "raster/pixels.h"
+#include "widgets/menu.h"
 
 TColorBoxList* ColorBoxList = nullptr;
 std::array<TColorCorner, 6> RGBHexagon{};
@@ -172,6 +173,7 @@ void TColorBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
   TWidget::MouseUp(button, shift, x, y);
   RGBHandle = 0;
   HSVPart = 0;
+  if (button == mbRight && IsXYInRect(ClientRect(), x, y)) PopupControlMenu(this, x, y);
 }
 
 // ---------------------------------------------------------------------------

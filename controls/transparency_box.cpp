@@ -5,6 +5,7 @@
 #include "foundation/help.h"
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
+#include "widgets/menu.h"
 
 namespace {
 
@@ -80,6 +81,11 @@ void TTransparencyBox::MouseDown(TMouseButton button, TShiftState shift, int32_t
 void TTransparencyBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TWidget::MouseMove(shift, x, y);
   if (shift.Contains(ssLeft)) SetAlphaAt(x);
+}
+
+void TTransparencyBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TWidget::MouseUp(button, shift, x, y);
+  if (button == mbRight && IsXYInRect(ClientRect(), x, y)) PopupControlMenu(this, x, y);
 }
 
 void TTransparencyBox::Resize() {

@@ -37,6 +37,7 @@ class TTransparencyBox : public TWidget {
   std::string ClassName() const override { return "TTransparencyBox"; }
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void Resize() override;
 
  private:

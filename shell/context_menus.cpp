@@ -10,6 +10,7 @@
 #include "canvas/selection_task.h"
 #include "foundation/changes.h"
 #include "shell/commands.h"
+#include "shell/factories.h"
 #include "shell/menu_pictures.h"
 #include "widgets/command.h"
 
@@ -146,16 +147,33 @@ void AttachContextMenus() {
   if (Area) Area->OnPopupMenu = MakeMethod(Watcher, &TContextMenuWatcher::AreaPopup);
 }
 
-void PopupStampMenu(const TRect& dropRect, TPoint screenPoint) {
-  if (!StampLocalMenu || !Area) return;
+void FillFactoryMenus(TFactoryMenus& menus) {
+  menus.Brush = BrushLocalMenu;
+  menus.Stamp = StampLocalMenu;
+  menus.Color = ColorLocalMenu;
+  menus.Frame = FrameLocalMenu;
+  menus.Image = ImageLocalMenu;
+  menus.OnionSkin = OnionSkinLocalMenu;
+  menus.Phase = PhaseLocalMenu;
+  menus.Selection = SelectionLocalMenu;
+  menus.Transparency = TransparencyLocalMenu;
+  menus.Zoom = ZoomLocalMenu;
+}
+
+void PopupStampMenu(const TRect& dropRect, TPoint screenPoint, TLocalMenu* menu) {
+  if (!menu) menu = StampLocalMenu;
+  if (!menu || !Area) return;
   if (CommandSet) CommandSet->StampDropRect = dropRect;
-  Area->SetPopupMenu(StampLocalMenu);
-  StampLocalMenu->PopupComponent = Area;
+  // The area holds the menu while it is up, so help and hints find it there.
+  Area->SetPopupMenu(menu);
+  menu->PopupComponent = Area;
   try {
-    StampLocalMenu->PopupEx(screenPoint.X, screenPoint.Y, 0, TRect{});
+    menu->Popup(screenPoint.X, screenPoint.Y);
   } catch (...) {
+    menu->PopupComponent = nullptr;
     Area->SetPopupMenu(nullptr);
     throw;
   }
+  menu->PopupComponent = nullptr;
   Area->SetPopupMenu(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "widgets/menu.h"
 
 class TCommandMenuItem;
+struct TFactoryMenus;
 
 // A context menu with the help context of its page.
 class TCommandLocalMenu : public TLocalMenu {
@@ -209,6 +210,11 @@ void FinalizeContextMenus();
 // preview tools, the preview's colour popup, and the area's menu handler.
 // Run by the main form once the area and the tools exist.
 void AttachContextMenus();
+// The menus the factories give their controls (the organiser strips, the
+// brush switch, the colour and transparency boxes, the onion-skin, selection
+// and zoom buttons) and the stamp drop; nil ones while the menus are not made.
+void FillFactoryMenus(TFactoryMenus& menus);
 // The stamp dropped with the right button: remembers where it landed (picture
-// pixels) and shows the stamp menu at the screen point for the drawing area.
-void PopupStampMenu(const TRect& dropRect, TPoint screenPoint);
+// pixels) and shows the stamp menu (Menu; nil: the program's) at the screen
+// point for the drawing area.
+void PopupStampMenu(const TRect& dropRect, TPoint screenPoint, TLocalMenu* menu = nullptr);

@@ -82,6 +82,8 @@ class TFactories : public TObject {
   // The nib picture chooser chose FileName: the picture nib takes it and
   // becomes current when a picture is set.
   void ChooseNibFile(const std::string& fileName);
+  // The change event of a nib picture chooser (Sender): its file name.
+  void NibFileChosen(TObject* sender);
   void StampSelected(TObject* sender);
   void StampActivated(TObject* sender);
   // Starts the drag of the browser's selected stamp (X, Y: the press point in

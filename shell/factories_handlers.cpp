@@ -9,6 +9,7 @@
 #include "canvas/document_container.h"
 #include "canvas/stamp_task.h"
 #include "controls/brush_button.h"
+#include "controls/nib_file_chooser.h"
 #include "controls/nib_size_button.h"
 #include "controls/stamp_browser.h"
 #include "foundation/changes.h"
@@ -86,6 +87,10 @@ void TFactories::ChooseNibFile(const std::string& fileName) {
   TUpdateScope bracket(*Editor->Changes);
   Editor->SetNibFileName(fileName);
   if (!Editor->NibFileName.empty() && FileNib) Editor->SetNib(FileNib);
+}
+
+void TFactories::NibFileChosen(TObject* sender) {
+  if (auto* chooser = dynamic_cast<TNibFileChooser*>(sender)) ChooseNibFile(chooser->FileName);
 }
 
 void TFactories::SetStampFromBrowser(TObject* sender) {

@@ -15,6 +15,12 @@
 #include "controls/color_tin.h"
 #include "controls/color_tolerance_box.h"
 #include "controls/macula.h"
+#include "controls/motif_chooser.h"
+#include "controls/motif_layout.h"
+#include "controls/motif_list.h"
+#include "controls/motif_preview.h"
+#include "controls/motif_settings_box.h"
+#include "controls/nib_file_chooser.h"
 #include "controls/nib_size_button.h"
 #include "controls/nib_size_chooser.h"
 #include "controls/nib_size_spin.h"
@@ -133,8 +139,16 @@ void TFactories::PaintColorSpinInitialize(TFactoryCategory* c) {
 void TFactories::PaintMotifInitialize(TFactoryCategory* c) {
   TCommands* s = CommandSet;
   Button(c, "Paint|Motif", facPaintMotif, s->MotifMotif, "Tool\\Motif.dib");
-  // The motif chooser, list, layout, preview and settings boxes join here
-  // once their controls exist.
+  Add(new TMotifChooserFactory(c, "Paint|Motif|Chooser", facPaintMotifChooser));
+  Add(new TMotifListFactory(c, "Paint|Motif|List", facPaintMotifList));
+  Add(new TMotifLayoutFactory(c, "Paint|Motif|Layout", facPaintMotifLayout));
+  Add(new TMotifPreviewFactory(c, "Paint|Motif|Preview", facPaintMotifPreview));
+  // The settings boxes' kinds follow their order here.
+  const std::pair<const char*, const std::string*> settings[] = {
+      {"Paint|Motif|OffsetHorz", &facPaintMotifOffsetHorz}, {"Paint|Motif|OffsetVert", &facPaintMotifOffsetVert},
+      {"Paint|Motif|SpaceHorz", &facPaintMotifSpaceHorz}, {"Paint|Motif|SpaceVert", &facPaintMotifSpaceVert}};
+  uint8_t kind = 0;
+  for (const auto& [id, caption] : settings) Add(new TMotifSettingsComboBoxFactory(c, id, *caption, kind++));
   Add(new TCommandCheckBoxFactory(c, "Paint|Motif|Colorize", facPaintMotifColorize, s->MotifColorize));
   Button(c, "Paint|Motif|Reset", facPaintMotifReset, s->MotifReset, "");
 }
@@ -169,8 +183,8 @@ void TFactories::PaintNibInitialize(TFactoryCategory* c) {
   Button(c, "Nib|Brush", facNibBrush, s->NibBrush, "Nib\\Brush.dib");
   Button(c, "Nib|Random", facNibRandom, s->NibRandom, "Nib\\Random.dib");
   Button(c, "Nib|Selection", facNibSelection, s->NibSelection, "Nib\\Selection.dib");
-  // The nib picture chooser joins here once its control exists, with
-  // ChooseNibFile as the end of its change event.
+  Add(new TNibFileChooserFactory(c, "Nib|FileChooser", facNibFileChooser, s->NibFile,
+                                 MakeMethod(this, &TFactories::NibFileChosen)));
 }
 
 void TFactories::PaintBrushInitialize(TFactoryCategory* c) {

@@ -108,6 +108,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 
   CreateTools();
   AttachContextMenus();
+  FillFactoryMenus(FactoryMenus);
   // Every control a box can hold, now that commands, tools and area exist.
   if (!Factories && CommandSet && FactoryList && RootFactoryCategory) Factories = new TFactories(FactoryMenus);
   InstallMenuKey();

@@ -19,6 +19,7 @@
 #include "platform/metafile.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"
+#include "shell/context_menus.h"
 #include "shell/factories.h"
 #include "widgets/drag.h"
 #include "widgets/menu.h"
@@ -85,16 +86,7 @@ void TFactories::StampDropped(TDrag* drag, bool accepted) {
 
   if (thing->IsRightButton) {
     // The menu's commands act on StampDropRect.
-    if (TLocalMenu* menu = Menus.Stamp) {
-      menu->PopupComponent = Area;
-      try {
-        menu->Popup(drag->CursorPoint.X, drag->CursorPoint.Y);
-      } catch (...) {
-        menu->PopupComponent = nullptr;
-        throw;
-      }
-      menu->PopupComponent = nullptr;
-    }
+    if (Menus.Stamp) PopupStampMenu(CommandSet->StampDropRect, drag->CursorPoint, Menus.Stamp);
     return;
   }
 

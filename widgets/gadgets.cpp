@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "raster/display_pixels.h"
 #include "raster/text_attributes.h"
+#include "widgets/menu.h"
 #include "widgets/appearance.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/widget.h"
@@ -82,6 +83,11 @@ bool TGadget::GetPreferredSize(int32_t&, int32_t&) { return false; }
 void TGadget::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   if (Enabled()) Execute();
   TControl::MouseDown(button, shift, x, y);
+}
+
+void TGadget::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TControl::MouseUp(button, shift, x, y);
+  if (button == mbRight && IsXYInRect(ClientRect(), x, y)) PopupControlMenu(this, x, y);
 }
 
 // A gadget painted the class library's way (its parent is no widget).

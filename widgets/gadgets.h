@@ -55,6 +55,8 @@ class TGadget : public TControl {
   std::string ClassName() const override { return "TGadget"; }
   // A press executes at once (when enabled), then the inherited handling.
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+  // The right button released over the gadget opens its popup menu.
+  void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
 
  private:
   void PaintAlone(HDC dc);

@@ -8,6 +8,7 @@
 #include "foundation/help.h"
 #include "foundation/lookup_tables.h"
 #include "platform/canvas.h"
+#include "platform/controls.h"
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
@@ -237,6 +238,21 @@ TLocalMenu::TLocalMenu(TComponent* owner) : TPopupMenu(owner) { OwnerDraw = true
 bool TLocalMenu::IsShortCut(TWMKey&) { return false; }
 
 void TLocalMenu::Popup(int32_t x, int32_t y) { PopupEx(x, y, 0, TRect{}); }
+
+bool PopupControlMenu(TControl* control, int32_t x, int32_t y) {
+  auto* menu = control ? dynamic_cast<TPopupMenu*>(control->PopupMenu()) : nullptr;
+  if (!menu) return false;
+  const TPoint screen = control->ClientToScreen({x, y});
+  menu->PopupComponent = control;
+  try {
+    menu->Popup(screen.X, screen.Y);
+  } catch (...) {
+    menu->PopupComponent = nullptr;
+    throw;
+  }
+  menu->PopupComponent = nullptr;
+  return true;
+}
 
 namespace {
 void RethinkAllLines(TMenuItem* item) {

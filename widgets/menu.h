@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 
 class TCommand;
+class TControl;
 class TPicturePixels;
 
 class TCommandMenuItem : public TMenuItem {
@@ -69,6 +70,12 @@ class TLocalMenu : public TPopupMenu {
  protected:
   std::string ClassName() const override { return "TLocalMenu"; }
 };
+
+// Opens Control's popup menu at its client point (X, Y) for the control (the
+// menu's PopupComponent while it is up); false when it has none. Our right
+// clicks send no context-menu message, so controls call this on the right
+// button's release.
+bool PopupControlMenu(TControl* control, int32_t x, int32_t y);
 
 // Visibility of command items: a command item shows when its command is on,
 // visible and has a caption, or when a command child shows; an item without

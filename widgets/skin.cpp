@@ -133,7 +133,8 @@ std::string FindSkinFile(const std::string& folder, const std::string& fileName)
   if (fileName.empty()) return "";
   if (IsAbsolutePath(fileName)) return FindPathCaseBlind(DataPathToSlashes(fileName));
   if (folder.empty()) return "";
-  return FindDataPath(folder, fileName);
+  // The program's folders end in "\" as stored; the search wants a real path.
+  return FindDataPath(ResolvePath(folder), fileName);
 }
 
 TPixels* LoadSkinPicture(const std::string& path, const std::string& fileName) {

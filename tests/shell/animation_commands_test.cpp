@@ -248,8 +248,7 @@ TEST_F(AnimationTest, PhasesAndFramesConvertBothWays) {
 }
 
 // Through the commands, the target comes from the shared range routine and
-// the work from the shared blend and delay routines: a build without them
-// skips this.
+// the work from the shared blend and delay routines.
 TEST_F(AnimationTest, BlendAndDelayReachTheSharedRoutinesWithTheSelectedFrames) {
   TPhase* phase = Images->CurrentPhase;
   TFrame* first = phase->GetFrame(0);
@@ -265,7 +264,6 @@ TEST_F(AnimationTest, BlendAndDelayReachTheSharedRoutinesWithTheSelectedFrames) 
   Images->SetFrameSelection({0, 2, 0});
 
   Run(CommandSet->AnimationBlend);
-  if (phase->GetFrameCount() == 2) GTEST_SKIP() << "the shared target range and blend routines are not in this build";
   ASSERT_EQ(phase->GetFrameCount(), 3);
   TFrame* blend = phase->GetFrame(1);
   EXPECT_EQ(blend->Picture->Width, 20);

@@ -14,6 +14,7 @@
 #include "foundation/txt_factories.h"
 #include "platform/control_class.h"
 #include "shell/commands.h"
+#include "shell/context_menus.h"
 #include "shell/factories.h"
 #include "tests/shell/factories_fixture.h"
 #include "widgets/button_factories.h"
@@ -66,7 +67,11 @@ const TFactoryRow FactoryRows[] = {
     {"Color|Preview|Small", "TColorPreview"}, {"Color|Preview|Large", "TColorPreview"},
     {"Color|Box", "TEditorColorBox"}, {"Color|TransparencyBox", "TEditorTransparencyBox"},
     {"Color|Mixer", "TColorMixer"}, {"Color|Tolerance", "TColorToleranceComboBox"},
-    {"Paint|Motif", "TToolButton"}, {"Paint|Motif|Colorize", "TCommandCheckBox"},
+    {"Paint|Motif", "TToolButton"}, {"Paint|Motif|Chooser", "TMotifChooser"},
+    {"Paint|Motif|List", "TMotifList"}, {"Paint|Motif|Layout", "TMotifLayout"},
+    {"Paint|Motif|Preview", "TMotifPreview"}, {"Paint|Motif|OffsetHorz", "TMotifSettingsComboBox"},
+    {"Paint|Motif|OffsetVert", "TMotifSettingsComboBox"}, {"Paint|Motif|SpaceHorz", "TMotifSettingsComboBox"},
+    {"Paint|Motif|SpaceVert", "TMotifSettingsComboBox"}, {"Paint|Motif|Colorize", "TCommandCheckBox"},
     {"Paint|Motif|Reset", "TToolButton"}, {"Paint|Bump", "TToolButton"}, {"Paint|Bump|Chooser", "TBumpChooser"},
     {"Paint|Bump|List", "TBumpList"}, {"Paint|Bump|Preview", "TBumpPreview"},
     {"Paint|Bump|Soft", "TCommandRadioButton"}, {"Paint|Bump|Normal", "TCommandRadioButton"},
@@ -75,6 +80,7 @@ const TFactoryRow FactoryRows[] = {
     {"Nib|Size", "TNibSizeButton"}, {"Nib|SizeChooser", "TNibSizeChooser"}, {"Nib|SizeSpin", "TNibSizeSpin"},
     {"Nib|RandomDensity", "TRandomDensityComboBox"}, {"Nib|Round", "TToolButton"}, {"Nib|Square", "TToolButton"},
     {"Nib|Brush", "TToolButton"}, {"Nib|Random", "TToolButton"}, {"Nib|Selection", "TToolButton"},
+    {"Nib|FileChooser", "TNibFileChooser"},
     {"Brush|Switch", "TBrushSwitch"}, {"Brush|WaxCrayon", "TBrushButton"}, {"Brush|Quorin", "TBrushButton"},
     {"Brush|FeltBrush", "TBrushButton"}, {"Brush|Felt", "TBrushButton"}, {"Brush|Pencil", "TBrushButton"},
     {"Brush|WaterColor", "TBrushButton"}, {"Brush|ColorTubs", "TBrushButton"}, {"Brush|Acrylic", "TBrushButton"},
@@ -190,6 +196,26 @@ TEST_F(FactoriesTest, TheTreeHoldsTheCategoriesInOrderWithSubCategoriesFirst) {
   EXPECT_EQ(Factories->BrushButtonFactories[11]->Id(), "Brush|Spray");
   EXPECT_EQ(Factories->BrushSwitchFactory->Items.size(), 12u);
   EXPECT_EQ(Factories->BrushSwitchFactory->Items[4].Command, CommandSet->BrushPencil);
+}
+
+TEST_F(FactoriesTest, ControlsMadeByFactoriesOpenTheirContextMenus) {
+  const std::pair<const char*, TComponent*> rows[] = {
+      {"Animation|ImageBox", ImageLocalMenu},     {"Animation|PhaseBox", PhaseLocalMenu},
+      {"Animation|FrameBox", FrameLocalMenu},     {"Color|Box", ColorLocalMenu},
+      {"Color|TransparencyBox", TransparencyLocalMenu}, {"Tool|OnionSkin", OnionSkinLocalMenu},
+      {"Tool|Selection", SelectionLocalMenu},     {"Zoom|Button", ZoomLocalMenu},
+  };
+  for (const auto& [id, menu] : rows) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(menu, nullptr);
+    std::unique_ptr<TControl> made(FactoryList->FindById(id)->CreateControl());
+    EXPECT_EQ(made->PopupMenu(), menu);
+  }
+  std::unique_ptr<TControl> made(FactoryList->FindById("Brush|Switch")->CreateControl());
+  auto* brushSwitch = dynamic_cast<TBrushSwitch*>(made.get());
+  ASSERT_NE(brushSwitch, nullptr);
+  EXPECT_EQ(brushSwitch->Menu, BrushLocalMenu);
+  EXPECT_EQ(Factories->Menus.Stamp, StampLocalMenu);
 }
 
 // Without a main form: the set made again over texts left empty.
