@@ -2,6 +2,7 @@
 
 #include "brushes/editor.h"
 #include "canvas/area.h"
+#include "canvas/document_container.h"
 #include "canvas/pick_color_task.h"
 #include "canvas/tool_cursors.h"
 #include "controls/color_memory.h"
@@ -25,7 +26,10 @@ TColorPreview::~TColorPreview() {
 
 void TColorPreview::SetPickColorTask(TPickColorTask* task) {
   if (task == FPickColorTask) return;
-  if (FPickColorTask) FPickColorTask->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorPreview::TaskChanged));
+  // At shut-down the tools go before the boxes holding this control: a task
+  // that is no longer the program's eyedropper is gone, with its notifier.
+  if (FPickColorTask && FPickColorTask == ::PickColorTask)
+    FPickColorTask->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorPreview::TaskChanged));
   FPickColorTask = task;
   if (task) task->Changes->AddChangeHandler(TChangeEvent(this, &TColorPreview::TaskChanged));
   UpdateCursor();

@@ -2,7 +2,7 @@
 # The commands at work for a person, on a virtual X screen (Xvfb), from a
 # first start with the default layout (a fresh home folder):
 #   new picture (Ctrl+N), a stroke, copy (Ctrl+C), paste as a frame
-#   (Ctrl+V), preview playing (F9), zoom in twice to 400 % (Ctrl+W), undo
+#   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given) and the About window (Alt+H, B).
 # Each step leaves a screenshot in the work folder it prints, to look at.
@@ -93,6 +93,8 @@ if [ "${n%.*}" -gt 0 ] 2>/dev/null; then pass "paste changed the window ($n pixe
 key F9
 shot playing 2
 key F9
+# Zoom in steps 200, 300, 400 % (the zoom box on the tool bar shows it).
+key ctrl+w
 key ctrl+w
 key ctrl+w
 shot zoom400

@@ -37,6 +37,13 @@ std::string SystemPath(const std::string& fileName) {
   return resolved.empty() ? NativePath(fileName) : resolved;
 }
 
+void FreeToolBoxes() {
+  if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
+  if (!ToolBoxes) return;
+  const std::vector<TToolBox*> boxes = ToolBoxes->Boxes;
+  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) delete *box;
+}
+
 void LoadCommands(TData& data) {
   TKeyScope block(data, "Commands");
   if (CommandList) CommandList->Load(&data);
@@ -149,13 +156,6 @@ void RefreshInterface(TMainForm* form) {
 }
 
 }  // namespace
-
-void FreeToolBoxes() {
-  if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
-  if (!ToolBoxes) return;
-  const std::vector<TToolBox*> boxes = ToolBoxes->Boxes;
-  for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) delete *box;
-}
 
 void LoadConfiguration(TMainForm* form, const std::string& fileName, bool atStartup) {
   // The whole file is read before anything changes.

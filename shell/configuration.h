@@ -19,6 +19,3 @@ void LoadConfiguration(TMainForm* form, const std::string& fileName, bool atStar
 // Writes the current workspace to FileName in the settings text form.
 // Raises when the file cannot be written.
 void SaveConfiguration(TMainForm* form, const std::string& fileName);
-// Frees every tool box with its controls (a load starts from none; the main
-// form frees them before the tools and the area their controls watch).
-void FreeToolBoxes();

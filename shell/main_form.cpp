@@ -192,9 +192,17 @@ TMainForm::~TMainForm() {
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::AreaChanged));
     Area->SetTask(nullptr);
   }
-  // The boxes' controls watch the tools and the area, so they go first; the
+  // The boxes' controls watch the tools and the area, so the border docks
+  // (with the boxes docked in them) and the floating boxes go first; the
   // tools go before the area they work on; nothing uses them afterwards.
-  FreeToolBoxes();
+  for (TBorderDock** dock : {&LeftDock, &TopDock, &RightDock, &BottomDock}) {
+    delete *dock;
+    *dock = nullptr;
+  }
+  if (ToolBoxes) {
+    const std::vector<TToolBox*> boxes = ToolBoxes->Boxes;
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) delete *box;
+  }
   FreeTools();
   delete Area;
   Area = nullptr;

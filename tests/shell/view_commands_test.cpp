@@ -13,7 +13,6 @@
 #include "canvas/preview_color_popup.h"
 #include "canvas/preview_task.h"
 #include "command_routines_fixture.h"
-#include "dialog_fixture.h"
 #include "document/document_changes.h"
 #include "document/file_history.h"
 #include "document/frames.h"
@@ -161,16 +160,16 @@ TEST_F(ViewCommandsTest, PaperPropertiesNeedsFramesInTheSelectionAndAnIdleDocume
   Images->Changes->EndUpdate();
   // The command opens the paper properties for the target frames; cancelled,
   // it changes nothing.
-  const int32_t width = Images->CurrentFrame->Picture->Width;
-  TLater later;
+  TFrame* first = Images->GetImage(0)->GetPhase(0)->GetFrame(0);
+  const int32_t width = first->Picture->Width;
   bool shown = false;
-  later.Post([&] {
+  TLater later(20, [&] {
     shown = PaperPropertiesForm && PaperPropertiesForm->Visible();
     if (PaperPropertiesForm) PaperPropertiesForm->CancelButton->Click();
   });
   Run(&C::AnimationPaperProperties);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(Images->CurrentFrame->Picture->Width, width);
+  EXPECT_EQ(first->Picture->Width, width);
 }
 
 TEST_F(ViewCommandsTest, FrameStepsWrapWithinThePhase) {
