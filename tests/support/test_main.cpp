@@ -10,6 +10,10 @@
 
 #include "platform/qt_application.h"
 
+// The font machinery keeps some of its allocations for the life of the
+// process (a library's own, not ours), as the fuzz programs also note.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 class QtEnvironment : public testing::Environment {
  public:
