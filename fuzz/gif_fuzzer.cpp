@@ -1,8 +1,9 @@
 // Hands arbitrary bytes to the GIF reader, then, for what reads, to the
 // loaders that open it as a document and take its first frame. Errors are
 // fine; crashes, overruns and huge allocations are not. Screens past 4M
-// pixels are left out: each frame is a whole screen and would only measure
-// memory.
+// pixels are left out, and the frames of one input may take 16 MB: each
+// frame is a whole screen, so a wide screen with many tiny frames would only
+// measure memory copies (seconds a run under the sanitizers).
 #include <cstddef>
 #include <cstdint>
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool read = false;
   fuzz_steps::Try([&] {
     TGIF gif;
-    gif.BudgetLimit = int64_t(1) << 26;
+    gif.BudgetLimit = int64_t(1) << 24;
     gif.LoadGIF(stream);
     read = true;
   });

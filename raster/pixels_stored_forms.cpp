@@ -133,9 +133,13 @@ void RecoverAlpha(TPixels& pixels, TDIB& black, TDIB& white, int32_t block) {
 // A 32-bit DIB of W x H filled with one opaque grey level, Graphic stretched over it.
 void RenderOn(TDIB& dib, int32_t w, int32_t h, uint8_t level, TGraphic* graphic) {
   dib.SetSize(w, h, 32);
+  // The first row pixel by pixel, then copies of it: the fill runs at the
+  // speed of memcpy even in the sanitizer builds.
+  const uint32_t ground = uint32_t(level) * 0x010101u | 0xFF000000u;
   uint8_t* bits = dib.Bits();
-  for (int32_t i = 0; i < dib.ImageSize; i += 4)
-    bits[i] = bits[i + 1] = bits[i + 2] = level, bits[i + 3] = 255;
+  const size_t row = size_t(w) * 4, size = size_t(dib.ImageSize);
+  for (size_t i = 0; i + 4 <= std::min(row, size); i += 4) std::memcpy(bits + i, &ground, 4);
+  for (size_t at = row; row > 0 && at + row <= size; at += row) std::memcpy(bits + at, bits, row);
   TCanvas* canvas = dib.Canvas();
   canvas->CopyMode = cmSrcBlend;  // graphics that carry alpha are laid over the ground
   canvas->StretchDraw(TRect{0, 0, w, h}, graphic);
