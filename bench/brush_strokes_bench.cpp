@@ -119,4 +119,18 @@ BRUSH_GROUP(BristleDabs, bkAcrylic, 1.0)
 BRUSH_GROUP(WaterColorDabs, bkWaterColor, 1.0)
 BRUSH_GROUP(SmearDabs, bkEffectSmear, 0.01)
 
+// The other media that mix paint into an underlay copy of the canvas; their
+// reference is the same plain dab as the bristle brush's above.
+#define OURS_GROUP(Group, Kind)              \
+  BENCHMARK_CAPTURE(StrokeOurs, Group, Kind) \
+      ->Name(#Group "/ours")                 \
+      ->Arg(5)                               \
+      ->Arg(25)                              \
+      ->Arg(100)                             \
+      ->Unit(benchmark::kMillisecond);
+
+OURS_GROUP(ColorTubsDabs, bkColorTubs)
+OURS_GROUP(QuorinDabs, bkQuorin)
+OURS_GROUP(OilPastelDabs, bkOilPastel)
+
 }  // namespace
