@@ -394,6 +394,13 @@ TEST(PaintMixingTest, OperatorsMatchSlowVersions) {
     int reported = 0;
     for (int i = 0; i < 200000; ++i) {
       TBGRA s = RandomPixel(), d = RandomPixel();
+      // Now and then the same colour at another alpha (flat paint smudged
+      // into itself).
+      if (Random(8) == 0) {
+        d.B = s.B;
+        d.G = s.G;
+        d.R = s.R;
+      }
       int k = Random(8);
       uint8_t amount = uint8_t(k == 0 ? 0 : k == 1 ? 255 : k == 2 ? 128 : Random(256));
       TBGRA f = c.Fast(s, d, amount), r = c.Slow(s, d, amount);
