@@ -208,8 +208,10 @@ void TJPegDecoder::AllocateBlocks() {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     // Streaming: one MCU row of an interleaved scan, one block row of a
-    // single component's scan.
-    const int32_t blockRows = !Streaming ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+    // single component's scan. A progressive file holds coefficients for the
+    // whole picture and transforms one MCU row of them at a time.
+    const bool byRows = Streaming || (IsProgressive && !KeepPlanes);
+    const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
     size_t blocks = size_t(c.BlocksAcross) * size_t(blockRows);
     c.FirstBlockRow = 0;
     // Every sample that makes a pixel is written: by the scans of the
@@ -218,8 +220,9 @@ void TJPegDecoder::AllocateBlocks() {
     SamplePool.Take(c.Samples, blocks * 64);
     c.Samples.resize(blocks * 64);
     if (IsProgressive) {
-      CoefficientPool.Take(c.Coefficients, blocks * 64);
-      c.Coefficients.assign(blocks * 64, 0);
+      const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
+      CoefficientPool.Take(c.Coefficients, all);
+      c.Coefficients.assign(all, 0);
     }
   }
 }
@@ -383,9 +386,15 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
       const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
       if (fast) {
         in.DropBits(fast & 15);
+        const int32_t value = fast >> 8;
+        if (value == 0) {  // the end of the block, or a run of 16 zeros
+          if (((fast >> 4) & 15) != 15) break;
+          k += 15;
+          continue;
+        }
         k += (fast >> 4) & 15;
         if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(fast >> 8);
+        block[JPegZigZag[k]] = ToWord(value);
         continue;
       }
       int32_t rs = ac.Decode();
@@ -425,7 +434,7 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
     }
     for (int32_t k = ss; k <= se; ++k) {
       const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (fast) {
+      if (fast >> 8) {  // a coefficient (the end-of-band codes go the long way)
         in.DropBits(fast & 15);
         k += (fast >> 4) & 15;
         if (k > 63) k = 63;
@@ -484,19 +493,36 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
   }
 }
 
+// Transforms the coefficients into samples and pixels: the whole planes
+// when KeepPlanes is set, else one MCU row at a time, each turned into pixels
+// while its samples are still in the caches.
 void TJPegDecoder::FinishProgressive() {
-  for (uint8_t id : FrameOrder) {
-    TJPegDecoderComponent& c = *Components[id];
-    const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-    const int32_t* m = table.Multipliers;
-    const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
-    int32_t stride = c.BlocksAcross * 8;
-    for (int32_t by = 0; by < c.BlocksDown; ++by)
-      for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
-        transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
-                  c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
-    CoefficientPool.Give(c.Coefficients);
+  const bool byRows = !KeepPlanes;
+  const int32_t bands = byRows ? (FrameOrder.size() == 1 ? Components[FrameOrder[0]]->BlocksDown : MCUsDown) : 1;
+  if (byRows) {
+    Space = ColorSpace();
+    ChromaTermsRow = -1;
+    Target.SetSize(Width, Height);
   }
+  for (int32_t band = 0; band < bands; ++band) {
+    int32_t rowsPerBand = 0;
+    for (uint8_t id : FrameOrder) {
+      TJPegDecoderComponent& c = *Components[id];
+      const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+      const int32_t* m = table.Multipliers;
+      const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
+      const int32_t stride = c.BlocksAcross * 8;
+      const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+      c.FirstBlockRow = band * blockRows;
+      rowsPerBand = blockRows * 8 * c.UpV;
+      for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
+        for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
+          transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
+                    c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * stride + size_t(bx) * 8), stride);
+    }
+    if (byRows) ConvertRows(band * rowsPerBand, std::min(Height, (band + 1) * rowsPerBand));
+  }
+  for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients);
 }
 
 void TJPegDecoder::Finish() {
@@ -504,6 +530,7 @@ void TJPegDecoder::Finish() {
   if (Streaming) return;  // every row was made as its scan went
   if (IsProgressive) {
     FinishProgressive();
+    if (!KeepPlanes) return;  // its rows were made band by band
   } else {
     // A component the file ended before shows as mid-grey.
     for (uint8_t id : FrameOrder) {

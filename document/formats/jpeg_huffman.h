@@ -41,7 +41,8 @@ class TJPegHuffmanDecoder {
 
  public:
   // For AC tables: an AC code and its magnitude bits taken together, for
-  // every 9-bit prefix holding both with a non-zero size; 0 elsewhere.
+  // every 9-bit prefix holding both with a non-zero size, and the end-of-block
+  // and 16-zeros codes with value 0; 0 elsewhere.
   // (value shl 8) or (run shl 4) or bits taken.
   int32_t FastAC[1 << LookupBits] = {};
 };

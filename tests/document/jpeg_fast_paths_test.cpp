@@ -84,6 +84,34 @@ TEST(JPegColor, SharedChromaTermsGiveTheRowConversion) {
   }
 }
 
+// The vector chroma terms against the table form: every pair of chroma
+// samples, for the factors the vector form takes, and widths that leave
+// tails of every length for the plain code.
+TEST(JPegColor, VectorChromaTermsMatchTheTables) {
+  std::vector<uint8_t> cb(65536), cr(65536);
+  for (size_t i = 0; i < cb.size(); ++i) cb[i] = uint8_t(i), cr[i] = uint8_t(i >> 8);
+  for (int32_t factor : {1, 2}) {
+    const int32_t width = int32_t(cb.size()) * factor;
+    std::vector<int16_t> expected(size_t(width) * 3), actual(size_t(width) * 3);
+    int16_t* e = expected.data();
+    int16_t* a = actual.data();
+    JPegChromaTermsScalar(cb.data(), cr.data(), factor, width, e, e + width, e + 2 * width);
+    JPegChromaTerms(cb.data(), cr.data(), factor, width, a, a + width, a + 2 * width);
+    ASSERT_EQ(expected, actual) << "chroma factor " << factor;
+    for (int32_t part = 1; part < 40; part += 3) {
+      SCOPED_TRACE(::testing::Message() << "factor " << factor << ", width " << part);
+      std::fill(actual.begin(), actual.end(), int16_t(0x5A5A));
+      JPegChromaTerms(cb.data() + 1000, cr.data() + 1000, factor, part, a, a + width, a + 2 * width);
+      JPegChromaTermsScalar(cb.data() + 1000, cr.data() + 1000, factor, part, e, e + width, e + 2 * width);
+      for (int32_t i = 0; i < 3; ++i) {
+        const size_t at = size_t(i) * size_t(width);
+        ASSERT_TRUE(std::equal(e + at, e + at + part, a + at)) << "channel " << i;
+        EXPECT_EQ(a[at + size_t(part)], int16_t(0x5A5A)) << "written past the row";
+      }
+    }
+  }
+}
+
 // The vector row writers, with and without the cache bypass, against the
 // plain row conversion: widths around the vector sizes, rows starting on and
 // off a 16-byte boundary (the bypass needs one), extreme samples.
