@@ -1,7 +1,7 @@
 // The decoder's fast forms against their plain references, byte for byte:
 // the inverse transform for coefficients of every size (including those of
-// damaged files that need the wide passes), and the YCbCr conversion through
-// shared chroma terms, and the vector row writers.
+// damaged files that need the wide passes), the vector chroma terms, the
+// YCbCr conversion through shared chroma terms, and the vector row writers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,13 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
       JPegTransformBlock(block, table.Multipliers, fast, 12);
       JPegTransformBlockScalar(block, table.Multipliers, slow, 12);
       ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "round " << round;
+      // The entry points for blocks known to be flat or not.
+      std::memset(fast, 0xA5, sizeof(fast));
+      if (std::any_of(block + 1, block + 64, [](int16_t v) { return v != 0; }))
+        JPegTransformBlockWithAC(block, table.Multipliers, fast, 12);
+      else
+        JPegTransformFlatBlock(block[0], table.Multipliers[0], fast, 12);
+      ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "known kind, round " << round;
     }
   }
 }
