@@ -241,9 +241,10 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
 }
 
 // Files whose one scan holds every component become pixels an MCU row at a
-// time as the scan is decoded; they must give the pixels of a decode that
-// keeps the whole planes first, for every sampling, odd sizes, restart
-// intervals and a file cut short in its scan.
+// time as the scan is decoded, and progressive files an MCU row at a time
+// after their last scan; they must give the pixels of a decode that keeps
+// the whole planes first, for every sampling, odd sizes, restart intervals
+// and a file cut short in its scan.
 TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
   struct Case {
@@ -256,6 +257,9 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
       {250, 61, 3, "-sample 4x1", false},  {333, 217, 3, "-sample 2x2 -restart 1", true},
       {7, 5, 3, "-sample 2x2", false},     {257, 131, 1, "-grayscale -restart 2", false},
       {120, 90, 1, "-grayscale", true},    {90, 70, 3, "-rgb", false},
+      // Progressive files are transformed and converted an MCU row at a time.
+      {333, 217, 3, "-progressive -sample 2x2", false}, {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
+      {250, 61, 3, "-progressive -sample 1x2", false},  {257, 131, 1, "-progressive -grayscale", true},
   };
   auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
     TMemoryStream stream;
