@@ -60,10 +60,18 @@ struct TCrossings {
   std::vector<int32_t> Start;
 
   void Find(const TRaster& raster, bool rows, int64_t low, int32_t lines) {
+    if (rows)
+      FindOnAxis<true>(raster, low, lines);
+    else
+      FindOnAxis<false>(raster, low, lines);
+  }
+
+  template <bool Rows>
+  void FindOnAxis(const TRaster& raster, int64_t low, int32_t lines) {
     const TPoint* p = raster.Points.data();
     int32_t n = raster.Count;
-    auto line = [&](int32_t i) { return rows ? Hi(p[i].Y) : Hi(p[i].X); };
-    auto along = [&](int32_t i) { return rows ? p[i].X : p[i].Y; };
+    auto line = [p](int32_t i) { return Rows ? Hi(p[i].Y) : Hi(p[i].X); };
+    auto along = [p](int32_t i) { return Rows ? p[i].X : p[i].Y; };
     Start.assign(size_t(lines) + 1, 0);
     Items.clear();
 
@@ -84,6 +92,7 @@ struct TCrossings {
       int32_t Line, First, Last;
     };
     std::vector<TRun> runs;
+    runs.reserve(size_t(n));
     int32_t i = first;
     for (int32_t k = 0; k < n;) {
       TRun run{line(i), i, i};
