@@ -572,10 +572,16 @@ bool CpuHasAvx2() {
 // made the same way, so the bytes are the two passes' bytes; groups with a
 // pixel that is not opaque go through Combine as the passes would.
 
-// floor(x / 3) in every 16-bit lane (exact for every x < 2^16).
-PICTAVO_AVX2 inline __m256i DivideBy3V(__m256i x) {
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(int16_t(0xAAAB))), 1);
+// floor(x / 3) for a sum of three bytes, x <= 765: (x * 21846) >> 16, one high
+// multiply per 16-bit lane (21846/65536 exceeds 1/3 by less than 1/(3 * 765)).
+constexpr bool ThirdsAreExact() {
+  for (uint32_t x = 0; x <= 765; ++x)
+    if ((x * 21846) >> 16 != x / 3) return false;
+  return true;
 }
+static_assert(ThirdsAreExact());
+
+PICTAVO_AVX2 inline __m256i DivideBy3V(__m256i x) { return _mm256_mulhi_epu16(x, _mm256_set1_epi16(21846)); }
 
 // Pixel 3j + K of the 24 in A0, A1, A2 to lane j: the pixels wanted sit at
 // distinct places within their blocks, so two blends gather them in one
