@@ -3,14 +3,23 @@
 // a memcpy of the same bytes (the memory-bandwidth limit); and the same
 // through a mask: our DrawOverMasked (the mask's alpha scales the source's)
 // against pixman's OVER with an a8 mask, and against our table form of the
-// row (the scalar reference the vector row is tested against).
+// row (the scalar reference the vector row is tested against). The blend
+// (colour moved toward the source by its alpha, alpha kept) runs against
+// pixman's ATOP, the same operation on premultiplied pixels; the
+// larger-alpha-wins row, which pixman has no operator for, against a memcpy
+// of the same rows.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/support/bench_check.h"
 #include "platform/system.h"
 #include "raster/compositing_rows.h"
 #include "raster/pixels.h"
@@ -140,6 +149,109 @@ void MaskedOver2048Pixman(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
 }
 
+// Once per pair, outside the timing: one blend on each side from the same
+// pictures, ours premultiplied as the reference premultiplies, and the
+// largest channel difference (pixman rounds each product on its own).
+void CheckBlendAgainstPixman() {
+  const std::string group = "Blend2048";
+  if (!FirstCheck(group)) return;
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
+  pixman_image_composite32(PIXMAN_OP_ATOP, s, nullptr, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  dest.Blend(0, 0, &source);
+  const std::vector<uint32_t> ours = Premultiplied(dest);
+  int largest = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int diff = std::abs(int((ours[i] >> shift) & 255) - int((dst[i] >> shift) & 255));
+      differing += diff != 0;
+      largest = std::max(largest, diff);
+    }
+  char text[160];
+  std::snprintf(text, sizeof text, "vs pixman ATOP: largest difference %d, %.4f %% of channels differ",
+                largest, 100.0 * double(differing) / (double(ours.size()) * 4));
+  ReportCheck(group, text);
+}
+
+// Once: our larger-alpha-wins against its table form, which the reference
+// side (a plain copy) cannot stand in for.
+void CheckMaxAlphaAgainstTables() {
+  const std::string group = "MaxAlpha2048";
+  if (!FirstCheck(group)) return;
+  TPixels source(kSize, kSize), ours(kSize, kSize), tables(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(ours, 2);
+  FillRandom(tables, 2);
+  ours.DrawMaxAlpha(0, 0, &source);
+  for (int32_t y = 0; y < kSize; ++y)
+    compositing_rows::DrawMaxAlphaTables(tables.PixelAt(0, y), source.PixelAt(0, y), kSize, 255);
+  const bool same = std::memcmp(ours.Bits.Memory, tables.Bits.Memory, size_t(ours.Bits.Size)) == 0;
+  ReportCheck(group, same ? "vs the table form: same bytes" : "FAILED: differs from the table form");
+}
+
+void Blend2048Ours(benchmark::State& state) {
+  CheckBlendAgainstPixman();
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  for (auto _ : state) {
+    dest.Blend(0, 0, &source);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void Blend2048Pixman(benchmark::State& state) {
+  CheckBlendAgainstPixman();
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_ATOP, s, nullptr, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+void MaxAlpha2048Ours(benchmark::State& state) {
+  CheckMaxAlphaAgainstTables();
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  for (auto _ : state) {
+    dest.DrawMaxAlpha(0, 0, &source);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
+// The same rows copied: the bandwidth limit (larger-alpha-wins reads two
+// rows and writes one, so it moves three times these bytes).
+void MaxAlpha2048Memcpy(benchmark::State& state) {
+  CheckMaxAlphaAgainstTables();
+  TPixels source(kSize, kSize), dest(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kSize; ++y)
+      std::memcpy(dest.PixelAt(0, y), source.PixelAt(0, y), size_t(kSize) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+
 }  // namespace
 
 BENCHMARK(SourceOver2048Ours)->Name("SourceOver2048/ours")->Unit(benchmark::kMillisecond);
@@ -148,3 +260,7 @@ BENCHMARK(SourceOver2048Memcpy)->Name("SourceOver2048/memcpy")->Unit(benchmark::
 BENCHMARK(MaskedOver2048Ours)->Name("MaskedOver2048/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(MaskedOver2048Pixman)->Name("MaskedOver2048/pixman")->Unit(benchmark::kMillisecond);
 BENCHMARK(MaskedOver2048Tables)->Name("MaskedOver2048/tables")->Unit(benchmark::kMillisecond);
+BENCHMARK(Blend2048Ours)->Name("Blend2048/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Blend2048Pixman)->Name("Blend2048/pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(MaxAlpha2048Ours)->Name("MaxAlpha2048/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(MaxAlpha2048Memcpy)->Name("MaxAlpha2048/memcpy")->Unit(benchmark::kMillisecond);

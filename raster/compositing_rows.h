@@ -17,6 +17,7 @@ void CopyOverColor(TBGRA* d, const TBGRA* s, int32_t count, TBGRA back);
 // Colour moved toward the source by M(Opacity, sA); alpha kept.
 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void BlendPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // Source-over with the source alpha scaled by Opacity (255: as it is).
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // The same, written with table look-ups only: the reference of the tests.
@@ -36,8 +37,8 @@ void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity
 void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // (Each "Tables" form is the operation written with table look-ups only,
 // the reference of the tests; the plain names take four pixels at a time
-// with SSE2, masked source-over and larger-alpha-wins eight with AVX2 when
-// the processor has it; the Portable forms are those without AVX2.)
+// with SSE2, or eight with AVX2 when the processor has it; the Portable forms
+// are those without AVX2.)
 
 // Linear mix of a pixel toward the source by Amount.
 inline void MixPixel(TBGRA& d, TBGRA s, uint8_t amount) {

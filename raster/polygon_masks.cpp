@@ -8,6 +8,8 @@
 // pairs. Smooth masks also find the crossings of every column, mark the points
 // that end a span, and let every point spread a one-pixel box of coverage.
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,22 @@ enum : uint8_t { kLeftEnd = 1, kRightEnd = 2, kTopEnd = 4, kBottomEnd = 8 };
 constexpr int32_t Hi(int32_t v) { return v >> 16; }
 inline uint32_t Frac(int32_t v) { return uint32_t(v >> 8) & 0xFF; }
 
+// Words [From, To) of a row set to Value through the C library's fills, which
+// store far wider than a plain loop: memset where the four bytes are alike,
+// else the wide-character fill where a wide character is a 32-bit word.
+void FillWords(uint32_t* row, int64_t from, int64_t to, uint32_t value) {
+  if (from >= to) return;
+  if (value == (value & 0xFF) * 0x01010101u) {
+    std::memset(row + from, int(value & 0xFF), size_t(to - from) * 4);
+  } else if constexpr (sizeof(wchar_t) == 4) {
+    wchar_t w;
+    std::memcpy(&w, &value, 4);
+    std::wmemset(reinterpret_cast<wchar_t*>(row + from), w, size_t(to - from));
+  } else {
+    std::fill(row + from, row + to, value);
+  }
+}
+
 // A run of points on one line (row or column) that crosses it: the indexes of
 // its first and last point in walking order.
 struct TCrossing {
@@ -42,10 +60,18 @@ struct TCrossings {
   std::vector<int32_t> Start;
 
   void Find(const TRaster& raster, bool rows, int64_t low, int32_t lines) {
+    if (rows)
+      FindOnAxis<true>(raster, low, lines);
+    else
+      FindOnAxis<false>(raster, low, lines);
+  }
+
+  template <bool Rows>
+  void FindOnAxis(const TRaster& raster, int64_t low, int32_t lines) {
     const TPoint* p = raster.Points.data();
     int32_t n = raster.Count;
-    auto line = [&](int32_t i) { return rows ? Hi(p[i].Y) : Hi(p[i].X); };
-    auto along = [&](int32_t i) { return rows ? p[i].X : p[i].Y; };
+    auto line = [p](int32_t i) { return Rows ? Hi(p[i].Y) : Hi(p[i].X); };
+    auto along = [p](int32_t i) { return Rows ? p[i].X : p[i].Y; };
     Start.assign(size_t(lines) + 1, 0);
     Items.clear();
 
@@ -66,6 +92,7 @@ struct TCrossings {
       int32_t Line, First, Last;
     };
     std::vector<TRun> runs;
+    runs.reserve(size_t(n));
     int32_t i = first;
     for (int32_t k = 0; k < n;) {
       TRun run{line(i), i, i};
@@ -100,11 +127,24 @@ struct TCrossings {
       const TRun& run = runs[size_t(r)];
       Items[size_t(fill[size_t(int64_t(run.Line) - low)]++)] = TCrossing{run.First, run.Last};
     }
+    // A line has few crossings: an insertion sort (stable, as the order of
+    // equal places must stay the walk's) without the buffer a library
+    // stable sort takes on every call.
     for (int32_t l = 0; l < lines; ++l) {
-      auto b = Items.begin() + Start[size_t(l)], e = Items.begin() + Start[size_t(l) + 1];
-      if (e - b > 1)
+      TCrossing* b = Items.data() + Start[size_t(l)];
+      TCrossing* e = Items.data() + Start[size_t(l) + 1];
+      if (e - b > 64) {
         std::stable_sort(
             b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
+        continue;
+      }
+      for (TCrossing* k = b + 1; k < e; ++k) {
+        const TCrossing item = *k;
+        const int32_t at = along(item.First);
+        TCrossing* j = k;
+        for (; j > b && along((j - 1)->First) > at; --j) *j = *(j - 1);
+        *j = item;
+      }
     }
   }
 };
@@ -145,9 +185,12 @@ void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, 
   const uint32_t inside = pixel.Value();
   TCrossings rows;
   rows.Find(raster, true, offY, height);
+  // Each pixel is written once where the spans come in order: the gap
+  // before a span clear, the span inside. A span reaching back before the
+  // part already written (outlines that cross themselves) only adds inside.
   for (int32_t y = 0; y < height; ++y) {
     uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
-    std::fill_n(line, width, clear);
+    int64_t written = 0;
     for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
       const TCrossing& l = rows.Items[size_t(c)];
       const TCrossing& r = rows.Items[size_t(c) + 1];
@@ -155,8 +198,12 @@ void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, 
       int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
       if (from < 0) from = 0;
       if (to >= width) to = width - 1;
-      if (from <= to) std::fill_n(line + from, to - from + 1, inside);
+      if (from > to) continue;
+      FillWords(line, written, from, clear);
+      FillWords(line, from, to + 1, inside);
+      written = std::max(written, to + 1);
     }
+    FillWords(line, written, width, clear);
   }
 
   if (!smooth) {

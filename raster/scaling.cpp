@@ -562,7 +562,109 @@ bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+// ---- The shrink by 3 on both axes in one pass ----
+//
+// With whole-pixel boxes of 3 x 3 opaque pixels, the horizontal pass gives
+// each row's byte sum h div 3 (alpha 255) and the vertical pass the sum of
+// those three quotients div 3. Here eight destination pixels take their 9 x 8
+// source pixels straight from the three source rows, and both divisions are
+// made the same way, so the bytes are the two passes' bytes; groups with a
+// pixel that is not opaque go through Combine as the passes would.
+
+// floor(x / 3) for a sum of three bytes, x <= 765: (x * 21846) >> 16, one high
+// multiply per 16-bit lane (21846/65536 exceeds 1/3 by less than 1/(3 * 765)).
+constexpr bool ThirdsAreExact() {
+  for (uint32_t x = 0; x <= 765; ++x)
+    if ((x * 21846) >> 16 != x / 3) return false;
+  return true;
+}
+static_assert(ThirdsAreExact());
+
+PICTAVO_AVX2 inline __m256i DivideBy3V(__m256i x) { return _mm256_mulhi_epu16(x, _mm256_set1_epi16(21846)); }
+
+// Pixel 3j + K of the 24 in A0, A1, A2 to lane j: the pixels wanted sit at
+// distinct places within their blocks, so two blends gather them in one
+// vector and one permute puts them in order.
+template <int K>
+PICTAVO_AVX2 inline __m256i EveryThirdV(__m256i a0, __m256i a1, __m256i a2) {
+  constexpr int from1 = K == 0 ? 0x92 : K == 1 ? 0x24 : 0x49;
+  constexpr int from2 = K == 0 ? 0x24 : K == 1 ? 0x49 : 0x92;
+  const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(a0, a1, from1), a2, from2);
+  const __m256i order = K == 0   ? _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5)
+                        : K == 1 ? _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6)
+                                 : _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7);
+  return _mm256_permutevar8x32_epi32(mixed, order);
+}
+
+// One source row of a group: the horizontal sums of its eight boxes div 3,
+// blue and red in Even, green and alpha in Odd (16-bit lanes); All collects
+// the pixels' alpha bits.
+PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& even, __m256i& odd, __m256i& all) {
+  const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+  all = _mm256_and_si256(all, _mm256_and_si256(a0, _mm256_and_si256(a1, a2)));
+  const __m256i p0 = EveryThirdV<0>(a0, a1, a2), p1 = EveryThirdV<1>(a0, a1, a2),
+                p2 = EveryThirdV<2>(a0, a1, a2);
+  const __m256i low = _mm256_set1_epi16(0x00FF);
+  even = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(p0, low), _mm256_and_si256(p1, low)),
+                                     _mm256_and_si256(p2, low)));
+  odd = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8)),
+                                    _mm256_srli_epi16(p2, 8)));
+}
+
+// Eight destination pixels from rows P, P + Step, P + 2*Step; false (nothing
+// stored) when a source pixel is not opaque.
+PICTAVO_AVX2 inline bool Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst) {
+  __m256i all = _mm256_set1_epi32(-1), e0, o0, e1, o1, e2, o2;
+  BoxRow3V(p, e0, o0, all);
+  BoxRow3V(p + step, e1, o1, all);
+  BoxRow3V(p + 2 * step, e2, o2, all);
+  if (!AllOpaque(all, all)) return false;
+  const __m256i even = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(e0, e1), e2));
+  const __m256i odd = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(o0, o1), o2));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)));
+  return true;
+}
+
+// Destination pixel X of a row whose three source rows start at P: both
+// passes' Combine, as for pixels that are not opaque.
+inline void Box3x3Pixel(const uint8_t* p, ptrdiff_t step, const TTap& tx, const TTap& ty, uint8_t* dst) {
+  uint32_t between[3];
+  for (int32_t k = 0; k < 3; ++k) between[k] = Combine<false>(p + k * step, 4, tx);
+  Store(dst, Combine<false>(reinterpret_cast<const uint8_t*>(between), 4, ty));
+}
+
+PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
+                                const TRows& out) {
+  const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
+  for (int32_t y = 0; y < dr; ++y) {
+    const TTap& ty = ay.Taps[size_t(y)];
+    const uint8_t* p = source.Row(ty.First) + left;
+    uint8_t* dst = out.Row(y);
+    int32_t x = 0;
+    for (; x + 8 <= dc; x += 8)
+      if (!Box3x3V(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
+        for (int32_t i = x; i < x + 8; ++i)
+          Box3x3Pixel(p + ptrdiff_t(i) * 12, source.Step, ax.Taps[size_t(i)], ty, dst + ptrdiff_t(i) * 4);
+    for (; x < dc; ++x)
+      Box3x3Pixel(p + ptrdiff_t(x) * 12, source.Step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
+  }
+}
 #endif
+
+// Every tap of the axis a whole-pixel box of 3, each starting where the last
+// one ended.
+bool IsBox3Axis(const TAxis& axis) {
+  if (axis.Plain || axis.Enlarge) return false;
+  for (size_t j = 0; j < axis.Taps.size(); ++j) {
+    const TTap& t = axis.Taps[j];
+    if (t.Count != 3 || t.W0 != 255 || t.WL != 255 || t.First != axis.Taps[0].First + 3 * int32_t(j))
+      return false;
+  }
+  return true;
+}
 
 // Horizontal pass over rows of Width pixels (column 0 = source column InLeft).
 void RunHorizontal(const TRows& in, int32_t inLeft, int32_t width, int32_t lines, const TAxis& axis,
@@ -634,6 +736,13 @@ void StretchSmooth(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, in
   // intermediate stays small and in cache; each strip gives the same bytes
   // as the whole intermediate would.
   const bool verticalFirst = int64_t(sc) * dr < int64_t(dc) * sr;
+#if defined(PICTAVO_STRETCH_AVX2)
+  // The passes in this order are what the one-pass shrink by 3 reproduces.
+  if (!verticalFirst && StretchVectorKernels && CpuHasAvx2() && IsBox3Axis(ax) && IsBox3Axis(ay)) {
+    Shrink3x3Avx2(RowsOf(source), ax, ay, dc, dr, out);
+    return;
+  }
+#endif
   const size_t chunk = size_t(std::max<int32_t>(1, 32768 / (verticalFirst ? sc : dc)));
   auto rowsOf = [&](size_t j0, size_t j1) {
     int32_t first = ay.Taps[j0].First, end = first;

@@ -542,6 +542,13 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::BlendTables(d, s, n, o);
        }},
+      {"blend without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::BlendPortable(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::BlendTables(d, s, n, o);
+       }},
       {"masked over",
        [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
          compositing_rows::DrawOverMasked(d, s, m, n);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "picture_test_helpers.h"
@@ -181,6 +183,48 @@ TEST(PolygonMaskTest, BoundsFollowOriginAndClip) {
     for (int32_t x = part.Bounds.Left; x < part.Bounds.Right; ++x)
       EXPECT_EQ(AlphaAt(part, x, y), AlphaAt(whole, x, y));
   EXPECT_FALSE(CreateMask(TRaster{}, kColor, true).Mask);
+}
+
+// Masks of random outlines that cross themselves (rows with many spans, runs
+// that overlap), clipped and whole, hard and smooth, in colours whose
+// transparent and inside words are and are not made of four equal bytes: the
+// bytes are fixed by these fingerprints, taken when each row was still
+// cleared first and its spans filled over it.
+TEST(PolygonMaskTest, SelfCrossingOutlinesKeepTheirBytes) {
+  struct TCase {
+    TRGBA Color;
+    bool Smooth;
+    uint64_t Fingerprint;
+  };
+  const TCase cases[] = {
+      {{255, 255, 255, 255}, false, 0x63a9b6fbd9e6eb5eull},
+      {{255, 255, 255, 255}, true, 0xf58d7563387ed999ull},
+      {{0, 0, 0, 255}, false, 0xaca1c6eb95be1baaull},
+      {{0, 0, 0, 255}, true, 0x8a025db477afbd04ull},
+      {{10, 20, 30, 128}, false, 0x2276416b276f5017ull},
+      {{10, 20, 30, 128}, true, 0x3d056d164e15972full},
+  };
+  for (const TCase& c : cases) {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](uint32_t v) {
+      for (int k = 0; k < 4; ++k) hash = (hash ^ ((v >> (8 * k)) & 255)) * 1099511628211ull;
+    };
+    std::mt19937 rng(7);
+    for (int shape = 0; shape < 12; ++shape) {
+      std::vector<TPoint> points;
+      for (int i = 0; i < 6 + shape * 3; ++i)
+        points.push_back(TPoint{int32_t(rng() % 90), int32_t(rng() % 70)});
+      for (TRect clip : {TRect{0, 0, 16384, 16384}, TRect{15, 12, 71, 50}}) {
+        TMaskResult m = CreateMask(Polygon(points), c.Color, c.Smooth, TPoint{}, clip);
+        ASSERT_TRUE(m.Mask);
+        add(uint32_t(m.Bounds.Left)), add(uint32_t(m.Bounds.Top)), add(uint32_t(m.Bounds.Right));
+        add(uint32_t(m.Bounds.Bottom));
+        for (int32_t y = 0; y < m.Mask->Height; ++y)
+          for (int32_t x = 0; x < m.Mask->Width; ++x) add(m.Mask->PixelAt(x, y)->Value());
+      }
+    }
+    EXPECT_EQ(hash, c.Fingerprint) << "colour alpha " << int(c.Color.A) << (c.Smooth ? " smooth" : " hard");
+  }
 }
 
 }  // namespace

@@ -254,6 +254,7 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
     int32_t sw, sh, dw, dh;
     TRect clip;  // in destination stored coordinates; empty = whole picture
     TPoint origin;
+    int32_t translucentEvery = 0;  // opaque cases: every Nth pixel left as it is
   };
   const Case cases[] = {
       {5, 4, 13, 9, {}, {}},
@@ -279,6 +280,13 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
       {16, 16, 48, 48, {}, {}},
       {72, 72, 18, 24, {2, 3, 15, 20}, {}},
       {72, 72, 18, 24, {2, 3, 15, 20}, {}},
+      // Shrinking by 3 on both axes (the one-pass form), with a tail of
+      // columns, clipped, and opaque with a few translucent pixels.
+      {99, 63, 33, 21, {}, {}},
+      {99, 63, 33, 21, {}, {}},
+      {102, 60, 34, 20, {4, 3, 31, 19}, {}},
+      {102, 60, 34, 20, {4, 3, 31, 19}, {}},
+      {96, 48, 32, 16, {}, {}, 29},
   };
   for (bool vector : {false, true}) {
     StretchVectorKernels = vector;
@@ -287,9 +295,11 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
       TPixels src(c.sw, c.sh), dst(c.dw + 6, c.dh + 6);
       FillRandom(src, ++seed);
       // Opaque on every other case, so that the opaque fast paths run too.
-      if (seed % 2)
+      if (seed % 2 || c.translucentEvery)
         for (int32_t y = 0; y < c.sh; ++y)
-          for (int32_t x = 0; x < c.sw; ++x) Put(src, x, y, Get(src, x, y) | 0xFF000000u);
+          for (int32_t x = 0; x < c.sw; ++x)
+            if (!c.translucentEvery || (y * c.sw + x) % c.translucentEvery)
+              Put(src, x, y, Get(src, x, y) | 0xFF000000u);
       FillWith(dst, 0xDEADBEEF);
       if (c.clip.Right > c.clip.Left) dst.SetClipRect(c.clip);
       dst.Origin = c.origin;
