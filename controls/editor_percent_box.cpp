@@ -5,18 +5,11 @@
 #include "brushes/editor.h"
 #include "controls/color_tolerance_box.h"
 #include "controls/combo_sizes.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
 #include "widgets/appearance.h"
-
-namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-}  // namespace
 
 TEditorPercentComboBox::TEditorPercentComboBox(TComponent* owner, TEditorPercent number, const std::string& hint)
     : TLookupComboBox(owner), Number(number) {

@@ -5,6 +5,7 @@
 
 #include "brushes/motif.h"
 #include "brushes/paper_texture.h"
+#include "controls/flag_scope.h"
 #include "controls/picture_folders.h"
 #include "controls/picture_list.h"
 #include "document/file_loader.h"
@@ -21,11 +22,6 @@
 #include "widgets/tool_box_registry.h"
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 bool SameText(const std::string& a, const std::string& b) { return LocaleCompareText(a, b) == 0; }
 

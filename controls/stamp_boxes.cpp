@@ -4,6 +4,7 @@
 
 #include "canvas/stamp_task.h"
 #include "controls/color_tolerance_box.h"
+#include "controls/flag_scope.h"
 #include "controls/stamp_browser.h"
 #include "foundation/changes.h"
 #include "foundation/folders.h"
@@ -16,11 +17,6 @@ std::vector<TStampCategory*>* StampCategoryList = nullptr;
 TStampsDirMonitor* StampsDirMonitor = nullptr;
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 std::string ValueText(int32_t value, bool isPercent) { return isPercent ? FormatPercent(value) : FormatInt(value); }
 

@@ -5,6 +5,7 @@
 
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
+#include "controls/flag_scope.h"
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "document/image_list.h"
@@ -34,13 +35,6 @@ namespace {
 
 constexpr int32_t MaxPaperPixels = 16384;
 constexpr int32_t MaxPaperPercent = 10000;
-
-// A flag that stays set for the life of the scope, reset also on a throw.
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 std::string SizeText(bool isSet, bool isPercent, int32_t value) {
   return !isSet ? std::string() : isPercent ? FormatPercent(value) : FormatInt(value);
