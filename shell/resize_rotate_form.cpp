@@ -27,6 +27,19 @@ TXPGroupBox* NewGroupBox(TWinControl* parent, const char* name, int32_t left, in
   return NewNamedChild<TXPGroupBox>(parent, name, MakeBounds(left, top, 153, 113));
 }
 
+// The side that follows from the one set (Side of SideSource pixels): the
+// same percentage, or in pixels in the source's proportions.
+void DeriveOtherSide(int32_t side, bool sideIsPercent, int32_t sideSource, int32_t otherSource, int32_t& other,
+                     bool& otherIsPercent) {
+  if (sideIsPercent) {
+    other = ClampInt(side, 1, MaxResizePercent);
+    otherIsPercent = true;
+  } else {
+    other = ClampInt(MulDivRound(otherSource, side, sideSource), 1, MaxResizeSide);
+    otherIsPercent = false;
+  }
+}
+
 }  // namespace
 
 TLookupComboBox* NewDialogLookupComboBox(TWinControl* parent, const char* name, int32_t left, int32_t top,
@@ -139,23 +152,11 @@ void TResizeRotateForm::CreateShared(const std::string& caption, const std::stri
 }
 
 void TResizeRotateForm::DeriveHeight() {
-  if (IsWidthPercent) {
-    ResizeHeight = ClampInt(ResizeWidth, 1, MaxResizePercent);
-    IsHeightPercent = true;
-  } else {
-    ResizeHeight = ClampInt(MulDivRound(SourceHeight, ResizeWidth, SourceWidth), 1, MaxResizeSide);
-    IsHeightPercent = false;
-  }
+  DeriveOtherSide(ResizeWidth, IsWidthPercent, SourceWidth, SourceHeight, ResizeHeight, IsHeightPercent);
 }
 
 void TResizeRotateForm::DeriveWidth() {
-  if (IsHeightPercent) {
-    ResizeWidth = ClampInt(ResizeHeight, 1, MaxResizePercent);
-    IsWidthPercent = true;
-  } else {
-    ResizeWidth = ClampInt(MulDivRound(SourceWidth, ResizeHeight, SourceHeight), 1, MaxResizeSide);
-    IsWidthPercent = false;
-  }
+  DeriveOtherSide(ResizeHeight, IsHeightPercent, SourceHeight, SourceWidth, ResizeWidth, IsWidthPercent);
 }
 
 // A side in pixels that follows from each frame's own proportions cannot be
