@@ -350,11 +350,7 @@ TBrushButtonDesignFrame::~TBrushButtonDesignFrame() {
 }
 
 void TBrushButtonDesignFrame::SetButton(TBrushButton* button) {
-  if (button == Button) return;
-  if (Button) Button->RemoveFreeNotification(this);
-  Button = button;
-  if (!button) return;
-  button->FreeNotification(this);
+  if (!RelinkWatched(this, Button, button)) return;
   if (button->Painter && Editor) Editor->SetPainter(button->Painter);
   const THSVA h = RGBAToHSVA(button->Color());
   Fill({{HEdit, FormatInt(h.H)},

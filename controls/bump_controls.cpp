@@ -20,14 +20,6 @@
 #include "widgets/flat_button.h"
 #include "widgets/tool_box_registry.h"
 
-namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-}  // namespace
-
 void ToggleBump() {
   if (Editor) TogglePictureFeature(Editor->Bump, BumpAssociation);
 }
@@ -113,30 +105,7 @@ TBumpPreviewFactory::TBumpPreviewFactory(TFactoryCategory* category, const std::
 
 // --- Chooser --------------------------------------------------------------------------
 
-void TBumpChooserIcon::BuildPictures() {
-  IsBuilt = true;
-  ++BuildCount;
-  std::unique_ptr<TPixels> picture = LoadPictureQuietly(FileName);
-  if (!picture || picture->GetEmpty()) return;
-  const int32_t w = Width() < 3 ? 1 : Width() - 2, h = Height() < 3 ? 1 : Height() - 2;
-  TPixels base(w, h);
-  base.Clear();
-  base.CopyTiled((w - picture->Width) / 2, (h - picture->Height) / 2, picture.get());
-  MakeStatePictures(base, true);
-}
-
-void TBumpChooserIcon::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
-  TPictureChooserIcon::MouseDown(button, shift, x, y);
-  if (button == mbRight) {
-    ToggleBump();
-    ControlState &= ~csClicked;
-  }
-}
-
-void TBumpChooserIcon::Click() {
-  TPictureChooserIcon::Click();
-  ToggleBump();
-}
+TBumpChooserIcon::TBumpChooserIcon(TComponent* owner) : TPictureFeatureIcon(owner, ToggleBump, true) {}
 
 constinit const TControlClass TBumpChooser::Class{"TBumpChooser", &TDropDownButton::Class,
                                                   NewControl<TBumpChooser>};
@@ -156,32 +125,15 @@ TPictureChooserItem* TBumpChooser::NewItem(const std::string& fileName) {
 }
 
 void TBumpChooser::SelectCurrent() {
-  if (IsUpdating || !Editor || !Browser) return;
-  TFlagScope scope(IsUpdating);
-  const std::string& last = Editor->Bump->LastFileName;
-  if (TPictureChooserIcon* icon = ChooserIcon()) icon->SetChecked(!Editor->Bump->FileName.empty());
-  if (OptionsButton) OptionsButton->SetVisible(BumpAssociation && BumpAssociation->HasBoxes());
-  Browser->SetItemIndex(IndexOfFile(last));
-  if (TPictureChooserIcon* icon = ChooserIcon()) icon->SetFileName(last);
+  SelectFeature(&TEditor::Bump, BumpAssociation);
 }
 
 void TBumpChooser::ItemClick(TObject*) {
-  TPictureChooserItem* item = SelectedItem();
-  if (!item) return;
-  const std::string file = item->FileName;
-  if (Editor) {
-    Editor->Changes->BeginUpdate();
-    Editor->Bump->SetFileName(file);
-    Editor->Changes->EndUpdate();
-  } else if (TPictureChooserIcon* icon = ChooserIcon()) {
-    icon->SetFileName(file);
-  }
-  if (Popup) Popup->ClosePopup();
+  ChooseFeatureFile(&TEditor::Bump);
 }
 
 void TBumpChooser::OptionsClick(TObject*) {
-  if (Editor) PictureOptionsClick(Editor->Bump, BumpAssociation);
-  if (Popup) Popup->ClosePopup();
+  FeatureOptionsClick(&TEditor::Bump, BumpAssociation);
 }
 
 TBumpChooserFactory::TBumpChooserFactory(TFactoryCategory* category, const std::string& id,

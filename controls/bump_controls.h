@@ -66,16 +66,13 @@ class TBumpChooserItem : public TPictureChooserItem {
   using TPictureChooserItem::TPictureChooserItem;
 };
 
-class TBumpChooserIcon : public TPictureChooserIcon {
+class TBumpChooserIcon : public TPictureFeatureIcon {
  public:
-  explicit TBumpChooserIcon(TComponent* owner) : TPictureChooserIcon(owner) {}
-  // The texture tiled over the icon less a one-pixel band, one tile centred.
-  void BuildPictures() override;
-  void Click() override;
+  // Hot shows the texture in blue; a click switches the texture.
+  explicit TBumpChooserIcon(TComponent* owner);
 
  protected:
   std::string ClassName() const override { return "TBumpChooserIcon"; }
-  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
 };
 
 class TBumpChooser : public TPictureChooser {

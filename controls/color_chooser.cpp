@@ -1,6 +1,7 @@
 #include "controls/color_chooser.h"
 
 #include "canvas/color_box.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
 #include "foundation/txt_consts.h"
@@ -10,17 +11,6 @@
 #include "widgets/label_gadget.h"
 #include "widgets/table.h"
 #include "widgets/table_hooks.h"
-
-namespace {
-
-// A flag that stays set for the life of the scope, reset also on a throw.
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-
-}  // namespace
 
 void TColorChooserPreview::SetColor(TRGBA value) {
   if (value == FColor) return;

@@ -14,27 +14,9 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/number_text_size.h"
 
 namespace {
-
-int32_t DecimalDigits(int64_t n) {
-  int32_t d = 1;
-  while (n >= 10 && d < 10) n /= 10, ++d;
-  return d;
-}
-
-int32_t HexDigits(int64_t n) {
-  int32_t d = 1;
-  while (n >= 16 && d < 8) n /= 16, ++d;
-  return d;
-}
-
-void AddCharBox(char32_t ch, const TTextAttr& attr, int32_t& width, int32_t& height) {
-  TRect r;
-  GetCharRangeRect(ch, ch, 1, attr, trDevice, r);
-  width += r.Width();
-  height = std::max(height, r.Height());
-}
 
 // The window look is used when the gadget sits on a window-coloured field.
 bool IsWindowLook(const TControl* c) { return c->Parent() && c->Parent()->Color() == clWindow; }
@@ -77,21 +59,6 @@ void TColorChooserEditMiddle::Paint(TPixels* pixels) {
   } else if (Hot) {
     pixels->FillRectOver(r, MakeRGBA(text.R, text.G, text.B, 64));
   }
-}
-
-void TColorChooserEditMiddle::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
-  LastX = x;
-  LastY = y;
-  TFlatGadget::MouseDown(button, shift, x, y);
-}
-
-void TColorChooserEditMiddle::MouseMove(TShiftState shift, int32_t x, int32_t y) {
-  TFlatGadget::MouseMove(shift, x, y);
-  if (!Down) return;
-  int32_t delta = (x - LastX) - (y - LastY);
-  LastX = x;
-  LastY = y;
-  if (delta != 0 && OnDrag) OnDrag(this, delta);
 }
 
 TColorChooserEdit::TColorChooserEdit(TComponent* owner) : TWidget(owner) {
@@ -148,34 +115,12 @@ void TColorChooserEdit::Change() {
 void TColorChooserEdit::MeasureText() {
   TTextAttr attr;
   TextAttrFromFont(*Font(), attr);
-  int64_t n = std::max(std::llabs(int64_t(MinValue)), std::llabs(int64_t(MaxValue)));
-  bool negative = MinValue < 0;
-  TRect r;
-  int32_t width = 0, height = 0;
-  switch (ColorFormat) {
-    case cfHexadecimal: {
-      TTextCharIntervals intervals{{U'0', U'9'}, {U'A', U'F'}, {U'a', U'f'}};
-      GetCharIntervalsRect(intervals, HexDigits(n), attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      AddCharBox(U'$', attr, width, height);
-      if (negative) AddCharBox(U'-', attr, width, height);
-      break;
-    }
-    case cfPercent:
-      GetCharRangeRect(U'0', U'9', 2, attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      AddCharBox(U'1', attr, width, height);
-      if (negative) AddCharBox(U'-', attr, width, height);
-      AddCharBox(U'%', attr, width, height);
-      break;
-    default:
-      GetCharRangeRect(U'0', U'9', DecimalDigits(n), attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      if (negative) AddCharBox(U'-', attr, width, height);
-      break;
-  }
-  TextWidth = width + 1;
-  TextHeight = height;
+  const TNumberTextKind kind = ColorFormat == cfHexadecimal ? ntHexadecimal
+                               : ColorFormat == cfPercent   ? ntPercent
+                                                            : ntDecimal;
+  const TSize size = NumberTextSize(MinValue, MaxValue, kind, attr);
+  TextWidth = size.cx;
+  TextHeight = size.cy;
 }
 
 void TColorChooserEdit::UpdateText() {

@@ -6,6 +6,7 @@
 // at the other.
 #include <cstdint>
 
+#include "widgets/drag_strip_gadget.h"
 #include "widgets/gadgets.h"
 #include "widgets/local_edit.h"
 #include "widgets/widget.h"
@@ -25,21 +26,16 @@ class TColorChooserEditArrow : public TFlatGadget {
   uint8_t FKind;
 };
 
-using TColorChooserDragEvent = TMethodPointer<void(TObject* sender, int32_t delta)>;
+using TColorChooserDragEvent = TDragStripEvent;
 
 // The strip between the arrows: dragging right or up counts positive.
-class TColorChooserEditMiddle : public TFlatGadget {
+class TColorChooserEditMiddle : public TDragStripGadget {
  public:
-  explicit TColorChooserEditMiddle(TComponent* owner) : TFlatGadget(owner) {}
-  int32_t LastX = 0;
-  int32_t LastY = 0;
-  TColorChooserDragEvent OnDrag;
+  explicit TColorChooserEditMiddle(TComponent* owner) : TDragStripGadget(owner) {}
   void Paint(TPixels* pixels) override;
 
  protected:
   std::string ClassName() const override { return "TColorChooserEditMiddle"; }
-  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
-  void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
 };
 
 class TColorChooserEdit : public TWidget {

@@ -21,27 +21,9 @@ TLogoDesignFrame* TheLogoFrame = nullptr;
 int32_t EditByte(const TEdit* edit) { return ParseInteger(edit->Text(), 0, 255, 0); }
 }  // namespace
 
-TColorDesignFrame::TColorDesignFrame(TComponent* owner, int32_t width, int32_t height) : TCustomControl(owner) {
-  SetColor(clBtnFace);
-  SetBounds(0, 0, width, height);
-  SetAlign(alBottom);
+TColorDesignFrame::TColorDesignFrame(TComponent* owner, int32_t width, int32_t height)
+    : TDesignPanel(owner, width, height) {
   SetVisible(false);
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
-}
-
-void TColorDesignFrame::Paint() {
-  TCanvas* c = Canvas();
-  int32_t r = Width() - 1, b = Height() - 1;
-  c->Pen.SetColor(clBtnHighlight);
-  c->MoveTo(0, b);
-  c->LineTo(0, 0);
-  c->LineTo(r, 0);
-  c->Pen.SetColor(clBtnShadow);
-  c->LineTo(r, b);
-  c->LineTo(-1, b);
 }
 
 TEdit* TColorDesignFrame::AddEdit(const std::string& caption, int32_t lx, int32_t ly, int32_t ex, int32_t ey,
@@ -81,11 +63,7 @@ TColorMemoryDesignFrame::~TColorMemoryDesignFrame() {
 }
 
 void TColorMemoryDesignFrame::SetMemory(TColorMemory* memory) {
-  if (memory == Memory) return;
-  if (Memory) Memory->RemoveFreeNotification(this);
-  Memory = memory;
-  if (!memory) return;
-  memory->FreeNotification(this);
+  if (!RelinkWatched(this, Memory, memory)) return;
   const TRGBA c = memory->Color();
   Fill({{REdit, FormatInt(c.R)}, {GEdit, FormatInt(c.G)}, {BEdit, FormatInt(c.B)}});
 }
@@ -116,11 +94,7 @@ TColorTinDesignFrame::~TColorTinDesignFrame() {
 }
 
 void TColorTinDesignFrame::SetTin(TColorTin* tin) {
-  if (tin == Tin) return;
-  if (Tin) Tin->RemoveFreeNotification(this);
-  Tin = tin;
-  if (!tin) return;
-  tin->FreeNotification(this);
+  if (!RelinkWatched(this, Tin, tin)) return;
   if (tin->Painter && Editor) Editor->SetPainter(tin->Painter);
   const THSVA h = RGBAToHSVA(tin->Color());
   Fill({{HEdit, FormatInt(h.H)}, {SEdit, FormatInt(h.S)}, {VEdit, FormatInt(h.V)}});
@@ -156,11 +130,7 @@ TMaculaDesignFrame::~TMaculaDesignFrame() {
 }
 
 void TMaculaDesignFrame::SetMacula(TMacula* macula) {
-  if (macula == Macula) return;
-  if (Macula) Macula->RemoveFreeNotification(this);
-  Macula = macula;
-  if (!macula) return;
-  macula->FreeNotification(this);
+  if (!RelinkWatched(this, Macula, macula)) return;
   const THSVA h = RGBAToHSVA(macula->Color());
   Fill({{HEdit, FormatInt(h.H)},
         {SEdit, FormatInt(h.S)},
@@ -196,11 +166,7 @@ TLogoDesignFrame::~TLogoDesignFrame() {
 }
 
 void TLogoDesignFrame::SetLogo(TLogo* logo) {
-  if (logo == Logo) return;
-  if (Logo) Logo->RemoveFreeNotification(this);
-  Logo = logo;
-  if (!logo) return;
-  logo->FreeNotification(this);
+  if (!RelinkWatched(this, Logo, logo)) return;
   Fill({{SizeEdit, FormatInt(logo->Size())}});
 }
 

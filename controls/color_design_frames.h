@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/edits.h"
 #include "platform/labels.h"
+#include "widgets/design_frames.h"
 
 class TColorMemory;
 class TColorTin;
@@ -18,14 +19,13 @@ class TMacula;
 class TLogo;
 
 // A raised strip of W x H with labels and edits placed by the subclass.
-class TColorDesignFrame : public TCustomControl {
+class TColorDesignFrame : public TDesignPanel {
  public:
   TColorDesignFrame(TComponent* owner, int32_t width, int32_t height);
   bool IsFilling = false;
 
  protected:
   std::string ClassName() const override { return "TColorDesignFrame"; }
-  void Paint() override;
   // A label at (LX, LY) and an edit at (EX, EY) of W x 21; changes go to EditChange.
   TEdit* AddEdit(const std::string& caption, int32_t lx, int32_t ly, int32_t ex, int32_t ey, int32_t w);
   virtual void EditChange(TObject* sender) { (void)sender; }

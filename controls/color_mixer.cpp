@@ -8,6 +8,7 @@
 #include "canvas/area.h"
 #include "canvas/pick_color_task.h"
 #include "canvas/tool_cursors.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/tablet.h"
@@ -17,12 +18,6 @@
 #include "widgets/skin_size.h"
 
 namespace {
-
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 TRect BlotBox(int32_t x, int32_t y) { return {x, y, x + 17, y + 17}; }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brushes/editor.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
 #include "foundation/txt_factories.h"
@@ -13,12 +14,6 @@ namespace {
 
 // The parents whose layout waits for the end of the running format switch.
 std::vector<TWinControl*> PendingRelayouts;
-
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 }  // namespace
 

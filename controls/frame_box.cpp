@@ -18,7 +18,6 @@
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
-#include "widgets/input_form.h"
 
 constinit const TControlClass TFrameBox::Class{"TFrameBox", &TScrollingWidget::Class, NewControl<TFrameBox>};
 
@@ -36,28 +35,7 @@ constexpr int32_t WholePictureFlags = 0xC;
 
 constexpr int32_t MaxDelayTextLength = 15;
 
-int32_t CharacterHeight() {
-  static const int32_t height = [] {
-    TRect r;
-    GetTextCellSize(UITextAttr, trDevice, r);
-    return r.Height();
-  }();
-  return height;
-}
-
 std::string DelayText(double delay) { return std::to_string(RoundInt(delay)); }
-
-bool IsDigitKey(uint16_t key, std::string& digit) {
-  if (key >= '0' && key <= '9') {
-    digit = std::string(1, char(key));
-    return true;
-  }
-  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
-    digit = std::string(1, char('0' + key - VK_NUMPAD0));
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -66,15 +44,7 @@ int32_t DelaysHelpContext() { return RegisterHelpTopic("ImagesAnimations\\Proper
 TFrameBox::TFrameBox(TComponent* owner) : TScrollingWidget(owner) {
   SetBorder(true);
   SetTabStop(true);
-  Edit = new TLocalEdit(this);
-  Edit->SetVisible(false);
-  Edit->SetEnabled(false);
-  Edit->SetBorderStyle(bsNone);
-  Edit->SetTabStop(false);
-  Edit->AutoSelect = false;
-  Edit->MaxLength = MaxDelayTextLength;
-  Edit->OnFocusLeave = MakeMethod(this, &TFrameBox::EditFocusLeave);
-  Edit->SetParent(this);
+  Edit = NewStripEdit(this, MaxDelayTextLength, MakeMethod(this, &TFrameBox::EditFocusLeave));
   if (Images) {
     SubscribedImages = Images;
     Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TFrameBox::ImagesBeginUpdate));
@@ -116,7 +86,7 @@ bool TFrameBox::GetPreferredSize(int32_t& width, int32_t& height) {
   GetNCMargins(m);
   width = 2 * ImageDefaults.FrameThumbnailWidth + 10 + (m.Right - m.Left);
   height =
-      HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8 + (m.Bottom - m.Top);
+      HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + UICharacterHeight() + 8 + (m.Bottom - m.Top);
   return true;
 }
 
@@ -199,11 +169,7 @@ void TFrameBox::ScrollToDropRect() {
   ScrollBy(OffsetShowing(Offset.X, DropRect.Left, DropRect.Right, ClientWidth()) - Offset.X);
 }
 
-int32_t TFrameBox::ItemAt(int32_t x, int32_t y) const {
-  for (int32_t i = int32_t(Items.size()); i-- > 0;)
-    if (IsXYInRect(OffsetRectByPoint(Items[size_t(i)].Rect, Offset), x, y)) return i;
-  return -1;
-}
+int32_t TFrameBox::ItemAt(int32_t x, int32_t y) const { return ItemIndexAt(Items, Offset, x, y); }
 
 bool TFrameBox::IsFrameSelected(int32_t index) const {
   if (!Images || !Images->CurrentPhase) return false;
@@ -216,11 +182,7 @@ void TFrameBox::SelectFrame(int32_t index, bool extend) {
   const TPhase* phase = Images->CurrentPhase;
   const TRangeSelection s = phase->FrameSelection;
   TRangeSelection range{index, phase->GetFrameCount() > 0 ? 1 : 0, index};
-  if (extend && s.Count > 0) {
-    const int32_t anchor = s.Current == s.First ? s.First + s.Count - 1 : s.First;
-    range.First = std::min(anchor, index);
-    range.Count = std::abs(index - anchor) + 1;
-  }
+  if (extend && s.Count > 0) range = RangeFromAnchor(s, index);
   Images->SetFrameSelection(range);
 }
 
@@ -247,16 +209,9 @@ void TFrameBox::EndDrag(bool accept) {
 void TFrameBox::UpdateDropRect() {
   DropRect = TRect{};
   if (State != 2 || DropIndex < 0 || Items.empty()) return;
-  const int32_t n = int32_t(Items.size());
-  int32_t x;
-  if (DropIndex == 0)
-    x = Items.front().ThumbFrameRect.Left - 2;
-  else if (DropIndex >= n)
-    x = Items.back().ThumbFrameRect.Right - 3;
-  else
-    x = (Items[size_t(DropIndex - 1)].ThumbFrameRect.Right + Items[size_t(DropIndex)].ThumbFrameRect.Left) /
-            2 -
-        2;
+  const int32_t x = DropMarkerStart(Items, DropIndex, [](const TFrameBoxItem& item) {
+    return std::pair{item.ThumbFrameRect.Left, item.ThumbFrameRect.Right};
+  });
   // The marker keeps its height when the scroll bar comes and goes.
   const int32_t h = ClientHeight() - (HorzBar->Thickness == 0 ? HorzBar->SystemSize : 0);
   DropRect = MakeBounds(x, 0, 5, std::max(h, 0));
@@ -277,35 +232,19 @@ void TFrameBox::StartEdit(bool useDialog, const std::string& key) {
   TFrame* current = Images->CurrentPhase->CurrentFrame;
   if (!useDialog && Focused() && current) {
     IsEditing = true;
-    Edit->SetEnabled(true);
-    if (key.empty()) {
-      Edit->SetText(DelayText(current->Delay));
-      Edit->SelectAll();
-    } else {
-      Edit->SetText(key);
-      Edit->SetSelStart(int32_t(key.size()));
-      Edit->SetSelLength(0);
-    }
+    FillStripEdit(Edit, DelayText(current->Delay), key);
     PlaceEdit();
     Edit->Show();
     Edit->SetFocus();
     if (HandleAllocated()) Invalidate();
     return;
   }
-  TInputForm form(nullptr);
-  std::string value = key;
-  form.CaretAfterValue = !key.empty();
-  if (form.Execute(txtDelayCaption, txtDelayPrompt, value, DelaysHelpContext())) ApplyDelayText(value);
+  std::string value;
+  if (AskStripValue(txtDelayCaption, txtDelayPrompt, key, DelaysHelpContext(), value)) ApplyDelayText(value);
 }
 
 void TFrameBox::EndEdit(bool apply) {
-  if (!IsEditing) return;
-  IsEditing = false;
-  if (HandleAllocated()) Invalidate();
-  if (Edit->Focused() && CanFocus()) SetFocus();
-  Edit->Hide();
-  Edit->SetEnabled(false);
-  if (apply) ApplyDelayText(Edit->Text());
+  if (CloseStripEdit(this, Edit, IsEditing) && apply) ApplyDelayText(Edit->Text());
 }
 
 void TFrameBox::PlaceEdit() {
@@ -397,10 +336,7 @@ void TFrameBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
     if (!IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y)) return;
     BeginDrag();
   }
-  int32_t index = 0;
-  for (const TFrameBoxItem& item : Items)
-    if ((item.Rect.Left + item.Rect.Right - 1) / 2 + Offset.X < x) ++index;
-  SetDropIndex(index);
+  SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
   const int32_t f = EdgeScrollSpeed(x, ClientWidth());
   AutoScroll()->Start(this, f * (ImageDefaults.FrameThumbnailWidth / 16 + 1), 0);
 }
@@ -427,11 +363,7 @@ void TFrameBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
 
 bool TFrameBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
   if (TScrollingWidget::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-  const int32_t step = ClientWidth() / 3 + 1;
-  if (wheelDelta < 0)
-    ScrollBy(-step);
-  else if (wheelDelta > 0)
-    ScrollBy(step);
+  ScrollBy(WheelScrollAmount(wheelDelta, ClientWidth()));
   return true;
 }
 
@@ -440,9 +372,7 @@ void TFrameBox::ContextPopup(TMessage& message) {
   if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
   if (!PopupMenu() || ContainerUpdating()) return;
   const TRect client = ClientRect();
-  TRect anchor{};
-  for (int32_t i = 0; i < int32_t(Items.size()); ++i)
-    if (IsFrameSelected(i)) anchor = UnionRects(anchor, Items[size_t(i)].Rect);
+  TRect anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsFrameSelected(i); });
   anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
   if (IsEmptyRect(anchor)) anchor = client;
   SendCancelMode();
@@ -573,18 +503,12 @@ void TFrameBox::ImagesChanged(TObject*, int32_t flags) {
     InvalidateRect(thumb);
     return;
   }
-  const TSize size = frame->GetThumbnailSize();
-  const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
-  if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
-  const TRect part = ThumbnailPartOf(Images->Changes->GetDirtyRect(), size, pw, ph, thumb);
+  const TRect part =
+      ChangedThumbnailPart(Images->Changes->GetDirtyRect(), frame->GetThumbnailSize(), *frame->Picture, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
 
-void TFrameBox::ImagesEndUpdate(TObject*) {
-  if (!NeedsRepaint || ContainerUpdating()) return;
-  NeedsRepaint = false;
-  if (HandleAllocated()) Invalidate();
-}
+void TFrameBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
 
 // ---- TFrameBoxFactory ----
 

@@ -26,15 +26,8 @@ namespace {
 // name and title, image selection and every structure change.
 constexpr int32_t RebuildFlags = 0x0FF00000;
 
-// The strip's height above the UI font's character height.
-int32_t PreferredHeight() {
-  static const int32_t height = [] {
-    TRect r;
-    GetTextCellSize(UITextAttr, trDevice, r);
-    return r.Height() + 8;
-  }();
-  return height;
-}
+// The strip's height: the UI font's character height and a margin.
+int32_t PreferredHeight() { return UICharacterHeight() + 8; }
 
 }  // namespace
 
@@ -186,11 +179,7 @@ void TImageBox::ScrollBy(int32_t amount) {
   UpdateScrolling();
 }
 
-int32_t TImageBox::ItemAt(int32_t x, int32_t y) const {
-  for (int32_t i = int32_t(Items.size()); i-- > 0;)
-    if (IsXYInRect(OffsetRectByPoint(Items[size_t(i)].Rect, Offset), x, y)) return i;
-  return -1;
-}
+int32_t TImageBox::ItemAt(int32_t x, int32_t y) const { return ItemIndexAt(Items, Offset, x, y); }
 
 bool TImageBox::IsItemSelected(int32_t index) const {
   if (!Images) return false;
@@ -202,11 +191,7 @@ void TImageBox::SelectItem(int32_t index, bool extend) {
   if (!Images || Images->GetImageCount() == 0) return;
   const TRangeSelection s = Images->ImageSelection;
   TRangeSelection range{index, 1, index};
-  if (extend && s.Count > 0) {
-    const int32_t anchor = s.Current == s.First ? s.First + s.Count - 1 : s.First;
-    range.First = std::min(anchor, index);
-    range.Count = std::abs(index - anchor) + 1;
-  }
+  if (extend && s.Count > 0) range = RangeFromAnchor(s, index);
   Images->SetImageSelection(range);
 }
 
@@ -241,14 +226,9 @@ void TImageBox::EndDrag(bool accept) {
 void TImageBox::UpdateDropRect() {
   DropRect = TRect{};
   if (Items.empty() || DragState != 2 || DropIndex < 0) return;
-  const int32_t n = int32_t(Items.size());
-  int32_t x;
-  if (DropIndex == 0)
-    x = Items.front().Rect.Left - 2;
-  else if (DropIndex >= n)
-    x = Items.back().Rect.Right - 3;
-  else
-    x = (Items[size_t(DropIndex - 1)].Rect.Right + Items[size_t(DropIndex)].Rect.Left) / 2 - 2;
+  const int32_t x = DropMarkerStart(Items, DropIndex, [](const TImageBoxItem& item) {
+    return std::pair{item.Rect.Left, item.Rect.Right};
+  });
   DropRect = MakeBounds(x, 0, 5, ClientHeight());
 }
 
@@ -325,10 +305,7 @@ void TImageBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
     if (!IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y)) return;
     BeginDrag();
   }
-  int32_t index = 0;
-  for (const TImageBoxItem& item : Items)
-    if ((item.Rect.Left + item.Rect.Right - 1) / 2 + Offset.X < x) ++index;
-  SetDropIndex(index);
+  SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
   const int32_t f = EdgeScrollSpeed(x, ClientWidth());
   AutoScroll()->Start(this, f * (ImageDefaults.FrameThumbnailWidth / 16 + 1), 0);
 }
@@ -349,11 +326,8 @@ void TImageBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
 
 bool TImageBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
   if (TWidget::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-  const int32_t step = ClientWidth() / 3 + 1;
-  if (wheelDelta < 0)
-    ScrollBy(step);
-  else if (wheelDelta > 0)
-    ScrollBy(-step);
+  // This strip's ScrollBy counts the other way round.
+  ScrollBy(-WheelScrollAmount(wheelDelta, ClientWidth()));
   return true;
 }
 
@@ -362,9 +336,7 @@ void TImageBox::ContextPopup(TMessage& message) {
   if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
   if (!PopupMenu() || ContainerUpdating()) return;
   const TRect client = ClientRect();
-  TRect anchor{};
-  for (int32_t i = 0; i < int32_t(Items.size()); ++i)
-    if (IsItemSelected(i)) anchor = UnionRects(anchor, Items[size_t(i)].Rect);
+  TRect anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsItemSelected(i); });
   anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
   if (IsEmptyRect(anchor)) anchor = client;
   SendCancelMode();
@@ -411,9 +383,7 @@ void TImageBox::PaintClient(TPixels* pixels) {
   pixels->Origin = TPoint{origin.X + Offset.X, origin.Y + Offset.Y};
   const bool focused = Focused();
   const bool focusInside = ContainsFocus();
-  TRect selection{};
-  for (int32_t i = 0; i < int32_t(Items.size()); ++i)
-    if (IsItemSelected(i)) selection = UnionRects(selection, Items[size_t(i)].Rect);
+  TRect selection = SelectedItemsUnion(Items, [this](int32_t i) { return IsItemSelected(i); });
   if (!IsEmptyRect(selection)) {
     selection = InflateRectXY(selection, 1, 1);
     if (focused) {
@@ -449,11 +419,7 @@ void TImageBox::ImagesChanged(TObject*, int32_t flags) {
   if (flags & dcImagesImageSelection) ScrollToCurrent();
 }
 
-void TImageBox::ImagesEndUpdate(TObject*) {
-  if (!NeedsRepaint || ContainerUpdating()) return;
-  NeedsRepaint = false;
-  if (HandleAllocated()) Invalidate();
-}
+void TImageBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
 
 // ---- TImageBoxFactory ----
 

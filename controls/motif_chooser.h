@@ -10,18 +10,13 @@ class TMotifChooserItem : public TPictureChooserItem {
   using TPictureChooserItem::TPictureChooserItem;
 };
 
-class TMotifChooserIcon : public TPictureChooserIcon {
+class TMotifChooserIcon : public TPictureFeatureIcon {
  public:
-  explicit TMotifChooserIcon(TComponent* owner) : TPictureChooserIcon(owner) {}
-  // The motif tiled over the icon less a one-pixel band; hot shows it in its
-  // own colours.
-  void BuildPictures() override;
-  // A left click or a right press switches the motif on or off.
-  void Click() override;
+  // Hot shows the motif in its own colours; a click switches the motif.
+  explicit TMotifChooserIcon(TComponent* owner);
 
  protected:
   std::string ClassName() const override { return "TMotifChooserIcon"; }
-  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
 };
 
 class TMotifChooser : public TPictureChooser {

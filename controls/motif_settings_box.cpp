@@ -6,15 +6,11 @@
 #include "brushes/editor.h"
 #include "brushes/motif.h"
 #include "controls/color_tolerance_box.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/text_conversion.h"
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 struct TSettingValue {
   int32_t Value;

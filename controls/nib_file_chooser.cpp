@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brushes/editor.h"
+#include "controls/flag_scope.h"
 #include "controls/picture_folders.h"
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
@@ -13,11 +14,6 @@
 #include "widgets/skin_size.h"
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 // The size of a W x H picture fitted into the box, each side at least 1.
 void FitAtLeastOne(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t& fw, int32_t& fh) {

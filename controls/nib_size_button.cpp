@@ -155,11 +155,7 @@ TNibSizeButtonDesignFrame::~TNibSizeButtonDesignFrame() {
 }
 
 void TNibSizeButtonDesignFrame::SetButton(TNibSizeButton* button) {
-  if (button == Button) return;
-  if (Button) Button->RemoveFreeNotification(this);
-  Button = button;
-  if (!button) return;
-  button->FreeNotification(this);
+  if (!RelinkWatched(this, Button, button)) return;
   Fill({{Edit, FormatInt(button->Size())}});
 }
 

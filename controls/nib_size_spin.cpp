@@ -2,16 +2,9 @@
 
 #include "brushes/editor.h"
 #include "brushes/pen_nibs.h"
+#include "controls/flag_scope.h"
 #include "controls/nib_size_hint.h"
 #include "foundation/changes.h"
-
-namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-}  // namespace
 
 constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TWidget::Class, NewControl<TNibSizeSpin>};
 

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include <cstdlib>
+
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
 #include "platform/controls.h"
+#include "platform/keys.h"
 #include "platform/menus.h"
 #include "raster/pixels.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
+#include "widgets/input_form.h"
+#include "widgets/local_edit.h"
 
 int32_t EdgeScrollSpeed(int32_t pos, int32_t size) {
   if (pos <= 3) return std::max(pos - 4, -16);
@@ -43,4 +50,90 @@ TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int3
                      MulDiv64(dirty.Right, size.cx, pictureWidth) + 1,
                      MulDiv64(dirty.Bottom, size.cy, pictureHeight) + 1};
   return IntersectRects(OffsetRectXY(mapped, thumb.Left, thumb.Top), thumb);
+}
+
+TRect ChangedThumbnailPart(const TRect& dirty, TSize size, const TPixels& picture, const TRect& thumb) {
+  if (size.cx <= 0 || size.cy <= 0 || picture.GetEmpty()) return TRect{};
+  return ThumbnailPartOf(dirty, size, picture.Width, picture.Height, thumb);
+}
+
+TRangeSelection RangeFromAnchor(const TRangeSelection& selection, int32_t index) {
+  const TRangeSelection& s = selection;
+  const int32_t anchor = s.Current == s.First ? s.First + s.Count - 1 : s.First;
+  return TRangeSelection{std::min(anchor, index), std::abs(index - anchor) + 1, index};
+}
+
+int32_t WheelScrollAmount(int32_t wheelDelta, int32_t span) {
+  const int32_t step = span / 3 + 1;
+  return wheelDelta < 0 ? -step : wheelDelta > 0 ? step : 0;
+}
+
+int32_t UICharacterHeight() {
+  static const int32_t height = [] {
+    TRect r;
+    GetTextCellSize(UITextAttr, trDevice, r);
+    return r.Height();
+  }();
+  return height;
+}
+
+bool IsDigitKey(uint16_t key, std::string& digit) {
+  if (key >= '0' && key <= '9') {
+    digit = std::string(1, char(key));
+    return true;
+  }
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
+    digit = std::string(1, char('0' + key - VK_NUMPAD0));
+    return true;
+  }
+  return false;
+}
+
+TLocalEdit* NewStripEdit(TWinControl* strip, int32_t maxLength, TNotifyEvent onFocusLeave) {
+  auto* edit = new TLocalEdit(strip);
+  edit->SetVisible(false);
+  edit->SetEnabled(false);
+  edit->SetBorderStyle(bsNone);
+  edit->SetTabStop(false);
+  edit->AutoSelect = false;
+  edit->MaxLength = maxLength;
+  edit->OnFocusLeave = onFocusLeave;
+  edit->SetParent(strip);
+  return edit;
+}
+
+void FillStripEdit(TLocalEdit* edit, const std::string& text, const std::string& key) {
+  edit->SetEnabled(true);
+  if (key.empty()) {
+    edit->SetText(text);
+    edit->SelectAll();
+  } else {
+    edit->SetText(key);
+    edit->SetSelStart(int32_t(key.size()));
+    edit->SetSelLength(0);
+  }
+}
+
+bool CloseStripEdit(TWinControl* strip, TLocalEdit* edit, bool& isEditing) {
+  if (!isEditing) return false;
+  isEditing = false;
+  if (strip->HandleAllocated()) strip->Invalidate();
+  if (edit->Focused() && strip->CanFocus()) strip->SetFocus();
+  edit->Hide();
+  edit->SetEnabled(false);
+  return true;
+}
+
+bool AskStripValue(const std::string& caption, const std::string& prompt, const std::string& key,
+                   int32_t helpContext, std::string& value) {
+  TInputForm form(nullptr);
+  value = key;
+  form.CaretAfterValue = !key.empty();
+  return form.Execute(caption, prompt, value, helpContext);
+}
+
+void RepaintIfPending(TWinControl* strip, bool& needsRepaint, bool updating) {
+  if (!needsRepaint || updating) return;
+  needsRepaint = false;
+  if (strip->HandleAllocated()) strip->Invalidate();
 }

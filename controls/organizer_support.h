@@ -1,14 +1,75 @@
 #pragma once
-// What the organiser strips (images, phases, frames) share: the edge speed
-// of automatic scrolling while dragging, the least scroll that shows a span,
-// the insertion marker, the part of a thumbnail a picture change touches,
-// and the context menu opened from the keyboard.
+// What the organiser strips (images, phases, frames) share: hit-testing
+// their cells, the edge speed of automatic scrolling while dragging, the
+// least scroll that shows a span, the drop place and its marker, range
+// selection from the anchor, the wheel step, the part of a thumbnail a
+// picture change touches, the inline edit with its input box fallback, and
+// the context menu opened from the keyboard.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "document/selections.h"
+#include "foundation/geometry.h"
+#include "platform/method.h"
 #include "platform/types.h"
 
 class TControl;
+class TLocalEdit;
 class TPixels;
+class TWinControl;
+
+// The last cell whose Rect, moved by Offset, holds the client point (X, Y);
+// -1 when none does.
+template <typename TItem>
+int32_t ItemIndexAt(const std::vector<TItem>& items, TPoint offset, int32_t x, int32_t y) {
+  for (int32_t i = int32_t(items.size()); i-- > 0;)
+    if (IsXYInRect(OffsetRectByPoint(items[size_t(i)].Rect, offset), x, y)) return i;
+  return -1;
+}
+// Where a drag with the pointer at client position Pos along the strip would
+// drop: the number of cells whose middle, moved by Offset, lies before Pos.
+// A vertical strip measures the cells' Top to Bottom, a horizontal one Left
+// to Right.
+template <typename TItem>
+int32_t DropIndexAt(const std::vector<TItem>& items, int32_t offset, int32_t pos, bool vertical) {
+  int32_t index = 0;
+  for (const TItem& item : items) {
+    const TRect& r = item.Rect;
+    if ((vertical ? r.Top + r.Bottom - 1 : r.Left + r.Right - 1) / 2 + offset < pos) ++index;
+  }
+  return index;
+}
+// The start of the 5-pixel drop marker before cell Index (after the last one
+// for an index past the end) of non-empty Items, where Span gives a cell's
+// start and end along the strip: just before the first cell, just inside the
+// last one's end, else centred on the gap between two cells.
+template <typename TItem, typename TSpan>
+int32_t DropMarkerStart(const std::vector<TItem>& items, int32_t index, TSpan span) {
+  if (index == 0) return span(items.front()).first - 2;
+  if (index >= int32_t(items.size())) return span(items.back()).second - 3;
+  return (span(items[size_t(index - 1)]).second + span(items[size_t(index)]).first) / 2 - 2;
+}
+// The union of the Rects of the cells IsSelected(index) picks.
+template <typename TItem, typename TSelected>
+TRect SelectedItemsUnion(const std::vector<TItem>& items, TSelected isSelected) {
+  TRect all{};
+  for (int32_t i = 0; i < int32_t(items.size()); ++i)
+    if (isSelected(i)) all = UnionRects(all, items[size_t(i)].Rect);
+  return all;
+}
+
+// A Shift click or Shift key: the range from the selection's anchor (the end
+// away from its current item) to Index, Index current.
+TRangeSelection RangeFromAnchor(const TRangeSelection& selection, int32_t index);
+// The scroll of one wheel turn along a client of Span pixels: a third of it
+// and one, negative when the wheel turns towards the user, 0 for no turn.
+int32_t WheelScrollAmount(int32_t wheelDelta, int32_t span);
+// The height of a line of the interface font.
+int32_t UICharacterHeight();
+// A digit key of the main keys or the number pad, and its digit.
+bool IsDigitKey(uint16_t key, std::string& digit);
 
 // The automatic-scroll speed for a pointer at Pos along a client of Size
 // pixels: negative within 3 pixels of the start, positive within 4 of the
@@ -23,6 +84,9 @@ int32_t OffsetShowing(int32_t offset, int32_t first, int32_t last, int32_t size)
 // rectangle Dirty maps to, clipped to the thumbnail.
 TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int32_t pictureHeight,
                       const TRect& thumb);
+// The same for a thumbnail of Picture; empty when the thumbnail or the
+// picture is.
+TRect ChangedThumbnailPart(const TRect& dirty, TSize size, const TPixels& picture, const TRect& thumb);
 // The drop marker: outlined in opaque white, filled in opaque black.
 void PaintDropMarker(TPixels* pixels, const TRect& rect);
 // Shows the strip's popup menu at a client point, with the strip as the
@@ -30,3 +94,19 @@ void PaintDropMarker(TPixels* pixels, const TRect& rect);
 bool PopupStripMenu(TControl* strip, TPoint clientPoint);
 // True for the position a keyboard-invoked context menu message carries.
 bool IsKeyboardMenuPosition(TPoint screenPoint);
+
+// The inline edit of a strip: hidden, disabled, borderless, a child of the
+// strip, taking at most MaxLength characters.
+TLocalEdit* NewStripEdit(TWinControl* strip, int32_t maxLength, TNotifyEvent onFocusLeave);
+// Enables the inline edit with Key typed in it and the caret after it, or
+// without a key with Text in it all selected.
+void FillStripEdit(TLocalEdit* edit, const std::string& text, const std::string& key);
+// Closes an open inline edit and gives the focus back to the strip; false
+// when it was not open.
+bool CloseStripEdit(TWinControl* strip, TLocalEdit* edit, bool& isEditing);
+// The input box a strip opens in place of its inline edit, Key (if any)
+// typed in it already. True when it closed by OK; Value then holds the text.
+bool AskStripValue(const std::string& caption, const std::string& prompt, const std::string& key,
+                   int32_t helpContext, std::string& value);
+// The repaint a strip put off while the images were updating, once they end.
+void RepaintIfPending(TWinControl* strip, bool& needsRepaint, bool updating);

@@ -18,7 +18,6 @@
 #include "raster/pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
-#include "widgets/input_form.h"
 
 constinit const TControlClass TPhaseBox::Class{"TPhaseBox", &TScrollingWidget::Class, NewControl<TPhaseBox>};
 
@@ -33,15 +32,6 @@ constexpr int32_t FramePictureFlags = 0xF;
 
 constexpr int32_t MaxAngleTextLength = 15;
 
-int32_t CharacterHeight() {
-  static const int32_t height = [] {
-    TRect r;
-    GetTextCellSize(UITextAttr, trDevice, r);
-    return r.Height();
-  }();
-  return height;
-}
-
 int32_t LabelWidth() {
   static const int32_t width = [] {
     TRect label, digits;
@@ -52,18 +42,6 @@ int32_t LabelWidth() {
   return width;
 }
 
-bool IsDigitKey(uint16_t key, std::string& digit) {
-  if (key >= '0' && key <= '9') {
-    digit = std::string(1, char(key));
-    return true;
-  }
-  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
-    digit = std::string(1, char('0' + key - VK_NUMPAD0));
-    return true;
-  }
-  return false;
-}
-
 // 180 - |180 - |a - b||: the angular distance of two directions in degrees.
 double AngularDistance(double a, double b) { return 180.0 - std::fabs(180.0 - std::fabs(a - b)); }
 
@@ -72,15 +50,7 @@ double AngularDistance(double a, double b) { return 180.0 - std::fabs(180.0 - st
 TPhaseBox::TPhaseBox(TComponent* owner) : TScrollingWidget(owner) {
   SetBorder(true);
   SetTabStop(true);
-  Edit = new TLocalEdit(this);
-  Edit->SetVisible(false);
-  Edit->SetEnabled(false);
-  Edit->SetBorderStyle(bsNone);
-  Edit->SetTabStop(false);
-  Edit->AutoSelect = false;
-  Edit->MaxLength = MaxAngleTextLength;
-  Edit->OnFocusLeave = MakeMethod(this, &TPhaseBox::EditFocusLeave);
-  Edit->SetParent(this);
+  Edit = NewStripEdit(this, MaxAngleTextLength, MakeMethod(this, &TPhaseBox::EditFocusLeave));
   if (Images) {
     SubscribedImages = Images;
     Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate));
@@ -145,7 +115,7 @@ void TPhaseBox::FocusChanged() {
 bool TPhaseBox::GetPreferredSize(int32_t& width, int32_t& height) {
   TRect m;
   GetNCMargins(m);
-  const int32_t h0 = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + CharacterHeight() + 8;
+  const int32_t h0 = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + UICharacterHeight() + 8;
   const int32_t w0 =
       std::max(VertBar->SystemSize + ImageDefaults.PhaseThumbnailWidth + LabelWidth() + 21, h0);
   width = w0 + (m.Right - m.Left);
@@ -271,11 +241,7 @@ int32_t TPhaseBox::NearestPhase(double angle, bool preferHigher) const {
 
 int32_t TPhaseBox::ItemAt(int32_t x, int32_t y) const {
   if (!Images || !Images->CurrentImage || PhaseCount() == 0 || ContainerUpdating()) return -1;
-  if (!HeadingImage()) {
-    for (int32_t i = int32_t(Items.size()); i-- > 0;)
-      if (IsXYInRect(OffsetRectByPoint(Items[size_t(i)].Rect, Offset), x, y)) return i;
-    return -1;
-  }
+  if (!HeadingImage()) return ItemIndexAt(Items, Offset, x, y);
   const int64_t dx = x - ClientWidth() / 2, dy = y - ClientHeight() / 2;
   const int64_t d2 = dx * dx + dy * dy;
   if (d2 > int64_t(R2) * R2 || d2 < int64_t(R1 - 2) * (R1 - 2)) return -1;
@@ -305,8 +271,7 @@ void TPhaseBox::SelectPhase(int32_t index, bool extend) {
       if (count <= 0) count += n;
       range = TRangeSelection{anchor, count, index};
     } else {
-      const int32_t anchor = s.Current == s.First ? s.First + s.Count - 1 : s.First;
-      range = TRangeSelection{std::min(anchor, index), std::abs(index - anchor) + 1, index};
+      range = RangeFromAnchor(s, index);
     }
   }
   Images->SetPhaseSelection(range);
@@ -341,14 +306,9 @@ void TPhaseBox::EndDrag(bool accept) {
 void TPhaseBox::UpdateDropRect() {
   DropRect = TRect{};
   if (State != 3 || DropIndex < 0 || Items.empty() || HeadingImage()) return;
-  const int32_t n = int32_t(Items.size());
-  int32_t y;
-  if (DropIndex == 0)
-    y = Items.front().Rect.Top - 2;
-  else if (DropIndex >= n)
-    y = Items.back().Rect.Bottom - 3;
-  else
-    y = (Items[size_t(DropIndex - 1)].Rect.Bottom + Items[size_t(DropIndex)].Rect.Top) / 2 - 2;
+  const int32_t y = DropMarkerStart(Items, DropIndex, [](const TPhaseBoxItem& item) {
+    return std::pair{item.Rect.Top, item.Rect.Bottom};
+  });
   DropRect = MakeBounds(0, y, ClientWidth(), 5);
 }
 
@@ -441,22 +401,12 @@ void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
   if (IsEditing) EndEdit(true);
   if (ContainerUpdating() || !HeadingImage()) return;
   if (useDialog || !Focused()) {
-    TInputForm form(nullptr);
-    std::string value = key;
-    form.CaretAfterValue = !key.empty();
-    if (form.Execute(txtZeroAngleDialogCaption, txtZeroAnglePrompt, value, HelpContext))
+    std::string value;
+    if (AskStripValue(txtZeroAngleDialogCaption, txtZeroAnglePrompt, key, HelpContext, value))
       ApplyZeroAngleText(value);
     return;
   }
-  Edit->SetEnabled(true);
-  if (key.empty()) {
-    Edit->SetText(ZeroAngleText);
-    Edit->SelectAll();
-  } else {
-    Edit->SetText(key);
-    Edit->SetSelStart(int32_t(key.size()));
-    Edit->SetSelLength(0);
-  }
+  FillStripEdit(Edit, ZeroAngleText, key);
   IsEditing = true;
   PlaceEdit();
   Edit->Show();
@@ -465,13 +415,7 @@ void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
 }
 
 void TPhaseBox::EndEdit(bool apply) {
-  if (!IsEditing) return;
-  IsEditing = false;
-  if (HandleAllocated()) Invalidate();
-  if (Edit->Focused() && CanFocus()) SetFocus();
-  Edit->Hide();
-  Edit->SetEnabled(false);
-  if (apply) ApplyZeroAngleText(Edit->Text());
+  if (CloseStripEdit(this, Edit, IsEditing) && apply) ApplyZeroAngleText(Edit->Text());
 }
 
 void TPhaseBox::ApplyZeroAngleText(const std::string& text) {
@@ -611,10 +555,7 @@ void TPhaseBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
     return;
   }
   if (State != 3) return;
-  int32_t index = 0;
-  for (const TPhaseBoxItem& item : Items)
-    if ((item.Rect.Top + item.Rect.Bottom - 1) / 2 + Offset.Y < y) ++index;
-  SetDropIndex(index);
+  SetDropIndex(DropIndexAt(Items, Offset.Y, y, true));
   const int32_t g = EdgeScrollSpeed(y, ClientHeight());
   AutoScroll()->Start(this, 0, g * (ImageDefaults.PhaseThumbnailHeight / 16 + 1));
 }
@@ -647,11 +588,7 @@ void TPhaseBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
 
 bool TPhaseBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
   if (TScrollingWidget::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-  const int32_t step = ClientHeight() / 3 + 1;
-  if (wheelDelta < 0)
-    ScrollBy(-step);
-  else if (wheelDelta > 0)
-    ScrollBy(step);
+  ScrollBy(WheelScrollAmount(wheelDelta, ClientHeight()));
   return true;
 }
 
@@ -677,8 +614,7 @@ void TPhaseBox::ContextPopup(TMessage& message) {
       }
     }
   } else if (image) {
-    for (int32_t i = 0; i < int32_t(Items.size()); ++i)
-      if (IsPhaseSelected(i)) anchor = UnionRects(anchor, Items[size_t(i)].Rect);
+    anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsPhaseSelected(i); });
     anchor = OffsetRectByPoint(anchor, Offset);
   }
   anchor = IntersectRects(anchor, client);
@@ -786,18 +722,12 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
     return;
   }
   const TFrame* frame = phase->Frames[0];
-  const TSize size = phase->GetThumbnailSize();
-  const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
-  if (size.cx <= 0 || size.cy <= 0 || frame->Picture->GetEmpty()) return;
-  const TRect part = ThumbnailPartOf(Images->Changes->GetDirtyRect(), size, pw, ph, thumb);
+  const TRect part =
+      ChangedThumbnailPart(Images->Changes->GetDirtyRect(), phase->GetThumbnailSize(), *frame->Picture, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
 
-void TPhaseBox::ImagesEndUpdate(TObject*) {
-  if (!NeedsRepaint || ContainerUpdating()) return;
-  NeedsRepaint = false;
-  if (HandleAllocated()) Invalidate();
-}
+void TPhaseBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
 
 // ---- TPhaseBoxFactory ----
 

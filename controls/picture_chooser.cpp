@@ -5,6 +5,7 @@
 
 #include "brushes/motif.h"
 #include "brushes/paper_texture.h"
+#include "controls/flag_scope.h"
 #include "controls/picture_folders.h"
 #include "controls/picture_list.h"
 #include "document/file_loader.h"
@@ -17,14 +18,10 @@
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/flat_button.h"
+#include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 bool SameText(const std::string& a, const std::string& b) { return LocaleCompareText(a, b) == 0; }
 
@@ -152,6 +149,34 @@ void TPictureChooserIcon::Paint(TPixels* pixels) {
                   hot || IsDesigning(), pixels);
 }
 
+TPictureFeatureIcon::TPictureFeatureIcon(TComponent* owner, void (*toggle)(), bool blueHot)
+    : TPictureChooserIcon(owner), Toggle(toggle), BlueHot(blueHot) {}
+
+void TPictureFeatureIcon::BuildPictures() {
+  IsBuilt = true;
+  ++BuildCount;
+  std::unique_ptr<TPixels> picture = LoadPictureQuietly(FileName);
+  if (!picture || picture->GetEmpty()) return;
+  const int32_t w = Width() < 3 ? 1 : Width() - 2, h = Height() < 3 ? 1 : Height() - 2;
+  TPixels base(w, h);
+  base.Clear();
+  base.CopyTiled((w - picture->Width) / 2, (h - picture->Height) / 2, picture.get());
+  MakeStatePictures(base, BlueHot);
+}
+
+void TPictureFeatureIcon::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TPictureChooserIcon::MouseDown(button, shift, x, y);
+  if (button == mbRight) {
+    Toggle();
+    ControlState &= ~csClicked;
+  }
+}
+
+void TPictureFeatureIcon::Click() {
+  TPictureChooserIcon::Click();
+  Toggle();
+}
+
 // --- Chooser ----------------------------------------------------------------------------
 
 TPictureChooser::TPictureChooser(TComponent* owner, TPictureFolderKind* const* kind, int32_t editorFlags)
@@ -267,6 +292,49 @@ void TPictureChooser::Save(TData* data) {
   data->WriteInteger("Height", Popup->Height());
   data->LeaveKey();
 }
+
+// --- The texture and motif choosers -----------------------------------------------------
+
+template <typename TFeature>
+void TPictureChooser::SelectFeature(TFeature* TEditor::*feature, TToolBoxAssociation* association) {
+  if (IsUpdating || !Editor || !Browser) return;
+  TFlagScope scope(IsUpdating);
+  const TFeature* current = Editor->*feature;
+  const std::string& last = current->LastFileName;
+  if (TPictureChooserIcon* icon = ChooserIcon()) icon->SetChecked(!current->FileName.empty());
+  if (OptionsButton) OptionsButton->SetVisible(association && association->HasBoxes());
+  Browser->SetItemIndex(IndexOfFile(last));
+  if (TPictureChooserIcon* icon = ChooserIcon()) icon->SetFileName(last);
+}
+
+template <typename TFeature>
+void TPictureChooser::ChooseFeatureFile(TFeature* TEditor::*feature) {
+  TPictureChooserItem* item = SelectedItem();
+  if (!item) return;
+  const std::string file = item->FileName;
+  if (Editor) {
+    Editor->Changes->BeginUpdate();
+    (Editor->*feature)->SetFileName(file);
+    Editor->Changes->EndUpdate();
+  } else if (TPictureChooserIcon* icon = ChooserIcon()) {
+    icon->SetFileName(file);
+  }
+  if (Popup) Popup->ClosePopup();
+}
+
+template <typename TFeature>
+void TPictureChooser::FeatureOptionsClick(TFeature* TEditor::*feature, TToolBoxAssociation* association) {
+  if (Editor) PictureOptionsClick(Editor->*feature, association);
+  if (Popup) Popup->ClosePopup();
+}
+
+template void TPictureChooser::SelectFeature<TEditorBump>(TEditorBump* TEditor::*, TToolBoxAssociation*);
+template void TPictureChooser::SelectFeature<TEditorMotif>(TEditorMotif* TEditor::*, TToolBoxAssociation*);
+template void TPictureChooser::ChooseFeatureFile<TEditorBump>(TEditorBump* TEditor::*);
+template void TPictureChooser::ChooseFeatureFile<TEditorMotif>(TEditorMotif* TEditor::*);
+template void TPictureChooser::FeatureOptionsClick<TEditorBump>(TEditorBump* TEditor::*, TToolBoxAssociation*);
+template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(TEditorMotif* TEditor::*,
+                                                                  TToolBoxAssociation*);
 
 // --- Switching textures and motifs ------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "widgets/browser.h"
 #include "widgets/drop_down_button.h"
 
+class TEditor;
 class TFlatButton;
 class TPictureFolderKind;
 class TToolBoxAssociation;
@@ -55,6 +56,25 @@ class TPictureChooserIcon : public TDropDownButtonIcon {
   void MakeStatePictures(const TPixels& base, bool blueHot);
 };
 
+// The icon of the texture and motif choosers: the picture tiled over the
+// icon less a one-pixel band, one tile centred. A left click or a right press
+// runs Toggle, which switches the feature on or off.
+class TPictureFeatureIcon : public TPictureChooserIcon {
+ public:
+  // BlueHot: the hot picture in blue rather than the picture's own colours.
+  TPictureFeatureIcon(TComponent* owner, void (*toggle)(), bool blueHot);
+  void BuildPictures() override;
+  void Click() override;
+
+ protected:
+  std::string ClassName() const override { return "TPictureFeatureIcon"; }
+  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+
+ private:
+  void (*Toggle)();
+  bool BlueHot;
+};
+
 class TPictureChooser : public TDropDownButton {
  public:
   // Kind is the address of the kind's global, which may still be nil.
@@ -88,6 +108,19 @@ class TPictureChooser : public TDropDownButton {
   virtual TPictureChooserItem* NewItem(const std::string& fileName);
   virtual void ItemClick(TObject* sender) = 0;
   virtual void OptionsClick(TObject* sender) { (void)sender; }
+  // What the texture and motif choosers do with their editor feature
+  // (Feature, e.g. &TEditor::Motif) and its option boxes (Association):
+  // the icon checked while the feature is on and showing its last file, the
+  // options button shown while there are boxes, the cell of the last file
+  // selected.
+  template <typename TFeature>
+  void SelectFeature(TFeature* TEditor::*feature, TToolBoxAssociation* association);
+  // The chosen cell's file becomes the feature's (the icon's without an
+  // editor), and the popup closes.
+  template <typename TFeature>
+  void ChooseFeatureFile(TFeature* TEditor::*feature);
+  template <typename TFeature>
+  void FeatureOptionsClick(TFeature* TEditor::*feature, TToolBoxAssociation* association);
 
  private:
   void EditorChanged(TObject* sender, int32_t flags);

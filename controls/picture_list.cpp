@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brushes/editor.h"
+#include "controls/flag_scope.h"
 #include "controls/picture_chooser.h"
 #include "controls/picture_folders.h"
 #include "foundation/changes.h"
@@ -11,11 +12,6 @@
 #include "raster/pixels.h"
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 // The file name without folder and extension.
 std::string DisplayName(const std::string& path) {

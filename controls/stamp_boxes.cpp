@@ -4,6 +4,7 @@
 
 #include "canvas/stamp_task.h"
 #include "controls/color_tolerance_box.h"
+#include "controls/flag_scope.h"
 #include "controls/stamp_browser.h"
 #include "foundation/changes.h"
 #include "foundation/folders.h"
@@ -16,11 +17,6 @@ std::vector<TStampCategory*>* StampCategoryList = nullptr;
 TStampsDirMonitor* StampsDirMonitor = nullptr;
 
 namespace {
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 std::string ValueText(int32_t value, bool isPercent) { return isPercent ? FormatPercent(value) : FormatInt(value); }
 
@@ -32,7 +28,7 @@ bool IsStampCategory(const std::string& name) {
   return IsExistingFolder(StampsFolder + name);
 }
 
-void SetItemsNumbered(TLookupComboBox* box, std::initializer_list<int32_t> values) {
+void SetItemsNumbered(TLookupComboBox* box, const std::vector<int32_t>& values) {
   std::vector<std::string> items;
   for (int32_t v : values) items.push_back(FormatPercent(v));
   box->SetItems(items);
@@ -152,50 +148,39 @@ void TStampLookupComboBox::FocusLeave() {
   ShowCurrent();
 }
 
-constinit const TControlClass TStampSizeLookupComboBox::Class{"TStampSizeLookupComboBox", &TLookupComboBox::Class,
-                                                              NewControl<TStampSizeLookupComboBox>};
+void TStampLookupComboBox::HandleCreated() { SetItemsNumbered(this, Number.Choices); }
 
-void TStampSizeLookupComboBox::HandleCreated() { SetItemsNumbered(this, {25, 33, 50, 75, 100, 125, 150, 200}); }
-
-void TStampSizeLookupComboBox::Changed() {
+void TStampLookupComboBox::Changed() {
   if (IsUpdating || !FStampTask) return;
-  int32_t value = FStampTask->Size;
-  bool isPercent = FStampTask->IsSizePercent;
-  if (ParseNumberPercent(Text(), value, isPercent)) FStampTask->SetSize(value, isPercent);
+  int32_t value = FStampTask->*Number.Value;
+  bool isPercent = FStampTask->*Number.IsPercent;
+  if (ParseNumberPercent(Text(), value, isPercent)) (FStampTask->*Number.Set)(value, isPercent);
 }
 
-void TStampSizeLookupComboBox::TaskChanged(TObject*, int32_t flags) {
-  if (flags & scSize) ShowCurrent();
+void TStampLookupComboBox::TaskChanged(TObject*, int32_t flags) {
+  if (flags & Number.ChangeFlag) ShowCurrent();
 }
 
-void TStampSizeLookupComboBox::ShowCurrent() {
+void TStampLookupComboBox::ShowCurrent() {
   // Rewriting the text under the user's fingers would move the caret.
   if (IsUpdating || !FStampTask || HasFocus()) return;
   TFlagScope scope(IsUpdating);
-  SetComboText(this, ValueText(FStampTask->Size, FStampTask->IsSizePercent));
+  SetComboText(this, ValueText(FStampTask->*Number.Value, FStampTask->*Number.IsPercent));
 }
+
+constinit const TControlClass TStampSizeLookupComboBox::Class{"TStampSizeLookupComboBox", &TLookupComboBox::Class,
+                                                              NewControl<TStampSizeLookupComboBox>};
+
+TStampSizeLookupComboBox::TStampSizeLookupComboBox(TComponent* owner)
+    : TStampLookupComboBox(owner, {&TStampTask::Size, &TStampTask::IsSizePercent, &TStampTask::SetSize, scSize,
+                                   {25, 33, 50, 75, 100, 125, 150, 200}}) {}
 
 constinit const TControlClass TStampSpacingLookupComboBox::Class{
     "TStampSpacingLookupComboBox", &TLookupComboBox::Class, NewControl<TStampSpacingLookupComboBox>};
 
-void TStampSpacingLookupComboBox::HandleCreated() { SetItemsNumbered(this, {15, 25, 50, 100, 150, 200}); }
-
-void TStampSpacingLookupComboBox::Changed() {
-  if (IsUpdating || !FStampTask) return;
-  int32_t value = FStampTask->Spacing;
-  bool isPercent = FStampTask->IsSpacingPercent;
-  if (ParseNumberPercent(Text(), value, isPercent)) FStampTask->SetSpacing(value, isPercent);
-}
-
-void TStampSpacingLookupComboBox::TaskChanged(TObject*, int32_t flags) {
-  if (flags & scSpacing) ShowCurrent();
-}
-
-void TStampSpacingLookupComboBox::ShowCurrent() {
-  if (IsUpdating || !FStampTask || HasFocus()) return;
-  TFlagScope scope(IsUpdating);
-  SetComboText(this, ValueText(FStampTask->Spacing, FStampTask->IsSpacingPercent));
-}
+TStampSpacingLookupComboBox::TStampSpacingLookupComboBox(TComponent* owner)
+    : TStampLookupComboBox(owner, {&TStampTask::Spacing, &TStampTask::IsSpacingPercent, &TStampTask::SetSpacing,
+                                   scSpacing, {15, 25, 50, 100, 150, 200}}) {}
 
 TStampLookupComboBoxFactory::TStampLookupComboBoxFactory(TFactoryCategory* category, const std::string& id,
                                                          const std::string& caption, TStampTask* stampTask,

@@ -54,47 +54,56 @@ class TStampsDirMonitor : public TDirMonitor {
   void Change() override;
 };
 
+// Which number of the stamp task a size or spacing box shows and sets.
+struct TStampTaskNumber {
+  int32_t TStampTask::*Value;
+  bool TStampTask::*IsPercent;
+  void (TStampTask::*Set)(int32_t value, bool isPercent);
+  int32_t ChangeFlag;             // the task's change that shows it anew
+  std::vector<int32_t> Choices;  // the list's percentages
+};
+
+// A box of one of the stamp task's numbers, in pixels or percent: a typed
+// or chosen value goes to the task, and the task's value shows whenever it
+// changes while the box does not have the focus, and when it loses it.
 class TStampLookupComboBox : public TLookupComboBox {
  public:
-  explicit TStampLookupComboBox(TComponent* owner) : TLookupComboBox(owner) {}
+  TStampLookupComboBox(TComponent* owner, TStampTaskNumber number)
+      : TLookupComboBox(owner), Number(std::move(number)) {}
   ~TStampLookupComboBox() override;
+  bool IsUpdating = false;
   TStampTask* StampTask() const { return FStampTask; }
   void SetStampTask(TStampTask* task);
+  void Changed() override;
   void FocusLeave() override;
-  virtual void TaskChanged(TObject* sender, int32_t flags) { (void)sender, (void)flags; }
-  virtual void ShowCurrent() {}
+  virtual void TaskChanged(TObject* sender, int32_t flags);
+  // Not while the user types into the box.
+  virtual void ShowCurrent();
 
  protected:
+  void HandleCreated() override;
   TStampTask* FStampTask = nullptr;
+
+ private:
+  TStampTaskNumber Number;
 };
 
 class TStampSizeLookupComboBox : public TStampLookupComboBox {
  public:
-  explicit TStampSizeLookupComboBox(TComponent* owner) : TStampLookupComboBox(owner) {}
+  explicit TStampSizeLookupComboBox(TComponent* owner);
   static const TControlClass Class;
-  bool IsUpdating = false;
-  void Changed() override;
-  void TaskChanged(TObject* sender, int32_t flags) override;
-  // Not while the user types into the box.
-  void ShowCurrent() override;
 
  protected:
   std::string ClassName() const override { return "TStampSizeLookupComboBox"; }
-  void HandleCreated() override;
 };
 
 class TStampSpacingLookupComboBox : public TStampLookupComboBox {
  public:
-  explicit TStampSpacingLookupComboBox(TComponent* owner) : TStampLookupComboBox(owner) {}
+  explicit TStampSpacingLookupComboBox(TComponent* owner);
   static const TControlClass Class;
-  bool IsUpdating = false;
-  void Changed() override;
-  void TaskChanged(TObject* sender, int32_t flags) override;
-  void ShowCurrent() override;
 
  protected:
   std::string ClassName() const override { return "TStampSpacingLookupComboBox"; }
-  void HandleCreated() override;
 };
 
 class TStampLookupComboBoxFactory : public TLookupComboBoxFactory {

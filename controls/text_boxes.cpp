@@ -5,6 +5,7 @@
 #include "brushes/editor.h"
 #include "controls/color_tolerance_box.h"
 #include "controls/combo_sizes.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -21,12 +22,6 @@ namespace {
 
 TPixels* TheMark = nullptr;
 bool MarkTried = false;
-
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

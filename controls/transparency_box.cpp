@@ -1,21 +1,12 @@
 #include "controls/transparency_box.h"
 
 #include "brushes/editor.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/help.h"
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
 #include "widgets/menu.h"
-
-namespace {
-
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-
-}  // namespace
 
 TTransparencyBox::TTransparencyBox(TComponent* owner) : TWidget(owner) {
   Picture = new TPixels;

@@ -3,21 +3,12 @@
 #include "canvas/area.h"
 #include "controls/color_tolerance_box.h"
 #include "controls/combo_sizes.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
-
-namespace {
-
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-
-}  // namespace
 
 constinit const TControlClass TZoomComboBox::Class{"TZoomComboBox", &TLookupComboBox::Class,
                                                    NewControl<TZoomComboBox>};

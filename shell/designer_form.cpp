@@ -14,6 +14,7 @@
 #include "shell/configuration.h"
 #include "shell/main_form.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/lookup_combo_box.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
@@ -214,10 +215,7 @@ void TDesignerForm::LoadStateImages() {
 }
 
 void TDesignerForm::FormCreate(TObject*) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   FormHelpContext = RegisterHelpTopic("Customizing\\SettingUpYourOwnConfiguration\\CustomizeDialogueBox.htm");
   const char* pageTopics[] = {"Configurations", "Commands", "Components", "BarsAndWindows", "Other"};
   TTabSheet* sheets[] = {ConfigurationsTabSheet, CommandsTabSheet, ControlTabSheet, WindowsTabSheet, OtherTabSheet};
@@ -298,12 +296,7 @@ void TDesignerForm::FormDestroy(TObject*) {
 
 void TDesignerForm::CreateParams(TCreateParams& params) {
   TForm::CreateParams(params);
-  if (!Parent() && ParentWindow() == 0) {
-    params.Style = (params.Style & ~uint32_t(WS_CHILD)) | WS_POPUP;
-    if (Application && Application->MainForm() && Application->MainForm() != this &&
-        Application->MainForm()->HandleAllocated())
-      params.WndParent = Application->MainForm()->Handle();
-  }
+  OwnByMainForm(this, params);
 }
 
 void TDesignerForm::FormShow(TObject*) {

@@ -6,6 +6,7 @@
 #include "foundation/txt_consts.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 
 THotSpotForm* HotSpotForm = nullptr;
 
@@ -38,19 +39,10 @@ THotSpotForm::THotSpotForm(TComponent* owner) : TForm(owner) {
   Position = poScreenCenter;
   SetClientSize(337, 144);
   auto label = [this](const char* name, int32_t left, int32_t top) {
-    auto* l = new TLabel(this);
-    l->Name = name;
-    l->SetParent(this);
-    l->SetBounds(left, top, 60, 13);
-    return l;
+    return NewDialogLabel(this, name, MakeBounds(left, top, 60, 13));
   };
   auto edit = [this](const char* name, int32_t top) {
-    auto* e = new TEdit(this);
-    e->Name = name;
-    e->MaxLength = 10;
-    e->SetParent(this);
-    e->SetBounds(72, top, 89, 21);
-    return e;
+    return NewDialogEdit(this, name, 10, MakeBounds(72, top, 89, 21));
   };
   HotSpotXLabel = label("HotSpotXLabel", 8, 28);
   HotSpotYLabel = label("HotSpotYLabel", 8, 68);
@@ -64,27 +56,14 @@ THotSpotForm::THotSpotForm(TComponent* owner) : TForm(owner) {
   QuickSelectShape->Pen.SetColor(clBtnShadow);
   QuickSelectShape->SetParent(this);
   QuickSelectShape->SetBounds(248, 16, 74, 74);
-  OKButton = new TButton(this);
-  OKButton->Name = "OKButton";
-  OKButton->Default = true;
-  OKButton->ModalResult = mrOk;
-  OKButton->SetParent(this);
-  OKButton->SetBounds(160, 112, 73, 25);
-  CancelButton = new TButton(this);
-  CancelButton->Name = "CancelButton";
-  CancelButton->Cancel = true;
-  CancelButton->ModalResult = mrCancel;
-  CancelButton->SetParent(this);
-  CancelButton->SetBounds(248, 112, 73, 25);
+  OKButton = NewOKButton(this, "OKButton", MakeBounds(160, 112, 73, 25));
+  CancelButton = NewCancelButton(this, "CancelButton", MakeBounds(248, 112, 73, 25));
   OnKeyDown = TKeyEvent(this, &THotSpotForm::FormKeyDown);
   FormCreate(this);
 }
 
 void THotSpotForm::FormCreate(TObject*) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   HelpContext = RegisterHelpTopic("ImagesAnimations\\Properties\\HotSpotDialogueBox\\index.htm");
   SetCaption(txtHotSpotCaption);
   HotSpotXLabel->SetCaption(txtHotSpotX);

@@ -5,6 +5,7 @@
 
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
+#include "controls/flag_scope.h"
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "document/image_list.h"
@@ -21,6 +22,7 @@
 #include "shell/paper_style_rows.h"
 #include "shell/paper_styles.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/flat_button.h"
 #include "widgets/input_form.h"
@@ -33,13 +35,6 @@ namespace {
 
 constexpr int32_t MaxPaperPixels = 16384;
 constexpr int32_t MaxPaperPercent = 10000;
-
-// A flag that stays set for the life of the scope, reset also on a throw.
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
 
 std::string SizeText(bool isSet, bool isPercent, int32_t value) {
   return !isSet ? std::string() : isPercent ? FormatPercent(value) : FormatInt(value);
@@ -72,18 +67,10 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   // Labels run up to the control they name: the interface font may be wider
   // than the one the layout was measured in.
   auto label = [this](const char* name, int32_t left, int32_t top, int32_t right) {
-    auto* l = new TLabel(this);
-    l->Name = name;
-    l->SetParent(this);
-    l->SetBounds(left, top, right - 4 - left, 13);
-    return l;
+    return NewDialogLabel(this, name, MakeBounds(left, top, right - 4 - left, 13));
   };
   auto edit = [this](const char* name, int32_t top) {
-    auto* e = new TEdit(this);
-    e->Name = name;
-    e->MaxLength = 10;
-    e->SetParent(this);
-    e->SetBounds(120, top, 57, 21);
+    TEdit* e = NewDialogEdit(this, name, 10, MakeBounds(120, top, 57, 21));
     e->OnExit = TNotifyEvent(this, &TPaperPropertiesForm::EditExit);
     return e;
   };
@@ -140,18 +127,8 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   DefaultCheckBox->SetParent(this);
   DefaultCheckBox->SetBounds(8, 176, 313, 17);
   DefaultCheckBox->OnClick = TNotifyEvent(this, &TPaperPropertiesForm::DefaultCheckBoxClick);
-  OKButton = new TButton(this);
-  OKButton->Name = "OKButton";
-  OKButton->Default = true;
-  OKButton->ModalResult = mrOk;
-  OKButton->SetParent(this);
-  OKButton->SetBounds(192, 200, 75, 25);
-  CancelButton = new TButton(this);
-  CancelButton->Name = "CancelButton";
-  CancelButton->Cancel = true;
-  CancelButton->ModalResult = mrCancel;
-  CancelButton->SetParent(this);
-  CancelButton->SetBounds(272, 200, 75, 25);
+  OKButton = NewOKButton(this, "OKButton", MakeBounds(192, 200, 75, 25));
+  CancelButton = NewCancelButton(this, "CancelButton", MakeBounds(272, 200, 75, 25));
   OnKeyDown = TKeyEvent(this, &TPaperPropertiesForm::FormKeyDown);
   FormCreate(this);
 }
@@ -161,10 +138,7 @@ TPaperPropertiesForm::~TPaperPropertiesForm() {
 }
 
 void TPaperPropertiesForm::FormCreate(TObject*) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   InputHelpContext = RegisterHelpTopic("ExploringTheWorkspace\\ThePage\\PaperPropertiesDialogueBox\\index.htm");
   {
     TFlagScope scope(IsUpdating);

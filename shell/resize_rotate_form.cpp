@@ -10,40 +10,34 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/caption_text.h"
+#include "widgets/dialog_parts.h"
 
 namespace {
 
-std::string WithoutAccelerator(const std::string& caption) {
-  std::string plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    plain += caption[i];
-  }
-  return plain;
-}
-
 TLabel* NewLabel(TWinControl* parent, const char* name, int32_t left, int32_t top) {
-  auto* label = new TLabel(parent);
-  label->Name = name;
-  label->SetParent(parent);
-  label->SetBounds(left, top, 38, 13);
-  return label;
+  return NewNamedChild<TLabel>(parent, name, MakeBounds(left, top, 38, 13));
 }
 
 TCheckBox* NewCheckBox(TWinControl* parent, const char* name, int32_t left, int32_t top, int32_t width) {
-  auto* box = new TCheckBox(parent);
-  box->Name = name;
-  box->SetParent(parent);
-  box->SetBounds(left, top, width, 17);
-  return box;
+  return NewNamedChild<TCheckBox>(parent, name, MakeBounds(left, top, width, 17));
 }
 
 TXPGroupBox* NewGroupBox(TWinControl* parent, const char* name, int32_t left, int32_t top) {
-  auto* box = new TXPGroupBox(parent);
-  box->Name = name;
-  box->SetParent(parent);
-  box->SetBounds(left, top, 153, 113);
-  return box;
+  return NewNamedChild<TXPGroupBox>(parent, name, MakeBounds(left, top, 153, 113));
+}
+
+// The side that follows from the one set (Side of SideSource pixels): the
+// same percentage, or in pixels in the source's proportions.
+void DeriveOtherSide(int32_t side, bool sideIsPercent, int32_t sideSource, int32_t otherSource, int32_t& other,
+                     bool& otherIsPercent) {
+  if (sideIsPercent) {
+    other = ClampInt(side, 1, MaxResizePercent);
+    otherIsPercent = true;
+  } else {
+    other = ClampInt(MulDivRound(otherSource, side, sideSource), 1, MaxResizeSide);
+    otherIsPercent = false;
+  }
 }
 
 }  // namespace
@@ -112,26 +106,13 @@ TResizeRotateForm::TResizeRotateForm(TComponent* owner, int32_t top) : TForm(own
   FlipVertCheckBox = NewCheckBox(FlipGroupBox, "FlipVertCheckBox", 16, 48, 129);
   FlipVertCheckBox->OnClick = TNotifyEvent(this, &TResizeRotateForm::FlipVertCheckBoxClick);
 
-  OKButton = new TButton(this);
-  OKButton->Name = "OKButton";
-  OKButton->Default = true;
-  OKButton->ModalResult = mrOk;
-  OKButton->SetParent(this);
-  OKButton->SetBounds(320, 148 + top, 75, 25);
-  CancelButton = new TButton(this);
-  CancelButton->Name = "CancelButton";
-  CancelButton->Cancel = true;
-  CancelButton->ModalResult = mrCancel;
-  CancelButton->SetParent(this);
-  CancelButton->SetBounds(400, 148 + top, 75, 25);
+  OKButton = NewOKButton(this, "OKButton", MakeBounds(320, 148 + top, 75, 25));
+  CancelButton = NewCancelButton(this, "CancelButton", MakeBounds(400, 148 + top, 75, 25));
   OnKeyDown = TKeyEvent(this, &TResizeRotateForm::FormKeyDown);
 }
 
 void TResizeRotateForm::CreateShared(const std::string& caption, const std::string& helpTopic) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   HelpContext = RegisterHelpTopic(helpTopic);
   {
     IsUpdating = true;
@@ -156,7 +137,7 @@ void TResizeRotateForm::CreateShared(const std::string& caption, const std::stri
     TTextAttr attr;
     TextAttrFromFont(*AntialiasingCheckBox->Font(), attr);
     TRect text;
-    GetTextRect(WithoutAccelerator(AntialiasingCheckBox->Caption()), attr, trDevice, text);
+    GetTextRect(StripAccelerator(AntialiasingCheckBox->Caption()), attr, trDevice, text);
     int32_t width = text.Width() + text.Height() + 4;
     AntialiasingCheckBox->SetBounds(AntialiasingCheckBox->Left() + AntialiasingCheckBox->Width() - width,
                                     AntialiasingCheckBox->Top(), width, AntialiasingCheckBox->Height());
@@ -171,23 +152,11 @@ void TResizeRotateForm::CreateShared(const std::string& caption, const std::stri
 }
 
 void TResizeRotateForm::DeriveHeight() {
-  if (IsWidthPercent) {
-    ResizeHeight = ClampInt(ResizeWidth, 1, MaxResizePercent);
-    IsHeightPercent = true;
-  } else {
-    ResizeHeight = ClampInt(MulDivRound(SourceHeight, ResizeWidth, SourceWidth), 1, MaxResizeSide);
-    IsHeightPercent = false;
-  }
+  DeriveOtherSide(ResizeWidth, IsWidthPercent, SourceWidth, SourceHeight, ResizeHeight, IsHeightPercent);
 }
 
 void TResizeRotateForm::DeriveWidth() {
-  if (IsHeightPercent) {
-    ResizeWidth = ClampInt(ResizeHeight, 1, MaxResizePercent);
-    IsWidthPercent = true;
-  } else {
-    ResizeWidth = ClampInt(MulDivRound(SourceWidth, ResizeHeight, SourceHeight), 1, MaxResizeSide);
-    IsWidthPercent = false;
-  }
+  DeriveOtherSide(ResizeHeight, IsHeightPercent, SourceHeight, SourceWidth, ResizeWidth, IsWidthPercent);
 }
 
 // A side in pixels that follows from each frame's own proportions cannot be

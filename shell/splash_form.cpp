@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/timer.h"
 #include "shell/picture_view.h"
+#include "widgets/dialog_parts.h"
 
 TSplashForm* SplashForm = nullptr;
 const char* const SplashPictureName = "Splash.png";
@@ -69,10 +70,5 @@ void TSplashForm::WndProc(TMessage& message) {
 
 void TSplashForm::CreateParams(TCreateParams& params) {
   TForm::CreateParams(params);
-  if (!Parent() && ParentWindow() == 0) {
-    params.Style = (params.Style & ~uint32_t(WS_CHILD)) | WS_POPUP;
-    if (Application && Application->MainForm() && Application->MainForm() != this &&
-        Application->MainForm()->HandleAllocated())
-      params.WndParent = Application->MainForm()->Handle();
-  }
+  OwnByMainForm(this, params);
 }

@@ -3,6 +3,7 @@
 #include "foundation/txt_consts.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/tool_box_registry.h"
 
 TToolBoxPropertiesForm* ToolBoxPropertiesForm = nullptr;
@@ -78,18 +79,8 @@ TToolBoxPropertiesForm::TToolBoxPropertiesForm(TComponent* owner) : TForm(owner)
   LockedCheckBox = check("LockedCheckBox", 216);
   AssociationLabel = label("AssociationLabel", 244, 60);
   AssociationLookupComboBox = list("AssociationLookupComboBox", 240, 10);
-  CancelButton = new TButton(this);
-  CancelButton->Name = "CancelButton";
-  CancelButton->Cancel = true;
-  CancelButton->ModalResult = mrCancel;
-  CancelButton->SetParent(this);
-  CancelButton->SetBounds(88, 272, 75, 25);
-  OkButton = new TButton(this);
-  OkButton->Name = "OkButton";
-  OkButton->Default = true;
-  OkButton->ModalResult = mrOk;
-  OkButton->SetParent(this);
-  OkButton->SetBounds(168, 272, 75, 25);
+  CancelButton = NewCancelButton(this, "CancelButton", MakeBounds(88, 272, 75, 25));
+  OkButton = NewOKButton(this, "OkButton", MakeBounds(168, 272, 75, 25));
   OnKeyDown = TKeyEvent(this, &TToolBoxPropertiesForm::FormKeyDown);
   FormCreate(this);
 }
@@ -99,10 +90,7 @@ TToolBoxPropertiesForm::~TToolBoxPropertiesForm() {
 }
 
 void TToolBoxPropertiesForm::FormCreate(TObject*) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   SetCaption(txtToolBoxPropertiesCaption);
   CaptionLabel->SetCaption(txtToolBoxTitle);
   TitleAlignLookupComboBox->SetItems(

@@ -7,6 +7,7 @@
 #include "platform/colors.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/caption_text.h"
 #include "widgets/widget_focus.h"
 
 // The class library's button and memo classes have no class values of
@@ -24,29 +25,6 @@ namespace {
 // True when the design hook took the message.
 bool OfferToDesignHook(TWinControl* control, const TDesignHookEvent& hook, TMessage& message) {
   return hook && control->HandleAllocated() && hook(control, control->WindowHandle(), message);
-}
-
-// The caption's accelerator character in upper case; 0 when none.
-char32_t Accelerator(const std::string& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i)
-    if (caption[i] == '&') {
-      if (caption[i + 1] == '&') {
-        ++i;
-        continue;
-      }
-      char c = caption[i + 1];
-      return static_cast<char32_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-  return 0;
-}
-
-std::string StripAccelerator(const std::string& caption) {
-  std::string plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    plain += caption[i];
-  }
-  return plain;
 }
 
 }  // namespace
@@ -77,7 +55,7 @@ void TCommonControl::WndProc(TMessage& message) {
     case CM_DIALOGCHAR: {
       char32_t ch = static_cast<char32_t>(message.WParam);
       if (ch >= 'a' && ch <= 'z') ch -= 32;
-      if (!Updating && ch != 0 && ch == Accelerator(Caption()) && CanFocus()) {
+      if (!Updating && ch != 0 && ch == CaptionAccelerator(Caption()) && CanFocus()) {
         SetFocus();
         if (Focused()) Click();
         message.Result = 1;

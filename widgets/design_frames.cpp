@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/label_gadget.h"
 #include "widgets/separators.h"
 
@@ -13,25 +14,14 @@ TSeparatorDesignFrame* TheSeparatorFrame = nullptr;
 TLabelGadgetDesignFrame* TheLabelFrame = nullptr;
 }  // namespace
 
-TDesignFrame::TDesignFrame(TComponent* owner, const std::string& caption) : TCustomControl(owner) {
+TDesignPanel::TDesignPanel(TComponent* owner, int32_t width, int32_t height) : TCustomControl(owner) {
   SetColor(clBtnFace);
-  SetBounds(0, 0, 443, 24);
+  SetBounds(0, 0, width, height);
   SetAlign(alBottom);
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
-  CaptionLabel = new TLabel(this);
-  CaptionLabel->SetCaption(caption);
-  CaptionLabel->SetParent(this);
-  CaptionLabel->SetBounds(8, 5, 30, 15);
-  Edit = new TEdit(this);
-  Edit->SetParent(this);
-  Edit->SetBounds(40, 1, 137, 21);
-  Edit->OnChange = TNotifyEvent(this, &TDesignFrame::Changed);
+  UseInterfaceFont(Font());
 }
 
-void TDesignFrame::Paint() {
+void TDesignPanel::Paint() {
   TCanvas* c = Canvas();
   int32_t r = Width() - 1, b = Height() - 1;
   c->Pen.SetColor(clBtnHighlight);
@@ -41,6 +31,17 @@ void TDesignFrame::Paint() {
   c->Pen.SetColor(clBtnShadow);
   c->LineTo(r, b);
   c->LineTo(-1, b);
+}
+
+TDesignFrame::TDesignFrame(TComponent* owner, const std::string& caption) : TDesignPanel(owner, 443, 24) {
+  CaptionLabel = new TLabel(this);
+  CaptionLabel->SetCaption(caption);
+  CaptionLabel->SetParent(this);
+  CaptionLabel->SetBounds(8, 5, 30, 15);
+  Edit = new TEdit(this);
+  Edit->SetParent(this);
+  Edit->SetBounds(40, 1, 137, 21);
+  Edit->OnChange = TNotifyEvent(this, &TDesignFrame::Changed);
 }
 
 void TDesignFrame::FillEdit(const std::string& text) {
@@ -61,11 +62,7 @@ TSeparatorDesignFrame::TSeparatorDesignFrame(TComponent* owner) : TDesignFrame(o
 }
 
 void TSeparatorDesignFrame::SetSeparator(TSeparator* separator) {
-  if (separator == Separator) return;
-  if (Separator) Separator->RemoveFreeNotification(this);
-  Separator = separator;
-  if (!separator) return;
-  separator->FreeNotification(this);
+  if (!RelinkWatched(this, Separator, separator)) return;
   FillEdit(separator->SizeIsPercent ? FormatPercent(separator->Size) : FormatInt(separator->Size));
 }
 
@@ -91,11 +88,7 @@ TLabelGadgetDesignFrame::TLabelGadgetDesignFrame(TComponent* owner) : TDesignFra
 }
 
 void TLabelGadgetDesignFrame::SetLabel(TLabelGadget* label) {
-  if (label == Label) return;
-  if (Label) Label->RemoveFreeNotification(this);
-  Label = label;
-  if (!label) return;
-  label->FreeNotification(this);
+  if (!RelinkWatched(this, Label, label)) return;
   FillEdit(label->Caption());
 }
 

@@ -10,8 +10,31 @@
 class TSeparator;
 class TLabelGadget;
 
+// A raised strip of W x H at the bottom of its parent, in the interface
+// font: what every designer panel is drawn on.
+class TDesignPanel : public TCustomControl {
+ public:
+  TDesignPanel(TComponent* owner, int32_t width, int32_t height);
+
+ protected:
+  std::string ClassName() const override { return "TDesignPanel"; }
+  void Paint() override;
+};
+
+// Points Link at Value, moving Watcher's free notification from the old
+// component to the new one. True when Value is a new component to show.
+template <typename TWatched>
+bool RelinkWatched(TComponent* watcher, TWatched*& link, TWatched* value) {
+  if (value == link) return false;
+  if (link) link->RemoveFreeNotification(watcher);
+  link = value;
+  if (!value) return false;
+  value->FreeNotification(watcher);
+  return true;
+}
+
 // A raised panel with a caption and an edit beside it, 443 x 24.
-class TDesignFrame : public TCustomControl {
+class TDesignFrame : public TDesignPanel {
  public:
   explicit TDesignFrame(TComponent* owner, const std::string& caption);
   TLabel* CaptionLabel = nullptr;
@@ -20,7 +43,6 @@ class TDesignFrame : public TCustomControl {
 
  protected:
   std::string ClassName() const override { return "TDesignFrame"; }
-  void Paint() override;
   virtual void EditChange(TObject* sender) { (void)sender; }
   // Puts Text into the edit without reacting to it.
   void FillEdit(const std::string& text);

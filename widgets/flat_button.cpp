@@ -4,28 +4,11 @@
 #include "platform/colors.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
+#include "widgets/caption_text.h"
 #include "widgets/button_state.h"
 #include "widgets/resource_pictures.h"
 
 constinit const TControlClass TFlatButton::Class{"TFlatButton", &TFlatGadget::Class, NewControl<TFlatButton>};
-
-namespace {
-
-// The caption's accelerator character in upper case; 0 when none.
-char32_t Accelerator(const std::string& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i)
-    if (caption[i] == '&') {
-      if (caption[i + 1] == '&') {
-        ++i;
-        continue;
-      }
-      char c = caption[i + 1];
-      return static_cast<char32_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-  return 0;
-}
-
-}  // namespace
 
 TFlatButton::TFlatButton(TComponent* owner) : TFlatGadget(owner) {}
 
@@ -74,7 +57,7 @@ void TFlatButton::WndProc(TMessage& message) {
   if (message.Msg == CM_DIALOGCHAR && !(DesignHook && DesignHook(this, 0, message))) {
     char32_t ch = static_cast<char32_t>(message.WParam);
     if (ch >= 'a' && ch <= 'z') ch -= 32;
-    if (ch != 0 && ch == Accelerator(Caption())) {
+    if (ch != 0 && ch == CaptionAccelerator(Caption())) {
       Click();
       message.Result = 1;
       return;

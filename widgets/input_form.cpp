@@ -1,3 +1,4 @@
+#include "widgets/dialog_parts.h"
 #include "widgets/input_form.h"
 
 #include "foundation/text_tables.h"
@@ -27,20 +28,10 @@ TInputForm::TInputForm(TComponent* owner) : TForm(owner) {
   Edit->Name = "Edit";
   Edit->SetParent(this);
   Edit->SetBounds(16, 40, 257, 21);
-  OKButton = new TButton(this);
-  OKButton->Name = "OKButton";
+  OKButton = NewOKButton(this, "OKButton", MakeBounds(112, 80, 73, 25));
   OKButton->SetCaption("&OK");
-  OKButton->Default = true;
-  OKButton->ModalResult = mrOk;
-  OKButton->SetParent(this);
-  OKButton->SetBounds(112, 80, 73, 25);
-  CancelButton = new TButton(this);
-  CancelButton->Name = "CancelButton";
+  CancelButton = NewCancelButton(this, "CancelButton", MakeBounds(200, 80, 73, 25));
   CancelButton->SetCaption("&Cancel");
-  CancelButton->Cancel = true;
-  CancelButton->ModalResult = mrCancel;
-  CancelButton->SetParent(this);
-  CancelButton->SetBounds(200, 80, 73, 25);
   Text = new TLabel(this);
   Text->Name = "Text";
   Text->SetParent(this);
@@ -50,10 +41,7 @@ TInputForm::TInputForm(TComponent* owner) : TForm(owner) {
 }
 
 void TInputForm::FormCreate(TObject*) {
-  if (!UITextAttr.Name.empty()) {
-    Font()->SetName(UITextAttr.Name);
-    Font()->SetHeight(UITextAttr.Height);
-  }
+  UseInterfaceFont(Font());
   OKButton->SetCaption(txtButtonOK);
   CancelButton->SetCaption(txtButtonCancel);
 }

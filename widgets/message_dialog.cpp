@@ -13,6 +13,7 @@
 #include "platform/colors.h"
 #include "platform/labels.h"
 #include "widgets/appearance.h"
+#include "widgets/caption_text.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ std::string KindTitle(TMsgDlgType kind) {
     default:
       return Application ? Application->Title : std::string();
   }
-}
-
-std::string StripAccelerator(const std::string& caption) {
-  std::string plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    plain += caption[i];
-  }
-  return plain;
 }
 
 // A canvas of its own for measuring text in a font.

@@ -169,31 +169,13 @@ void TScrollingWidget::EndPan() {
   ReleaseCapture();
 }
 
-void TScrollingWidget::PaintNC(HDC dc, TRect rect) {
-  if (!dc || IsEmptyRect(rect)) return;
-  TRect window{0, 0, Width(), Height()};
-  rect = IntersectRects(rect, window);
-  if (dc->IsClipped()) rect = IntersectRects(rect, dc->GetClipRect());
-  if (IsEmptyRect(rect)) return;
-  TRect client = ClientRectInWindow();
-  TDisplayPixels pixels(rect.Width(), rect.Height());
-  const TPoint base{-rect.Left, -rect.Top};
-  pixels.Origin = base;
+void TScrollingWidget::PaintNCBackground(TPixels* pixels, const TRect& window, const TRect& client) {
   TRGBA back;
-  if (BackgroundColor(Color(), back)) pixels.FillRectAround(window, client, back);
-  if (NCBackgroundHook) NCBackgroundHook(this, &pixels, window, client);
-  if (FBorder) PaintPanelFrame(&pixels, window);
-  PaintBar(&pixels, VertBar);
-  PaintBar(&pixels, HorzBar);
-  PaintNCFrame(&pixels);
-  for (TNCGadget* g : NCGadgets) {
-    if (!g->Visible || g->Width <= 0 || g->Height <= 0) continue;
-    pixels.SetClipRect(OffsetRectByPoint(g->GetBoundsRect(), base));
-    if (IsEmptyRect(pixels.ClipRect)) continue;
-    pixels.Origin = {base.X + g->Left, base.Y + g->Top};
-    g->Paint(&pixels);
-  }
-  pixels.DrawTo(dc, rect, cmSrcCopy);
+  if (BackgroundColor(Color(), back)) pixels->FillRectAround(window, client, back);
+  if (NCBackgroundHook) NCBackgroundHook(this, pixels, window, client);
+  if (FBorder) PaintPanelFrame(pixels, window);
+  PaintBar(pixels, VertBar);
+  PaintBar(pixels, HorzBar);
 }
 
 void TScrollingWidget::WndProc(TMessage& message) {

@@ -94,7 +94,8 @@ class TScrollingWidget : public TWidget {
   TTimer* RepeatTimer = nullptr;                  // owned
 
   void GetNCMargins(TRect& margins) override;
-  void PaintNC(HDC dc, TRect rect) override;
+  // The band, the border and both bars.
+  void PaintNCBackground(TPixels* pixels, const TRect& window, const TRect& client) override;
   void WndProc(TMessage& message) override;
 
  protected:

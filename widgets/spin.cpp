@@ -13,22 +13,11 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/number_text_size.h"
 #include "widgets/skin_size.h"
 #include "widgets/widget_focus.h"
 
 namespace {
-
-int32_t DecimalDigits(int64_t n) {
-  int32_t d = 1;
-  while (n >= 10 && d < 10) n /= 10, ++d;
-  return d;
-}
-
-int32_t HexDigits(int64_t n) {
-  int32_t d = 1;
-  while (n >= 16 && d < 8) n /= 16, ++d;
-  return d;
-}
 
 int32_t Clamp64(int64_t v, int32_t min, int32_t max) {
   if (v < min) v = min;
@@ -38,13 +27,6 @@ int32_t Clamp64(int64_t v, int32_t min, int32_t max) {
 
 // (A * B + C) div D with 64-bit intermediates throughout.
 int64_t MulAddDiv64(int64_t a, int64_t b, int64_t c, int64_t d) { return (a * b + c) / d; }
-
-void AddCharBox(char32_t ch, const TTextAttr& attr, int32_t& width, int32_t& height) {
-  TRect r;
-  GetCharRangeRect(ch, ch, 1, attr, trDevice, r);
-  width += r.Width();
-  height = std::max(height, r.Height());
-}
 
 }  // namespace
 
@@ -83,21 +65,6 @@ void TSpinMiddleGadget::Paint(TPixels* pixels) {
     shadow.A = 64;
     pixels->FillRectOver(r, shadow);
   }
-}
-
-void TSpinMiddleGadget::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
-  LastX = x;
-  LastY = y;
-  TFlatGadget::MouseDown(button, shift, x, y);
-}
-
-void TSpinMiddleGadget::MouseMove(TShiftState shift, int32_t x, int32_t y) {
-  TFlatGadget::MouseMove(shift, x, y);
-  if (!Down) return;
-  int32_t delta = (x - LastX) - (y - LastY);
-  LastX = x;
-  LastY = y;
-  if (delta != 0 && OnDrag) OnDrag(this, delta);
 }
 
 void TSpinLocalEdit::WndProc(TMessage& message) {
@@ -228,36 +195,12 @@ void TSpin::UpdateText() {
 }
 
 void TSpin::Measure(int32_t min, int32_t max) {
+  static_assert(int(sdHexadecimal) == int(ntHexadecimal) && int(sdPercent) == int(ntPercent));
   TTextAttr attr;
   TextAttrFromFont(*Font(), attr);
-  bool negative = min < 0;
-  int64_t n = std::max(std::llabs(int64_t(min)), std::llabs(int64_t(max)));
-  TRect r;
-  int32_t width = 0, height = 0;
-  switch (FDisplayKind) {
-    case sdHexadecimal: {
-      TTextCharIntervals intervals{{U'0', U'9'}, {U'A', U'F'}, {U'a', U'f'}};
-      GetCharIntervalsRect(intervals, HexDigits(n), attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      AddCharBox(U'$', attr, width, height);
-      break;
-    }
-    case sdPercent:
-      GetCharRangeRect(U'0', U'9', 2, attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      AddCharBox(U'1', attr, width, height);
-      if (negative) AddCharBox(U'-', attr, width, height);
-      AddCharBox(U'%', attr, width, height);
-      negative = false;
-      break;
-    default:
-      GetCharRangeRect(U'0', U'9', DecimalDigits(n), attr, trDevice, r);
-      width = r.Width(), height = r.Height();
-      break;
-  }
-  if (negative) AddCharBox(U'-', attr, width, height);
-  TextWidth = width + 1;
-  TextHeight = height;
+  const TSize size = NumberTextSize(min, max, TNumberTextKind(FDisplayKind), attr);
+  TextWidth = size.cx;
+  TextHeight = size.cy;
   LayoutGadgets();
 }
 

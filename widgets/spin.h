@@ -7,6 +7,7 @@
 // and Down keys step the value; past an end it wraps only with Wrap.
 #include <cstdint>
 
+#include "widgets/drag_strip_gadget.h"
 #include "widgets/gadgets.h"
 #include "widgets/local_edit.h"
 #include "widgets/widget.h"
@@ -33,21 +34,16 @@ class TSpinArrowGadget : public TFlatGadget {
   std::string ClassName() const override { return "TSpinArrowGadget"; }
 };
 
-using TSpinDragEvent = TMethodPointer<void(TObject* sender, int32_t delta)>;
+using TSpinDragEvent = TDragStripEvent;
 
 // Dragging over it reports (right and up) - (left and down) movement.
-class TSpinMiddleGadget : public TFlatGadget {
+class TSpinMiddleGadget : public TDragStripGadget {
  public:
-  explicit TSpinMiddleGadget(TComponent* owner) : TFlatGadget(owner) {}
-  int32_t LastX = 0;
-  int32_t LastY = 0;
-  TSpinDragEvent OnDrag;
+  explicit TSpinMiddleGadget(TComponent* owner) : TDragStripGadget(owner) {}
   void Paint(TPixels* pixels) override;
 
  protected:
   std::string ClassName() const override { return "TSpinMiddleGadget"; }
-  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
-  void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
 };
 
 class TSpinLocalEdit : public TLocalEdit {

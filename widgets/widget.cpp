@@ -180,6 +180,35 @@ void TWidget::MouseWheelHandler(TMessage& message) {
 
 // ---- Painting ----
 
+namespace {
+
+// Puts a device context's origin and clip back as they were, also when a
+// child's painting throws.
+struct TDCStateScope {
+  HDC DC;
+  TPoint Origin;
+  TRect Clip;
+  explicit TDCStateScope(HDC dc) : DC(dc), Origin(dc->GetOrigin()), Clip(dc->GetClipRect()) {}
+  ~TDCStateScope() {
+    DC->SetOrigin(Origin);
+    DC->SetClipRect(Clip);
+  }
+  TDCStateScope(const TDCStateScope&) = delete;
+  TDCStateScope& operator=(const TDCStateScope&) = delete;
+};
+
+// Clips Pixels to a child's Bounds (widget coordinates; Base is where the
+// widget's (0, 0) lies in Pixels) with the origin at its corner; false when
+// nothing of it shows.
+bool ClipToChild(TPixels& pixels, TPoint base, const TRect& bounds) {
+  pixels.SetClipRect(OffsetRectByPoint(bounds, base));
+  if (IsEmptyRect(pixels.ClipRect)) return false;
+  pixels.Origin = {base.X + bounds.Left, base.Y + bounds.Top};
+  return true;
+}
+
+}  // namespace
+
 void TWidget::PaintWidget(HDC dc) {
   if (!dc) return;
   TRect area = dc->GetClipRect();
@@ -192,30 +221,19 @@ void TWidget::PaintWidget(HDC dc) {
   for (int32_t i = 0; i < ControlCount(); ++i) {
     auto* g = dynamic_cast<TGadget*>(Controls(i));
     if (!g || !g->Visible() || g->Width() <= 0 || g->Height() <= 0) continue;
-    pixels.SetClipRect(OffsetRectByPoint(g->BoundsRect(), base));
-    if (IsEmptyRect(pixels.ClipRect)) continue;
-    pixels.Origin = {base.X + g->Left(), base.Y + g->Top()};
-    g->Paint(&pixels);
+    if (ClipToChild(pixels, base, g->BoundsRect())) g->Paint(&pixels);
   }
   pixels.DrawTo(dc, area, cmSrcCopy);
   // Windowless children of other kinds paint themselves over the copy.
-  TRect clip = dc->GetClipRect();
-  TPoint origin = dc->GetOrigin();
+  const TRect clip = dc->GetClipRect();
   for (int32_t i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (dynamic_cast<TGadget*>(c) || dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
     if (c->Width() <= 0 || c->Height() <= 0 || !RectsOverlap(c->BoundsRect(), clip)) continue;
-    dc->SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
+    TDCStateScope scope(dc);
+    dc->SetOrigin({scope.Origin.X + c->Left(), scope.Origin.Y + c->Top()});
     dc->IntersectClipRect({0, 0, c->Width(), c->Height()});
-    try {
-      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    } catch (...) {
-      dc->SetOrigin(origin);
-      dc->SetClipRect(clip);
-      throw;
-    }
-    dc->SetOrigin(origin);
-    dc->SetClipRect(clip);
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   }
 }
 
@@ -230,20 +248,20 @@ void TWidget::PaintNC(HDC dc, TRect rect) {
   TDisplayPixels pixels(rect.Width(), rect.Height());
   const TPoint base{-rect.Left, -rect.Top};
   pixels.Origin = base;
-  TRGBA back;
-  if (!(window == client)) {
-    if (BackgroundColor(Color(), back)) pixels.FillRectAround(window, client, back);
-    if (NCBackgroundHook) NCBackgroundHook(this, &pixels, window, client);
-  }
+  PaintNCBackground(&pixels, window, client);
   PaintNCFrame(&pixels);
   for (TNCGadget* g : NCGadgets) {
     if (!g->Visible || g->Width <= 0 || g->Height <= 0) continue;
-    pixels.SetClipRect(OffsetRectByPoint(g->GetBoundsRect(), base));
-    if (IsEmptyRect(pixels.ClipRect)) continue;
-    pixels.Origin = {base.X + g->Left, base.Y + g->Top};
-    g->Paint(&pixels);
+    if (ClipToChild(pixels, base, g->GetBoundsRect())) g->Paint(&pixels);
   }
   pixels.DrawTo(dc, rect, cmSrcCopy);
+}
+
+void TWidget::PaintNCBackground(TPixels* pixels, const TRect& window, const TRect& client) {
+  if (window == client) return;
+  TRGBA back;
+  if (BackgroundColor(Color(), back)) pixels->FillRectAround(window, client, back);
+  if (NCBackgroundHook) NCBackgroundHook(this, pixels, window, client);
 }
 
 // ---- Mouse routing ----

@@ -53,6 +53,9 @@ class TWidget : public TWinControl {
   virtual void BeginDesign(TDesignHookEvent hook);
   virtual void EndDesign();
   virtual void PaintNCFrame(TPixels* pixels) { (void)pixels; }
+  // Under the frame and the gadgets: the band in the background colour and
+  // NCBackgroundHook's painting, when there is a band (window coordinates).
+  virtual void PaintNCBackground(TPixels* pixels, const TRect& window, const TRect& client);
   // Client coordinates through Origin. Base: PaintBackground.
   virtual void PaintClient(TPixels* pixels) { PaintBackground(pixels); }
   virtual bool GetPreferredSize(int32_t& width, int32_t& height);
