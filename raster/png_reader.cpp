@@ -196,6 +196,10 @@ void ConvertRow(const TPNGImage& png, bool identity, const uint8_t* s, const TRo
 // ---- The compressed stream over consecutive "IDAT" chunks ----
 
 constexpr int32_t kInputBlock = 65535;
+// The inflated rows taken at once, and the bytes past them that the
+// unfiltering's whole-pixel loads and stores may touch.
+constexpr int64_t kWindowBytes = 256 * 1024;
+constexpr int64_t kWindowSlack = PNGUnfilterSlack;
 
 class TImageDataInput {
  public:
@@ -206,9 +210,10 @@ class TImageDataInput {
   }
   ~TImageDataInput() { inflateEnd(&FZ); }
 
-  // Inflates Size bytes into Out. False when the data ends first (the
-  // compressed stream, or the file inside a chunk); the rest of Out is zero.
-  bool Inflate(uint8_t* out, int64_t size) {
+  // Inflates up to Size bytes into Out and answers how many came. Fewer
+  // means the data ended first (the compressed stream, or the file inside a
+  // chunk); the rest of Out is zero.
+  int64_t Inflate(uint8_t* out, int64_t size) {
     FZ.next_out = out;
     FZ.avail_out = uInt(size);
     while (FZ.avail_out > 0) {
@@ -221,9 +226,9 @@ class TImageDataInput {
       if (result == Z_BUF_ERROR && FZ.avail_in == 0) continue;
       if (result != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(result));
     }
-    if (FZ.avail_out == 0) return true;
-    std::memset(FZ.next_out, 0, FZ.avail_out);
-    return false;
+    const int64_t got = size - int64_t(FZ.avail_out);
+    if (FZ.avail_out > 0) std::memset(FZ.next_out, 0, FZ.avail_out);
+    return got;
   }
 
   // The file ended inside or between the image data chunks.
@@ -319,9 +324,13 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
   bool identity = IsIdentity(png.GammaTable);
 
   TImageDataInput input(stream, size);
-  std::vector<uint8_t> rows(size_t(rowBytes + 1) * 2);
-  uint8_t* current = rows.data();
-  uint8_t* previous = rows.data() + rowBytes + 1;
+  // Rows are inflated many at a time into a window (zlib's fast loop only
+  // runs with room for a whole match, so one-row calls spend much of their
+  // time in its slow tail) and unfiltered in place, each on the row before it.
+  // The window's first row is the last one of the window before.
+  const int64_t line = rowBytes + 1;
+  const int64_t windowRows = std::max<int64_t>(1, kWindowBytes / line);
+  std::vector<uint8_t> window(size_t(line * (windowRows + 1) + kWindowSlack));
   bool interlaced = png.InterlaceMethod == 1;
   bool more = true;
   for (int pass = 0; pass < (interlaced ? 7 : 1) && more; ++pass) {
@@ -330,15 +339,27 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
     int32_t height = PNGPassCount(png.Height, p.FirstRow, p.RowStep);
     int64_t bytes = PNGRowBytes(width, png.ColorType, png.BitDepth);
     if (interlaced && bytes == 0) continue;
-    std::memset(previous, 0, size_t(bytes + 1));
-    for (int32_t r = 0; r < height && more; ++r) {
-      more = input.Inflate(current, bytes + 1);
-      PNGUnfilterRow(current[0], current + 1, previous + 1, bytes, pixelBytes);
-      int32_t y = p.FirstRow + r * p.RowStep;
-      if (width > 0)
-        ConvertRow(png, identity, current + 1,
-                   TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
-      std::swap(current, previous);
+    const int64_t passLine = bytes + 1;
+    std::memset(window.data(), 0, size_t(passLine));
+    for (int32_t r = 0; r < height && more;) {
+      const int32_t rows = int32_t(std::min<int64_t>(windowRows, height - r));
+      uint8_t* first = window.data() + passLine;
+      const int64_t got = input.Inflate(first, passLine * rows);
+      // A row the data ends in is still taken, its missing bytes zero, and
+      // none after it.
+      int32_t usable = rows;
+      if (got < passLine * rows) {
+        usable = int32_t(got / passLine) + 1;
+        more = false;
+      }
+      for (int32_t i = 0; i < usable; ++i, ++r) {
+        uint8_t* current = first + passLine * i;
+        PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        int32_t y = p.FirstRow + r * p.RowStep;
+        if (width > 0)
+          ConvertRow(png, identity, current + 1, TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+      }
+      std::memcpy(window.data(), first + passLine * (usable - 1), size_t(passLine));
     }
   }
   input.Finish();
