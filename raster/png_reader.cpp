@@ -3,6 +3,10 @@
 // stored picture of the owner.
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -116,10 +120,48 @@ void ConvertRGBA(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
   }
 }
 
+#if defined(__SSE2__)
+// Red and blue swapped by one byte shuffle of four pixels, where the
+// processor has it (chosen at run time). The colour rows come from the
+// inflated rows, whose slack allows the 16-byte loads past 12 bytes; the
+// stores stay inside the row.
+__attribute__((target("ssse3"))) int32_t SwapRGBSSSE3(const uint8_t* s, uint8_t* d, int32_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 12, d += 12) {
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(d + 8, &last, 4);
+  }
+  return i;
+}
+
+__attribute__((target("ssse3"))) int32_t SwapRGBASSSE3(const uint8_t* s, uint8_t* d, int32_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 16, d += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+  return i;
+}
+
+bool HasSSSE3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 // Without gamma, 8-bit colour only swaps red and blue: four pixels (three
 // words) at a time.
 void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
   int32_t i = 0;
+#if defined(__SSE2__)
+  if (HasSSSE3()) {
+    i = SwapRGBSSSE3(s, d, count);
+    s += int64_t(i) * 3, d += int64_t(i) * 3;
+  }
+#endif
   for (; i + 4 <= count; i += 4, s += 12, d += 12) {
     uint32_t w0, w1, w2;
     std::memcpy(&w0, s, 4);
@@ -139,7 +181,14 @@ void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
 }
 
 void SwapRGBA(const uint8_t* s, uint8_t* d, int32_t count) {
-  for (int32_t i = 0; i < count; ++i, s += 4, d += 4) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (HasSSSE3()) {
+    i = SwapRGBASSSE3(s, d, count);
+    s += int64_t(i) * 4, d += int64_t(i) * 4;
+  }
+#endif
+  for (; i < count; ++i, s += 4, d += 4) {
     uint32_t v;
     std::memcpy(&v, s, 4);
     v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
