@@ -154,11 +154,11 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
   }
 }
 
-// The whole image decoded at once, then its rows placed into Target.
-void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, int64_t count) {
-  load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
-  const uint8_t* indices = load.Indices.data();
-  const int64_t got = load.Lzw.Decode(load.Indices.data(), count);
+// The whole image decoded at once into Indices (Count + TGIFLZW::OutSlack
+// bytes), then its rows placed into Target.
+void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, uint8_t* indices,
+                 int64_t count) {
+  const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
@@ -226,11 +226,19 @@ void ReadImage(TLoad& load) {
   const bool ontoCanvas = disposal <= 1 && whole;
   if (!ontoCanvas) CopyPixels(*frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
-  if (count > 0) {
-    if (whole)
-      DecodeImage(load, m, target, transparent, count);
-    else
-      StreamImage(load, m, target, transparent);
+  if (count > 0 && whole) {
+    // Composed onto the canvas, the frame's memory is free until the canvas
+    // is copied into it: the indices go there when they fit.
+    uint8_t* indices = nullptr;
+    if (ontoCanvas && count + TGIFLZW::OutSlack <= int64_t(frame->Width) * frame->Height * 4) {
+      indices = frame->ScanLine(frame->Height - 1);
+    } else {
+      load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
+      indices = load.Indices.data();
+    }
+    DecodeImage(load, m, target, transparent, indices, count);
+  } else if (count > 0) {
+    StreamImage(load, m, target, transparent);
   }
   if (ontoCanvas) CopyPixels(*frame, canvas);
 
