@@ -7,9 +7,12 @@
 // smooth waves in 256 colours. Both
 // sides deliver every frame composed into a 32-bit canvas: ours through
 // TGIF::LoadGIF, giflib through DGifSlurp and a straightforward composition.
-// A check compares every composed frame of both sides once.
+// A check compares every composed frame of both sides once. Each pair runs
+// twice: with fresh memory for every decode ("GifDecode") and with the
+// allocator keeping it ("GifDecodeKept").
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -165,7 +168,6 @@ std::vector<std::vector<uint32_t>> DecodeGiflib(const Bytes& file) {
   return frames;
 }
 
-// Once: every frame of ours against giflib's, pixel for pixel.
 // Once per file: every frame of ours against giflib's, pixel for pixel.
 void CheckAgainstGiflib(size_t kind) {
   const TKind& k = Kinds[kind];
@@ -201,8 +203,21 @@ void CheckAgainstGiflib(size_t kind) {
                                     : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
 }
 
-void GifDecodeOurs(benchmark::State& state, size_t kind) {
+// How both sides get the memory of their frames. Fresh: every block of
+// 128 KB and more is mapped anew and given back when freed, so each decode
+// first-touches its 40 frames' pages, as a program opening one file does (on
+// this virtual machine the page faults cost several times the decoding).
+// Kept: the allocator keeps freed memory for the next decode, which leaves
+// the decoders' own work.
+void SetMemory(bool kept) {
+  const int threshold = kept ? 1 << 30 : 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, threshold);
+  mallopt(M_TRIM_THRESHOLD, threshold);
+}
+
+void GifDecodeOurs(benchmark::State& state, size_t kind, bool kept) {
   CheckAgainstGiflib(kind);
+  SetMemory(kept);
   const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
@@ -215,7 +230,8 @@ void GifDecodeOurs(benchmark::State& state, size_t kind) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
 
-void GifDecodeGiflib(benchmark::State& state, size_t kind) {
+void GifDecodeGiflib(benchmark::State& state, size_t kind, bool kept) {
+  SetMemory(kept);
   const Bytes& file = File(kind);
   for (auto _ : state) {
     auto frames = DecodeGiflib(file);
@@ -225,13 +241,14 @@ void GifDecodeGiflib(benchmark::State& state, size_t kind) {
 }
 
 int Register() {
-  for (size_t kind = 0; kind < KindCount; ++kind) {
-    const std::string name = Kinds[kind].Name;
-    benchmark::RegisterBenchmark(("GifDecode/ours/" + name).c_str(), GifDecodeOurs, kind)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("GifDecode/giflib/" + name).c_str(), GifDecodeGiflib, kind)
-        ->Unit(benchmark::kMillisecond);
-  }
+  for (const bool kept : {false, true})
+    for (size_t kind = 0; kind < KindCount; ++kind) {
+      const std::string group = kept ? "GifDecodeKept/" : "GifDecode/", name = Kinds[kind].Name;
+      benchmark::RegisterBenchmark((group + "ours/" + name).c_str(), GifDecodeOurs, kind, kept)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((group + "giflib/" + name).c_str(), GifDecodeGiflib, kind, kept)
+          ->Unit(benchmark::kMillisecond);
+    }
   return 0;
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 // Undoes filter Type on Row in place; types 0 and above 4 leave it as it is.
+// Pixels of 3, 4 and 8 bytes go whole words at a time, so Row and Prev must be
+// readable, and Row writable, for PNGUnfilterSlack bytes past Bytes (those
+// bytes are stored back as they were).
+constexpr int32_t PNGUnfilterSlack = 32;
 void PNGUnfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t pixelBytes);
 
 // Writes Row filtered by Type (1 to 4) into Out.

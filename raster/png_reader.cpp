@@ -3,6 +3,10 @@
 // stored picture of the owner.
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -116,10 +120,48 @@ void ConvertRGBA(const uint8_t* s, const TRowTarget& t, const uint8_t* gamma) {
   }
 }
 
+#if defined(__SSE2__)
+// Red and blue swapped by one byte shuffle of four pixels, where the
+// processor has it (chosen at run time). The colour rows come from the
+// inflated rows, whose slack allows the 16-byte loads past 12 bytes; the
+// stores stay inside the row.
+__attribute__((target("ssse3"))) int32_t SwapRGBSSSE3(const uint8_t* s, uint8_t* d, int32_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 12, d += 12) {
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(d + 8, &last, 4);
+  }
+  return i;
+}
+
+__attribute__((target("ssse3"))) int32_t SwapRGBASSSE3(const uint8_t* s, uint8_t* d, int32_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 16, d += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+  return i;
+}
+
+bool HasSSSE3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 // Without gamma, 8-bit colour only swaps red and blue: four pixels (three
 // words) at a time.
 void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
   int32_t i = 0;
+#if defined(__SSE2__)
+  if (HasSSSE3()) {
+    i = SwapRGBSSSE3(s, d, count);
+    s += int64_t(i) * 3, d += int64_t(i) * 3;
+  }
+#endif
   for (; i + 4 <= count; i += 4, s += 12, d += 12) {
     uint32_t w0, w1, w2;
     std::memcpy(&w0, s, 4);
@@ -139,7 +181,14 @@ void SwapRGB(const uint8_t* s, uint8_t* d, int32_t count) {
 }
 
 void SwapRGBA(const uint8_t* s, uint8_t* d, int32_t count) {
-  for (int32_t i = 0; i < count; ++i, s += 4, d += 4) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (HasSSSE3()) {
+    i = SwapRGBASSSE3(s, d, count);
+    s += int64_t(i) * 4, d += int64_t(i) * 4;
+  }
+#endif
+  for (; i < count; ++i, s += 4, d += 4) {
     uint32_t v;
     std::memcpy(&v, s, 4);
     v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
@@ -196,6 +245,10 @@ void ConvertRow(const TPNGImage& png, bool identity, const uint8_t* s, const TRo
 // ---- The compressed stream over consecutive "IDAT" chunks ----
 
 constexpr int32_t kInputBlock = 65535;
+// The inflated rows taken at once, and the bytes past them that the
+// unfiltering's whole-pixel loads and stores may touch.
+constexpr int64_t kWindowBytes = 256 * 1024;
+constexpr int64_t kWindowSlack = PNGUnfilterSlack;
 
 class TImageDataInput {
  public:
@@ -206,9 +259,10 @@ class TImageDataInput {
   }
   ~TImageDataInput() { inflateEnd(&FZ); }
 
-  // Inflates Size bytes into Out. False when the data ends first (the
-  // compressed stream, or the file inside a chunk); the rest of Out is zero.
-  bool Inflate(uint8_t* out, int64_t size) {
+  // Inflates up to Size bytes into Out and answers how many came. Fewer
+  // means the data ended first (the compressed stream, or the file inside a
+  // chunk); the rest of Out is zero.
+  int64_t Inflate(uint8_t* out, int64_t size) {
     FZ.next_out = out;
     FZ.avail_out = uInt(size);
     while (FZ.avail_out > 0) {
@@ -221,9 +275,9 @@ class TImageDataInput {
       if (result == Z_BUF_ERROR && FZ.avail_in == 0) continue;
       if (result != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(result));
     }
-    if (FZ.avail_out == 0) return true;
-    std::memset(FZ.next_out, 0, FZ.avail_out);
-    return false;
+    const int64_t got = size - int64_t(FZ.avail_out);
+    if (FZ.avail_out > 0) std::memset(FZ.next_out, 0, FZ.avail_out);
+    return got;
   }
 
   // The file ended inside or between the image data chunks.
@@ -319,9 +373,13 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
   bool identity = IsIdentity(png.GammaTable);
 
   TImageDataInput input(stream, size);
-  std::vector<uint8_t> rows(size_t(rowBytes + 1) * 2);
-  uint8_t* current = rows.data();
-  uint8_t* previous = rows.data() + rowBytes + 1;
+  // Rows are inflated many at a time into a window (zlib's fast loop only
+  // runs with room for a whole match, so one-row calls spend much of their
+  // time in its slow tail) and unfiltered in place, each on the row before it.
+  // The window's first row is the last one of the window before.
+  const int64_t line = rowBytes + 1;
+  const int64_t windowRows = std::max<int64_t>(1, kWindowBytes / line);
+  std::vector<uint8_t> window(size_t(line * (windowRows + 1) + kWindowSlack));
   bool interlaced = png.InterlaceMethod == 1;
   bool more = true;
   for (int pass = 0; pass < (interlaced ? 7 : 1) && more; ++pass) {
@@ -330,15 +388,27 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
     int32_t height = PNGPassCount(png.Height, p.FirstRow, p.RowStep);
     int64_t bytes = PNGRowBytes(width, png.ColorType, png.BitDepth);
     if (interlaced && bytes == 0) continue;
-    std::memset(previous, 0, size_t(bytes + 1));
-    for (int32_t r = 0; r < height && more; ++r) {
-      more = input.Inflate(current, bytes + 1);
-      PNGUnfilterRow(current[0], current + 1, previous + 1, bytes, pixelBytes);
-      int32_t y = p.FirstRow + r * p.RowStep;
-      if (width > 0)
-        ConvertRow(png, identity, current + 1,
-                   TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
-      std::swap(current, previous);
+    const int64_t passLine = bytes + 1;
+    std::memset(window.data(), 0, size_t(passLine));
+    for (int32_t r = 0; r < height && more;) {
+      const int32_t rows = int32_t(std::min<int64_t>(windowRows, height - r));
+      uint8_t* first = window.data() + passLine;
+      const int64_t got = input.Inflate(first, passLine * rows);
+      // A row the data ends in is still taken, its missing bytes zero, and
+      // none after it.
+      int32_t usable = rows;
+      if (got < passLine * rows) {
+        usable = int32_t(got / passLine) + 1;
+        more = false;
+      }
+      for (int32_t i = 0; i < usable; ++i, ++r) {
+        uint8_t* current = first + passLine * i;
+        PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        int32_t y = p.FirstRow + r * p.RowStep;
+        if (width > 0)
+          ConvertRow(png, identity, current + 1, TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+      }
+      std::memcpy(window.data(), first + passLine * (usable - 1), size_t(passLine));
     }
   }
   input.Finish();

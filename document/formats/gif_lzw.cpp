@@ -118,3 +118,126 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
   }
   return n;
 }
+
+namespace {
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Copies a string of Length bytes from earlier output at S to D (D > S). The
+// copy may overlap its source (a string that repeats the one before it), so
+// it takes words only when they are whole before the destination; the bytes
+// past the string are garbage that the next string overwrites.
+inline void CopyString(uint8_t* d, const uint8_t* s, int32_t length) {
+  const ptrdiff_t distance = d - s;
+  if (distance >= 16) {
+    for (int32_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
+  } else if (distance >= 8) {
+    for (int32_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
+  } else {
+    for (int32_t i = 0; i < length; ++i) d[i] = s[i];
+  }
+}
+
+}  // namespace
+
+// A table code's string is always a stretch of the output already written:
+// the string before it plus the first character of the one after it, which is
+// the next byte of the output. So the table keeps where and how long, and a
+// code is one copy, with no prefix chain to walk. Characters are strings of
+// their own (in Characters), so that nearly every code takes the same path.
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
+  if (Done) return 0;
+  for (int32_t c = 0; c < 256; ++c) Characters[c] = uint8_t(c);
+  for (int32_t c = 0; c <= End; ++c) {
+    StringSource[c] = Characters + (c < 256 ? c : 0);
+    StringLength[c] = c < 256 && c < Clear ? 1 : 0;  // no colour index, clear or end
+  }
+  const uint8_t* const data = Data;
+  const size_t size = DataSize;
+  size_t pos = DataPos;
+  uint64_t bits = Bits;
+  int32_t have = BitCount;
+  const int32_t clear = Clear, end = End;
+  int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
+  uint32_t mask = (1u << codeSize) - 1;
+  uint8_t* p = out;
+  uint8_t* const outEnd = out + count;
+  const uint8_t* previous = nullptr;  // null right after a clear code
+  int32_t previousLength = 0;
+  while (p < outEnd) {
+    if (have < codeSize) {
+      if (size - pos >= 8) {
+        bits |= Load64(data + pos) << have;
+        pos += size_t(63 - have) >> 3;
+        have |= 56;
+      } else {
+        while (have <= 56 && pos < size) {
+          bits |= uint64_t(data[pos++]) << have;
+          have += 8;
+        }
+        if (have < codeSize) break;
+      }
+    }
+    const int32_t code = int32_t(bits & mask);
+    bits >>= codeSize;
+    have -= codeSize;
+    int32_t length;
+    if (code < nextFree && (length = StringLength[code]) != 0) {
+      const uint8_t* source = StringSource[code];
+      if (length > outEnd - p) {
+        std::memmove(p, source, size_t(outEnd - p));
+        p = outEnd;
+        break;
+      }
+      // The source ends before P, so whole words are safe: a short string
+      // is one load before one store, a longer one lies 16 or more back.
+      int32_t i = 0;
+      do {
+        std::memcpy(p + i, source + i, 16);
+        i += 16;
+      } while (i < length);
+    } else if (code == nextFree && previous) {
+      // The string being defined: the one before and its own first character.
+      length = previousLength + 1;
+      if (length > outEnd - p) {
+        for (const uint8_t* s = previous; p < outEnd;) *p++ = *s++;
+        break;
+      }
+      CopyString(p, previous, length);
+    } else if (code == clear) {
+      codeSize = MinimumSize + 1;
+      mask = (1u << codeSize) - 1;
+      nextFree = clear + 2;
+      limit = 2 * clear;
+      previous = nullptr;
+      continue;
+    } else if (code == end || (code < clear && code >= 256)) {
+      break;  // the end code, or the first character that is no colour index
+    } else if (!previous) {
+      RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+    } else {
+      RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
+    }
+    if (previous && nextFree <= 4095) {
+      StringSource[nextFree] = previous;
+      StringLength[nextFree] = uint16_t(previousLength + 1);
+      if (++nextFree == limit && limit <= 4095) {
+        limit *= 2;
+        ++codeSize;
+        mask = (1u << codeSize) - 1;
+      }
+    }
+    previous = p;
+    previousLength = length;
+    p += length;
+  }
+  Done = true;
+  DataPos = pos;
+  Bits = bits;
+  BitCount = have;
+  return p - out;
+}

@@ -17,6 +17,15 @@ class TGIFLZW {
   int32_t Read(uint8_t* out, int32_t count);
   bool Finished() const { return Done; }
 
+  // The bytes Decode may write past the Count it is given.
+  static constexpr int32_t OutSlack = 16;
+  // The fast form of Read for a whole image at once, with the same result and
+  // errors: writes up to Count (below 2^31) colour indices to Out and returns
+  // how many. Out must hold Count + OutSlack bytes, as strings are copied
+  // from earlier output in whole 8 or 16 byte words. Called once after Start,
+  // in place of Read.
+  int64_t Decode(uint8_t* out, int64_t count);
+
  private:
   int32_t NextCode();
   void Reset();
@@ -36,6 +45,12 @@ class TGIFLZW {
   uint8_t Suffix[4096];
   uint8_t First[4096];
   uint16_t Length[4096];
+  // For Decode: where each code's string is (the table codes' in the
+  // output, the characters' in Characters) and its length, 0 for the codes
+  // that are no string.
+  const uint8_t* StringSource[4096];
+  uint16_t StringLength[4096];
+  uint8_t Characters[256 + OutSlack];
   // The part of the last string that did not fit in the caller's buffer.
   uint8_t Pending[4096];
   int32_t PendingPos = 0, PendingEnd = 0;

@@ -60,7 +60,7 @@ struct TLoad {
   uint8_t ControlPacked = 0;
   uint16_t ControlDelay = 0;
   uint8_t ControlTransparent = 0;
-  std::vector<uint8_t> Data, Row;
+  std::vector<uint8_t> Data, Row, Indices;
   TGIFLZW Lzw;
 };
 
@@ -107,20 +107,94 @@ void ReadExtension(TLoad& load) {
   }
 }
 
+// Interlaced images store every 8th row from 0, every 8th from 4, every 4th
+// from 2 and every 2nd from 1; others take pass 3 alone.
+constexpr int32_t PassStarts[4] = {0, 4, 2, 1}, PassSteps[4] = {8, 8, 4, 2};
+
+// Count indices through Table into P, leaving the pixels of the transparent
+// index (-1 for none) as they are.
+void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table, int32_t transparent) {
+  if (transparent < 0) {
+    for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
+    return;
+  }
+  for (int32_t x = 0; x < count; ++x) {
+    const uint8_t i = indices[x];
+    const uint32_t v = table[i];
+    p[x] = i == transparent ? p[x] : v;  // a select: noisy images defeat a branch
+  }
+}
+
+// Where an image lands on the screen, clipped.
+struct TPlacement {
+  int32_t Left, Top, Width, Height;
+  int32_t X0, X1, Y0, Y1;
+  bool Interlaced;
+};
+
+// The image row by row from the decoder into Target, as the codes come: for
+// images too large to hold all their indices at once.
+void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
+  load.Row.resize(size_t(m.Width) + 1);
+  uint8_t* indices = load.Row.data();
+  for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
+    const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
+    for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
+      const int32_t y = m.Top + row;
+      if (!m.Interlaced && y >= m.Y1) return;  // nothing further can land
+      const int32_t got = load.Lzw.Read(indices, m.Width);
+      if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
+        const int32_t end = std::min(m.X1, m.Left + got);
+        if (end > m.X0)
+          WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
+                       end - m.X0, load.Table, transparent);
+      }
+      if (got < m.Width) return;
+    }
+  }
+}
+
+// The whole image decoded at once into Indices (Count + TGIFLZW::OutSlack
+// bytes), then its rows placed into Target.
+void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, uint8_t* indices,
+                 int64_t count) {
+  const int64_t got = load.Lzw.Decode(indices, count);
+  int64_t at = 0;  // the next row's first index
+  for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
+    const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
+    for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step, at += m.Width) {
+      if (at >= got) return;
+      const int32_t y = m.Top + row;
+      if (y < m.Y0 || y >= m.Y1) continue;
+      const int32_t end = int32_t(std::min<int64_t>(m.X1, m.Left + (got - at)));
+      if (end > m.X0)
+        WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
+                     end - m.X0, load.Table, transparent);
+    }
+  }
+}
+
+void CopyPixels(TPixels& dest, const TPixels& source) {
+  // Both are bottom-up with rows of exactly Width pixels: one block.
+  std::memcpy(dest.ScanLine(dest.Height - 1), source.ScanLine(source.Height - 1),
+              size_t(source.Width) * size_t(source.Height) * 4);
+}
+
 void ReadImage(TLoad& load) {
   TStream& stream = load.Stream;
   TPixels& canvas = *load.Canvas;
   uint8_t d[9];
   stream.ReadBuffer(d, 9);
-  const int32_t left = Get16(d, 0), top = Get16(d, 2), width = Get16(d, 4), height = Get16(d, 6);
+  TPlacement m{};
+  m.Left = Get16(d, 0), m.Top = Get16(d, 2), m.Width = Get16(d, 4), m.Height = Get16(d, 6);
   const uint8_t packed = d[8];
+  m.Interlaced = packed & 0x40;
   uint8_t local[768];
   const size_t localCount = (packed & 0x80) ? size_t(2) << (packed & 7) : 0;
   if (localCount) stream.ReadBuffer(local, int32_t(localCount * 3));
 
   load.Gif.TakeBudget(canvas.Width, canvas.Height);
   auto frame = std::make_unique<TPixels>(canvas.Width, canvas.Height);
-  frame->CopyFrom(0, 0, &canvas);
 
   if (localCount) {
     LoadColors(load, local, localCount);
@@ -130,55 +204,56 @@ void ReadImage(TLoad& load) {
     load.GlobalLoaded = true;
   }
   const int32_t transparent = load.HasControl && (load.ControlPacked & 1) ? load.ControlTransparent : -1;
+  const int32_t disposal = load.HasControl ? (load.ControlPacked >> 2) & 7 : 0;
 
   const uint8_t minimum = ReadByte(stream);
   if (minimum > 11) RaiseGIFError("LZW code size " + std::to_string(minimum));
   ReadSubBlocks(stream, load.Data);
   load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
 
-  const int32_t x0 = std::max(left, 0), x1 = std::min(left + width, frame->Width);
-  const int32_t y0 = std::max(top, 0), y1 = std::min(top + height, frame->Height);
-  load.Row.resize(size_t(width) + 1);
-  uint8_t* indices = load.Row.data();
-  const uint32_t* table = load.Table;
-  static const int32_t Starts[4] = {0, 4, 2, 1}, Steps[4] = {8, 8, 4, 2};
-  const bool interlaced = packed & 0x40;
-  for (int32_t pass = interlaced ? 0 : 3; pass < 4 && width > 0; ++pass) {
-    const int32_t step = interlaced ? Steps[pass] : 1;
-    bool ended = false;
-    for (int32_t row = interlaced ? Starts[pass] : 0; row < height; row += step) {
-      const int32_t y = top + row;
-      if (!interlaced && y >= y1) break;  // nothing further can land
-      const int32_t got = load.Lzw.Read(indices, width);
-      if (y >= y0 && y < y1 && x0 < x1) {
-        uint32_t* p = reinterpret_cast<uint32_t*>(frame->ScanLine(y));
-        const int32_t end = std::min(x1, left + got);
-        for (int32_t x = x0; x < end; ++x) {
-          const uint8_t i = indices[x - left];
-          if (i != transparent) p[x] = table[i];
-        }
-      }
-      if (got < width) {
-        ended = true;
-        break;
-      }
+  m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, frame->Width);
+  m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, frame->Height);
+  // The indices that can land: all rows of an interlaced image, those down to
+  // the screen's bottom of the others.
+  const int64_t rows = m.Interlaced ? m.Height : std::clamp(m.Y1 - m.Top, 0, m.Height);
+  const int64_t count = rows * m.Width;
+  // An image that stays on the screen (nearly all) is decoded whole into
+  // indices no larger than the frame; others, which may reach far past the
+  // screen, row by row.
+  const bool whole = count <= int64_t(canvas.Width) * canvas.Height * 2 + 65536;
+  // An image the canvas keeps is composed there and the frame copied from it;
+  // otherwise the frame is the canvas's copy with the image over it.
+  const bool ontoCanvas = disposal <= 1 && whole;
+  if (!ontoCanvas) CopyPixels(*frame, canvas);
+  TPixels& target = ontoCanvas ? canvas : *frame;
+  if (count > 0 && whole) {
+    // Composed onto the canvas, the frame's memory is free until the canvas
+    // is copied into it: the indices go there when they fit.
+    uint8_t* indices = nullptr;
+    if (ontoCanvas && count + TGIFLZW::OutSlack <= int64_t(frame->Width) * frame->Height * 4) {
+      indices = frame->ScanLine(frame->Height - 1);
+    } else {
+      load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
+      indices = load.Indices.data();
     }
-    if (ended) break;
+    DecodeImage(load, m, target, transparent, indices, count);
+  } else if (count > 0) {
+    StreamImage(load, m, target, transparent);
   }
+  if (ontoCanvas) CopyPixels(*frame, canvas);
 
-  const uint32_t back = table[load.Background];
+  const uint32_t back = load.Table[load.Background];
   const TColor backColor = TColor(((back >> 16) & 0xFF) | (back & 0xFF00) | ((back & 0xFF) << 16));
   const int32_t delay = load.HasControl ? int32_t(load.ControlDelay) * 10 : 100;
-  const int32_t disposal = load.HasControl ? (load.ControlPacked >> 2) & 7 : 0;
-  if (x0 < x1 && y0 < y1) {
+  if (m.X0 < m.X1 && m.Y0 < m.Y1 && !ontoCanvas) {
     if (disposal <= 1) {
-      for (int32_t y = y0; y < y1; ++y)
-        std::memcpy(canvas.ScanLine(y) + size_t(x0) * 4, frame->ScanLine(y) + size_t(x0) * 4,
-                    size_t(x1 - x0) * 4);
+      for (int32_t y = m.Y0; y < m.Y1; ++y)
+        std::memcpy(canvas.ScanLine(y) + size_t(m.X0) * 4, frame->ScanLine(y) + size_t(m.X0) * 4,
+                    size_t(m.X1 - m.X0) * 4);
     } else if (disposal == 2) {
-      for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* p = canvas.ScanLine(y) + size_t(x0) * 4 + 3;
-        for (int32_t x = x0; x < x1; ++x, p += 4) *p = 0;
+      for (int32_t y = m.Y0; y < m.Y1; ++y) {
+        uint8_t* p = canvas.ScanLine(y) + size_t(m.X0) * 4 + 3;
+        for (int32_t x = m.X0; x < m.X1; ++x, p += 4) *p = 0;
       }
     }
   }
@@ -237,7 +312,7 @@ void TGIF::LoadGIF(TStream& stream) {
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
   auto load =
-      std::make_unique<TLoad>(TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}});
+      std::make_unique<TLoad>(TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);

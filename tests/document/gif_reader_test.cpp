@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/formats/gif_lzw_encoder.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -211,6 +212,92 @@ TEST(GifReaderTest, FrameBudgetRaises) {
   gif.BudgetLimit = 200 * 200 * 4 * 10;
   EXPECT_THROW(Load(gif, file), Exception);
   EXPECT_EQ(gif.Count(), 10);
+}
+
+// ---- Images placed, clipped and disposed, against a plain composition ----
+
+struct TImageSpec {
+  int32_t Left, Top, Width, Height;
+  bool Interlaced;
+  int32_t Transparent;  // -1 for none
+  int32_t Disposal;
+  size_t Count;  // the indices in the data (fewer than the image's: cut short)
+};
+
+uint8_t IndexAt(int32_t x, int32_t y, size_t frame) {
+  return uint8_t((x * 3 + y * 5 + int32_t(frame) * 11 + ((x * 7919 + y * 104729) >> 3)) & 255);
+}
+
+// The image's rows in the order of the file.
+std::vector<int32_t> FileRows(int32_t height, bool interlaced) {
+  std::vector<int32_t> rows;
+  static const int32_t starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+  for (int pass = interlaced ? 0 : 3; pass < 4; ++pass)
+    for (int32_t y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1) rows.push_back(y);
+  return rows;
+}
+
+TBGRA ColorOf(uint8_t i) { return TBGRA{uint8_t(i * 7), uint8_t(255 - i), i, 255}; }
+
+std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::vector<TImageSpec>& images) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                            uint8_t(height >> 8), 0xF7, 0, 0};
+  for (int i = 0; i < 256; ++i) {
+    const TBGRA c = ColorOf(uint8_t(i));
+    g.insert(g.end(), {c.R, c.G, c.B});
+  }
+  auto encoder = std::make_unique<TGIFLZWEncoder>();
+  for (size_t f = 0; f < images.size(); ++f) {
+    const TImageSpec& m = images[f];
+    g.insert(g.end(), {0x21, 0xF9, 4, uint8_t(m.Disposal << 2 | (m.Transparent >= 0)), 1, 0,
+                       uint8_t(std::max(m.Transparent, 0)), 0});
+    g.insert(g.end(), {',', uint8_t(m.Left), uint8_t(m.Left >> 8), uint8_t(m.Top), uint8_t(m.Top >> 8),
+                       uint8_t(m.Width), uint8_t(m.Width >> 8), uint8_t(m.Height), uint8_t(m.Height >> 8),
+                       uint8_t(m.Interlaced ? 0x40 : 0)});
+    std::vector<uint8_t> indices;
+    for (int32_t y : FileRows(m.Height, m.Interlaced))
+      for (int32_t x = 0; x < m.Width; ++x) indices.push_back(IndexAt(x, y, f));
+    indices.resize(std::min(indices.size(), m.Count));
+    encoder->Encode(indices.data(), indices.size(), 8, g);
+  }
+  g.push_back(';');
+  return g;
+}
+
+TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
+  const int32_t w = 40, h = 30;
+  const size_t all = size_t(-1);
+  // Inside the screen, past its edges, far larger than it (decoded row by
+  // row), below it, cut short; interlaced or not; each kind of disposal.
+  const std::vector<TImageSpec> images = {
+      {0, 0, 40, 30, false, -1, 1, all},     {30, 25, 20, 10, true, 5, 2, all},
+      {0, 0, 300, 240, false, 7, 0, all},    {5, 3, 300, 240, true, 9, 3, all},
+      {3, 2, 17, 9, true, -1, 2, all},       {1, 40, 10, 10, false, -1, 1, all},
+      {2, 2, 30, 20, false, 11, 1, 250},     {6, 1, 25, 22, true, -1, 1, 130},
+  };
+  TGIF gif;
+  Load(gif, PlacedImagesGif(w, h, images));
+  ASSERT_EQ(gif.Count(), int32_t(images.size()));
+  std::vector<TBGRA> canvas(size_t(w * h), TBGRA{0, 0, 0, 0});
+  for (size_t f = 0; f < images.size(); ++f) {
+    const TImageSpec& m = images[f];
+    std::vector<TBGRA> frame = canvas;
+    size_t k = 0;
+    for (int32_t y : FileRows(m.Height, m.Interlaced))
+      for (int32_t x = 0; x < m.Width; ++x, ++k) {
+        const int32_t sx = m.Left + x, sy = m.Top + y;
+        const uint8_t i = IndexAt(x, y, f);
+        if (k < m.Count && sx < w && sy < h && i != m.Transparent) frame[size_t(sy * w + sx)] = ColorOf(i);
+      }
+    int differing = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) differing += !(gif[int32_t(f)].Image->GetPixel(x, y) == frame[size_t(y * w + x)]);
+    EXPECT_EQ(differing, 0) << "frame " << f;
+    if (m.Disposal <= 1) canvas = frame;
+    if (m.Disposal == 2)
+      for (int32_t y = m.Top; y < std::min(m.Top + m.Height, h); ++y)
+        for (int32_t x = m.Left; x < std::min(m.Left + m.Width, w); ++x) canvas[size_t(y * w + x)].A = 0;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The whole-image LZW decoder (Decode) against the row-at-a-time one (Read):
+// the same indices and the same errors over random code streams of every
+// minimum size, cut at any count, and over the encoder's output.
+#include "document/formats/gif_lzw.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/formats/gif_lzw_encoder.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+// Random codes that follow the decoder's table and code size, so that most
+// of them are valid: characters (some at or above 256 when the minimum size
+// allows), table codes, the code being defined, clear codes and, when Bad,
+// now and then one past the table.
+std::vector<uint8_t> RandomCodes(int32_t minimumSize, int32_t codes, uint32_t seed, bool bad) {
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const int32_t clear = 1 << minimumSize;
+  int32_t codeSize = minimumSize + 1, nextFree = clear + 2;
+  bool afterClear = true;
+  std::vector<uint8_t> data;
+  uint64_t acc = 0;
+  int32_t bits = 0;
+  auto put = [&](int32_t code) {
+    acc |= uint64_t(code) << bits;
+    bits += codeSize;
+    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
+  };
+  put(clear);
+  for (int32_t i = 0; i < codes; ++i) {
+    const uint32_t kind = next(100);
+    int32_t code;
+    if (kind < 2) {
+      put(clear);
+      codeSize = minimumSize + 1, nextFree = clear + 2, afterClear = true;
+      continue;
+    }
+    if (afterClear || kind < 30) {
+      code = int32_t(next(uint32_t(std::min(clear, 256))));
+    } else if (kind < 40) {
+      code = nextFree > 4095 ? clear + 2 : nextFree;
+    } else if (bad && kind == 99) {
+      code = std::min(nextFree + 1, (1 << codeSize) - 1);
+    } else {
+      code = clear + 2 + int32_t(next(uint32_t(std::max(nextFree - clear - 2, 1))));
+      if (code >= nextFree) code = int32_t(next(uint32_t(std::min(clear, 256))));
+    }
+    put(code);
+    if (!afterClear && nextFree <= 4095 && ++nextFree == (1 << codeSize) && codeSize < 12) ++codeSize;
+    afterClear = false;
+  }
+  if (next(2)) put(clear + 1);
+  if (bits) data.push_back(uint8_t(acc));
+  return data;
+}
+
+// Either the indices or the error's text.
+struct TResult {
+  std::vector<uint8_t> Indices;
+  std::string Error;
+  bool operator==(const TResult&) const = default;
+};
+
+TResult ByRead(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& data, int64_t count,
+               int32_t step) {
+  TResult r;
+  try {
+    lzw.Start(minimumSize, data.data(), data.size());
+    std::vector<uint8_t> part(static_cast<size_t>(step));
+    while (int64_t(r.Indices.size()) < count) {
+      const int32_t want = int32_t(std::min<int64_t>(step, count - int64_t(r.Indices.size())));
+      const int32_t got = lzw.Read(part.data(), want);
+      r.Indices.insert(r.Indices.end(), part.begin(), part.begin() + got);
+      if (got < want) break;
+    }
+  } catch (const Exception& e) {
+    r.Error = e.Message;
+  }
+  return r;
+}
+
+TResult ByDecode(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& data, int64_t count) {
+  TResult r;
+  try {
+    lzw.Start(minimumSize, data.data(), data.size());
+    std::vector<uint8_t> out(size_t(count) + TGIFLZW::OutSlack);
+    out.resize(size_t(lzw.Decode(out.data(), count)));
+    r.Indices = out;
+  } catch (const Exception& e) {
+    r.Error = e.Message;
+  }
+  return r;
+}
+
+TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
+  auto lzw = std::make_unique<TGIFLZW>();
+  int errors = 0, full = 0;
+  for (int32_t minimumSize = 1; minimumSize <= 11; ++minimumSize)
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      const bool bad = seed % 4 == 0;
+      const std::vector<uint8_t> data = RandomCodes(minimumSize, int32_t(300 + seed * 700), seed, bad);
+      const TResult whole = ByRead(*lzw, minimumSize, data, int64_t(1) << 30, 4093);
+      errors += !whole.Error.empty();
+      full += whole.Error.empty() && whole.Indices.size() > 5000;
+      // Cut inside the stream (often inside a string), at its end and beyond.
+      const int64_t size = int64_t(whole.Indices.size());
+      for (const int64_t count : {int64_t(1), size / 3, size - 1, size, size + 100}) {
+        if (count <= 0) continue;
+        const std::string at = "minimum " + std::to_string(minimumSize) + " seed " + std::to_string(seed) +
+                               " count " + std::to_string(count);
+        const TResult expected = ByRead(*lzw, minimumSize, data, count, 97);
+        EXPECT_EQ(ByDecode(*lzw, minimumSize, data, count), expected) << at;
+      }
+    }
+  EXPECT_GT(errors, 5) << "some streams run past the table";
+  EXPECT_GT(full, 50) << "most streams decode long strings";
+}
+
+TEST(GIFLZWDecode, EncoderOutputRoundTrips) {
+  struct TCase {
+    const char* Name;
+    int32_t MinimumSize;
+    size_t Count;
+    int Pattern;  // 0 constant, 1 noise, 2 ramp
+  };
+  const TCase cases[] = {
+      {"constant (long strings, table full)", 8, 400000, 0},
+      {"noise (short strings, clear codes)", 8, 300000, 1},
+      {"ramp", 8, 70000, 2},
+      {"two bits", 2, 200000, 1},
+      {"one pixel", 2, 1, 0},
+  };
+  auto encoder = std::make_unique<TGIFLZWEncoder>();
+  auto lzw = std::make_unique<TGIFLZW>();
+  for (const TCase& c : cases) {
+    std::vector<uint8_t> indices(c.Count);
+    uint32_t seed = 99;
+    const uint32_t mask = (1u << c.MinimumSize) - 1;
+    for (size_t i = 0; i < c.Count; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      indices[i] = uint8_t(c.Pattern == 0 ? 3 : c.Pattern == 2 ? (i / 3) & mask : (seed >> 24) & mask);
+    }
+    std::vector<uint8_t> file, joined;
+    encoder->Encode(indices.data(), indices.size(), c.MinimumSize, file);
+    for (size_t pos = 1; file[pos] != 0; pos += 1 + file[pos])
+      joined.insert(joined.end(), file.begin() + long(pos + 1), file.begin() + long(pos + 1 + file[pos]));
+    EXPECT_EQ(ByDecode(*lzw, c.MinimumSize, joined, int64_t(c.Count)).Indices, indices) << c.Name;
+  }
+}
+
+}  // namespace
