@@ -13,7 +13,7 @@
 #include "foundation/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "widgets/appearance.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"

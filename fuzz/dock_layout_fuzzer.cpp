@@ -12,7 +12,7 @@
 #include "foundation/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "widgets/appearance.h"
 #include "widgets/dock.h"
 #include "widgets/dock_factory.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 // The painter draws on a QImage that wraps the bottom-up rows as they are, so
 // the image's row 0 is the picture's bottom row. Shapes are given to it in the

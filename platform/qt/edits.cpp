@@ -8,7 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window side of the control tree: Qt widgets behind windowed controls,
 // the handle registry, posting, capture, focus, key state and the
 // translation of Qt's input into the layer's messages.
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,7 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 #include "platform/window_registry.h"
 
 namespace {
