@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/qt/qt_window.h"
+
 namespace {
 int g_argc = 1;
 char g_name[] = "pictavo";
@@ -11,6 +13,7 @@ QApplication* g_app = nullptr;
 
 void EnsureQtApplication() {
   if (!QCoreApplication::instance()) g_app = new QApplication(g_argc, g_argv);
+  InstallQtWindowSystem();
 }
 
 void ShutdownQtApplication() {
