@@ -1,5 +1,5 @@
 // TWinControl's window side: what the control asks of its window, handed to
-// the installed window system.
+// the installed window system. A control has a window while it has a handle.
 #include <algorithm>
 
 #include "platform/controls.h"
@@ -47,44 +47,44 @@ void TWinControl::WindowHandleGone() {
 void TWinControl::CreateWindowHandle(const TCreateParams& params) { WindowSystem().CreateWindow(*this, params); }
 
 void TWinControl::DestroyWindowHandle() {
-  if (FWindow) WindowSystem().DestroyWindow(*this);
+  if (FHandle) WindowSystem().DestroyWindow(*this);
 }
 
 void TWinControl::ApplyWindowBounds() {
-  if (FWindow) WindowSystem().PlaceWindow(*this);
+  if (FHandle) WindowSystem().PlaceWindow(*this);
 }
 
 void TWinControl::SetWindowText() {
-  if (FWindow) WindowSystem().SetWindowTitle(*this, Text());
+  if (FHandle) WindowSystem().SetWindowTitle(*this, Text());
 }
 
 void TWinControl::ShowingChanged() {
-  if (FWindow) WindowSystem().ShowWindow(*this, FShowing);
+  if (FHandle) WindowSystem().ShowWindow(*this, FShowing);
 }
 
 void TWinControl::Invalidate() {
-  if (FWindow)
+  if (FHandle)
     WindowSystem().InvalidateWindow(*this, FClientInWindow);
   else if (FParent)
     TControl::Invalidate();
 }
 
 void TWinControl::InvalidateRect(const TRect& rect) {
-  if (!FWindow || rect.Width() <= 0 || rect.Height() <= 0) return;
+  if (!FHandle || rect.Width() <= 0 || rect.Height() <= 0) return;
   TRect area = Intersection(Offset(rect, {FClientInWindow.Left, FClientInWindow.Top}), FClientInWindow);
   if (area.Width() > 0 && area.Height() > 0) WindowSystem().InvalidateWindow(*this, area);
 }
 
 void TWinControl::InvalidateNC(const TRect& rect) {
-  if (!FWindow || rect.Width() <= 0 || rect.Height() <= 0) return;
+  if (!FHandle || rect.Width() <= 0 || rect.Height() <= 0) return;
   WindowSystem().InvalidateWindow(*this, rect);
 }
 
 void TWinControl::Update() {
-  if (FWindow) WindowSystem().UpdateWindow(*this);
+  if (FHandle) WindowSystem().UpdateWindow(*this);
 }
 
-bool TWinControl::Focused() const { return FWindow && WindowSystem().WindowHasFocus(*this); }
+bool TWinControl::Focused() const { return FHandle && WindowSystem().WindowHasFocus(*this); }
 
 void TWinControl::SetFocus() {
   if (TCustomForm* form = GetParentForm(this)) {
