@@ -14,7 +14,7 @@
 #include "document/images.h"
 #include "document/phases.h"
 #include "fuzz/program_steps.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "platform/streams.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/dock.h"

@@ -12,7 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "platform/streams.h"
 
 // The font machinery keeps its caches for the life of the process (the

@@ -10,7 +10,7 @@
 #include "canvas/selection_block.h"
 #include "foundation/text_tables.h"
 #include "platform/exceptions.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "platform/streams.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }

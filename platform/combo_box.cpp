@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/sunken_frame.h"
 
 namespace {
 bool Inside(const TRect& r, TPoint p) {
@@ -322,19 +323,7 @@ void TComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanva
 
 void TComboBox::PaintWindow(HDC dc) {
   TRect client = GetClientRect();
-  dc->Pen.SetWidth(1);
-  auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor color) {
-    dc->Pen.SetColor(color);
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-  };
-  int32_t r = client.Right - 1, b = client.Bottom - 1;
-  line(0, b, 0, 0, clBtnShadow);
-  line(0, 0, r, 0, clBtnShadow);
-  line(1, b - 1, 1, 1, cl3DDkShadow);
-  line(1, 1, r - 1, 1, cl3DDkShadow);
-  line(r, 0, r, b, clBtnHighlight);
-  line(0, b, r + 1, b, clBtnHighlight);
+  DrawSunkenFrame(*dc, client);
   dc->Brush.SetStyle(bsSolid);
   dc->Brush.SetColor(Color());
   TRect button = ButtonRect();
@@ -347,6 +336,9 @@ void TComboBox::PaintWindow(HDC dc) {
   bool pressed = DroppedDown();
   dc->Brush.SetColor(clBtnFace);
   dc->FillRect(button);
+  auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor color) {
+    DrawFrameLine(*dc, x1, y1, x2, y2, color);
+  };
   line(button.Left, button.Bottom - 1, button.Left, button.Top, pressed ? clBtnShadow : clBtnHighlight);
   line(button.Left, button.Top, button.Right - 1, button.Top, pressed ? clBtnShadow : clBtnHighlight);
   line(button.Right - 1, button.Top, button.Right - 1, button.Bottom - 1, cl3DDkShadow);

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "platform/edits.h"
+#include "platform/owner_draw_state.h"
 
 class TComboBox;
 class TComboBoxList;
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-
-enum TOwnerDrawStateFlag : uint8_t { odSelected = 1, odFocused = 2, odDisabled = 4, odComboBoxEdit = 8 };
 
 // (Control, Index, Rect, State): Index -1 draws the edit part's item.
 using TDrawItemEvent = TMethodPointer<void(TWinControl*, int32_t, const TRect&, uint8_t, TCanvas*)>;

@@ -1,6 +1,6 @@
 // The control tree's own logic: bounds, alignment, visibility, the mouse and
 // key messages of the class library's controls, painting of windowless
-// children. What touches the window system is in qt_window.cpp.
+// children. What touches the window system is in the back-end (platform/qt/).
 #include "platform/controls.h"
 
 #include <algorithm>
@@ -17,6 +17,22 @@ bool IsClientMouseMessage(uint32_t msg) { return msg >= WM_MOUSEFIRST && msg <= 
 bool Intersects(const TRect& a, const TRect& b) {
   return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
          std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+}
+
+// Stores a changed property and announces it to the control with Notice.
+template <class T>
+void ChangeProperty(TControl& control, T& field, const T& value, uint32_t notice) {
+  if (value == field) return;
+  field = value;
+  control.Perform(notice);
+}
+
+// A "take it from the parent" flag: only turning it on asks for the parent's
+// value again.
+void ChangeParentFlag(TControl& control, bool& flag, bool value, uint32_t notice) {
+  if (value == flag) return;
+  flag = value;
+  if (value) control.Perform(notice);
 }
 }  // namespace
 
@@ -108,24 +124,15 @@ void TControl::SetVisible(bool value) {
 
 bool TControl::Showing() const { return FVisible && FParent && FParent->Showing(); }
 
-void TControl::SetEnabled(bool value) {
-  if (value == FEnabled) return;
-  FEnabled = value;
-  Perform(CM_ENABLEDCHANGED);
-}
+void TControl::SetEnabled(bool value) { ChangeProperty(*this, FEnabled, value, CM_ENABLEDCHANGED); }
 
 void TControl::SetColor(TColor value) {
   if (value == FColor) return;
-  FColor = value;
   FParentColor = false;
-  Perform(CM_COLORCHANGED);
+  ChangeProperty(*this, FColor, value, CM_COLORCHANGED);
 }
 
-void TControl::SetParentColor(bool value) {
-  if (value == FParentColor) return;
-  FParentColor = value;
-  if (value) Perform(CM_PARENTCOLORCHANGED);
-}
+void TControl::SetParentColor(bool value) { ChangeParentFlag(*this, FParentColor, value, CM_PARENTCOLORCHANGED); }
 
 void TControl::SetFont(const TFont& font) { FFont.Assign(const_cast<TFont*>(&font)); }
 
@@ -134,29 +141,17 @@ void TControl::FontChanged(TObject*) {
   Perform(CM_FONTCHANGED);
 }
 
-void TControl::SetParentFont(bool value) {
-  if (value == FParentFont) return;
-  FParentFont = value;
-  if (value) Perform(CM_PARENTFONTCHANGED);
-}
+void TControl::SetParentFont(bool value) { ChangeParentFlag(*this, FParentFont, value, CM_PARENTFONTCHANGED); }
 
-void TControl::SetText(const std::string& value) {
-  if (value == FText) return;
-  FText = value;
-  Perform(CM_TEXTCHANGED);
-}
+void TControl::SetText(const std::string& value) { ChangeProperty(*this, FText, value, CM_TEXTCHANGED); }
 
 void TControl::SetShowHint(bool value) {
   FParentShowHint = false;
-  if (value == FShowHint) return;
-  FShowHint = value;
-  Perform(CM_SHOWHINTCHANGED);
+  ChangeProperty(*this, FShowHint, value, CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool value) {
-  if (value == FParentShowHint) return;
-  FParentShowHint = value;
-  if (value) Perform(CM_PARENTSHOWHINTCHANGED);
+  ChangeParentFlag(*this, FParentShowHint, value, CM_PARENTSHOWHINTCHANGED);
 }
 
 void TControl::SetPopupMenu(TComponent* menu) {

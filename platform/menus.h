@@ -12,6 +12,7 @@
 #include "platform/components.h"
 #include "platform/keys.h"
 #include "platform/method.h"
+#include "platform/owner_draw_state.h"
 #include "platform/types.h"
 
 class TCanvas;
@@ -71,21 +72,6 @@ struct TMenuEntry {
 
 struct TMenuHandle {
   std::vector<TMenuEntry> Entries;
-};
-
-// The state an item is drawn in.
-using TOwnerDrawState = uint32_t;
-enum : uint32_t {
-  odSelected = 0x0001,
-  odGrayed = 0x0002,
-  odDisabled = 0x0004,
-  odChecked = 0x0008,
-  odFocused = 0x0010,
-  odDefault = 0x0020,
-  odHotLight = 0x0040,
-  odInactive = 0x0080,
-  odNoAccel = 0x0100,
-  odNoFocusRect = 0x0200,
 };
 
 enum TMenuBreak : uint8_t { mbNone, mbBreak, mbBarBreak };

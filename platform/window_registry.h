@@ -6,12 +6,16 @@
 // the control under the mouse.
 void ControlDestroyed(TControl* control);
 
-// The window of a control went away under it (its Qt parent was destroyed).
+// The back-end's way to a windowed control's window fields.
 struct TWindowAccess {
+  // The window of a control went away under it (its parent window was
+  // destroyed).
   static void Gone(TWinControl* control);
   // The control's window was placed inside a foreign widget that shows:
   // the control and its children show with it.
   static void ShowInside(TWinControl* control);
+  // The back-end made the control's window.
+  static void Attach(TWinControl* control, HWND handle, TQtWindow* window);
 };
 
 // Gives the application's fixed handle its message method.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the layer map: each folder includes only from the folders below it,
-# and only platform/ (and its tests) include Qt headers.
+# and only the Qt back-end platform/qt/ (and its tests) include Qt headers.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
@@ -27,9 +27,24 @@ for layer in "${!allowed[@]}"; do
     esac
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$layer" --include='*.h' --include='*.cpp' | sed -E 's/^([^:]+):[0-9]+:/\1:/')
 done
-qt=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q[A-Za-z]' --include='*.h' --include='*.cpp' \
-  foundation raster document brushes widgets canvas controls shell tests/foundation tests/raster tests/document \
-  tests/brushes tests/widgets tests/canvas tests/controls tests/shell tests/support fuzz bench 2>/dev/null)
-if [ -n "$qt" ]; then echo "Qt headers outside platform/: $qt"; status=1; fi
+qtinclude='^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q[A-Za-z]'
+backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/qt/'
+# Qt only inside the back-end and its tests.
+qt=$(grep -rlE "$qtinclude" --include='*.h' --include='*.cpp' \
+  platform foundation raster document brushes widgets canvas controls shell tests fuzz bench 2>/dev/null |
+  grep -vE '^(platform/qt|tests/platform/qt)/')
+if [ -n "$qt" ]; then echo "Qt headers outside platform/qt/: $qt"; status=1; fi
+# The class library never reaches into the back-end.
+lib=$(grep -rlE "$backend" --include='*.h' --include='*.cpp' platform 2>/dev/null | grep -v '^platform/qt/')
+if [ -n "$lib" ]; then echo "platform/ outside qt/ includes the back-end: $lib"; status=1; fi
+# Elsewhere only the entry points that start Qt include a back-end header:
+# the program's main, the test main and the fuzz targets (one shared fuzz
+# header among them).
+entry=$(grep -rnE "$backend" --include='*.h' --include='*.cpp' \
+  foundation raster document brushes widgets canvas controls shell tests fuzz bench 2>/dev/null |
+  grep -vE '^tests/platform/qt/' |
+  grep -vE '^(shell/main\.cpp|tests/support/test_main\.cpp|fuzz/[a-z_]+\.(cpp|h)):[0-9]+:#include "platform/qt/qt_application\.h"$' |
+  sed -E 's/:[0-9]+:.*//')
+if [ -n "$entry" ]; then echo "back-end headers outside platform/qt/: $entry"; status=1; fi
 [ $status -eq 0 ] && echo "layering: ok"
 exit $status

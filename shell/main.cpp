@@ -3,7 +3,7 @@
 // reverse.
 #include "foundation/wait_form.h"
 #include "platform/forms.h"
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 #include "foundation/command_line.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"

@@ -100,11 +100,7 @@ void TGadget::PaintAlone(HDC dc) {
   TRGBA back;
   if (Parent()) {
     // What the parent painted under the gadget, made opaque.
-    // CopyRect reads the surface's own pixels: the gadget's place on it lies
-    // at the canvas's origin.
-    const TPoint o = dc->GetOrigin();
-    pixels.Canvas()->CopyRect({0, 0, area.Width(), area.Height()}, *dc,
-                              {area.Left + o.X, area.Top + o.Y, area.Right + o.X, area.Bottom + o.Y});
+    pixels.Canvas()->CopyRect({0, 0, area.Width(), area.Height()}, *dc, area);
     pixels.Canvas()->Flush();
     pixels.FillAlpha(pixels.Bounds, 255);
   } else if (BackgroundColor(Color(), back)) {

@@ -304,6 +304,25 @@ TEST(Canvas, CopyRectKeepsEveryByteAndScales) {
   EXPECT_EQ(edge.At(3, 3), 0u);
 }
 
+TEST(Canvas, CopyRectReadsTheSourceThroughItsOrigin) {
+  // A windowless child's canvas: logical (0, 0) lies at surface pixel (2, 1).
+  TPicture32 source(6, 5);
+  for (uint32_t i = 0; i < source.Data.size(); ++i) source.Data[i] = 0xFF000000u | i;
+  TCanvas from(source.Surface());
+  from.SetOrigin({2, 1});
+  TPicture32 target(2, 2);
+  TCanvas to(target.Surface());
+  to.CopyRect(TRect{0, 0, 2, 2}, from, TRect{1, 1, 3, 3});
+  EXPECT_EQ(target.At(0, 0), source.At(3, 2));
+  EXPECT_EQ(target.At(1, 1), source.At(4, 3));
+
+  // Within one canvas both rectangles go through the same origin.
+  TPicture32 before = source;
+  from.CopyRect(TRect{0, 0, 1, 1}, from, TRect{2, 2, 3, 3});
+  from.Flush();
+  EXPECT_EQ(source.At(2, 1), before.At(4, 3));
+}
+
 TEST(Canvas, DrawSurfaceBlendsWhenAsked) {
   TPicture32 source(1, 1, 0x80FF0000);  // half-transparent red
   TPicture32 target(1, 1, 0xFF0000FF);  // opaque blue

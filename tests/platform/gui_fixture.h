@@ -1,18 +1,15 @@
 #pragma once
-// Shared pieces of the control-tree tests: the application objects, a control
-// that records the messages it gets, and synthetic Qt input.
+// Shared pieces of the control-tree tests: the application objects and a
+// control that records the messages it gets. Synthetic Qt input for the
+// back-end's tests is in qt/qt_input.h.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 #include "platform/forms.h"
-#include "platform/qt_window.h"
 
 class GuiTest : public testing::Test {
  protected:
@@ -70,18 +67,3 @@ class TRecorder : public TCustomControl {
     TCustomControl::WndProc(message);
   }
 };
-
-// Synthetic mouse input at a point of the control's window (window coordinates).
-inline void SendMouse(TWinControl* control, QEvent::Type type, QPoint windowPoint,
-                      Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons buttons = Qt::NoButton) {
-  QWidget* w = QtWidget(control);
-  QMouseEvent e(type, QPointF(windowPoint), QPointF(w->mapToGlobal(windowPoint)), button, buttons,
-                Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
-}
-
-inline void SendKey(TWinControl* control, QEvent::Type type, int key, const QString& text,
-                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent e(type, key, modifiers, text);
-  QCoreApplication::sendEvent(QtWidget(control), &e);
-}

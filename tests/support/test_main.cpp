@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 
 // The font machinery keeps some of its allocations for the life of the
 // process (a library's own, not ours), as the fuzz programs also note.

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <memory>
 
-#include "gui_fixture.h"
+#include "tests/platform/qt/qt_input.h"
 #include "platform/canvas.h"
 
 namespace {

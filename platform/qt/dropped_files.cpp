@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/controls.h"
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 struct TDropHandle {
   std::vector<std::string> Files;

@@ -3,7 +3,7 @@
 #include <QPolygon>
 #include <QRegion>
 
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 struct TRegion::TImpl {
   QRegion Region;

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui_fixture.h"
+#include "tests/platform/qt/qt_input.h"
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/qt_application.h"
-#include "platform/qt_window.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_window.h"
 #include "platform/window_registry.h"
 
 TApplication* Application = nullptr;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "gui_fixture.h"
+#include "tests/platform/qt/qt_input.h"
 #include "platform/buttons.h"
 #include "platform/check_boxes.h"
 #include "platform/edits.h"

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 #include "platform/window_registry.h"
 
 namespace {

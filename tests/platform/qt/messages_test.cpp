@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "gui_fixture.h"
+#include "tests/platform/qt/qt_input.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 // The painter draws on a QImage that wraps the bottom-up rows as they are, so
 // the image's row 0 is the picture's bottom row. Shapes are given to it in the
@@ -803,9 +803,13 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
   graphic->Draw(this, rect);
 }
 
-void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& logicalSource) {
   const QImage& image = source.FState->Image;
   if (image.isNull()) return;
+  // Both rectangles are logical: the source's origin places its rectangle on
+  // its surface as the destination's places Dest.
+  const TRect sourceRect{logicalSource.Left + source.FOrigin.X, logicalSource.Top + source.FOrigin.Y,
+                         logicalSource.Right + source.FOrigin.X, logicalSource.Bottom + source.FOrigin.Y};
   if (&source == this) {
     // Reading and writing the same pixels: copy the source part first.
     QRect part =

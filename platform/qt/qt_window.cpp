@@ -1,7 +1,7 @@
 // The window side of the control tree: Qt widgets behind windowed controls,
 // the handle registry, posting, capture, focus, key state and the
 // translation of Qt's input into the layer's messages.
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,8 +23,9 @@
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 #include "platform/window_registry.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -752,151 +753,136 @@ TWinControl* ControlOfWidget(QWidget* widget) {
   return nullptr;
 }
 
-// --- TWinControl's window side ------------------------------------------------
+// --- The window system of the control tree -------------------------------------
 
-void TWindowAccess::Gone(TWinControl* control) { control->WindowHandleGone(); }
+namespace {
 
-void TWindowAccess::ShowInside(TWinControl* control) { control->UpdateShowingTo(true); }
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
-void TWinControl::WindowHandleGone() {
-  Windows.erase(FHandle);
-  if (CaptureWnd == FHandle) {
-    CaptureWnd = 0;
-    CaptureControlVar = nullptr;
-  }
-  FHandle = 0;
-  FWindow = nullptr;
-  FShowing = false;
-}
-
-void TWinControl::CreateWindowHandle(const TCreateParams& params) {
-  QWidget* parent = nullptr;
-  Qt::WindowFlags flags;
-  bool child = params.Style & WS_CHILD;
-  if (child) {
-    TWinControl* host = FindControl(params.WndParent);
-    if (!host || !host->QtWindow()) throw EInvalidOperation("Control '" + Name + "' has no parent window");
-    parent = host->QtWindow();
-  } else {
-    if (TWinControl* owner = FindControl(params.WndParent))
-      if (owner->QtWindow()) parent = owner->QtWindow()->window();
-    bool framed = (params.Style & WS_CAPTION) == WS_CAPTION;
-    bool tool = (params.ExStyle & WS_EX_TOOLWINDOW) || (!framed && parent);
-    flags = tool ? Qt::Tool : (framed && parent ? Qt::Dialog : Qt::Window);
-    if (!framed) flags |= Qt::FramelessWindowHint;
-    if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
-    if (params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
-    // An input-transparent top-level window (a drag image) is placed by us
-    // alone: the window manager neither frames nor moves it.
-    if (params.ExStyle & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
-    if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
-  }
-  HWND handle = NextHandle.fetch_add(1);
-  auto* window = new TQtWindow(this, handle, parent, flags);
-  window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
-  if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
-  if (!child && (params.ExStyle & WS_EX_LAYERED)) {
-    window->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    window->setAttribute(Qt::WA_TranslucentBackground);
-  }
-  if (!child) {
-    window->setWindowTitle(QString::fromStdString(params.Caption));
-    if ((params.Style & WS_CAPTION) == WS_CAPTION && !(params.Style & WS_THICKFRAME))
-      window->setFixedSize(params.Width, params.Height);
-  }
-  if (params.Style & WS_DISABLED) window->setEnabled(false);
-  FHandle = handle;
-  FWindow = window;
-  Windows[handle] = this;
-  ApplyWindowBounds();
-}
-
-void TWinControl::DestroyWindowHandle() {
-  if (!FWindow) return;
-  TQtWindow* window = FWindow;
-  HWND handle = FHandle;
-  if (CaptureWnd == handle) {
-    if (IsDestroying()) {
-      CaptureWnd = 0;
-      CaptureControlVar = nullptr;
-      if (QWidget::mouseGrabber()) QWidget::mouseGrabber()->releaseMouse();
+class TQtWindowSystem final : public TWindowSystem {
+ public:
+  void CreateWindow(TWinControl& control, const TCreateParams& params) override {
+    QWidget* parent = nullptr;
+    Qt::WindowFlags flags;
+    bool child = params.Style & WS_CHILD;
+    if (child) {
+      TWinControl* host = FindControl(params.WndParent);
+      if (!host || !host->QtWindow())
+        throw EInvalidOperation("Control '" + control.Name + "' has no parent window");
+      parent = host->QtWindow();
     } else {
-      ReleaseCapture();
+      if (TWinControl* owner = FindControl(params.WndParent))
+        if (owner->QtWindow()) parent = owner->QtWindow()->window();
+      bool framed = (params.Style & WS_CAPTION) == WS_CAPTION;
+      bool tool = (params.ExStyle & WS_EX_TOOLWINDOW) || (!framed && parent);
+      flags = tool ? Qt::Tool : (framed && parent ? Qt::Dialog : Qt::Window);
+      if (!framed) flags |= Qt::FramelessWindowHint;
+      if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+      if (params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
+      // An input-transparent top-level window (a drag image) is placed by us
+      // alone: the window manager neither frames nor moves it.
+      if (params.ExStyle & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
+      if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
+    }
+    HWND handle = NextHandle.fetch_add(1);
+    auto* window = new TQtWindow(&control, handle, parent, flags);
+    window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
+    if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!child && (params.ExStyle & WS_EX_LAYERED)) {
+      window->setAttribute(Qt::WA_OpaquePaintEvent, false);
+      window->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    if (!child) {
+      window->setWindowTitle(QString::fromStdString(params.Caption));
+      if ((params.Style & WS_CAPTION) == WS_CAPTION && !(params.Style & WS_THICKFRAME))
+        window->setFixedSize(params.Width, params.Height);
+    }
+    if (params.Style & WS_DISABLED) window->setEnabled(false);
+    TWindowAccess::Attach(&control, handle, window);
+    Windows[handle] = &control;
+    PlaceWindow(control);
+  }
+
+  void DestroyWindow(TWinControl& control) override {
+    TQtWindow* window = control.QtWindow();
+    if (!window) return;
+    HWND handle = control.WindowHandle();
+    if (CaptureWnd == handle) {
+      if (control.IsDestroying()) {
+        CaptureWnd = 0;
+        CaptureControlVar = nullptr;
+        if (QWidget::mouseGrabber()) QWidget::mouseGrabber()->releaseMouse();
+      } else {
+        ReleaseCapture();
+      }
+    }
+    window->Control = nullptr;
+    TWindowAccess::Gone(&control);
+    if (DispatchDepth > 0) {
+      window->hide();
+      window->deleteLater();
+    } else {
+      delete window;
     }
   }
-  window->Control = nullptr;
-  WindowHandleGone();
-  if (DispatchDepth > 0) {
-    window->hide();
-    window->deleteLater();
-  } else {
-    delete window;
+
+  void ForgetWindow(TWinControl& control) override {
+    HWND handle = control.WindowHandle();
+    Windows.erase(handle);
+    if (CaptureWnd == handle) {
+      CaptureWnd = 0;
+      CaptureControlVar = nullptr;
+    }
   }
-}
 
-void TWinControl::ApplyWindowBounds() {
-  if (!FWindow) return;
-  QRect g = WindowGeometry(this);
-  if (FWindow->geometry() == g) return;
-  bool applying = FWindow->Applying;
-  FWindow->Applying = true;
-  if (FWindow->isWindow() && FWindow->minimumSize() == FWindow->maximumSize() &&
-      FWindow->minimumSize() != g.size())
-    FWindow->setFixedSize(g.size());
-  FWindow->setGeometry(g);
-  FWindow->Applying = applying;
-}
-
-void TWinControl::SetWindowText() {
-  if (FWindow && FWindow->isWindow()) FWindow->setWindowTitle(QString::fromStdString(Text()));
-}
-
-void TWinControl::ShowingChanged() {
-  if (!FWindow) return;
-  if (FShowing) {
-    if (FWindow->isWindow()) FWindow->setAttribute(Qt::WA_ShowWithoutActivating);
-    FWindow->show();
-  } else {
-    FWindow->hide();
+  void PlaceWindow(TWinControl& control) override {
+    TQtWindow* window = control.QtWindow();
+    if (!window) return;
+    QRect g = WindowGeometry(&control);
+    if (window->geometry() == g) return;
+    bool applying = window->Applying;
+    window->Applying = true;
+    if (window->isWindow() && window->minimumSize() == window->maximumSize() && window->minimumSize() != g.size())
+      window->setFixedSize(g.size());
+    window->setGeometry(g);
+    window->Applying = applying;
   }
-}
 
-void TWinControl::Invalidate() {
-  if (FWindow)
-    FWindow->update(FClientInWindow.Left, FClientInWindow.Top, FClientInWindow.Width(),
-                    FClientInWindow.Height());
-  else if (FParent)
-    TControl::Invalidate();
-}
-
-void TWinControl::InvalidateRect(const TRect& rect) {
-  if (!FWindow || rect.Width() <= 0 || rect.Height() <= 0) return;
-  QRect r(rect.Left + FClientInWindow.Left, rect.Top + FClientInWindow.Top, rect.Width(), rect.Height());
-  QRect client(FClientInWindow.Left, FClientInWindow.Top, FClientInWindow.Width(), FClientInWindow.Height());
-  FWindow->update(r & client);
-}
-
-void TWinControl::InvalidateNC(const TRect& rect) {
-  if (!FWindow || rect.Width() <= 0 || rect.Height() <= 0) return;
-  FWindow->update(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
-}
-
-void TWinControl::Update() {
-  if (FWindow) QCoreApplication::sendPostedEvents(FWindow->window(), QEvent::UpdateRequest);
-}
-
-bool TWinControl::Focused() const { return FWindow && FWindow->hasFocus(); }
-
-void TWinControl::SetFocus() {
-  if (TCustomForm* form = GetParentForm(this)) {
-    form->FocusControl(this);
-    return;
+  void SetWindowTitle(TWinControl& control, const std::string& title) override {
+    TQtWindow* window = control.QtWindow();
+    if (window && window->isWindow()) window->setWindowTitle(QString::fromStdString(title));
   }
-  if (FParentWindow) {
-    ::SetFocus(Handle());
-    return;
+
+  void ShowWindow(TWinControl& control, bool show) override {
+    TQtWindow* window = control.QtWindow();
+    if (!window) return;
+    if (show) {
+      if (window->isWindow()) window->setAttribute(Qt::WA_ShowWithoutActivating);
+      window->show();
+    } else {
+      window->hide();
+    }
   }
-  throw EInvalidOperation("Control '" + Name + "' has no parent window");
+
+  void InvalidateWindow(TWinControl& control, const TRect& area) override {
+    if (TQtWindow* window = control.QtWindow()) window->update(ToQRect(area));
+  }
+
+  void UpdateWindow(TWinControl& control) override {
+    if (TQtWindow* window = control.QtWindow())
+      QCoreApplication::sendPostedEvents(window->window(), QEvent::UpdateRequest);
+  }
+
+  bool WindowHasFocus(const TWinControl& control) override {
+    return control.QtWindow() && control.QtWindow()->hasFocus();
+  }
+};
+
+}  // namespace
+
+void InstallQtWindowSystem() {
+  static TQtWindowSystem system;
+  SetWindowSystem(&system);
 }
 
 // --- Window functions ---------------------------------------------------------

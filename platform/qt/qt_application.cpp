@@ -1,6 +1,8 @@
-#include "platform/qt_application.h"
+#include "platform/qt/qt_application.h"
 
 #include <QApplication>
+
+#include "platform/qt/qt_window.h"
 
 namespace {
 int g_argc = 1;
@@ -11,6 +13,7 @@ QApplication* g_app = nullptr;
 
 void EnsureQtApplication() {
   if (!QCoreApplication::instance()) g_app = new QApplication(g_argc, g_argv);
+  InstallQtWindowSystem();
 }
 
 void ShutdownQtApplication() {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "gui_fixture.h"
+#include "tests/platform/qt/qt_input.h"
 
 namespace {
 

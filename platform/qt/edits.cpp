@@ -8,7 +8,8 @@
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/sunken_frame.h"
 
 namespace {
 
@@ -325,21 +326,11 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
 void TCustomEdit::PaintWindow(HDC dc) {
   TRect client = GetClientRect();
   if (FBorderStyle == bsSingle) {
-    dc->Pen.SetWidth(1);
-    auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor color) {
-      dc->Pen.SetColor(color);
-      dc->MoveTo(x1, y1);
-      dc->LineTo(x2, y2);
-    };
+    DrawSunkenFrame(*dc, client);
+    // The inner bottom and right lines in the face colour.
     int32_t r = client.Right - 1, b = client.Bottom - 1;
-    line(0, b, 0, 0, clBtnShadow);
-    line(0, 0, r, 0, clBtnShadow);
-    line(1, b - 1, 1, 1, cl3DDkShadow);
-    line(1, 1, r - 1, 1, cl3DDkShadow);
-    line(r, 0, r, b, clBtnHighlight);
-    line(0, b, r + 1, b, clBtnHighlight);
-    line(r - 1, 1, r - 1, b - 1, clBtnFace);
-    line(1, b - 1, r, b - 1, clBtnFace);
+    DrawFrameLine(*dc, r - 1, 1, r - 1, b - 1, clBtnFace);
+    DrawFrameLine(*dc, 1, b - 1, r, b - 1, clBtnFace);
   }
   TLayout layout(*this);
   TRect area = TextArea();

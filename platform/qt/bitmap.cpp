@@ -6,7 +6,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/picture.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 #include "platform/streams.h"
 
 namespace {

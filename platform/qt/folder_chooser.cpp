@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "platform/forms.h"
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/blit_probe.h"
 
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 struct TBlitProbe::TImpl {
   QImage Target;

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/controls.h"
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>

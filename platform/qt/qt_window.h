@@ -36,3 +36,6 @@ void RaiseWindow(QWidget* window);
 
 // The control whose window a widget is (or lies in); nil when none.
 TWinControl* ControlOfWidget(QWidget* widget);
+
+// Makes the Qt widgets the control tree's window system.
+void InstallQtWindowSystem();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>

@@ -8,7 +8,7 @@
 #include <QTabletEvent>
 #include <QWidget>
 
-#include "platform/qt_window.h"
+#include "platform/qt/qt_window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/metafile.h"
 #include "platform/metafile_records.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "platform/drawing_tools.h"
-#include "platform/qt_surface.h"
+#include "platform/qt/qt_surface.h"
 #include "platform/system.h"
 
 namespace {
