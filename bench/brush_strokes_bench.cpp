@@ -6,6 +6,7 @@
 // thread: its tile processing runs on the calling thread here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -46,7 +47,24 @@ void PrepareBrush(TBrushKind kind, int32_t size) {
   nib->SetSize(size);
 }
 
-void StrokeOurs(benchmark::State& state, TBrushKind kind) {
+// A picture of smooth colour waves with a little noise, where neighbouring
+// pixels differ as in a photograph or a painting (the flat picture lets the
+// smudging media skip mixing a colour with itself).
+void FillVaried(TPixels& picture) {
+  uint32_t noise = 12345;
+  for (int32_t y = 0; y < picture.Height; ++y)
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int32_t n = int32_t(noise >> 28) - 8;
+      auto wave = [&](double fx, double fy, double phase) {
+        return uint8_t(std::clamp(int32_t(128 + 100 * std::sin(x * fx + y * fy + phase)) + n, 0, 255));
+      };
+      *picture.PixelAt(x, y) =
+          MakePixel(wave(0.011, 0.007, 0), wave(0.005, 0.013, 1), wave(0.009, -0.006, 2), 255);
+    }
+}
+
+void StrokeOurs(benchmark::State& state, TBrushKind kind, bool varied) {
   const int32_t size = int32_t(state.range(0));
   InitializeEditor();
   InitializeBrushes();
@@ -54,7 +72,10 @@ void StrokeOurs(benchmark::State& state, TBrushKind kind) {
     Editor->SetColor(MakeRGBA(40, 90, 200, 255));
     PrepareBrush(kind, size);
     TPixels canvas(CanvasWidth, CanvasHeight), picture(CanvasWidth, CanvasHeight);
-    picture.Fill(MakeRGBA(250, 245, 235, 255));
+    if (varied)
+      FillVaried(picture);
+    else
+      picture.Fill(MakeRGBA(250, 245, 235, 255));
     canvas.CopyFrom(0, 0, &picture);
     std::vector<TPoint> positions;
     for (int32_t i = 0; i < Samples; ++i)
@@ -105,18 +126,37 @@ void StrokeLibMyPaint(benchmark::State& state, double hardness) {
 #endif
 
 // Hardness is the nib's, as the reference's 0..1.
-#define BRUSH_GROUP(Group, Kind, Hardness)   \
-  BENCHMARK_CAPTURE(StrokeOurs, Group, Kind) \
-      ->Name(#Group "/ours")                 \
-      ->Arg(5)                               \
-      ->Arg(25)                              \
-      ->Arg(100)                             \
-      ->Unit(benchmark::kMillisecond);       \
+#define BRUSH_GROUP(Group, Kind, Hardness)          \
+  BENCHMARK_CAPTURE(StrokeOurs, Group, Kind, false) \
+      ->Name(#Group "/ours")                        \
+      ->Arg(5)                                      \
+      ->Arg(25)                                     \
+      ->Arg(100)                                    \
+      ->Unit(benchmark::kMillisecond);              \
   REFERENCE_GROUP(Group, Hardness)
 
 BRUSH_GROUP(PencilDabs, bkPencil, 1.0)
 BRUSH_GROUP(BristleDabs, bkAcrylic, 1.0)
 BRUSH_GROUP(WaterColorDabs, bkWaterColor, 1.0)
 BRUSH_GROUP(SmearDabs, bkEffectSmear, 0.01)
+
+// The other media that mix paint into an underlay copy of the canvas; their
+// reference is the same plain dab as the bristle brush's above. The
+// "...OnVaried" groups paint all four wet media over the varied picture.
+#define OURS_GROUP(Group, Kind, Varied)              \
+  BENCHMARK_CAPTURE(StrokeOurs, Group, Kind, Varied) \
+      ->Name(#Group "/ours")                         \
+      ->Arg(5)                                       \
+      ->Arg(25)                                      \
+      ->Arg(100)                                     \
+      ->Unit(benchmark::kMillisecond);
+
+OURS_GROUP(ColorTubsDabs, bkColorTubs, false)
+OURS_GROUP(QuorinDabs, bkQuorin, false)
+OURS_GROUP(OilPastelDabs, bkOilPastel, false)
+OURS_GROUP(WaterColorOnVaried, bkWaterColor, true)
+OURS_GROUP(ColorTubsOnVaried, bkColorTubs, true)
+OURS_GROUP(QuorinOnVaried, bkQuorin, true)
+OURS_GROUP(OilPastelOnVaried, bkOilPastel, true)
 
 }  // namespace

@@ -189,73 +189,70 @@ void TOilPastelPainter::PaintArea(int32_t pressure, const TRect& rect, const TPi
   outRect = r;
 }
 
-// ---- Chalk ----
+// ---- Chalk and charcoal ----
+// Both work straight on the canvas: zero pressure does nothing, negative
+// erases under the piece, positive paints it in the medium's way; the
+// changed rectangle is the piece's visible part, taken before painting.
+
+namespace {
+
+template <typename Paint>
+void PaintOnCanvas(TPixels* canvas, int32_t left, int32_t top, const TPixels* piece, int32_t pressure,
+                   TRect& outRect, Paint&& paint) {
+  outRect = TRect{};
+  if (!canvas || !piece || pressure == 0) return;
+  const TRect r = VisiblePieceRect(left, top, piece, canvas);
+  if (pressure < 0)
+    canvas->EraseFrom(left, top, piece);
+  else
+    paint();
+  outRect = r;
+}
+
+// Smudges the canvas from the previous dab of the trail, then remembers this one.
+void SmudgeAlongTrail(TLastDab& last, TPixels* canvas, int32_t left, int32_t top, const TPixels* dab,
+                      const TPoint& hot, int32_t x, int32_t y) {
+  if (last.IsSet) SmudgeFromPrevious(canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
+  last = LastDabAt(x, y);
+}
+
+}  // namespace
 
 void TChalkPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
                              bool mirrorY, bool mirrorX, TRect& rect) {
-  rect = TRect{};
-  if (!Canvas || !dab || pressure == 0) return;
   const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
-  const TRect r = VisiblePieceRect(left, top, dab, Canvas);
-  if (pressure < 0) {
-    Canvas->EraseFrom(left, top, dab);
-  } else {
+  PaintOnCanvas(Canvas, left, top, dab, pressure, rect, [&] {
     // The chalk first scrapes away part of what is under it.
     Canvas->EraseFromOpacity(left, top, dab, 192);
-    TLastDab& last = LastDabs(mirrorY, mirrorX);
-    if (last.IsSet) SmudgeFromPrevious(Canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
-    last = LastDabAt(x, y);
+    SmudgeAlongTrail(LastDabs(mirrorY, mirrorX), Canvas, left, top, dab, hot, x, y);
     Canvas->DrawOver(left, top, dab);
-  }
-  rect = r;
+  });
 }
 
 void TChalkPainter::PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
                               TRect& outRect) {
-  outRect = TRect{};
-  if (!Canvas || !area || pressure == 0) return;
-  const TRect r = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
-  if (pressure < 0) {
-    Canvas->EraseFrom(rect.Left, rect.Top, area);
-  } else {
+  PaintOnCanvas(Canvas, rect.Left, rect.Top, area, pressure, outRect, [&] {
     Canvas->EraseFromOpacity(rect.Left, rect.Top, area, 192);
     TPixels smeared(area->Width, area->Height);
     SmearSideways(smeared, rect, Canvas);
     Canvas->MixFromMasked(rect.Left, rect.Top, &smeared, area);
     Canvas->DrawOver(rect.Left, rect.Top, area);
-  }
-  outRect = r;
+  });
 }
-
-// ---- Charcoal ----
 
 void TCharcoalPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
                                 bool mirrorY, bool mirrorX, TRect& rect) {
-  rect = TRect{};
-  if (!Canvas || !dab || pressure == 0) return;
   const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
-  const TRect r = VisiblePieceRect(left, top, dab, Canvas);
-  if (pressure < 0) {
-    Canvas->EraseFrom(left, top, dab);
-  } else {
+  PaintOnCanvas(Canvas, left, top, dab, pressure, rect, [&] {
     Canvas->DrawOver(left, top, dab);
-    TLastDab& last = LastDabs(mirrorY, mirrorX);
-    if (last.IsSet) SmudgeFromPrevious(Canvas, left, top, dab, last.X - hot.X, last.Y - hot.Y);
-    last = LastDabAt(x, y);
-  }
-  rect = r;
+    SmudgeAlongTrail(LastDabs(mirrorY, mirrorX), Canvas, left, top, dab, hot, x, y);
+  });
 }
 
 void TCharcoalPainter::PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
                                  TRect& outRect) {
-  outRect = TRect{};
-  if (!Canvas || !area || pressure == 0) return;
-  const TRect r = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
-  if (pressure < 0) {
-    Canvas->EraseFrom(rect.Left, rect.Top, area);
-  } else {
+  PaintOnCanvas(Canvas, rect.Left, rect.Top, area, pressure, outRect, [&] {
     SoftenUnderArea(Canvas, rect.Left, rect.Top, area);
     Canvas->DrawOver(rect.Left, rect.Top, area);
-  }
-  outRect = r;
+  });
 }

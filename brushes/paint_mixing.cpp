@@ -197,8 +197,6 @@ void BuildPaintMixingTables() {
 TBGRA MixPaintColors(TBGRA source, TBGRA dest, uint8_t amount) {
   if (source.A == 0) return WithAlpha(dest, C(amount, dest.A));
   if (dest.A == 0) return WithAlpha(source, M(amount, source.A));
-  uint8_t x[3];
-  HueMix(source, dest, MixCorners.Entries, 128, x);
   uint8_t alpha = uint8_t(dest.A + LerpTable[amount][256 + source.A - dest.A]);
   uint8_t sa = source.A, da = dest.A;
   if (amount < 128)
@@ -207,6 +205,14 @@ TBGRA MixPaintColors(TBGRA source, TBGRA dest, uint8_t amount) {
     da = M(510 - 2 * amount, da);
   TBGRA moved = sa > da ? source : dest;
   uint8_t w = sa > da ? R(da, sa) : R(sa, da);
+  // The hue mix is only moved toward by w, and the mix of two equal colours
+  // is that colour (each channel lies between its two equal sides): both
+  // cases keep the moved colour, so the smudges skip the costly mix under
+  // the mask's empty corners and over flat paint.
+  if (w == 0 || (source.R == dest.R && source.G == dest.G && source.B == dest.B))
+    return WithAlpha(moved, alpha);
+  uint8_t x[3];
+  HueMix(source, dest, MixCorners.Entries, 128, x);
   return TBGRA{L(w, moved.B, x[2]), L(w, moved.G, x[1]), L(w, moved.R, x[0]), alpha};
 }
 

@@ -30,19 +30,32 @@ void AppendSegment(const TRaster& piece, bool trim, TRaster& raster, std::vector
   counts.push_back(n);
 }
 
+// Empties Raster and Counts; no point leaves them so and one point gives the
+// centre of its pixel. True when that is the whole shape.
+bool StartShapeRaster(int32_t count, const TPoint* p, TRaster& raster, std::vector<int32_t>& counts) {
+  raster.Count = 0;
+  counts.clear();
+  if (count <= 0) return true;
+  if (count > 1) return false;
+  raster.Points.assign(1, TPoint{Centre(p[0].X), Centre(p[0].Y)});
+  raster.Count = 1;
+  counts.push_back(1);
+  return true;
+}
+
+// An ended shape's points, for the next shape to start from (none keeps the
+// ones before).
+void KeepLastPoints(const std::vector<TPoint>& points, int32_t count) {
+  if (count <= 0) return;
+  LastPoints.assign(points.begin(), points.begin() + count);
+  LastPointCount = count;
+}
+
 }  // namespace
 
 void BuildSplineRaster(int32_t count, const TPoint* p, bool closed, bool smooth, TRaster& raster,
                        std::vector<int32_t>& counts) {
-  raster.Count = 0;
-  counts.clear();
-  if (count <= 0) return;
-  if (count == 1) {
-    raster.Points.assign(1, TPoint{Centre(p[0].X), Centre(p[0].Y)});
-    raster.Count = 1;
-    counts.push_back(1);
-    return;
-  }
+  if (StartShapeRaster(count, p, raster, counts)) return;
   TRaster piece;
   auto seg = [&](TPoint prev, TPoint start, TPoint stop, TPoint next, bool noStart, bool noEnd, bool trim) {
     RasterCurveSegment(prev, start, stop, next, noStart, noEnd, piece);
@@ -71,15 +84,7 @@ void BuildSplineRaster(int32_t count, const TPoint* p, bool closed, bool smooth,
 
 void BuildPolygonRaster(int32_t count, const TPoint* p, bool closed, TRaster& raster,
                         std::vector<int32_t>& counts) {
-  raster.Count = 0;
-  counts.clear();
-  if (count <= 0) return;
-  if (count == 1) {
-    raster.Points.assign(1, TPoint{Centre(p[0].X), Centre(p[0].Y)});
-    raster.Count = 1;
-    counts.push_back(1);
-    return;
-  }
+  if (StartShapeRaster(count, p, raster, counts)) return;
   TRaster piece;
   auto edge = [&](TPoint a, TPoint b, bool trim) {
     RasterLine(a.X, a.Y, b.X, b.Y, piece);
@@ -170,20 +175,14 @@ void TMultiPointTask::DoBeginOperation() {
 }
 
 void TMultiPointTask::DoCancelOperation() {
-  if (PointCount > 0) {
-    LastPoints.assign(Points.begin(), Points.begin() + PointCount);
-    LastPointCount = PointCount;
-  }
+  KeepLastPoints(Points, PointCount);
   StopTimer();
   SelectedIndex = -1;
   TRasterTask::DoCancelOperation();
 }
 
 void TMultiPointTask::DoFinishOperation() {
-  if (PointCount > 0) {
-    LastPoints.assign(Points.begin(), Points.begin() + PointCount);
-    LastPointCount = PointCount;
-  }
+  KeepLastPoints(Points, PointCount);
   StopTimer();
   SelectedIndex = -1;
   TRasterTask::DoFinishOperation();

@@ -3,73 +3,52 @@
 #include "document/image_list.h"
 #include "foundation/geometry.h"
 
+// ---- TNestedChanges ----
+
+void TNestedChanges::DoChange(int32_t flags) {
+  RefreshOwner(flags);
+  TChanges::DoChange(flags);
+  if (TChanges* parent = Parent()) parent->Changed(flags);
+}
+
+void TNestedChanges::DoBeginUpdate() {
+  if (TChanges* parent = Parent()) parent->BeginUpdate();
+}
+
+void TNestedChanges::DoEndUpdate() {
+  if (TChanges* parent = Parent()) parent->EndUpdate();
+}
+
 // ---- TFrameChanges ----
 
-TFrameChanges::TFrameChanges(TFrame* owner) : TChanges(owner) {}
+TFrameChanges::TFrameChanges(TFrame* owner) : TNestedChanges(owner) {}
 
 TChanges* TFrameChanges::Parent() const {
   TPhase* phase = static_cast<TFrame*>(Owner)->Owner;
   return phase ? phase->Changes : nullptr;
 }
 
-void TFrameChanges::DoChange(int32_t flags) {
-  TChanges::DoChange(flags);
-  if (TChanges* parent = Parent()) parent->Changed(flags);
-}
-
-void TFrameChanges::DoBeginUpdate() {
-  if (TChanges* parent = Parent()) parent->BeginUpdate();
-}
-
-void TFrameChanges::DoEndUpdate() {
-  if (TChanges* parent = Parent()) parent->EndUpdate();
-}
-
 // ---- TPhaseChanges ----
 
-TPhaseChanges::TPhaseChanges(TPhase* owner) : TChanges(owner) {}
+TPhaseChanges::TPhaseChanges(TPhase* owner) : TNestedChanges(owner) {}
 
 TChanges* TPhaseChanges::Parent() const {
   TImage* image = static_cast<TPhase*>(Owner)->Owner;
   return image ? image->Changes : nullptr;
 }
 
-void TPhaseChanges::DoChange(int32_t flags) {
-  static_cast<TPhase*>(Owner)->RefreshCaches(flags);
-  TChanges::DoChange(flags);
-  if (TChanges* parent = Parent()) parent->Changed(flags);
-}
-
-void TPhaseChanges::DoBeginUpdate() {
-  if (TChanges* parent = Parent()) parent->BeginUpdate();
-}
-
-void TPhaseChanges::DoEndUpdate() {
-  if (TChanges* parent = Parent()) parent->EndUpdate();
-}
+void TPhaseChanges::RefreshOwner(int32_t flags) { static_cast<TPhase*>(Owner)->RefreshCaches(flags); }
 
 // ---- TImageChanges ----
 
-TImageChanges::TImageChanges(TImage* owner) : TChanges(owner) {}
+TImageChanges::TImageChanges(TImage* owner) : TNestedChanges(owner) {}
 
 TChanges* TImageChanges::Parent() const {
   TImages* list = static_cast<TImage*>(Owner)->Owner;
   return list ? list->Changes : nullptr;
 }
 
-void TImageChanges::DoChange(int32_t flags) {
-  static_cast<TImage*>(Owner)->RefreshCaches(flags);
-  TChanges::DoChange(flags);
-  if (TChanges* parent = Parent()) parent->Changed(flags);
-}
-
-void TImageChanges::DoBeginUpdate() {
-  if (TChanges* parent = Parent()) parent->BeginUpdate();
-}
-
-void TImageChanges::DoEndUpdate() {
-  if (TChanges* parent = Parent()) parent->EndUpdate();
-}
+void TImageChanges::RefreshOwner(int32_t flags) { static_cast<TImage*>(Owner)->RefreshCaches(flags); }
 
 // ---- TImagesChanges ----
 

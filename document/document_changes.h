@@ -44,46 +44,51 @@ constexpr int32_t dcmImageModified = int32_t(0xF6F7F7FFu);        // all but sel
 constexpr int32_t dcmCurrentObjects = int32_t(0xFE8FFFC0u);       // recompute current phase / image
 constexpr int32_t dcmDirtyPicture = 0x3;                          // start a new DirtyRect
 
+// A notifier inside another: a change reaches the owner's caches, its
+// handlers, then the notifier one level up; brackets open and close that
+// one's too.
+class TNestedChanges : public TChanges {
+ public:
+  using TChanges::TChanges;
+
+ protected:
+  void DoChange(int32_t flags) override;
+  void DoBeginUpdate() override;
+  void DoEndUpdate() override;
+
+  // The owner's notifier one level up, while the owner has a place there.
+  virtual TChanges* Parent() const = 0;
+  // What the owner refreshes before its handlers hear of a change.
+  virtual void RefreshOwner(int32_t flags) { (void)flags; }
+};
+
 // A frame's notifier: its handlers, then the phase's.
-class TFrameChanges : public TChanges {
+class TFrameChanges : public TNestedChanges {
  public:
   explicit TFrameChanges(TFrame* owner);
 
  protected:
-  void DoChange(int32_t flags) override;
-  void DoBeginUpdate() override;
-  void DoEndUpdate() override;
-
- private:
-  TChanges* Parent() const;
+  TChanges* Parent() const override;
 };
 
 // A phase's notifier: its caches, its handlers, then the image's.
-class TPhaseChanges : public TChanges {
+class TPhaseChanges : public TNestedChanges {
  public:
   explicit TPhaseChanges(TPhase* owner);
 
  protected:
-  void DoChange(int32_t flags) override;
-  void DoBeginUpdate() override;
-  void DoEndUpdate() override;
-
- private:
-  TChanges* Parent() const;
+  TChanges* Parent() const override;
+  void RefreshOwner(int32_t flags) override;
 };
 
 // An image's notifier: its caches, its handlers, then the document list's.
-class TImageChanges : public TChanges {
+class TImageChanges : public TNestedChanges {
  public:
   explicit TImageChanges(TImage* owner);
 
  protected:
-  void DoChange(int32_t flags) override;
-  void DoBeginUpdate() override;
-  void DoEndUpdate() override;
-
- private:
-  TChanges* Parent() const;
+  TChanges* Parent() const override;
+  void RefreshOwner(int32_t flags) override;
 };
 
 // The document list's notifier. It collects the picture area invalidated in the

@@ -16,6 +16,22 @@ namespace {
 // source size, Box the scaled size of W x H.
 int32_t ScaledSide(int32_t side, int32_t box, int32_t full) { return MulDiv64(side - 1, box, full) + 1; }
 
+// The thumbnail of a picture Width x Height among others up to Largest (when
+// given): the largest size fitted into the box Box, and this picture at the
+// same scale, so that the thumbnails of one strip keep their proportions.
+TSize FittedThumbnailSize(int32_t width, int32_t height, const TSize* largest, TSize box) {
+  int32_t w = width, h = height;
+  if (largest) {
+    w = IntMax(w, largest->cx);
+    h = IntMax(h, largest->cy);
+  }
+  w = IntMax(w, 1);
+  h = IntMax(h, 1);
+  int32_t bw = 0, bh = 0;
+  ShrinkSize(w, h, box.cx, box.cy, bw, bh);
+  return TSize{ScaledSide(width, bw, w), ScaledSide(height, bh, h)};
+}
+
 }  // namespace
 
 // ---- Frame thumbnails ----
@@ -34,16 +50,8 @@ void TFrame::AddThumbnailDirtyRect(const TRect& rect) {
 
 TSize TFrame::GetThumbnailSize() {
   if (!ThumbnailSizeValid) {
-    int32_t w = Picture->Width, h = Picture->Height;
-    if (Owner) {
-      w = IntMax(w, Owner->MaxFrameSize.cx);
-      h = IntMax(h, Owner->MaxFrameSize.cy);
-    }
-    w = IntMax(w, 1);
-    h = IntMax(h, 1);
-    int32_t bw = 0, bh = 0;
-    ShrinkSize(w, h, ImageDefaults.FrameThumbnailWidth, ImageDefaults.FrameThumbnailHeight, bw, bh);
-    ThumbnailSize = TSize{ScaledSide(Picture->Width, bw, w), ScaledSide(Picture->Height, bh, h)};
+    ThumbnailSize = FittedThumbnailSize(Picture->Width, Picture->Height, Owner ? &Owner->MaxFrameSize : nullptr,
+                                        TSize{ImageDefaults.FrameThumbnailWidth, ImageDefaults.FrameThumbnailHeight});
     ThumbnailSizeValid = true;
   }
   return ThumbnailSize;
@@ -117,16 +125,8 @@ TSize TPhase::GetThumbnailSize() {
       ThumbnailSize = TSize{};
     } else {
       const TPixels* first = Frames[0]->Picture;
-      int32_t w = first->Width, h = first->Height;
-      if (Owner) {
-        w = IntMax(w, Owner->MaxPhaseSize.cx);
-        h = IntMax(h, Owner->MaxPhaseSize.cy);
-      }
-      w = IntMax(w, 1);
-      h = IntMax(h, 1);
-      int32_t bw = 0, bh = 0;
-      ShrinkSize(w, h, ImageDefaults.PhaseThumbnailWidth, ImageDefaults.PhaseThumbnailHeight, bw, bh);
-      ThumbnailSize = TSize{ScaledSide(first->Width, bw, w), ScaledSide(first->Height, bh, h)};
+      ThumbnailSize = FittedThumbnailSize(first->Width, first->Height, Owner ? &Owner->MaxPhaseSize : nullptr,
+                                          TSize{ImageDefaults.PhaseThumbnailWidth, ImageDefaults.PhaseThumbnailHeight});
     }
     ThumbnailSizeValid = true;
   }

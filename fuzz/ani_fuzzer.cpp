@@ -5,32 +5,16 @@
 #include <cstdint>
 
 #include "document/file_loader.h"
-#include "document/formats/ani_reader.h"
 #include "document/image_list.h"
+#include "fuzz/cursor_reader_step.h"
 #include "fuzz/program_steps.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (size_t(1) << 20)) return 0;
-  fuzz_steps::EnsureTexts();
-  TMemoryStream stream;
-  fuzz_steps::Fill(stream, data, size);
-  bool read = false;
-  fuzz_steps::Try([&] {
-    TANI ani;
-    ani.BudgetLimit = int64_t(1) << 26;
-    ani.LoadANI(stream);
-    read = true;
-  });
-  if (!read) return 0;
-  fuzz_steps::Try([&] {
-    fuzz_steps::Fill(stream, data, size);
-    fuzz_steps::UseImages(LoadANIAsImages(stream).get());
-  });
-  fuzz_steps::Try([&] {
-    fuzz_steps::Fill(stream, data, size);
-    fuzz_steps::UsePicture(LoadANIFirstFrame(stream).get());
-  });
+  fuzz_steps::ReadThenLoad(
+      data, size, fuzz_steps::ReadWithCursorReader(&TANI::LoadANI),
+      {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadANIAsImages(stream).get()); },
+       [](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadANIFirstFrame(stream).get()); }});
   return 0;
 }

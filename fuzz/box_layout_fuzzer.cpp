@@ -5,71 +5,33 @@
 // load again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
-#include <string>
 
-#include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
-#include "platform/exceptions.h"
+#include "fuzz/layout_round_trip.h"
 #include "platform/forms.h"
-#include "platform/qt_application.h"
-#include "widgets/appearance.h"
 #include "widgets/border_dock.h"
-#include "widgets/command.h"
-#include "widgets/dock.h"
-#include "widgets/factory.h"
 #include "widgets/tool_bar.h"
-#include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-#include "widgets/widget_factories.h"
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
 
 namespace {
 
 TForm* Form = nullptr;
 
-void LoadLayout(const std::string& text, std::string& saved) {
-  TData data;
-  std::istringstream in(text);
-  data.LoadFromText(in);
-  auto* dock = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+// A top border dock of the form, laid out again once loaded.
+void Place(TControl* control) {
+  auto* dock = static_cast<TBorderDock*>(control);
   dock->SetParent(Form);
   dock->SetAlign(alTop);
   dock->Show();
   dock->UpdateBounds(dsAll);
-  try {
-    BorderDockFactory->LoadControl(dock, &data);
-    BorderDockFactory->AfterLoad(dock);
-    dock->Relayout();
-  } catch (const Exception&) {
-    delete dock;
-    throw;
-  }
-  TData out;
-  BorderDockFactory->SaveControl(dock, &out);
-  std::ostringstream written;
-  out.SaveToText(written);
-  saved = written.str();
-  delete dock;
 }
+void Settle(TControl* control) { static_cast<TBorderDock*>(control)->Relayout(); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureQtApplication();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeTextTables();
-    InitializeFactories();
-    InitializeCommands();
-    InitializeDocks();
-    InitializeToolBoxes();
+    fuzz_layout::StartDockUnits();
     InitializeBorderDocks();
-    new TGadgetFactory(nullptr, "Gadget", "Gadget", {}, {});
     new TToolBarFactory(nullptr, "ToolBar", "", {}, {});
     new TToolWindowFactory(nullptr, "ToolWindow", "", {}, {});
     Form = new TForm(nullptr);
@@ -79,15 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)started;
-  if (size > (size_t(1) << 16)) return 0;
-  std::string saved;
-  try {
-    LoadLayout(std::string(reinterpret_cast<const char*>(data), size), saved);
-  } catch (const Exception&) {
-    return 0;
-  }
-  std::string again;
-  LoadLayout(saved, again);
-  if (again.find("List") == std::string::npos) abort();
+  fuzz_layout::RoundTrip(BorderDockFactory, data, size, Place, Settle);
   return 0;
 }

@@ -15,27 +15,16 @@
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (size_t(1) << 20)) return 0;
   if (size >= 10 && uint32_t(data[6] | (data[7] << 8)) * uint32_t(data[8] | (data[9] << 8)) > (1u << 22))
     return 0;
-  fuzz_steps::EnsureTexts();
-  TMemoryStream stream;
-  fuzz_steps::Fill(stream, data, size);
-  bool read = false;
-  fuzz_steps::Try([&] {
-    TGIF gif;
-    gif.BudgetLimit = int64_t(1) << 24;
-    gif.LoadGIF(stream);
-    read = true;
-  });
-  if (!read) return 0;  // the loaders would only meet the same error
-  fuzz_steps::Try([&] {
-    fuzz_steps::Fill(stream, data, size);
-    fuzz_steps::UseImages(LoadGIFAsImages(stream).get());
-  });
-  fuzz_steps::Try([&] {
-    fuzz_steps::Fill(stream, data, size);
-    fuzz_steps::UsePicture(LoadGIFFirstFrame(stream).get());
-  });
+  fuzz_steps::ReadThenLoad(
+      data, size,
+      [](TMemoryStream& stream) {
+        TGIF gif;
+        gif.BudgetLimit = int64_t(1) << 24;
+        gif.LoadGIF(stream);
+      },
+      {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadGIFAsImages(stream).get()); },
+       [](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadGIFFirstFrame(stream).get()); }});
   return 0;
 }

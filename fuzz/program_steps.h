@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "document/frames.h"
@@ -91,6 +93,29 @@ void Try(TStep&& step) {
     step();
   } catch (const Exception&) {
   }
+}
+
+// A reader's fuzz round: Read over the input first and, only when it reads,
+// each loader in turn over the input afresh (on an error they would only
+// meet the same one). Inputs past 1 MiB are left out.
+using TStreamStep = std::function<void(TMemoryStream&)>;
+inline void ReadThenLoad(const uint8_t* data, size_t size, const TStreamStep& read,
+                         std::initializer_list<TStreamStep> loaders) {
+  if (size > (size_t(1) << 20)) return;
+  EnsureTexts();
+  TMemoryStream stream;
+  Fill(stream, data, size);
+  bool readWhole = false;
+  Try([&] {
+    read(stream);
+    readWhole = true;
+  });
+  if (!readWhole) return;
+  for (const TStreamStep& load : loaders)
+    Try([&] {
+      Fill(stream, data, size);
+      load(stream);
+    });
 }
 
 }  // namespace fuzz_steps

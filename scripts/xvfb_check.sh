@@ -19,41 +19,9 @@
 # Screenshots stay in the work folder it prints.
 set -u
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-build/release}
-case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
-BIN="$BUILD_DIR/pictavo"
-WORK=$(mktemp -d /tmp/pictavo_xvfb.XXXXXX)
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
-export DISPLAY=":$DISPLAY_NUMBER"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-FAILURES=0
-XVFB_PID=
-FIRST_PID=
-pass() { echo "PASS: $*"; }
-fail() {
-  echo "FAIL: $*"
-  FAILURES=$((FAILURES + 1))
-}
-cleanup() {
-  [ -n "$FIRST_PID" ] && kill "$FIRST_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool import compare convert cc; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh)"; exit 2; }
-done
-
-if [ ! -x "$BIN" ]; then
-  echo "== building $BIN"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF \
-    -DPICTAVO_BENCH=OFF >/dev/null && cmake --build "$BUILD_DIR" --target pictavo >/dev/null || exit 2
-fi
+WORK_NAME=pictavo_xvfb
+EXTRA_TOOLS=cc
+source "$(dirname "$0")/xvfb_common.sh"
 
 # Closing a window the way a window manager does: WM_DELETE_WINDOW.
 cat >"$WORK/close_window.c" <<'EOF'
@@ -83,14 +51,12 @@ cc -o "$WORK/close_window" "$WORK/close_window.c" -lX11 || { echo "cannot build 
 convert -size 160x120 xc:white "$WORK/first.png"
 convert -size 40x30 xc:blue "$WORK/second.png"
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 # 1. The picture of the command line opens.
 # (No splash: it would cover the picture for the stroke; step 5 checks it.)
 "$BIN" /NOSPLASHSCREEN "$WORK/first.png" >"$WORK/first.log" 2>&1 &
-FIRST_PID=$!
+APP_PID=$!
 MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "^Pictavo - first.png" | head -1)
 if [ -n "$MAIN" ]; then
   pass "the picture opened: \"$(xdotool getwindowname "$MAIN")\""
@@ -105,14 +71,7 @@ eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 CX=$((X + WIDTH / 2))
 CY=$((Y + HEIGHT / 2))
 import -window root "$WORK/before.png"
-xdotool mousemove $((CX - 120)) $((CY - 40))
-sleep 0.2
-xdotool mousedown 1
-for step in $(seq 0 24); do
-  xdotool mousemove $((CX - 120 + step * 10)) $((CY - 40 + step * 3))
-  sleep 0.03
-done
-xdotool mouseup 1
+drag_stroke $((CX - 120)) $((CY - 40)) 24
 sleep 1
 import -window root "$WORK/after.png"
 GEOMETRY="300x140+$((CX - 140))+$((CY - 60))"
@@ -151,19 +110,19 @@ if ask_on_close; then
   import -window root "$WORK/question.png"
   xdotool key Escape
   sleep 1
-  if kill -0 "$FIRST_PID" 2>/dev/null; then
+  if kill -0 "$APP_PID" 2>/dev/null; then
     pass "closing asked to save; Cancel kept the window"
   else
     fail "Cancel did not keep the program running"
   fi
   if ask_on_close; then
     xdotool key alt+d
-    for _ in $(seq 50); do kill -0 "$FIRST_PID" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$FIRST_PID" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$APP_PID" 2>/dev/null; then
       fail "Don't Save did not end the program"
     else
       pass "Don't Save ended the program"
-      FIRST_PID=
+      APP_PID=
     fi
   else
     fail "the second close did not ask"

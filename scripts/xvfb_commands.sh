@@ -13,46 +13,15 @@
 #        BUILD_DIR=build/test scripts/xvfb_commands.sh
 set -u
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-build/release}
-case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
-BIN="$BUILD_DIR/pictavo"
-WORK=$(mktemp -d /tmp/pictavo_commands.XXXXXX)
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
-export DISPLAY=":$DISPLAY_NUMBER"
+WORK_NAME=pictavo_commands
+EXTRA_TOOLS=
+source "$(dirname "$0")/xvfb_common.sh"
+# A fresh home folder: the first start's default layout.
 export HOME="$WORK/home"
 export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
 
-FAILURES=0
-XVFB_PID=
-APP_PID=
-pass() { echo "PASS: $*"; }
-fail() {
-  echo "FAIL: $*"
-  FAILURES=$((FAILURES + 1))
-}
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh)"; exit 2; }
-done
-if [ ! -x "$BIN" ]; then
-  echo "== building $BIN"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF \
-    -DPICTAVO_BENCH=OFF >/dev/null && cmake --build "$BUILD_DIR" --target pictavo >/dev/null || exit 2
-fi
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 "$BIN" /NOSPLASHSCREEN >"$WORK/program.log" 2>&1 &
 APP_PID=$!
@@ -72,14 +41,7 @@ pass "new picture: \"$(xdotool getwindowname "$MAIN")\""
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 CX=$((X + WIDTH / 2))
 CY=$((Y + HEIGHT / 2))
-xdotool mousemove $((CX - 60)) $((CY - 20))
-sleep 0.2
-xdotool mousedown 1
-for step in $(seq 0 12); do
-  xdotool mousemove $((CX - 60 + step * 10)) $((CY - 20 + step * 3))
-  sleep 0.03
-done
-xdotool mouseup 1
+drag_stroke $((CX - 60)) $((CY - 20)) 12
 shot stroke
 n=$(changed new stroke)
 if [ "${n%.*}" -gt 50 ] 2>/dev/null; then pass "the stroke shows ($n pixels)"; else fail "no stroke ($n)"; fi

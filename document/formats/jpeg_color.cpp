@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -110,7 +112,7 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
   }
 }
 
-void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
+void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
                      int16_t* g, int16_t* b) {
   const TJPegTables& t = JPegTables();
   const TYCbCrTerms& k = Terms();
@@ -140,6 +142,100 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
     const int16_t tg = int16_t((t.CrToG[*cr] + t.CbToG[*cb] + 32768) >> 16);
     for (int32_t i = 0; i < factor && x < width; ++i, ++x) r[x] = tr, g[x] = tg, b[x] = tb;
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+#define JPEG_COLOR_AVX2 __attribute__((target("avx2")))
+
+// One 16.16 chroma table entry, lround(c * 65536 * (j - 128)), from its
+// sample: the tables are odd in j - 128, and for |d| = |j - 128| <= 128 the
+// entry is exactly A * |d| + ((|d| * M + B) >> 16) (a test checks the terms
+// of every pair of samples against the tables).
+struct TTermFormula {
+  int32_t A, M, B;
+};
+constexpr TTermFormula CrToRFormula{91881, 30930, 32832};
+constexpr TTermFormula CrToGFormula{-46801, -57606, 32912};  // negative: the entry is -(A |d| + ...)
+constexpr TTermFormula CbToGFormula{-22553, -36634, 32592};
+constexpr TTermFormula CbToBFormula{116129, 51902, 32544};
+
+JPEG_COLOR_AVX2 inline __m256i TableEntry(__m256i magnitude, __m256i sign, const TTermFormula& f) {
+  const int32_t a = f.A < 0 ? -f.A : f.A, m = f.M < 0 ? -f.M : f.M;
+  __m256i t = _mm256_add_epi32(
+      _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(a)),
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(magnitude, _mm256_set1_epi32(m)),
+                                         _mm256_set1_epi32(f.B)),
+                        16));
+  if (f.A < 0) sign = _mm256_xor_si256(sign, _mm256_set1_epi32(-1));
+  return _mm256_sub_epi32(_mm256_xor_si256(t, sign), sign);  // t or -t
+}
+
+// (Sum + 32768) shr 16 of eight 16.16 sums, as 16-bit lanes in order.
+JPEG_COLOR_AVX2 inline __m128i RoundedTerm(__m256i sum, __m256i half) {
+  const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, half), 16);
+  return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+// The red, green and blue terms of eight chroma samples as 16-bit lanes.
+JPEG_COLOR_AVX2 inline void Terms8(const uint8_t* cb, const uint8_t* cr, __m128i& r, __m128i& g, __m128i& b) {
+  const __m256i mid = _mm256_set1_epi32(128), half = _mm256_set1_epi32(32768);
+  const __m256i dcb = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))), mid);
+  const __m256i dcr = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), mid);
+  const __m256i scb = _mm256_srai_epi32(dcb, 31), scr = _mm256_srai_epi32(dcr, 31);
+  const __m256i acb = _mm256_abs_epi32(dcb), acr = _mm256_abs_epi32(dcr);
+  r = RoundedTerm(TableEntry(acr, scr, CrToRFormula), half);
+  g = RoundedTerm(_mm256_add_epi32(TableEntry(acr, scr, CrToGFormula), TableEntry(acb, scb, CbToGFormula)), half);
+  b = RoundedTerm(TableEntry(acb, scb, CbToBFormula), half);
+}
+
+// Factors 1 and 2, eight chroma samples at a time; returns the chroma
+// samples done (the rest go the plain way).
+JPEG_COLOR_AVX2 int32_t ChromaTermsAVX2(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
+                                        int16_t* r, int16_t* g, int16_t* b) {
+  int32_t i = 0;
+  __m128i tr, tg, tb;
+  if (factor == 1) {
+    for (; i + 8 <= width; i += 8) {
+      Terms8(cb + i, cr + i, tr, tg, tb);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), tr);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(g + i), tg);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), tb);
+    }
+    return i;
+  }
+  // Factor 2: each term twice.
+  for (; 2 * i + 16 <= width; i += 8) {
+    Terms8(cb + i, cr + i, tr, tg, tb);
+    auto put = [&](int16_t* to, __m128i v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i), _mm_unpacklo_epi16(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i + 8), _mm_unpackhi_epi16(v, v));
+    };
+    put(r, tr), put(g, tg), put(b, tb);
+  }
+  return i;
+}
+
+bool ColorHasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
+void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
+                     int16_t* g, int16_t* b) {
+#if defined(__x86_64__) || defined(__i386__)
+  if ((factor == 1 || factor == 2) && ColorHasAVX2()) {
+    const int32_t done = ChromaTermsAVX2(cb, cr, factor, width, r, g, b);
+    const int32_t x = done * factor;
+    if (x < width) JPegChromaTermsScalar(cb + done, cr + done, factor, width - x, r + x, g + x, b + x);
+    return;
+  }
+#endif
+  JPegChromaTermsScalar(cb, cr, factor, width, r, g, b);
 }
 
 #if defined(__SSE2__)

@@ -20,6 +20,9 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
 // entries of R, G and B (the same terms JPegConvertRow adds) ...
 void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
                      int16_t* g, int16_t* b);
+// The same without vector instructions: the reference of the vector form.
+void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
+                           int16_t* g, int16_t* b);
 // ... and the luma plus those terms, clamped: the same pixels as
 // JPegConvertRow of YCbCr. BypassCache writes the row past the caches (for
 // pictures far larger than them: no read of the old pixels first); the

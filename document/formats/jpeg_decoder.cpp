@@ -208,8 +208,10 @@ void TJPegDecoder::AllocateBlocks() {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     // Streaming: one MCU row of an interleaved scan, one block row of a
-    // single component's scan.
-    const int32_t blockRows = !Streaming ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+    // single component's scan. A progressive file holds coefficients for the
+    // whole picture and transforms one MCU row of them at a time.
+    const bool byRows = Streaming || (IsProgressive && !KeepPlanes);
+    const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
     size_t blocks = size_t(c.BlocksAcross) * size_t(blockRows);
     c.FirstBlockRow = 0;
     // Every sample that makes a pixel is written: by the scans of the
@@ -218,8 +220,9 @@ void TJPegDecoder::AllocateBlocks() {
     SamplePool.Take(c.Samples, blocks * 64);
     c.Samples.resize(blocks * 64);
     if (IsProgressive) {
-      CoefficientPool.Take(c.Coefficients, blocks * 64);
-      c.Coefficients.assign(blocks * 64, 0);
+      const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
+      CoefficientPool.Take(c.Coefficients, all);
+      c.Coefficients.assign(all, 0);
     }
   }
 }
@@ -369,43 +372,94 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
   }
 }
 
+// A block of a sequential scan, decoded and transformed into the samples.
+// The bit buffer is kept in locals (registers) for the whole block; the long
+// ways (codes longer than the look-ups) go through the input itself.
+void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+  TJPegInput& in = Input;
+  TJPegInput::TBits bits;
+  in.TakeBits(bits);
+  auto peek16 = [&] {
+    if (bits.Count < 16) in.FillBits(bits);
+    return uint32_t(bits.Buffer >> 48);
+  };
+  auto drop = [&](int32_t count) {
+    bits.Buffer <<= count;
+    bits.Count -= count;
+  };
+  auto read = [&](int32_t count) -> uint32_t {
+    if (count == 0) return 0;
+    if (bits.Count < count) in.FillBits(bits);
+    const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
+    drop(count);
+    return v;
+  };
+  auto decodeLong = [&](TJPegHuffmanDecoder& table) -> int32_t {
+    in.PutBits(bits);
+    const int32_t symbol = table.Decode();
+    in.TakeBits(bits);
+    return symbol;
+  };
+
+  alignas(16) int16_t block[64];
+  std::memset(block, 0, sizeof block);
+  TJPegHuffmanDecoder& dc = *c.DCTable;
+  const uint32_t peek = peek16();
+  const uint16_t entry = dc.FastEntry(peek);
+  int32_t s;
+  if (entry) {
+    drop(entry >> 8);
+    s = entry & 255;
+  } else {
+    s = decodeLong(dc);
+  }
+  CheckSize(s);
+  c.Prediction = ToWord(c.Prediction + Extend(read(s), s));
+  block[0] = int16_t(c.Prediction);
+  bool hasAC = false;
+  TJPegHuffmanDecoder& ac = *c.ACTable;
+  for (int32_t k = 1; k < 64; ++k) {
+    // Short codes with their magnitude bits in one look-up.
+    const int32_t fast = ac.FastAC[peek16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
+    if (fast) {
+      drop(fast & 15);
+      const int32_t value = fast >> 8;
+      if (value == 0) {  // the end of the block, or a run of 16 zeros
+        if (((fast >> 4) & 15) != 15) break;
+        k += 15;
+        continue;
+      }
+      k += (fast >> 4) & 15;
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(value);
+      hasAC = true;
+      continue;
+    }
+    const int32_t rs = decodeLong(ac);
+    s = rs & 15;
+    if (s) {
+      k += rs >> 4;
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(Extend(read(s), s));
+      hasAC = true;
+    } else if (rs == 0xF0) {
+      k += 15;
+    } else {
+      break;
+    }
+  }
+  in.PutBits(bits);
+  uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * c.BlocksAcross + size_t(bx)) * 8;
+  const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+  const int32_t stride = c.BlocksAcross * 8;
+  if (!hasAC) return JPegTransformFlatBlock(block[0], table.Multipliers[0], out, stride);
+  (table.IsWide ? JPegTransformBlockWide : JPegTransformBlockWithAC)(block, table.Multipliers, out, stride);
+}
+
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
                                int32_t ah, int32_t al) {
   TJPegInput& in = Input;
-  if (!IsProgressive) {
-    int16_t block[64] = {};
-    int32_t s = CheckSize(c.DCTable->Decode());
-    c.Prediction = ToWord(c.Prediction + Extend(in.ReadBits(s), s));
-    block[0] = int16_t(c.Prediction);
-    TJPegHuffmanDecoder& ac = *c.ACTable;
-    for (int32_t k = 1; k < 64; ++k) {
-      // Short codes with their magnitude bits in one look-up.
-      const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (fast) {
-        in.DropBits(fast & 15);
-        k += (fast >> 4) & 15;
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(fast >> 8);
-        continue;
-      }
-      int32_t rs = ac.Decode();
-      s = rs & 15;
-      if (s) {
-        k += rs >> 4;
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(Extend(in.ReadBits(s), s));
-      } else if (rs == 0xF0) {
-        k += 15;
-      } else {
-        break;
-      }
-    }
-    uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * c.BlocksAcross + size_t(bx)) * 8;
-    const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-    (table.IsWide ? JPegTransformBlockWide : JPegTransformBlock)(block, table.Multipliers, out,
-                                                                 c.BlocksAcross * 8);
-    return;
-  }
+  if (!IsProgressive) return DecodeSequentialBlock(c, bx, by);
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
   if (ss == 0) {
     if (ah == 0) {
@@ -425,7 +479,7 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
     }
     for (int32_t k = ss; k <= se; ++k) {
       const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (fast) {
+      if (fast >> 8) {  // a coefficient (the end-of-band codes go the long way)
         in.DropBits(fast & 15);
         k += (fast >> 4) & 15;
         if (k > 63) k = 63;
@@ -484,19 +538,36 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
   }
 }
 
+// Transforms the coefficients into samples and pixels: the whole planes
+// when KeepPlanes is set, else one MCU row at a time, each turned into pixels
+// while its samples are still in the caches.
 void TJPegDecoder::FinishProgressive() {
-  for (uint8_t id : FrameOrder) {
-    TJPegDecoderComponent& c = *Components[id];
-    const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-    const int32_t* m = table.Multipliers;
-    const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
-    int32_t stride = c.BlocksAcross * 8;
-    for (int32_t by = 0; by < c.BlocksDown; ++by)
-      for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
-        transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
-                  c.Samples.data() + (size_t(by) * 8 * stride + size_t(bx) * 8), stride);
-    CoefficientPool.Give(c.Coefficients);
+  const bool byRows = !KeepPlanes;
+  const int32_t bands = byRows ? (FrameOrder.size() == 1 ? Components[FrameOrder[0]]->BlocksDown : MCUsDown) : 1;
+  if (byRows) {
+    Space = ColorSpace();
+    ChromaTermsRow = -1;
+    Target.SetSize(Width, Height);
   }
+  for (int32_t band = 0; band < bands; ++band) {
+    int32_t rowsPerBand = 0;
+    for (uint8_t id : FrameOrder) {
+      TJPegDecoderComponent& c = *Components[id];
+      const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+      const int32_t* m = table.Multipliers;
+      const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
+      const int32_t stride = c.BlocksAcross * 8;
+      const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+      c.FirstBlockRow = band * blockRows;
+      rowsPerBand = blockRows * 8 * c.UpV;
+      for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
+        for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
+          transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
+                    c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * stride + size_t(bx) * 8), stride);
+    }
+    if (byRows) ConvertRows(band * rowsPerBand, std::min(Height, (band + 1) * rowsPerBand));
+  }
+  for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients);
 }
 
 void TJPegDecoder::Finish() {
@@ -504,6 +575,7 @@ void TJPegDecoder::Finish() {
   if (Streaming) return;  // every row was made as its scan went
   if (IsProgressive) {
     FinishProgressive();
+    if (!KeepPlanes) return;  // its rows were made band by band
   } else {
     // A component the file ended before shows as mid-grey.
     for (uint8_t id : FrameOrder) {

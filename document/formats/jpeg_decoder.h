@@ -93,6 +93,7 @@ class TJPegDecoder {
                   int32_t al);
   void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
                    int32_t al);
+  void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by);
   void ProcessRestart(TJPegDecoderComponent** comps, int32_t count);
   void FinishProgressive();
   void Finish();

@@ -49,7 +49,12 @@ void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment) {
     const int32_t fast = Fast[i];
     if (!fast) continue;
     const int32_t l = fast >> 8, rs = fast & 255, size = rs & 15;
-    if (size == 0 || l + size > LookupBits) continue;
+    if (size == 0) {
+      // The end of the block and the run of 16 zeros: value 0.
+      if (rs == 0 || rs == 0xF0) FastAC[i] = ((rs >> 4) << 4) + l;
+      continue;
+    }
+    if (l + size > LookupBits) continue;
     const int32_t bits = (i >> (LookupBits - l - size)) & ((1 << size) - 1);
     const int32_t value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;  // EXTEND
     FastAC[i] = value * 256 + ((rs >> 4) << 4) + l + size;

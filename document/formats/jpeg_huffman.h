@@ -14,6 +14,10 @@ class TJPegHuffmanDecoder {
   // segment and assigns the canonical codes by length.
   void ReadTable(TJPegSegment& segment);
 
+  // The look-up entry of the 16 bits Peek: (length shl 8) or symbol for a
+  // code of up to LookupBits bits, else 0 (Decode takes the long way).
+  uint16_t FastEntry(uint32_t peek) const { return Fast[peek >> (16 - LookupBits)]; }
+
   // Decodes one symbol from the input's bits; an unknown code gives 0.
   uint8_t Decode() {
     uint32_t peek = Input.PeekBits16();
@@ -41,7 +45,8 @@ class TJPegHuffmanDecoder {
 
  public:
   // For AC tables: an AC code and its magnitude bits taken together, for
-  // every 9-bit prefix holding both with a non-zero size; 0 elsewhere.
+  // every 9-bit prefix holding both with a non-zero size, and the end-of-block
+  // and 16-zeros codes with value 0; 0 elsewhere.
   // (value shl 8) or (run shl 4) or bits taken.
   int32_t FastAC[1 << LookupBits] = {};
 };

@@ -230,15 +230,24 @@ void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers,
   JPegTransformBlockScalar(coefficients, multipliers, out, stride);
 }
 
+void JPegTransformBlockWithAC(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                              int32_t stride) {
+#ifdef PICTAVO_JPEG_AVX2
+  if (HasAVX2() && TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
+#endif
+  JPegTransformBlockScalar(coefficients, multipliers, out, stride);
+}
+
+void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride) {
+  const uint8_t v = ClampSample<int64_t>(int64_t(dc) * multiplier);
+  for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
+}
+
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                               int32_t stride) {
   int32_t ac = 0;
   for (int i = 1; i < 64; ++i) ac |= coefficients[i];
-  if (ac == 0) {  // only a DC term: one flat block
-    uint8_t v = ClampSample<int64_t>(int64_t(coefficients[0]) * multipliers[0]);
-    for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
-    return;
-  }
+  if (ac == 0) return JPegTransformFlatBlock(coefficients[0], multipliers[0], out, stride);
   // Small coefficients (every valid file's) dequantise within 32 bits.
   int32_t small = 0;
   for (int i = 0; i < 64; ++i) small |= coefficients[i] < 0 ? -coefficients[i] : coefficients[i];

@@ -24,6 +24,12 @@ class TJPegDecoderQuantizationTable {
 // 64 samples written row by row at Out, Stride bytes apart.
 void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                         int32_t stride);
+// The same for a block known to have a non-zero AC coefficient (no test
+// for a flat block first).
+void JPegTransformBlockWithAC(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                              int32_t stride);
+// The same for a block whose AC coefficients are all zero: one flat block.
+void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride);
 // The same with every product and pass in 64 bits, for any multipliers.
 void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                             int32_t stride);

@@ -61,6 +61,27 @@ class TJPegInput {
   }
   bool IsBitMode() const { return BitMode; }
 
+  // A copy of the bit buffer that a tight loop keeps in registers: TakeBits
+  // copies it out, PutBits writes it back; in between only the copy is used,
+  // with the same rules as ReadBits, PeekBits16 and DropBits.
+  struct TBits {
+    uint64_t Buffer = 0;
+    int32_t Count = 0;
+  };
+  void TakeBits(TBits& bits) const {
+    bits.Buffer = BitBuffer;
+    bits.Count = BitCount;
+  }
+  void PutBits(const TBits& bits) {
+    BitBuffer = bits.Buffer;
+    BitCount = bits.Count;
+  }
+  void FillBits(TBits& bits) {
+    PutBits(bits);
+    FillBits();
+    TakeBits(bits);
+  }
+
  private:
   bool Refill();
   void FillBits();

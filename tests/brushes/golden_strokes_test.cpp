@@ -18,6 +18,7 @@
 #include "brushes/painter.h"
 #include "brushes/pen_nibs.h"
 #include "painter_fixture.h"
+#include "tests/support/stored_pictures.h"
 
 using namespace brush_test;
 
@@ -40,15 +41,6 @@ std::unique_ptr<TPixels> GoldenPicture() {
 
 std::string GoldenPath(const std::string& name) {
   return std::string(PICTAVO_SOURCE_DIR) + "/tests/brushes/data/golden/" + name + ".raw";
-}
-
-std::vector<uint8_t> Bytes(const TPixels& p) {
-  std::vector<uint8_t> bytes;
-  for (int32_t y = 0; y < p.Height; ++y) {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-    bytes.insert(bytes.end(), row, row + size_t(p.Width) * 4);
-  }
-  return bytes;
 }
 
 class GoldenStrokeTest : public EditorTest, public testing::WithParamInterface<TBrushKind> {
@@ -101,29 +93,7 @@ TEST_P(GoldenStrokeTest, StrokeMatchesTheStoredPicture) {
   EXPECT_TRUE(ChangesInside(canvas, *picture, strokeRect));
   EXPECT_FALSE(SamePixels(canvas, *picture)) << name << " painted nothing";
 
-  const std::vector<uint8_t> actual = Bytes(canvas);
-  const std::string path = GoldenPath(name);
-  const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(actual.data()), std::streamsize(actual.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-  const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_EQ(expected.size(), actual.size());
-  int32_t differing = 0, firstX = -1, firstY = -1;
-  for (size_t i = 0; i < actual.size(); i += 4)
-    if (std::memcmp(&actual[i], &expected[i], 4) != 0) {
-      if (differing++ == 0) {
-        firstX = int32_t(i / 4) % GoldenWidth;
-        firstY = int32_t(i / 4) / GoldenWidth;
-      }
-    }
-  EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels differ, the first at (" << firstX << ", "
-                          << firstY << ")";
+  test_support::ExpectStoredPicture(canvas, GoldenPath(name), name);
 }
 
 std::vector<TBrushKind> AllBrushes() {

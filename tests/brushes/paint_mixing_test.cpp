@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "foundation/lookup_tables.h"
@@ -134,17 +135,27 @@ TBGRA SlowBlendPaintOver(TBGRA ss, TBGRA sd, uint8_t amount) {
   return FromSlow(SlowWeigh(Ms(Rs(a, u), 255 - d.A), s, x, Ms(Rs(d.A, u), 255 - a), d, u));
 }
 
-TBGRA SlowAcrylicBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
-  TSlow s = ToSlow(ss), d = ToSlow(sd);
-  int a = Ms(s.A, amount);
+// The start the brightening blends share, for paint S of share A over D:
+// no share leaves D; onto nothing the paint is brightened by A at alpha A;
+// else U is the alpha both make and S becomes the paint brightened by U.
+// Returns the finished pixel in the first two cases.
+std::optional<TBGRA> SlowBrightenedStart(TSlow& s, const TSlow& d, TBGRA sd, int a, int& u) {
   if (a == 0) return sd;
   if (d.A == 0) {
     TSlow r = SlowBrightenBy(s, a);
     r.A = a;
     return FromSlow(r);
   }
-  int u = Us(a, d.A);
+  u = Us(a, d.A);
   s = SlowBrightenBy(s, u);
+  return std::nullopt;
+}
+
+TBGRA SlowAcrylicBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
+  TSlow s = ToSlow(ss), d = ToSlow(sd);
+  int a = Ms(s.A, amount);
+  int u = 0;
+  if (const auto done = SlowBrightenedStart(s, d, sd, a, u)) return *done;
   int x[3];
   SlowMix(s, d, d, PaintOverCorners, 64, x);
   int a2 = a < 128 ? 2 * a : 255, u2 = Us(a2, d.A);
@@ -159,14 +170,8 @@ TBGRA SlowAcrylicBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
 TBGRA SlowFeltBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
   TSlow s = ToSlow(ss), d = ToSlow(sd);
   int a = Ms(amount, s.A);
-  if (a == 0) return sd;
-  if (d.A == 0) {
-    TSlow r = SlowBrightenBy(s, a);
-    r.A = a;
-    return FromSlow(r);
-  }
-  int u = Us(a, d.A);
-  s = SlowBrightenBy(s, u);
+  int u = 0;
+  if (const auto done = SlowBrightenedStart(s, d, sd, a, u)) return *done;
   int w1 = Rs(Cs(d.A, a), u), w2 = Rs(Cs(a, d.A), u), k = Rs(a, u) / 8;
   TSlow r{{}, u};
   for (int c = 0; c < 3; ++c) {
@@ -191,14 +196,8 @@ TBGRA SlowWaxCrayonBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
 TBGRA SlowQuorinBlend(TBGRA ss, TBGRA sd, uint8_t amount) {
   TSlow s = ToSlow(ss), d = ToSlow(sd);
   int a = Ms(amount, s.A);
-  if (a == 0) return sd;
-  if (d.A == 0) {
-    TSlow r = SlowBrightenBy(s, a);
-    r.A = a;
-    return FromSlow(r);
-  }
-  int u = Us(a, d.A);
-  s = SlowBrightenBy(s, u);
+  int u = 0;
+  if (const auto done = SlowBrightenedStart(s, d, sd, a, u)) return *done;
   int x[3];
   SlowMix(s, d, SlowRetone(d, u), PaintOverCorners, 64, x);
   return FromSlow(SlowWeigh(Ms(Rs(a, u), 255 - d.A), s, x, Ms(Rs(d.A, u), 255 - a), d, u));
@@ -394,6 +393,13 @@ TEST(PaintMixingTest, OperatorsMatchSlowVersions) {
     int reported = 0;
     for (int i = 0; i < 200000; ++i) {
       TBGRA s = RandomPixel(), d = RandomPixel();
+      // Now and then the same colour at another alpha (flat paint smudged
+      // into itself).
+      if (Random(8) == 0) {
+        d.B = s.B;
+        d.G = s.G;
+        d.R = s.R;
+      }
       int k = Random(8);
       uint8_t amount = uint8_t(k == 0 ? 0 : k == 1 ? 255 : k == 2 ? 128 : Random(256));
       TBGRA f = c.Fast(s, d, amount), r = c.Slow(s, d, amount);

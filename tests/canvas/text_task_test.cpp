@@ -14,8 +14,10 @@
 #include "canvas/free_hand_tasks.h"
 #include "canvas/text_task.h"
 #include "paint_test_fixture.h"
+#include "tests/support/stored_pictures.h"
 
 using namespace paint_test;
+using test_support::PictureBytes;
 
 namespace {
 
@@ -78,15 +80,6 @@ class TextTaskTest : public ToolTest {
   TFreeHandCurveTask* Other = nullptr;
 };
 
-std::vector<uint8_t> Bytes(const TPixels& p) {
-  std::vector<uint8_t> b;
-  for (int32_t y = 0; y < p.Height; ++y) {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-    b.insert(b.end(), row, row + size_t(p.Width) * 4);
-  }
-  return b;
-}
-
 TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
   struct TCase {
     const char* Name;
@@ -97,7 +90,6 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
                          {"aa_right", true, taRight},     {"aa_justify", true, taJustify},
                          {"mono_left", false, taLeft},    {"mono_middle", false, taMiddle},
                          {"mono_right", false, taRight},  {"mono_justify", false, taJustify}};
-  const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
   Area->SetTask(Other);
   for (const TCase& c : cases) {
     Frame->Picture->Fill(MakeRGBA(255, 255, 255, 255));
@@ -110,18 +102,9 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
     Tool->KeyCommand(0, 0, true, false);  // Enter writes the text and keeps the box
     Tool->Close(false);
     ASSERT_EQ(Area->Task, Other);
-    const std::vector<uint8_t> actual = Bytes(*Frame->Picture);
-    EXPECT_NE(actual, Bytes(*Original())) << c.Name << " wrote nothing";
-    const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/tests/canvas/data/text/" + c.Name + ".raw";
-    if (update && std::string(update) == "1") {
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(actual.data()), std::streamsize(actual.size()));
-      continue;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-    const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_TRUE(expected == actual) << c.Name << " differs from its stored picture";
+    EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << c.Name << " wrote nothing";
+    test_support::ExpectStoredPicture(
+        *Frame->Picture, std::string(PICTAVO_SOURCE_DIR) + "/tests/canvas/data/text/" + c.Name + ".raw", c.Name);
   }
 }
 
@@ -178,12 +161,12 @@ TEST_F(TextTaskTest, UndoClosesTheBoxAndLeavingWritesTheText) {
   ASSERT_NE(dynamic_cast<TTextTaskUndo*>(History->Items(History->Current())), nullptr);
   History->Undo();
   EXPECT_EQ(Area->Task, Other);
-  EXPECT_EQ(Bytes(*Frame->Picture), Bytes(*Original())) << "closing by undo writes nothing";
+  EXPECT_EQ(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << "closing by undo writes nothing";
 
   Area->SetTask(Tool);
   const int32_t count = History->Count();
   Area->SetTask(Other);
-  EXPECT_NE(Bytes(*Frame->Picture), Bytes(*Original())) << "leaving the tool writes the text";
+  EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << "leaving the tool writes the text";
   EXPECT_EQ(History->Count(), count) << "the placeholder gave way to the painting step";
 }
 

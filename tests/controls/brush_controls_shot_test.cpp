@@ -18,23 +18,13 @@
 #include "widgets/dock_item.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_skin.h"
+#include "tests/support/later.h"
 
 using namespace brush_test;
 
 namespace {
 
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer{nullptr};
-  TLater(uint32_t ms, std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(ms);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 class BrushControlsShot : public BrushControlsTest {};
 

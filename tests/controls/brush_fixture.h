@@ -25,6 +25,7 @@
 #include "widgets/gadgets.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
+#include "tests/support/stored_pictures.h"
 
 namespace brush_test {
 
@@ -88,24 +89,7 @@ class BrushControlsTest : public controls_test::ControlsTest {
   }
   // The picture against the stored one (PICTAVO_UPDATE_GOLDENS=1 stores it anew).
   static void ExpectGolden(const TPixels& p, const std::string& name) {
-    std::vector<uint8_t> actual;
-    for (int32_t y = 0; y < p.Height; ++y) {
-      const uint8_t* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-      actual.insert(actual.end(), row, row + size_t(p.Width) * 4);
-    }
-    const std::string path = GoldenPath(name);
-    const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(actual.data()), std::streamsize(actual.size()));
-      ASSERT_TRUE(out.good()) << "cannot write " << path;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-    const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(expected.size(), actual.size()) << name;
-    EXPECT_EQ(std::memcmp(expected.data(), actual.data(), actual.size()), 0) << name << " differs";
+    test_support::ExpectStoredPicture(p, GoldenPath(name), name);
   }
   fs::path Root;
   std::vector<std::string> Saved;

@@ -12,23 +12,13 @@
 #include "platform/timer.h"
 #include "widgets/table.h"
 #include "widgets/widget_focus.h"
+#include "tests/support/later.h"
 
 using namespace controls_test;
 
 namespace {
 
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer;
-  explicit TLater(std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(20);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 class ColorChooserTest : public ControlsTest {
  protected:

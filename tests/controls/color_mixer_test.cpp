@@ -14,6 +14,7 @@
 #include "controls_fixture.h"
 #include "foundation/tablet.h"
 #include "raster/pixels.h"
+#include "tests/support/stored_pictures.h"
 
 using namespace controls_test;
 
@@ -130,21 +131,8 @@ TEST_F(ColorMixerTest, AFixedStrokeGivesTheStoredPalette) {
   Editor->SetColor(MakeRGBA(20, 40, 220, 255));
   Drag(mbLeft, {{60, 15}, {30, 40}, {85, 40}});
   Drag(mbRight, {{10, 50}, {50, 50}});
-  std::vector<uint8_t> actual;
-  const TPixels& p = *Mixer->Palette;
-  for (int32_t y = 0; y < p.Height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-    actual.insert(actual.end(), row, row + size_t(p.Width) * 4);
-  }
-  const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/mixer_strokes.raw";
-  const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1")
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(actual.data()),
-                                                std::streamsize(actual.size()));
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-  const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(expected == actual) << "the palette after the fixed strokes changed";
+  test_support::ExpectStoredPicture(*Mixer->Palette, std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/mixer_strokes.raw",
+                                    "the palette after the fixed strokes");
 }
 
 }  // namespace

@@ -27,23 +27,13 @@
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
+#include "tests/support/later.h"
 
 using namespace controls_test;
 
 namespace {
 
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer;
-  TLater(uint32_t ms, std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(ms);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 // A tin picture of our own: the pot above, the paint surface below (tinted).
 std::string WriteTinSkin() {

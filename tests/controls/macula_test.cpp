@@ -13,19 +13,11 @@
 #include "foundation/settings_data.h"
 #include "platform/messages.h"
 #include "raster/pixels.h"
+#include "tests/support/stored_pictures.h"
 
 using namespace controls_test;
 
 namespace {
-
-std::vector<uint8_t> Bytes(const TPixels& p) {
-  std::vector<uint8_t> v;
-  for (int32_t y = 0; y < p.Height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-    v.insert(v.end(), row, row + size_t(p.Width) * 4);
-  }
-  return v;
-}
 
 std::vector<uint8_t> Alphas(const TPixels& p) {
   std::vector<uint8_t> v;
@@ -54,17 +46,8 @@ TEST_F(MaculaTest, OneNumberAndSizeGiveOnePicture) {
   ASSERT_NE(m->Images(), nullptr);
   EXPECT_EQ(m->Images()->Width, 48);
   EXPECT_EQ(m->Images()->Height, 4 * 48);
-  const std::vector<uint8_t> actual = Bytes(*m->Images());
-  const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/macula_4242_48.raw";
-  const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(actual.data()),
-                                                std::streamsize(actual.size()));
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-  const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(expected == actual) << "the blot of shape 4242 at 48 pixels changed";
+  test_support::ExpectStoredPicture(*m->Images(), std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/macula_4242_48.raw",
+                                    "the blot of shape 4242 at 48 pixels");
 
   // Another colour keeps the outline; another number changes it.
   TMacula* same = Make(4242, MakeRGBA(10, 200, 30, 255));

@@ -29,23 +29,13 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
+#include "tests/support/later.h"
 
 using namespace brush_test;
 
 namespace {
 
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer{nullptr};
-  TLater(uint32_t ms, std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(ms);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 // A tile that shows which way it lies: an "F".
 void WriteMotif(const std::string& path, TRGBA color) {

@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/messages.h"
 #include "widgets/appearance.h"
+#include "tests/support/later.h"
 
 using namespace brush_test;
 
@@ -28,22 +29,7 @@ namespace {
 constexpr TRGBA Red{220, 0, 0, 255};
 
 // Runs an action inside the next modal loop.
-class TLater {
- public:
-  TLater() : Wnd(AllocateHWnd(TWndMethod(this, &TLater::Run))) {}
-  ~TLater() { DeallocateHWnd(Wnd); }
-  void Post(std::function<void()> action) {
-    Action = std::move(action);
-    PostMessage(Wnd, WM_USER, 0, 0);
-  }
-
- private:
-  void Run(TMessage&) {
-    if (Action) Action();
-  }
-  HWND Wnd;
-  std::function<void()> Action;
-};
+using TLater = test_support::TPostedAction;
 
 class MotifControlsTest : public BrushControlsTest {
  protected:

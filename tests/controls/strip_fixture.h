@@ -33,6 +33,7 @@
 #include "widgets/scrolling.h"
 #include "widgets/widget.h"
 #include "widgets/widget_messages.h"
+#include "tests/support/stored_pictures.h"
 
 namespace strip_test {
 
@@ -161,31 +162,7 @@ class StripTest : public testing::Test {
   }
   // The picture against the stored one, or stored anew on request.
   static void ExpectGolden(const TPixels& p, const std::string& name) {
-    std::vector<uint8_t> actual;
-    for (int32_t y = 0; y < p.Height; ++y) {
-      const uint8_t* row = reinterpret_cast<const uint8_t*>(p.PixelAt(0, y));
-      actual.insert(actual.end(), row, row + size_t(p.Width) * 4);
-    }
-    const std::string path = GoldenPath(name);
-    const char* update = std::getenv("PICTAVO_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(actual.data()), std::streamsize(actual.size()));
-      ASSERT_TRUE(out.good()) << "cannot write " << path;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no stored picture " << path << " (run with PICTAVO_UPDATE_GOLDENS=1)";
-    const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(expected.size(), actual.size()) << name;
-    int32_t differing = 0, firstX = -1, firstY = -1;
-    for (size_t i = 0; i < actual.size(); i += 4)
-      if (std::memcmp(&actual[i], &expected[i], 4) != 0 && differing++ == 0) {
-        firstX = int32_t(i / 4) % p.Width;
-        firstY = int32_t(i / 4) / p.Width;
-      }
-    EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels differ, the first at (" << firstX << ", "
-                            << firstY << ")";
+    test_support::ExpectStoredPicture(p, GoldenPath(name), name);
   }
 
   std::unique_ptr<TForm> Form;

@@ -83,6 +83,20 @@ std::vector<uint8_t> ReadPNM(const fs::path& path, int& w, int& h, int& channels
   return std::vector<uint8_t>(b.begin() + std::ptrdiff_t(at), b.end());
 }
 
+// A stream holding Bytes, read from the start.
+void Fill(TMemoryStream& stream, const std::vector<uint8_t>& bytes) {
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+}
+
+// The picture's pixels, row after row.
+std::vector<uint8_t> Rows(const TPixels& pixels) {
+  std::vector<uint8_t> rows;
+  for (int32_t y = 0; y < pixels.Height; ++y)
+    rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
+  return rows;
+}
+
 class JPegDecoderTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -91,6 +105,17 @@ class JPegDecoderTest : public testing::Test {
     fs::create_directories(Dir);
   }
   void TearDown() override { fs::remove_all(Dir); }
+
+  // Jpg: cjpeg's file (made with Options) of a made picture W x H with
+  // Channels, written first as Name.pgm or Name.ppm.
+  void Encode(const std::string& name, int w, int h, int channels, uint32_t seed, const std::string& options,
+              fs::path& jpg) {
+    const fs::path in = Dir / (name + (channels == 1 ? ".pgm" : ".ppm"));
+    jpg = Dir / (name + ".jpg");
+    WritePNM(in, w, h, channels, MakePicture(w, h, channels, seed));
+    const std::string cmd = "cjpeg " + options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
 
   // djpeg's decoding of File (-nosmooth: replicated chroma, as ours).
   std::vector<uint8_t> Reference(const fs::path& file, const std::string& options, int& w, int& h, int& ch) {
@@ -107,9 +132,7 @@ class JPegDecoderTest : public testing::Test {
     int w = 0, h = 0, ch = 0;
     std::vector<uint8_t> ref = Reference(file, options, w, h, ch);
     TMemoryStream stream;
-    std::vector<uint8_t> bytes = ReadFile(file);
-    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-    stream.SetPosition(0);
+    Fill(stream, ReadFile(file));
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
     decoder.KeepPlanes = true;  // the luma samples are compared too
@@ -163,12 +186,8 @@ TEST_F(JPegDecoderTest, MatchesDjpeg) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    fs::path in = Dir / ("in" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
-    fs::path jpg = Dir / ("in" + std::to_string(i) + ".jpg");
-    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 17 + i));
-    std::string cmd =
-        std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("in" + std::to_string(i), c.W, c.H, c.Channels, 17 + i, c.Options, jpg));
     int maxDiff;
     double mean;
     Compare(jpg, "-dct float", false, maxDiff, mean);
@@ -204,23 +223,15 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   };
   auto decode = [](const std::vector<uint8_t>& bytes) {
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-    stream.SetPosition(0);
+    Fill(stream, bytes);
     TPixels pixels;
     LoadJPegPixels(stream, pixels);
-    std::vector<uint8_t> rows;
-    for (int32_t y = 0; y < pixels.Height; ++y)
-      rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
-    return rows;
+    return Rows(pixels);
   };
   int i = 0;
   for (const Case& c : cases) {
-    fs::path in = Dir / ("kept" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
-    fs::path jpg = Dir / ("kept" + std::to_string(i) + ".jpg");
-    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 40 + i));
-    std::string cmd =
-        std::string("cjpeg ") + c.Options + " -outfile '" + jpg.string() + "' '" + in.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("kept" + std::to_string(i), c.W, c.H, c.Channels, 40 + i, c.Options, jpg));
     const std::vector<uint8_t> bytes = ReadFile(jpg);
     std::vector<uint8_t> fresh;
     std::thread([&] { fresh = decode(bytes); }).join();
@@ -230,9 +241,10 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
 }
 
 // Files whose one scan holds every component become pixels an MCU row at a
-// time as the scan is decoded; they must give the pixels of a decode that
-// keeps the whole planes first, for every sampling, odd sizes, restart
-// intervals and a file cut short in its scan.
+// time as the scan is decoded, and progressive files an MCU row at a time
+// after their last scan; they must give the pixels of a decode that keeps
+// the whole planes first, for every sampling, odd sizes, restart intervals
+// and a file cut short in its scan.
 TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
   struct Case {
@@ -245,29 +257,25 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
       {250, 61, 3, "-sample 4x1", false},  {333, 217, 3, "-sample 2x2 -restart 1", true},
       {7, 5, 3, "-sample 2x2", false},     {257, 131, 1, "-grayscale -restart 2", false},
       {120, 90, 1, "-grayscale", true},    {90, 70, 3, "-rgb", false},
+      // Progressive files are transformed and converted an MCU row at a time.
+      {333, 217, 3, "-progressive -sample 2x2", false}, {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
+      {250, 61, 3, "-progressive -sample 1x2", false},  {257, 131, 1, "-progressive -grayscale", true},
   };
   auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-    stream.SetPosition(0);
+    Fill(stream, bytes);
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
     decoder.KeepPlanes = keep;
     decoder.Decode();
-    std::vector<uint8_t> rows;
-    for (int32_t y = 0; y < pixels.Height; ++y)
-      rows.insert(rows.end(), pixels.ScanLine(y), pixels.ScanLine(y) + size_t(pixels.Width) * 4);
-    return rows;
+    return Rows(pixels);
   };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options);
-    fs::path in = Dir / ("rows" + std::to_string(i) + (c.Channels == 1 ? ".pgm" : ".ppm"));
-    fs::path jpg = Dir / ("rows" + std::to_string(i) + ".jpg");
-    WritePNM(in, c.W, c.H, c.Channels, MakePicture(c.W, c.H, c.Channels, 70 + i));
-    std::string cmd = std::string("cjpeg -quality 85 ") + c.Options + " -outfile '" + jpg.string() + "' '" +
-                      in.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(
+        Encode("rows" + std::to_string(i), c.W, c.H, c.Channels, 70 + i, std::string("-quality 85 ") + c.Options, jpg));
     std::vector<uint8_t> bytes = ReadFile(jpg);
     if (c.Cut) bytes.resize(bytes.size() * 2 / 3);
     const std::vector<uint8_t> streamed = decode(bytes, false);
@@ -304,8 +312,7 @@ TEST_F(JPegDecoderTest, ComponentsNoScanReachedAreMidGrey) {
   bytes.resize(second);
   auto decode = [](const std::vector<uint8_t>& file, TPixels& pixels) {
     TMemoryStream stream;
-    stream.WriteBuffer(file.data(), int32_t(file.size()));
-    stream.SetPosition(0);
+    Fill(stream, file);
     LoadJPegPixels(stream, pixels);
   };
   // A whole colourful decode first, so the kept planes hold other samples.
@@ -346,9 +353,7 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
     std::vector<uint8_t> ink = ReadFile(raw);
     ASSERT_EQ(ink.size(), size_t(w) * h * 4);
     TMemoryStream stream;
-    std::vector<uint8_t> jpg = ReadFile(file);
-    stream.WriteBuffer(jpg.data(), int32_t(jpg.size()));
-    stream.SetPosition(0);
+    Fill(stream, ReadFile(file));
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
     decoder.KeepPlanes = true;  // the stored planes are compared too

@@ -1,7 +1,7 @@
 // The decoder's fast forms against their plain references, byte for byte:
 // the inverse transform for coefficients of every size (including those of
-// damaged files that need the wide passes), and the YCbCr conversion through
-// shared chroma terms, and the vector row writers.
+// damaged files that need the wide passes), the vector chroma terms, the
+// YCbCr conversion through shared chroma terms, and the vector row writers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,13 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
       JPegTransformBlock(block, table.Multipliers, fast, 12);
       JPegTransformBlockScalar(block, table.Multipliers, slow, 12);
       ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "round " << round;
+      // The entry points for blocks known to be flat or not.
+      std::memset(fast, 0xA5, sizeof(fast));
+      if (std::any_of(block + 1, block + 64, [](int16_t v) { return v != 0; }))
+        JPegTransformBlockWithAC(block, table.Multipliers, fast, 12);
+      else
+        JPegTransformFlatBlock(block[0], table.Multipliers[0], fast, 12);
+      ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "known kind, round " << round;
     }
   }
 }
@@ -79,6 +86,34 @@ TEST(JPegColor, SharedChromaTermsGiveTheRowConversion) {
         JPegConvertLumaRow(y.data(), r.data(), g.data(), b.data(), width, actual.data());
         for (int32_t x = 0; x < width; ++x)
           ASSERT_EQ(expected[size_t(x)].Value(), actual[size_t(x)].Value()) << "pixel " << x;
+      }
+    }
+  }
+}
+
+// The vector chroma terms against the table form: every pair of chroma
+// samples, for the factors the vector form takes, and widths that leave
+// tails of every length for the plain code.
+TEST(JPegColor, VectorChromaTermsMatchTheTables) {
+  std::vector<uint8_t> cb(65536), cr(65536);
+  for (size_t i = 0; i < cb.size(); ++i) cb[i] = uint8_t(i), cr[i] = uint8_t(i >> 8);
+  for (int32_t factor : {1, 2}) {
+    const int32_t width = int32_t(cb.size()) * factor;
+    std::vector<int16_t> expected(size_t(width) * 3), actual(size_t(width) * 3);
+    int16_t* e = expected.data();
+    int16_t* a = actual.data();
+    JPegChromaTermsScalar(cb.data(), cr.data(), factor, width, e, e + width, e + 2 * width);
+    JPegChromaTerms(cb.data(), cr.data(), factor, width, a, a + width, a + 2 * width);
+    ASSERT_EQ(expected, actual) << "chroma factor " << factor;
+    for (int32_t part = 1; part < 40; part += 3) {
+      SCOPED_TRACE(::testing::Message() << "factor " << factor << ", width " << part);
+      std::fill(actual.begin(), actual.end(), int16_t(0x5A5A));
+      JPegChromaTerms(cb.data() + 1000, cr.data() + 1000, factor, part, a, a + width, a + 2 * width);
+      JPegChromaTermsScalar(cb.data() + 1000, cr.data() + 1000, factor, part, e, e + width, e + 2 * width);
+      for (int32_t i = 0; i < 3; ++i) {
+        const size_t at = size_t(i) * size_t(width);
+        ASSERT_TRUE(std::equal(e + at, e + at + part, a + at)) << "channel " << i;
+        EXPECT_EQ(a[at + size_t(part)], int16_t(0x5A5A)) << "written past the row";
       }
     }
   }

@@ -3,9 +3,7 @@
 // with its drawing area and tools, one picture of a small default size, and
 // the scripted answers of file and message dialogs taken back afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,55 +23,31 @@
 #include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
 #include "widgets/command.h"
 #include "widgets/input_form.h"
+#include "running_program.h"
 
 namespace command_test {
 
 namespace fs = std::filesystem;
 
-class CommandTest : public testing::Test {
+class CommandTest : public shell_test::RunningProgramTest {
  protected:
   static constexpr int32_t FrameWidth = 32, FrameHeight = 24;
 
+  CommandTest() : RunningProgramTest("commands") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_commands_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "runtime");
-    fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
+    ASSERT_TRUE(StartUnits());
     ImageDefaults.Width = FrameWidth;
     ImageDefaults.Height = FrameHeight;
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
+    Form = MakeMainForm();
     Form->SetBounds(0, 0, 640, 480);
     Form->CompleteStartup();
     Form->Show();
     Application->ProcessMessages();
     ASSERT_EQ(Images->GetImageCount(), 1);
     ASSERT_NE(Images->CurrentFrame, nullptr);
-  }
-
-  void TearDown() override {
-    SetMessageDlgResponder({});
-    SetFileDialogResponder({});
-    SetInputResponder({});
-    delete MainForm;
-    IsOnePicture = false;
-    ImageDefaults.Width = 640;
-    ImageDefaults.Height = 480;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
   }
 
   // The command's state after its update routine ran.
@@ -107,9 +81,6 @@ class CommandTest : public testing::Test {
 
   static TUndoHistory* History() { return Images->CurrentImage->History; }
 
-  TMainForm* Form = nullptr;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 }  // namespace command_test

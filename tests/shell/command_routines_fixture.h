@@ -3,21 +3,18 @@
 // main form made (drawing area, tools, one new image), with helpers that run
 // a command as a menu would and read its states in tables.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/image_defaults.h"
-#include "foundation/command_line.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
 #include "widgets/command.h"
+#include "running_program.h"
 
 namespace command_routines_test {
 
@@ -39,38 +36,15 @@ struct TTextRow {
   const std::string* Hint;
 };
 
-class CommandRoutinesTest : public testing::Test {
+class CommandRoutinesTest : public shell_test::RunningProgramTest {
  protected:
+  CommandRoutinesTest() : RunningProgramTest("routines") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_routines_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "runtime");
-    fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
+    ASSERT_TRUE(StartUnits());
     ImageDefaults.Width = 32;
     ImageDefaults.Height = 24;
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
-  }
-
-  void TearDown() override {
-    SetMessageDlgResponder({});
-    SetFileDialogResponder({});
-    delete MainForm;
-    ImageDefaults.Width = 640;
-    ImageDefaults.Height = 480;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
+    Form = StartMainForm();
   }
 
   // Runs the command as a menu item would: its states refreshed first, so
@@ -107,9 +81,6 @@ class CommandRoutinesTest : public testing::Test {
     }
   }
 
-  TMainForm* Form = nullptr;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 }  // namespace command_routines_test

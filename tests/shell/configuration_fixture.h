@@ -21,9 +21,9 @@
 #include "platform/forms.h"
 #include "shell/configuration.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
+#include "running_program.h"
 
 namespace configuration_test {
 
@@ -47,40 +47,26 @@ struct TSquareFactory : TGadgetFactory {
   }
 };
 
-class ConfigurationTest : public testing::Test {
+class ConfigurationTest : public shell_test::RunningProgramTest {
  protected:
+  ConfigurationTest() : RunningProgramTest("configuration") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_configuration_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "runtime");
-    fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    Keep("XDG_RUNTIME_DIR", SavedRuntime);
     Keep("XDG_CONFIG_HOME", SavedConfigHome);
-    setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (Dir / "home").c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({"/NOSPLASHSCREEN"});
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
+    ASSERT_TRUE(StartUnits({"/NOSPLASHSCREEN"}));
+    Form = StartMainForm();
   }
 
   void TearDown() override {
-    delete MainForm;
-    IsOnePicture = false;
+    RunningProgramTest::TearDown();
     IsDrawOnDrag = false;
-    ImageDefaults.Width = 640;
-    ImageDefaults.Height = 480;
     ImageDefaults.PaperColor = 0xFFFFFF;
     ImageDefaults.PaperLayout = plNone;
     ImageDefaults.IsZip = true;
     ImageDefaults.JPegQuality = 90;
     ImageDefaults.IsPNGAlphaChannel = true;
-    FinalizeUnits();
-    Restore("XDG_RUNTIME_DIR", SavedRuntime);
     Restore("XDG_CONFIG_HOME", SavedConfigHome);
-    fs::remove_all(Dir);
   }
 
   std::string WriteFile(const std::string& name, const std::string& text) {
@@ -110,9 +96,6 @@ class ConfigurationTest : public testing::Test {
     return path;
   }
 
-  fs::path Dir;
-  TMainForm* Form = nullptr;
-
  private:
   static void Keep(const char* name, std::string& saved) {
     const char* value = std::getenv(name);
@@ -124,7 +107,6 @@ class ConfigurationTest : public testing::Test {
     else
       setenv(name, saved.c_str(), 1);
   }
-  std::string SavedRuntime;
   std::string SavedConfigHome;
 };
 

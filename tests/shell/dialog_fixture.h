@@ -12,26 +12,12 @@
 #include "platform/messages.h"
 #include "platform/tablet_events.h"
 #include "shell/unit_startup.h"
+#include "tests/support/later.h"
 
 namespace dialog_test {
 
 // Runs an action inside the next modal loop.
-class TLater {
- public:
-  TLater() : Wnd(AllocateHWnd(TWndMethod(this, &TLater::Run))) {}
-  ~TLater() { DeallocateHWnd(Wnd); }
-  void Post(std::function<void()> action) {
-    Action = std::move(action);
-    PostMessage(Wnd, WM_USER, 0, 0);
-  }
-
- private:
-  void Run(TMessage&) {
-    if (Action) Action();
-  }
-  HWND Wnd;
-  std::function<void()> Action;
-};
+using TLater = test_support::TPostedAction;
 
 class DialogTest : public testing::Test {
  protected:

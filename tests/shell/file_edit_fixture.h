@@ -3,9 +3,7 @@
 // the command routines: documents built to order, frames told apart by the
 // colour of their top-left pixel, and organiser strips to open commands for.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +18,7 @@
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
+#include "running_program.h"
 
 namespace file_edit_test {
 
@@ -30,30 +28,14 @@ namespace fs = std::filesystem;
 // the strips' headers and the command set's cannot meet in one file).
 void MakeStrips(TComponent* owner, TWinControl*& images, TWinControl*& phases, TWinControl*& frames);
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public shell_test::RunningProgramTest {
  protected:
+  ProgramTest() : RunningProgramTest("file_edit") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_file_edit_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
+    ASSERT_TRUE(StartUnits());
+    Form = StartMainForm();
     MakeStrips(Form, ImageStrip, PhaseStrip, FrameStrip);
-  }
-  void TearDown() override {
-    delete MainForm;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
   }
 
   // Replaces the documents: one image per entry, with that many phases of
@@ -98,12 +80,9 @@ class ProgramTest : public testing::Test {
     return marks;
   }
 
-  TMainForm* Form = nullptr;
   TWinControl* ImageStrip = nullptr;
   TWinControl* PhaseStrip = nullptr;
   TWinControl* FrameStrip = nullptr;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 }  // namespace file_edit_test

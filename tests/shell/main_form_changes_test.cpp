@@ -20,45 +20,26 @@
 #include "shell/commands.h"
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
 #include "widgets/command.h"
+#include "running_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainFormChangesTest : public testing::Test {
+class MainFormChangesTest : public shell_test::RunningProgramTest {
  public:
   void Updated(TCommand*) { ++Updates; }
 
  protected:
+  MainFormChangesTest() : RunningProgramTest("form_changes") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_form_changes_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
+    ASSERT_TRUE(StartUnits());
+    Form = StartMainForm();
     CommandSet->FileSave->OnUpdate = MakeMethod(static_cast<MainFormChangesTest*>(this), &MainFormChangesTest::Updated);
   }
-  void TearDown() override {
-    delete MainForm;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
-  }
-  TMainForm* Form = nullptr;
   int Updates = 0;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 TEST_F(MainFormChangesTest, DocumentChangesInsideABracketRefreshTheCommandsOnceAtItsEnd) {

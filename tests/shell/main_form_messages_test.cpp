@@ -23,40 +23,20 @@
 #include "platform/keys.h"
 #include "raster/pixels.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
+#include "running_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainFormMessagesTest : public testing::Test {
+class MainFormMessagesTest : public shell_test::RunningProgramTest {
  protected:
+  MainFormMessagesTest() : RunningProgramTest("form_messages") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_form_messages_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
+    ASSERT_TRUE(StartUnits());
+    Form = StartMainForm();
   }
-  void TearDown() override {
-    SetDesktopOpener(nullptr);
-    delete MainForm;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
-  }
-  TMainForm* Form = nullptr;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 TEST(HintParts, SplitAtBarsIntoAtMostSixParts) {

@@ -48,6 +48,7 @@
 #include "platform/control_class.h"
 #include <cstdio>
 #include "widgets/widget_factories.h"
+#include "running_program.h"
 #include "foundation/geometry.h"
 #include "foundation/settings_data.h"
 
@@ -55,37 +56,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainFormTest : public testing::Test {
+class MainFormTest : public shell_test::RunningProgramTest {
  protected:
+  MainFormTest() : RunningProgramTest("main_form") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_main_form_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir / "runtime");
-    fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    // The hand-over socket lives here, apart from any other running test.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", (Dir / "runtime").c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
+    ASSERT_TRUE(StartUnits());
     ImageDefaults.Width = 6;
     ImageDefaults.Height = 5;
-  }
-
-  void TearDown() override {
-    SetMessageDlgResponder({});
-    SetFileDialogResponder({});
-    if (MainForm) delete MainForm;
-    IsOnePicture = false;
-    ImageDefaults.Width = 640;
-    ImageDefaults.Height = 480;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
   }
 
   // A native document with one frame per image.
@@ -100,11 +78,7 @@ class MainFormTest : public testing::Test {
 
   TMainForm* Start(const std::vector<std::string>& arguments) {
     ParseCommandLine(arguments);
-    TMainForm* form = nullptr;
-    Application->CreateForm(form);
-    form->HandleNeeded();
-    form->CompleteStartup();
-    return form;
+    return StartMainForm();
   }
 
   static bool PumpUntil(const std::function<bool()>& done) {
@@ -116,9 +90,6 @@ class MainFormTest : public testing::Test {
     }
     return true;
   }
-
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 TEST_F(MainFormTest, CreatesTheAreaAndToolsAndSetsTheEditorDefaults) {

@@ -16,8 +16,8 @@
 #include "platform/messages.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
-#include "shell/unit_startup.h"
 #include "widgets/command.h"
+#include "running_program.h"
 
 namespace {
 
@@ -27,20 +27,13 @@ constexpr TShortCut Sh = scShift, Ct = scCtrl, Al = scAlt;
 constexpr uint16_t F2 = VK_F1 + 1, F9 = VK_F1 + 8;
 
 // The main form over fresh units; every command records its runs.
-class ShortCutDispatchTest : public testing::Test {
+class ShortCutDispatchTest : public shell_test::RunningProgramTest {
  protected:
+  ShortCutDispatchTest() : RunningProgramTest("short_cuts") {}
+
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("pictavo_short_cuts_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SavedRuntime = runtime ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-    ParseCommandLine({});
-    Application->CreateForm(Form);
-    Form->HandleNeeded();
-    Form->CompleteStartup();
+    ASSERT_TRUE(StartUnits());
+    Form = StartMainForm();
     Form->Show();
     Edit = new TEdit(Form);
     Edit->SetParent(Form);
@@ -53,22 +46,10 @@ class ShortCutDispatchTest : public testing::Test {
       CommandList->Items(i)->SetEnabled(true);
     }
   }
-  void TearDown() override {
-    delete MainForm;
-    FinalizeUnits();
-    if (SavedRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
-    else
-      setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
-    fs::remove_all(Dir);
-  }
   void Executed(TCommand* command, TObject*) { Ran.push_back(command->Id); }
 
-  TMainForm* Form = nullptr;
   TEdit* Edit = nullptr;
   std::vector<std::string> Ran;
-  fs::path Dir;
-  std::string SavedRuntime;
 };
 
 TShiftState Shift(bool shift, bool ctrl, bool alt) {

@@ -28,6 +28,7 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
+#include "tests/support/later.h"
 
 namespace {
 
@@ -52,18 +53,7 @@ class ViewCommandsTest : public CommandRoutinesTest {
 };
 
 // A timer that runs an action once, for closing what a command pops up.
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer{nullptr};
-  TLater(uint32_t ms, std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(ms);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 TEST_F(ViewCommandsTest, CaptionsAndHintsComeFromTheCommandTexts) {
   ExpectTexts({

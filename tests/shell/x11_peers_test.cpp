@@ -22,6 +22,7 @@
 #include "shell/main_form.h"
 #include "shell/unit_startup.h"
 #include "widgets/command.h"
+#include "running_program.h"
 
 namespace {
 
@@ -131,38 +132,26 @@ class TXClient {
   std::vector<TMessageSeen> Messages;
 };
 
-class X11PeersTest : public testing::Test {
+class X11PeersTest : public shell_test::RunningProgramTest {
  public:
   void Executed(TCommand*, TObject*) { ++Runs; }
 
  protected:
+  X11PeersTest() : RunningProgramTest("x11") {}
+
   void SetUp() override {
     if (!OnX()) GTEST_SKIP() << "needs an X server (QT_QPA_PLATFORM=xcb)";
-    Dir = fs::temp_directory_path() / ("pictavo_x11_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-    ASSERT_TRUE(InitializeUnits());
-  }
-  void TearDown() override {
-    if (!OnX()) return;
-    delete MainForm;
-    FinalizeUnits();
-    fs::remove_all(Dir);
+    ASSERT_TRUE(StartUnits());
   }
   TMainForm* Start(const std::vector<std::string>& arguments) {
     ParseCommandLine(arguments);
-    TMainForm* form = nullptr;
-    Application->CreateForm(form);
-    form->HandleNeeded();
-    form->CompleteStartup();
+    TMainForm* form = StartMainForm();
     form->Show();
     return form;
   }
   static void Press(const std::string& keys) {
     ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
   }
-  fs::path Dir;
   int Runs = 0;
 };
 

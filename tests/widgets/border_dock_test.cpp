@@ -18,24 +18,22 @@
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
 
-#include "dock_fixture.h"
+#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
 namespace {
 
-class BorderDockTest : public DockFixture {
+class BorderDockTest : public ToolBoxFormFixture {
  protected:
+  BorderDockTest() : ToolBoxFormFixture(true) {
+    FormBounds = MakeBounds(100, 50, 800, 600);
+    ShowsForm = false;
+  }
+  void MakeFactories() override { Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {}); }
+
   void SetUp() override {
-    DockFixture::SetUp();
-    InitializeCommands();
-    InitializeToolBoxes();
-    InitializeBorderDocks();
-    InitializeDrag();
-    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(100, 50, 800, 600);
-    Application->SetMainForm(Form.get());
+    ToolBoxFormFixture::SetUp();
     const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
     for (int i = 0; i < 4; ++i) {
       auto* dock = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
@@ -50,16 +48,6 @@ class BorderDockTest : public DockFixture {
       dock->Relayout();
     }
   }
-  void TearDown() override {
-    Drag->Cancel();
-    FinalizeDrag();
-    Application->SetMainForm(nullptr);
-    Form.reset();
-    FinalizeBorderDocks();
-    FinalizeToolBoxes();
-    FinalizeCommands();
-    DockFixture::TearDown();
-  }
   // A box of the kind given holding one gadget of that size.
   TToolBox* MakeBox(TToolBoxKind kind, int32_t width, int32_t height) {
     auto* box = static_cast<TToolBox*>(Boxes->CreateControl());
@@ -73,7 +61,6 @@ class BorderDockTest : public DockFixture {
   TBorderDock* Right() const { return Borders[2]; }
   TBorderDock* Bottom() const { return Borders[3]; }
   TToolBoxFactory* Boxes = nullptr;
-  std::unique_ptr<TForm> Form;
   TBorderDock* Borders[4] = {};
 };
 

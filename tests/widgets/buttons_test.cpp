@@ -11,6 +11,7 @@
 #include "widgets/drop_down_button.h"
 #include "widgets/pixels_button.h"
 #include "widgets/widget.h"
+#include "tests/support/later.h"
 
 namespace {
 
@@ -49,22 +50,7 @@ TEST_F(ButtonsTest, PixelsButtonKeepsAFittedOpaqueCopy) {
 }
 
 // Runs an action inside the next modal loop.
-class TLater {
- public:
-  TLater() : Wnd(AllocateHWnd(TWndMethod(this, &TLater::Run))) {}
-  ~TLater() { DeallocateHWnd(Wnd); }
-  void Post(std::function<void()> action) {
-    Action = std::move(action);
-    PostMessage(Wnd, WM_USER, 0, 0);
-  }
-
- private:
-  void Run(TMessage&) {
-    if (Action) Action();
-  }
-  HWND Wnd;
-  std::function<void()> Action;
-};
+using TLater = test_support::TPostedAction;
 
 TEST_F(ButtonsTest, DropDownOpensItsPopupOnceAndUnchecksTheArrowAfter) {
   auto* button = new TDropDownButton(Form.get());

@@ -10,6 +10,7 @@
 #include "foundation/settings_data.h"
 #include "foundation/text_tables.h"
 #include "platform/forms.h"
+#include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/dock.h"
 #include "widgets/dock_factory.h"
@@ -34,6 +35,14 @@ class TValueGadget : public TGadget {
 };
 inline constinit const TControlClass TValueGadget::Class{"TValueGadget", &TGadget::Class,
                                                          NewControl<TValueGadget>};
+
+// A square of one colour, for the screens held open for a look.
+class TSwatch : public TGadget {
+ public:
+  explicit TSwatch(TComponent* owner) : TGadget(owner) {}
+  TRGBA Fill{200, 60, 60, 255};
+  void Paint(TPixels* pixels) override { pixels->FillRect({1, 1, Width() - 1, Height() - 1}, Fill); }
+};
 
 // A dock with a two-pixel frame on every side.
 class TFramedDock : public TDock {

@@ -25,6 +25,8 @@
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 
+#include "timed_steps.h"
+
 namespace {
 
 struct TRuns {
@@ -32,52 +34,16 @@ struct TRuns {
   void Execute(TCommand* command, TObject*) { Ran.push_back(command->Id); }
 };
 
-// Runs each step once, in order, from whichever loop runs then, as soon as
-// its condition holds; a step that opens a drop-down blocks in its loop
-// while the later ones run, each on a timer of its own. A guard ends menu
-// mode when a step never comes.
-struct TScript {
-  struct TStep {
-    std::function<bool()> When;
-    std::function<void()> Action;
-  };
-  std::vector<TStep> Steps;
-  std::vector<std::unique_ptr<TTimer>> Timers;
-  TTimer Guard{nullptr};
-  size_t Next = 0;
+// The steps of one menu-bar session: giving up ends menu mode.
+struct TScript : widgets_test::TTimedSteps {
+  TScript() : TTimedSteps(15, 15000) {}
   TMenuBar* Bar = nullptr;
-  void Add(std::function<bool()> when, std::function<void()> action) {
-    Steps.push_back({std::move(when), std::move(action)});
-  }
   void Start(TMenuBar* bar) {
     Bar = bar;
-    for (size_t i = 0; i < Steps.size(); ++i) {
-      auto timer = std::make_unique<TTimer>(nullptr);
-      timer->SetEnabled(false);
-      timer->SetInterval(15);
-      timer->SetOnTimer(TNotifyEvent(this, &TScript::Fire));
-      timer->Tag = static_cast<intptr_t>(i);
-      Timers.push_back(std::move(timer));
-    }
-    for (auto& t : Timers) t->SetEnabled(true);
-    Guard.SetEnabled(false);
-    Guard.SetInterval(15000);
-    Guard.SetOnTimer(TNotifyEvent(this, &TScript::GiveUp));
-    Guard.SetEnabled(true);
-  }
-  bool Done() const { return Next == Steps.size(); }
-  void Fire(TObject* sender) {
-    auto* timer = static_cast<TTimer*>(sender);
-    auto index = static_cast<size_t>(timer->Tag);
-    if (index != Next || !Steps[index].When()) return;
-    timer->SetEnabled(false);
-    ++Next;
-    Steps[index].Action();
-  }
-  void GiveUp(TObject*) {
-    Guard.SetEnabled(false);
-    CancelMenuTracking();
-    if (Bar) Bar->LeaveMenuMode();
+    TTimedSteps::Start([this] {
+      CancelMenuTracking();
+      if (Bar) Bar->LeaveMenuMode();
+    });
   }
 };
 

@@ -29,6 +29,8 @@
 #include "widgets/mouse_handler.h"
 #include "widgets/short_cuts.h"
 
+#include "timed_steps.h"
+
 namespace {
 
 // Counts the notifications that reach it.
@@ -290,39 +292,17 @@ TEST_F(MenuTest, MenuPicturesLoadFromTheImagesFolderOrGiveNil) {
 
 size_t OpenLevels();
 
-// Runs each step once, in order, from whichever loop is running then, as
-// soon as exactly Levels menu levels are open and showing (a step that opens
-// a popup blocks in its loop while the later ones run, each on a timer of
-// its own).
-struct TScript {
-  struct TStep {
-    size_t Levels;
-    std::function<void()> Action;
-  };
-  std::vector<TStep> Steps;
-  std::vector<std::unique_ptr<TTimer>> Timers;
-  TTimer Guard;
-  size_t Next = 0;
-  void Add(size_t levels, std::function<void()> action) { Steps.push_back({levels, std::move(action)}); }
-  void Start() {
-    for (size_t i = 0; i < Steps.size(); ++i) {
-      auto timer = std::make_unique<TTimer>(nullptr);
-      timer->SetEnabled(false);
-      timer->SetInterval(20);
-      timer->SetOnTimer(TNotifyEvent(this, &TScript::Fire));
-      timer->Tag = static_cast<intptr_t>(i);
-      Timers.push_back(std::move(timer));
-    }
-    for (auto& t : Timers) t->SetEnabled(true);
-    // A step that never comes closes the menu, so that the test fails, not hangs.
-    Guard.SetEnabled(false);
-    Guard.SetInterval(20000);
-    Guard.SetOnTimer(TNotifyEvent(this, &TScript::GiveUp));
-    Guard.SetEnabled(true);
+// The steps of one popup session, each run as soon as exactly Levels menu
+// levels are open and showing; giving up closes every popup.
+struct TScript : widgets_test::TTimedSteps {
+  TScript() : TTimedSteps(20, 20000) {}
+  void Add(size_t levels, std::function<void()> action) {
+    TTimedSteps::Add([levels] { return Showing(levels); }, std::move(action));
   }
-  void GiveUp(TObject*) {
-    Guard.SetEnabled(false);
-    for (TPopupWidget* p : MouseHandler()->Popups) p->ClosePopup();
+  void Start() {
+    TTimedSteps::Start([] {
+      for (TPopupWidget* p : MouseHandler()->Popups) p->ClosePopup();
+    });
   }
   static bool Showing(size_t levels) {
     auto& popups = MouseHandler()->Popups;
@@ -330,14 +310,6 @@ struct TScript {
     for (TPopupWidget* p : popups)
       if (!p->Visible()) return false;
     return true;
-  }
-  void Fire(TObject* sender) {
-    auto* timer = static_cast<TTimer*>(sender);
-    auto index = static_cast<size_t>(timer->Tag);
-    if (index != Next || !Showing(Steps[index].Levels)) return;
-    timer->SetEnabled(false);
-    ++Next;
-    Steps[index].Action();
   }
 };
 

@@ -15,26 +15,12 @@
 #include "widgets/appearance.h"
 #include "widgets/input_form.h"
 #include "widgets/message_dialog.h"
+#include "tests/support/later.h"
 
 namespace {
 
 // Runs an action inside the next modal loop.
-class TLater {
- public:
-  TLater() : Wnd(AllocateHWnd(TWndMethod(this, &TLater::Run))) {}
-  ~TLater() { DeallocateHWnd(Wnd); }
-  void Post(std::function<void()> action) {
-    Action = std::move(action);
-    PostMessage(Wnd, WM_USER, 0, 0);
-  }
-
- private:
-  void Run(TMessage&) {
-    if (Action) Action();
-  }
-  HWND Wnd;
-  std::function<void()> Action;
-};
+using TLater = test_support::TPostedAction;
 
 TMessageForm* OpenMessageForm() {
   for (int32_t i = 0; i < Screen->FormCount(); ++i)

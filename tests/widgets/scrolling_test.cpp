@@ -14,6 +14,7 @@
 #include "widgets/appearance.h"
 #include "widgets/popup_widget.h"
 #include "widgets/widget_messages.h"
+#include "tests/support/later.h"
 
 namespace {
 
@@ -247,18 +248,7 @@ TEST_F(ScrollBarMouseTest, ArrowAndTroughPressesRepeatWhileHeld) {
 }
 
 // Runs Action once from the loop of a popup.
-struct TLater {
-  std::function<void()> Action;
-  TTimer Timer;
-  explicit TLater(std::function<void()> action) : Action(std::move(action)) {
-    Timer.SetInterval(20);
-    Timer.SetOnTimer(TNotifyEvent(this, &TLater::Fire));
-  }
-  void Fire(TObject*) {
-    Timer.SetEnabled(false);
-    Action();
-  }
-};
+using TLater = test_support::TDelayedAction;
 
 TEST_F(ScrollingTest, PopupAnswersByHowItClosesAndCannotNest) {
   auto* popup = new TPopupWidget(Form.get());

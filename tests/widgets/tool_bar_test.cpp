@@ -18,37 +18,17 @@
 #include "widgets/separators.h"
 #include "widgets/tool_box_registry.h"
 
-#include "dock_fixture.h"
+#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
 namespace {
 
-class ToolBarTest : public DockFixture {
+class ToolBarTest : public ToolBoxFormFixture {
  protected:
-  void SetUp() override {
-    DockFixture::SetUp();
-    InitializeCommands();
-    InitializeToolBoxes();
-    InitializeBorderDocks();
-    InitializeDrag();
-    Bars = new TToolBarFactory(nullptr, "ToolBar", "ToolBar", {}, {});
-    Form = std::make_unique<TForm>(nullptr);
-    // Small, so that the floating bars lie beside it on the 800 x 600 screen.
-    Form->SetBounds(0, 0, 400, 300);
-    Application->SetMainForm(Form.get());
-    Form->Show();
-  }
-  void TearDown() override {
-    Drag->Cancel();
-    FinalizeDrag();
-    Application->SetMainForm(nullptr);
-    Form.reset();
-    FinalizeBorderDocks();
-    FinalizeToolBoxes();
-    FinalizeCommands();
-    DockFixture::TearDown();
-  }
+  ToolBarTest() : ToolBoxFormFixture(true) {}
+  void MakeFactories() override { Bars = new TToolBarFactory(nullptr, "ToolBar", "ToolBar", {}, {}); }
+
   // A floating horizontal bar with Count 20 x 20 buttons valued First, First + 1, ...
   TToolBar* MakeBar(int32_t count, int32_t first, TPoint at) {
     auto* bar = static_cast<TToolBar*>(Bars->CreateControl());
@@ -90,7 +70,6 @@ class ToolBarTest : public DockFixture {
     EXPECT_FALSE(Drag->Dragging);
   }
   TToolBarFactory* Bars = nullptr;
-  std::unique_ptr<TForm> Form;
 };
 
 TEST_F(ToolBarTest, ADraggedButtonMovesToWhereItsCentreWasDropped) {

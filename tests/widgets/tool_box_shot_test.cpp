@@ -25,16 +25,6 @@ using namespace dock_test;
 
 namespace {
 
-// A square of one colour.
-class TSwatch : public TGadget {
- public:
-  explicit TSwatch(TComponent* owner) : TGadget(owner) {}
-  TRGBA Fill{200, 60, 60, 255};
-  void Paint(TPixels* pixels) override {
-    pixels->FillRect({1, 1, Width() - 1, Height() - 1}, Fill);
-  }
-};
-
 // The main form's title-drag handler in its simplest form: a dock drag.
 struct TTitleDrags {
   void Start(TToolBox* box, int32_t x, int32_t y) { TDockThing::Create(box, box->Factory, x, y, false); }

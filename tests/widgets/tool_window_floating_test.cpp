@@ -15,38 +15,17 @@
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
 
-#include "dock_fixture.h"
+#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
 namespace {
 
-class ToolWindowFloatingTest : public DockFixture {
+class ToolWindowFloatingTest : public ToolWindowFixture {
  protected:
-  void SetUp() override {
-    DockFixture::SetUp();
-    InitializeCommands();
-    InitializeToolBoxes();
-    Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 300);
-    Application->SetMainForm(Form.get());
-    Form->Show();
-  }
-  void TearDown() override {
-    Application->SetMainForm(nullptr);
-    Form.reset();
-    FinalizeToolBoxes();
-    FinalizeCommands();
-    DockFixture::TearDown();
-  }
   // A floating window the user has placed at R, holding one 40 x 30 control.
   TToolWindow* MakeWindow(const TRect& r) {
-    auto* w = static_cast<TToolWindow*>(Windows->CreateControl());
-    w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    w->Show();
-    w->UpdateBounds(dsAll);
-    w->Relayout();
+    TToolWindow* w = NewWindow(r);
     EXPECT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
     w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     w->UpdateBounds(dsAll);
@@ -56,8 +35,6 @@ class ToolWindowFloatingTest : public DockFixture {
     const TRect o = w->NCOutset();
     return o.Right - o.Left;
   }
-  TToolWindowFactory* Windows = nullptr;
-  std::unique_ptr<TForm> Form;
 };
 
 TEST_F(ToolWindowFloatingTest, ClientSizesAreRememberedAndReadBackWithinRange) {

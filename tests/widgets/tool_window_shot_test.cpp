@@ -22,14 +22,6 @@ using namespace dock_test;
 
 namespace {
 
-// A square of one colour.
-class TSwatch : public TGadget {
- public:
-  explicit TSwatch(TComponent* owner) : TGadget(owner) {}
-  TRGBA Fill{200, 60, 60, 255};
-  void Paint(TPixels* pixels) override { pixels->FillRect({1, 1, Width() - 1, Height() - 1}, Fill); }
-};
-
 class ToolWindowShot : public DockFixture {};
 
 TEST_F(ToolWindowShot, HoldsOpenAndMinimisedWindowsOnTheScreen) {

@@ -17,41 +17,15 @@
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
 
-#include "dock_fixture.h"
+#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
 namespace {
 
-class ToolWindowTest : public DockFixture {
+class ToolWindowTest : public ToolWindowFixture {
  protected:
-  void SetUp() override {
-    DockFixture::SetUp();
-    InitializeCommands();
-    InitializeToolBoxes();
-    Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 300);
-    Application->SetMainForm(Form.get());
-    Form->Show();
-  }
-  void TearDown() override {
-    Application->SetMainForm(nullptr);
-    Form.reset();
-    FinalizeToolBoxes();
-    FinalizeCommands();
-    DockFixture::TearDown();
-  }
-  TToolWindow* MakeWindow() {
-    auto* w = static_cast<TToolWindow*>(Windows->CreateControl());
-    w->SetBounds(450, 100, 100, 60);
-    w->Show();
-    w->UpdateBounds(dsAll);
-    w->Relayout();
-    return w;
-  }
-  TToolWindowFactory* Windows = nullptr;
-  std::unique_ptr<TForm> Form;
+  TToolWindow* MakeWindow() { return NewWindow(MakeBounds(450, 100, 100, 60)); }
 };
 
 TEST_F(ToolWindowTest, AControlDroppedBesideAnotherMakesARowOfTwoColumns) {

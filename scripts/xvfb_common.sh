@@ -1,0 +1,61 @@
+# The set-up the Xvfb checks share, sourced by them after they set
+# WORK_NAME (the work folder's name under /tmp) and EXTRA_TOOLS (programs
+# needed beyond Xvfb, xdotool and imagemagick): the paths, a private runtime
+# folder, the pass and fail tally, the program ended at exit, the release
+# build made if it is missing, and helpers to start the X server and drag a
+# stroke. APP_PID names the program the check started, for the clean-up.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-build/release}
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+BIN="$BUILD_DIR/pictavo"
+WORK=$(mktemp -d "/tmp/$WORK_NAME.XXXXXX")
+DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
+export DISPLAY=":$DISPLAY_NUMBER"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+FAILURES=0
+XVFB_PID=
+APP_PID=
+pass() { echo "PASS: $*"; }
+fail() {
+  echo "FAIL: $*"
+  FAILURES=$((FAILURES + 1))
+}
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool import compare convert ${EXTRA_TOOLS:-}; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh)"; exit 2; }
+done
+
+if [ ! -x "$BIN" ]; then
+  echo "== building $BIN"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTAVO_TESTS=OFF \
+    -DPICTAVO_BENCH=OFF >/dev/null && cmake --build "$BUILD_DIR" --target pictavo >/dev/null || exit 2
+fi
+
+# The virtual screen, waited for until it answers.
+start_xvfb() {
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# A left-button drag from X, Y in STEPS moves of 10 pixels right and 3 down.
+drag_stroke() {
+  local x=$1 y=$2 steps=$3 step
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in $(seq 0 "$steps"); do
+    xdotool mousemove $((x + step * 10)) $((y + step * 3))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+}
