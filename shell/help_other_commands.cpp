@@ -134,8 +134,10 @@ void InstallHelpCommands(TCommands& set) {
                                                             {set.HelpActivityGuide, &txtGuideActivity},
                                                             {set.HelpReferenceGuide, &txtGuideReference},
                                                             {set.HelpLatestInfo, &txtGuideLatestInfo}};
-  for (const auto& [command, name] : guides)
-    set.Route(command, [name](TCommand*, TObject*) { OpenGuidePage(*name); }, none);
+  for (const auto& guide : guides) {
+    const std::string* name = guide.second;
+    set.Route(guide.first, [name](TCommand*, TObject*) { OpenGuidePage(*name); }, none);
+  }
   set.Route(
       set.HelpAbout,
       [](TCommand*, TObject*) {

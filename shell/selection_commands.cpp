@@ -334,13 +334,15 @@ void InstallSelectionRoutines(TCommands& set) {
   });
   const std::pair<TCommand*, TSelectionMode> modes[] = {
       {set.SelectionModifyResize, smResize}, {set.SelectionModifyRotate, smRotate}, {set.SelectionModifySkew, smSkew}};
-  for (const auto& [command, mode] : modes)
+  for (const auto& entry : modes) {
+    const TSelectionMode mode = entry.second;
     set.Route(
-        command, [mode](TCommand*, TObject*) { ModifyMode(mode); },
+        entry.first, [mode](TCommand*, TObject*) { ModifyMode(mode); },
         [mode](TCommand* c) {
           c->SetChecked(Selection() && Selection()->Mode == mode);
           c->SetEnabled(IsSelectionReady());
         });
+  }
 
   const std::pair<TCommand*, TCornerTransform> transforms[] = {
       {set.SelectionTransformFlipHorz, TCornerTransform::FlipHorz},
@@ -350,8 +352,10 @@ void InstallSelectionRoutines(TCommands& set) {
       {set.SelectionTransformRotate90, TCornerTransform::Rotate90},
       {set.SelectionTransformRotate180, TCornerTransform::Rotate180},
       {set.SelectionTransformRotate270, TCornerTransform::Rotate270}};
-  for (const auto& [command, transform] : transforms)
-    set.Route(command, [transform](TCommand*, TObject*) { TransformFloat(transform); }, ready);
+  for (const auto& entry : transforms) {
+    const TCornerTransform transform = entry.second;
+    set.Route(entry.first, [transform](TCommand*, TObject*) { TransformFloat(transform); }, ready);
+  }
 
   set.Route(set.SelectionBackgroundCenter, [](TCommand*, TObject*) { FloatPaper(PaperCentre); }, shown);
   set.Route(set.SelectionBackgroundFit, [](TCommand*, TObject*) { FloatPaper(PaperFit); }, shown);
