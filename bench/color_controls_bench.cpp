@@ -23,7 +23,7 @@
 #include "document/image_list.h"
 #include "foundation/color_formats.h"
 #include "foundation/tablet.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"

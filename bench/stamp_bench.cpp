@@ -21,7 +21,7 @@
 #include "document/images.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/streams.h"

@@ -18,7 +18,7 @@
 #include "foundation/geometry.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"

@@ -20,7 +20,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/geometry.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"

@@ -12,7 +12,7 @@
 #include "document/frames.h"
 #include "foundation/geometry.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/timer.h"
 
 using namespace selection_support;

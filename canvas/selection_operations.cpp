@@ -10,7 +10,7 @@
 #include "canvas/selection_undo.h"
 #include "document/frames.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 using namespace selection_support;
 

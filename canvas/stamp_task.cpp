@@ -16,7 +16,7 @@
 #include "document/phases.h"
 #include "foundation/dir_monitor.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/metafile.h"
 #include "platform/system.h"
 #include "raster/pixels.h"

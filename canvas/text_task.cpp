@@ -18,7 +18,7 @@
 #include "foundation/lookup_tables.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/text_drawing.h"

@@ -3,7 +3,7 @@
 #include "canvas/color_box.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "raster/pixels.h"

@@ -6,7 +6,7 @@
 #include "brushes/editor.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "widgets/label_gadget.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/messages.h"
 #include "widgets/appearance.h"
 

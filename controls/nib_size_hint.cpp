@@ -6,7 +6,7 @@
 #include "foundation/help.h"
 #include "foundation/messages.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 std::string NibSizeHint(int32_t size) {
   const std::string n = FormatInt(size);

@@ -11,7 +11,7 @@
 #include "foundation/help.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "platform/drag_metrics.h"
 #include "platform/system.h"

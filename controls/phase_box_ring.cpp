@@ -11,7 +11,7 @@
 #include "document/image_list.h"
 #include "foundation/colors.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "platform/system.h"
 #include "raster/display_pixels.h"

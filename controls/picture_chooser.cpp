@@ -12,7 +12,7 @@
 #include "foundation/paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"

@@ -6,7 +6,7 @@
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "widgets/appearance.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 
 namespace {

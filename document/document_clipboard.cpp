@@ -13,7 +13,7 @@
 #include "document/tree_support.h"
 #include "foundation/changes.h"
 #include "foundation/clipboard.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/metafile.h"

@@ -7,7 +7,7 @@
 #include "document/image_list.h"
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "document/picture_kinds.h"
 #include "document/safe_file_save.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "platform/streams.h"

@@ -5,7 +5,7 @@
 
 #include "document/image_defaults.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 void RaiseNativeFormatError() { RaiseError(txtLoadFormatError, ""); }

@@ -16,7 +16,7 @@
 #include "document/image_defaults.h"
 #include "document/image_list.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"

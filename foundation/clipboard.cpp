@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 TClipboard* Clipboard = nullptr;
 

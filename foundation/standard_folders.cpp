@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "foundation/paths.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 std::string BumpsFolder;
 std::string NibFilesFolder;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 TUndoList* UndoList = nullptr;
 

@@ -5,7 +5,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/text_conversion.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/canvas.h"
 
 TWaitForm* WaitForm = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"
 

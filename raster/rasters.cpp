@@ -7,7 +7,7 @@
 #include "foundation/capacity.h"
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/system.h"
 
 namespace {

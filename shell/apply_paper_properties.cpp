@@ -10,7 +10,7 @@
 #include "document/image_list.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
-#include "foundation/txt_paper.h"
+#include "foundation/texts/txt_paper.h"
 #include "foundation/wait_form.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/clipboard.h"
 #include "foundation/help.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "foundation/messages.h"
 #include "shell/command_families.h"
 

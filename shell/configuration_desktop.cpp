@@ -17,7 +17,7 @@
 #include "foundation/paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/forms.h"
 #include "shell/configuration_sections.h"
 #include "shell/main_form.h"

@@ -9,7 +9,7 @@
 #include "foundation/paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/application_icon.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // commands only when the user agrees.
 #include <algorithm>
 
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "shell/designer_form.h"
 #include "widgets/command.h"
 #include "widgets/message_dialog.h"

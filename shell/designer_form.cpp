@@ -6,7 +6,7 @@
 #include "foundation/help.h"
 #include "foundation/changes.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"

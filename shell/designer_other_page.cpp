@@ -8,7 +8,7 @@
 #include "foundation/paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "platform/folder_chooser.h"
 #include "raster/pixels.h"
 #include "shell/designer_form.h"

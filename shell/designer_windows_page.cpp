@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/geometry.h"
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "shell/designer_form.h"
 #include "shell/tool_box_properties_form.h"
 #include "widgets/command.h"

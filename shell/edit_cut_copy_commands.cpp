@@ -8,7 +8,7 @@
 #include "document/native_format.h"
 #include "foundation/changes.h"
 #include "foundation/messages.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "shell/commands.h"
 #include "shell/file_edit_support.h"
 #include "widgets/command.h"

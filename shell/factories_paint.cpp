@@ -26,7 +26,7 @@
 #include "controls/nib_size_spin.h"
 #include "controls/random_density_box.h"
 #include "controls/transparency_box.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "shell/commands.h"
 #include "shell/factories.h"
 #include "widgets/button_factories.h"

@@ -5,7 +5,7 @@
 #include "foundation/changes.h"
 #include "foundation/command_line.h"
 #include "foundation/messages.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "foundation/undo.h"
 #include "shell/command_families.h"
 #include "shell/commands.h"

@@ -11,7 +11,7 @@
 #include "document/document_clipboard.h"
 #include "document/image_list.h"
 #include "foundation/clipboard.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/controls.h"
 #include "raster/pixels.h"

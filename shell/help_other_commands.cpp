@@ -12,7 +12,7 @@
 #include "document/image_list.h"
 #include "document/images.h"
 #include "foundation/changes.h"
-#include "foundation/txt_stampanim.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "foundation/undo.h"
 #include "platform/controls.h"
 #include "platform/forms.h"

@@ -28,7 +28,7 @@
 #include "foundation/messages.h"
 #include "foundation/single_instance.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/dropped_files.h"
 #include "platform/external_windows.h"
 #include "platform/timer.h"

@@ -12,7 +12,7 @@
 #include "foundation/command_line.h"
 #include "foundation/messages.h"
 #include "foundation/single_instance.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 #include "shell/main_form.h"
 #include "widgets/appearance.h"

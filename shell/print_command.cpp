@@ -7,7 +7,7 @@
 #include "document/images.h"
 #include "foundation/changes.h"
 #include "foundation/messages.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "raster/pixels.h"

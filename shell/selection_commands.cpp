@@ -20,7 +20,7 @@
 #include "document/phases.h"
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_stampanim.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/metafile.h"

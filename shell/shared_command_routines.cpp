@@ -9,7 +9,7 @@
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "foundation/wait_form.h"
 #include "platform/system.h"
 #include "raster/pixels.h"

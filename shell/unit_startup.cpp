@@ -17,7 +17,7 @@
 #include "foundation/single_instance.h"
 #include "foundation/tablet.h"
 #include "foundation/text_conversion.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/timers.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"

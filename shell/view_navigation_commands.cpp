@@ -10,7 +10,7 @@
 #include "document/file_loader.h"
 #include "document/image_list.h"
 #include "document/phases.h"
-#include "foundation/txt_view_commands.h"
+#include "foundation/texts/txt_view_commands.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/graphics.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/geometry.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/window_services.h"
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"

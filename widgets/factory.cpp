@@ -4,7 +4,7 @@
 
 #include "foundation/hash.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/controls.h"
 
 TFactoryList* FactoryList = nullptr;

@@ -16,7 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/forms.h"

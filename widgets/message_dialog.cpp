@@ -7,7 +7,7 @@
 
 #include "foundation/help.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/buttons.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"

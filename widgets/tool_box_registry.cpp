@@ -4,7 +4,7 @@
 
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/messages.h"
 #include "platform/controls.h"
 #include "widgets/dock.h"

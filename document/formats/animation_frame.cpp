@@ -2,7 +2,7 @@
 
 #include "foundation/capacity.h"
 #include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"
 

@@ -16,7 +16,7 @@
 #include "document/image_list.h"
 #include "editor_fixture.h"
 #include "foundation/lookup_tables.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -19,7 +19,7 @@
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/numbers.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"

@@ -19,7 +19,7 @@
 #include "document/image_list.h"
 #include "document/images.h"
 #include "foundation/geometry.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/tablet_events.h"

@@ -23,7 +23,7 @@
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/metafile.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
 #include "paint_test_fixture.h"

@@ -15,7 +15,7 @@
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/dir_monitor.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
 #include "platform/streams.h"
 #include "platform/system.h"

@@ -15,7 +15,7 @@
 #include "document/images.h"
 #include "document/image_list.h"
 #include "foundation/color_formats.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/system.h"

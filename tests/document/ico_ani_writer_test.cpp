@@ -19,7 +19,7 @@
 #include "document/image_list.h"
 #include "document/images.h"
 #include "document_fixture.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "gdk_pixbuf_probe.h"
 #include "platform/exceptions.h"

@@ -13,7 +13,7 @@
 #include "document/image_list.h"
 #include "document/safe_file_save.h"
 #include "document_fixture.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 

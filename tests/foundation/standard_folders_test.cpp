@@ -10,8 +10,8 @@
 
 #include "foundation/command_line.h"
 #include "foundation/paths.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 
 namespace {
 

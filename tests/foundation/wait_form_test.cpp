@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/messages.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "foundation/clipboard.h"
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_commands.h"
 #include "platform/forms.h"
 #include "platform/messages.h"
 

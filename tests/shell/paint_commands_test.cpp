@@ -23,7 +23,7 @@
 #include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "foundation/undo.h"
 #include "raster/pixels.h"
 #include "widgets/tool_box_associations.h"

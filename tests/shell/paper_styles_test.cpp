@@ -11,7 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/paths.h"
 #include "foundation/settings_data.h"
-#include "foundation/txt_paper.h"
+#include "foundation/texts/txt_paper.h"
 #include "paper_fixture.h"
 #include "platform/check_boxes.h"
 #include "widgets/flat_button.h"

@@ -10,7 +10,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"

@@ -15,7 +15,7 @@
 #include "command_routines_fixture.h"
 #include "document/frames.h"
 #include "document/image_list.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "raster/pixels.h"
 #include "shell/global_menu.h"
 

@@ -18,7 +18,7 @@
 #include "document/frames.h"
 #include "document/image_list.h"
 #include "document/phases.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"

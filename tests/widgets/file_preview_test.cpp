@@ -16,7 +16,7 @@
 #include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/streams.h"

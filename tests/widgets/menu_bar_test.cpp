@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
 #include "platform/tablet_events.h"

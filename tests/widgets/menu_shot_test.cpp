@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "platform/timer.h"
 #include "raster/display_pixels.h"

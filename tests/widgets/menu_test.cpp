@@ -16,7 +16,7 @@
 
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/tablet_events.h"

@@ -5,7 +5,7 @@
 // receives a count, a name or a percentage. Filled by InitializeTextTables.
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_FILE_EDIT(X)                                                              \
   /* Items named in hints, singular and plural */                                             \

@@ -3,7 +3,7 @@
 // captions). Filled by InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_MENUS(X)                                                         \
   /* The six top-level menus */                                                      \

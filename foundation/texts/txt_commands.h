@@ -5,7 +5,7 @@
 // step name. Filled by InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_COMMANDS(X)                                                      \
   /* File category */                                                                \

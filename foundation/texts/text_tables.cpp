@@ -1,14 +1,14 @@
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
-#include "foundation/txt_commands.h"
-#include "foundation/txt_consts.h"
-#include "foundation/txt_designer.h"
-#include "foundation/txt_factories.h"
-#include "foundation/txt_file_edit.h"
-#include "foundation/txt_menus.h"
-#include "foundation/txt_paper.h"
-#include "foundation/txt_stampanim.h"
-#include "foundation/txt_view_commands.h"
+#include "foundation/texts/txt_commands.h"
+#include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_designer.h"
+#include "foundation/texts/txt_factories.h"
+#include "foundation/texts/txt_file_edit.h"
+#include "foundation/texts/txt_menus.h"
+#include "foundation/texts/txt_paper.h"
+#include "foundation/texts/txt_stampanim.h"
+#include "foundation/texts/txt_view_commands.h"
 
 void TTextDecoder::DecodeText(std::string_view scrambled, std::string& plain) {
   plain.resize(scrambled.size());

@@ -5,7 +5,7 @@
 // Filled by InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_DESIGNER(X)                                                                  \
   X(dsgCaption, "Customize")                                                                     \

@@ -4,7 +4,7 @@
 // InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_VIEW_COMMANDS(X) \
   X(txtBackgroundPictureTitle, "Choose a background picture for the preview")

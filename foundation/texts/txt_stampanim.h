@@ -5,7 +5,7 @@
 // InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_STAMPANIM(X)                                                          \
   X(txtSelectionLoadTitle, "Load a picture as the selection")                             \

@@ -4,7 +4,7 @@
 // the decoding order, so new texts go at the end.
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_CONSTS(X)                                                       \
   /* Errors and the undo caption conjunction */                                     \

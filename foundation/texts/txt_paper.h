@@ -4,7 +4,7 @@
 // the questions the dialog asks. Filled by InitializeTextTables (text_tables.h).
 #include <string>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #define PICTAVO_TXT_PAPER(X)                                                             \
   X(txtPaperCaption, "Paper properties")                                                 \
