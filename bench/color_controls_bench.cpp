@@ -20,7 +20,7 @@
 #include "controls/color_mixer.h"
 #include "controls/color_tin.h"
 #include "controls/tool_box_tablet.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/color_formats.h"
 #include "foundation/tablet.h"
 #include "foundation/texts/text_tables.h"

@@ -18,15 +18,15 @@
 #include "document/frames.h"
 #include "document/phases.h"
 #include "foundation/clipboard.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
-#include "foundation/messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
-#include "raster/png_image.h"
 #include "raster/pixels_stored_forms.h"
+#include "raster/png_image.h"
 
 using namespace selection_support;
 

@@ -3,7 +3,7 @@
 #include "brushes/editor.h"
 #include "canvas/area.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/changes.h"
 #include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"

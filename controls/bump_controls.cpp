@@ -7,7 +7,7 @@
 #include "controls/picture_folders.h"
 #include "document/file_loader.h"
 #include "foundation/changes.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
@@ -16,8 +16,8 @@
 #include "platform/colors.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
-#include "widgets/tool_box_associations.h"
 #include "widgets/flat_button.h"
+#include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
 namespace {

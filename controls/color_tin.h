@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/timer.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"

@@ -3,8 +3,8 @@
 #include "brushes/editor.h"
 #include "brushes/file_nib.h"
 #include "brushes/pen_nibs.h"
+#include "foundation/error_messages.h"
 #include "foundation/help.h"
-#include "foundation/messages.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
 

@@ -5,8 +5,8 @@
 
 #include "controls/organizer_support.h"
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 #include "foundation/geometry.h"
 #include "foundation/help.h"
 #include "foundation/numbers.h"

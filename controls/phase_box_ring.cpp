@@ -7,10 +7,10 @@
 
 #include "controls/organizer_support.h"
 #include "controls/phase_box.h"
+#include "document/document_list.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "platform/system.h"

@@ -9,7 +9,7 @@
 #include "controls/picture_list.h"
 #include "document/file_loader.h"
 #include "foundation/changes.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"

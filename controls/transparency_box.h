@@ -5,7 +5,7 @@
 // it. TEditorTransparencyBox binds it to the editor colour both ways.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/widget.h"
 #include "widgets/widget_factories.h"
 

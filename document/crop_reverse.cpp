@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/frames.h"
 #include "document/generate_transform.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/level_walk.h"
 #include "document/phases.h"

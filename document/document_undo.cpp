@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
 #include "foundation/texts/txt_consts.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
-#include "document/image_list.h"
 #include "document/tree_support.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/image_defaults.h"
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 
 TClipboard* Clipboard = nullptr;

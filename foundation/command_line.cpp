@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/texts/txt_consts.h"
 
 std::string BumpsFolder;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 
 TUndoList* UndoList = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/native_format.h"
 #include "foundation/texts/text_tables.h"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/texts/text_tables.h"

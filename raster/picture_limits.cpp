@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"

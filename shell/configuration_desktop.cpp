@@ -14,7 +14,7 @@
 #include "controls/stamp_boxes.h"
 #include "foundation/color_formats.h"
 #include "foundation/geometry.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_consts.h"

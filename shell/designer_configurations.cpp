@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "foundation/folders.h"
-#include "foundation/paths.h"
+#include "foundation/folder_listing.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"

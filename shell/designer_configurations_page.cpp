@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/texts/txt_designer.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"

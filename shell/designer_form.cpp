@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/changes.h"
 #include "foundation/color_formats.h"
 #include "foundation/help.h"
-#include "foundation/changes.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_designer.h"
 #include "platform/canvas.h"
@@ -14,10 +14,10 @@
 #include "shell/configuration.h"
 #include "shell/main_form.h"
 #include "widgets/appearance.h"
-#include "widgets/lookup_combo_box.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
+#include "widgets/lookup_combo_box.h"
 #include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"

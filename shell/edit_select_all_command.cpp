@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "canvas/document_container.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/texts/txt_file_edit.h"
 #include "shell/commands.h"

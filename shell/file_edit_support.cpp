@@ -9,7 +9,7 @@
 #include "controls/phase_box.h"
 #include "document/document_changes.h"
 #include "document/document_clipboard.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/clipboard.h"
 #include "foundation/texts/txt_file_edit.h"
 #include "platform/clipboard_bridge.h"

@@ -1,10 +1,10 @@
 // Pictavo's entry point: the units start in order, the main form is made and
 // completes the start-up, the message loop runs; after it the units stop in
 // reverse.
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
+#include "foundation/command_line.h"
 #include "platform/forms.h"
 #include "platform/qt_application.h"
-#include "foundation/command_line.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"

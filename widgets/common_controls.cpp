@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/menus.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/widget_focus.h"
@@ -38,15 +39,6 @@ char32_t Accelerator(const std::string& caption) {
       return static_cast<char32_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
     }
   return 0;
-}
-
-std::string StripAccelerator(const std::string& caption) {
-  std::string plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    plain += caption[i];
-  }
-  return plain;
 }
 
 }  // namespace
@@ -110,7 +102,7 @@ void TCommonCheckBox::CreateWnd() {
 }
 
 bool TCommonCheckBox::GetPreferredSize(int32_t& width, int32_t& height) {
-  std::string plain = StripAccelerator(Caption());
+  std::string plain = StripHotkey(Caption());
   if (plain.empty()) {
     width = 20, height = 16;
     return true;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/error_messages.h"
 #include "foundation/hash.h"
-#include "foundation/messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/controls.h"
 

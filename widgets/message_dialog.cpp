@@ -12,6 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/labels.h"
+#include "platform/menus.h"
 #include "widgets/appearance.h"
 
 namespace {
@@ -44,15 +45,6 @@ std::string KindTitle(TMsgDlgType kind) {
     default:
       return Application ? Application->Title : std::string();
   }
-}
-
-std::string StripAccelerator(const std::string& caption) {
-  std::string plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    plain += caption[i];
-  }
-  return plain;
 }
 
 // A canvas of its own for measuring text in a font.
@@ -165,7 +157,7 @@ TMessageForm* CreateMessageForm(const std::string& msg, TMsgDlgType kind, TMsgDl
   int32_t bw = units(50, ave.X, 4), bh = units(14, ave.Y, 8), bs = units(4, ave.X, 4);
   for (TMsgDlgBtn b : AllButtons) {
     if (!buttons.Contains(b)) continue;
-    if (ButtonWidths[b] == 0) ButtonWidths[b] = canvas.TextWidth(StripAccelerator(ButtonCaption(b))) + 8;
+    if (ButtonWidths[b] == 0) ButtonWidths[b] = canvas.TextWidth(StripHotkey(ButtonCaption(b))) + 8;
     bw = std::max(bw, ButtonWidths[b]);
   }
   int32_t screenWidth = Screen ? Screen->Width() : 1024;

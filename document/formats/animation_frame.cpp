@@ -1,7 +1,7 @@
 #include "document/formats/animation_frame.h"
 
 #include "foundation/capacity.h"
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "brushes/editor.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "editor_fixture.h"
 #include "foundation/lookup_tables.h"
 #include "foundation/texts/text_tables.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canvas/stamp_task.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/dir_monitor.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "document/document_list.h"
 #include "document/formats/ani_reader.h"
 #include "document/formats/ani_writer.h"
 #include "document/formats/ico_writer.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document_fixture.h"
 #include "foundation/texts/text_tables.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/safe_file_save.h"
 #include "document_fixture.h"
 #include "foundation/texts/text_tables.h"

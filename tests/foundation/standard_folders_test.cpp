@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/command_line.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_commands.h"
 #include "foundation/texts/txt_consts.h"
 #include "foundation/texts/txt_factories.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "dialog_fixture.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_factories.h"
 #include "platform/owner_drawn_list_box.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/command_line.h"
 #include "foundation/standard_folders.h"

@@ -13,7 +13,7 @@
 
 #include "command_fixture.h"
 #include "foundation/help.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_stampanim.h"
 #include "platform/desktop_services.h"

@@ -6,7 +6,7 @@
 
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/texts/txt_paper.h"
 #include "paper_fixture.h"
 #include "widgets/flat_button.h"

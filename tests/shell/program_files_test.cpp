@@ -16,7 +16,7 @@
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 
 namespace {
 

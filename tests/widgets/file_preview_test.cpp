@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../support/peak_memory.h"
+#include "document/document_list.h"
 #include "document/formats/gif_writer.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/texts/text_tables.h"

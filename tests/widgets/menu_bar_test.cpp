@@ -21,7 +21,7 @@
 #include "widgets/command.h"
 #include "widgets/menu.h"
 #include "widgets/menu_bar_factory.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 

@@ -16,7 +16,7 @@
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/menu.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/popup_widget.h"
 

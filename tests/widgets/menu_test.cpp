@@ -24,7 +24,7 @@
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/short_cuts.h"

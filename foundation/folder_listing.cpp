@@ -1,4 +1,4 @@
-#include "foundation/folders.h"
+#include "foundation/folder_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include "foundation/capacity.h"
 #include "foundation/lookup_tables.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/sorting.h"
 #include "foundation/text_conversion.h"
 

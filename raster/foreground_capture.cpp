@@ -1,4 +1,4 @@
-#include "raster/screen_capture.h"
+#include "raster/foreground_capture.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "foundation/window_services.h"
+#include "widgets/window_services.h"
 
 #include <memory>
 

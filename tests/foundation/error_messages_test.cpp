@@ -1,4 +1,4 @@
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 
 #include <gtest/gtest.h>
 

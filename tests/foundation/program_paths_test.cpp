@@ -1,4 +1,4 @@
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 
 #include <gtest/gtest.h>
 

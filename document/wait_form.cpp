@@ -1,9 +1,9 @@
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/text_tables.h"
 #include "platform/canvas.h"

@@ -1,4 +1,4 @@
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 
 #include <sys/stat.h>
 #include <sys/statfs.h>

@@ -1,4 +1,4 @@
-#include "foundation/folders.h"
+#include "foundation/folder_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

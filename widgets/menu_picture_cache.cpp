@@ -1,10 +1,10 @@
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "raster/display_pixels.h"
 #include "raster/png_image.h"

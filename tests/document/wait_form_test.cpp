@@ -1,8 +1,8 @@
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 

@@ -1,4 +1,4 @@
-#include "document/image_list.h"
+#include "document/document_list.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 
 #include <cstdio>
 #include <exception>

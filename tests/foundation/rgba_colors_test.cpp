@@ -1,4 +1,4 @@
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 
 #include <gtest/gtest.h>
 
