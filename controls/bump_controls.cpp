@@ -170,9 +170,8 @@ void TBumpChooser::ItemClick(TObject*) {
   if (!item) return;
   const std::string file = item->FileName;
   if (Editor) {
-    Editor->Changes->BeginUpdate();
+    TUpdateScope update(*Editor->Changes);
     Editor->Bump->SetFileName(file);
-    Editor->Changes->EndUpdate();
   } else if (TPictureChooserIcon* icon = ChooserIcon()) {
     icon->SetFileName(file);
   }

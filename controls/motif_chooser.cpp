@@ -80,9 +80,8 @@ void TMotifChooser::ItemClick(TObject*) {
   if (!item) return;
   const std::string file = item->FileName;
   if (Editor) {
-    Editor->Changes->BeginUpdate();
+    TUpdateScope update(*Editor->Changes);
     Editor->Motif->SetFileName(file);
-    Editor->Changes->EndUpdate();
   } else if (TPictureChooserIcon* icon = ChooserIcon()) {
     icon->SetFileName(file);
   }

@@ -13,6 +13,7 @@
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/update_bracket.h"
 #include "platform/canvas.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -211,10 +212,9 @@ void TPictureChooser::Fill() {
   if (!Browser || !*Kind) return;
   std::vector<std::string> files = (*Kind)->ListPictures();
   SortNumberAware(files);
-  Browser->BeginUpdate();
+  TUpdateBracket update(*Browser);
   Browser->Clear();
   for (const std::string& f : files) NewItem(f);
-  Browser->EndUpdate();
 }
 
 void TPictureChooser::Refresh() {
