@@ -137,12 +137,12 @@ void TSelectionTask::Copy() {
   {
     // Other programs read PNG with its transparency.
     TPNGImage png;
-    png.Assign(FloatPixels);
+    png.Assign(FloatPixels.get());
     TClipboardStream stream;
     png.SaveToStream(stream);
     stream.SaveToClipboard(ClipboardPNGFormat);
   }
-  WriteDocumentForm(FloatPixels);
+  WriteDocumentForm(FloatPixels.get());
 }
 
 void TSelectionTask::Paste() {
@@ -171,8 +171,7 @@ void TSelectionTask::Paste() {
     {
       TShowOnExit show{this};
       SetContent(new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
-      delete MetafilePixels;
-      MetafilePixels = nullptr;
+      MetafilePixels.reset();
       IsRendered = false;
       Corners = moved;
       Bounds = bounds;

@@ -54,8 +54,7 @@ void TSelectionTask::SetFloat(const TRect& rect, TGraphic* graphic, bool fromIma
     if (graphic) {
       const TQuad corners = QuadFromRect(rect);
       SetContent(new TSelectionTaskOriginal(fromImage, rect, corners, backgroundColor, graphic));
-      delete MetafilePixels;
-      MetafilePixels = nullptr;
+      MetafilePixels.reset();
       IsRendered = false;
       Corners = corners;
       Bounds = rect;

@@ -102,8 +102,7 @@ TStampTaskUndo::TStampTaskUndo(TUndoHistory* history, TStampTask* task) : TPictu
 TStampTask::TStampTask(const std::string& name) : TPaintTask(name) { Changes = new TChanges(this); }
 
 TStampTask::~TStampTask() {
-  delete FolderMonitor;
-  FolderMonitor = nullptr;
+  FolderMonitor.reset();
   delete Changes;
   Changes = nullptr;
 }
@@ -149,8 +148,7 @@ void TStampTask::SetShuffle(bool value) {
 
 void TStampTask::Unload(bool keepMonitor) {
   if (!keepMonitor) {
-    delete FolderMonitor;
-    FolderMonitor = nullptr;
+    FolderMonitor.reset();
   }
   Stamp.reset();
   Prepared.reset();
@@ -182,7 +180,7 @@ void TStampTask::Load() {
     IsStampEmpty = graphic->GetEmpty();
   if (!IsStampEmpty) IsPrepared = false;
   if (!sameFolder) {
-    FolderMonitor = new TDirMonitor(folder, false, true);
+    FolderMonitor = std::make_unique<TDirMonitor>(folder, false, true);
     FolderMonitor->OnChange = MakeMethod(this, &TStampTask::Reload);
   }
 }
