@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/changes.h"

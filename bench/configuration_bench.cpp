@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/command_line.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "platform/control_class.h"
 #include "platform/forms.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/native_format.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -18,7 +18,7 @@
 
 #include "controls/stamp_browser.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/timers.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"

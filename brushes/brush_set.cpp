@@ -3,7 +3,7 @@
 #include "brushes/editor.h"
 #include "brushes/nib.h"
 #include "brushes/painter.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/object.h"
 #include "platform/paths.h"
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/rgba_colors.h"
 #include "platform/object.h"
 #include "raster/text_attributes.h"
 

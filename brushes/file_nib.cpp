@@ -7,11 +7,11 @@
 
 #include "brushes/editor.h"
 #include "brushes/sub_pixel_shift.h"
+#include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/image_list.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "platform/graphics.h"
 #include "platform/metafile.h"
 #include "platform/system.h"

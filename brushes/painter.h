@@ -18,6 +18,7 @@
 
 class TPixels;
 
+// Its methods are also in stroke.cpp.
 class TPainter : public TObject {
  public:
   // Stores the caption and subscribes EditorChanged to Editor->Changes.

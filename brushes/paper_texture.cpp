@@ -5,7 +5,7 @@
 
 #include "brushes/editor.h"
 #include "foundation/changes.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"

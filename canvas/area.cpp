@@ -6,7 +6,7 @@
 
 #include "canvas/task.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/geometry.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"

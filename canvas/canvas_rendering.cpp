@@ -10,17 +10,17 @@
 #include "brushes/stroke.h"
 #include "canvas/area.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/geometry.h"
 #include "foundation/lookup_tables.h"
 #include "foundation/numbers.h"
-#include "foundation/window_services.h"
 #include "platform/system.h"
 #include "raster/picture_tables.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
+#include "widgets/window_services.h"
 
 TSkinPictureSource CanvasSkinSource = nullptr;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/changes.h"
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/method.h"
 #include "widgets/widget.h"
 
@@ -21,6 +21,7 @@ enum TColorModel : uint8_t { cmPalette = 0, cmRGB = 1, cmHSV = 2 };
 // The side of a colour box's face.
 constexpr int32_t ColorBoxFaceSize = 128;
 
+// Its methods are also in color_box_faces.cpp and color_box_picking.cpp.
 class TColorBox : public TWidget {
  public:
   // Registers with ColorBoxList and takes its model; starts opaque red.

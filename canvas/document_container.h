@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/document_list.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 
 class TTask;
 class TFreeHandDotsTask;

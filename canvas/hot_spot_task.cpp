@@ -2,8 +2,8 @@
 
 #include "canvas/area.h"
 #include "canvas/tool_cursors.h"
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "foundation/geometry.h"
 #include "foundation/tablet.h"
 #include "raster/pixels.h"

@@ -7,7 +7,7 @@
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 
 namespace {

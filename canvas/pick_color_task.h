@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "canvas/paint_tasks.h"
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 
 class TChanges;
 

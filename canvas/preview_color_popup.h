@@ -2,7 +2,7 @@
 // TPreviewColorPopup: the small popup with a colour box that picks the
 // preview's background colour. Its one instance lives from the unit's start
 // to its end; the main form connects its OnChange to the preview.
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/method.h"
 #include "widgets/popup_widget.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "platform/streams.h"

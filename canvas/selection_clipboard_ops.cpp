@@ -18,15 +18,15 @@
 #include "document/frames.h"
 #include "document/phases.h"
 #include "foundation/clipboard.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
-#include "raster/png_image.h"
 #include "raster/pixels_stored_forms.h"
+#include "raster/png_image.h"
 
 using namespace selection_support;
 
@@ -137,12 +137,12 @@ void TSelectionTask::Copy() {
   {
     // Other programs read PNG with its transparency.
     TPNGImage png;
-    png.Assign(FloatPixels);
+    png.Assign(FloatPixels.get());
     TClipboardStream stream;
     png.SaveToStream(stream);
     stream.SaveToClipboard(ClipboardPNGFormat);
   }
-  WriteDocumentForm(FloatPixels);
+  WriteDocumentForm(FloatPixels.get());
 }
 
 void TSelectionTask::Paste() {
@@ -171,8 +171,7 @@ void TSelectionTask::Paste() {
     {
       TShowOnExit show{this};
       SetContent(new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
-      delete MetafilePixels;
-      MetafilePixels = nullptr;
+      MetafilePixels.reset();
       IsRendered = false;
       Corners = moved;
       Bounds = bounds;

@@ -55,25 +55,23 @@ TRect TMarquee::Normalized() const {
 // Construction
 
 TSelectionTask::TSelectionTask(const std::string& name) : TPictureTask(name) {
-  FloatPixels = new TPixels();
-  SavedUnder = new TPixels();
+  FloatPixels = std::make_unique<TPixels>();
+  SavedUnder = std::make_unique<TPixels>();
   Content = new TSelectionTaskOriginal(false, TRect{}, TQuad{}, 0, nullptr);
   Content->AddRef();
-  AntsTimer = new TTimer();
+  AntsTimer = std::make_unique<TTimer>();
   AntsTimer->SetEnabled(false);
   AntsTimer->SetInterval(100);
   AntsTimer->SetOnTimer(TNotifyEvent(this, &TSelectionTask::AntsTimerTick));
 }
 
 TSelectionTask::~TSelectionTask() {
-  delete AntsTimer;
-  AntsTimer = nullptr;
+  AntsTimer.reset();
   if (Content) Content->Release();
   Content = nullptr;
-  delete SavedUnder;
-  delete MetafilePixels;
-  delete FloatPixels;
-  SavedUnder = MetafilePixels = FloatPixels = nullptr;
+  SavedUnder.reset();
+  MetafilePixels.reset();
+  FloatPixels.reset();
   if (UndoRefCount > 0 && UndoList) UndoList->ForgetObject(this);
 }
 
@@ -93,8 +91,7 @@ void TSelectionTask::SetContent(TSelectionTaskOriginal* content) {
 void TSelectionTask::MakeEmpty(TColor backgroundColor) {
   SetContent(new TSelectionTaskOriginal(false, TRect{}, TQuad{}, backgroundColor, nullptr));
   IsEmpty = true;
-  delete MetafilePixels;
-  MetafilePixels = nullptr;
+  MetafilePixels.reset();
   FloatPixels->SetSize(0, 0);
   IsRendered = true;
   IsUntransformed = true;
@@ -108,7 +105,7 @@ void TSelectionTask::MakeEmpty(TColor backgroundColor) {
 TPixels* TSelectionTask::GetFloatPixels() {
   if (IsEmpty) return nullptr;
   if (!IsRendered) RenderFloat();
-  return FloatPixels;
+  return FloatPixels.get();
 }
 
 namespace {
@@ -134,11 +131,11 @@ void TSelectionTask::RenderFloat() {
       const int32_t h = std::max(EdgePixels(Corners[0], Corners[3]), EdgePixels(Corners[1], Corners[2]));
       if (!MetafilePixels || MetafilePixels->Width != w || MetafilePixels->Height != h ||
           smooth != RenderedAntiAliasing) {
-        if (!MetafilePixels) MetafilePixels = new TPixels();
+        if (!MetafilePixels) MetafilePixels = std::make_unique<TPixels>();
         MetafilePixels->SetSize(w, h);
         MetafilePixels->RenderGraphic(Content->Graphic, smooth);
       }
-      FloatPixels->DrawTransformed(MetafilePixels, q, smooth);
+      FloatPixels->DrawTransformed(MetafilePixels.get(), q, smooth);
     }
   } else if (IsEmpty) {
     FloatPixels->SetSize(0, 0);
@@ -162,7 +159,7 @@ void TSelectionTask::SaveUnder() {
 
 void TSelectionTask::RestoreUnder() {
   if (!IsSavedUnder) return;
-  Area->Pixels->CopyFrom(SavedUnderPos.X, SavedUnderPos.Y, SavedUnder);
+  Area->Pixels->CopyFrom(SavedUnderPos.X, SavedUnderPos.Y, SavedUnder.get());
   ChangedRect = UnionRects(ChangedRect, MakeBoundsAt(SavedUnderPos, SavedUnder->Width, SavedUnder->Height));
   IsSavedUnder = false;
 }
@@ -182,7 +179,7 @@ void TSelectionTask::DrawFloat() {
     std::unique_ptr<TPixels> owned(mask);
     if (mask) work->EraseFrom(maskBounds.Left, maskBounds.Top, mask);
   }
-  work->DrawOver(Bounds.Left, Bounds.Top, FloatPixels);
+  work->DrawOver(Bounds.Left, Bounds.Top, FloatPixels.get());
   ChangedRect = UnionRects(ChangedRect, Bounds);
 }
 

@@ -10,9 +10,9 @@
 #include "canvas/selection_undo.h"
 #include "document/document_changes.h"
 #include "document/frames.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/timer.h"
 
 using namespace selection_support;

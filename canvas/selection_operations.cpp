@@ -10,7 +10,7 @@
 #include "canvas/selection_undo.h"
 #include "document/frames.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 using namespace selection_support;
 
@@ -54,8 +54,7 @@ void TSelectionTask::SetFloat(const TRect& rect, TGraphic* graphic, bool fromIma
     if (graphic) {
       const TQuad corners = QuadFromRect(rect);
       SetContent(new TSelectionTaskOriginal(fromImage, rect, corners, backgroundColor, graphic));
-      delete MetafilePixels;
-      MetafilePixels = nullptr;
+      MetafilePixels.reset();
       IsRendered = false;
       Corners = corners;
       Bounds = rect;

@@ -4,7 +4,7 @@
 #include "canvas/selection_task.h"
 #include "canvas/tool_cursors.h"
 #include "document/resource_cursors.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"

@@ -3,7 +3,7 @@
 // operations consult.
 #include "brushes/editor.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/undo.h"
 

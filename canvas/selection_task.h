@@ -15,6 +15,7 @@
 // selection_clipboard_ops.cpp (cut, copy, paste) and selection_lifting.cpp.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "canvas/paint_tasks.h"
@@ -150,12 +151,12 @@ class TSelectionTask : public TPictureTask {
   TQuad Corners{};
   TRect Bounds{};
   bool IsUntransformed = true;
-  TPixels* FloatPixels = nullptr;  // owned
+  std::unique_ptr<TPixels> FloatPixels;
   bool IsRendered = true;
   bool RenderedAntiAliasing = false;
-  TPixels* MetafilePixels = nullptr;  // owned cache
+  std::unique_ptr<TPixels> MetafilePixels;  // cache
   bool IsTransparent = true;
-  TPixels* SavedUnder = nullptr;  // owned
+  std::unique_ptr<TPixels> SavedUnder;
   TPoint SavedUnderPos{};
   bool IsSavedUnder = false;
   int32_t ShowCount = 0;
@@ -190,7 +191,7 @@ class TSelectionTask : public TPictureTask {
   std::array<TRaster, 4> Outline;
   TRect AntsBounds{};
   TRect InvalidBounds{};
-  TTimer* AntsTimer = nullptr;  // owned
+  std::unique_ptr<TTimer> AntsTimer;
   uint8_t AntsTick = 0;
 
  private:

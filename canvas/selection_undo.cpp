@@ -153,8 +153,7 @@ void TSelectionTaskUndo::Restore(const TSelectionState& s) {
     }
   } else {
     task->SetContent(s.Content);
-    delete task->MetafilePixels;
-    task->MetafilePixels = nullptr;
+    task->MetafilePixels.reset();
     task->IsRendered = false;
     task->Corners = s.Corners;
     task->Bounds = s.Bounds;

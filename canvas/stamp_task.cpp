@@ -9,14 +9,14 @@
 #include "brushes/paper_texture.h"
 #include "brushes/stroke.h"
 #include "canvas/area.h"
+#include "document/document_list.h"
 #include "document/file_loader.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/dir_monitor.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/metafile.h"
 #include "platform/system.h"
 #include "raster/pixels.h"
@@ -102,8 +102,7 @@ TStampTaskUndo::TStampTaskUndo(TUndoHistory* history, TStampTask* task) : TPictu
 TStampTask::TStampTask(const std::string& name) : TPaintTask(name) { Changes = new TChanges(this); }
 
 TStampTask::~TStampTask() {
-  delete FolderMonitor;
-  FolderMonitor = nullptr;
+  FolderMonitor.reset();
   delete Changes;
   Changes = nullptr;
 }
@@ -149,8 +148,7 @@ void TStampTask::SetShuffle(bool value) {
 
 void TStampTask::Unload(bool keepMonitor) {
   if (!keepMonitor) {
-    delete FolderMonitor;
-    FolderMonitor = nullptr;
+    FolderMonitor.reset();
   }
   Stamp.reset();
   Prepared.reset();
@@ -182,7 +180,7 @@ void TStampTask::Load() {
     IsStampEmpty = graphic->GetEmpty();
   if (!IsStampEmpty) IsPrepared = false;
   if (!sameFolder) {
-    FolderMonitor = new TDirMonitor(folder, false, true);
+    FolderMonitor = std::make_unique<TDirMonitor>(folder, false, true);
     FolderMonitor->OnChange = MakeMethod(this, &TStampTask::Reload);
   }
 }

@@ -79,7 +79,7 @@ class TStampTask : public TPaintTask {
   // ---- Fields, read directly ----
   bool IsStampEmpty = true;   // no stamp, or a document without any frame
   bool IsStampLoaded = true;  // False: load at the next activation
-  TDirMonitor* FolderMonitor = nullptr;  // owned: watches the stamp file's folder
+  std::unique_ptr<TDirMonitor> FolderMonitor;  // watches the stamp file's folder
   std::string StampFileName;
   double StampScale = 0;                 // the scale that comes with the stamp
   std::unique_ptr<TObject> Stamp;        // a TGraphic or a TImages

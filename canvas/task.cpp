@@ -3,9 +3,9 @@
 #include "brushes/editor.h"
 #include "canvas/area.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/changes.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 

@@ -10,15 +10,15 @@
 #include "canvas/area.h"
 #include "canvas/canvas_rendering.h"
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
-#include "foundation/colors.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/lookup_tables.h"
-#include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/rgba_colors.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/text_drawing.h"
@@ -80,17 +80,15 @@ void TTextTaskUndo::ForgetObject(TObject* obj) {
 
 TTextTask::TTextTask(const std::string& name, TComponent* popupMenu) : TPaintTask(name), PopupMenu(popupMenu) {
   Changes = new TChanges(this);
-  BlinkTimer = new TTimer();
+  BlinkTimer = std::make_unique<TTimer>();
   BlinkTimer->SetEnabled(false);
   BlinkTimer->SetInterval(100);
   BlinkTimer->SetOnTimer(TNotifyEvent(this, &TTextTask::BlinkTimerTick));
 }
 
 TTextTask::~TTextTask() {
-  delete BlinkTimer;
-  BlinkTimer = nullptr;
-  delete TextPixels;
-  TextPixels = nullptr;
+  BlinkTimer.reset();
+  TextPixels.reset();
   if (UndoRefCount > 0 && UndoList) UndoList->ForgetObject(this);
   delete Changes;
   Changes = nullptr;
@@ -131,8 +129,7 @@ void TTextTask::Relayout(bool keepInView) {
     LayoutBounds = TextInfo.LayoutRect;
   }
   IsRendered = false;
-  delete TextPixels;
-  TextPixels = nullptr;
+  TextPixels.reset();
   const int32_t w = InkBounds.Right - InkBounds.Left, h = InkBounds.Bottom - InkBounds.Top;
   const int32_t iw = Area->Pixels->Width, ih = Area->Pixels->Height;
   if (AnchorImageWidth == 0 || AnchorImageHeight == 0) {
@@ -196,8 +193,7 @@ void TTextTask::Render() {
   if (IsRendered) return;
   IsRendered = true;
   const int32_t w = InkBounds.Right - InkBounds.Left, h = InkBounds.Bottom - InkBounds.Top;
-  delete TextPixels;
-  TextPixels = nullptr;
+  TextPixels.reset();
   if (w <= 0 || h <= 0) return;
   auto pixels = std::make_unique<TPixels>(w, h);
   pixels->Clear();
@@ -205,7 +201,7 @@ void TTextTask::Render() {
   colour.A = 255;
   DrawText(*pixels, -InkBounds.Left, -InkBounds.Top, Text.empty() ? std::string(" ") : Text, Editor->TextAttr,
            colour, Editor->IsAntiAliasing);
-  TextPixels = pixels.release();
+  TextPixels = std::move(pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -218,14 +214,14 @@ void TTextTask::ComposeDisplay() {
   if (!TextPixels) return;
   TPixels* display = Area->DisplayPixels;
   const uint8_t alpha = Editor->Color.A;
-  display->BlendOpacity(Box.Left, Box.Top, TextPixels, alpha);
+  display->BlendOpacity(Box.Left, Box.Top, TextPixels.get(), alpha);
   if (!Editor->IsSymmetry) return;
   const TEditorSymmetry* s = Editor->Symmetry;
   const int32_t my = MirrorSum(Area->Pixels->Height, s->AxisY), mx = MirrorSum(Area->Pixels->Width, s->AxisX);
   const uint8_t faint = MultiplyTable[64][alpha];
   TPixels flipped(TextPixels->Width, TextPixels->Height);
   auto blendFlipped = [&](bool horizontal, bool vertical, int32_t x, int32_t y) {
-    flipped.CopyOriented(0, 0, TextPixels, horizontal, vertical, false);
+    flipped.CopyOriented(0, 0, TextPixels.get(), horizontal, vertical, false);
     display->BlendOpacity(x, y, &flipped, faint);
   };
   if (s->IsHorz) blendFlipped(false, true, Box.Left, my - Box.Bottom + 1);
@@ -377,7 +373,7 @@ void TTextTask::Apply(bool erase) {
   try {
     painter->BeginStroke();
     painter->PaintShape(FloatToFixed((Box.Left + Box.Right) / 2.0), FloatToFixed((Box.Top + Box.Bottom) / 2.0),
-                        erase ? -128 : 128, Box.Left, Box.Top, TextPixels, TextPixels->Bounds);
+                        erase ? -128 : 128, Box.Left, Box.Top, TextPixels.get(), TextPixels->Bounds);
     painter->EndStroke();
     stroke = painter->StrokeRect;
   } catch (...) {
@@ -468,8 +464,7 @@ void TTextTask::Deactivate() {
   for (TRaster& r : FrameLines) ClearRaster(r);
   for (TRaster& r : HandleShapes) ClearRaster(r);
   IsRendered = false;
-  delete TextPixels;
-  TextPixels = nullptr;
+  TextPixels.reset();
   Changes->Changed(tcActivation);
 }
 

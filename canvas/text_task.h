@@ -7,6 +7,7 @@
 // box keeps its alignment edge where it was when the text changes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "canvas/paint_tasks.h"
@@ -71,7 +72,7 @@ class TTextTask : public TPaintTask {
   TRect InkBounds{}, LayoutBounds{};
   TRect Box{};
   bool IsRendered = false;
-  TPixels* TextPixels = nullptr;  // owned
+  std::unique_ptr<TPixels> TextPixels;
   TRect AreaRect{};
   TRect RecomposeRect{};  // picture pixels to recompose on the display
   std::array<TRaster, 6> FrameLines;
@@ -87,7 +88,7 @@ class TTextTask : public TPaintTask {
   int32_t AnchorImageWidth = 0, AnchorImageHeight = 0;
   int32_t ShowCount = 0;
   bool IsShown = false;
-  TTimer* BlinkTimer = nullptr;  // owned
+  std::unique_ptr<TTimer> BlinkTimer;
   uint8_t BlinkTick = 0;
   TComponent* PopupMenu = nullptr;
 

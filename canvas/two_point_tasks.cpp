@@ -11,7 +11,7 @@
 #include "canvas/area.h"
 #include "foundation/geometry.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 namespace {
 

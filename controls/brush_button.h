@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/color_design_frames.h"
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // TColorButton: a flat button showing a colour swatch, for dialogs that open
 // the colour chooser under it.
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 
 class TColorButton : public TFlatGadget {

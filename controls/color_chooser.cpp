@@ -4,7 +4,7 @@
 #include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "raster/pixels.h"

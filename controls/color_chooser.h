@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "controls/color_chooser_edit.h"
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 #include "widgets/popup_widget.h"
 

@@ -5,8 +5,8 @@
 
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/colors.h"
 #include "foundation/numbers.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/text_conversion.h"
 #include "platform/colors.h"
 #include "platform/keys.h"

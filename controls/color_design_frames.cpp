@@ -6,7 +6,7 @@
 #include "controls/logo.h"
 #include "controls/macula.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/system.h"

@@ -12,7 +12,7 @@
 #include "foundation/color_formats.h"
 #include "foundation/numbers.h"
 #include "foundation/settings_data.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
 

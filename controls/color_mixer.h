@@ -8,7 +8,7 @@
 // current the mixer is a colour source for it.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/widget.h"
 #include "widgets/widget_factories.h"
 

@@ -5,7 +5,7 @@
 // tool and a click applies it.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
 

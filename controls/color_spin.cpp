@@ -7,7 +7,7 @@
 #include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "widgets/label_gadget.h"
 
 namespace {

@@ -43,7 +43,7 @@ TColorTin::~TColorTin() {
     if (ColorTinController) ColorTinController->Remove(this);
   }
   delete Skin;
-  delete Ripple;
+  Ripple.reset();
 }
 
 int32_t TColorTin::TinSide() { return std::max(1, MulDiv64(128, SkinSize(), 100)); }
@@ -177,7 +177,7 @@ void TColorTin::Step() {
       if (Editor) Editor->SetColor(m);
     }
     if (!Ripple) {
-      Ripple = new TPixels(s, s);
+      Ripple = std::make_unique<TPixels>(s, s);
       Ripple->Clear();
     }
     const int32_t cx = PenX - (Width() - Ripple->Width) / 2, cy = PenY - (Height() - Ripple->Height) / 2;
@@ -213,8 +213,7 @@ void TColorTin::EndDip() {
     IsAnimating = false;
     if (ColorTinController) ColorTinController->Remove(this);
   }
-  delete Ripple;
-  Ripple = nullptr;
+  Ripple.reset();
   HasInput = false;
   IsDipping = false;
 }
@@ -234,7 +233,7 @@ void TColorTin::Paint(TPixels* pixels) {
     pixels->DrawOverOpacity(x, y, p, 64);
     pixels->DrawOverOpacity(x, y, t, 64);
   }
-  if (Ripple) pixels->DrawOverMasked(x, y, Ripple, t);
+  if (Ripple) pixels->DrawOverMasked(x, y, Ripple.get(), t);
 }
 
 bool TColorTin::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -265,8 +264,7 @@ void TColorTin::MouseEnter() {
 
 void TColorTin::Resize() {
   TGadget::Resize();
-  delete Ripple;
-  Ripple = nullptr;
+  Ripple.reset();
 }
 
 void TColorTin::UpdateCursor() { SetCursor(IsToolCurrent() ? crPickColor : crPaint); }

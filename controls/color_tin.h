@@ -11,9 +11,10 @@
 // TColorTinController steps every animating tin on one 10 ms timer that runs
 // only while a tin animates.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/timer.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
@@ -49,7 +50,7 @@ class TColorTin : public TGadget {
   int32_t PenPressure = 0;
   int32_t StirDistance = 0;  // 1/256 pixel, at most $10000
   bool HasInput = false;
-  TPixels* Ripple = nullptr;  // owned, S x S
+  std::unique_ptr<TPixels> Ripple;  // S x S
   int32_t RippleLife = 0;
 
   // One mixing step with input, or one fading step without.

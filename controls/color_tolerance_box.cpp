@@ -1,7 +1,7 @@
 #include "controls/color_tolerance_box.h"
 
 #include "brushes/editor.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/messages.h"
 
 void SetComboText(TLookupComboBox* box, const std::string& text) {

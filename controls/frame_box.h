@@ -105,5 +105,5 @@ class TFrameBoxFactory : public TScrollingWidgetFactory {
   std::string ClassName() const override { return "TFrameBoxFactory"; }
 };
 
-// The help context of the delay input box.
+// The help context of the delay setting's page, for every delay input box.
 int32_t DelaysHelpContext();

@@ -78,7 +78,7 @@ void TColorHintFactory::InitControl(TControl* control) {
   static_cast<TColorHint*>(control)->SetPickColorTask(PickColorTask);
 }
 
-void SplitHint(const std::string& hint, std::string parts[5]) {
+void SplitStatusHint(const std::string& hint, std::string parts[5]) {
   for (int32_t i = 0; i < 5; ++i) parts[i].clear();
   size_t start = 0;
   for (int32_t i = 0; i < 5; ++i) {
@@ -95,7 +95,7 @@ void SplitHint(const std::string& hint, std::string parts[5]) {
 void ShowHintInGadgets(const std::string& hint) {
   if (!HintGadgetList) return;
   std::string parts[5];
-  SplitHint(hint, parts);
+  SplitStatusHint(hint, parts);
   for (THintGadget* g : *HintGadgetList) {
     const std::string& text = parts[std::min<uint8_t>(g->HintPart, 4)];
     if (g->Caption() == text) continue;

@@ -62,8 +62,10 @@ class TColorHintFactory : public TGadgetFactory {
 // and FinalizeHintGadgets.
 extern std::vector<THintGadget*>* HintGadgetList;
 
-// The parts of a status hint "main|X|Y|Width|Height" (missing parts empty).
-void SplitHint(const std::string& hint, std::string parts[5]);
+// The five parts of a status hint "main|X|Y|Width|Height" (missing parts
+// empty; the last keeps any further bars). The main form's SplitHintParts
+// splits the application hint instead.
+void SplitStatusHint(const std::string& hint, std::string parts[5]);
 // Gives every hint gadget its part of Hint.
 void ShowHintInGadgets(const std::string& hint);
 

@@ -5,11 +5,11 @@
 
 #include "controls/organizer_support.h"
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
 #include "foundation/help.h"
+#include "foundation/rgba_colors.h"
 #include "platform/colors.h"
 #include "platform/drag_metrics.h"
 #include "raster/display_pixels.h"

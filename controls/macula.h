@@ -7,7 +7,7 @@
 // neighbouring blots may overlap their corners.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 
 class TPixels;
 

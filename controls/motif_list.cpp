@@ -6,7 +6,7 @@
 #include "brushes/motif.h"
 #include "controls/picture_folders.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "raster/pixels.h"
 #include "widgets/command.h"
 #include "widgets/skin_size.h"

@@ -10,7 +10,7 @@
 #include "foundation/numbers.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
 #include "raster/text_drawing.h"

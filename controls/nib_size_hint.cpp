@@ -3,10 +3,10 @@
 #include "brushes/editor.h"
 #include "brushes/file_nib.h"
 #include "brushes/pen_nibs.h"
+#include "foundation/error_messages.h"
 #include "foundation/help.h"
-#include "foundation/messages.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 std::string NibSizeHint(int32_t size) {
   const std::string n = FormatInt(size);

@@ -32,6 +32,7 @@ struct TPhaseBoxItem {
   int32_t TextHeight = 0;
 };
 
+// Its methods are also in phase_box_ring.cpp.
 class TPhaseBox : public TScrollingWidget {
  public:
   explicit TPhaseBox(TComponent* owner);

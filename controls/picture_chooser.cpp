@@ -10,10 +10,11 @@
 #include "controls/picture_list.h"
 #include "document/file_loader.h"
 #include "foundation/changes.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
+#include "foundation/update_bracket.h"
 #include "platform/canvas.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -236,10 +237,9 @@ void TPictureChooser::Fill() {
   if (!Browser || !*Kind) return;
   std::vector<std::string> files = (*Kind)->ListPictures();
   SortNumberAware(files);
-  Browser->BeginUpdate();
+  TUpdateBracket update(*Browser);
   Browser->Clear();
   for (const std::string& f : files) NewItem(f);
-  Browser->EndUpdate();
 }
 
 void TPictureChooser::Refresh() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "document/file_types.h"
-#include "foundation/folders.h"
-#include "foundation/paths.h"
+#include "foundation/folder_listing.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
 

@@ -1,7 +1,7 @@
 #include "controls/random_density_box.h"
 
 #include "brushes/editor.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 
 constinit const TControlClass TRandomDensityComboBox::Class{"TRandomDensityComboBox", &TLookupComboBox::Class,
                                                             NewControl<TRandomDensityComboBox>};

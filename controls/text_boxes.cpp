@@ -8,14 +8,14 @@
 #include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
-#include "raster/png_image.h"
 #include "raster/pixels.h"
+#include "raster/png_image.h"
 #include "widgets/appearance.h"
 
 namespace {

@@ -10,16 +10,16 @@
 
 TTransparencyBox::TTransparencyBox(TComponent* owner) : TWidget(owner) {
   Picture = new TPixels;
-  Checkerboard = new TPixels;
-  Gradient = new TPixels;
+  Checkerboard = std::make_unique<TPixels>();
+  Gradient = std::make_unique<TPixels>();
   FColorValue = Editor ? Editor->Color : MakeRGBA(0, 0, 0, 255);
   FAlpha = FColorValue.A;
 }
 
 TTransparencyBox::~TTransparencyBox() {
   delete Picture;
-  delete Checkerboard;
-  delete Gradient;
+  Checkerboard.reset();
+  Gradient.reset();
 }
 
 void TTransparencyBox::SetAlpha(uint8_t value) {
@@ -103,8 +103,8 @@ void TTransparencyBox::RebuildPicture() {
     for (int32_t y = 0; y < h; ++y) *Gradient->PixelAt(x, y) = p;
     d -= std::min(d, step);
   }
-  Picture->CopyFrom(0, 0, Checkerboard);
-  Picture->Blend(0, 0, Gradient);
+  Picture->CopyFrom(0, 0, Checkerboard.get());
+  Picture->Blend(0, 0, Gradient.get());
   if (w > 0 && h > 0) {
     const int32_t g = MulDiv64(255 - FAlpha, w - 1, 255), b = h - 1;
     const TPoint shadow[3] = {{g + 1, b - 4}, {g + 5, b}, {g - 3, b}};

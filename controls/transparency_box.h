@@ -4,8 +4,9 @@
 // with a triangle marker under the chosen alpha. Clicking or dragging sets
 // it. TEditorTransparencyBox binds it to the editor colour both ways.
 #include <cstdint>
+#include <memory>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/widget.h"
 #include "widgets/widget_factories.h"
 
@@ -21,8 +22,8 @@ class TTransparencyBox : public TWidget {
   bool IsPictureValid = false;
   int32_t HelpContext = 0;
   TPixels* Picture = nullptr;       // owned
-  TPixels* Checkerboard = nullptr;  // owned
-  TPixels* Gradient = nullptr;      // owned
+  std::unique_ptr<TPixels> Checkerboard;
+  std::unique_ptr<TPixels> Gradient;
   TNotifyEvent OnChange;
 
   void Changed();

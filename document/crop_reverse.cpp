@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/frames.h"
 #include "document/generate_transform.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/level_walk.h"
 #include "document/phases.h"
@@ -15,7 +15,7 @@
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "document/document_changes.h"
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/geometry.h"
 
 // ---- TNestedChanges ----

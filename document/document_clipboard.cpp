@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "document/tree_support.h"
 #include "foundation/changes.h"
 #include "foundation/clipboard.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/metafile.h"

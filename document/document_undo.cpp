@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/pixels.h"
 
 namespace {

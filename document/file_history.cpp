@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 

@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/file_types.h"
 #include "document/formats/animation_frame.h"
 #include "document/formats/bmp_alpha.h"
 #include "document/formats/ico_writer.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 #include "document/load_progress.h"
 #include "document/native_format.h"
 #include "document/picture_kinds.h"
 #include "document/safe_file_save.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "platform/streams.h"
@@ -89,22 +89,16 @@ void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index
 
 // One document of one phase with one frame holding the picture.
 void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
-  list.Changes->BeginUpdate();
-  try {
-    std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
-    CheckPictureOf(*picture);
-    const int32_t w = picture->GetWidth(), h = picture->GetHeight();
-    auto image = std::make_unique<TImage>();
-    image->SetIsHeading(false);
-    image->InsertNewPhase(0, true, nfBlank);
-    TFrame* frame = image->GetPhase(0)->GetFrame(0);
-    frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture);
-    InsertAndSelect(list, std::move(image), options.ImageIndex);
-  } catch (...) {
-    list.Changes->EndUpdate();
-    throw;
-  }
-  list.Changes->EndUpdate();
+  TUpdateScope scope(*list.Changes);
+  std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+  CheckPictureOf(*picture);
+  const int32_t w = picture->GetWidth(), h = picture->GetHeight();
+  auto image = std::make_unique<TImage>();
+  image->SetIsHeading(false);
+  image->InsertNewPhase(0, true, nfBlank);
+  TFrame* frame = image->GetPhase(0)->GetFrame(0);
+  frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture);
+  InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
 // One document of one phase with a frame per source picture.
@@ -200,26 +194,20 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   TLoadOptions options;
   InitLoadOptions(options);
   options.ImageIndex = ImageSelection.First + ImageSelection.Count;
-  Changes->BeginUpdate();
-  try {
-    const std::string path = FullPath(fileName);
-    const int32_t n0 = GetImageCount();
-    Guarded([&] {
-      TFileStream file(path, fmOpenRead);
-      TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
-      ReadInto(*this, FileTypes[k].Kind, stream, options);
-    });
-    const int32_t added = GetImageCount() - n0;
-    for (int32_t i = 0; i < added; ++i) {
-      TImage* image = GetImage(options.ImageIndex + i);
-      if (assignFileName) image->SetFileName(path, 0, true);
-      image->IsModified = false;
-    }
-  } catch (...) {
-    Changes->EndUpdate();
-    throw;
+  TUpdateScope scope(*Changes);
+  const std::string path = FullPath(fileName);
+  const int32_t n0 = GetImageCount();
+  Guarded([&] {
+    TFileStream file(path, fmOpenRead);
+    TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
+    ReadInto(*this, FileTypes[k].Kind, stream, options);
+  });
+  const int32_t added = GetImageCount() - n0;
+  for (int32_t i = 0; i < added; ++i) {
+    TImage* image = GetImage(options.ImageIndex + i);
+    if (assignFileName) image->SetFileName(path, 0, true);
+    image->IsModified = false;
   }
-  Changes->EndUpdate();
 }
 
 void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
@@ -227,43 +215,37 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
   const std::string e = FileExtensionUpper(fileName);
   if (k < 0 || !FileTypes[k].CanSave) RaiseError(txtCannotSave, "*" + e);
   const TFileKind kind = FileTypes[k].Kind;
-  Changes->BeginUpdate();
-  try {
-    const std::string path = FullPath(fileName);
-    // The content is made in memory and written whole beside the old file,
-    // which it replaces only when everything is on the disk.
-    const TPictureKind& row = PictureKindOf(kind);
-    if (row.IsNative()) {
-      TSaveOptions options;
-      InitSaveOptions(options);
-      options.ImageFirst = ImageSelection.First;
-      options.ImageCount = ImageSelection.Count;
-      if (options.ImageCount == 0) RaiseError(txtNothingSelected, std::string());
-      options.IsLegacyFormat = kind != fkPVX;
-      SaveFileSafely(path, [&](TStream& file) { SaveToStream(file, options); });
-      for (int32_t i = 0; i < options.ImageCount; ++i) {
-        TImage* image = GetImage(options.ImageFirst + i);
-        if (assignFileName) image->SetFileName(path, 0, true);
-        image->IsModified = false;
-      }
-    } else {
-      TImage* image = SavedImage(*this);
-      CheckSavedContent(kind, *image);
-      // No writer for this kind: say so rather than report a save that wrote nothing.
-      if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
-      SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file); });
-      // A file with only part of the document is an export: the document keeps
-      // its own name and its modified mark, so closing still offers to save it.
-      if (HoldsWholeImage(kind, *image)) {
-        if (assignFileName) image->SetFileName(path, 0, true);
-        image->IsModified = false;
-      }
+  TUpdateScope scope(*Changes);
+  const std::string path = FullPath(fileName);
+  // The content is made in memory and written whole beside the old file,
+  // which it replaces only when everything is on the disk.
+  const TPictureKind& row = PictureKindOf(kind);
+  if (row.IsNative()) {
+    TSaveOptions options;
+    InitSaveOptions(options);
+    options.ImageFirst = ImageSelection.First;
+    options.ImageCount = ImageSelection.Count;
+    if (options.ImageCount == 0) RaiseError(txtNothingSelected, std::string());
+    options.IsLegacyFormat = kind != fkPVX;
+    SaveFileSafely(path, [&](TStream& file) { SaveToStream(file, options); });
+    for (int32_t i = 0; i < options.ImageCount; ++i) {
+      TImage* image = GetImage(options.ImageFirst + i);
+      if (assignFileName) image->SetFileName(path, 0, true);
+      image->IsModified = false;
     }
-  } catch (...) {
-    Changes->EndUpdate();
-    throw;
+  } else {
+    TImage* image = SavedImage(*this);
+    CheckSavedContent(kind, *image);
+    // No writer for this kind: say so rather than report a save that wrote nothing.
+    if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
+    SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file); });
+    // A file with only part of the document is an export: the document keeps
+    // its own name and its modified mark, so closing still offers to save it.
+    if (HoldsWholeImage(kind, *image)) {
+      if (assignFileName) image->SetFileName(path, 0, true);
+      image->IsModified = false;
+    }
   }
-  Changes->EndUpdate();
 }
 
 // ---- The stream loaders ----

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
 #include "foundation/undo.h"

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/document_undo.h"
-#include "document/image_list.h"
 #include "document/tree_support.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/undo.h"
 #include "raster/pixels.h"
 

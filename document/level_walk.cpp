@@ -1,8 +1,8 @@
 #include "document/level_walk.h"
 
 #include "document/images.h"
+#include "document/wait_form.h"
 #include "foundation/numbers.h"
-#include "foundation/wait_form.h"
 
 TSelectionLevel LevelOf(const TImagesSelection& s) {
   if (s.ImageCount != 1 || s.AllPhases) return TSelectionLevel::Documents;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
 #include "platform/exceptions.h"
 
 double LoadProgressDelay = 0.5;

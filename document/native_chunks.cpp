@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "document/image_defaults.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 void RaiseNativeFormatError() { RaiseError(txtLoadFormatError, ""); }

@@ -3,8 +3,8 @@
 // 24-bit picture with a 1-bit mask and whole images deflated.
 #include <memory>
 
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/native_chunks.h"
 #include "document/native_format.h"

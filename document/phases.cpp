@@ -7,7 +7,7 @@
 #include "document/images.h"
 #include "document/tree_support.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/undo.h"
 #include "raster/pixels.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
 #include "document/formats/ani_reader.h"
 #include "document/formats/ani_writer.h"
@@ -14,9 +15,8 @@
 #include "document/formats/tga_reader.h"
 #include "document/formats/tga_writer.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"

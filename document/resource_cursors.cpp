@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/formats/ani_reader.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 
 TChanges::TChanges(TObject* owner) : Owner(owner) {}
 

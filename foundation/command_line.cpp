@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 std::vector<std::string> CommandLineFiles;

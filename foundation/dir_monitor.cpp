@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/help.h"
 
 #include "foundation/hash.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 

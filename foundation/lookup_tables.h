@@ -5,7 +5,7 @@
 // are read-only. Each is a plain array: MultiplyTable[a] is a row pointer.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 
 // [a][b] = (a*b + 127) div 255; [a][b] + [255-a][b] = b exactly.
 extern const uint8_t (&MultiplyTable)[256][256];

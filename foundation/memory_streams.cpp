@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/capacity.h"
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "platform/exceptions.h"
 
 namespace {

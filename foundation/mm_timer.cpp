@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 
 int32_t TimerResolution = 1;
 std::atomic<int32_t> ActiveTimers{0};

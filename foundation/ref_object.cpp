@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 
 const char* ClassNameOf(const std::type_info& type) {
   // Demangled names are kept for the life of the process, one per class.

@@ -7,7 +7,7 @@
 
 #include "foundation/command_line.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/local_socket.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "foundation/paths.h"
-#include "foundation/txt_consts.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/txt_consts.h"
 
 std::string BumpsFolder;
 std::string NibFilesFolder;

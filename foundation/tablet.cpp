@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "platform/system.h"
 
 TTabletController* TabletController = nullptr;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 
 TUndoList* UndoList = nullptr;
 

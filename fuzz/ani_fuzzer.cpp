@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "fuzz/cursor_reader_step.h"
 #include "fuzz/program_steps.h"
 #include "platform/streams.h"

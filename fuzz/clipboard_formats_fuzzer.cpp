@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "document/document_clipboard.h"
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "fuzz/program_steps.h"

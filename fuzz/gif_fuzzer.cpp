@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
 #include "document/formats/gif_reader.h"
-#include "document/image_list.h"
 #include "fuzz/program_steps.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

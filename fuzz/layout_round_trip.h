@@ -11,7 +11,7 @@
 #include <string>
 
 #include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/native_format.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "fuzz/program_steps.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "shell/paper_styles.h"
 

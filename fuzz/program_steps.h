@@ -14,12 +14,12 @@
 #include <initializer_list>
 #include <memory>
 
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/metafile.h"

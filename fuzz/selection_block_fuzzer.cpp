@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas/selection_block.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/qt/qt_application.h"
 #include "platform/streams.h"

@@ -2,7 +2,7 @@
 // lightening, darkening and channel tables. Alpha is never changed.
 #include <algorithm>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "raster/blend_ops.h"
 #include "raster/picture_tables.h"
 #include "raster/pixels.h"

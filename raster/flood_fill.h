@@ -4,7 +4,7 @@
 // similar pixel, optionally with smoothed stair-step edges.
 #include <cstdint>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/types.h"
 
 class TPixels;

@@ -23,8 +23,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/rgba_colors.h"
 #include "platform/bitmap_headers.h"
 #include "platform/graphics.h"
 #include "platform/types.h"
@@ -82,6 +82,9 @@ using TQuad = std::array<TFloatPoint, 4>;
 // A projective map, nine doubles row-wise (all 0 for a degenerate quad).
 using TQuadMatrix = std::array<double, 9>;
 
+// Its methods are also in color_tones.cpp, compositing.cpp, fills.cpp, fills_apply.cpp,
+// filters.cpp, gradient_triangles.cpp, orientation.cpp, pixel_access.cpp, pixel_operators.cpp,
+// pixels_stored.cpp, polygon_masks.cpp, raster_drawing.cpp, scaling.cpp and transforms.cpp.
 class TPixels : public TGraphic {
  public:
   // ---- The picture itself (raster/pixels.cpp) ----

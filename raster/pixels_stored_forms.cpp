@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/error_messages.h"
 #include "foundation/load_notes.h"
 #include "foundation/lookup_tables.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/rgba_colors.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/error_messages.h"
 #include "foundation/load_notes.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "foundation/numbers.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/types.h"
 #include "raster/text_attributes.h"
 

@@ -1,13 +1,12 @@
 #include "shell/commands.h"
 
 #include "foundation/clipboard.h"
+#include "foundation/error_messages.h"
 #include "foundation/help.h"
-#include "foundation/txt_commands.h"
-#include "foundation/messages.h"
+#include "foundation/texts/txt_commands.h"
 #include "shell/command_families.h"
 
 TCommands* CommandSet = nullptr;
-int32_t DelaysHelpContext = 0;
 TCommandCategory* DesignerCategory = nullptr;
 
 namespace {
@@ -683,11 +682,9 @@ void TCommands::OtherInitialize(TCommandCategory* c) {
 void InitializeCommandSet() {
   if (CommandSet) return;
   CommandSet = new TCommands();
-  DelaysHelpContext = RegisterHelpTopic("ImagesAnimations\\Properties\\Delays\\index.htm");
 }
 
 void FinalizeCommandSet() {
   delete CommandSet;
   CommandSet = nullptr;
-  DelaysHelpContext = 0;
 }

@@ -217,8 +217,6 @@ class TCommands : public TObject {
 };
 
 extern TCommands* CommandSet;
-// The help context of the delay setting's page.
-extern int32_t DelaysHelpContext;
 // The category of "View|Designer"; nil when its caption text is empty. The
 // main form frees it when it goes.
 extern TCommandCategory* DesignerCategory;

@@ -14,7 +14,7 @@
 #include "document/file_history.h"
 #include "document/image_defaults.h"
 #include "foundation/command_line.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "shell/configuration_folders.h"
 #include "shell/configuration_sections.h"

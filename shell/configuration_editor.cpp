@@ -14,7 +14,7 @@
 #include "brushes/pen_nibs.h"
 #include "canvas/document_container.h"
 #include "canvas/text_task.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
 #include "foundation/standard_folders.h"
 #include "shell/configuration_folders.h"

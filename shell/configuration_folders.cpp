@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "foundation/command_line.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/application_icon.h"
 
 namespace {

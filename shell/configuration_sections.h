@@ -14,6 +14,7 @@ void LoadDesktopSection(TMainForm* form, TData& data);
 void SaveDesktopSection(TMainForm* form, TData& data);
 
 // Enters a block for its lifetime, so that the block is left on every path.
+// Its methods are in configuration_editor.cpp.
 class TKeyScope {
  public:
   TKeyScope(TData& data, const std::string& name);

@@ -58,6 +58,7 @@ struct TAnimationSubMenu {
 };
 
 // The twelve media, in the order of the brush kinds.
+// Its methods are in context_menus_tools.cpp.
 class TBrushLocalMenu : public TCommandLocalMenu {
  public:
   TBrushLocalMenu();
@@ -70,6 +71,7 @@ class TBrushLocalMenu : public TCommandLocalMenu {
 };
 
 // The colour model of every colour box.
+// Its methods are in context_menus_tools.cpp.
 class TColorLocalMenu : public TCommandLocalMenu {
  public:
   TColorLocalMenu();
@@ -81,6 +83,7 @@ class TColorLocalMenu : public TCommandLocalMenu {
 };
 
 // The frame strip's menu.
+// Its methods are in context_menus_organiser.cpp.
 class TFrameLocalMenu : public TCommandLocalMenu {
  public:
   TFrameLocalMenu();
@@ -94,6 +97,7 @@ class TFrameLocalMenu : public TCommandLocalMenu {
 };
 
 // The phase strip's menu.
+// Its methods are in context_menus_organiser.cpp.
 class TPhaseLocalMenu : public TCommandLocalMenu {
  public:
   TPhaseLocalMenu();
@@ -107,6 +111,7 @@ class TPhaseLocalMenu : public TCommandLocalMenu {
 };
 
 // The image strip's menu.
+// Its methods are in context_menus_organiser.cpp.
 class TImageLocalMenu : public TCommandLocalMenu {
  public:
   TImageLocalMenu();
@@ -120,6 +125,7 @@ class TImageLocalMenu : public TCommandLocalMenu {
 };
 
 // The preview tool's menu on the drawing area.
+// Its methods are in context_menus_tools.cpp.
 class TPreviewLocalMenu : public TCommandLocalMenu {
  public:
   TPreviewLocalMenu();
@@ -131,6 +137,7 @@ class TPreviewLocalMenu : public TCommandLocalMenu {
 };
 
 // The onion-skin tool button's menu.
+// Its methods are in context_menus_tools.cpp.
 class TOnionSkinLocalMenu : public TCommandLocalMenu {
  public:
   TOnionSkinLocalMenu();
@@ -142,6 +149,7 @@ class TOnionSkinLocalMenu : public TCommandLocalMenu {
 };
 
 // The selection tool's menu, on the drawing area and on its tool button.
+// Its methods are in context_menus_tools.cpp.
 class TSelectionLocalMenu : public TCommandLocalMenu {
  public:
   TSelectionLocalMenu();
@@ -156,6 +164,7 @@ class TSelectionLocalMenu : public TCommandLocalMenu {
 };
 
 // The menu of a stamp dropped on the drawing area with the right button.
+// Its methods are in context_menus_tools.cpp.
 class TStampLocalMenu : public TCommandLocalMenu {
  public:
   TStampLocalMenu();
@@ -168,6 +177,7 @@ class TStampLocalMenu : public TCommandLocalMenu {
 };
 
 // The transparency boxes' menu.
+// Its methods are in context_menus_tools.cpp.
 class TTransparencyLocalMenu : public TCommandLocalMenu {
  public:
   TTransparencyLocalMenu();
@@ -179,6 +189,7 @@ class TTransparencyLocalMenu : public TCommandLocalMenu {
 };
 
 // The zoom tool button's menu.
+// Its methods are in context_menus_tools.cpp.
 class TZoomLocalMenu : public TCommandLocalMenu {
  public:
   TZoomLocalMenu();

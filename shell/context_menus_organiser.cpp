@@ -2,7 +2,7 @@
 #include <string>
 
 #include "foundation/help.h"
-#include "foundation/txt_menus.h"
+#include "foundation/texts/txt_menus.h"
 #include "shell/commands.h"
 #include "shell/context_menus.h"
 #include "shell/menu_pictures.h"

@@ -1,6 +1,6 @@
 // The menus of the painting controls, the tool buttons and the drawing area.
 #include "foundation/help.h"
-#include "foundation/txt_menus.h"
+#include "foundation/texts/txt_menus.h"
 #include "shell/commands.h"
 #include "shell/context_menus.h"
 #include "widgets/menu.h"

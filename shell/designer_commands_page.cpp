@@ -4,7 +4,8 @@
 // commands only when the user agrees.
 #include <algorithm>
 
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
+#include "foundation/update_bracket.h"
 #include "shell/designer_form.h"
 #include "widgets/command.h"
 #include "widgets/message_dialog.h"
@@ -88,11 +89,12 @@ void TDesignerForm::FillCommandsTree() {
   void* selectedData = selected ? selected->Data : nullptr;
   const bool wasUpdating = IsUpdating;
   IsUpdating = true;
-  CommandsTreeView->BeginUpdate();
-  CommandsTreeView->Clear();
-  if (RootCommandCategory)
-    for (int32_t i = 0; i < RootCommandCategory->Count(); ++i) AddCommandNodes(nullptr, RootCommandCategory->Items(i));
-  CommandsTreeView->EndUpdate();
+  {
+    TUpdateBracket update(*CommandsTreeView);
+    CommandsTreeView->Clear();
+    if (RootCommandCategory)
+      for (int32_t i = 0; i < RootCommandCategory->Count(); ++i) AddCommandNodes(nullptr, RootCommandCategory->Items(i));
+  }
   if (selectedData) CommandsTreeView->SetSelected(CommandsTreeView->FindData(selectedData));
   IsUpdating = wasUpdating;
   UpdateCommandStates();
@@ -100,16 +102,14 @@ void TDesignerForm::FillCommandsTree() {
 }
 
 void TDesignerForm::UpdateCommandStates() {
-  CommandsTreeView->BeginUpdate();
+  TUpdateBracket update(*CommandsTreeView);
   for (int32_t i = 0; i < CommandsTreeView->RootCount(); ++i) UpdateStates(CommandsTreeView->Root(i));
-  CommandsTreeView->EndUpdate();
 }
 
 void TDesignerForm::UpdateCommandNames() {
-  CommandsTreeView->BeginUpdate();
+  TUpdateBracket update(*CommandsTreeView);
   for (TTreeNode* node : CommandsTreeView->AllNodes())
     node->SetText(static_cast<TCommandObject*>(node->Data)->Name);
-  CommandsTreeView->EndUpdate();
 }
 
 TCommand* TDesignerForm::SelectedCommand() const {

@@ -2,6 +2,7 @@
 // holding one sample of the chosen one, which the user drags into a tool box.
 #include <cstdlib>
 
+#include "foundation/update_bracket.h"
 #include "platform/drag_metrics.h"
 #include "shell/designer_form.h"
 #include "widgets/dock_item.h"
@@ -25,11 +26,10 @@ TFactory* FactoryOf(const TTreeNode* node) {
 }  // namespace
 
 void TDesignerForm::FillComponentsTree() {
-  ControlsTreeView->BeginUpdate();
+  TUpdateBracket update(*ControlsTreeView);
   ControlsTreeView->Clear();
   if (RootFactoryCategory)
     for (TFactoryObject* child : RootFactoryCategory->Items) AddFactoryNodes(ControlsTreeView, nullptr, child);
-  ControlsTreeView->EndUpdate();
 }
 
 void TDesignerForm::ShowComponentPreview() {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "foundation/folders.h"
-#include "foundation/paths.h"
+#include "foundation/folder_listing.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 std::string DesignerUserFolder() {
   const std::string folder = ConfigurationSaveFolder();

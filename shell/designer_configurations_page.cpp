@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "foundation/paths.h"
-#include "foundation/txt_designer.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/txt_designer.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"

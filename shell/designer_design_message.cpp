@@ -3,7 +3,7 @@
 // in a tool window, keys swallowed), and that alignment menu.
 #include <cstdlib>
 
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "platform/drag_metrics.h"
 #include "shell/designer_form.h"
 #include "widgets/dock_thing.h"

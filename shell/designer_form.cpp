@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/changes.h"
 #include "foundation/color_formats.h"
 #include "foundation/help.h"
-#include "foundation/changes.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"
@@ -19,6 +19,7 @@
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
+#include "widgets/lookup_combo_box.h"
 #include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "foundation/geometry.h"
-#include "foundation/txt_designer.h"
+#include "foundation/texts/txt_designer.h"
+#include "foundation/update_bracket.h"
 #include "shell/designer_form.h"
 #include "shell/tool_box_properties_form.h"
 #include "widgets/command.h"
@@ -39,26 +40,27 @@ void TDesignerForm::FillWindowsTree() {
   if (!select) select = BoxOfNode(WindowsTreeView->Selected());
   for (TComponent* watched : FWatched) watched->RemoveFreeNotification(this);
   FWatched.clear();
-  WindowsTreeView->BeginUpdate();
-  WindowsTreeView->Clear();
-  TTreeNode* selectNode = nullptr;
-  if (ToolBoxes)
-    for (TToolBox* box : ToolBoxes->Boxes) {
-      TTreeNode* root = WindowsTreeView->AddChild(nullptr, box->Text(), box);
-      root->SetHasChildren(true);
-      root->SetStateIndex(dynamic_cast<TToolWindow*>(box) ? 2 : 1);
-      box->FreeNotification(this);
-      FWatched.push_back(box);
-      for (TDockItem* item : box->Items) {
-        WindowsTreeView->AddChild(root, item->Factory ? item->Factory->Caption : std::string(), item->Control);
-        item->Control->FreeNotification(this);
-        FWatched.push_back(item->Control);
+  {
+    TUpdateBracket update(*WindowsTreeView);
+    WindowsTreeView->Clear();
+    TTreeNode* selectNode = nullptr;
+    if (ToolBoxes)
+      for (TToolBox* box : ToolBoxes->Boxes) {
+        TTreeNode* root = WindowsTreeView->AddChild(nullptr, box->Text(), box);
+        root->SetHasChildren(true);
+        root->SetStateIndex(dynamic_cast<TToolWindow*>(box) ? 2 : 1);
+        box->FreeNotification(this);
+        FWatched.push_back(box);
+        for (TDockItem* item : box->Items) {
+          WindowsTreeView->AddChild(root, item->Factory ? item->Factory->Caption : std::string(), item->Control);
+          item->Control->FreeNotification(this);
+          FWatched.push_back(item->Control);
+        }
+        if (box == select) selectNode = root;
       }
-      if (box == select) selectNode = root;
-    }
-  WindowsTreeView->SetSelected(selectNode);
-  WindowsTreeView->AlphaSort();
-  WindowsTreeView->EndUpdate();
+    WindowsTreeView->SetSelected(selectNode);
+    WindowsTreeView->AlphaSort();
+  }
   IsUpdating = false;
   UpdateWindowButtons();
 }

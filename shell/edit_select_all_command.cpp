@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "canvas/document_container.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "shell/commands.h"
 #include "shell/file_edit_support.h"
 #include "widgets/command.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/zoom_box_factory.h"
 #include "controls/zoom_combo_box.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "shell/commands.h"
 #include "widgets/button_factories.h"
 #include "widgets/common_control_factories.h"

@@ -45,6 +45,7 @@ class TFactories;
 
 // One shape family's tool buttons and its toggle button, which shows the icon
 // of the variant last used.
+// Its methods are in factories_shapes.cpp.
 struct TShapeFamily {
   TFactories* Owner = nullptr;
   int32_t Index = 0;  // into ShapeVariants
@@ -54,6 +55,8 @@ struct TShapeFamily {
   void ToggleUpdate(TObject* sender);
 };
 
+// Its methods are also in factories_handlers.cpp, factories_other.cpp, factories_paint.cpp,
+// factories_shapes.cpp and stamp_drop.cpp.
 class TFactories : public TObject {
  public:
   // Registers every factory under Root (RootFactoryCategory when nil) and

@@ -7,7 +7,7 @@
 #include "controls/image_box.h"
 #include "controls/logo.h"
 #include "controls/phase_box.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "shell/factories.h"
 #include "shell/global_menu.h"
 #include "widgets/button_factories.h"

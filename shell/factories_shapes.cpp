@@ -7,7 +7,7 @@
 #include "controls/text_boxes.h"
 #include "controls/text_edit.h"
 #include "controls/vertices_spin.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "shell/commands.h"
 #include "shell/factories.h"
 #include "widgets/button_factories.h"

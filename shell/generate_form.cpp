@@ -1,7 +1,7 @@
 #include "shell/generate_form.h"
 
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 TGenerateForm* GenerateForm = nullptr;
 

@@ -6,9 +6,9 @@
 #include <initializer_list>
 
 #include "canvas/document_container.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
-#include "foundation/txt_menus.h"
+#include "foundation/texts/txt_menus.h"
 #include "platform/paths.h"
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"

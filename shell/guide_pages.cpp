@@ -7,10 +7,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "foundation/messages.h"
-#include "foundation/paths.h"
+#include "foundation/error_messages.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_stampanim.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "platform/desktop_services.h"
 #include "platform/paths.h"
 #include "widgets/message_dialog.h"

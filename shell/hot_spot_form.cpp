@@ -3,7 +3,7 @@
 #include "foundation/help.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"
 #include "widgets/dialog_parts.h"

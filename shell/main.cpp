@@ -1,7 +1,8 @@
 // Pictavo's entry point: the units start in order, the main form is made and
 // completes the start-up, the message loop runs; after it the units stop in
 // reverse.
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
+#include "foundation/command_line.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_application.h"
 #include "foundation/command_line.h"

@@ -19,6 +19,8 @@ class TToolWindowFactory;
 class TToolBox;
 class TCommand;
 
+// Its methods are also in main_form_changes.cpp, main_form_handlers.cpp, main_form_keys.cpp and
+// main_form_messages.cpp.
 class TMainForm : public TForm {
  public:
   explicit TMainForm(TComponent* owner);

@@ -9,7 +9,7 @@
 #include "canvas/document_container.h"
 #include "controls/hint_gadgets.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/help.h"

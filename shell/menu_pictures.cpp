@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 
 const char* const MenuPictureNames[MenuPictureCount] = {
     "Animation\\Delete.dib", "Animation\\InsertAfter.dib", "Animation\\InsertBefore.dib", "Animation\\Next.dib",

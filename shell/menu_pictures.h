@@ -3,7 +3,7 @@
 // files under the images folder's "Menu" folder, loaded once before any menu
 // is made. A missing or unreadable file leaves its picture nil, and the menus
 // show the command without one. The pictures belong to the menu picture
-// cache (widgets/menu_pictures.h); these are references only.
+// cache (widgets/menu_picture_cache.h); these are references only.
 #include <cstddef>
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_paper.h"
+#include "foundation/texts/txt_paper.h"
 #include "shell/paper_properties_form.h"
 
 std::vector<TPaperStyle> PaperStyleList;

@@ -1,6 +1,6 @@
 #include "shell/picture_view.h"
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "raster/display_pixels.h"

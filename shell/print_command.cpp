@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/changes.h"
-#include "foundation/messages.h"
-#include "foundation/txt_file_edit.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "raster/pixels.h"

@@ -5,7 +5,7 @@
 #include "foundation/help.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"

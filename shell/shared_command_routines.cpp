@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "controls/frame_box.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
+#include "document/wait_form.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_file_edit.h"
-#include "foundation/wait_form.h"
+#include "foundation/texts/txt_file_edit.h"
 #include "platform/system.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"
@@ -196,7 +197,7 @@ void TCommands::SetDelay(const std::vector<TFrame*>& frames) {
                                     [&](const TFrame* f) { return RoundedDelay(f) == firstDelay; });
   std::string text = allEqual ? FormatInt(firstDelay) : FormatPercent(100);
   TInputForm form(nullptr);
-  if (!form.Execute(txtSetDelayCaption, txtSetDelayPrompt, text, DelaysHelpContext)) return;
+  if (!form.Execute(txtSetDelayCaption, txtSetDelayPrompt, text, DelaysHelpContext())) return;
   int32_t value = 0;
   bool isPercent = false;
   if (!ParseNumberPercent(text, value, isPercent)) return;

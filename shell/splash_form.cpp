@@ -1,7 +1,7 @@
 #include "shell/splash_form.h"
 
 #include "foundation/standard_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "platform/messages.h"
 #include "platform/timer.h"

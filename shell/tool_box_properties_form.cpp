@@ -1,6 +1,6 @@
 #include "shell/tool_box_properties_form.h"
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"
 #include "widgets/dialog_parts.h"

@@ -1,6 +1,6 @@
 #include "shell/transform_form.h"
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 TTransformForm* TransformForm = nullptr;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "shell/command_families.h"
 #include "shell/commands.h"
 #include "shell/view_command_parts.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
 

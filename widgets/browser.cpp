@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "foundation/capacity.h"
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/sorting.h"
 #include "foundation/timers.h"
 #include "platform/colors.h"

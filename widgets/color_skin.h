@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/skin.h"
 
 class TColorSkin;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/menus.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/caption_text.h"
@@ -88,7 +89,7 @@ void TCommonCheckBox::CreateWnd() {
 }
 
 bool TCommonCheckBox::GetPreferredSize(int32_t& width, int32_t& height) {
-  std::string plain = StripAccelerator(Caption());
+  std::string plain = StripHotkey(Caption());
   if (plain.empty()) {
     width = 20, height = 16;
     return true;

@@ -1,7 +1,7 @@
 #include "widgets/design_frames.h"
 
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "widgets/appearance.h"

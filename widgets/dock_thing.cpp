@@ -3,13 +3,13 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
-#include "foundation/window_services.h"
+#include "foundation/texts/txt_consts.h"
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/widget_messages.h"
+#include "widgets/window_services.h"
 
 TRect ScreenBoundsOf(const TControl* control) {
   if (auto* win = dynamic_cast<const TWinControl*>(control)) {

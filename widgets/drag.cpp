@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/window_services.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
+#include "widgets/window_services.h"
 
 TDrag* Drag = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/skin_size.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/error_messages.h"
 #include "foundation/hash.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/controls.h"
 
 TFactoryList* FactoryList = nullptr;

@@ -6,17 +6,17 @@
 #include <system_error>
 #include <vector>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
 #include "document/file_types.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
-#include "foundation/messages.h"
 #include "foundation/numbers.h"
-#include "foundation/paths.h"
-#include "foundation/txt_consts.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/forms.h"

@@ -1,8 +1,8 @@
 #include "widgets/dialog_parts.h"
 #include "widgets/input_form.h"
 
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"

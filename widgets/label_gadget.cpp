@@ -1,6 +1,6 @@
 #include "widgets/label_gadget.h"
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/settings_data.h"
 #include "platform/colors.h"
 #include "raster/display_pixels.h"

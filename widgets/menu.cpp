@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "foundation/changes.h"
-#include "foundation/colors.h"
 #include "foundation/help.h"
 #include "foundation/lookup_tables.h"
+#include "foundation/rgba_colors.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/short_cuts.h"
 

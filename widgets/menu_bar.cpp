@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
 #include "raster/display_pixels.h"

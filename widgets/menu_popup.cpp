@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
+#include "foundation/rgba_colors.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "raster/display_pixels.h"

@@ -7,11 +7,12 @@
 
 #include "foundation/help.h"
 #include "foundation/numbers.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/buttons.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/labels.h"
+#include "platform/menus.h"
 #include "widgets/appearance.h"
 #include "widgets/caption_text.h"
 
@@ -157,7 +158,7 @@ TMessageForm* CreateMessageForm(const std::string& msg, TMsgDlgType kind, TMsgDl
   int32_t bw = units(50, ave.X, 4), bh = units(14, ave.Y, 8), bs = units(4, ave.X, 4);
   for (TMsgDlgBtn b : AllButtons) {
     if (!buttons.Contains(b)) continue;
-    if (ButtonWidths[b] == 0) ButtonWidths[b] = canvas.TextWidth(StripAccelerator(ButtonCaption(b))) + 8;
+    if (ButtonWidths[b] == 0) ButtonWidths[b] = canvas.TextWidth(StripHotkey(ButtonCaption(b))) + 8;
     bw = std::max(bw, ButtonWidths[b]);
   }
   int32_t screenWidth = Screen ? Screen->Width() : 1024;

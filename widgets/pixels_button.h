@@ -3,7 +3,7 @@
 // onto a background colour.
 #include <memory>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "widgets/gadgets.h"
 
 class TPixels;

@@ -1,6 +1,6 @@
 #include "widgets/resource_pictures.h"
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "raster/display_pixels.h"
 #include "raster/png_image.h"

@@ -97,15 +97,14 @@ void TScrollingWidgetScrollBar::Scroll(int32_t code) {
 TScrollingWidget::TScrollingWidget(TComponent* owner) : TWidget(owner) {
   HorzBar = new TScrollingWidgetScrollBar(this, 0);
   VertBar = new TScrollingWidgetScrollBar(this, 1);
-  RepeatTimer = new TTimer(nullptr);
+  RepeatTimer = std::make_unique<TTimer>(nullptr);
   RepeatTimer->SetEnabled(false);
   RepeatTimer->SetOnTimer(TNotifyEvent(this, &TScrollingWidget::RepeatTick));
 }
 
 TScrollingWidget::~TScrollingWidget() {
   Destroying();
-  delete RepeatTimer;
-  RepeatTimer = nullptr;
+  RepeatTimer.reset();
   TrackBar = nullptr;
   delete HorzBar;
   delete VertBar;

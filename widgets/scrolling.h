@@ -4,6 +4,7 @@
 // middle-button panning and an optional sunken border; and TScroll, the
 // scroller that keeps scrolling a widget every 20 ms during a drag.
 #include <cstdint>
+#include <memory>
 
 #include "platform/timer.h"
 #include "widgets/widget.h"
@@ -91,7 +92,7 @@ class TScrollingWidget : public TWidget {
   int32_t TrackCode = SB_ENDSCROLL;               // the repeated request, or SB_THUMBTRACK
   int32_t TrackGrab = 0;                          // pointer offset into the thumb
   TPoint TrackPoint;                              // last pointer position (window coordinates)
-  TTimer* RepeatTimer = nullptr;                  // owned
+  std::unique_ptr<TTimer> RepeatTimer;
 
   void GetNCMargins(TRect& margins) override;
   // The band, the border and both bars.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
 #include "foundation/numbers.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/settings_data.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"

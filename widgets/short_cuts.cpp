@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "widgets/appearance.h"
 

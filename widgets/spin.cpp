@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
+#include "foundation/rgba_colors.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 #include "platform/colors.h"

@@ -44,6 +44,7 @@ struct TToolBoxPlacement {
 using TToolBoxTitleDragEvent = TMethodPointer<void(TToolBox* box, int32_t x, int32_t y)>;
 using TToolBoxAfterLoadEvent = TMethodPointer<void(TToolBox* box)>;
 
+// Its methods are also in tool_box_persistence.cpp and tool_box_placement.cpp.
 class TToolBox : public TDock {
  public:
   // Strip sizes of the non-client band.

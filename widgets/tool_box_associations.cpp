@@ -1,6 +1,6 @@
 #include "widgets/tool_box_associations.h"
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "widgets/tool_box_registry.h"
 
 TToolBoxAssociation* BrushesAssociation = nullptr;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/error_messages.h"
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
-#include "foundation/messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/controls.h"
 #include "widgets/dock.h"
 #include "widgets/tool_box.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "foundation/colors.h"
 #include "foundation/geometry.h"
 #include "foundation/lookup_tables.h"
+#include "foundation/rgba_colors.h"
 #include "platform/colors.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"

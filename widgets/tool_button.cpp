@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"

@@ -45,6 +45,7 @@ class TToolWindowItem : public TDockItem {
 };
 
 // The minimise and restore button of the title strip.
+// Its methods are also in tool_window_frame.cpp.
 class TMinMaxNC : public TNCGadget {
  public:
   explicit TMinMaxNC(TToolWindow* window);
@@ -65,6 +66,8 @@ struct TToolWindowClientSize {
   bool IsSet = false;
 };
 
+// Its methods are also in tool_window_floating.cpp, tool_window_frame.cpp and
+// tool_window_preview.cpp.
 class TToolWindow : public TToolBox {
  public:
   explicit TToolWindow(TComponent* owner);

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "foundation/geometry.h"
-#include "foundation/window_services.h"
 #include "platform/colors.h"
 #include "widgets/tool_window.h"
+#include "widgets/window_services.h"
 
 namespace {
 

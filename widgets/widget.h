@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "platform/controls.h"
 #include "widgets/gadgets.h"
 

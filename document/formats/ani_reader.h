@@ -7,6 +7,7 @@
 
 class TStream;
 
+// Its methods are also in ico_reader.cpp.
 class TANI : public TAnimationFrameList {
  public:
   TANI() = default;

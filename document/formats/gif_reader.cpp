@@ -9,7 +9,7 @@
 
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

@@ -6,8 +6,8 @@
 
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "document/formats/jpeg_color.h"
+#include "foundation/error_messages.h"
 #include "foundation/load_notes.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

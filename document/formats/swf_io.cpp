@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "platform/streams.h"
 
 namespace {

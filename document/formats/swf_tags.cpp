@@ -79,11 +79,11 @@ TSWFObject::TSWFObject(TSWFMovie* owner, uint16_t code) : TSWFTag(owner, code) {
 
 // ---- TSWFBitmap ----
 
-TSWFBitmap::TSWFBitmap(TSWFMovie* owner, uint16_t code) : TSWFObject(owner, code), Data(new TMemoryStream) {
+TSWFBitmap::TSWFBitmap(TSWFMovie* owner, uint16_t code) : TSWFObject(owner, code), Data(std::make_unique<TMemoryStream>()) {
   Length = BitmapHeaderSize;
 }
 
-TSWFBitmap::~TSWFBitmap() { delete Data; }
+TSWFBitmap::~TSWFBitmap() = default;
 
 void TSWFBitmap::UpdateLength() {
   // A tag's length is a 32-bit count; data beyond it cannot be recorded.
@@ -140,11 +140,10 @@ TSWFMovie::~TSWFMovie() { Clear(); }
 
 void TSWFMovie::Add(TSWFTag* tag) {
   if (Tags.size() == Tags.capacity()) Tags.reserve(size_t(GrowCapacity(int32_t(Tags.size()))));
-  Tags.push_back(tag);
+  Tags.emplace_back(tag);
 }
 
 void TSWFMovie::Clear() {
-  for (TSWFTag* tag : Tags) delete tag;
   Tags.clear();
 }
 
@@ -182,7 +181,8 @@ void TSWFMovie::WriteTag(TSWFWriter& writer, TSWFTag& tag) {
 }
 
 void TSWFMovie::WriteTags(TSWFWriter& writer) {
-  for (TSWFTag* tag : Tags) {
+  for (const std::unique_ptr<TSWFTag>& owned : Tags) {
+    TSWFTag* tag = owned.get();
     if (!FindSWFTagClass(tag->Code)) continue;
     // A bitmap of another format was read without its data.
     if (auto* bitmap = dynamic_cast<TSWFBitmap*>(tag); bitmap && bitmap->Format != TSWFBitmap::Format32)

@@ -8,6 +8,7 @@
 // step with the records that follow; a Length too small for the tag's fields
 // raises the reader's error.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TMemoryStream;
@@ -94,7 +95,7 @@ class TSWFBitmap : public TSWFObject {
   uint8_t Format = Format32;  // as read; always written as 5
   uint16_t Width = 0;
   uint16_t Height = 0;
-  TMemoryStream* Data;  // owned
+  std::unique_ptr<TMemoryStream> Data;
 };
 
 // The class of a tag code: makes a tag of that class for Owner.
@@ -108,7 +109,7 @@ TSWFTag* CreateSWFTag(TSWFMovie* owner, uint16_t code);
 class TSWFMovie {
  public:
   TSWFMovie() = default;
-  ~TSWFMovie();  // frees the tags
+  ~TSWFMovie();
   TSWFMovie(const TSWFMovie&) = delete;
   TSWFMovie& operator=(const TSWFMovie&) = delete;
 
@@ -127,6 +128,6 @@ class TSWFMovie {
   // codes lose their data on reading and are left out), then flushes.
   void WriteTags(TSWFWriter& writer);
 
-  std::vector<TSWFTag*> Tags;  // owned
+  std::vector<std::unique_ptr<TSWFTag>> Tags;
   uint16_t NextCharacterId = 1;
 };

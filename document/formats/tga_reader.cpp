@@ -6,7 +6,7 @@
 
 #include "document/formats/animation_frame.h"
 #include "document/formats/byte_reader.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -7,7 +7,7 @@
 
 #include "brushes/editor.h"
 #include "editor_fixture.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 using namespace brush_test;
 

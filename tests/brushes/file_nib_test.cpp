@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "brushes/editor.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "editor_fixture.h"
 #include "foundation/lookup_tables.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

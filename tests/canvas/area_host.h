@@ -6,8 +6,8 @@
 
 #include "brushes/editor.h"
 #include "canvas/area.h"
-#include "document/image_list.h"
-#include "foundation/text_tables.h"
+#include "document/document_list.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"

@@ -14,8 +14,8 @@
 #include "canvas/zoom_box_factory.h"
 #include "foundation/help.h"
 #include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 

@@ -8,7 +8,7 @@
 #include "brushes/editor.h"
 #include "canvas/color_box.h"
 #include "canvas/editor_color_box.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"

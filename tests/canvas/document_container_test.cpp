@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/file_history.h"
-#include "document/image_list.h"
 #include "document/native_format.h"
-#include "foundation/messages.h"
-#include "foundation/paths.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/undo.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"

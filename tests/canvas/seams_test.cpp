@@ -10,7 +10,7 @@
 #include "brushes/medium_painters.h"
 #include "brushes/pen_nibs.h"
 #include "canvas/free_hand_tasks.h"
-#include "foundation/colors.h"
+#include "foundation/rgba_colors.h"
 #include "paint_test_fixture.h"
 #include "platform/colors.h"
 #include "raster/rasters.h"

@@ -19,14 +19,14 @@
 #include "canvas/selection_undo.h"
 #include "document/document_clipboard.h"
 #include "foundation/clipboard.h"
+#include "foundation/texts/text_tables.h"
+#include "paint_test_fixture.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/metafile.h"
-#include "foundation/text_tables.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
-#include "paint_test_fixture.h"
 
 using namespace paint_test;
 

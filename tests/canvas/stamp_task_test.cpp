@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "canvas/stamp_task.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/dir_monitor.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
 #include "platform/streams.h"
 #include "platform/system.h"
@@ -301,13 +301,13 @@ TEST_F(StampTest, ChangedFileOnDiskIsLoadedAgain) {
   EXPECT_EQ(std::filesystem::path(Stamp->FolderMonitor->GetFolder()), Folder);
   EXPECT_TRUE(Stamp->FolderMonitor->GetWatchFiles());
   EXPECT_FALSE(Stamp->FolderMonitor->GetWatchFolders());
-  TDirMonitor* monitor = Stamp->FolderMonitor;
+  TDirMonitor* monitor = Stamp->FolderMonitor.get();
 
   WritePicture("s.dib", 2, 2, [](int32_t, int32_t) { return Blue; });
   // The monitor's report, given by hand: the stamp is read again, and the
   // monitor that reports it stays.
   monitor->OnChange(monitor);
-  EXPECT_EQ(Stamp->FolderMonitor, monitor);
+  EXPECT_EQ(Stamp->FolderMonitor.get(), monitor);
   Down(10, 10);
   Up();
   EXPECT_EQ(*Frame->Picture->PixelAt(10, 10), Blue);

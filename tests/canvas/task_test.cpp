@@ -11,7 +11,7 @@
 #include "canvas/free_hand_tasks.h"
 #include "canvas/paint_tasks.h"
 #include "document/document_changes.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
 
 using namespace paint_test;

@@ -13,7 +13,7 @@
 #include "brushes/editor.h"
 #include "brushes/paper_texture.h"
 #include "controls/picture_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "widgets/flat_button.h"
 #include "widgets/tool_box.h"

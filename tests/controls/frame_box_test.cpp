@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "strip_fixture.h"
 
 using namespace strip_test;

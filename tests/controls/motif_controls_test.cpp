@@ -15,7 +15,7 @@
 #include "controls/motif_preview.h"
 #include "controls/motif_settings_box.h"
 #include "controls/picture_folders.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
 #include "platform/controls.h"
 #include "platform/messages.h"

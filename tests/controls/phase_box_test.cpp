@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "foundation/text_conversion.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "strip_fixture.h"
 
 using namespace strip_test;

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/keys.h"

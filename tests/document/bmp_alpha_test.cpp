@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "document_fixture.h"

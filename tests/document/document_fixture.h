@@ -10,8 +10,8 @@
 #include <string>
 
 #include "document/document_changes.h"
-#include "document/image_list.h"
-#include "foundation/text_tables.h"
+#include "document/document_list.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"

@@ -21,7 +21,7 @@
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "document/document_list.h"
 #include "document/formats/ani_reader.h"
 #include "document/formats/ani_writer.h"
 #include "document/formats/ico_writer.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document_fixture.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "gdk_pixbuf_probe.h"
 #include "platform/exceptions.h"

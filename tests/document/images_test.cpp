@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document_fixture.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 
 using namespace document_test;
 

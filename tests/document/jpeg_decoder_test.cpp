@@ -17,7 +17,7 @@
 
 #include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_idct.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

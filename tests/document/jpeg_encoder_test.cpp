@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/formats/jpeg_decoder.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"

@@ -11,8 +11,8 @@
 #include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_decoder.h"
 #include "document/formats/jpeg_idct.h"
-#include "foundation/messages.h"
-#include "foundation/txt_consts.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

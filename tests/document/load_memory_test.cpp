@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../support/peak_memory.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "document_fixture.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/messages.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
-#include "foundation/wait_form.h"
+#include "document/wait_form.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"

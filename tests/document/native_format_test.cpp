@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/native_chunks.h"
 #include "document_fixture.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/dib.h"

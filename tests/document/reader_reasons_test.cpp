@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/safe_file_save.h"
 #include "document_fixture.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 

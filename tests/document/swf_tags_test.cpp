@@ -169,8 +169,8 @@ TEST(SWFTags, MovieRoundTrip) {
     TSWFMovie read;
     read.ReadTags(reader, 100);
     ASSERT_EQ(read.Count(), 4);
-    auto* b = dynamic_cast<TSWFBackground*>(read.Tags[0]);
-    auto* m = dynamic_cast<TSWFBitmap*>(read.Tags[1]);
+    auto* b = dynamic_cast<TSWFBackground*>(read.Tags[0].get());
+    auto* m = dynamic_cast<TSWFBitmap*>(read.Tags[1].get());
     ASSERT_TRUE(b && m);
     EXPECT_EQ((Bytes{b->Red, b->Green, b->Blue}), (Bytes{0x11, 0x22, 0x33}));
     EXPECT_EQ(m->CharacterId, bitmap->CharacterId);
@@ -196,8 +196,8 @@ TEST(SWFTags, RecordsStayInStep) {
   TSWFMovie movie;
   movie.ReadTags(reader, 100);
   ASSERT_EQ(movie.Count(), 5);
-  auto* back = dynamic_cast<TSWFBackground*>(movie.Tags[1]);
-  auto* bitmap = dynamic_cast<TSWFBitmap*>(movie.Tags[2]);
+  auto* back = dynamic_cast<TSWFBackground*>(movie.Tags[1].get());
+  auto* bitmap = dynamic_cast<TSWFBitmap*>(movie.Tags[2].get());
   ASSERT_TRUE(back && bitmap);
   EXPECT_EQ(back->Red, 9);
   EXPECT_EQ(back->Blue, 7);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/messages.h"
+#include "foundation/error_messages.h"
 #include "platform/exceptions.h"
 
 namespace {

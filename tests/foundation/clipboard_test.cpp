@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/forms.h"
 
 namespace {

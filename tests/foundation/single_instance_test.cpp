@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/command_line.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 extern char** environ;
 

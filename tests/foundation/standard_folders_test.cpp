@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/command_line.h"
-#include "foundation/paths.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 
 namespace {
 

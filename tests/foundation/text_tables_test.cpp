@@ -1,14 +1,14 @@
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/messages.h"
-#include "foundation/txt_commands.h"
-#include "foundation/txt_consts.h"
-#include "foundation/txt_factories.h"
-#include "foundation/txt_menus.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_commands.h"
+#include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_factories.h"
+#include "foundation/texts/txt_menus.h"
 
 namespace {
 

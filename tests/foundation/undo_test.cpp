@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 namespace {

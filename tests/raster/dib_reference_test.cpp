@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"

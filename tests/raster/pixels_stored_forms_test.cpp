@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/load_notes.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"

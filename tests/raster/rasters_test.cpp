@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/text_tables.h"
-#include "foundation/txt_consts.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 namespace {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/frame_box.h"
 #include "foundation/clipboard.h"
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_commands.h"
 #include "platform/forms.h"
 #include "platform/messages.h"
 
@@ -276,8 +277,8 @@ TEST_F(CommandSetTest, HelpTopicsAndCaptionTemplates) {
   EXPECT_EQ(CommandSet->FileSaveExit->HelpContext, 0);
   EXPECT_EQ(GetHelpTopicName(CommandSet->SelectionModeHelpContext),
             "SinglePicture\\SelectingItems\\SelectionMode\\index.htm");
-  EXPECT_NE(DelaysHelpContext, 0);
-  EXPECT_EQ(GetHelpTopicName(DelaysHelpContext), "ImagesAnimations\\Properties\\Delays\\index.htm");
+  EXPECT_NE(DelaysHelpContext(), 0);
+  EXPECT_EQ(GetHelpTopicName(DelaysHelpContext()), "ImagesAnimations\\Properties\\Delays\\index.htm");
   // The undo caption is its template without the step name.
   EXPECT_EQ(CommandSet->EditUndo->Caption().find('%'), std::string::npos);
   EXPECT_EQ(CommandSet->EditInsertAfter->Hint(), CommandSet->EditInsertBefore->Hint());

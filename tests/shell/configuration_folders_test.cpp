@@ -7,8 +7,8 @@
 
 #include "canvas/area.h"
 #include "configuration_fixture.h"
-#include "foundation/paths.h"
-#include "foundation/txt_consts.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/txt_consts.h"
 
 namespace {
 

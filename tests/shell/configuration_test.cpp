@@ -21,7 +21,7 @@
 #include "document/file_history.h"
 #include "foundation/color_formats.h"
 #include "foundation/geometry.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "platform/messages.h"
 #include "shell/commands.h"
 #include "widgets/border_dock.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "designer_fixture.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"

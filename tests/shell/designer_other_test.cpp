@@ -10,7 +10,7 @@
 #include "designer_fixture.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "platform/folder_chooser.h"
 #include "widgets/lookup_combo_box.h"

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "dialog_fixture.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/owner_drawn_list_box.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"

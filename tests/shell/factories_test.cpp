@@ -11,7 +11,7 @@
 #include "controls/brush_button.h"
 #include "controls/brush_switch.h"
 #include "foundation/settings_data.h"
-#include "foundation/txt_factories.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/control_class.h"
 #include "shell/commands.h"
 #include "shell/context_menus.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/command_line.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "raster/display_pixels.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"

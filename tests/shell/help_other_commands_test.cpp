@@ -13,9 +13,9 @@
 
 #include "command_fixture.h"
 #include "foundation/help.h"
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
-#include "foundation/txt_stampanim.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "platform/desktop_services.h"
 #include "platform/menus.h"
 #include "platform/tablet_events.h"

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "document/image_list.h"
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
 #include "brushes/effect_nibs.h"
+#include "brushes/effect_painters.h"
 #include "brushes/file_nib.h"
 #include "brushes/medium_painters.h"
-#include "brushes/effect_painters.h"
 #include "brushes/textured_nibs.h"
 #include "document/document_changes.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/command_line.h"
 #include "platform/forms.h"

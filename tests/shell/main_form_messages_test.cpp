@@ -11,7 +11,7 @@
 
 #include "canvas/area.h"
 #include "document/document_changes.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/command_line.h"

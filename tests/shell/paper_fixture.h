@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "document/document_list.h"
 #include "document/frames.h"
 #include "document/image_defaults.h"
-#include "document/image_list.h"
 #include "foundation/standard_folders.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"

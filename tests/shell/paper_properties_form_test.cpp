@@ -6,8 +6,8 @@
 
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
-#include "foundation/paths.h"
-#include "foundation/txt_paper.h"
+#include "foundation/program_paths.h"
+#include "foundation/texts/txt_paper.h"
 #include "paper_fixture.h"
 #include "widgets/flat_button.h"
 #include "widgets/pixels_button.h"

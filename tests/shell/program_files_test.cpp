@@ -10,13 +10,13 @@
 #include "foundation/clipboard.h"
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "canvas/multi_point_tasks.h"
 #include "canvas/text_task.h"
 #include "command_routines_fixture.h"
+#include "document/document_list.h"
 #include "document/frames.h"
-#include "document/image_list.h"
-#include "foundation/txt_commands.h"
+#include "foundation/texts/txt_commands.h"
 #include "raster/pixels.h"
 #include "shell/global_menu.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brushes/editor.h"
-#include "document/image_list.h"
+#include "document/document_list.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 

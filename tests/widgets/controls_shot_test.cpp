@@ -15,7 +15,7 @@
 #include "document/phases.h"
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/timers.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/geometry.h"
 #include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"

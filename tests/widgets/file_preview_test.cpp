@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "../support/peak_memory.h"
+#include "document/document_list.h"
 #include "document/formats/gif_writer.h"
 #include "document/frames.h"
-#include "document/image_list.h"
 #include "document/images.h"
 #include "document/phases.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/streams.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
 #include "platform/tablet_events.h"
@@ -21,7 +21,7 @@
 #include "widgets/command.h"
 #include "widgets/menu.h"
 #include "widgets/menu_bar_factory.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "foundation/help.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "platform/timer.h"
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/menu.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/popup_widget.h"
 

@@ -16,7 +16,7 @@
 
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
@@ -24,7 +24,7 @@
 #include "raster/display_pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/short_cuts.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/txt_consts.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/buttons.h"
 #include "platform/forms.h"
 #include "platform/keys.h"

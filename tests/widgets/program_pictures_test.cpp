@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/paths.h"
+#include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -22,7 +22,7 @@
 #include "raster/png_image.h"
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
-#include "widgets/menu_pictures.h"
+#include "widgets/menu_picture_cache.h"
 #include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
 #include "widgets/tool_skin.h"

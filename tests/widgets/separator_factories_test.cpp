@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "foundation/settings_data.h"
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 #include "widgets/design_frames.h"

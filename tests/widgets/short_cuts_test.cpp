@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/text_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/timer.h"
 #include "widgets/appearance.h"
 

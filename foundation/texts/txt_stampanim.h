@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the stamp, selection and help commands: the selection's dialog
+// titles, the guide pages (relative to the program's folder) and their
+// refusal message. Filled by
+// InitializeTextTables (text_tables.h).
+#include <string>
+
+#include "foundation/texts/text_tables.h"
+
+#define PICTAVO_TXT_STAMPANIM(X)                                                          \
+  X(txtSelectionLoadTitle, "Load a picture as the selection")                             \
+  X(txtSelectionSaveTitle, "Save the selection as a picture")                             \
+  X(txtGuideQuickStart, "Help\\Guides\\QuickStart.htm")                                   \
+  X(txtGuideProgramTour, "Help\\Guides\\ProgramTour.htm")                                 \
+  X(txtGuideActivity, "Help\\Guides\\Activities.htm")                                     \
+  X(txtGuideReference, "Help\\Guides\\Reference.htm")                                     \
+  X(txtGuideLatestInfo, "Help\\Guides\\LatestInfo.htm")                                   \
+  X(txtGuideRefused, "This page cannot be opened: % is not one of the program's help pages.")
+
+PICTAVO_TXT_STAMPANIM(PICTAVO_TEXT_TABLE_DECLARE)
+
+void InitializeTxtStampAnim();
+void FinalizeTxtStampAnim();

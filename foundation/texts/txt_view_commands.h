@@ -1,0 +1,15 @@
+#pragma once
+// Texts of the view and painting commands that the command table does not
+// carry: the preview's background-picture dialog. Filled by
+// InitializeTextTables (text_tables.h).
+#include <string>
+
+#include "foundation/texts/text_tables.h"
+
+#define PICTAVO_TXT_VIEW_COMMANDS(X) \
+  X(txtBackgroundPictureTitle, "Choose a background picture for the preview")
+
+PICTAVO_TXT_VIEW_COMMANDS(PICTAVO_TEXT_TABLE_DECLARE)
+
+void InitializeTxtViewCommands();
+void FinalizeTxtViewCommands();

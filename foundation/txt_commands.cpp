@@ -1,3 +1,0 @@
-#include "foundation/txt_commands.h"
-
-PICTAVO_TEXT_TABLE(PICTAVO_TXT_COMMANDS, InitializeTxtCommands, FinalizeTxtCommands, 0x3C91, 0x7E05, 0x6F4D)

@@ -1,3 +1,0 @@
-#include "foundation/txt_paper.h"
-
-PICTAVO_TEXT_TABLE(PICTAVO_TXT_PAPER, InitializeTxtPaper, FinalizeTxtPaper, 0x3D95, 0x61C2, 0x2F87)

@@ -1,0 +1,94 @@
+#include "document/wait_form.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/error_messages.h"
+#include "foundation/texts/text_tables.h"
+#include "foundation/texts/txt_consts.h"
+
+namespace {
+
+class WaitFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeForms();
+    InitializeTextTables();
+    Main = new TForm(nullptr);
+    Main->SetBounds(0, 0, 300, 200);
+    Main->Show();
+    Wait = new TWaitForm(nullptr);
+  }
+  void TearDown() override {
+    delete Wait;
+    delete Main;
+  }
+  TForm* Main = nullptr;
+  TWaitForm* Wait = nullptr;
+};
+
+TEST_F(WaitFormTest, TinyRangesShowNothing) {
+  Wait->ExecuteBegin("Working (%)", 0, 1);
+  EXPECT_FALSE(Wait->GetActive());
+  EXPECT_FALSE(Wait->Visible());
+  EXPECT_TRUE(Main->Enabled());
+  EXPECT_TRUE(Wait->Progress(1));
+  Wait->ExecuteEnd();
+  EXPECT_TRUE(Main->Enabled());
+}
+
+TEST_F(WaitFormTest, ProgressShowsThePercentage) {
+  Wait->ExecuteBegin(txtProgressGenerate, 0, 10);
+  EXPECT_TRUE(Wait->GetActive());
+  EXPECT_TRUE(Wait->Visible());
+  EXPECT_FALSE(Main->Enabled());
+  EXPECT_EQ(Wait->Caption(), FormatText(txtProgressGenerate, "0%"));
+  EXPECT_TRUE(Wait->Progress(5));
+  EXPECT_EQ(Wait->ProgressBar->GetPosition(), 50);
+  EXPECT_EQ(Wait->Caption(), FormatText(txtProgressGenerate, "50%"));
+  EXPECT_TRUE(Wait->Progress(5));
+  EXPECT_FALSE(Wait->TextLabel->Caption().empty());
+  EXPECT_FALSE(Wait->CancelButton->Caption().empty());
+  Wait->ExecuteEnd();
+  EXPECT_FALSE(Wait->Visible());
+  EXPECT_TRUE(Main->Enabled());
+}
+
+TEST_F(WaitFormTest, CancelAndTheCloseBoxOnlyCancel) {
+  Wait->ExecuteBegin("Working (%)", 0, 100);
+  Wait->CancelButton->Click();
+  EXPECT_TRUE(Wait->Visible());
+  EXPECT_FALSE(Wait->Progress(1));
+  Wait->ExecuteEnd();
+
+  Wait->ExecuteBegin("Working (%)", 10, 20);
+  EXPECT_TRUE(Wait->Progress(11));
+  Wait->Close();
+  EXPECT_TRUE(Wait->Visible());
+  EXPECT_FALSE(Wait->Progress(12));
+  Wait->ExecuteEnd();
+  EXPECT_FALSE(Wait->Visible());
+}
+
+TEST_F(WaitFormTest, ANestedBeginRaisesAndLeavesTheRunningOperationAlone) {
+  Wait->ExecuteBegin("Outer (%)", 0, 10);
+  EXPECT_TRUE(Wait->Progress(3));
+  for (int32_t max : {1, 100}) {
+    try {
+      Wait->ExecuteBegin("Inner (%)", 0, max);
+      FAIL() << max;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, "Error: TWaitForm.ExecuteBegin");
+    }
+  }
+  EXPECT_TRUE(Wait->GetActive());
+  EXPECT_EQ(Wait->Caption(), FormatText("Outer (%)", "30%"));
+  EXPECT_FALSE(Main->Enabled());
+  Wait->CancelButton->Click();
+  EXPECT_FALSE(Wait->Progress(4));  // the outer operation still has its Cancel
+  Wait->ExecuteEnd();
+  EXPECT_FALSE(Wait->GetActive());
+  EXPECT_FALSE(Wait->Visible());
+  EXPECT_TRUE(Main->Enabled());
+}
+
+}  // namespace
