@@ -6,6 +6,7 @@
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
 #include "controls/flag_scope.h"
+#include "document/document_list.h"
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "foundation/error_messages.h"
