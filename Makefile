@@ -8,7 +8,7 @@ TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 GENERATOR := -G Ninja
 
-.PHONY: setup run build test bench fuzz fuzz-run clean
+.PHONY: setup run build test bench fuzz fuzz-run format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -46,6 +46,11 @@ FUZZ_SECONDS ?= 240
 FUZZ_PARALLEL ?= 2
 fuzz-run: fuzz
 	bash scripts/fuzz_run.sh $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+# Every C++ file of ours laid out by .clang-format (the text tables' X-macros
+# keep their own alignment between clang-format off and on).
+format: setup
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build ccache make pkg-config
+  g++ clang clang-format cmake ninja-build ccache make pkg-config
   zlib1g-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev
