@@ -1,9 +1,8 @@
 // Dab making along a stroke: 1000 dabs of a nib of size 5, 25 or 100 (the
-// benchmark's argument), a fifth of a pixel apart (so that every dab has a new position inside its pixel and is built
-// anew), each made by the nib and laid over a 1400 x 320 canvas by a painter
-// that composites it with DrawOver. The reference is libmypaint drawing the
-// same round dabs (radius half the size, half hardness, opaque) on its fixed tiled
-// surface, on one thread.
+// benchmark's argument), a fifth of a pixel apart (so that every dab has a new position inside its pixel and
+// is built anew), each made by the nib and laid over a 1400 x 320 canvas by a painter that composites it with
+// DrawOver. The reference is libmypaint drawing the same round dabs (radius half the size, half hardness,
+// opaque) on its fixed tiled surface, on one thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -81,8 +80,9 @@ void StrokeMyPaint(benchmark::State& state) {
   for (auto _ : state) {
     mypaint_surface_begin_atomic(surface);
     for (int32_t i = 0; i < DabCount; ++i)
-      mypaint_surface_draw_dab(surface, StrokeX(i) / 65536.0f, StrokeY(i) / 65536.0f, float(state.range(0)) / 2.0f, 0.16f,
-                               0.35f, 0.78f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+      mypaint_surface_draw_dab(surface, StrokeX(i) / 65536.0f, StrokeY(i) / 65536.0f,
+                               float(state.range(0)) / 2.0f, 0.16f, 0.35f, 0.78f, 1.0f, 0.5f, 1.0f, 1.0f,
+                               0.0f, 0.0f, 0.0f);
     MyPaintRectangle roi;
     mypaint_surface_end_atomic(surface, &roi);
     benchmark::DoNotOptimize(roi);
@@ -90,8 +90,13 @@ void StrokeMyPaint(benchmark::State& state) {
   mypaint_surface_unref(surface);
   state.SetItemsProcessed(state.iterations() * DabCount);
 }
-#define REFERENCE(group) \
-  BENCHMARK(StrokeMyPaint)->Name(group "/libmypaint")->Arg(5)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)
+#define REFERENCE(group)          \
+  BENCHMARK(StrokeMyPaint)        \
+      ->Name(group "/libmypaint") \
+      ->Arg(5)                    \
+      ->Arg(25)                   \
+      ->Arg(100)                  \
+      ->Unit(benchmark::kMillisecond)
 #else
 #define REFERENCE(group)
 #endif

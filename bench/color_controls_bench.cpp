@@ -84,7 +84,8 @@ struct TBenchControls {
     // Paint stripes to smear through.
     for (int32_t y = 0; y < MixerSide; ++y)
       for (int32_t x = 0; x < MixerSide; ++x)
-        *Mixer->Palette->PixelAt(x, y) = MakePixel(uint8_t(x), uint8_t(((x / 20) & 1) * 200), uint8_t(y), 230);
+        *Mixer->Palette->PixelAt(x, y) =
+            MakePixel(uint8_t(x), uint8_t(((x / 20) & 1) * 200), uint8_t(y), 230);
   }
   void PenMove(TColorTin* tin, int32_t x, int32_t y, int32_t pressure) {
     Tablet.X = tin->Left() + x, Tablet.Y = tin->Top() + y, Tablet.Pressure = pressure;
@@ -128,9 +129,9 @@ void MixerPixman(benchmark::State& state) {
   // The rows from the lowest address up (the picture upside down, which the work does not mind).
   const bool bottomUp = palette.ScanLineStep < 0;
   uint8_t* first = palette.ScanLine(bottomUp ? MixerSide - 1 : 0);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, MixerSide, MixerSide,
-                                                 reinterpret_cast<uint32_t*>(first),
-                                                 int(bottomUp ? -palette.ScanLineStep : palette.ScanLineStep));
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, MixerSide, MixerSide, reinterpret_cast<uint32_t*>(first),
+                               int(bottomUp ? -palette.ScanLineStep : palette.ScanLineStep));
   pixman_image_t* scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, 17, 17, scratchBits.data(), 17 * 4);
   pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8r8g8b8, 17, 17, maskBits.data(), 17 * 4);
   int32_t i = 0;
@@ -140,7 +141,8 @@ void MixerPixman(benchmark::State& state) {
     // One step per pixel along the major axis, as the raster line gives them.
     const int32_t n = std::max(std::abs(p.X - last.X), std::abs(p.Y - last.Y));
     for (int32_t k = 1; k <= n; ++k) {
-      const int32_t px = last.X + (p.X - last.X) * (k - 1) / n - 8, py = last.Y + (p.Y - last.Y) * (k - 1) / n - 8;
+      const int32_t px = last.X + (p.X - last.X) * (k - 1) / n - 8,
+                    py = last.Y + (p.Y - last.Y) * (k - 1) / n - 8;
       const int32_t qx = last.X + (p.X - last.X) * k / n - 8, qy = last.Y + (p.Y - last.Y) * k / n - 8;
       pixman_image_composite32(PIXMAN_OP_SRC, dst, nullptr, scratch, px, py, 0, 0, 0, 0, 17, 17);
       pixman_image_composite32(PIXMAN_OP_OVER, scratch, mask, dst, 0, 0, 0, 0, qx, qy, 17, 17);
@@ -179,7 +181,8 @@ void TinsPixman(benchmark::State& state) {
   const int32_t r = s / 10 + 1;
   for (int32_t y = 0; y < s; ++y)
     for (int32_t x = 0; x < s; ++x)
-      if ((x - s / 2) * (x - s / 2) + (y - s / 2) * (y - s / 2) <= r * r) circle[size_t(y * s + x)] = 0xC8000000u;
+      if ((x - s / 2) * (x - s / 2) + (y - s / 2) * (y - s / 2) <= r * r)
+        circle[size_t(y * s + x)] = 0xC8000000u;
   std::vector<pixman_image_t*> rippleImages, tinImages;
   for (int32_t k = 0; k < TinCount; ++k) {
     rippleImages.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, s, s, ripples[size_t(k)].data(), s * 4));
@@ -195,11 +198,13 @@ void TinsPixman(benchmark::State& state) {
     const int32_t active = i++ % TinCount;
     for (int32_t k = 0; k < TinCount; ++k) {
       if (k == active)
-        pixman_image_composite32(PIXMAN_OP_OVER, drop, circleMask, rippleImages[size_t(k)], 0, 0, 0, 0, 0, 0, s, s);
+        pixman_image_composite32(PIXMAN_OP_OVER, drop, circleMask, rippleImages[size_t(k)], 0, 0, 0, 0, 0, 0,
+                                 s, s);
       else
-        pixman_image_composite32(PIXMAN_OP_IN, fade, nullptr, rippleImages[size_t(k)], 0, 0, 0, 0, 0, 0, s, s);
-      pixman_image_composite32(PIXMAN_OP_OVER, rippleImages[size_t(k)], nullptr, tinImages[size_t(k)], 0, 0, 0, 0,
-                               0, 0, s, s);
+        pixman_image_composite32(PIXMAN_OP_IN, fade, nullptr, rippleImages[size_t(k)], 0, 0, 0, 0, 0, 0, s,
+                                 s);
+      pixman_image_composite32(PIXMAN_OP_OVER, rippleImages[size_t(k)], nullptr, tinImages[size_t(k)], 0, 0,
+                               0, 0, 0, 0, s, s);
     }
     benchmark::DoNotOptimize(tins[0].data());
   }

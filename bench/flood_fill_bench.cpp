@@ -37,7 +37,8 @@ void FillMaze(TPixels& p) {
     for (int32_t x = 0; x < p.Width; ++x) {
       bool isWall = wallRow && (gapLeft ? x >= 2 : x < p.Width - 2);
       // Inside a band: a post every 16 columns, open above or below in turn.
-      if (!wallRow && x % 16 == 15 && x < p.Width - 2) isWall = ((x / 16) % 2 == 0) ? (y % 4 != 0) : (y % 4 != 2);
+      if (!wallRow && x % 16 == 15 && x < p.Width - 2)
+        isWall = ((x / 16) % 2 == 0) ? (y % 4 != 0) : (y % 4 != 2);
       *p.PixelAt(x, y) = isWall ? wall : open;
     }
   }
@@ -83,9 +84,15 @@ void FloodFillMemcpy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(FloodFillOurs, speckled, FillSpeckled)->Name("FloodFill4096/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloodFillOurs, speckled, FillSpeckled)
+    ->Name("FloodFill4096/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodFillMemcpy)->Name("FloodFill4096/memcpy")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FloodFillOurs, maze, FillMaze)->Name("FloodFill4096Maze/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloodFillOurs, maze, FillMaze)
+    ->Name("FloodFill4096Maze/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodFillMemcpy)->Name("FloodFill4096Maze/memcpy")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FloodFillOurs, holes, FillHoles)->Name("FloodFill4096Holes/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloodFillOurs, holes, FillHoles)
+    ->Name("FloodFill4096Holes/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodFillMemcpy)->Name("FloodFill4096Holes/memcpy")->Unit(benchmark::kMillisecond);

@@ -22,8 +22,8 @@
 
 #include "bench/support/bench_check.h"
 #include "document/formats/gif_reader.h"
-#include "raster/pixels.h"
 #include "platform/streams.h"
+#include "raster/pixels.h"
 
 namespace {
 
@@ -199,8 +199,9 @@ void CheckAgainstGiflib(size_t kind) {
         differing += ours != theirs[size_t(f)][size_t(y) * size_t(k.Width) + size_t(x)];
       }
   }
-  ReportCheck(group, differing == 0 ? "vs giflib: same pixels in all " + std::to_string(gif.Count()) + " frames"
-                                    : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
+  ReportCheck(group, differing == 0
+                         ? "vs giflib: same pixels in all " + std::to_string(gif.Count()) + " frames"
+                         : "FAILED vs giflib: " + std::to_string(differing) + " pixels differ");
 }
 
 // How both sides get the memory of their frames. Fresh: every block of
@@ -255,4 +256,3 @@ int Register() {
 const int kRegistered = Register();
 
 }  // namespace
-

@@ -7,8 +7,8 @@
 // buffer each time (the decoders' own speed); in "JpegDecodeFresh" every side
 // decodes into a fresh buffer each time, as opening a file does and as
 // stb_image always does (the first touch of 48 MB of fresh pages counts
-// there, and on a virtual machine it can be most of the time). libjpeg-turbo writes the same 32-bit blue-green-red-alpha layout
-// as ours and upsamples chroma the same way (by repeating samples,
+// there, and on a virtual machine it can be most of the time). libjpeg-turbo writes the same 32-bit
+// blue-green-red-alpha layout as ours and upsamples chroma the same way (by repeating samples,
 // do_fancy_upsampling off), with the accurate integer transform; the check
 // gives the largest channel difference between its pixels and ours. stb_image
 // writes 24-bit red-green-blue with its own upsampling (not compared).
@@ -64,9 +64,9 @@ Bytes PhotoPixels() {
 // One test file: how it is encoded.
 struct TKind {
   const char* Name;
-  int H, V;          // luma sampling factors (chroma 1 x 1); 0 for grey
+  int H, V;  // luma sampling factors (chroma 1 x 1); 0 for grey
   bool Progressive;
-  int RestartRows;   // restart marker every that many block rows; 0 none
+  int RestartRows;  // restart marker every that many block rows; 0 none
 };
 
 const TKind Kinds[] = {
@@ -186,11 +186,12 @@ void CheckAgainstLibjpeg(size_t kind) {
     stbi_image_free(stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 3));
   });
   char text[240];
-  std::snprintf(text, sizeof text,
-                "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ; peak memory MB: ours %.1f, "
-                "libjpeg-turbo %.1f, stb_image %.1f (32-bit result %.1f)",
-                largest, 100.0 * double(differing) / (double(kWidth) * kHeight * 4), oursPeak, turboPeak, stbPeak,
-                double(kWidth) * kHeight * 4 / 1048576.0);
+  std::snprintf(
+      text, sizeof text,
+      "vs libjpeg-turbo: largest difference %d, %.4f %% of channels differ; peak memory MB: ours %.1f, "
+      "libjpeg-turbo %.1f, stb_image %.1f (32-bit result %.1f)",
+      largest, 100.0 * double(differing) / (double(kWidth) * kHeight * 4), oursPeak, turboPeak, stbPeak,
+      double(kWidth) * kHeight * 4 / 1048576.0);
   ReportCheck(group, text);
 }
 

@@ -81,8 +81,8 @@ void NoFlush(png_structp) {}
 // libpng's encoding; Filters and Level as given, default strategy. Pixels
 // holds rows of the colour type's samples at BitDepth (16-bit ones big-endian);
 // a palette picture takes Palette.
-Bytes EncodeLibpngAs(const Bytes& pixels, int colorType, int bitDepth, bool interlaced, int filters, int level,
-                     const std::vector<png_color>& palette = {}) {
+Bytes EncodeLibpngAs(const Bytes& pixels, int colorType, int bitDepth, bool interlaced, int filters,
+                     int level, const std::vector<png_color>& palette = {}) {
   Bytes out;
   out.reserve(pixels.size() / 2);
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -92,8 +92,9 @@ Bytes EncodeLibpngAs(const Bytes& pixels, int colorType, int bitDepth, bool inte
     return {};
   }
   png_set_write_fn(p, &out, Append, NoFlush);
-  png_set_IHDR(p, info, kWidth, kHeight, bitDepth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(p, info, kWidth, kHeight, bitDepth, colorType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(p, info, palette.data(), int(palette.size()));
   png_set_filter(p, 0, filters);
   png_set_compression_level(p, level);
@@ -109,8 +110,8 @@ Bytes EncodeLibpngAs(const Bytes& pixels, int colorType, int bitDepth, bool inte
 }
 
 Bytes EncodeLibpng(const Bytes& pixels, int channels, bool interlaced, int filters, int level) {
-  return EncodeLibpngAs(pixels, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced, filters,
-                        level);
+  return EncodeLibpngAs(pixels, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced,
+                        filters, level);
 }
 
 // The photo's green channel as grey.
@@ -132,8 +133,8 @@ Bytes Deep(const Bytes& rgb) {
 Bytes Indexed(const Bytes& rgb, std::vector<png_color>& palette) {
   palette.resize(256);
   for (int i = 0; i < 256; ++i)
-    palette[size_t(i)] = png_color{uint8_t((i >> 5) * 255 / 7), uint8_t(((i >> 2) & 7) * 255 / 7),
-                                   uint8_t((i & 3) * 255 / 3)};
+    palette[size_t(i)] =
+        png_color{uint8_t((i >> 5) * 255 / 7), uint8_t(((i >> 2) & 7) * 255 / 7), uint8_t((i & 3) * 255 / 3)};
   Bytes out(rgb.size() / 3);
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = uint8_t((rgb[i * 3] >> 5) << 5 | (rgb[i * 3 + 1] >> 5) << 2 | rgb[i * 3 + 2] >> 6);
@@ -158,8 +159,8 @@ const std::vector<TFile>& Files() {
         {"photo24-adam7", EncodeLibpng(photo24, 3, true, PNG_ALL_FILTERS, 6)},
         {"photo-grey8", EncodeLibpngAs(Grey(photo24), PNG_COLOR_TYPE_GRAY, 8, false, PNG_ALL_FILTERS, 6)},
         {"photo48", EncodeLibpngAs(Deep(photo24), PNG_COLOR_TYPE_RGB, 16, false, PNG_ALL_FILTERS, 6)},
-        {"screenshot-palette8",
-         EncodeLibpngAs(Indexed(shot24, palette), PNG_COLOR_TYPE_PALETTE, 8, false, PNG_ALL_FILTERS, 6, palette)},
+        {"screenshot-palette8", EncodeLibpngAs(Indexed(shot24, palette), PNG_COLOR_TYPE_PALETTE, 8, false,
+                                               PNG_ALL_FILTERS, 6, palette)},
     };
   }();
   return files;

@@ -21,7 +21,8 @@ namespace {
 
 void StartToFirstPaint(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const fs::path runtime = fs::temp_directory_path() / ("pictavo_startup_bench_" + std::to_string(::getpid()));
+  const fs::path runtime =
+      fs::temp_directory_path() / ("pictavo_startup_bench_" + std::to_string(::getpid()));
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

@@ -35,9 +35,7 @@ constexpr int32_t PictureWidth = 1024, PictureHeight = 768;
 constexpr int32_t Samples = 1000;
 
 // The pen samples: left to right over the picture on two waves (pixels).
-TFloatPoint SampleAt(int32_t i) {
-  return TFloatPoint{40 + i * 0.9, 384 + 200 * std::sin(i * 2 * Pi / 500)};
-}
+TFloatPoint SampleAt(int32_t i) { return TFloatPoint{40 + i * 0.9, 384 + 200 * std::sin(i * 2 * Pi / 500)}; }
 
 // A soft round blob of 256 x 256 with a colour gradient: what a stamp picture looks like.
 std::string WriteStampFile() {
@@ -116,7 +114,8 @@ std::vector<TPlacement> Placements(double spacing) {
     const double length = GetFloatPointLength(d);
     double along = spacing - travelled;
     while (along <= length) {
-      result.push_back({TFloatPoint{a.X + d.X * along / length, a.Y + d.Y * along / length}, GetFloatPointAngle(d)});
+      result.push_back(
+          {TFloatPoint{a.X + d.X * along / length, a.Y + d.Y * along / length}, GetFloatPointAngle(d)});
       along += spacing;
     }
     travelled = length - (along - spacing);
@@ -182,7 +181,8 @@ void StampPixman(benchmark::State& state) {
   bench.Use(int32_t(state.range(0)));
   const TPixels* stamp = bench.Task->Prepared.get();
   const int32_t w = stamp->Width, h = stamp->Height;
-  std::vector<uint32_t> stampBits(size_t(w) * h), canvasBits(size_t(PictureWidth) * PictureHeight, 0xFFF0E6C8u);
+  std::vector<uint32_t> stampBits(size_t(w) * h),
+      canvasBits(size_t(PictureWidth) * PictureHeight, 0xFFF0E6C8u);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const TBGRA p = *stamp->PixelAt(x, y);
@@ -190,8 +190,8 @@ void StampPixman(benchmark::State& state) {
       stampBits[size_t(y) * w + x] = (uint32_t(p.A) << 24) | (pm(p.R) << 16) | (pm(p.G) << 8) | pm(p.B);
     }
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, stampBits.data(), w * 4);
-  pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, PictureWidth, PictureHeight, canvasBits.data(), PictureWidth * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, PictureWidth, PictureHeight,
+                                                 canvasBits.data(), PictureWidth * 4);
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
   const std::vector<TPlacement> placements = Placements(state.range(0) / 4);
@@ -202,7 +202,8 @@ void StampPixman(benchmark::State& state) {
       // M = (c, s; -s, c); pixman maps destination to source by M's transpose.
       const double rotation = reference - p.Angle;
       const double c = std::cos(rotation), s = std::sin(rotation);
-      const double half = 0.5 * (std::fabs(c) * w + std::fabs(s) * h), halfH = 0.5 * (std::fabs(s) * w + std::fabs(c) * h);
+      const double half = 0.5 * (std::fabs(c) * w + std::fabs(s) * h),
+                   halfH = 0.5 * (std::fabs(s) * w + std::fabs(c) * h);
       const int32_t bw = int32_t(std::ceil(2 * half)), bh = int32_t(std::ceil(2 * halfH));
       const int32_t left = int32_t(std::floor(p.At.X)) - bw / 2, top = int32_t(std::floor(p.At.Y)) - bh / 2;
       const double cx = left + bw / 2.0, cy = top + bh / 2.0;

@@ -75,8 +75,8 @@ struct TBenchFolder {
     fs::create_directories(Root);
     Jpeg = EncodeJpeg();
     File = (Root / "photo.jpg").string();
-    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Jpeg.data()),
-                                                std::streamsize(Jpeg.size()));
+    std::ofstream(File, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Jpeg.data()), std::streamsize(Jpeg.size()));
   }
   ~TBenchFolder() { fs::remove_all(Root); }
 };
@@ -121,7 +121,8 @@ void RenderStepLibjpeg(benchmark::State& state, int denom) {
     std::vector<uint32_t> thumb(128 * 96);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 96, thumb.data(), 128 * 4);
     pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(w) / 128), pixman_double_to_fixed(double(h) / 96));
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(w) / 128),
+                                pixman_double_to_fixed(double(h) / 96));
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 128, 96);
@@ -190,8 +191,8 @@ void RepaintPixman(benchmark::State& state) {
         bits.back()[size_t(y) * size_t(t->Width) + size_t(x)] =
             (a << 24) | ((p.R * a / 255) << 16) | ((p.G * a / 255) << 8) | (p.B * a / 255);
       }
-    thumbs.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, t->Width, t->Height, bits.back().data(),
-                                              t->Width * 4));
+    thumbs.push_back(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, t->Width, t->Height, bits.back().data(), t->Width * 4));
   }
   pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   pixman_image_t* fill = pixman_image_create_solid_fill(&white);
@@ -201,8 +202,8 @@ void RepaintPixman(benchmark::State& state) {
       const TRect& c = b->GetItem(i)->CellRect;
       TPixels* t = b->GetItem(i)->Thumbnail.get();
       pixman_image_composite32(PIXMAN_OP_OVER, thumbs[size_t(i)], nullptr, dst, 0, 0, 0, 0,
-                               (c.Left + c.Right) / 2 - t->Width / 2, (c.Top + c.Bottom) / 2 - t->Height / 2, t->Width,
-                               t->Height);
+                               (c.Left + c.Right) / 2 - t->Width / 2, (c.Top + c.Bottom) / 2 - t->Height / 2,
+                               t->Width, t->Height);
     }
     benchmark::DoNotOptimize(target.data());
   }
@@ -215,6 +216,8 @@ void RepaintPixman(benchmark::State& state) {
 
 BENCHMARK(RenderStepOurs)->Name("StampRenderStep/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderStepLibjpeg, full, 1)->Name("StampRenderStep/libjpeg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RenderStepLibjpeg, eighth, 8)->Name("StampRenderStep/libjpeg-scaled")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderStepLibjpeg, eighth, 8)
+    ->Name("StampRenderStep/libjpeg-scaled")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RepaintOurs)->Name("StampBrowserRepaint/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RepaintPixman)->Name("StampBrowserRepaint/pixman")->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,9 @@
 // TArea: the pen history and the routing of mouse, pen, key, wheel, focus and
 // capture input to the current tool.
-#include "canvas/area.h"
-
 #include <algorithm>
 #include <climits>
 
+#include "canvas/area.h"
 #include "canvas/task.h"
 #include "foundation/numbers.h"
 #include "platform/keys.h"

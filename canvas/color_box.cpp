@@ -19,11 +19,12 @@ void FreeColorBoxFaces();
 namespace {
 
 // The base colours of rows 0..14 and the shade offsets of columns 0..15.
-constexpr uint8_t PaletteBases[15][3] = {
-    {255, 0, 0},   {255, 128, 0}, {255, 192, 0}, {255, 255, 0}, {160, 255, 0},
-    {0, 255, 0},   {0, 255, 160}, {0, 255, 255}, {0, 192, 255}, {0, 128, 255},
-    {0, 0, 255},   {128, 0, 255}, {192, 0, 255}, {255, 0, 255}, {255, 0, 128}};
-constexpr int32_t PaletteShades[16] = {224, 192, 160, 128, 96, 64, 32, 0, -12, -32, -64, -96, -128, -160, -184, -208};
+constexpr uint8_t PaletteBases[15][3] = {{255, 0, 0},   {255, 128, 0}, {255, 192, 0}, {255, 255, 0},
+                                         {160, 255, 0}, {0, 255, 0},   {0, 255, 160}, {0, 255, 255},
+                                         {0, 192, 255}, {0, 128, 255}, {0, 0, 255},   {128, 0, 255},
+                                         {192, 0, 255}, {255, 0, 255}, {255, 0, 128}};
+constexpr int32_t PaletteShades[16] = {224, 192, 160, 128, 96,   64,   32,   0,
+                                       -12, -32, -64, -96, -128, -160, -184, -208};
 constexpr uint8_t PaletteGreys[16] = {255, 232, 212, 192, 176, 160, 144, 128, 112, 96, 80, 64, 48, 32, 16, 0};
 
 // A channel moved toward white (b > 0) or black (b < 0).
@@ -185,7 +186,8 @@ TColorBoxList::TColorBoxList() {
     for (int32_t col = 0; col < 16; ++col) {
       const uint8_t* base = PaletteBases[row];
       const int32_t b = PaletteShades[col];
-      Palette[size_t(row * 16 + col)] = MakeRGBA(Shade(base[0], b), Shade(base[1], b), Shade(base[2], b), 255);
+      Palette[size_t(row * 16 + col)] =
+          MakeRGBA(Shade(base[0], b), Shade(base[1], b), Shade(base[2], b), 255);
     }
   for (int32_t col = 0; col < 16; ++col) {
     const uint8_t g = PaletteGreys[col];
@@ -237,8 +239,8 @@ int32_t FindPaletteIndex(TRGBA color) {
 
 void InitializeColorBoxes() {
   if (!ColorBoxList) ColorBoxList = new TColorBoxList();
-  static constexpr uint8_t colors[6][3] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0},
-                                           {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
+  static constexpr uint8_t colors[6][3] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0},
+                                           {0, 255, 255}, {0, 0, 255},   {255, 0, 255}};
   constexpr double pi = 3.14159265358979323846;
   for (int32_t i = 0; i < 6; ++i) {
     const double a = i * pi / 3;

@@ -53,8 +53,8 @@ class TColorBox : public TWidget {
   TRGBA ColorRGB{};           // alpha always 255
   THSVA ColorHSV{};           // the same colour; alpha always 255
   TColorModel Model = cmHSV;
-  uint8_t RGBHandle = 0;  // dragged part of the RGB face: 0 none, 1..3 axes, 4..6 faces, 7 the point
-  uint8_t HSVPart = 0;    // dragged part of the HSV face: 0 none, 1 ring, 2 triangle
+  uint8_t RGBHandle = 0;    // dragged part of the RGB face: 0 none, 1..3 axes, 4..6 faces, 7 the point
+  uint8_t HSVPart = 0;      // dragged part of the HSV face: 0 none, 1 ring, 2 triangle
   TPixels* Face = nullptr;  // owned: the face with the marks of the colour
   bool FaceValid = false;
   TNotifyEvent OnChange;

@@ -100,7 +100,8 @@ TPixels* GetHSVFace() {
       const int32_t o = RoundInt(255 * std::sin(a - Pi / 4));
       int32_t s, v;
       RingShade(circle, o, s, v);
-      const TRGBA color = HSVAToRGBA(MakeHSVA(uint8_t(n / 3), uint8_t(ClampByte(s)), uint8_t(ClampByte(v)), 255));
+      const TRGBA color =
+          HSVAToRGBA(MakeHSVA(uint8_t(n / 3), uint8_t(ClampByte(s)), uint8_t(ClampByte(v)), 255));
       face->DrawPointOver(FloatToFixed(Centre + std::sin(a) * r), FloatToFixed(Centre - std::cos(a) * r),
                           SetRGBAAlpha(color, 255), true);
     }

@@ -14,7 +14,9 @@ constexpr int32_t Centre = ColorBoxFaceSize / 2;
 constexpr int32_t Radius = Centre;
 constexpr int32_t K = Radius - 17, L = (3 * K) / 2 - 4, M = (5 * K) / 3 - 4;
 
-TFloatPoint Axis(size_t corner) { return TFloatPoint{double(RGBHexagon[corner].X), double(RGBHexagon[corner].Y)}; }
+TFloatPoint Axis(size_t corner) {
+  return TFloatPoint{double(RGBHexagon[corner].X), double(RGBHexagon[corner].Y)};
+}
 TFloatPoint Plus(TFloatPoint a, TFloatPoint b) { return TFloatPoint{a.X + b.X, a.Y + b.Y}; }
 TFloatPoint Minus(TFloatPoint a, TFloatPoint b) { return TFloatPoint{a.X - b.X, a.Y - b.Y}; }
 TFloatPoint Times(TFloatPoint a, double k) { return TFloatPoint{a.X * k, a.Y * k}; }
@@ -25,7 +27,7 @@ bool Within(double value, double high) { return value >= 0 && value <= high; }
 
 // The three channels as fractions and the axes of the hexagon.
 struct TCube {
-  double C[3];      // red, green, blue in 0..1
+  double C[3];       // red, green, blue in 0..1
   TFloatPoint A[3];  // red, green, blue axes
   explicit TCube(TRGBA color)
       : C{color.R / 255.0, color.G / 255.0, color.B / 255.0}, A{Axis(0), Axis(2), Axis(4)} {}
@@ -59,7 +61,8 @@ void TColorBox::RGBMouseDown(int32_t x, int32_t y) {
   const TFloatPoint p{double(x - Centre), double(y - Centre)};
   const TCube cube(ColorRGB);
   const TFloatPoint pR = cube.Handle(0), pG = cube.Handle(1), pB = cube.Handle(2);
-  const TFloatPoint handles[7] = {pR, pG, pB, Plus(pR, pG), Plus(pG, pB), Plus(pB, pR), Plus(Plus(pR, pG), pB)};
+  const TFloatPoint handles[7] = {
+      pR, pG, pB, Plus(pR, pG), Plus(pG, pB), Plus(pB, pR), Plus(Plus(pR, pG), pB)};
   RGBHandle = 0;
   double d = 8;
   for (int32_t i = 0; i < 7; ++i) {

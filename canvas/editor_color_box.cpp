@@ -20,7 +20,7 @@ class TFlagScope {
 }  // namespace
 
 constinit const TControlClass TEditorColorBox::Class{"TEditorColorBox", &TColorBox::Class,
-                                                    NewControl<TEditorColorBox>};
+                                                     NewControl<TEditorColorBox>};
 
 TEditorColorBox::TEditorColorBox(TComponent* owner) : TColorBox(owner) {
   if (!Editor) return;

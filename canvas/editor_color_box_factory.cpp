@@ -7,8 +7,8 @@ TEditorColorBoxFactory::TEditorColorBoxFactory(TFactoryCategory* category, const
                                                const std::string& caption, TComponent* popupMenu)
     : TWidgetFactory(category, id, caption), PopupMenu(popupMenu) {
   SetControlClass(&TEditorColorBox::Class);
-  HelpContext =
-      RegisterHelpTopic("ExploringTheWorkspace\\ToolbarsAndToolWindows\\TheColorSettingsToolWindow\\index.htm");
+  HelpContext = RegisterHelpTopic(
+      "ExploringTheWorkspace\\ToolbarsAndToolWindows\\TheColorSettingsToolWindow\\index.htm");
 }
 
 void TEditorColorBoxFactory::InitControl(TControl* control) {

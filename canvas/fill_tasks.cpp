@@ -25,8 +25,8 @@ void TFillTask::PenDown() {
   const TPenSample s = Area->Samples[3];
   TPixels* rawMask = nullptr;
   TRect bounds{};
-  CreateFloodFillMask(*pixels, s.X >> 16, s.Y >> 16, Editor->ColorTolerance, IsGlobal, TRGBA{255, 255, 255, 255},
-                      rawMask, bounds, Editor->IsAntiAliasing);
+  CreateFloodFillMask(*pixels, s.X >> 16, s.Y >> 16, Editor->ColorTolerance, IsGlobal,
+                      TRGBA{255, 255, 255, 255}, rawMask, bounds, Editor->IsAntiAliasing);
   std::unique_ptr<TPixels> mask(rawMask);
   BeginOperation();
   if (!IsBusy) return;

@@ -369,7 +369,8 @@ void TMultiPointTask::Paint(TPixels* pixels) {
     for (int32_t dy = -3; dy <= 3; ++dy)
       for (int32_t dx = -3; dx <= 3; ++dx) {
         if (!inPlus(dx, dy)) continue;
-        const bool inside = inPlus(dx - 1, dy) && inPlus(dx + 1, dy) && inPlus(dx, dy - 1) && inPlus(dx, dy + 1);
+        const bool inside =
+            inPlus(dx - 1, dy) && inPlus(dx + 1, dy) && inPlus(dx, dy - 1) && inPlus(dx, dy + 1);
         pixels->FillRectOver(MakeBounds(c.X + dx, c.Y + dy, 1, 1), inside ? grey : black);
       }
     ShapeClientRect = UnionRects(ShapeClientRect, box);
@@ -394,7 +395,8 @@ void TDrawMultiRasterTask::DoFinishOperation() {
   TMultiPointTask::DoFinishOperation();
 }
 
-TFillMultiRasterTask::TFillMultiRasterTask(const std::string& name, bool closed) : TMultiPointTask(name, closed) {
+TFillMultiRasterTask::TFillMultiRasterTask(const std::string& name, bool closed)
+    : TMultiPointTask(name, closed) {
   SetPixelCursor(true);
 }
 

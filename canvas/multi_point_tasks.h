@@ -56,8 +56,8 @@ class TMultiPointTask : public TRasterTask {
   bool Closed;
   bool IsEraser = false;
   uint8_t State = 0;
-  TPoint StartScreen{};     // client point of the last press
-  bool AppendAtEnd = true;  // an open shape grows after its last point
+  TPoint StartScreen{};        // client point of the last press
+  bool AppendAtEnd = true;     // an open shape grows after its last point
   std::vector<TPoint> Points;  // picture pixels; the first PointCount are in use
   int32_t PointCount = 0;
   int32_t SelectedIndex = -1;  // the point being moved

@@ -58,7 +58,8 @@ TCursorImage MakePaintCursorImage(bool shadow) {
 
 void RegisterPaintCursor() {
   const bool shadow = HasCursorShadow();
-  RegisterResourceCursor(crPaint, "PAINT", "PAINTSHADOW", shadow, [shadow] { return MakePaintCursorImage(shadow); });
+  RegisterResourceCursor(crPaint, "PAINT", "PAINTSHADOW", shadow,
+                         [shadow] { return MakePaintCursorImage(shadow); });
 }
 
 // ---------------------------------------------------------------------------

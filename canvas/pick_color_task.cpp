@@ -20,7 +20,8 @@ constexpr int32_t dcNotPicture = dcFrameHotSpot | dcFrameDelay | dcFramePaper | 
 
 TPickColorTask::TPickColorTask(const std::string& name) : TPictureTask(name) {
   Changes = new TChanges(this);
-  if (ColorFormatChanges) ColorFormatChanges->AddChangeHandler(MakeMethod(this, &TPickColorTask::ColorFormatChanged));
+  if (ColorFormatChanges)
+    ColorFormatChanges->AddChangeHandler(MakeMethod(this, &TPickColorTask::ColorFormatChanged));
 }
 
 TPickColorTask::~TPickColorTask() {
@@ -121,17 +122,16 @@ bool TPickColorTask::KeyCommand(int32_t, int32_t, bool isEnter, bool isEscape) {
 
 void TPickColorTask::GetStatusText(std::string& text) {
   const TPenSample& s = Area->Samples[3];
-  const std::string where =
-      "|" + txtXLabel + FormatInt(s.X >> 16) + "|" + txtYLabel + FormatInt(s.Y >> 16);
+  const std::string where = "|" + txtXLabel + FormatInt(s.X >> 16) + "|" + txtYLabel + FormatInt(s.Y >> 16);
   if (!HasColor) {
     text = "|" + Name + "." + where;
   } else if (Color.A == 0) {
     text = "|" + Name + ": " + txtTransparentText + where;
   } else {
     const THSVA hsv = RGBAToHSVA(Color);
-    text = "|" + Name + ": " + txtRGBLabel + "=[" + FormatColorByte(Color.R) + "; " + FormatColorByte(Color.G) +
-           "; " + FormatColorByte(Color.B) + "], " + txtHSVLabel + "=[" + FormatColorByte(hsv.H) + "; " +
-           FormatColorByte(hsv.S) + "; " + FormatColorByte(hsv.V) + "], " + txtTransparencyLabel + "=" +
-           FormatColorByte(uint8_t(255 - Color.A)) + "." + where;
+    text = "|" + Name + ": " + txtRGBLabel + "=[" + FormatColorByte(Color.R) + "; " +
+           FormatColorByte(Color.G) + "; " + FormatColorByte(Color.B) + "], " + txtHSVLabel + "=[" +
+           FormatColorByte(hsv.H) + "; " + FormatColorByte(hsv.S) + "; " + FormatColorByte(hsv.V) + "], " +
+           txtTransparencyLabel + "=" + FormatColorByte(uint8_t(255 - Color.A)) + "." + where;
   }
 }

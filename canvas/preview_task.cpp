@@ -91,7 +91,8 @@ void TPreviewTask::BuildFrameList() {
           if (TFrame* f = phase->GetFrame(frames.First + i)) Frames.push_back(f);
         headingCase = true;
       } else if (image->IsOneFramePerPhase()) {
-        for (int32_t k = 0; k < phaseCount; ++k) AddPhase(Frames, image->GetPhase((phase->Index + k) % phaseCount));
+        for (int32_t k = 0; k < phaseCount; ++k)
+          AddPhase(Frames, image->GetPhase((phase->Index + k) % phaseCount));
       } else {
         AddPhase(Frames, phase);
         FrameIndex = std::clamp(frames.Current, 0, std::max(0, int32_t(Frames.size()) - 1));
@@ -100,7 +101,8 @@ void TPreviewTask::BuildFrameList() {
     } else if (phaseCount > 0) {
       const int32_t first = phases.Count > 0 ? phases.First : 0;
       const int32_t count = phases.Count > 0 ? phases.Count : phaseCount;
-      for (int32_t k = 0; k < count; ++k) AddPhase(Frames, image->GetPhase(((first + k) % phaseCount + phaseCount) % phaseCount));
+      for (int32_t k = 0; k < count; ++k)
+        AddPhase(Frames, image->GetPhase(((first + k) % phaseCount + phaseCount) % phaseCount));
     }
     if (headingCase && image->IsHeading && phaseCount > 1 && phase) {
       isHeadingList = true;
@@ -114,10 +116,12 @@ void TPreviewTask::BuildFrameList() {
         for (const TPhase* p : im->Phases) AddPhase(Frames, p);
   }
   for (const TFrame* f : Frames)
-    Bounds = UnionRects(Bounds, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width, f->Picture->Height));
+    Bounds =
+        UnionRects(Bounds, MakeBounds(-f->HotSpot.X, -f->HotSpot.Y, f->Picture->Width, f->Picture->Height));
   const TPoint old = Origin;
-  Origin = IsEmptyRect(Bounds) ? TPoint{}
-                               : TPoint{(Bounds.Left + Bounds.Right - 1) / 2, (Bounds.Top + Bounds.Bottom - 1) / 2};
+  Origin = IsEmptyRect(Bounds)
+               ? TPoint{}
+               : TPoint{(Bounds.Left + Bounds.Right - 1) / 2, (Bounds.Top + Bounds.Bottom - 1) / 2};
   Position = TFloatPoint{Position.X + Origin.X - old.X, Position.Y + Origin.Y - old.Y};
   WrapPosition();
   if (isHeadingList) {
@@ -421,8 +425,8 @@ TRect TPreviewTask::SpriteRect() const {
   const TFrame* f = Frames[size_t(FrameIndex)];
   const TPoint c = ImageCentre();
   const TPoint p = RoundedPoint(Position);
-  return MakeBounds(c.X - Origin.X + p.X - f->HotSpot.X, c.Y - Origin.Y + p.Y - f->HotSpot.Y, f->Picture->Width,
-                    f->Picture->Height);
+  return MakeBounds(c.X - Origin.X + p.X - f->HotSpot.X, c.Y - Origin.Y + p.Y - f->HotSpot.Y,
+                    f->Picture->Width, f->Picture->Height);
 }
 
 void TPreviewTask::InvalidateSprite() {
@@ -516,7 +520,8 @@ void TPreviewTask::PaintThumbnail(TPixels* pixels, const TRect& rect) {
   // Scales a picture span onto the thumbnail: left edge, and the last pixel plus one.
   auto scaled = [&](int32_t left, int32_t top, int32_t width, int32_t height) {
     return TRect{rect.Left + MulDiv64(left, rw, w), rect.Top + MulDiv64(top, rh, h),
-                 rect.Left + MulDiv64(left + width - 1, rw, w) + 1, rect.Top + MulDiv64(top + height - 1, rh, h) + 1};
+                 rect.Left + MulDiv64(left + width - 1, rw, w) + 1,
+                 rect.Top + MulDiv64(top + height - 1, rh, h) + 1};
   };
   const TRect clip = pixels->ClipRect;
   pixels->SetClipRect(IntersectRects(clip, rect));
@@ -527,7 +532,8 @@ void TPreviewTask::PaintThumbnail(TPixels* pixels, const TRect& rect) {
     pixels->Blend(target.Left, target.Top, &temporary);
   };
   if (BackgroundPicture) {
-    const int32_t bw = MulDiv64(BackgroundPicture->Width, rw, w), bh = MulDiv64(BackgroundPicture->Height, rh, h);
+    const int32_t bw = MulDiv64(BackgroundPicture->Width, rw, w),
+                  bh = MulDiv64(BackgroundPicture->Height, rh, h);
     stretched(BackgroundPicture, MakeBounds(rect.Left + (rw - bw) / 2, rect.Top + (rh - bh) / 2, bw, bh));
   }
   if (FrameIndex < int32_t(Frames.size()) && !IsEmptyRect(Bounds)) {

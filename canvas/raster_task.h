@@ -37,9 +37,9 @@ class TRasterTask : public TShapeTask {
   // A mirror is empty while its axis is off.
   std::array<TRaster, 4> Rasters;
   std::vector<int32_t> SegmentCounts;
-  TShiftState LastShift;      // modifier keys last seen
-  TRect ShapeRect{};          // picture area of the preview last drawn
-  TRect ShapeClientRect{};    // client area still to be repainted
+  TShiftState LastShift;    // modifier keys last seen
+  TRect ShapeRect{};        // picture area of the preview last drawn
+  TRect ShapeClientRect{};  // client area still to be repainted
 
  protected:
   // The painting of the finished shape: one dab per point of Rasters[0] /

@@ -14,7 +14,9 @@ namespace {
 constexpr size_t TailSize = 16 + 4 + 64;  // rectangle, colour, corners
 constexpr size_t BmpHeaders = 14 + 40;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -30,7 +32,8 @@ size_t PictureLength(const uint8_t* d, size_t available) {
   const uint8_t* info = d + 14;
   const int32_t width = I32(info + 4), height = I32(info + 8);
   const uint32_t compression = U32(info + 16);
-  if (U32(info) != 40 || U16(info + 12) != 1 || U16(info + 14) != 32 || (compression != 0 && compression != 3))
+  if (U32(info) != 40 || U16(info + 12) != 1 || U16(info + 14) != 32 ||
+      (compression != 0 && compression != 3))
     Damaged();
   if (width <= 0 || width > MaxPixelsSize || height == 0 || height < -MaxPixelsSize || height > MaxPixelsSize)
     Damaged();

@@ -35,7 +35,8 @@ TClipboardFormat SelectionClipboardFormat = 0;
 namespace {
 
 TClipboardFormat PrivateFormat() {
-  if (!SelectionClipboardFormat) SelectionClipboardFormat = RegisterClipboardFormat(txtSelectionClipboardFormat);
+  if (!SelectionClipboardFormat)
+    SelectionClipboardFormat = RegisterClipboardFormat(txtSelectionClipboardFormat);
   return SelectionClipboardFormat;
 }
 
@@ -124,7 +125,8 @@ void TSelectionTask::Copy() {
   Clipboard->Clear();
   {
     TClipboardStream stream;
-    if (!WriteSelectionBlock(stream, Content->Graphic, Content->Rect, Content->BackgroundColor, Corners)) return;
+    if (!WriteSelectionBlock(stream, Content->Graphic, Content->Rect, Content->BackgroundColor, Corners))
+      return;
     stream.SaveToClipboard(PrivateFormat());
   }
   {
@@ -170,7 +172,8 @@ void TSelectionTask::Paste() {
     HideFloat();
     {
       TShowOnExit show{this};
-      SetContent(new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
+      SetContent(
+          new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
       MetafilePixels.reset();
       IsRendered = false;
       Corners = moved;
@@ -193,7 +196,8 @@ void TSelectionTask::Paste() {
     const TRect v = VisiblePart();
     // The rectangle follows the picture as read, never a size it was cut from.
     const int32_t w = picture->Width, h = picture->Height;
-    const TRect rect = MakeBounds((v.Left + v.Right - 1) / 2 - w / 2, (v.Top + v.Bottom - 1) / 2 - h / 2, w, h);
+    const TRect rect =
+        MakeBounds((v.Left + v.Right - 1) / 2 - w / 2, (v.Top + v.Bottom - 1) / 2 - h / 2, w, h);
     HideFloat();
     TShowOnExit show{this};
     SetFloat(rect, picture.get(), false, CurrentFrame()->PaperColor);

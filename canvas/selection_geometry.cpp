@@ -24,22 +24,32 @@ TFloatPoint Add(TFloatPoint a, TFloatPoint b) { return AddFloatPoints(a, b); }
 // The corner a corner handle names; -1 for others.
 int32_t CornerOfHandle(int32_t code) {
   switch (code) {
-    case -4: return 0;
-    case -2: return 1;
-    case 4: return 2;
-    case 2: return 3;
-    default: return -1;
+    case -4:
+      return 0;
+    case -2:
+      return 1;
+    case 4:
+      return 2;
+    case 2:
+      return 3;
+    default:
+      return -1;
   }
 }
 
 // The edge (first corner) an edge handle names; -1 for others.
 int32_t EdgeOfHandle(int32_t code) {
   switch (code) {
-    case -3: return 0;
-    case 1: return 1;
-    case 3: return 2;
-    case -1: return 3;
-    default: return -1;
+    case -3:
+      return 0;
+    case 1:
+      return 1;
+    case 3:
+      return 2;
+    case -1:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -76,10 +86,14 @@ bool ResizeByEdge(const TQuadDrag& d, int32_t j, TQuad& r) {
   const double u = uv.X, v = uv.Y;
   r = s;
   switch (j) {
-    case 0: return MapThrough(m, 0, v, r[0]) && MapThrough(m, 1, v, r[1]);
-    case 1: return MapThrough(m, u, 0, r[1]) && MapThrough(m, u, 1, r[2]);
-    case 2: return MapThrough(m, 1, v, r[2]) && MapThrough(m, 0, v, r[3]);
-    default: return MapThrough(m, u, 1, r[3]) && MapThrough(m, u, 0, r[0]);
+    case 0:
+      return MapThrough(m, 0, v, r[0]) && MapThrough(m, 1, v, r[1]);
+    case 1:
+      return MapThrough(m, u, 0, r[1]) && MapThrough(m, u, 1, r[2]);
+    case 2:
+      return MapThrough(m, 1, v, r[2]) && MapThrough(m, 0, v, r[3]);
+    default:
+      return MapThrough(m, u, 1, r[3]) && MapThrough(m, u, 0, r[0]);
   }
 }
 
@@ -158,8 +172,8 @@ bool DragQuad(const TQuadDrag& d, TQuad& r) {
       }
       if (corner < 0) return false;
       const TFloatPoint c = QuadCentre(d.Start);
-      const double theta = SnapRotation(
-          GetFloatPointAngle(Sub(d.StartPen, c)) - GetFloatPointAngle(Sub(d.Pen, c)), d.Alt);
+      const double theta =
+          SnapRotation(GetFloatPointAngle(Sub(d.StartPen, c)) - GetFloatPointAngle(Sub(d.Pen, c)), d.Alt);
       for (int i = 0; i < 4; ++i) r[i] = Add(c, RotateFloatPoint(Sub(d.Start[i], c), theta));
       return true;
     }

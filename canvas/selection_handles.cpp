@@ -31,7 +31,9 @@ bool HasHandle(const TSelectionTask& t, int row, int col) {
   return t.Mode == smResize || t.Mode == smSkew;
 }
 
-TRect BoxAround(TPoint p, int32_t half) { return TRect{p.X - half, p.Y - half, p.X + half + 1, p.Y + half + 1}; }
+TRect BoxAround(TPoint p, int32_t half) {
+  return TRect{p.X - half, p.Y - half, p.X + half + 1, p.Y + half + 1};
+}
 
 }  // namespace
 
@@ -86,8 +88,10 @@ void TSelectionTask::UpdateOutline() {
     const int32_t x1 = int32_t(std::trunc(l)) + left, x2 = int32_t(std::trunc(rr)) + left;
     const int32_t y1 = int32_t(std::trunc(t)) + top, y2 = int32_t(std::trunc(b)) + top;
     c = {TPoint{x1, y1}, TPoint{x2, y1}, TPoint{x2, y2}, TPoint{x1, y2}};
-    const double qx1 = (Marquee.X1 <= Marquee.X2 ? l : rr) + left, qx2 = (Marquee.X1 <= Marquee.X2 ? rr : l) + left;
-    const double qy1 = (Marquee.Y1 <= Marquee.Y2 ? t : b) + top, qy2 = (Marquee.Y1 <= Marquee.Y2 ? b : t) + top;
+    const double qx1 = (Marquee.X1 <= Marquee.X2 ? l : rr) + left,
+                 qx2 = (Marquee.X1 <= Marquee.X2 ? rr : l) + left;
+    const double qy1 = (Marquee.Y1 <= Marquee.Y2 ? t : b) + top,
+                 qy2 = (Marquee.Y1 <= Marquee.Y2 ? b : t) + top;
     handleQuad = {TFloatPoint{qx1, qy1}, TFloatPoint{qx2, qy1}, TFloatPoint{qx2, qy2}, TFloatPoint{qx1, qy2}};
   } else if (Mode != smDefine && !IsEmpty) {
     for (int k = 0; k < 4; ++k) {
@@ -110,7 +114,8 @@ void TSelectionTask::UpdateOutline() {
   GetHandleLayout(handleQuad, HandlePoints, HandleDirections);
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
-      if (row != 1 || col != 1) InvalidBounds = UnionRects(InvalidBounds, BoxAround(HandlePoints[row][col], 4));
+      if (row != 1 || col != 1)
+        InvalidBounds = UnionRects(InvalidBounds, BoxAround(HandlePoints[row][col], 4));
 }
 
 void TSelectionTask::Redraw(bool updateNow) {
@@ -172,7 +177,8 @@ void TSelectionTask::Paint(TPixels* pixels) {
         if (!HasHandle(*this, row, col)) continue;
         const TPoint p = HandlePoints[row][col];
         const bool corner = row != 1 && col != 1;
-        const TRect box = BoxAround(p, IsEditingRect || Mode == smResize ? (corner ? 3 : 2) : (corner ? 5 : 4));
+        const TRect box =
+            BoxAround(p, IsEditingRect || Mode == smResize ? (corner ? 3 : 2) : (corner ? 5 : 4));
         if (!RectsOverlap(box, painted)) continue;
         if (IsEditingRect) {
           pixels->FrameRect(box, light);

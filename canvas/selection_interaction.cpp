@@ -119,7 +119,8 @@ void TSelectionTask::DoBeginOperation() {
   } else if (Mode != smDefine) {
     StartCorners = Corners;
     IsFirstMove = true;
-    Undo = HasHistory() && !ImagesUpdating() ? new TSelectionTaskUndo(txtUndoTransformSelection, this) : nullptr;
+    Undo =
+        HasHistory() && !ImagesUpdating() ? new TSelectionTaskUndo(txtUndoTransformSelection, this) : nullptr;
   } else {
     IsMarqueeEmpty = false;
     const int32_t px = Whole(StartPenPos.X), py = Whole(StartPenPos.Y);
@@ -263,10 +264,18 @@ void TSelectionTask::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_ESCAPE:
       if (KeyCommand(0, 0, false, true)) key = 0;
       return;
-    case VK_LEFT: dx = -1; break;
-    case VK_RIGHT: dx = 1; break;
-    case VK_UP: dy = -1; break;
-    case VK_DOWN: dy = 1; break;
+    case VK_LEFT:
+      dx = -1;
+      break;
+    case VK_RIGHT:
+      dx = 1;
+      break;
+    case VK_UP:
+      dy = -1;
+      break;
+    case VK_DOWN:
+      dy = 1;
+      break;
     case VK_DELETE:
       DeleteFloat();
       key = 0;
@@ -358,7 +367,8 @@ void TSelectionTask::SetRectEditing(bool value) {
     if (value) {
       if (State == fsMoved && dynamic_cast<TPixels*>(Content->Graphic)) {
         State = fsInPlace;
-        Area->Pixels->CopyFrom(Content->Rect.Left, Content->Rect.Top, static_cast<TPixels*>(Content->Graphic));
+        Area->Pixels->CopyFrom(Content->Rect.Left, Content->Rect.Top,
+                               static_cast<TPixels*>(Content->Graphic));
         ChangedRect = UnionRects(ChangedRect, Content->Rect);
         RefreshChanged();
       }
@@ -387,9 +397,9 @@ void TSelectionTask::GetStatusText(std::string& text) {
   if (IsEditingRect || (Mode == smDefine && IsBusy && !IsMarqueeEmpty)) {
     const TRect r = IntersectRects(Marquee.Normalized(), Area->Pixels->Bounds);
     if (!IsEmptyRect(r)) {
-      text = "|" + Name + " - " + txtSelectionModeDefine + "." + "|" + txtXLabel + std::to_string(r.Left) + "|" +
-             txtYLabel + std::to_string(r.Top) + "|" + txtWidthLabel + std::to_string(r.Right - r.Left) + "|" +
-             txtHeightLabel + std::to_string(r.Bottom - r.Top);
+      text = "|" + Name + " - " + txtSelectionModeDefine + "." + "|" + txtXLabel + std::to_string(r.Left) +
+             "|" + txtYLabel + std::to_string(r.Top) + "|" + txtWidthLabel +
+             std::to_string(r.Right - r.Left) + "|" + txtHeightLabel + std::to_string(r.Bottom - r.Top);
       return;
     }
   }

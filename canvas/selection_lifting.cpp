@@ -22,7 +22,8 @@ std::unique_ptr<TPixels> ComposeForTrim(const TFrame* frame, const TRect& r) {
   c->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
   const TPixels* picture = frame->Picture;
   if (const TPixels* paper = frame->PaperPicture)
-    c->Blend((picture->Width - paper->Width) / 2 - r.Left, (picture->Height - paper->Height) / 2 - r.Top, paper);
+    c->Blend((picture->Width - paper->Width) / 2 - r.Left, (picture->Height - paper->Height) / 2 - r.Top,
+             paper);
   c->Blend(-r.Left, -r.Top, picture);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) c->PixelAt(x, y)->A = picture->PixelAt(r.Left + x, r.Top + y)->A;
@@ -45,8 +46,8 @@ void TSelectionTask::LiftSelection(bool trim) {
   };
   if (IsEmptyRect(r)) return nothing();
   if (trim && r.Right - r.Left >= 3 && r.Bottom - r.Top >= 3) {
-    const std::array<bool, 4> clipped = {marked.Left < r.Left, marked.Top < r.Top, marked.Right > r.Right,
-                                         marked.Bottom > r.Bottom};
+    const std::array<bool, 4> clipped = {
+        marked.Left<r.Left, marked.Top<r.Top, marked.Right> r.Right, marked.Bottom> r.Bottom};
     const TRect t = TrimToObject(*ComposeForTrim(frame, r), clipped);
     if (IsEmptyRect(t)) return nothing();
     r = OffsetRectXY(t, r.Left, r.Top);

@@ -82,7 +82,8 @@ void GetStripStats(const std::vector<TBGRA>& strip, TStripStats& s) {
   for (const TBGRA& p : strip) {
     const auto c = Channels(p);
     const int32_t diffs[3] = {std::abs(c[0] - c[1]), std::abs(c[1] - c[2]), std::abs(c[2] - c[0])};
-    for (int d = 0; d < 3; ++d) s.DiffMin[d] = std::min(s.DiffMin[d], diffs[d]), s.DiffMax[d] = std::max(s.DiffMax[d], diffs[d]);
+    for (int d = 0; d < 3; ++d)
+      s.DiffMin[d] = std::min(s.DiffMin[d], diffs[d]), s.DiffMax[d] = std::max(s.DiffMax[d], diffs[d]);
     for (int k = 0; k < 4; ++k) total[k] += c[k];
   }
   for (int k = 0; k < 4; ++k) s.Mean[k] = double(total[k]) / n;

@@ -233,8 +233,8 @@ void TStampTask::Prepare() {
   int32_t w, h;
   TargetSize(graphic->GetWidth(), graphic->GetHeight(), StampScale, Size, IsSizePercent, w, h);
   if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
-    const TQuad quad = {TFloatPoint{Inset, Inset}, TFloatPoint{w - Inset, Inset}, TFloatPoint{w - Inset, h - Inset},
-                        TFloatPoint{Inset, h - Inset}};
+    const TQuad quad = {TFloatPoint{Inset, Inset}, TFloatPoint{w - Inset, Inset},
+                        TFloatPoint{w - Inset, h - Inset}, TFloatPoint{Inset, h - Inset}};
     TPixels* made = nullptr;
     TRect bounds;
     TPixels::CreateTransformed(quad, pixels, made, bounds, smooth);

@@ -77,12 +77,12 @@ class TStampTask : public TPaintTask {
   void SetShuffle(bool value);
 
   // ---- Fields, read directly ----
-  bool IsStampEmpty = true;   // no stamp, or a document without any frame
-  bool IsStampLoaded = true;  // False: load at the next activation
+  bool IsStampEmpty = true;                    // no stamp, or a document without any frame
+  bool IsStampLoaded = true;                   // False: load at the next activation
   std::unique_ptr<TDirMonitor> FolderMonitor;  // watches the stamp file's folder
   std::string StampFileName;
-  double StampScale = 0;                 // the scale that comes with the stamp
-  std::unique_ptr<TObject> Stamp;        // a TGraphic or a TImages
+  double StampScale = 0;           // the scale that comes with the stamp
+  std::unique_ptr<TObject> Stamp;  // a TGraphic or a TImages
   int32_t Size = 100;
   bool IsSizePercent = true;
   int32_t Spacing = 100;
@@ -95,12 +95,12 @@ class TStampTask : public TPaintTask {
   bool PreparedAntiAliasing = false;
   int32_t CurrentImage = 0, CurrentPhase = 0, CurrentFrame = 0;
   int32_t NextImage = 0, NextPhase = 0, NextFrame = 0;
-  bool IsStarted = false;       // the stroke moved 16 pixels from its start
-  double Angle = 0;             // reference direction, a multiple of pi / 2
+  bool IsStarted = false;  // the stroke moved 16 pixels from its start
+  double Angle = 0;        // reference direction, a multiple of pi / 2
   bool IsFirstStampDone = false;
-  TPoint LastPos{};             // 16.16
+  TPoint LastPos{};  // 16.16
   int32_t LastPressure = 0;
-  TFloatPoint Direction{};      // running direction of the stroke
+  TFloatPoint Direction{};  // running direction of the stroke
   double LastAngle = 0;
   double Travelled = 0;         // distance along the stroke not yet spent
   TRect StampBounds{};          // picture rectangle of the last stamp

@@ -35,7 +35,8 @@ int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 
 // An eighth-pixel rectangle in whole pixels, covering every eighth it touches.
 TRect EighthsToPixels(const TRect& r) {
-  return TRect{FloorDiv(r.Left, 8), FloorDiv(r.Top, 8), FloorDiv(r.Right - 1, 8) + 1, FloorDiv(r.Bottom - 1, 8) + 1};
+  return TRect{FloorDiv(r.Left, 8), FloorDiv(r.Top, 8), FloorDiv(r.Right - 1, 8) + 1,
+               FloorDiv(r.Bottom - 1, 8) + 1};
 }
 
 struct TShowBoxOnExit {
@@ -53,7 +54,8 @@ int32_t MirrorSum(int32_t size, double axis) { return int32_t(std::lround((size 
 // ---------------------------------------------------------------------------
 // TTextTaskUndo
 
-TTextTaskUndo::TTextTaskUndo(TUndoHistory* history, TTextTask* task) : TUndo(history, txtUndoText), Task(task) {
+TTextTaskUndo::TTextTaskUndo(TUndoHistory* history, TTextTask* task)
+    : TUndo(history, txtUndoText), Task(task) {
   DeleteAfterUndo = true;
   ++Task->UndoRefCount;
 }
@@ -78,7 +80,8 @@ void TTextTaskUndo::ForgetObject(TObject* obj) {
 // ---------------------------------------------------------------------------
 // Construction
 
-TTextTask::TTextTask(const std::string& name, TComponent* popupMenu) : TPaintTask(name), PopupMenu(popupMenu) {
+TTextTask::TTextTask(const std::string& name, TComponent* popupMenu)
+    : TPaintTask(name), PopupMenu(popupMenu) {
   Changes = new TChanges(this);
   BlinkTimer = std::make_unique<TTimer>();
   BlinkTimer->SetEnabled(false);
@@ -284,7 +287,7 @@ void TTextTask::UpdateFrame() {
     RasterClippedLine(d, gy + f / 2, d, hb - f / 2, client, FrameLines[5]);
     // Corner L-shapes three pixels thick, mirrored from the top-left one.
     auto corner = [&](int32_t x0, int32_t y0, int32_t sx, int32_t sy, TRaster& raster) {
-      const TPoint p[6] = {{x0 + sx * f, y0 - sy}, {x0 - sx, y0 - sy}, {x0 - sx, y0 + sy * (f / 2)},
+      const TPoint p[6] = {{x0 + sx * f, y0 - sy},       {x0 - sx, y0 - sy}, {x0 - sx, y0 + sy * (f / 2)},
                            {x0 + sx, y0 + sy * (f / 2)}, {x0 + sx, y0 + sy}, {x0 + sx * f, y0 + sy}};
       RasterPolygon(6, p, true, raster);
     };
@@ -368,12 +371,14 @@ void TTextTask::Apply(bool erase) {
   Render();
   if (!TextPixels) return;
   TPainter* painter = Editor->Painter;
-  Editor->BeginSession(Area->Pixels, frame->Picture, ColorToRGBA(frame->PaperColor, 255), frame->PaperPicture);
+  Editor->BeginSession(Area->Pixels, frame->Picture, ColorToRGBA(frame->PaperColor, 255),
+                       frame->PaperPicture);
   TRect stroke;
   try {
     painter->BeginStroke();
-    painter->PaintShape(FloatToFixed((Box.Left + Box.Right) / 2.0), FloatToFixed((Box.Top + Box.Bottom) / 2.0),
-                        erase ? -128 : 128, Box.Left, Box.Top, TextPixels.get(), TextPixels->Bounds);
+    painter->PaintShape(FloatToFixed((Box.Left + Box.Right) / 2.0),
+                        FloatToFixed((Box.Top + Box.Bottom) / 2.0), erase ? -128 : 128, Box.Left, Box.Top,
+                        TextPixels.get(), TextPixels->Bounds);
     painter->EndStroke();
     stroke = painter->StrokeRect;
   } catch (...) {
@@ -412,7 +417,8 @@ void TTextTask::PushPlaceholder() {
   TUndoHistory* history = image->History;
   const int32_t current = history->Current();
   if (current >= 0 && current < history->Count())
-    if (auto* undo = dynamic_cast<TTextTaskUndo*>(history->Items(current)); undo && undo->Task == this) return;
+    if (auto* undo = dynamic_cast<TTextTaskUndo*>(history->Items(current)); undo && undo->Task == this)
+      return;
   new TTextTaskUndo(history, this);
 }
 
@@ -507,7 +513,8 @@ void TTextTask::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   if (!IsBusy) return;
   if (IsFirstMove && shift.Contains(ssCtrl)) Apply(shift.Contains(ssRight));
   IsFirstMove = false;
-  const int32_t dx = (Area->Samples[3].X - StartPenPos.X) / 65536, dy = (Area->Samples[3].Y - StartPenPos.Y) / 65536;
+  const int32_t dx = (Area->Samples[3].X - StartPenPos.X) / 65536,
+                dy = (Area->Samples[3].Y - StartPenPos.Y) / 65536;
   const int32_t code = 3 * DragHandleY + DragHandleX;
   if (code <= -2 && code >= -4 && TextInfo.LineCount != 0) {
     TTextAttr attr = Editor->TextAttr;
@@ -549,17 +556,30 @@ void TTextTask::KeyDown(uint16_t& key, TShiftState shift) {
   bool handled = false;
   int32_t dx = 0, dy = 0;
   switch (key) {
-    case VK_RETURN: handled = KeyCommand(0, 0, true, false); break;
-    case VK_ESCAPE: handled = KeyCommand(0, 0, false, true); break;
-    case VK_LEFT: dx = -1; break;
-    case VK_RIGHT: dx = 1; break;
-    case VK_UP: dy = -1; break;
-    case VK_DOWN: dy = 1; break;
+    case VK_RETURN:
+      handled = KeyCommand(0, 0, true, false);
+      break;
+    case VK_ESCAPE:
+      handled = KeyCommand(0, 0, false, true);
+      break;
+    case VK_LEFT:
+      dx = -1;
+      break;
+    case VK_RIGHT:
+      dx = 1;
+      break;
+    case VK_UP:
+      dy = -1;
+      break;
+    case VK_DOWN:
+      dy = 1;
+      break;
     case VK_DELETE:
       Close(false);
       handled = true;
       break;
-    default: break;
+    default:
+      break;
   }
   if ((dx != 0 || dy != 0) && !shift.Contains(ssCtrl)) {
     if (!shift.Contains(ssShift)) {
@@ -628,8 +648,8 @@ void TTextTask::AreaChanged(TObject* sender, int32_t flags) {
 
 void TTextTask::EditorChanged(TObject* sender, int32_t flags) {
   TPaintTask::EditorChanged(sender, flags);
-  constexpr int32_t watched = edTextAttr | edAntiAliasing | edColorRGB | edColorAlpha | edSymmetry | edSymmetryHorz |
-                              edSymmetryVert | edSymmetryAxes;
+  constexpr int32_t watched = edTextAttr | edAntiAliasing | edColorRGB | edColorAlpha | edSymmetry |
+                              edSymmetryHorz | edSymmetryVert | edSymmetryAxes;
   if (!IsCurrent || !(flags & watched)) return;
   HideBox();
   TShowBoxOnExit show{this};

@@ -21,9 +21,12 @@ TCursorImage MakeCursorImage(const TCursorArt& art, TPoint hot, bool shadow) {
   image.Height = CursorSize;
   image.HotSpot = hot;
   image.Bits.assign(size_t(CursorSize) * CursorSize * 4, 0);
-  auto at = [&](int32_t x, int32_t y) { return &image.Bits[(size_t(CursorSize - 1 - y) * CursorSize + size_t(x)) * 4]; };
+  auto at = [&](int32_t x, int32_t y) {
+    return &image.Bits[(size_t(CursorSize - 1 - y) * CursorSize + size_t(x)) * 4];
+  };
   auto opaque = [&](int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= CursorSize || y >= CursorSize || size_t(x) >= art[size_t(y)].size()) return false;
+    if (x < 0 || y < 0 || x >= CursorSize || y >= CursorSize || size_t(x) >= art[size_t(y)].size())
+      return false;
     const char c = art[size_t(y)][size_t(x)];
     return c == '#' || c == '.';
   };
@@ -50,74 +53,29 @@ void Register(TCursor id, const std::string& name, const TCursorArt& art, TPoint
 
 // A pipette, its tip at the bottom left.
 constexpr TCursorArt PickColorArt = {
-    "              ###   ",
-    "             #####  ",
-    "            ####### ",
-    "            ####### ",
-    "          #########  ",
-    "           #######  ",
-    "          #.####    ",
-    "         #...##     ",
-    "        #...# #     ",
-    "       #...#        ",
-    "      #...#         ",
-    "     #...#          ",
-    "    #...#           ",
-    "   #...#            ",
-    "  #...#             ",
-    " #..#               ",
-    " #.#                ",
-    "#.#                 ",
-    "##                  ",
-    "                    ",
+    "              ###   ",  "             #####  ", "            ####### ", "            ####### ",
+    "          #########  ", "           #######  ", "          #.####    ", "         #...##     ",
+    "        #...# #     ",  "       #...#        ", "      #...#         ", "     #...#          ",
+    "    #...#           ",  "   #...#            ", "  #...#             ", " #..#               ",
+    " #.#                ",  "#.#                 ", "##                  ", "                    ",
 };
 
 // A target: a ring with a cross through its centre.
 constexpr TCursorArt HotSpotArt = {
-    "         ###        ",
-    "         #.#        ",
-    "       ###.###      ",
-    "     ##.#.#.##      ",
-    "    #..##.##..#     ",
-    "   #.##  #  ##.#    ",
-    "   #.#   #   #.#    ",
-    "  #.#    #    #.#   ",
-    "####     #     #### ",
-    "#.........#.......# ",
-    "####     #     #### ",
-    "  #.#    #    #.#   ",
-    "   #.#   #   #.#    ",
-    "   #.##  #  ##.#    ",
-    "    #..##.##..#     ",
-    "     ##.#.#.##      ",
-    "       ###.###      ",
-    "         #.#        ",
-    "         ###        ",
-    "                    ",
+    "         ###        ", "         #.#        ", "       ###.###      ", "     ##.#.#.##      ",
+    "    #..##.##..#     ", "   #.##  #  ##.#    ", "   #.#   #   #.#    ", "  #.#    #    #.#   ",
+    "####     #     #### ", "#.........#.......# ", "####     #     #### ", "  #.#    #    #.#   ",
+    "   #.#   #   #.#    ", "   #.##  #  ##.#    ", "    #..##.##..#     ", "     ##.#.#.##      ",
+    "       ###.###      ", "         #.#        ", "         ###        ", "                    ",
 };
 
 // Two axes crossing, with arrows out to both sides of each.
 constexpr TCursorArt SymmetryArt = {
-    "         #          ",
-    "        #.#         ",
-    "       #...#        ",
-    "      ###.###       ",
-    "        #.#         ",
-    "   #    #.#    #    ",
-    "  ##    #.#    ##   ",
-    " #.######.######.#  ",
-    "#.................# ",
-    " #.######.######.#  ",
-    "  ##    #.#    ##   ",
-    "   #    #.#    #    ",
-    "        #.#         ",
-    "      ###.###       ",
-    "       #...#        ",
-    "        #.#         ",
-    "         #          ",
-    "                    ",
-    "                    ",
-    "                    ",
+    "         #          ", "        #.#         ", "       #...#        ", "      ###.###       ",
+    "        #.#         ", "   #    #.#    #    ", "  ##    #.#    ##   ", " #.######.######.#  ",
+    "#.................# ", " #.######.######.#  ", "  ##    #.#    ##   ", "   #    #.#    #    ",
+    "        #.#         ", "      ###.###       ", "       #...#        ", "        #.#         ",
+    "         #          ", "                    ", "                    ", "                    ",
 };
 
 }  // namespace
@@ -126,8 +84,9 @@ void RegisterPickColorCursor() { Register(crPickColor, "PICKCOLOR", PickColorArt
 void RegisterHotSpotCursor() { Register(crHotSpot, "HOTSPOT", HotSpotArt, TPoint{10, 9}); }
 void RegisterSymmetryCursor() { Register(crSymmetry, "SYMMETRY", SymmetryArt, TPoint{9, 8}); }
 
-TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot, const std::function<bool(int32_t, int32_t)>& onShape,
-                                     uint8_t ink, uint8_t edge, bool shadow) {
+TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot,
+                                     const std::function<bool(int32_t, int32_t)>& onShape, uint8_t ink,
+                                     uint8_t edge, bool shadow) {
   TCursorImage image;
   image.Width = size;
   image.Height = size;

@@ -21,5 +21,6 @@ void RegisterSymmetryCursor();
 // A Size x Size cursor drawn from a shape: the shape's pixels in Ink, the
 // pixels touching it in Edge, and with Shadow a soft shadow two pixels down
 // and to the right.
-TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot, const std::function<bool(int32_t, int32_t)>& onShape,
-                                     uint8_t ink, uint8_t edge, bool shadow);
+TCursorImage MakeOutlinedCursorImage(int32_t size, TPoint hot,
+                                     const std::function<bool(int32_t, int32_t)>& onShape, uint8_t ink,
+                                     uint8_t edge, bool shadow);

@@ -125,8 +125,9 @@ void TBoxedShapeTask<TBase>::GetStatusText(std::string& text) {
   }
   const TPoint s = ShapeStart, p = ShapeEnd;
   text = "|" + Editor->Painter->Caption + " - " + this->Name + "." + "|" + txtXLabel +
-         FormatInt(std::min(s.X, p.X)) + "|" + txtYLabel + FormatInt(std::min(s.Y, p.Y)) + "|" + txtWidthLabel +
-         FormatInt(std::abs(p.X - s.X) + 1) + "|" + txtHeightLabel + FormatInt(std::abs(p.Y - s.Y) + 1);
+         FormatInt(std::min(s.X, p.X)) + "|" + txtYLabel + FormatInt(std::min(s.Y, p.Y)) + "|" +
+         txtWidthLabel + FormatInt(std::abs(p.X - s.X) + 1) + "|" + txtHeightLabel +
+         FormatInt(std::abs(p.Y - s.Y) + 1);
 }
 
 template class TBoxedShapeTask<TDrawSimpleRasterTask>;

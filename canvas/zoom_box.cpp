@@ -28,7 +28,8 @@ TZoomBox::TZoomBox(TComponent* owner) : TWidget(owner) {
     Area->Changes->AddChangeHandler(MakeMethod(this, &TZoomBox::AreaChanged));
   }
   UpdateLayout();
-  if (Area && !Area->Pixels->GetEmpty()) InvalidateThumb(MakeSizeRect(Area->Pixels->Width, Area->Pixels->Height));
+  if (Area && !Area->Pixels->GetEmpty())
+    InvalidateThumb(MakeSizeRect(Area->Pixels->Width, Area->Pixels->Height));
 }
 
 TZoomBox::~TZoomBox() {
@@ -64,8 +65,9 @@ TPoint TZoomBox::ViewOrigin() const {
   const int32_t cw = Area->ClientWidth(), ch = Area->ClientHeight();
   const int32_t vx = cw < g.ExtentWidth ? MulDiv64(Area->ScrollX, ExtentWidth - ViewWidth, g.ExtentWidth - cw)
                                         : (ExtentWidth - ViewWidth) / 2;
-  const int32_t vy = ch < g.ExtentHeight ? MulDiv64(Area->ScrollY, ExtentHeight - ViewHeight, g.ExtentHeight - ch)
-                                         : (ExtentHeight - ViewHeight) / 2;
+  const int32_t vy = ch < g.ExtentHeight
+                         ? MulDiv64(Area->ScrollY, ExtentHeight - ViewHeight, g.ExtentHeight - ch)
+                         : (ExtentHeight - ViewHeight) / 2;
   return TPoint{ExtentRect.Left + vx, ExtentRect.Top + vy};
 }
 
@@ -94,7 +96,8 @@ void TZoomBox::UpdateLayout() {
 }
 
 void TZoomBox::UpdateView() {
-  if (!Area || Area->Geometry.ExtentWidth == 0 || Area->Geometry.ExtentHeight == 0 || ExtentWidth == 0) return;
+  if (!Area || Area->Geometry.ExtentWidth == 0 || Area->Geometry.ExtentHeight == 0 || ExtentWidth == 0)
+    return;
   const TRect r = MakeBoundsAt(ViewOrigin(), ViewWidth, ViewHeight);
   if (r == ViewRect) return;
   ViewRect = r;
@@ -114,9 +117,12 @@ void TZoomBox::MoveView(int32_t x, int32_t y) {
   ViewRect = r;
   const TAreaGeometry& g = Area->Geometry;
   const int32_t cw = Area->ClientWidth(), ch = Area->ClientHeight();
-  const int32_t sx = ViewWidth < ExtentWidth ? MulDiv64(l - ExtentRect.Left, g.ExtentWidth - cw, ExtentWidth - ViewWidth) : 0;
-  const int32_t sy =
-      ViewHeight < ExtentHeight ? MulDiv64(t - ExtentRect.Top, g.ExtentHeight - ch, ExtentHeight - ViewHeight) : 0;
+  const int32_t sx = ViewWidth < ExtentWidth
+                         ? MulDiv64(l - ExtentRect.Left, g.ExtentWidth - cw, ExtentWidth - ViewWidth)
+                         : 0;
+  const int32_t sy = ViewHeight < ExtentHeight
+                         ? MulDiv64(t - ExtentRect.Top, g.ExtentHeight - ch, ExtentHeight - ViewHeight)
+                         : 0;
   Area->SetScrollPos(TPoint{sx, sy});
   Invalidate();
   Update();
@@ -128,9 +134,8 @@ void TZoomBox::InvalidateThumb(const TRect& r) {
   TRect box = client;
   if (w != 0 && h != 0) {
     // 64 bits: the whole-picture rectangle of the area reaches the 32-bit limits.
-    box = TRect{MulDivClamped(r.Left, ThumbWidth, w),
-                MulDivClamped(r.Top, ThumbHeight, h), MulDivClamped(r.Right, ThumbWidth, w),
-                MulDivClamped(r.Bottom, ThumbHeight, h)};
+    box = TRect{MulDivClamped(r.Left, ThumbWidth, w), MulDivClamped(r.Top, ThumbHeight, h),
+                MulDivClamped(r.Right, ThumbWidth, w), MulDivClamped(r.Bottom, ThumbHeight, h)};
     auto shift = [](int32_t v, int64_t by) {
       return static_cast<int32_t>(std::clamp<int64_t>(v + by, INT32_MIN, INT32_MAX));
     };

@@ -2,7 +2,8 @@
 
 #include "canvas/zoom_box.h"
 
-TZoomBoxFactory::TZoomBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TZoomBoxFactory::TZoomBoxFactory(TFactoryCategory* category, const std::string& id,
+                                 const std::string& caption)
     : TWidgetFactory(category, id, caption) {
   SetControlClass(&TZoomBox::Class);
 }

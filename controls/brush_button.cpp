@@ -34,7 +34,8 @@ int32_t PenNibSize(TNib* nib) {
 bool IsHorizontalSide(TAlign a) { return a == alTop || a == alBottom; }
 }  // namespace
 
-constinit const TControlClass TBrushButton::Class{"TBrushButton", &TFlatGadget::Class, NewControl<TBrushButton>};
+constinit const TControlClass TBrushButton::Class{"TBrushButton", &TFlatGadget::Class,
+                                                  NewControl<TBrushButton>};
 
 TBrushButton::TBrushButton(TComponent* owner) : TFlatGadget(owner) {
   FSize = ClampInt(LastBrushButtonSize, 1, 100);
@@ -103,10 +104,17 @@ void TBrushButton::UpdateSkinParams() {
   const int32_t wp = 185 - 17000 / (100 + FSize), hp = 190 - 18000 / (100 + FSize);
   bool fh = false, ft = false, tr = false;
   switch (GetOrientation()) {
-    case alTop: tr = true; break;
-    case alBottom: fh = tr = true; break;
-    case alLeft: fh = true; break;
-    default: break;
+    case alTop:
+      tr = true;
+      break;
+    case alBottom:
+      fh = tr = true;
+      break;
+    case alLeft:
+      fh = true;
+      break;
+    default:
+      break;
   }
   Skin->SetParams(wp, hp, fh, ft, tr, RGBAToColor(FColor));
 }
@@ -231,10 +239,18 @@ void TBrushButton::Paint(TPixels* pixels) {
       for (int32_t k = 1; k <= n; ++k) {
         TRect line;
         switch (side) {
-          case alLeft: line = {Width() - 2 - k, (Height() - t) / 2, Width() - 1 - k, (Height() - t) / 2 + t}; break;
-          case alRight: line = {k, (Height() - t) / 2, k + 1, (Height() - t) / 2 + t}; break;
-          case alTop: line = {(Width() - t) / 2, Height() - 2 - k, (Width() - t) / 2 + t, Height() - 1 - k}; break;
-          default: line = {(Width() - t) / 2, k, (Width() - t) / 2 + t, k + 1}; break;
+          case alLeft:
+            line = {Width() - 2 - k, (Height() - t) / 2, Width() - 1 - k, (Height() - t) / 2 + t};
+            break;
+          case alRight:
+            line = {k, (Height() - t) / 2, k + 1, (Height() - t) / 2 + t};
+            break;
+          case alTop:
+            line = {(Width() - t) / 2, Height() - 2 - k, (Width() - t) / 2 + t, Height() - 1 - k};
+            break;
+          default:
+            line = {(Width() - t) / 2, k, (Width() - t) / 2 + t, k + 1};
+            break;
         }
         if (lit) {
           pixels->FillRectOver(line, SetRGBAAlpha(FColor, uint8_t(std::clamp((n - k) * 255 / l, 0, 255))));
@@ -263,8 +279,8 @@ void TBrushButton::Paint(TPixels* pixels) {
 TBrushButtonFactory::TBrushButtonFactory(TFactoryCategory* category, const std::string& id,
                                          const std::string& caption, int32_t brushNumber,
                                          TPickColorTask* pickColorTask, TNib* nib, TPainter* painter,
-                                         const std::string& skinFile, int32_t sizeFactor, TNotifyEvent onClick,
-                                         TNotifyEvent onRightClick)
+                                         const std::string& skinFile, int32_t sizeFactor,
+                                         TNotifyEvent onClick, TNotifyEvent onRightClick)
     : TFlatGadgetFactory(category, id, caption, onClick, {}),
       BrushNumber(brushNumber),
       PickColorTask(pickColorTask),
@@ -305,8 +321,8 @@ void TBrushButtonFactory::HideDesignFrame() {
   BrushButtonDesignFrame->Hide();
 }
 
-void CreateBrushButtonFactories(TFactoryCategory* category, TPickColorTask* pickColorTask, TNotifyEvent onClick,
-                                TNotifyEvent onRightClick) {
+void CreateBrushButtonFactories(TFactoryCategory* category, TPickColorTask* pickColorTask,
+                                TNotifyEvent onClick, TNotifyEvent onRightClick) {
   struct TRow {
     const char* Id;
     int32_t Number;
@@ -331,8 +347,8 @@ void CreateBrushButtonFactories(TFactoryCategory* category, TPickColorTask* pick
   };
   for (const TRow& r : rows) {
     const TBrushEntry& b = GetBrush(r.Kind);
-    new TBrushButtonFactory(category, r.Id, *r.Caption, r.Number, pickColorTask, b.Nib, b.Painter,
-                            r.Skin, r.Factor, onClick, onRightClick);
+    new TBrushButtonFactory(category, r.Id, *r.Caption, r.Number, pickColorTask, b.Nib, b.Painter, r.Skin,
+                            r.Factor, onClick, onRightClick);
   }
 }
 

@@ -23,8 +23,8 @@ TBrushSwitch* BrushSwitchMenuOwner = nullptr;
 
 namespace {
 bool IsButtonPress(uint32_t msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK ||
-         msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+  return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
+         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
 }
 }  // namespace
 

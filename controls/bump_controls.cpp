@@ -49,7 +49,8 @@ void TBumpList::SetCurrentFile(const std::string& fileName) {
   if (Editor) Editor->Bump->SetFileName(fileName);
 }
 
-TBumpListFactory::TBumpListFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TBumpListFactory::TBumpListFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption)
     : TLookupComboBoxFactory(category, id, caption) {
   SetControlClass(&TBumpList::Class);
 }
@@ -124,17 +125,11 @@ TPictureChooserItem* TBumpChooser::NewItem(const std::string& fileName) {
   return new TBumpChooserItem(Browser, fileName);
 }
 
-void TBumpChooser::SelectCurrent() {
-  SelectFeature(&TEditor::Bump, BumpAssociation);
-}
+void TBumpChooser::SelectCurrent() { SelectFeature(&TEditor::Bump, BumpAssociation); }
 
-void TBumpChooser::ItemClick(TObject*) {
-  ChooseFeatureFile(&TEditor::Bump);
-}
+void TBumpChooser::ItemClick(TObject*) { ChooseFeatureFile(&TEditor::Bump); }
 
-void TBumpChooser::OptionsClick(TObject*) {
-  FeatureOptionsClick(&TEditor::Bump, BumpAssociation);
-}
+void TBumpChooser::OptionsClick(TObject*) { FeatureOptionsClick(&TEditor::Bump, BumpAssociation); }
 
 TBumpChooserFactory::TBumpChooserFactory(TFactoryCategory* category, const std::string& id,
                                          const std::string& caption)

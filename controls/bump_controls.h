@@ -9,9 +9,9 @@
 
 #include "controls/picture_chooser.h"
 #include "controls/picture_list.h"
+#include "widgets/button_factories.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
-#include "widgets/button_factories.h"
 
 class TBumpItem : public TPictureListItem {
  public:

@@ -40,7 +40,7 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
   Preview->SetBounds(0, 0, 48, 24);
   Preview->SetParent(this);
   TColorChooserEdit** edits[6] = {&REdit, &GEdit, &BEdit, &HEdit, &SEdit, &VEdit};
-  const std::string* texts[6] = {&txtChooserRed, &txtChooserGreen, &txtChooserBlue,
+  const std::string* texts[6] = {&txtChooserRed, &txtChooserGreen,      &txtChooserBlue,
                                  &txtChooserHue, &txtChooserSaturation, &txtChooserValue};
   for (int32_t i = 0; i < 6; ++i) {
     auto* e = new TColorChooserEdit(this);
@@ -94,7 +94,8 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
   Place(buttons, 0, 0, CloseButton, paFar, paCentred);
   Gap(buttons, 1, 0, 6);
 
-  if (ColorFormatChanges) ColorFormatChanges->AddEndUpdateHandler(TNotifyEvent(this, &TColorChooser::FormatChanged));
+  if (ColorFormatChanges)
+    ColorFormatChanges->AddEndUpdateHandler(TNotifyEvent(this, &TColorChooser::FormatChanged));
   Relayout();
   UpdateControls(nullptr);
 }

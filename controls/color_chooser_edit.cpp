@@ -85,7 +85,8 @@ TColorChooserEdit::TColorChooserEdit(TComponent* owner) : TWidget(owner) {
   int32_t w, h;
   GetPreferredSize(w, h);
   SetBounds(Left(), Top(), w, h);
-  if (ColorFormatChanges) ColorFormatChanges->AddChangeHandler(TChangeEvent(this, &TColorChooserEdit::FormatChanged));
+  if (ColorFormatChanges)
+    ColorFormatChanges->AddChangeHandler(TChangeEvent(this, &TColorChooserEdit::FormatChanged));
   UpdateText();
 }
 
@@ -131,7 +132,9 @@ void TColorChooserEdit::UpdateText() {
       std::string text;
       switch (ColorFormat) {
         case cfHexadecimal: {
-          int32_t digits = (MinValue >= -255 && MaxValue <= 255) ? 2 : (MinValue < -0xFFFF || MaxValue > 0xFFFF) ? 8 : 4;
+          int32_t digits = (MinValue >= -255 && MaxValue <= 255)       ? 2
+                           : (MinValue < -0xFFFF || MaxValue > 0xFFFF) ? 8
+                                                                       : 4;
           text = FormatHex(FValue, digits);
           break;
         }

@@ -33,11 +33,13 @@ void PaintSwatchEdge(TPixels* pixels, int32_t width, int32_t height) {
   pixels->HighlightRect({width - 1, 1, width, height - 1}, 64);
 }
 
-constinit const TControlClass TColorMemory::Class{"TColorMemory", &TFlatGadget::Class, NewControl<TColorMemory>};
+constinit const TControlClass TColorMemory::Class{"TColorMemory", &TFlatGadget::Class,
+                                                  NewControl<TColorMemory>};
 
 TColorMemory::TColorMemory(TComponent* owner) : TFlatGadget(owner) {
   if (ColorMemories) ColorMemories->push_back(this);
-  if (ColorFormatChanges) ColorFormatChanges->AddChangeHandler(TChangeEvent(this, &TColorMemory::FormatChanged));
+  if (ColorFormatChanges)
+    ColorFormatChanges->AddChangeHandler(TChangeEvent(this, &TColorMemory::FormatChanged));
   FColor = DefaultMemoryColor;
   if (Area) Area->Changes->AddChangeHandler(TChangeEvent(this, &TColorMemory::AreaChanged));
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TColorMemory::EditorChanged));
@@ -46,7 +48,8 @@ TColorMemory::TColorMemory(TComponent* owner) : TFlatGadget(owner) {
 
 TColorMemory::~TColorMemory() {
   SetPickColorTask(nullptr);
-  if (ColorFormatChanges) ColorFormatChanges->RemoveChangeHandler(TChangeEvent(this, &TColorMemory::FormatChanged));
+  if (ColorFormatChanges)
+    ColorFormatChanges->RemoveChangeHandler(TChangeEvent(this, &TColorMemory::FormatChanged));
   if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorMemory::EditorChanged));
   if (Area) Area->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorMemory::AreaChanged));
   if (ColorMemories) std::erase(*ColorMemories, this);
@@ -70,9 +73,7 @@ void TColorMemory::SetColor(TRGBA value) {
   UpdateHint();
 }
 
-bool TColorMemory::IsToolCurrent() const {
-  return FPickColorTask && Area && Area->Task == FPickColorTask;
-}
+bool TColorMemory::IsToolCurrent() const { return FPickColorTask && Area && Area->Task == FPickColorTask; }
 
 void TColorMemory::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   if (button == mbRight) {
@@ -146,9 +147,9 @@ void TColorMemory::FormatChanged(TObject*, int32_t) { UpdateHint(); }
 void TColorMemory::UpdateHint() {
   const THSVA hsv = RGBAToHSVA(FColor);
   auto n = [](uint8_t v) { return FormatColorByte(v); };
-  SetHint("|" + txtRGBLabel + "=[" + n(FColor.R) + "; " + n(FColor.G) + "; " + n(FColor.B) + "], " + txtHSVLabel +
-          "=[" + n(hsv.H) + "; " + n(hsv.S) + "; " + n(hsv.V) + "], " + txtTransparencyLabel + "=" +
-          n(uint8_t(255 - FColor.A)) + ".");
+  SetHint("|" + txtRGBLabel + "=[" + n(FColor.R) + "; " + n(FColor.G) + "; " + n(FColor.B) + "], " +
+          txtHSVLabel + "=[" + n(hsv.H) + "; " + n(hsv.S) + "; " + n(hsv.V) + "], " + txtTransparencyLabel +
+          "=" + n(uint8_t(255 - FColor.A)) + ".");
 }
 
 void TColorMemory::Paint(TPixels* pixels) {
@@ -191,7 +192,8 @@ void TColorMemory::Save(TData* data) {
 }
 
 TColorMemoryFactory::TColorMemoryFactory(TFactoryCategory* category, const std::string& id,
-                                         const std::string& caption, bool large, TPickColorTask* pickColorTask)
+                                         const std::string& caption, bool large,
+                                         TPickColorTask* pickColorTask)
     : TFlatGadgetFactory(category, id, caption, {}, {}), PickColorTask(pickColorTask), Large(large) {
   SetControlClass(&TColorMemory::Class);
 }

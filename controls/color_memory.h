@@ -56,8 +56,8 @@ class TColorMemory : public TFlatGadget {
 
 class TColorMemoryFactory : public TFlatGadgetFactory {
  public:
-  TColorMemoryFactory(TFactoryCategory* category, const std::string& id, const std::string& caption, bool large,
-                      TPickColorTask* pickColorTask);
+  TColorMemoryFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                      bool large, TPickColorTask* pickColorTask);
   TPickColorTask* PickColorTask;
   bool Large;
   void InitControl(TControl* control) override;

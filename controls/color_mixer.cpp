@@ -253,7 +253,8 @@ void TColorMixer::Stroke(int32_t x, int32_t y, int32_t pressure) {
     }
     // The smudge: the palette under P is picked up and laid at Q.
     scratch.CopyFrom(-p.X, -p.Y, Palette);
-    const TRect inPalette = IntersectRects(BlotBox(0, 0), {-p.X, -p.Y, Palette->Width - p.X, Palette->Height - p.Y});
+    const TRect inPalette =
+        IntersectRects(BlotBox(0, 0), {-p.X, -p.Y, Palette->Width - p.X, Palette->Height - p.Y});
     scratch.FillRectAround(scratch.Bounds, inPalette, MakeRGBA(0, 0, 0, 0));
     Palette->ApplyFromMaskedOpacity(q.X, q.Y, &scratch, Blot, uint8_t(std::clamp(amount, 0, 255)), MixPixel);
     changed = UnionRects(changed, BlotBox(q.X, q.Y));

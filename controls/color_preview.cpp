@@ -11,7 +11,8 @@
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
 
-constinit const TControlClass TColorPreview::Class{"TColorPreview", &TGadget::Class, NewControl<TColorPreview>};
+constinit const TControlClass TColorPreview::Class{"TColorPreview", &TGadget::Class,
+                                                   NewControl<TColorPreview>};
 
 TColorPreview::TColorPreview(TComponent* owner) : TGadget(owner) {
   if (Area) Area->Changes->AddChangeHandler(TChangeEvent(this, &TColorPreview::AreaChanged));
@@ -84,7 +85,8 @@ void TColorPreview::TaskChanged(TObject*, int32_t flags) {
 void TColorPreview::UpdateCursor() { SetCursor(IsToolCurrent() ? crPickColor : TCursor(crDefault)); }
 
 TColorPreviewFactory::TColorPreviewFactory(TFactoryCategory* category, const std::string& id,
-                                           const std::string& caption, bool large, TPickColorTask* pickColorTask)
+                                           const std::string& caption, bool large,
+                                           TPickColorTask* pickColorTask)
     : TGadgetFactory(category, id, caption, {}, {}), PickColorTask(pickColorTask), Large(large) {
   SetControlClass(&TColorPreview::Class);
 }

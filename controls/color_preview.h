@@ -43,8 +43,8 @@ class TColorPreview : public TGadget {
 
 class TColorPreviewFactory : public TGadgetFactory {
  public:
-  TColorPreviewFactory(TFactoryCategory* category, const std::string& id, const std::string& caption, bool large,
-                       TPickColorTask* pickColorTask);
+  TColorPreviewFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                       bool large, TPickColorTask* pickColorTask);
   TPickColorTask* PickColorTask;
   bool Large;
   void InitControl(TControl* control) override;

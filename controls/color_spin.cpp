@@ -59,14 +59,22 @@ int32_t TColorSpin::ChannelValue() const {
   const TRGBA c = Editor->Color;
   const THSVA h = Editor->ColorHSV;
   switch (FChannel) {
-    case ccRed: return c.R;
-    case ccGreen: return c.G;
-    case ccBlue: return c.B;
-    case ccHue: return h.H;
-    case ccSaturation: return h.S;
-    case ccValue: return h.V;
-    case ccTransparency: return 255 - c.A;
-    default: return 0;
+    case ccRed:
+      return c.R;
+    case ccGreen:
+      return c.G;
+    case ccBlue:
+      return c.B;
+    case ccHue:
+      return h.H;
+    case ccSaturation:
+      return h.S;
+    case ccValue:
+      return h.V;
+    case ccTransparency:
+      return 255 - c.A;
+    default:
+      return 0;
   }
 }
 
@@ -83,12 +91,30 @@ void TColorSpin::ApplyToEditor() {
   TRGBA c = Editor->Color;
   THSVA h = Editor->ColorHSV;
   switch (FChannel) {
-    case ccRed: c.R = v; Editor->SetColor(c); break;
-    case ccGreen: c.G = v; Editor->SetColor(c); break;
-    case ccBlue: c.B = v; Editor->SetColor(c); break;
-    case ccHue: h.H = v; Editor->SetColorHSV(h); break;
-    case ccSaturation: h.S = v; Editor->SetColorHSV(h); break;
-    case ccValue: h.V = v; Editor->SetColorHSV(h); break;
+    case ccRed:
+      c.R = v;
+      Editor->SetColor(c);
+      break;
+    case ccGreen:
+      c.G = v;
+      Editor->SetColor(c);
+      break;
+    case ccBlue:
+      c.B = v;
+      Editor->SetColor(c);
+      break;
+    case ccHue:
+      h.H = v;
+      Editor->SetColorHSV(h);
+      break;
+    case ccSaturation:
+      h.S = v;
+      Editor->SetColorHSV(h);
+      break;
+    case ccValue:
+      h.V = v;
+      Editor->SetColorHSV(h);
+      break;
     case ccTransparency:
       // Through the form the editor holds, so that a grey keeps its hue.
       if (Editor->IsColorHSV) {
@@ -99,7 +125,8 @@ void TColorSpin::ApplyToEditor() {
         Editor->SetColor(c);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -109,15 +136,27 @@ void TColorSpin::EditorChanged(TObject*, int32_t flags) {
 
 void TColorSpin::UpdateFormat() {
   switch (ColorFormat) {
-    case cfHexadecimal: SetDisplayKind(sdHexadecimal); break;
-    case cfPercent: SetDisplayKind(sdPercent); break;
-    default: SetDisplayKind(sdDecimal); break;
+    case cfHexadecimal:
+      SetDisplayKind(sdHexadecimal);
+      break;
+    case cfPercent:
+      SetDisplayKind(sdPercent);
+      break;
+    default:
+      SetDisplayKind(sdDecimal);
+      break;
   }
 }
 
 void TColorSpin::UpdateHint() {
-  const std::string* hints[8] = {nullptr, &facColorSpinRHint, &facColorSpinGHint, &facColorSpinBHint,
-                                 &facColorSpinHHint, &facColorSpinSHint, &facColorSpinVHint, &facColorSpinTHint};
+  const std::string* hints[8] = {nullptr,
+                                 &facColorSpinRHint,
+                                 &facColorSpinGHint,
+                                 &facColorSpinBHint,
+                                 &facColorSpinHHint,
+                                 &facColorSpinSHint,
+                                 &facColorSpinVHint,
+                                 &facColorSpinTHint};
   SetHint(hints[FChannel] ? *hints[FChannel] : std::string());
 }
 
@@ -142,8 +181,8 @@ void TColorSpin::FormatEndUpdate(TObject*) {
   if (DockRelayoutHook) DockRelayoutHook(this);
 }
 
-TColorSpinFactory::TColorSpinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                     TColorChannel channel)
+TColorSpinFactory::TColorSpinFactory(TFactoryCategory* category, const std::string& id,
+                                     const std::string& caption, TColorChannel channel)
     : TWidgetFactory(category, id, caption), Channel(channel) {
   SetControlClass(&TColorSpin::Class);
 }

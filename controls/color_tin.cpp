@@ -166,8 +166,9 @@ void TColorTin::Step() {
     if (PenPressure > 0) {
       MixAmount = int32_t(std::min<int64_t>(0xFFFFFF, int64_t(MixAmount) + int64_t(PenPressure) * 256 * d));
       const uint8_t w = uint8_t(MixAmount >> 16);
-      TRGBA m = PixelToRGBA(MixPaintColors(MakePixel(FColor.R, FColor.G, FColor.B, 255),
-                                           MakePixel(StartColor.R, StartColor.G, StartColor.B, StartColor.A), w));
+      TRGBA m =
+          PixelToRGBA(MixPaintColors(MakePixel(FColor.R, FColor.G, FColor.B, 255),
+                                     MakePixel(StartColor.R, StartColor.G, StartColor.B, StartColor.A), w));
       if (w > 128) {
         const uint8_t v = uint8_t(2 * (w - 128));
         m.R = uint8_t(MultiplyTable[v][FColor.R] + ComplementTable[v][m.R]);
@@ -303,10 +304,13 @@ void TColorTinController::Remove(TColorTin* tin) {
 
 // --- Factory ------------------------------------------------------------------------
 
-TColorTinFactory::TColorTinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                   TPickColorTask* pickColorTask, TNib* nib, TPainter* painter,
-                                   const std::string& skinFile)
-    : TGadgetFactory(category, id, caption, {}, {}), PickColorTask(pickColorTask), Nib(nib), Painter(painter) {
+TColorTinFactory::TColorTinFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption, TPickColorTask* pickColorTask, TNib* nib,
+                                   TPainter* painter, const std::string& skinFile)
+    : TGadgetFactory(category, id, caption, {}, {}),
+      PickColorTask(pickColorTask),
+      Nib(nib),
+      Painter(painter) {
   SetControlClass(&TColorTin::Class);
   SkinBase = new TSkinBase(skinFile, 100);
 }

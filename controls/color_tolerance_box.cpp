@@ -9,8 +9,8 @@ void SetComboText(TLookupComboBox* box, const std::string& text) {
   box->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&value));
 }
 
-constinit const TControlClass TColorToleranceComboBox::Class{"TColorToleranceComboBox", &TLookupComboBox::Class,
-                                                             NewControl<TColorToleranceComboBox>};
+constinit const TControlClass TColorToleranceComboBox::Class{
+    "TColorToleranceComboBox", &TLookupComboBox::Class, NewControl<TColorToleranceComboBox>};
 
 TColorToleranceComboBox::TColorToleranceComboBox(TComponent* owner)
     : TEditorPercentComboBox(owner, {&TEditor::ColorTolerance, &TEditor::SetColorTolerance, edColorTolerance},
@@ -18,6 +18,7 @@ TColorToleranceComboBox::TColorToleranceComboBox(TComponent* owner)
 
 void TColorToleranceComboBox::HandleCreated() { FillChoices({0, 1, 2, 3, 5, 7, 10, 15, 25, 50}); }
 
-TColorToleranceComboBoxFactory::TColorToleranceComboBoxFactory(TFactoryCategory* category, const std::string& id,
+TColorToleranceComboBoxFactory::TColorToleranceComboBoxFactory(TFactoryCategory* category,
+                                                               const std::string& id,
                                                                const std::string& caption)
     : TEditorPercentComboBoxFactory(category, id, caption, &TColorToleranceComboBox::Class) {}

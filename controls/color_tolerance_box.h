@@ -17,7 +17,8 @@ class TColorToleranceComboBox : public TEditorPercentComboBox {
 
 class TColorToleranceComboBoxFactory : public TEditorPercentComboBoxFactory {
  public:
-  TColorToleranceComboBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
+  TColorToleranceComboBoxFactory(TFactoryCategory* category, const std::string& id,
+                                 const std::string& caption);
   std::string ClassName() const override { return "TColorToleranceComboBoxFactory"; }
 };
 

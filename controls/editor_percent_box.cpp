@@ -11,7 +11,8 @@
 #include "foundation/text_conversion.h"
 #include "widgets/appearance.h"
 
-TEditorPercentComboBox::TEditorPercentComboBox(TComponent* owner, TEditorPercent number, const std::string& hint)
+TEditorPercentComboBox::TEditorPercentComboBox(TComponent* owner, TEditorPercent number,
+                                               const std::string& hint)
     : TLookupComboBox(owner), Number(number) {
   SetHint(hint);
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TEditorPercentComboBox::EditorChanged));
@@ -19,7 +20,8 @@ TEditorPercentComboBox::TEditorPercentComboBox(TComponent* owner, TEditorPercent
 }
 
 TEditorPercentComboBox::~TEditorPercentComboBox() {
-  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TEditorPercentComboBox::EditorChanged));
+  if (Editor)
+    Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TEditorPercentComboBox::EditorChanged));
 }
 
 void TEditorPercentComboBox::FillChoices(std::initializer_list<int32_t> percents) {
@@ -58,7 +60,8 @@ void TEditorPercentComboBox::EditorChanged(TObject*, int32_t flags) {
   if (flags & Number.ChangeFlag) ShowCurrent();
 }
 
-TEditorPercentComboBoxFactory::TEditorPercentComboBoxFactory(TFactoryCategory* category, const std::string& id,
+TEditorPercentComboBoxFactory::TEditorPercentComboBoxFactory(TFactoryCategory* category,
+                                                             const std::string& id,
                                                              const std::string& caption,
                                                              const TControlClass* controlClass)
     : TLookupComboBoxFactory(category, id, caption) {

@@ -503,8 +503,8 @@ void TFrameBox::ImagesChanged(TObject*, int32_t flags) {
     InvalidateRect(thumb);
     return;
   }
-  const TRect part =
-      ChangedThumbnailPart(Images->Changes->GetDirtyRect(), frame->GetThumbnailSize(), *frame->Picture, thumb);
+  const TRect part = ChangedThumbnailPart(Images->Changes->GetDirtyRect(), frame->GetThumbnailSize(),
+                                          *frame->Picture, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
 

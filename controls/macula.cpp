@@ -183,7 +183,8 @@ void TMacula::WndProc(TMessage& message) {
     const TPoint p = LParamToPoint(message.LParam);
     const int64_t w = Width(), h = Height();
     const int64_t dx = p.X - w / 2, dy = p.Y - h / 2;
-    const bool inside = p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h && dx * dx + dy * dy <= (w + h) * (w + h) / 16;
+    const bool inside =
+        p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h && dx * dx + dy * dy <= (w + h) * (w + h) / 16;
     if (!inside) {
       message.Result = 0;
       return;

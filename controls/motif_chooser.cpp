@@ -34,17 +34,11 @@ TPictureChooserItem* TMotifChooser::NewItem(const std::string& fileName) {
   return new TMotifChooserItem(Browser, fileName);
 }
 
-void TMotifChooser::SelectCurrent() {
-  SelectFeature(&TEditor::Motif, MotifAssociation);
-}
+void TMotifChooser::SelectCurrent() { SelectFeature(&TEditor::Motif, MotifAssociation); }
 
-void TMotifChooser::ItemClick(TObject*) {
-  ChooseFeatureFile(&TEditor::Motif);
-}
+void TMotifChooser::ItemClick(TObject*) { ChooseFeatureFile(&TEditor::Motif); }
 
-void TMotifChooser::OptionsClick(TObject*) {
-  FeatureOptionsClick(&TEditor::Motif, MotifAssociation);
-}
+void TMotifChooser::OptionsClick(TObject*) { FeatureOptionsClick(&TEditor::Motif, MotifAssociation); }
 
 TMotifChooserFactory::TMotifChooserFactory(TFactoryCategory* category, const std::string& id,
                                            const std::string& caption)

@@ -23,7 +23,9 @@ struct TCheckedScope {
 
 // --- One cell ---------------------------------------------------------------------------
 
-TMotifLayoutGadget::TMotifLayoutGadget(TComponent* owner) : TFlatGadget(owner) { ControlStyle &= ~csDoubleClicks; }
+TMotifLayoutGadget::TMotifLayoutGadget(TComponent* owner) : TFlatGadget(owner) {
+  ControlStyle &= ~csDoubleClicks;
+}
 
 void TMotifLayoutGadget::SetCell(int32_t col, int32_t row) {
   if (col == Col && row == Row) return;
@@ -92,7 +94,9 @@ TMotifLayout::~TMotifLayout() {
 
 void TMotifLayout::GetNCMargins(TRect& margins) { margins = {-1, -1, 1, 1}; }
 
-void TMotifLayout::PaintNCFrame(TPixels* pixels) { pixels->FrameRect({0, 0, Width(), Height()}, Scheme.Shadow); }
+void TMotifLayout::PaintNCFrame(TPixels* pixels) {
+  pixels->FrameRect({0, 0, Width(), Height()}, Scheme.Shadow);
+}
 
 bool TMotifLayout::GetPreferredSize(int32_t& width, int32_t& height) {
   width = height = LayoutSize;

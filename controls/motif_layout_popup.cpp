@@ -15,7 +15,7 @@ struct TOrientation {
 };
 // Four columns, two rows: every combination of the three flags once.
 constexpr TOrientation Orientations[8] = {
-    {false, false, false}, {true, false, false}, {true, false, true}, {true, true, true},
+    {false, false, false}, {true, false, false}, {true, false, true},  {true, true, true},
     {false, true, false},  {true, true, false},  {false, false, true}, {false, true, true},
 };
 
@@ -47,7 +47,8 @@ void TMotifLayoutPopupGadget::SetCell(int32_t col, int32_t row) {
 
 void TMotifLayoutPopupGadget::CheckCell() {
   const TEditorMotifItem* item = CellItem(Col, Row);
-  SetChecked(item && item->IsFlipHorz == FlipHorz && item->IsFlipVert == FlipVert && item->IsRotate == Rotate);
+  SetChecked(item && item->IsFlipHorz == FlipHorz && item->IsFlipVert == FlipVert &&
+             item->IsRotate == Rotate);
 }
 
 void TMotifLayoutPopupGadget::Paint(TPixels* pixels) {
@@ -94,7 +95,8 @@ TMotifLayoutPopupWidget::TMotifLayoutPopupWidget(TComponent* owner) : TPopupWidg
 }
 
 TMotifLayoutPopupWidget::~TMotifLayoutPopupWidget() {
-  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TMotifLayoutPopupWidget::EditorChanged));
+  if (Editor)
+    Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TMotifLayoutPopupWidget::EditorChanged));
 }
 
 void TMotifLayoutPopupWidget::PopupFor(int32_t x, int32_t y, TControl* anchor, int32_t row, int32_t col) {

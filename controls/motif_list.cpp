@@ -26,7 +26,8 @@ std::unique_ptr<TPixels> TMotifItem::MakeThumbnail(const TPixels& picture) {
   return thumb;
 }
 
-constinit const TControlClass TMotifList::Class{"TMotifList", &TLookupComboBox::Class, NewControl<TMotifList>};
+constinit const TControlClass TMotifList::Class{"TMotifList", &TLookupComboBox::Class,
+                                                NewControl<TMotifList>};
 
 TMotifList::TMotifList(TComponent* owner) : TPictureList(owner, &MotifFolders, edMotif) { SelectCurrent(); }
 
@@ -40,7 +41,8 @@ void TMotifList::SetCurrentFile(const std::string& fileName) {
   if (Editor) Editor->Motif->SetFileName(fileName);
 }
 
-TMotifListFactory::TMotifListFactory(TFactoryCategory* category, const std::string& id, const std::string& caption)
+TMotifListFactory::TMotifListFactory(TFactoryCategory* category, const std::string& id,
+                                     const std::string& caption)
     : TLookupComboBoxFactory(category, id, caption) {
   SetControlClass(&TMotifList::Class);
 }

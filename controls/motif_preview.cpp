@@ -8,7 +8,8 @@
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 
-constinit const TControlClass TMotifPreview::Class{"TMotifPreview", &TGadget::Class, NewControl<TMotifPreview>};
+constinit const TControlClass TMotifPreview::Class{"TMotifPreview", &TGadget::Class,
+                                                   NewControl<TMotifPreview>};
 
 TMotifPreview::TMotifPreview(TComponent* owner) : TGadget(owner) {
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TMotifPreview::EditorChanged));

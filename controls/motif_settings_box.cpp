@@ -22,7 +22,7 @@ const std::vector<TSettingValue>& UsualValues(uint8_t kind) {
       {-200, true}, {-150, true}, {-100, true}, {-75, true}, {-50, true}, {-25, true},
       {-10, true},  {-1, false},  {0, false},   {1, false},  {10, true},  {25, true},
       {50, true},   {75, true},   {100, true},  {150, true}, {200, true}};
-  static const std::vector<TSettingValue> spaces{{0, false},  {1, false},  {10, true}, {25, true},
+  static const std::vector<TSettingValue> spaces{{0, false}, {1, false},  {10, true}, {25, true},
                                                  {50, true}, {100, true}, {150, true}};
   return kind <= msOffsetVert ? offsets : spaces;
 }
@@ -30,10 +30,14 @@ const std::vector<TSettingValue>& UsualValues(uint8_t kind) {
 // The motif's value of the kind.
 TSettingValue CurrentValue(const TEditorMotif& m, uint8_t kind) {
   switch (kind) {
-    case msOffsetHorz: return {m.OffsetHorz, m.OffsetHorzIsPercent};
-    case msOffsetVert: return {m.OffsetVert, m.OffsetVertIsPercent};
-    case msSpaceHorz: return {m.SpaceHorz, m.SpaceHorzIsPercent};
-    default: return {m.SpaceVert, m.SpaceVertIsPercent};
+    case msOffsetHorz:
+      return {m.OffsetHorz, m.OffsetHorzIsPercent};
+    case msOffsetVert:
+      return {m.OffsetVert, m.OffsetVertIsPercent};
+    case msSpaceHorz:
+      return {m.SpaceHorz, m.SpaceHorzIsPercent};
+    default:
+      return {m.SpaceVert, m.SpaceVertIsPercent};
   }
 }
 }  // namespace
@@ -51,7 +55,8 @@ TMotifSettingsComboBox::TMotifSettingsComboBox(TComponent* owner) : TLookupCombo
 }
 
 TMotifSettingsComboBox::~TMotifSettingsComboBox() {
-  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TMotifSettingsComboBox::EditorChanged));
+  if (Editor)
+    Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TMotifSettingsComboBox::EditorChanged));
 }
 
 void TMotifSettingsComboBox::CreateWnd() {
@@ -91,10 +96,18 @@ void TMotifSettingsComboBox::Changed() {
   if (!ParseNumberPercent(Text(), v.Value, v.IsPercent)) return;
   TFlagScope scope(IsUpdating);
   switch (Kind) {
-    case msOffsetHorz: m->SetOffset(v.Value, v.IsPercent, 0, false); break;
-    case msOffsetVert: m->SetOffset(0, false, v.Value, v.IsPercent); break;
-    case msSpaceHorz: m->SetSpace(v.Value, v.IsPercent, m->SpaceVert, m->SpaceVertIsPercent); break;
-    default: m->SetSpace(m->SpaceHorz, m->SpaceHorzIsPercent, v.Value, v.IsPercent); break;
+    case msOffsetHorz:
+      m->SetOffset(v.Value, v.IsPercent, 0, false);
+      break;
+    case msOffsetVert:
+      m->SetOffset(0, false, v.Value, v.IsPercent);
+      break;
+    case msSpaceHorz:
+      m->SetSpace(v.Value, v.IsPercent, m->SpaceVert, m->SpaceVertIsPercent);
+      break;
+    default:
+      m->SetSpace(m->SpaceHorz, m->SpaceHorzIsPercent, v.Value, v.IsPercent);
+      break;
   }
 }
 
@@ -109,7 +122,8 @@ void TMotifSettingsComboBox::SetKind(uint8_t kind) {
   ShowCurrent();
 }
 
-TMotifSettingsComboBoxFactory::TMotifSettingsComboBoxFactory(TFactoryCategory* category, const std::string& id,
+TMotifSettingsComboBoxFactory::TMotifSettingsComboBoxFactory(TFactoryCategory* category,
+                                                             const std::string& id,
                                                              const std::string& caption, uint8_t kind)
     : TLookupComboBoxFactory(category, id, caption), Kind(kind) {
   SetControlClass(&TMotifSettingsComboBox::Class);

@@ -21,6 +21,4 @@ TPenNib* CurrentPenNib() {
   return dynamic_cast<TPenNib*>(Editor->Nib);
 }
 
-int32_t NibSizeHelpContext() {
-  return RegisterHelpTopic("SinglePicture\\SettingANib\\index.htm");
-}
+int32_t NibSizeHelpContext() { return RegisterHelpTopic("SinglePicture\\SettingANib\\index.htm"); }

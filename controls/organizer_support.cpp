@@ -1,7 +1,6 @@
 #include "controls/organizer_support.h"
 
 #include <algorithm>
-
 #include <cstdlib>
 
 #include "foundation/geometry.h"

@@ -722,8 +722,8 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
     return;
   }
   const TFrame* frame = phase->Frames[0];
-  const TRect part =
-      ChangedThumbnailPart(Images->Changes->GetDirtyRect(), phase->GetThumbnailSize(), *frame->Picture, thumb);
+  const TRect part = ChangedThumbnailPart(Images->Changes->GetDirtyRect(), phase->GetThumbnailSize(),
+                                          *frame->Picture, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);
 }
 

@@ -332,9 +332,10 @@ template void TPictureChooser::SelectFeature<TEditorBump>(TEditorBump* TEditor::
 template void TPictureChooser::SelectFeature<TEditorMotif>(TEditorMotif* TEditor::*, TToolBoxAssociation*);
 template void TPictureChooser::ChooseFeatureFile<TEditorBump>(TEditorBump* TEditor::*);
 template void TPictureChooser::ChooseFeatureFile<TEditorMotif>(TEditorMotif* TEditor::*);
-template void TPictureChooser::FeatureOptionsClick<TEditorBump>(TEditorBump* TEditor::*, TToolBoxAssociation*);
+template void TPictureChooser::FeatureOptionsClick<TEditorBump>(TEditorBump* TEditor::*,
+                                                                TToolBoxAssociation*);
 template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(TEditorMotif* TEditor::*,
-                                                                  TToolBoxAssociation*);
+                                                                 TToolBoxAssociation*);
 
 // --- Switching textures and motifs ------------------------------------------------------
 

@@ -55,7 +55,8 @@ std::string TPictureFolderKind::ResolvePath(const std::string& stored) const {
   // "\" and "/" both end an alias.
   auto strip = [&](const std::string& alias, std::string& rest) {
     const std::string name = alias.substr(0, alias.size() - 1);
-    if (!StartsWithNoCase(stored, name) || stored.size() <= name.size() || !IsPathSeparator(stored[name.size()]))
+    if (!StartsWithNoCase(stored, name) || stored.size() <= name.size() ||
+        !IsPathSeparator(stored[name.size()]))
       return false;
     rest = stored.substr(name.size() + 1);
     return true;
@@ -98,10 +99,15 @@ void SortNumberAware(std::vector<std::string>& paths) {
 }
 
 void InitializePictureFolders() {
-  if (!BumpFolders) BumpFolders = new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder, "<Common Textures>\\", "<My Textures>\\");
-  if (!MotifFolders) MotifFolders = new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder, "<Common Motifs>\\", "<My Motifs>\\");
+  if (!BumpFolders)
+    BumpFolders =
+        new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder, "<Common Textures>\\", "<My Textures>\\");
+  if (!MotifFolders)
+    MotifFolders =
+        new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder, "<Common Motifs>\\", "<My Motifs>\\");
   if (!NibFileFolders)
-    NibFileFolders = new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder, "<Common Nibs>\\", "<My Nibs>\\");
+    NibFileFolders =
+        new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder, "<Common Nibs>\\", "<My Nibs>\\");
   for (TPictureFolderKind* k : {BumpFolders, MotifFolders, NibFileFolders}) k->CreateMonitors();
 }
 

@@ -75,7 +75,8 @@ void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t, TCanvas* 
     if (TPixels* thumb = Entries[size_t(index)]->GetThumbnail())
       canvas->Draw(rect.Left + 1, (rect.Top + rect.Bottom - thumb->Height) / 2, thumb);
   if (index >= 0 && index < ItemCount())
-    canvas->TextOut(rect.Left + 41, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2, Items()[size_t(index)]);
+    canvas->TextOut(rect.Left + 41, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2,
+                    Items()[size_t(index)]);
 }
 
 void TPictureList::Changed() {

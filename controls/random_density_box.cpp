@@ -16,6 +16,7 @@ void TRandomDensityComboBox::CreateWnd() {
   ShowCurrent();
 }
 
-TRandomDensityComboBoxFactory::TRandomDensityComboBoxFactory(TFactoryCategory* category, const std::string& id,
+TRandomDensityComboBoxFactory::TRandomDensityComboBoxFactory(TFactoryCategory* category,
+                                                             const std::string& id,
                                                              const std::string& caption)
     : TEditorPercentComboBoxFactory(category, id, caption, &TRandomDensityComboBox::Class) {}

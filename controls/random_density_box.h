@@ -16,6 +16,7 @@ class TRandomDensityComboBox : public TEditorPercentComboBox {
 
 class TRandomDensityComboBoxFactory : public TEditorPercentComboBoxFactory {
  public:
-  TRandomDensityComboBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
+  TRandomDensityComboBoxFactory(TFactoryCategory* category, const std::string& id,
+                                const std::string& caption);
   std::string ClassName() const override { return "TRandomDensityComboBoxFactory"; }
 };

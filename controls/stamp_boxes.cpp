@@ -18,13 +18,16 @@ TStampsDirMonitor* StampsDirMonitor = nullptr;
 
 namespace {
 
-std::string ValueText(int32_t value, bool isPercent) { return isPercent ? FormatPercent(value) : FormatInt(value); }
+std::string ValueText(int32_t value, bool isPercent) {
+  return isPercent ? FormatPercent(value) : FormatInt(value);
+}
 
 // True when Name is one plain path component naming an existing sub-folder of
 // the stamps folder: a stored "Dir" must not reach outside it.
 bool IsStampCategory(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  if (std::any_of(name.begin(), name.end(), [](char c) { return IsPathSeparator(c) || c == ':'; })) return false;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return IsPathSeparator(c) || c == ':'; }))
+    return false;
   return IsExistingFolder(StampsFolder + name);
 }
 
@@ -118,7 +121,9 @@ void TStampCategoryFactory::LoadControl(TControl* control, TData* data) {
   static_cast<TStampCategory*>(control)->Load(data);
 }
 
-void TStampCategoryFactory::AfterLoad(TControl* control) { static_cast<TStampCategory*>(control)->AfterLoad(); }
+void TStampCategoryFactory::AfterLoad(TControl* control) {
+  static_cast<TStampCategory*>(control)->AfterLoad();
+}
 
 void TStampCategoryFactory::SaveControl(TControl* control, TData* data) {
   static_cast<TStampCategory*>(control)->Save(data);
@@ -168,19 +173,25 @@ void TStampLookupComboBox::ShowCurrent() {
   SetComboText(this, ValueText(FStampTask->*Number.Value, FStampTask->*Number.IsPercent));
 }
 
-constinit const TControlClass TStampSizeLookupComboBox::Class{"TStampSizeLookupComboBox", &TLookupComboBox::Class,
-                                                              NewControl<TStampSizeLookupComboBox>};
+constinit const TControlClass TStampSizeLookupComboBox::Class{
+    "TStampSizeLookupComboBox", &TLookupComboBox::Class, NewControl<TStampSizeLookupComboBox>};
 
 TStampSizeLookupComboBox::TStampSizeLookupComboBox(TComponent* owner)
-    : TStampLookupComboBox(owner, {&TStampTask::Size, &TStampTask::IsSizePercent, &TStampTask::SetSize, scSize,
+    : TStampLookupComboBox(owner, {&TStampTask::Size,
+                                   &TStampTask::IsSizePercent,
+                                   &TStampTask::SetSize,
+                                   scSize,
                                    {25, 33, 50, 75, 100, 125, 150, 200}}) {}
 
 constinit const TControlClass TStampSpacingLookupComboBox::Class{
     "TStampSpacingLookupComboBox", &TLookupComboBox::Class, NewControl<TStampSpacingLookupComboBox>};
 
 TStampSpacingLookupComboBox::TStampSpacingLookupComboBox(TComponent* owner)
-    : TStampLookupComboBox(owner, {&TStampTask::Spacing, &TStampTask::IsSpacingPercent, &TStampTask::SetSpacing,
-                                   scSpacing, {15, 25, 50, 100, 150, 200}}) {}
+    : TStampLookupComboBox(owner, {&TStampTask::Spacing,
+                                   &TStampTask::IsSpacingPercent,
+                                   &TStampTask::SetSpacing,
+                                   scSpacing,
+                                   {15, 25, 50, 100, 150, 200}}) {}
 
 TStampLookupComboBoxFactory::TStampLookupComboBoxFactory(TFactoryCategory* category, const std::string& id,
                                                          const std::string& caption, TStampTask* stampTask,
@@ -221,7 +232,8 @@ void SetStampFolder(const std::string& folder) {
 void InitializeStampBoxes() {
   InitializeStampBrowsers();
   if (!StampCategoryList) StampCategoryList = new std::vector<TStampCategory*>;
-  if (!StampsDirMonitor && IsExistingFolder(StampsFolder)) StampsDirMonitor = new TStampsDirMonitor(StampsFolder);
+  if (!StampsDirMonitor && IsExistingFolder(StampsFolder))
+    StampsDirMonitor = new TStampsDirMonitor(StampsFolder);
 }
 
 void FinalizeStampBoxes() {

@@ -59,7 +59,7 @@ struct TStampTaskNumber {
   int32_t TStampTask::*Value;
   bool TStampTask::*IsPercent;
   void (TStampTask::*Set)(int32_t value, bool isPercent);
-  int32_t ChangeFlag;             // the task's change that shows it anew
+  int32_t ChangeFlag;            // the task's change that shows it anew
   std::vector<int32_t> Choices;  // the list's percentages
 };
 
@@ -118,14 +118,14 @@ class TStampLookupComboBoxFactory : public TLookupComboBoxFactory {
 // "Stamp|Size" and "Stamp|Spacing".
 class TStampSizeLookupComboBoxFactory : public TStampLookupComboBoxFactory {
  public:
-  TStampSizeLookupComboBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                  TStampTask* stampTask)
+  TStampSizeLookupComboBoxFactory(TFactoryCategory* category, const std::string& id,
+                                  const std::string& caption, TStampTask* stampTask)
       : TStampLookupComboBoxFactory(category, id, caption, stampTask, &TStampSizeLookupComboBox::Class) {}
 };
 class TStampSpacingLookupComboBoxFactory : public TStampLookupComboBoxFactory {
  public:
-  TStampSpacingLookupComboBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                     TStampTask* stampTask)
+  TStampSpacingLookupComboBoxFactory(TFactoryCategory* category, const std::string& id,
+                                     const std::string& caption, TStampTask* stampTask)
       : TStampLookupComboBoxFactory(category, id, caption, stampTask, &TStampSpacingLookupComboBox::Class) {}
 };
 

@@ -162,13 +162,17 @@ void TStampBrowser::Fill() {
   }
   for (const std::string& f : files) Items.push_back(std::make_unique<TStampBrowserItem>(f));
   Layout();
-  if (Items.empty()) ItemIndex = -1;
-  else if (ItemIndex >= Count()) ItemIndex = Count() - 1;
+  if (Items.empty())
+    ItemIndex = -1;
+  else if (ItemIndex >= Count())
+    ItemIndex = Count() - 1;
   if (ItemIndex >= 0) {
     const TRect& r = Items[size_t(ItemIndex)]->CellRect;
     const int32_t ch = ClientHeight();
-    if (r.Top + Origin.Y < 0) Origin.Y = -r.Top;
-    else if (r.Bottom + Origin.Y > ch) Origin.Y = ch - r.Bottom;
+    if (r.Top + Origin.Y < 0)
+      Origin.Y = -r.Top;
+    else if (r.Bottom + Origin.Y > ch)
+      Origin.Y = ch - r.Bottom;
     ClampOrigin();
   }
   if (IsToolCurrent()) Selected();
@@ -244,12 +248,15 @@ void TStampBrowser::StartRendering() {
   for (size_t i = 0; i < Items.size(); ++i) {
     if (Items[i]->IsLoaded) continue;
     int32_t key = Centre(Items[i]->CellRect).Y + Origin.Y;
-    if (key < 0) key = ch - key;
-    else if (key < ch) key = int32_t(random() % uint32_t(ch));
+    if (key < 0)
+      key = ch - key;
+    else if (key < ch)
+      key = int32_t(random() % uint32_t(ch));
     keyed.push_back({key, int32_t(i)});
   }
   if (keyed.empty()) return;
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   RenderQueue.clear();
   for (const auto& k : keyed) RenderQueue.push_back(k.second);
   RenderPosition = 0;
@@ -295,8 +302,10 @@ void TStampBrowser::Select(int32_t index) {
   if (index >= 0) {
     const TRect& r = Items[size_t(index)]->CellRect;
     const int32_t ch = ClientHeight();
-    if (r.Top + Origin.Y < 0) ScrollBy(-(r.Top + Origin.Y));
-    else if (r.Bottom + Origin.Y > ch) ScrollBy(ch - (r.Bottom + Origin.Y));
+    if (r.Top + Origin.Y < 0)
+      ScrollBy(-(r.Top + Origin.Y));
+    else if (r.Bottom + Origin.Y > ch)
+      ScrollBy(ch - (r.Bottom + Origin.Y));
     InvalidateCell(index, 2);
   }
   Selected();
@@ -387,7 +396,8 @@ void TStampBrowser::PaintClient(TPixels* pixels) {
     }
     if (item->IsLoaded && item->Thumbnail && !item->Thumbnail->GetEmpty()) {
       const TPoint m = Centre(c);
-      pixels->DrawOver(m.X - item->Thumbnail->Width / 2, m.Y - item->Thumbnail->Height / 2, item->Thumbnail.get());
+      pixels->DrawOver(m.X - item->Thumbnail->Width / 2, m.Y - item->Thumbnail->Height / 2,
+                       item->Thumbnail.get());
     }
   }
   pixels->Origin = saved;
@@ -457,8 +467,10 @@ void TStampBrowser::MouseUp(TMouseButton button, TShiftState shift, int32_t x, i
 bool TStampBrowser::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
   if (TScrollingWidget::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
   const int32_t step = ClientHeight() / 3 + 1;
-  if (wheelDelta < 0) ScrollBy(-step);
-  else if (wheelDelta > 0) ScrollBy(step);
+  if (wheelDelta < 0)
+    ScrollBy(-step);
+  else if (wheelDelta > 0)
+    ScrollBy(step);
   return true;
 }
 
@@ -514,12 +526,18 @@ void TStampBrowser::KeyDown(uint16_t& key, TShiftState shift) {
       const TPoint ac = Centre(a);
       const int32_t ch = ClientHeight();
       int32_t to = -1;
-      if (key == VK_UP) to = nearest(true, true, [&](const TRect& r) { return r.Bottom <= a.Top; }, ac);
-      else if (key == VK_DOWN) to = nearest(false, false, [&](const TRect& r) { return r.Top >= a.Bottom; }, ac);
+      if (key == VK_UP)
+        to = nearest(
+            true, true, [&](const TRect& r) { return r.Bottom <= a.Top; }, ac);
+      else if (key == VK_DOWN)
+        to = nearest(
+            false, false, [&](const TRect& r) { return r.Top >= a.Bottom; }, ac);
       else if (key == VK_PRIOR)
-        to = nearest(true, true, [](const TRect&) { return true; }, TPoint{ac.X, 2 * a.Bottom - a.Top - ch});
+        to = nearest(
+            true, true, [](const TRect&) { return true; }, TPoint{ac.X, 2 * a.Bottom - a.Top - ch});
       else
-        to = nearest(false, false, [](const TRect&) { return true; }, TPoint{ac.X, ch + 2 * a.Top - a.Bottom});
+        to = nearest(
+            false, false, [](const TRect&) { return true; }, TPoint{ac.X, ch + 2 * a.Top - a.Bottom});
       if (to >= 0) Select(to);
       break;
     }
@@ -533,13 +551,15 @@ void TStampBrowser::KeyDown(uint16_t& key, TShiftState shift) {
 
 TStampBrowserFactory::TStampBrowserFactory(TFactoryCategory* category, const std::string& id,
                                            const std::string& caption, TStampTask* stampTask,
-                                           TNotifyEvent onSelect, TStampDragEvent onDrag, TNotifyEvent onActivate)
+                                           TNotifyEvent onSelect, TStampDragEvent onDrag,
+                                           TNotifyEvent onActivate)
     : TWidgetFactory(category, id, caption),
       StampTask(stampTask),
       OnSelect(onSelect),
       OnDrag(onDrag),
       OnActivate(onActivate),
-      HelpContext(RegisterHelpTopic("ExploringTheWorkspace\\ToolbarsAndToolWindows\\TheStampBrowser\\index.htm")) {
+      HelpContext(
+          RegisterHelpTopic("ExploringTheWorkspace\\ToolbarsAndToolWindows\\TheStampBrowser\\index.htm")) {
   SetControlClass(&TStampBrowser::Class);
 }
 
@@ -556,8 +576,8 @@ void TStampBrowserFactory::InitControl(TControl* control) {
   b->SetTabStop(true);
 }
 
-TStampThing::TStampThing(const TPixels& pixels, TColor backColor, const TPoint& hotSpot, const TPoint& screenPoint,
-                         bool isRightButton)
+TStampThing::TStampThing(const TPixels& pixels, TColor backColor, const TPoint& hotSpot,
+                         const TPoint& screenPoint, bool isRightButton)
     : TDragThing(nullptr, pixels, backColor, hotSpot, screenPoint), IsRightButton(isRightButton) {}
 
 void InitializeStampBrowsers() {

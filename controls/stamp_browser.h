@@ -27,7 +27,7 @@ class TStampBrowserItem : public TObject {
   std::string FileName;
   std::unique_ptr<TPixels> Thumbnail;  // empty until loaded
   bool IsLoaded = false;
-  TRect CellRect;     // content coordinates
+  TRect CellRect;      // content coordinates
   double Scale = 1.0;  // thumbnail size / picture size
   // Makes the thumbnail (at most 128 x 96) from the file's first picture;
   // raises for a damaged file (the callers swallow it).
@@ -52,7 +52,7 @@ class TStampBrowser : public TScrollingWidget {
   std::string Folder;  // with a trailing separator; '' = all stamps
   std::vector<std::unique_ptr<TStampBrowserItem>> Items;
   int32_t ItemIndex = -1;
-  TPoint Origin;       // X always 0, Y <= 0
+  TPoint Origin;  // X always 0, Y <= 0
   TSize ContentSize;
   struct TFolderPosition {
     std::string Folder;

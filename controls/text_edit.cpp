@@ -70,8 +70,8 @@ void TTextEdit::WndProc(TMessage& message) {
   TMemoControl::WndProc(message);
 }
 
-TTextEditFactory::TTextEditFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                   TTextTask* textTask)
+TTextEditFactory::TTextEditFactory(TFactoryCategory* category, const std::string& id,
+                                   const std::string& caption, TTextTask* textTask)
     : TMemoControlFactory(category, id, caption), TextTask(textTask) {
   SetControlClass(&TTextEdit::Class);
 }

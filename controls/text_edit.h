@@ -2,8 +2,8 @@
 // TTextEdit: a multi-line edit bound to the text tool: it shows the text of
 // the floating text box and every keystroke replaces that text. Esc lets the
 // tool finish or cancel its box, else goes to the parent's dialog keys.
-#include "widgets/common_controls.h"
 #include "widgets/common_control_factories.h"
+#include "widgets/common_controls.h"
 
 class TTextTask;
 

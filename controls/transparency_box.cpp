@@ -93,8 +93,8 @@ void TTransparencyBox::RebuildPicture() {
     Gradient->SetSize(w, h);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-        *Checkerboard->PixelAt(x, y) = ((x / 2) & 1) == ((y / 2) & 1) ? MakePixel(255, 255, 255, 255)
-                                                                      : MakePixel(0, 0, 0, 255);
+        *Checkerboard->PixelAt(x, y) =
+            ((x / 2) & 1) == ((y / 2) & 1) ? MakePixel(255, 255, 255, 255) : MakePixel(0, 0, 0, 255);
   }
   uint32_t d = 0xFFFFFF;
   const uint32_t step = w > 0 ? (1u << 24) / uint32_t(w) : 0;
@@ -120,7 +120,8 @@ void TTransparencyBox::RebuildPicture() {
 }
 
 void TTransparencyBox::PaintClient(TPixels* pixels) {
-  if (!IsPictureValid || Picture->Width != ClientWidth() || Picture->Height != ClientHeight()) RebuildPicture();
+  if (!IsPictureValid || Picture->Width != ClientWidth() || Picture->Height != ClientHeight())
+    RebuildPicture();
   pixels->CopyFrom(0, 0, Picture);
 }
 
@@ -138,7 +139,8 @@ TEditorTransparencyBox::TEditorTransparencyBox(TComponent* owner) : TTransparenc
 }
 
 TEditorTransparencyBox::~TEditorTransparencyBox() {
-  if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TEditorTransparencyBox::EditorChanged));
+  if (Editor)
+    Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TEditorTransparencyBox::EditorChanged));
 }
 
 void TEditorTransparencyBox::Change() {
@@ -161,8 +163,10 @@ void TEditorTransparencyBox::EditorChanged(TObject*, int32_t flags) {
   SetColorValue(Editor->Color);
 }
 
-TEditorTransparencyBoxFactory::TEditorTransparencyBoxFactory(TFactoryCategory* category, const std::string& id,
-                                                             const std::string& caption, TComponent* popupMenu)
+TEditorTransparencyBoxFactory::TEditorTransparencyBoxFactory(TFactoryCategory* category,
+                                                             const std::string& id,
+                                                             const std::string& caption,
+                                                             TComponent* popupMenu)
     : TWidgetFactory(category, id, caption), PopupMenu(popupMenu) {
   SetControlClass(&TEditorTransparencyBox::Class);
   HelpContext = RegisterHelpTopic(

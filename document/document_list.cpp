@@ -34,9 +34,7 @@ TImage* TImages::GetImage(int32_t index) const {
   return ImageList[static_cast<size_t>(index)];
 }
 
-void TImages::PutImage(int32_t index, TImage* image) {
-  PutOwnedSlot(ImageList, this, index, image);
-}
+void TImages::PutImage(int32_t index, TImage* image) { PutOwnedSlot(ImageList, this, index, image); }
 
 void TImages::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(ImageList, index, count); }
 

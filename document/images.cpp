@@ -37,9 +37,7 @@ TPhase* TImage::GetPhase(int32_t index) const {
   return Phases[static_cast<size_t>(index)];
 }
 
-void TImage::PutPhase(int32_t index, TPhase* phase) {
-  PutOwnedSlot(Phases, this, index, phase);
-}
+void TImage::PutPhase(int32_t index, TPhase* phase) { PutOwnedSlot(Phases, this, index, phase); }
 
 void TImage::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Phases, index, count); }
 

@@ -31,9 +31,7 @@ TFrame* TPhase::GetFrame(int32_t index) const {
   return Frames[static_cast<size_t>(index)];
 }
 
-void TPhase::PutFrame(int32_t index, TFrame* frame) {
-  PutOwnedSlot(Frames, this, index, frame);
-}
+void TPhase::PutFrame(int32_t index, TFrame* frame) { PutOwnedSlot(Frames, this, index, frame); }
 
 void TPhase::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Frames, index, count); }
 

@@ -108,21 +108,23 @@ using R = TKindReading;
 const TPictureKind Kinds[PictureKindCount] = {
     {fkPVX, "PVX", R::Native, nullptr, nullptr, LoadNativeAsImages, LoadNativeFirstFrame, nullptr, "QVF", 3},
     {fkQVF, "QVF", R::Native, nullptr, nullptr, LoadNativeAsImages, LoadNativeFirstFrame, nullptr, "QVF", 3},
-    {fkIMP, "IMP", R::Native, nullptr, nullptr, LoadNativeAsImages, LoadNativeFirstFrame, nullptr, nullptr, 0},
+    {fkIMP, "IMP", R::Native, nullptr, nullptr, LoadNativeAsImages, LoadNativeFirstFrame, nullptr, nullptr,
+     0},
     {fkQVW, "QVW", R::Legacy, nullptr, nullptr, LoadQVWAsImages, LoadQVWFirstFrame, nullptr, nullptr, 0},
     {fkBMP, "BMP", R::Picture, ReadBMP, nullptr, nullptr, nullptr, WriteBMPFrame, "BM", 2},
     {fkDIB, "DIB", R::Picture, ReadDIB, nullptr, nullptr, nullptr, WriteDIBFrame, "BM", 2},
     {fkJPEG, "JPEG", R::Picture, ReadJPEG, nullptr, nullptr, nullptr, WriteJPEGFrame, "\xFF\xD8\xFF", 3},
-    {fkGIF, "GIF", R::Frames, nullptr, ReadGIFFrames, LoadGIFAsImages, LoadGIFFirstFrame, WriteGIFPhase, "GIF8", 4},
+    {fkGIF, "GIF", R::Frames, nullptr, ReadGIFFrames, LoadGIFAsImages, LoadGIFFirstFrame, WriteGIFPhase,
+     "GIF8", 4},
     {fkICO, "ICO", R::Frames, nullptr, ReadIconFrames, LoadICOAsImages, LoadICOFirstFrame, WriteICOPhase,
      "\0\0\1\0", 4},
     {fkCUR, "CUR", R::Frames, nullptr, ReadIconFrames, LoadCURAsImages, LoadCURFirstFrame, WriteCURPhase,
      "\0\0\2\0", 4},
     {fkMetafile, "Metafile", R::Picture, ReadMetafile, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     {fkTGA, "TGA", R::Picture, ReadTGA, nullptr, nullptr, nullptr, WriteTGAFrame, nullptr, 0},
-    {fkANI, "ANI", R::Frames, nullptr, ReadANIFrames, LoadANIAsImages, LoadANIFirstFrame, WriteANIPhase, "RIFF", 4},
-    {fkPNG, "PNG", R::Picture, ReadPNG, nullptr, nullptr, nullptr, WritePNGFrame, "\x89PNG\r\n\x1A\n",
-     8},
+    {fkANI, "ANI", R::Frames, nullptr, ReadANIFrames, LoadANIAsImages, LoadANIFirstFrame, WriteANIPhase,
+     "RIFF", 4},
+    {fkPNG, "PNG", R::Picture, ReadPNG, nullptr, nullptr, nullptr, WritePNGFrame, "\x89PNG\r\n\x1A\n", 8},
 };
 
 }  // namespace

@@ -50,8 +50,9 @@ void TFrame::AddThumbnailDirtyRect(const TRect& rect) {
 
 TSize TFrame::GetThumbnailSize() {
   if (!ThumbnailSizeValid) {
-    ThumbnailSize = FittedThumbnailSize(Picture->Width, Picture->Height, Owner ? &Owner->MaxFrameSize : nullptr,
-                                        TSize{ImageDefaults.FrameThumbnailWidth, ImageDefaults.FrameThumbnailHeight});
+    ThumbnailSize =
+        FittedThumbnailSize(Picture->Width, Picture->Height, Owner ? &Owner->MaxFrameSize : nullptr,
+                            TSize{ImageDefaults.FrameThumbnailWidth, ImageDefaults.FrameThumbnailHeight});
     ThumbnailSizeValid = true;
   }
   return ThumbnailSize;
@@ -125,8 +126,9 @@ TSize TPhase::GetThumbnailSize() {
       ThumbnailSize = TSize{};
     } else {
       const TPixels* first = Frames[0]->Picture;
-      ThumbnailSize = FittedThumbnailSize(first->Width, first->Height, Owner ? &Owner->MaxPhaseSize : nullptr,
-                                          TSize{ImageDefaults.PhaseThumbnailWidth, ImageDefaults.PhaseThumbnailHeight});
+      ThumbnailSize =
+          FittedThumbnailSize(first->Width, first->Height, Owner ? &Owner->MaxPhaseSize : nullptr,
+                              TSize{ImageDefaults.PhaseThumbnailWidth, ImageDefaults.PhaseThumbnailHeight});
     }
     ThumbnailSizeValid = true;
   }

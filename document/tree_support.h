@@ -10,7 +10,6 @@
 
 class TPhase;
 
-
 // The class library's list error for an index outside the list.
 [[noreturn]] inline void RaiseListIndexError(int32_t index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");

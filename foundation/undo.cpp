@@ -85,7 +85,7 @@ void TUndoHistory::FreeRange(size_t first, size_t last) {
   std::vector<TUndo*> doomed(Entries.begin() + static_cast<std::ptrdiff_t>(first),
                              Entries.begin() + static_cast<std::ptrdiff_t>(last));
   Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(first),
-              Entries.begin() + static_cast<std::ptrdiff_t>(last));
+                Entries.begin() + static_cast<std::ptrdiff_t>(last));
   for (TUndo* undo : doomed) delete undo;
 }
 
@@ -133,7 +133,8 @@ void TUndoHistory::Undo() {
   do {
     TUndo* undo = Entries[static_cast<size_t>(CurrentIndex)];
     undo->Undo();
-    if (undo->DeleteAfterUndo) FreeRange(static_cast<size_t>(CurrentIndex), static_cast<size_t>(CurrentIndex) + 1);
+    if (undo->DeleteAfterUndo)
+      FreeRange(static_cast<size_t>(CurrentIndex), static_cast<size_t>(CurrentIndex) + 1);
     --CurrentIndex;
   } while (CurrentIndex >= 0 && Entries[static_cast<size_t>(CurrentIndex)]->GroupWithNext);
   bracket.Changed();
@@ -181,7 +182,9 @@ void TUndoHistory::ForgetObject(TObject* obj) {
 
 bool TUndoHistory::CanUndo() const { return !ListUpdating() && !Entries.empty() && CurrentIndex >= 0; }
 
-bool TUndoHistory::CanRedo() const { return !ListUpdating() && !Entries.empty() && CurrentIndex + 1 < Count(); }
+bool TUndoHistory::CanRedo() const {
+  return !ListUpdating() && !Entries.empty() && CurrentIndex + 1 < Count();
+}
 
 std::string TUndoHistory::GetUndoName() const {
   if (CurrentIndex < 0 || CurrentIndex >= Count()) return "";

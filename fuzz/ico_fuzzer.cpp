@@ -7,7 +7,6 @@
 
 #include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/document_list.h"
 #include "fuzz/cursor_reader_step.h"
 #include "fuzz/program_steps.h"
 #include "platform/streams.h"

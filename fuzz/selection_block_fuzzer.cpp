@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   TMemoryStream stream;
-  if (!WriteSelectionBlock(stream, block.Graphic.get(), block.Rect, block.BackgroundColor, block.Corners)) abort();
+  if (!WriteSelectionBlock(stream, block.Graphic.get(), block.Rect, block.BackgroundColor, block.Corners))
+    abort();
   std::vector<uint8_t> again(size_t(stream.GetSize()));
   stream.SetPosition(0);
   stream.ReadBuffer(again.data(), int32_t(again.size()));

@@ -82,8 +82,7 @@ void TButtonControl::DefaultHandler(TMessage& message) {
         Invalidate();
       }
       return;
-    case WM_GETDLGCODE:
-    {
+    case WM_GETDLGCODE: {
       uint32_t code = DLGC_BUTTON;
       if (FButtonKind == bkRadioButton) code |= DLGC_RADIOBUTTON;
       if (FButtonKind == bkPushButton) code |= IsDefaultLook() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;

@@ -12,7 +12,8 @@ bool TControlClass::InheritsFrom(const TControlClass* ancestor) const {
 }
 
 TControl* TControlClass::Create(TComponent* owner) const {
-  if (!FCreator) throw EInvalidOperation(std::string("Cannot create a control of the abstract class ") + FName);
+  if (!FCreator)
+    throw EInvalidOperation(std::string("Cannot create a control of the abstract class ") + FName);
   return FCreator(owner);
 }
 

@@ -132,7 +132,9 @@ void TControl::SetColor(TColor value) {
   ChangeProperty(*this, FColor, value, CM_COLORCHANGED);
 }
 
-void TControl::SetParentColor(bool value) { ChangeParentFlag(*this, FParentColor, value, CM_PARENTCOLORCHANGED); }
+void TControl::SetParentColor(bool value) {
+  ChangeParentFlag(*this, FParentColor, value, CM_PARENTCOLORCHANGED);
+}
 
 void TControl::SetFont(const TFont& font) { FFont.Assign(const_cast<TFont*>(&font)); }
 
@@ -141,7 +143,9 @@ void TControl::FontChanged(TObject*) {
   Perform(CM_FONTCHANGED);
 }
 
-void TControl::SetParentFont(bool value) { ChangeParentFlag(*this, FParentFont, value, CM_PARENTFONTCHANGED); }
+void TControl::SetParentFont(bool value) {
+  ChangeParentFlag(*this, FParentFont, value, CM_PARENTFONTCHANGED);
+}
 
 void TControl::SetText(const std::string& value) { ChangeProperty(*this, FText, value, CM_TEXTCHANGED); }
 

@@ -10,7 +10,8 @@ class Exception : public std::exception {
   explicit Exception(std::string message) : Message(std::move(message)) {}
   // Reason: which check raised it, in a few words, where several checks
   // share one message (a reader's "damaged" error); tests tell them apart by it.
-  Exception(std::string message, std::string reason) : Message(std::move(message)), Reason(std::move(reason)) {}
+  Exception(std::string message, std::string reason)
+      : Message(std::move(message)), Reason(std::move(reason)) {}
   const char* what() const noexcept override { return Message.c_str(); }
   std::string Message;
   std::string Reason;  // empty when the message says it all
@@ -20,19 +21,45 @@ class EAbort : public Exception {  // the silent exception: never shown
  public:
   EAbort() : Exception("Operation aborted") {}
 };
-class EConvertError : public Exception { using Exception::Exception; };
-class EOutOfMemory : public Exception { using Exception::Exception; };
-class EOutOfResources : public Exception { using Exception::Exception; };
-class EInvalidOperation : public Exception { using Exception::Exception; };
-class EInvalidGraphic : public Exception { using Exception::Exception; };
-class EInvalidGraphicOperation : public Exception { using Exception::Exception; };
-class EListError : public Exception { using Exception::Exception; };
-class EStreamError : public Exception { using Exception::Exception; };
-class EReadError : public EStreamError { using EStreamError::EStreamError; };
-class EWriteError : public EStreamError { using EStreamError::EStreamError; };
-class EFileStreamError : public EStreamError { using EStreamError::EStreamError; };
-class EFCreateError : public EFileStreamError { using EFileStreamError::EFileStreamError; };
-class EFOpenError : public EFileStreamError { using EFileStreamError::EFileStreamError; };
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+class EOutOfMemory : public Exception {
+  using Exception::Exception;
+};
+class EOutOfResources : public Exception {
+  using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+  using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
+class EInvalidGraphicOperation : public Exception {
+  using Exception::Exception;
+};
+class EListError : public Exception {
+  using Exception::Exception;
+};
+class EStreamError : public Exception {
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EFileStreamError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EFCreateError : public EFileStreamError {
+  using EFileStreamError::EFileStreamError;
+};
+class EFOpenError : public EFileStreamError {
+  using EFileStreamError::EFileStreamError;
+};
 
 // Runs a reader's work and lets only the program's own exceptions out: a
 // standard-library failure inside it (no memory, a length past what a

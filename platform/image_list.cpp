@@ -80,7 +80,8 @@ int32_t TImageList::AddMasked(const TBitmap* image, TColor maskColor) {
     uint8_t* row = stored->ScanLine(y);
     for (int32_t x = 0; x < FWidth; ++x) {
       uint8_t* p = row + x * 4;
-      if (p[2] == GetRValue(rgb) && p[1] == GetGValue(rgb) && p[0] == GetBValue(rgb)) p[0] = p[1] = p[2] = p[3] = 0;
+      if (p[2] == GetRValue(rgb) && p[1] == GetGValue(rgb) && p[0] == GetBValue(rgb))
+        p[0] = p[1] = p[2] = p[3] = 0;
     }
   }
   return index;

@@ -116,7 +116,7 @@ enum : uint32_t {
   WM_KEYLAST = 0x0108,
   BM_GETCHECK = 0x00F0,  // result BST_*
   BM_SETCHECK = 0x00F1,  // WParam: BST_*
-  WM_COMMAND = 0x0111,  // WParam: id | notification code << 16 (BN_*, EN_*)
+  WM_COMMAND = 0x0111,   // WParam: id | notification code << 16 (BN_*, EN_*)
   WM_TIMER = 0x0113,
   WM_HSCROLL = 0x0114,  // WParam: scroll request (SB_*) in the low word
   WM_VSCROLL = 0x0115,

@@ -26,8 +26,7 @@ class TMethodPointer<R(Args...)> {
   }
 
   template <typename T>
-  TMethodPointer(const T* object, R (T::*function)(Args...) const)
-      : Data(const_cast<T*>(object)) {
+  TMethodPointer(const T* object, R (T::*function)(Args...) const) : Data(const_cast<T*>(object)) {
     static_assert(sizeof(function) <= sizeof(Code), "member pointer too large");
     std::memcpy(Code, &function, sizeof(function));
     Thunk = [](void* data, const unsigned char* code, Args... args) -> R {

@@ -17,10 +17,13 @@ constexpr int32_t WheelRows = 3;
 bool IsEmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 TRect IntersectRects(const TRect& a, const TRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
 }
 
-bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+bool Inside(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
 
 void Line(TCanvas* canvas, TColor color, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   canvas->Pen.SetColor(color);
@@ -171,7 +174,8 @@ void TListBox::DrawItem(int32_t index, const TRect& rect, uint8_t state) {
   canvas->FillRect(rect);
   canvas->Brush.SetStyle(bsClear);
   const std::string& text = FItems[static_cast<size_t>(index)];
-  const int32_t y = rect.Top + (rect.Height() - canvas->TextHeight(text.empty() ? std::string("0") : text)) / 2;
+  const int32_t y =
+      rect.Top + (rect.Height() - canvas->TextHeight(text.empty() ? std::string("0") : text)) / 2;
   canvas->TextRect(rect, rect.Left + 2, y, text);
 }
 
@@ -310,13 +314,26 @@ void TListBox::KeyDown(uint16_t& key, TShiftState shift) {
   const int32_t at = FItemIndex;
   int32_t next;
   switch (key) {
-    case VK_UP: next = at < 0 ? 0 : at - 1; break;
-    case VK_DOWN: next = at + 1; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = Count() - 1; break;
-    case VK_PRIOR: next = at - page; break;
-    case VK_NEXT: next = at < 0 ? page : at + page; break;
-    default: return;
+    case VK_UP:
+      next = at < 0 ? 0 : at - 1;
+      break;
+    case VK_DOWN:
+      next = at + 1;
+      break;
+    case VK_HOME:
+      next = 0;
+      break;
+    case VK_END:
+      next = Count() - 1;
+      break;
+    case VK_PRIOR:
+      next = at - page;
+      break;
+    case VK_NEXT:
+      next = at < 0 ? page : at + page;
+      break;
+    default:
+      return;
   }
   ChooseByUser(std::clamp(next, 0, Count() - 1));
   key = 0;

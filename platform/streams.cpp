@@ -71,9 +71,15 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   switch (origin) {
-    case TSeekOrigin::soBeginning: Position = offset; break;
-    case TSeekOrigin::soCurrent: Position += offset; break;
-    case TSeekOrigin::soEnd: Position = Size + offset; break;
+    case TSeekOrigin::soBeginning:
+      Position = offset;
+      break;
+    case TSeekOrigin::soCurrent:
+      Position += offset;
+      break;
+    case TSeekOrigin::soEnd:
+      Position = Size + offset;
+      break;
   }
   return Position;
 }
@@ -144,8 +150,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
 TFileStream::TFileStream(const std::string& fileName, uint32_t mode) : Name(fileName) {
   if (mode == fmCreate) {
     Handle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Handle < 0)
-      throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+    if (Handle < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
   } else {
     int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
     Handle = ::open(fileName.c_str(), flags | O_CLOEXEC);
@@ -157,8 +162,7 @@ TFileStream::TFileStream(const std::string& fileName, uint32_t mode) : Name(file
         errno = EISDIR;
       }
     }
-    if (Handle < 0)
-      throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    if (Handle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
   }
 }
 
@@ -191,12 +195,15 @@ int32_t TFileStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+               : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                  : SEEK_END;
   off_t result = ::lseek(Handle, offset, whence);
   return result < 0 ? -1 : result;
 }
 
 void TFileStream::SetSize(int64_t newSize) {
-  if (::ftruncate(Handle, newSize) != 0) throw EStreamError("Stream size error: " + std::string(std::strerror(errno)));
+  if (::ftruncate(Handle, newSize) != 0)
+    throw EStreamError("Stream size error: " + std::string(std::strerror(errno)));
   if (GetPosition() > newSize) Seek(0, TSeekOrigin::soEnd);
 }

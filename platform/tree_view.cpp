@@ -39,7 +39,8 @@ void Collect(const TTreeNode* node, bool onlyExpanded, std::vector<TTreeNode*>& 
     }
 }
 
-void Collect(const std::vector<std::unique_ptr<TTreeNode>>& nodes, bool onlyExpanded, std::vector<TTreeNode*>& out) {
+void Collect(const std::vector<std::unique_ptr<TTreeNode>>& nodes, bool onlyExpanded,
+             std::vector<TTreeNode*>& out) {
   for (const auto& node : nodes) {
     out.push_back(node.get());
     Collect(node.get(), onlyExpanded, out);
@@ -167,7 +168,8 @@ void TTreeView::Delete(TTreeNode* node) {
     FSelected = nullptr;
   }
   auto& siblings = node->FParent ? node->FParent->FChildren : FRoots;
-  siblings.erase(std::find_if(siblings.begin(), siblings.end(), [node](const auto& p) { return p.get() == node; }));
+  siblings.erase(
+      std::find_if(siblings.begin(), siblings.end(), [node](const auto& p) { return p.get() == node; }));
   if (inside) SetSelected(next);
   Changed();
 }
@@ -259,8 +261,10 @@ void TTreeView::SetTopRow(int32_t row) {
 void TTreeView::MakeVisible(TTreeNode* node) {
   const int32_t row = RowOf(node);
   if (row < 0) return;
-  if (row < FTopRow) SetTopRow(row);
-  else if (row >= FTopRow + PageRows()) SetTopRow(row - PageRows() + 1);
+  if (row < FTopRow)
+    SetTopRow(row);
+  else if (row >= FTopRow + PageRows())
+    SetTopRow(row - PageRows() + 1);
 }
 
 int32_t TTreeView::ButtonLeft(const TTreeNode* node) const {
@@ -305,11 +309,16 @@ bool TTreeView::ScrollBarPress(int32_t x, int32_t y) {
   const TRect bar = ScrollBarRect();
   if (x < bar.Left || x >= bar.Right || y < bar.Top || y >= bar.Bottom) return false;
   const TRect thumb = ThumbRect();
-  if (y < bar.Top + ScrollBarSize) SetTopRow(FTopRow - 1);
-  else if (y >= bar.Bottom - ScrollBarSize) SetTopRow(FTopRow + 1);
-  else if (y < thumb.Top) SetTopRow(FTopRow - PageRows());
-  else if (y >= thumb.Bottom) SetTopRow(FTopRow + PageRows());
-  else FThumbGrab = y - thumb.Top;
+  if (y < bar.Top + ScrollBarSize)
+    SetTopRow(FTopRow - 1);
+  else if (y >= bar.Bottom - ScrollBarSize)
+    SetTopRow(FTopRow + 1);
+  else if (y < thumb.Top)
+    SetTopRow(FTopRow - PageRows());
+  else if (y >= thumb.Bottom)
+    SetTopRow(FTopRow + PageRows());
+  else
+    FThumbGrab = y - thumb.Top;
   return true;
 }
 
@@ -360,8 +369,10 @@ THitTests TTreeView::GetHitTestInfoAt(int32_t x, int32_t y) {
 
 bool TTreeView::ToggleNode(TTreeNode* node) {
   if (!node || !node->HasChildren()) return false;
-  if (node->Expanded()) node->Collapse();
-  else node->Expand();
+  if (node->Expanded())
+    node->Collapse();
+  else
+    node->Expand();
   return true;
 }
 
@@ -396,25 +407,44 @@ void TTreeView::KeyDown(uint16_t& key, TShiftState shift) {
   const int32_t row = FSelected ? RowOf(FSelected) : -1;
   auto go = [&](int32_t r) { SetSelected(rows[size_t(std::clamp(r, 0, int32_t(rows.size()) - 1))]); };
   switch (key) {
-    case VK_UP: go(row - 1); break;
-    case VK_DOWN: go(row + 1); break;
-    case VK_HOME: go(0); break;
-    case VK_END: go(int32_t(rows.size()) - 1); break;
-    case VK_PRIOR: go(row - PageRows()); break;
-    case VK_NEXT: go(row + PageRows()); break;
+    case VK_UP:
+      go(row - 1);
+      break;
+    case VK_DOWN:
+      go(row + 1);
+      break;
+    case VK_HOME:
+      go(0);
+      break;
+    case VK_END:
+      go(int32_t(rows.size()) - 1);
+      break;
+    case VK_PRIOR:
+      go(row - PageRows());
+      break;
+    case VK_NEXT:
+      go(row + PageRows());
+      break;
     case VK_RIGHT:
     case VK_ADD:
-      if (!FSelected) go(0);
-      else if (FSelected->HasChildren() && !FSelected->Expanded()) FSelected->Expand();
-      else if (FSelected->Count() && key == VK_RIGHT) SetSelected(FSelected->Item(0));
+      if (!FSelected)
+        go(0);
+      else if (FSelected->HasChildren() && !FSelected->Expanded())
+        FSelected->Expand();
+      else if (FSelected->Count() && key == VK_RIGHT)
+        SetSelected(FSelected->Item(0));
       break;
     case VK_LEFT:
     case VK_SUBTRACT:
-      if (!FSelected) go(0);
-      else if (FSelected->Expanded()) FSelected->Collapse();
-      else if (FSelected->Parent() && key == VK_LEFT) SetSelected(FSelected->Parent());
+      if (!FSelected)
+        go(0);
+      else if (FSelected->Expanded())
+        FSelected->Collapse();
+      else if (FSelected->Parent() && key == VK_LEFT)
+        SetSelected(FSelected->Parent());
       break;
-    default: return;
+    default:
+      return;
   }
   key = 0;
 }
@@ -431,7 +461,8 @@ void TTreeView::WndProc(TMessage& message) {
     return;
   }
   TCustomControl::WndProc(message);
-  if (message.Msg == CM_FONTCHANGED || message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) Invalidate();
+  if (message.Msg == CM_FONTCHANGED || message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS)
+    Invalidate();
 }
 
 namespace {
@@ -458,7 +489,8 @@ void TTreeView::PaintLines(TCanvas* canvas, TTreeNode* node, int32_t top, int32_
     DottedLine(canvas, x, first ? mid : top, x, HasNextSibling(node, this) ? bottom : mid, color);
   }
   for (const TTreeNode* a = node->Parent(); a; a = a->Parent())
-    if ((ShowRoot || a->Level() > 0) && HasNextSibling(a, this)) DottedLine(canvas, centre(a), top, centre(a), bottom, color);
+    if ((ShowRoot || a->Level() > 0) && HasNextSibling(a, this))
+      DottedLine(canvas, centre(a), top, centre(a), bottom, color);
 }
 
 void TTreeView::Paint() {
@@ -490,9 +522,11 @@ void TTreeView::Paint() {
       canvas->Pen.SetColor(ColorToRGB(clGrayText));
       canvas->Rectangle(left, btop, left + ButtonSize, btop + ButtonSize);
       canvas->Pen.SetColor(ColorToRGB(clWindowText));
-      canvas->MoveTo(left + 2, btop + ButtonSize / 2), canvas->LineTo(left + ButtonSize - 2, btop + ButtonSize / 2);
+      canvas->MoveTo(left + 2, btop + ButtonSize / 2),
+          canvas->LineTo(left + ButtonSize - 2, btop + ButtonSize / 2);
       if (!node->Expanded())
-        canvas->MoveTo(left + ButtonSize / 2, btop + 2), canvas->LineTo(left + ButtonSize / 2, btop + ButtonSize - 2);
+        canvas->MoveTo(left + ButtonSize / 2, btop + 2),
+            canvas->LineTo(left + ButtonSize / 2, btop + ButtonSize - 2);
     }
     if (StateImages && node->StateIndex() >= 0)
       StateImages->Draw(canvas, StateLeft(node), mid - StateImages->Height() / 2, node->StateIndex());
@@ -528,7 +562,8 @@ void TTreeView::PaintScrollBar(TCanvas* canvas) {
     canvas->Pen.SetColor(ColorToRGB(clBtnHighlight));
     canvas->MoveTo(r.Left, r.Bottom - 2), canvas->LineTo(r.Left, r.Top), canvas->LineTo(r.Right - 1, r.Top);
     canvas->Pen.SetColor(ColorToRGB(clBtnShadow));
-    canvas->MoveTo(r.Right - 1, r.Top), canvas->LineTo(r.Right - 1, r.Bottom - 1), canvas->LineTo(r.Left - 1, r.Bottom - 1);
+    canvas->MoveTo(r.Right - 1, r.Top), canvas->LineTo(r.Right - 1, r.Bottom - 1),
+        canvas->LineTo(r.Left - 1, r.Bottom - 1);
   };
   auto arrow = [canvas](int32_t cx, int32_t cy, bool up) {
     canvas->Pen.SetColor(ColorToRGB(clBtnText));

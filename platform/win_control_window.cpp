@@ -44,7 +44,9 @@ void TWinControl::WindowHandleGone() {
   FShowing = false;
 }
 
-void TWinControl::CreateWindowHandle(const TCreateParams& params) { WindowSystem().CreateWindow(*this, params); }
+void TWinControl::CreateWindowHandle(const TCreateParams& params) {
+  WindowSystem().CreateWindow(*this, params);
+}
 
 void TWinControl::DestroyWindowHandle() {
   if (FHandle) WindowSystem().DestroyWindow(*this);

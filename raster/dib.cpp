@@ -268,7 +268,9 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
     format = MakeChannelFormatFromMasks(masks[0], masks[1], masks[2]);
     // The masks themselves must be those of a valid format, not only their
     // widths: 5:6:5 with red and blue exchanged would load with swapped colours.
-    const TDIBChannelFormat& allowed = depth != 16 ? Format888() : format.GreenBits == 6 ? Format565() : Format555();
+    const TDIBChannelFormat& allowed = depth != 16             ? Format888()
+                                       : format.GreenBits == 6 ? Format565()
+                                                               : Format555();
     if (masks[0] != uint32_t(allowed.RedMask) || masks[1] != uint32_t(allowed.GreenMask) ||
         masks[2] != uint32_t(allowed.BlueMask))
       throw EInvalidGraphicOperation("PixelFormat in invalid");
@@ -694,7 +696,8 @@ void TDIB::Draw(TCanvas* canvas, const TRect& rect) {
 void TDIB::ReadData(TStream& stream) {
   auto* image = new TDIBSharedImage;
   try {
-    GuardReader<EInvalidGraphic>([&] { image->ReadFromStream(stream, FImage->IsMemoryImage); }, "DIB is invalid");
+    GuardReader<EInvalidGraphic>([&] { image->ReadFromStream(stream, FImage->IsMemoryImage); },
+                                 "DIB is invalid");
   } catch (...) {
     delete image;
     throw;

@@ -328,7 +328,8 @@ class TFillPlanes {
   uint64_t* FKnown = nullptr;
 };
 
-thread_local TFillPlanes::TPlaneStore TFillPlanes::SimilarStore, TFillPlanes::FilledStore, TFillPlanes::KnownStore;
+thread_local TFillPlanes::TPlaneStore TFillPlanes::SimilarStore, TFillPlanes::FilledStore,
+    TFillPlanes::KnownStore;
 
 // Bits [from, to) of a word (0 <= from < to <= 64).
 inline uint64_t BitRange(int32_t from, int32_t to) {

@@ -1,7 +1,5 @@
 #include "raster/pixels_stored_forms.h"
 
-#include "platform/metafile.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/metafile.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
@@ -208,51 +207,53 @@ void TPixelsStoredForms::WriteData(const TPixels& pixels, TStream& stream) {
 
 void TPixelsStoredForms::ReadData(TPixels& pixels, TStream& stream) {
   // Whatever a header asks for, only the program's own errors come out.
-  GuardReader([&] {
-    const TPackedHeader h = ReadPackedHeader(stream);
-    const BITMAPINFOHEADER& i = h.Info;
-    if (IsDirect(h)) {
-      const int64_t bytes = int64_t(i.biWidth) * i.biHeight * 4;
-      TStagedStream source(stream, bytes);
-      pixels.SetSize(i.biWidth, i.biHeight);
-      source.Stream().ReadBuffer(pixels.Bits.Memory, int32_t(bytes));
-      InvertAlpha(pixels);
-      return;
-    }
+  GuardReader(
+      [&] {
+        const TPackedHeader h = ReadPackedHeader(stream);
+        const BITMAPINFOHEADER& i = h.Info;
+        if (IsDirect(h)) {
+          const int64_t bytes = int64_t(i.biWidth) * i.biHeight * 4;
+          TStagedStream source(stream, bytes);
+          pixels.SetSize(i.biWidth, i.biHeight);
+          source.Stream().ReadBuffer(pixels.Bits.Memory, int32_t(bytes));
+          InvertAlpha(pixels);
+          return;
+        }
 
-    TDIBSource dib;
-    dib.Width = i.biWidth;
-    dib.Height = i.biHeight;
-    dib.BitCount = i.biBitCount;
-    dib.Compression = i.biCompression;
-    std::copy(h.Masks, h.Masks + 3, dib.Masks);
-    dib.Colors = h.Colors.data();
-    if (!CanDecodeDIB(dib) || i.biWidth < 0 || i.biHeight == INT32_MIN)
-      RaiseInvalidPicture("depth or compression");
-    const int64_t rows = i.biHeight < 0 ? -int64_t(i.biHeight) : i.biHeight;
-    const bool compressed = i.biCompression != BI_RGB && i.biCompression != BI_BITFIELDS;
-    // Compared by division: the product of two sides from a file can pass 64 bits.
-    const int64_t rowBytes = DIBRowBytes(i.biWidth, i.biBitCount);
-    if (!compressed && rows > 0 && rowBytes > MaxDIBImageSize / rows)
-      RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
-    const int64_t size = compressed ? int64_t(i.biSizeImage) : rowBytes * rows;
-    if (size > MaxDIBImageSize)
-      RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
-    if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows))
-      RaiseInvalidPicture("run-length data too short");
-    TStagedStream source(stream, size);
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    source.Stream().ReadBuffer(data.data(), int32_t(size));
-    dib.Data = data.data();
-    dib.Size = data.size();
+        TDIBSource dib;
+        dib.Width = i.biWidth;
+        dib.Height = i.biHeight;
+        dib.BitCount = i.biBitCount;
+        dib.Compression = i.biCompression;
+        std::copy(h.Masks, h.Masks + 3, dib.Masks);
+        dib.Colors = h.Colors.data();
+        if (!CanDecodeDIB(dib) || i.biWidth < 0 || i.biHeight == INT32_MIN)
+          RaiseInvalidPicture("depth or compression");
+        const int64_t rows = i.biHeight < 0 ? -int64_t(i.biHeight) : i.biHeight;
+        const bool compressed = i.biCompression != BI_RGB && i.biCompression != BI_BITFIELDS;
+        // Compared by division: the product of two sides from a file can pass 64 bits.
+        const int64_t rowBytes = DIBRowBytes(i.biWidth, i.biBitCount);
+        if (!compressed && rows > 0 && rowBytes > MaxDIBImageSize / rows)
+          RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
+        const int64_t size = compressed ? int64_t(i.biSizeImage) : rowBytes * rows;
+        if (size > MaxDIBImageSize)
+          RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
+        if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows))
+          RaiseInvalidPicture("run-length data too short");
+        TStagedStream source(stream, size);
+        std::vector<uint8_t> data(static_cast<size_t>(size));
+        source.Stream().ReadBuffer(data.data(), int32_t(size));
+        dib.Data = data.data();
+        dib.Size = data.size();
 
-    // The picture keeps what it can hold, and the load says what it left out.
-    if (i.biWidth > MaxPixelsSize || rows > MaxPixelsSize)
-      NoteLoadDamage(FormatText(txtPictureCut, std::to_string(i.biWidth) + " x " + std::to_string(rows)));
-    pixels.SetSize(i.biWidth, int32_t(std::min<int64_t>(rows, MaxPixelsSize)));
-    pixels.Fill(TRGBA{0, 0, 0, 255});  // what run-length data skips stays opaque black
-    DecodeDIBToBGRA(dib, pixels.ScanLine0, pixels.ScanLineStep, pixels.Width, pixels.Height);
-  }, txtInvalidPicture.empty() ? "The picture is not valid." : txtInvalidPicture.c_str());
+        // The picture keeps what it can hold, and the load says what it left out.
+        if (i.biWidth > MaxPixelsSize || rows > MaxPixelsSize)
+          NoteLoadDamage(FormatText(txtPictureCut, std::to_string(i.biWidth) + " x " + std::to_string(rows)));
+        pixels.SetSize(i.biWidth, int32_t(std::min<int64_t>(rows, MaxPixelsSize)));
+        pixels.Fill(TRGBA{0, 0, 0, 255});  // what run-length data skips stays opaque black
+        DecodeDIBToBGRA(dib, pixels.ScanLine0, pixels.ScanLineStep, pixels.Width, pixels.Height);
+      },
+      txtInvalidPicture.empty() ? "The picture is not valid." : txtInvalidPicture.c_str());
 }
 
 void TPixelsStoredForms::SaveToClipboardFormat(const TPixels& pixels, TClipboardFormat&, TStream& data) {

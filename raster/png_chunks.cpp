@@ -140,7 +140,8 @@ void TPNGChunkHeader::LoadFromStream(TStream& stream, int32_t size) {
   uint32_t width = ReadPNGCardinal(&d[0]);
   uint32_t height = ReadPNGCardinal(&d[4]);
   if (width > 65535 || height > 65535) Fail(EPNGSizeExceedsText, "header size");
-  if (width == 0 || height == 0) Fail(EPNGInvalidIHDRText, "empty picture");  // the format forbids empty pictures
+  if (width == 0 || height == 0)
+    Fail(EPNGInvalidIHDRText, "empty picture");  // the format forbids empty pictures
   if (d[10] != 0) Fail(EPNGUnknownCompressionText, "compression method");
   if (d[12] > 1) Fail(EPNGUnknownInterlaceText, "interlace method");
   // Deflate cannot expand more than about 1032:1, so image data that could
@@ -148,7 +149,8 @@ void TPNGChunkHeader::LoadFromStream(TStream& stream, int32_t size) {
   // is made (a short file cannot ask for a gigabyte of nothing).
   const int64_t filtered = int64_t(height) * (PNGRowBytes(int32_t(width), d[9], d[8]) + 1);
   const int64_t ahead = ImageDataAhead(stream);
-  if (ahead >= 0 && filtered > (ahead + 64) * 1040) Fail(EPNGDataTooShortText, "data cannot fill the picture");
+  if (ahead >= 0 && filtered > (ahead + 64) * 1040)
+    Fail(EPNGDataTooShortText, "data cannot fill the picture");
   TPNGImage& o = *Owner;
   o.Width = int32_t(width);
   o.Height = int32_t(height);

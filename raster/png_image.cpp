@@ -232,7 +232,8 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     // Lengths of 2^31 and more are not PNG: refused rather than wrapped.
     if (length > MaxPNGChunkLength) Fail(EPNGInvalidFileHeaderText, "chunk length");
     std::string type(reinterpret_cast<const char*>(head + 4), 4);
-    if (Chunks->Count() == 0 && type != TPNGChunkHeader::ClassName()) Fail(EPNGIHDRNotFirstText, "header not first");
+    if (Chunks->Count() == 0 && type != TPNGChunkHeader::ClassName())
+      Fail(EPNGIHDRNotFirstText, "header not first");
     if (type == "cHRM" || (type == TPNGChunkImageData::ClassName() && hasImageData)) {
       if (hasImageData && stream.GetSize() - stream.GetPosition() < int64_t(length) + 4) {
         IsCutShort = true;
@@ -264,7 +265,9 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     if (type == TPNGChunkEnd::ClassName()) break;
   }
   if (!hasImageData) Fail(EPNGNoImageDataText, "no image data");
-  if (IsCutShort) NoteLoadDamage(FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "PNG"));
+  if (IsCutShort)
+    NoteLoadDamage(
+        FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "PNG"));
 }
 
 void TPNGImage::SaveToStream(TStream& stream) {

@@ -17,7 +17,8 @@ const char* const EPNGCannotChangeSizeText = "Unsupported PNG operation (%).";
 const char* const EPNGUnknownCriticalChunkText = "Unsupporterd PNG file structure.";
 const char* const EPNGUnsupportedFormatText = "Unsupported PNG colour type and bit depth.";
 const char* const EPNGTooLargeText = "PNG image is too large to be kept in memory.";
-const char* const EPNGDataTooShortText = "PNG image data is far too short for the picture size in its header.";
+const char* const EPNGDataTooShortText =
+    "PNG image data is far too short for the picture size in its header.";
 
 std::string PNGZLibMessage(int code) {
   const char* name = nullptr;

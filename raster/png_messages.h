@@ -20,7 +20,8 @@ extern const char* const EPNGCannotChangeSizeText;      // "Unsupported PNG oper
 extern const char* const EPNGUnknownCriticalChunkText;  // an unknown critical chunk
 extern const char* const EPNGUnsupportedFormatText;     // a colour type and bit depth without stored form
 extern const char* const EPNGTooLargeText;
-extern const char* const EPNGDataTooShortText;    // compressed data that cannot cover the picture              // a picture too large to be kept in memory
+extern const char* const EPNGDataTooShortText;  // compressed data that cannot cover the picture // a picture
+                                                // too large to be kept in memory
 
 // The text of a zlib result code (-6 to 2), as the decompression error quotes
 // it: "PNGZLib: data error (-3)"; other codes give "(code)".

@@ -337,7 +337,8 @@ class TImageDataInput {
       return false;
     }
     uint32_t length = ReadPNGCardinal(head);
-    if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0) Fail(EPNGUnexpectedEndText, "image data chunk expected");
+    if (length > MaxPNGChunkLength || std::memcmp(head + 4, "IDAT", 4) != 0)
+      Fail(EPNGUnexpectedEndText, "image data chunk expected");
     FLeft = length;
     FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
     return true;
@@ -406,7 +407,8 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
         PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
         int32_t y = p.FirstRow + r * p.RowStep;
         if (width > 0)
-          ConvertRow(png, identity, current + 1, TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+          ConvertRow(png, identity, current + 1,
+                     TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
       }
       std::memcpy(window.data(), first + passLine * (usable - 1), size_t(passLine));
     }

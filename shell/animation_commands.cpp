@@ -67,7 +67,8 @@ void AddWholeImage(TBlendList& list, const TImage& image) {
 // Shows the organiser when the command worked on more than one item.
 void ShowOrganizerForSeveral() {
   if (!OrganizerAssociation) return;
-  if (Images->ImageSelection.Count > 1 || Images->PhaseSelection.Count > 1 || Images->FrameSelection.Count > 1)
+  if (Images->ImageSelection.Count > 1 || Images->PhaseSelection.Count > 1 ||
+      Images->FrameSelection.Count > 1)
     OrganizerAssociation->ShowBoxes(0);
 }
 
@@ -243,7 +244,8 @@ void InstallPhaseFrameCommands(TCommands& set) {
       set.PhasesLoop, [](TCommand*, TObject*) { ToggleImageFlag(&TImage::IsLoop, &TImage::SetIsLoop); },
       [](TCommand* c) { UpdateImageFlag(c, &TImage::IsLoop); });
   set.Route(
-      set.PhasesIsHeading, [](TCommand*, TObject*) { ToggleImageFlag(&TImage::IsHeading, &TImage::SetIsHeading); },
+      set.PhasesIsHeading,
+      [](TCommand*, TObject*) { ToggleImageFlag(&TImage::IsHeading, &TImage::SetIsHeading); },
       [](TCommand* c) { UpdateImageFlag(c, &TImage::IsHeading); });
   set.Route(set.PhasesZeroAngle, ZeroAngle, [](TCommand* c) {
     const int32_t count = Images->ImageSelection.Count;
@@ -258,7 +260,8 @@ void InstallPhaseFrameCommands(TCommands& set) {
         for (TImage* image : SelectedImages()) image->ConvertPhasesToFrames();
       },
       [](TCommand* c) { c->SetEnabled(HasSelectedImage()); });
-  set.Route(set.FramesConvertToPhases, ConvertToPhases, [](TCommand* c) { c->SetEnabled(CanConvertToPhases()); });
+  set.Route(set.FramesConvertToPhases, ConvertToPhases,
+            [](TCommand* c) { c->SetEnabled(CanConvertToPhases()); });
 }
 
 }  // namespace

@@ -109,8 +109,9 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
   if (!form->Execute()) return;
 
   auto targetOf = [&](const TFrame* frame) {
-    return TSize{TargetSide(frame->Picture->Width, form->IsWidthSet, form->IsWidthPercent, form->PaperWidth),
-                 TargetSide(frame->Picture->Height, form->IsHeightSet, form->IsHeightPercent, form->PaperHeight)};
+    return TSize{
+        TargetSide(frame->Picture->Width, form->IsWidthSet, form->IsWidthPercent, form->PaperWidth),
+        TargetSide(frame->Picture->Height, form->IsHeightSet, form->IsHeightPercent, form->PaperHeight)};
   };
   if (form->IsDefault) {
     const TSize size = targetOf(first);

@@ -43,7 +43,8 @@ TCommands::TCommands() {
 }
 
 TCommands::~TCommands() {
-  if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TCommands::CommandListChanged));
+  if (CommandList)
+    CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TCommands::CommandListChanged));
   if (Clipboard && Clipboard->OnChange == MakeMethod(this, &TCommands::ClipboardChanged))
     Clipboard->OnChange = {};
 }
@@ -58,7 +59,8 @@ void TCommands::ClipboardChanged(TObject*) {
 void TCommands::CommandListChanged(TObject*, int32_t flags) {
   if ((flags & ccIsOn) == 0) return;
   SelectionCommandsOn = (SelectionSelection && SelectionSelection->IsOn()) ||
-                        (SelectionDefine && SelectionDefine->IsOn()) || (SelectionLoad && SelectionLoad->IsOn());
+                        (SelectionDefine && SelectionDefine->IsOn()) ||
+                        (SelectionLoad && SelectionLoad->IsOn());
 }
 
 void TCommands::CommandExecute(TCommand* command, TObject* sender) {
@@ -136,17 +138,18 @@ void TCommands::FileInitialize(TCommandCategory* c) {
 
 void TCommands::EditInitialize(TCommandCategory* c) {
   const std::string paste = "Commands\\Paste.htm";
-  Add(&TCommands::EditUndo, c, "Edit|Undo", TemplateCaption(cmdEditUndo), cmdEditUndoHint, "Commands\\Undo.htm",
-      {Ctrl | 'Z', Alt | VK_BACK})
+  Add(&TCommands::EditUndo, c, "Edit|Undo", TemplateCaption(cmdEditUndo), cmdEditUndoHint,
+      "Commands\\Undo.htm", {Ctrl | 'Z', Alt | VK_BACK})
       ->Repeat = true;
-  Add(&TCommands::EditRedo, c, "Edit|Redo", TemplateCaption(cmdEditRedo), cmdEditRedoHint, "Commands\\Redo.htm",
-      {Ctrl | Shift | 'Z', Shift | VK_BACK, Shift | Alt | VK_BACK})
+  Add(&TCommands::EditRedo, c, "Edit|Redo", TemplateCaption(cmdEditRedo), cmdEditRedoHint,
+      "Commands\\Redo.htm", {Ctrl | Shift | 'Z', Shift | VK_BACK, Shift | Alt | VK_BACK})
       ->Repeat = true;
   Add(&TCommands::EditCut, c, "Edit|Cut", cmdEditCut, cmdEditCutHint, "Commands\\Cut.htm",
       {Ctrl | 'X', Shift | VK_DELETE});
   Add(&TCommands::EditCopy, c, "Edit|Copy", cmdEditCopy, cmdEditCopyHint, "Commands\\Copy.htm",
       {Ctrl | 'C', Ctrl | VK_INSERT});
-  Add(&TCommands::EditPasteBefore, c, "Edit|PasteBefore", cmdEditPasteBefore, cmdEditPasteBeforeHint, paste, {});
+  Add(&TCommands::EditPasteBefore, c, "Edit|PasteBefore", cmdEditPasteBefore, cmdEditPasteBeforeHint, paste,
+      {});
   Add(&TCommands::EditPasteAfter, c, "Edit|PasteAfter", cmdEditPasteAfter, cmdEditPasteAfterHint, paste,
       {Ctrl | 'V', Shift | VK_INSERT});
   // The two insert commands share one hint.
@@ -167,8 +170,8 @@ void TCommands::ViewInitialize(TCommandCategory* c) {
       "Commands\\Organizer.htm", {FKey(4)}, true);
   Add(&TCommands::ViewPalette, c, "View|Palette", cmdViewPalette, cmdViewPaletteHint, "Commands\\Palette.htm",
       {FKey(7)}, true);
-  Add(&TCommands::ViewStamps, c, "View|Stamps", cmdViewStamps, cmdViewStampsHint, "Commands\\StampBrowser.htm",
-      {FKey(11)}, true);
+  Add(&TCommands::ViewStamps, c, "View|Stamps", cmdViewStamps, cmdViewStampsHint,
+      "Commands\\StampBrowser.htm", {FKey(11)}, true);
   Add(&TCommands::ViewZoomSettings, c, "View|ZoomSettings", cmdViewZoomSettings, cmdViewZoomSettingsHint,
       "Commands\\ZoomSettings.htm", {FKey(8)}, true);
   Add(&TCommands::AnimationPaperProperties, c, "Animation|PaperProperties", cmdAnimationPaperProperties,
@@ -201,10 +204,11 @@ void TCommands::ViewColorModelInitialize(TCommandCategory* c) {
 void TCommands::ViewOnionSkinInitialize(TCommandCategory* c) {
   const std::string topic = "Commands\\OnionSkin.htm";
   Add(&TCommands::OnionSkinPrev, c, "OnionSkin|Prev", cmdOnionSkinPrev, cmdOnionSkinPrevHint, topic, {});
-  Add(&TCommands::OnionSkinPrevTwo, c, "OnionSkin|PrevTwo", cmdOnionSkinPrevTwo, cmdOnionSkinPrevTwoHint, topic,
-      {});
+  Add(&TCommands::OnionSkinPrevTwo, c, "OnionSkin|PrevTwo", cmdOnionSkinPrevTwo, cmdOnionSkinPrevTwoHint,
+      topic, {});
   Add(&TCommands::OnionSkinNext, c, "OnionSkin|Next", cmdOnionSkinNext, cmdOnionSkinNextHint, topic, {});
-  Add(&TCommands::OnionSkinToggle, c, "OnionSkin|Toggle", cmdOnionSkinToggle, cmdOnionSkinToggleHint, topic, {});
+  Add(&TCommands::OnionSkinToggle, c, "OnionSkin|Toggle", cmdOnionSkinToggle, cmdOnionSkinToggleHint, topic,
+      {});
 }
 
 void TCommands::ViewZoomInitialize(TCommandCategory* c) {
@@ -216,8 +220,10 @@ void TCommands::ViewZoomInitialize(TCommandCategory* c) {
   Add(&TCommands::Zoom800, c, "Zoom|800", cmdZoom800, cmdZoom800Hint, topic, {});
   Add(&TCommands::Zoom1600, c, "Zoom|1600", cmdZoom1600, cmdZoom1600Hint, topic, {});
   Add(&TCommands::ZoomIn, c, "Zoom|In", cmdZoomIn, cmdZoomInHint, topic, {Ctrl | 'W', Ctrl | VK_ADD});
-  Add(&TCommands::ZoomOut, c, "Zoom|Out", cmdZoomOut, cmdZoomOutHint, topic, {Ctrl | 'Q', Ctrl | VK_SUBTRACT});
-  Add(&TCommands::ZoomToggle, c, "Zoom|Toggle", cmdZoomToggle, cmdZoomToggleHint, topic, {Ctrl | VK_MULTIPLY});
+  Add(&TCommands::ZoomOut, c, "Zoom|Out", cmdZoomOut, cmdZoomOutHint, topic,
+      {Ctrl | 'Q', Ctrl | VK_SUBTRACT});
+  Add(&TCommands::ZoomToggle, c, "Zoom|Toggle", cmdZoomToggle, cmdZoomToggleHint, topic,
+      {Ctrl | VK_MULTIPLY});
   // Grid and transparent-pixel marks share their key on purpose.
   Add(&TCommands::ZoomGrid, c, "Zoom|Grid", cmdZoomGrid, cmdZoomGridHint, topic, {Ctrl | VK_DIVIDE});
   Add(&TCommands::ZoomTransparent, c, "Zoom|Transparent", cmdZoomTransparent, cmdZoomTransparentHint, topic,
@@ -225,18 +231,19 @@ void TCommands::ViewZoomInitialize(TCommandCategory* c) {
 }
 
 void TCommands::ViewGoToInitialize(TCommandCategory* c) {
-  Add(&TCommands::GoToPrevFrame, c, "GoTo|PrevFrame", cmdGoToPrevFrame, cmdGoToPrevFrameHint, "", {'Z'})->Repeat =
-      true;
-  Add(&TCommands::GoToNextFrame, c, "GoTo|NextFrame", cmdGoToNextFrame, cmdGoToNextFrameHint, "", {'X'})->Repeat =
-      true;
-  Add(&TCommands::GoToPrevPhase, c, "GoTo|PrevPhase", cmdGoToPrevPhase, cmdGoToPrevPhaseHint, "", {'Q'})->Repeat =
-      true;
-  Add(&TCommands::GoToNextPhase, c, "GoTo|NextPhase", cmdGoToNextPhase, cmdGoToNextPhaseHint, "", {'A'})->Repeat =
-      true;
+  Add(&TCommands::GoToPrevFrame, c, "GoTo|PrevFrame", cmdGoToPrevFrame, cmdGoToPrevFrameHint, "", {'Z'})
+      ->Repeat = true;
+  Add(&TCommands::GoToNextFrame, c, "GoTo|NextFrame", cmdGoToNextFrame, cmdGoToNextFrameHint, "", {'X'})
+      ->Repeat = true;
+  Add(&TCommands::GoToPrevPhase, c, "GoTo|PrevPhase", cmdGoToPrevPhase, cmdGoToPrevPhaseHint, "", {'Q'})
+      ->Repeat = true;
+  Add(&TCommands::GoToNextPhase, c, "GoTo|NextPhase", cmdGoToNextPhase, cmdGoToNextPhaseHint, "", {'A'})
+      ->Repeat = true;
   Add(&TCommands::GoToPrevImage, c, "GoTo|PrevImage", cmdGoToPrevImage, cmdGoToPrevImageHint, "",
       {Ctrl | Shift | VK_TAB})
       ->Repeat = true;
-  Add(&TCommands::GoToNextImage, c, "GoTo|NextImage", cmdGoToNextImage, cmdGoToNextImageHint, "", {Ctrl | VK_TAB})
+  Add(&TCommands::GoToNextImage, c, "GoTo|NextImage", cmdGoToNextImage, cmdGoToNextImageHint, "",
+      {Ctrl | VK_TAB})
       ->Repeat = true;
   ViewPlayInitialize(MakeCategory(c, catPlay, false));
 }
@@ -317,8 +324,8 @@ void TCommands::PaintSymmetryInitialize(TCommandCategory* c) {
   Add(&TCommands::SymmetryNone, c, "Symmetry|None", cmdSymmetryNone, cmdSymmetryNoneHint, topic, {});
   Add(&TCommands::SymmetryHorz, c, "Symmetry|Horz", cmdSymmetryHorz, cmdSymmetryHorzHint, topic, {});
   Add(&TCommands::SymmetryVert, c, "Symmetry|Vert", cmdSymmetryVert, cmdSymmetryVertHint, topic, {});
-  Add(&TCommands::SymmetryHorzVert, c, "Symmetry|HorzVert", cmdSymmetryHorzVert, cmdSymmetryHorzVertHint, topic,
-      {});
+  Add(&TCommands::SymmetryHorzVert, c, "Symmetry|HorzVert", cmdSymmetryHorzVert, cmdSymmetryHorzVertHint,
+      topic, {});
   Add(&TCommands::SymmetrySetup, c, "Symmetry|Setup", cmdSymmetrySetup, cmdSymmetrySetupHint, topic, {});
 }
 
@@ -337,13 +344,14 @@ void TCommands::PaintBrushInitialize(TCommandCategory* c) {
   const std::string folder = "SinglePicture\\ChoosingABrush\\";
   Add(&TCommands::BrushWaxCrayon, c, "Brush|WaxCrayon", cmdBrushWaxCrayon, cmdBrushWaxCrayonHint,
       folder + "WaxCrayon\\Index.htm", {});
-  Add(&TCommands::BrushQuorin, c, "Brush|Quorin", cmdBrushQuorin, cmdBrushQuorinHint, folder + "Quorin\\Index.htm",
-      {});
+  Add(&TCommands::BrushQuorin, c, "Brush|Quorin", cmdBrushQuorin, cmdBrushQuorinHint,
+      folder + "Quorin\\Index.htm", {});
   Add(&TCommands::BrushFeltBrush, c, "Brush|FeltBrush", cmdBrushFeltBrush, cmdBrushFeltBrushHint,
       folder + "FeltBrush\\Index.htm", {});
-  Add(&TCommands::BrushFelt, c, "Brush|Felt", cmdBrushFelt, cmdBrushFeltHint, folder + "FeltPen\\Index.htm", {});
-  Add(&TCommands::BrushPencil, c, "Brush|Pencil", cmdBrushPencil, cmdBrushPencilHint, folder + "Pencil\\Index.htm",
+  Add(&TCommands::BrushFelt, c, "Brush|Felt", cmdBrushFelt, cmdBrushFeltHint, folder + "FeltPen\\Index.htm",
       {});
+  Add(&TCommands::BrushPencil, c, "Brush|Pencil", cmdBrushPencil, cmdBrushPencilHint,
+      folder + "Pencil\\Index.htm", {});
   Add(&TCommands::BrushWaterColor, c, "Brush|WaterColor", cmdBrushWaterColor, cmdBrushWaterColorHint,
       folder + "WaterColor\\Index.htm", {});
   Add(&TCommands::BrushColorTubs, c, "Brush|ColorTubs", cmdBrushColorTubs, cmdBrushColorTubsHint,
@@ -352,31 +360,33 @@ void TCommands::PaintBrushInitialize(TCommandCategory* c) {
       folder + "Acrylic\\Index.htm", {});
   Add(&TCommands::BrushOilPastel, c, "Brush|OilPastel", cmdBrushOilPastel, cmdBrushOilPastelHint,
       folder + "OilPastel\\Index.htm", {});
-  Add(&TCommands::BrushChalk, c, "Brush|Chalk", cmdBrushChalk, cmdBrushChalkHint, folder + "Chalk\\Index.htm", {});
+  Add(&TCommands::BrushChalk, c, "Brush|Chalk", cmdBrushChalk, cmdBrushChalkHint, folder + "Chalk\\Index.htm",
+      {});
   Add(&TCommands::BrushCharcoal, c, "Brush|Charcoal", cmdBrushCharcoal, cmdBrushCharcoalHint,
       folder + "Charcoal\\Index.htm", {});
-  Add(&TCommands::BrushSpray, c, "Brush|Spray", cmdBrushSpray, cmdBrushSprayHint, folder + "Spray\\Index.htm", {});
+  Add(&TCommands::BrushSpray, c, "Brush|Spray", cmdBrushSpray, cmdBrushSprayHint, folder + "Spray\\Index.htm",
+      {});
   PaintBrushEffectInitialize(MakeCategory(c, catEffect, false));
 }
 
 void TCommands::PaintBrushEffectInitialize(TCommandCategory* c) {
   const std::string folder = "SinglePicture\\PaintingEffects\\";
-  Add(&TCommands::BrushEffectDrawing, c, "Brush|Effect|Drawing", cmdBrushEffectDrawing, cmdBrushEffectDrawingHint,
-      folder + "BasicDrawing\\index.htm", {});
+  Add(&TCommands::BrushEffectDrawing, c, "Brush|Effect|Drawing", cmdBrushEffectDrawing,
+      cmdBrushEffectDrawingHint, folder + "BasicDrawing\\index.htm", {});
   Add(&TCommands::BrushEffectErase, c, "Brush|Effect|Erase", cmdBrushEffectErase, cmdBrushEffectEraseHint,
       folder + "Erasing\\index.htm", {});
   Add(&TCommands::BrushEffectColor, c, "Brush|Effect|Color", cmdBrushEffectColor, cmdBrushEffectColorHint,
       folder + "Coloring\\index.htm", {});
   Add(&TCommands::BrushEffectSmear, c, "Brush|Effect|Smear", cmdBrushEffectSmear, cmdBrushEffectSmearHint,
       folder + "Smearing\\index.htm", {});
-  Add(&TCommands::BrushEffectLighten, c, "Brush|Effect|Lighten", cmdBrushEffectLighten, cmdBrushEffectLightenHint,
-      folder + "Lightening\\Index.htm", {});
+  Add(&TCommands::BrushEffectLighten, c, "Brush|Effect|Lighten", cmdBrushEffectLighten,
+      cmdBrushEffectLightenHint, folder + "Lightening\\Index.htm", {});
   Add(&TCommands::BrushEffectDarken, c, "Brush|Effect|Darken", cmdBrushEffectDarken, cmdBrushEffectDarkenHint,
       folder + "Darkening\\Index.htm", {});
   Add(&TCommands::BrushEffectSoften, c, "Brush|Effect|Soften", cmdBrushEffectSoften, cmdBrushEffectSoftenHint,
       folder + "Softening\\Index.htm", {});
-  Add(&TCommands::BrushEffectSharpen, c, "Brush|Effect|Sharpen", cmdBrushEffectSharpen, cmdBrushEffectSharpenHint,
-      folder + "Sharpening\\index.htm", {});
+  Add(&TCommands::BrushEffectSharpen, c, "Brush|Effect|Sharpen", cmdBrushEffectSharpen,
+      cmdBrushEffectSharpenHint, folder + "Sharpening\\index.htm", {});
   Add(&TCommands::BrushEffectEdges, c, "Brush|Effect|Edges", cmdBrushEffectEdges, cmdBrushEffectEdgesHint,
       folder + "HighlightingEdges\\Index.htm", {});
 }
@@ -409,15 +419,16 @@ void TCommands::PaintShapeFreeHandInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\FreehandDrawing\\index.htm";
   Add(&TCommands::ShapeFreeHandDots, c, "Shape|FreeHand|Dots", cmdShapeFreeHandDots, cmdShapeFreeHandDotsHint,
       topic, {});
-  Add(&TCommands::ShapeFreeHandCurve, c, "Shape|FreeHand|Curve", cmdShapeFreeHandCurve, cmdShapeFreeHandCurveHint,
-      topic, {});
+  Add(&TCommands::ShapeFreeHandCurve, c, "Shape|FreeHand|Curve", cmdShapeFreeHandCurve,
+      cmdShapeFreeHandCurveHint, topic, {});
   Add(&TCommands::ShapeFreeHandToggle, c, "Shape|FreeHand|Toggle", cmdShapeFreeHandToggle,
       cmdShapeFreeHandToggleHint, topic, {});
 }
 
 void TCommands::PaintShapeLineInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\LineSingleAndRays\\index.htm";
-  Add(&TCommands::ShapeLineSingle, c, "Shape|Line|Single", cmdShapeLineSingle, cmdShapeLineSingleHint, topic, {});
+  Add(&TCommands::ShapeLineSingle, c, "Shape|Line|Single", cmdShapeLineSingle, cmdShapeLineSingleHint, topic,
+      {});
   Add(&TCommands::ShapeLineRays, c, "Shape|Line|Rays", cmdShapeLineRays, cmdShapeLineRaysHint, topic, {});
   Add(&TCommands::ShapeLineToggle, c, "Shape|Line|Toggle", cmdShapeLineToggle, cmdShapeLineToggleHint, topic,
       {'L'});
@@ -427,10 +438,10 @@ void TCommands::PaintShapeEllipseInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\EllipseOrCircle\\index.htm";
   Add(&TCommands::ShapeEllipseOutline, c, "Shape|Ellipse|Outline", cmdShapeEllipseOutline,
       cmdShapeEllipseOutlineHint, topic, {});
-  Add(&TCommands::ShapeEllipseFilled, c, "Shape|Ellipse|Filled", cmdShapeEllipseFilled, cmdShapeEllipseFilledHint,
-      topic, {});
-  Add(&TCommands::ShapeEllipseToggle, c, "Shape|Ellipse|Toggle", cmdShapeEllipseToggle, cmdShapeEllipseToggleHint,
-      topic, {'E'});
+  Add(&TCommands::ShapeEllipseFilled, c, "Shape|Ellipse|Filled", cmdShapeEllipseFilled,
+      cmdShapeEllipseFilledHint, topic, {});
+  Add(&TCommands::ShapeEllipseToggle, c, "Shape|Ellipse|Toggle", cmdShapeEllipseToggle,
+      cmdShapeEllipseToggleHint, topic, {'E'});
 }
 
 void TCommands::PaintShapeRectangleInitialize(TCommandCategory* c) {
@@ -445,8 +456,8 @@ void TCommands::PaintShapeRectangleInitialize(TCommandCategory* c) {
 
 void TCommands::PaintShapeRegularPolygonInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\RegularPolygon\\index.htm";
-  Add(&TCommands::ShapeRegularPolygonOutline, c, "Shape|RegularPolygon|Outline", cmdShapeRegularPolygonOutline,
-      cmdShapeRegularPolygonOutlineHint, topic, {});
+  Add(&TCommands::ShapeRegularPolygonOutline, c, "Shape|RegularPolygon|Outline",
+      cmdShapeRegularPolygonOutline, cmdShapeRegularPolygonOutlineHint, topic, {});
   Add(&TCommands::ShapeRegularPolygonFilled, c, "Shape|RegularPolygon|Filled", cmdShapeRegularPolygonFilled,
       cmdShapeRegularPolygonFilledHint, topic, {});
   Add(&TCommands::ShapeRegularPolygonToggle, c, "Shape|RegularPolygon|Toggle", cmdShapeRegularPolygonToggle,
@@ -455,10 +466,12 @@ void TCommands::PaintShapeRegularPolygonInitialize(TCommandCategory* c) {
 
 void TCommands::PaintShapeStarInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\Star\\index.htm";
-  Add(&TCommands::ShapeStarOutline, c, "Shape|Star|Outline", cmdShapeStarOutline, cmdShapeStarOutlineHint, topic,
+  Add(&TCommands::ShapeStarOutline, c, "Shape|Star|Outline", cmdShapeStarOutline, cmdShapeStarOutlineHint,
+      topic, {});
+  Add(&TCommands::ShapeStarFilled, c, "Shape|Star|Filled", cmdShapeStarFilled, cmdShapeStarFilledHint, topic,
       {});
-  Add(&TCommands::ShapeStarFilled, c, "Shape|Star|Filled", cmdShapeStarFilled, cmdShapeStarFilledHint, topic, {});
-  Add(&TCommands::ShapeStarToggle, c, "Shape|Star|Toggle", cmdShapeStarToggle, cmdShapeStarToggleHint, topic, {});
+  Add(&TCommands::ShapeStarToggle, c, "Shape|Star|Toggle", cmdShapeStarToggle, cmdShapeStarToggleHint, topic,
+      {});
 }
 
 void TCommands::PaintShapeSplineInitialize(TCommandCategory* c) {
@@ -475,22 +488,22 @@ void TCommands::PaintShapeSplineInitialize(TCommandCategory* c) {
 
 void TCommands::PaintShapePolygonInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingShapes\\Polygon\\index.htm";
-  Add(&TCommands::ShapePolygonSimple, c, "Shape|Polygon|Simple", cmdShapePolygonSimple, cmdShapePolygonSimpleHint,
-      topic, {});
-  Add(&TCommands::ShapePolygonClosed, c, "Shape|Polygon|Closed", cmdShapePolygonClosed, cmdShapePolygonClosedHint,
-      topic, {});
-  Add(&TCommands::ShapePolygonFilled, c, "Shape|Polygon|Filled", cmdShapePolygonFilled, cmdShapePolygonFilledHint,
-      topic, {});
-  Add(&TCommands::ShapePolygonToggle, c, "Shape|Polygon|Toggle", cmdShapePolygonToggle, cmdShapePolygonToggleHint,
-      topic, {});
+  Add(&TCommands::ShapePolygonSimple, c, "Shape|Polygon|Simple", cmdShapePolygonSimple,
+      cmdShapePolygonSimpleHint, topic, {});
+  Add(&TCommands::ShapePolygonClosed, c, "Shape|Polygon|Closed", cmdShapePolygonClosed,
+      cmdShapePolygonClosedHint, topic, {});
+  Add(&TCommands::ShapePolygonFilled, c, "Shape|Polygon|Filled", cmdShapePolygonFilled,
+      cmdShapePolygonFilledHint, topic, {});
+  Add(&TCommands::ShapePolygonToggle, c, "Shape|Polygon|Toggle", cmdShapePolygonToggle,
+      cmdShapePolygonToggleHint, topic, {});
 }
 
 void TCommands::PaintShapeFillInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\FillingAndReplacing\\index.htm";
   Add(&TCommands::ShapeFillFillArea, c, "Shape|Fill|FillArea", cmdShapeFillFillArea, cmdShapeFillFillAreaHint,
       topic, {});
-  Add(&TCommands::ShapeFillReplace, c, "Shape|Fill|Replace", cmdShapeFillReplace, cmdShapeFillReplaceHint, topic,
-      {});
+  Add(&TCommands::ShapeFillReplace, c, "Shape|Fill|Replace", cmdShapeFillReplace, cmdShapeFillReplaceHint,
+      topic, {});
   Add(&TCommands::ShapeFillToggle, c, "Shape|Fill|Toggle", cmdShapeFillToggle, cmdShapeFillToggleHint, topic,
       {'F'});
 }
@@ -505,8 +518,8 @@ void TCommands::PaintShapeTextInitialize(TCommandCategory* c) {
 
 void TCommands::PaintShapeTextFontInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingTexts\\index.htm";
-  Add(&TCommands::ShapeTextFontBold, c, "Shape|Text|Font|Bold", cmdShapeTextFontBold, cmdShapeTextFontBoldHint,
-      topic, {});
+  Add(&TCommands::ShapeTextFontBold, c, "Shape|Text|Font|Bold", cmdShapeTextFontBold,
+      cmdShapeTextFontBoldHint, topic, {});
   Add(&TCommands::ShapeTextFontItalic, c, "Shape|Text|Font|Italic", cmdShapeTextFontItalic,
       cmdShapeTextFontItalicHint, topic, {});
   Add(&TCommands::ShapeTextFontUnderline, c, "Shape|Text|Font|Underline", cmdShapeTextFontUnderline,
@@ -515,8 +528,8 @@ void TCommands::PaintShapeTextFontInitialize(TCommandCategory* c) {
 
 void TCommands::PaintShapeTextAlignInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingTexts\\index.htm";
-  Add(&TCommands::ShapeTextAlignLeft, c, "Shape|Text|Align|Left", cmdShapeTextAlignLeft, cmdShapeTextAlignLeftHint,
-      topic, {});
+  Add(&TCommands::ShapeTextAlignLeft, c, "Shape|Text|Align|Left", cmdShapeTextAlignLeft,
+      cmdShapeTextAlignLeftHint, topic, {});
   Add(&TCommands::ShapeTextAlignMiddle, c, "Shape|Text|Align|Middle", cmdShapeTextAlignMiddle,
       cmdShapeTextAlignMiddleHint, topic, {});
   Add(&TCommands::ShapeTextAlignRight, c, "Shape|Text|Align|Right", cmdShapeTextAlignRight,
@@ -542,8 +555,8 @@ void TCommands::PaintStampBackgroundInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\AddingStamps\\index.htm";
   Add(&TCommands::StampBackgroundCenter, c, "Stamp|Background|Center", cmdStampBackgroundCenter,
       cmdStampBackgroundCenterHint, topic, {});
-  Add(&TCommands::StampBackgroundFit, c, "Stamp|Background|Fit", cmdStampBackgroundFit, cmdStampBackgroundFitHint,
-      topic, {});
+  Add(&TCommands::StampBackgroundFit, c, "Stamp|Background|Fit", cmdStampBackgroundFit,
+      cmdStampBackgroundFitHint, topic, {});
   Add(&TCommands::StampBackgroundResize, c, "Stamp|Background|Resize", cmdStampBackgroundResize,
       cmdStampBackgroundResizeHint, topic, {});
   Add(&TCommands::StampBackgroundTile, c, "Stamp|Background|Tile", cmdStampBackgroundTile,
@@ -552,13 +565,15 @@ void TCommands::PaintStampBackgroundInitialize(TCommandCategory* c) {
 
 void TCommands::PaintSelectionInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\SelectingItems\\SelectionMode\\index.htm";
-  Add(&TCommands::SelectionSelection, c, "Selection|Selection", cmdSelectionSelection, cmdSelectionSelectionHint,
-      topic, {VK_OEM_3});
-  Add(&TCommands::SelectionDefine, c, "Selection|Define", cmdSelectionDefine, cmdSelectionDefineHint, topic, {});
+  Add(&TCommands::SelectionSelection, c, "Selection|Selection", cmdSelectionSelection,
+      cmdSelectionSelectionHint, topic, {VK_OEM_3});
+  Add(&TCommands::SelectionDefine, c, "Selection|Define", cmdSelectionDefine, cmdSelectionDefineHint, topic,
+      {});
   Add(&TCommands::SelectionLoad, c, "Selection|Load", cmdSelectionLoad, cmdSelectionLoadHint, topic, {})
       ->ShortCuts->Priority = 1;
   // Beats "File|SaveAs" on Alt+F2 while it is on and enabled.
-  Add(&TCommands::SelectionSave, c, "Selection|Save", cmdSelectionSave, cmdSelectionSaveHint, topic, {Alt | FKey(2)})
+  Add(&TCommands::SelectionSave, c, "Selection|Save", cmdSelectionSave, cmdSelectionSaveHint, topic,
+      {Alt | FKey(2)})
       ->ShortCuts->Priority = 1;
   Add(&TCommands::SelectionTransparent, c, "Selection|Transparent", cmdSelectionTransparent,
       cmdSelectionTransparentHint, topic, {Ctrl | VK_OEM_3});
@@ -584,20 +599,20 @@ void TCommands::PaintSelectionModifyInitialize(TCommandCategory* c) {
 
 void TCommands::PaintSelectionTransformInitialize(TCommandCategory* c) {
   const std::string topic = "SinglePicture\\SelectingItems\\SelectionMode\\index.htm";
-  Add(&TCommands::SelectionTransformFlipHorz, c, "Selection|Transform|FlipHorz", cmdSelectionTransformFlipHorz,
-      cmdSelectionTransformFlipHorzHint, topic, {'H'});
-  Add(&TCommands::SelectionTransformFlipVert, c, "Selection|Transform|FlipVert", cmdSelectionTransformFlipVert,
-      cmdSelectionTransformFlipVertHint, topic, {'V'});
-  Add(&TCommands::SelectionTransformStretch50, c, "Selection|Transform|Stretch50", cmdSelectionTransformStretch50,
-      cmdSelectionTransformStretch50Hint, topic, {VK_SUBTRACT});
-  Add(&TCommands::SelectionTransformExpand200, c, "Selection|Transform|Expand200", cmdSelectionTransformExpand200,
-      cmdSelectionTransformExpand200Hint, topic, {VK_ADD});
-  Add(&TCommands::SelectionTransformRotate90, c, "Selection|Transform|Rotate90", cmdSelectionTransformRotate90,
-      cmdSelectionTransformRotate90Hint, topic, {VK_OEM_6});
-  Add(&TCommands::SelectionTransformRotate180, c, "Selection|Transform|Rotate180", cmdSelectionTransformRotate180,
-      cmdSelectionTransformRotate180Hint, topic, {});
-  Add(&TCommands::SelectionTransformRotate270, c, "Selection|Transform|Rotate270", cmdSelectionTransformRotate270,
-      cmdSelectionTransformRotate270Hint, topic, {VK_OEM_4});
+  Add(&TCommands::SelectionTransformFlipHorz, c, "Selection|Transform|FlipHorz",
+      cmdSelectionTransformFlipHorz, cmdSelectionTransformFlipHorzHint, topic, {'H'});
+  Add(&TCommands::SelectionTransformFlipVert, c, "Selection|Transform|FlipVert",
+      cmdSelectionTransformFlipVert, cmdSelectionTransformFlipVertHint, topic, {'V'});
+  Add(&TCommands::SelectionTransformStretch50, c, "Selection|Transform|Stretch50",
+      cmdSelectionTransformStretch50, cmdSelectionTransformStretch50Hint, topic, {VK_SUBTRACT});
+  Add(&TCommands::SelectionTransformExpand200, c, "Selection|Transform|Expand200",
+      cmdSelectionTransformExpand200, cmdSelectionTransformExpand200Hint, topic, {VK_ADD});
+  Add(&TCommands::SelectionTransformRotate90, c, "Selection|Transform|Rotate90",
+      cmdSelectionTransformRotate90, cmdSelectionTransformRotate90Hint, topic, {VK_OEM_6});
+  Add(&TCommands::SelectionTransformRotate180, c, "Selection|Transform|Rotate180",
+      cmdSelectionTransformRotate180, cmdSelectionTransformRotate180Hint, topic, {});
+  Add(&TCommands::SelectionTransformRotate270, c, "Selection|Transform|Rotate270",
+      cmdSelectionTransformRotate270, cmdSelectionTransformRotate270Hint, topic, {VK_OEM_4});
 }
 
 void TCommands::PaintSelectionBackgroundInitialize(TCommandCategory* c) {
@@ -631,8 +646,8 @@ void TCommands::AnimationInitialize(TCommandCategory* c) {
       "Commands\\Generate.htm", {Alt | 'G'}, true);
   Add(&TCommands::AnimationReverse, c, "Animation|Reverse", cmdAnimationReverse, cmdAnimationReverseHint,
       "Commands\\ReverseOrder.htm", {Ctrl | 'R'}, true);
-  Add(&TCommands::AnimationTransform, c, "Animation|Transform", cmdAnimationTransform, cmdAnimationTransformHint,
-      "Commands\\Transform.htm", {Alt | 'T'}, true);
+  Add(&TCommands::AnimationTransform, c, "Animation|Transform", cmdAnimationTransform,
+      cmdAnimationTransformHint, "Commands\\Transform.htm", {Alt | 'T'}, true);
 }
 
 void TCommands::AnimationPhasesInitialize(TCommandCategory* c) {
@@ -653,26 +668,28 @@ void TCommands::AnimationFramesInitialize(TCommandCategory* c) {
 }
 
 void TCommands::HelpInitialize(TCommandCategory* c) {
-  Add(&TCommands::HelpHelpTopics, c, "Help|HelpTopics", cmdHelpHelpTopics, cmdHelpHelpTopicsHint, "", {}, true);
+  Add(&TCommands::HelpHelpTopics, c, "Help|HelpTopics", cmdHelpHelpTopics, cmdHelpHelpTopicsHint, "", {},
+      true);
   Add(&TCommands::HelpF1, c, "Help|F1", cmdHelpF1, cmdHelpF1Hint, "", {FKey(1)}, true);
   Add(&TCommands::HelpQuickStartGuide, c, "Help|QuickStartGuide", cmdHelpQuickStartGuide,
       cmdHelpQuickStartGuideHint, "", {}, true);
   Add(&TCommands::HelpProgramTour, c, "Help|ProgramTour", cmdHelpProgramTour, cmdHelpProgramTourHint, "", {},
       true);
-  Add(&TCommands::HelpActivityGuide, c, "Help|ActivityGuide", cmdHelpActivityGuide, cmdHelpActivityGuideHint, "",
-      {}, true);
-  Add(&TCommands::HelpReferenceGuide, c, "Help|ReferenceGuide", cmdHelpReferenceGuide, cmdHelpReferenceGuideHint,
+  Add(&TCommands::HelpActivityGuide, c, "Help|ActivityGuide", cmdHelpActivityGuide, cmdHelpActivityGuideHint,
       "", {}, true);
-  Add(&TCommands::HelpLatestInfo, c, "Help|LatestInfo", cmdHelpLatestInfo, cmdHelpLatestInfoHint, "", {}, true);
+  Add(&TCommands::HelpReferenceGuide, c, "Help|ReferenceGuide", cmdHelpReferenceGuide,
+      cmdHelpReferenceGuideHint, "", {}, true);
+  Add(&TCommands::HelpLatestInfo, c, "Help|LatestInfo", cmdHelpLatestInfo, cmdHelpLatestInfoHint, "", {},
+      true);
   Add(&TCommands::HelpAbout, c, "Help|About", cmdHelpAbout, cmdHelpAboutHint, "", {}, true);
 }
 
 void TCommands::OtherInitialize(TCommandCategory* c) {
   // These three have no update routine: they stay enabled.
-  Add(&TCommands::OtherReloadSkin, c, "Other|ReloadSkin", cmdOtherReloadSkin, cmdOtherReloadSkinHint, "", {}, true,
-      false);
-  Add(&TCommands::OtherAltLayout, c, "Other|AltLayout", cmdOtherAltLayout, cmdOtherAltLayoutHint, "", {VK_SPACE},
+  Add(&TCommands::OtherReloadSkin, c, "Other|ReloadSkin", cmdOtherReloadSkin, cmdOtherReloadSkinHint, "", {},
       true, false);
+  Add(&TCommands::OtherAltLayout, c, "Other|AltLayout", cmdOtherAltLayout, cmdOtherAltLayoutHint, "",
+      {VK_SPACE}, true, false);
   Add(&TCommands::OtherSnapshotWindow, c, "Other|SnapshotWindow", cmdOtherSnapshotWindow,
       cmdOtherSnapshotWindowHint, "", {Shift | VK_SNAPSHOT}, true, false);
 }

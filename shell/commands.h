@@ -62,9 +62,9 @@ class TCommands : public TObject {
            *PlayBackgroundColor = nullptr, *PlayBackgroundPicture = nullptr;
   TCommand *OnionSkinNext = nullptr, *OnionSkinPrev = nullptr, *OnionSkinPrevTwo = nullptr,
            *OnionSkinToggle = nullptr;
-  TCommand *ZoomNormal = nullptr, *Zoom50 = nullptr, *Zoom200 = nullptr, *Zoom400 = nullptr, *Zoom800 = nullptr,
-           *Zoom1600 = nullptr, *ZoomIn = nullptr, *ZoomOut = nullptr, *ZoomToggle = nullptr, *ZoomGrid = nullptr,
-           *ZoomTransparent = nullptr;
+  TCommand *ZoomNormal = nullptr, *Zoom50 = nullptr, *Zoom200 = nullptr, *Zoom400 = nullptr,
+           *Zoom800 = nullptr, *Zoom1600 = nullptr, *ZoomIn = nullptr, *ZoomOut = nullptr,
+           *ZoomToggle = nullptr, *ZoomGrid = nullptr, *ZoomTransparent = nullptr;
   TCommand *ColorHSV = nullptr, *ColorRGB = nullptr, *ColorPalette = nullptr, *ColorPickColor = nullptr;
   TCommand *Transparency0 = nullptr, *Transparency25 = nullptr, *Transparency50 = nullptr,
            *Transparency75 = nullptr;
@@ -75,7 +75,7 @@ class TCommands : public TObject {
            *SymmetryHorzVert = nullptr, *SymmetrySetup = nullptr;
   TCommand *NibRound = nullptr, *NibSquare = nullptr, *NibBrush = nullptr, *NibRandom = nullptr,
            *NibSelection = nullptr, *NibFile = nullptr;
-  TCommand *ShapeReUse = nullptr;
+  TCommand* ShapeReUse = nullptr;
   TCommand *ShapeFreeHandDots = nullptr, *ShapeFreeHandCurve = nullptr, *ShapeFreeHandToggle = nullptr;
   TCommand *ShapeLineSingle = nullptr, *ShapeLineRays = nullptr, *ShapeLineToggle = nullptr;
   TCommand *ShapeEllipseOutline = nullptr, *ShapeEllipseFilled = nullptr, *ShapeEllipseToggle = nullptr;
@@ -99,17 +99,18 @@ class TCommands : public TObject {
   TCommand *SelectionSelection = nullptr, *SelectionDefine = nullptr, *SelectionLoad = nullptr,
            *SelectionSave = nullptr, *SelectionTransparent = nullptr, *SelectionNib = nullptr,
            *SelectionAddAsFrame = nullptr;
-  TCommand *SelectionModifyRestore = nullptr, *SelectionModifyResize = nullptr, *SelectionModifyRotate = nullptr,
-           *SelectionModifySkew = nullptr;
+  TCommand *SelectionModifyRestore = nullptr, *SelectionModifyResize = nullptr,
+           *SelectionModifyRotate = nullptr, *SelectionModifySkew = nullptr;
   TCommand *SelectionTransformFlipHorz = nullptr, *SelectionTransformFlipVert = nullptr,
            *SelectionTransformStretch50 = nullptr, *SelectionTransformExpand200 = nullptr,
            *SelectionTransformRotate90 = nullptr, *SelectionTransformRotate180 = nullptr,
            *SelectionTransformRotate270 = nullptr;
   TCommand *SelectionBackgroundCenter = nullptr, *SelectionBackgroundFit = nullptr,
            *SelectionBackgroundResize = nullptr, *SelectionBackgroundTile = nullptr;
-  TCommand *BrushFelt = nullptr, *BrushFeltBrush = nullptr, *BrushPencil = nullptr, *BrushWaterColor = nullptr,
-           *BrushColorTubs = nullptr, *BrushQuorin = nullptr, *BrushAcrylic = nullptr, *BrushWaxCrayon = nullptr,
-           *BrushOilPastel = nullptr, *BrushChalk = nullptr, *BrushCharcoal = nullptr, *BrushSpray = nullptr;
+  TCommand *BrushFelt = nullptr, *BrushFeltBrush = nullptr, *BrushPencil = nullptr,
+           *BrushWaterColor = nullptr, *BrushColorTubs = nullptr, *BrushQuorin = nullptr,
+           *BrushAcrylic = nullptr, *BrushWaxCrayon = nullptr, *BrushOilPastel = nullptr,
+           *BrushChalk = nullptr, *BrushCharcoal = nullptr, *BrushSpray = nullptr;
   TCommand *BrushEffectDrawing = nullptr, *BrushEffectErase = nullptr, *BrushEffectColor = nullptr,
            *BrushEffectSmear = nullptr, *BrushEffectLighten = nullptr, *BrushEffectDarken = nullptr,
            *BrushEffectSoften = nullptr, *BrushEffectSharpen = nullptr, *BrushEffectEdges = nullptr;

@@ -31,7 +31,9 @@
 
 namespace {
 
-std::string NumberedKey(const char* name, int32_t n) { return std::string(name) + "[" + std::to_string(n) + "]"; }
+std::string NumberedKey(const char* name, int32_t n) {
+  return std::string(name) + "[" + std::to_string(n) + "]";
+}
 
 TFactory* ToolBarMaker(TMainForm* form) {
   if (form->ToolBarFactory) return form->ToolBarFactory;

@@ -23,9 +23,9 @@
 namespace {
 
 constexpr TBrushKind LastMediumBrush = bkSpray;
-constexpr TBrushKind EffectBrushes[] = {bkEffectDraw,    bkEffectErase,  bkEffectColor,
-                                        bkEffectSmear,   bkEffectLighten, bkEffectDarken,
-                                        bkEffectSoften,  bkEffectSharpen, bkEffectEdges};
+constexpr TBrushKind EffectBrushes[] = {bkEffectDraw,   bkEffectErase,   bkEffectColor,
+                                        bkEffectSmear,  bkEffectLighten, bkEffectDarken,
+                                        bkEffectSoften, bkEffectSharpen, bkEffectEdges};
 
 TPenNib* MediumNib(TBrushKind kind) { return dynamic_cast<TPenNib*>(GetBrush(kind).Nib); }
 TEffectNibs* EffectNibSet(TBrushKind kind) { return dynamic_cast<TEffectNibs*>(GetBrush(kind).NibSet); }
@@ -82,7 +82,9 @@ void WritePercentPair(TData& data, int32_t horz, bool horzIsPercent, int32_t ver
   data.WriteBool("VertIsPercent", vertIsPercent);
 }
 
-std::string MotifItemKey(int32_t i, int32_t j) { return "[" + std::to_string(i) + "," + std::to_string(j) + "]"; }
+std::string MotifItemKey(int32_t i, int32_t j) {
+  return "[" + std::to_string(i) + "," + std::to_string(j) + "]";
+}
 
 void LoadTexture(TData& data) {
   TEditorBump* bump = Editor->Bump;

@@ -29,7 +29,8 @@ bool IsSameFolder(const std::string& a, const std::string& b) {
 }
 
 bool StartsWithCaseBlind(const std::string& text, const std::string& prefix) {
-  return !prefix.empty() && text.size() >= prefix.size() && SameKeyText(std::string_view(text).substr(0, prefix.size()), prefix);
+  return !prefix.empty() && text.size() >= prefix.size() &&
+         SameKeyText(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 // The existing file Folder + Name in the system's form; '' when missing.
@@ -78,7 +79,8 @@ std::string FindConfigurationFile(const std::string& name) {
 
 std::string ChosenConfigurationFile(const std::string& path) {
   const size_t separator = path.find_last_of("\\/");
-  if (separator == std::string::npos || !IsSameFolder(path.substr(0, separator + 1), ConfigFolder)) return path;
+  if (separator == std::string::npos || !IsSameFolder(path.substr(0, separator + 1), ConfigFolder))
+    return path;
   const std::string found = FindConfigurationFile(path.substr(separator + 1));
   return found.empty() ? path : found;
 }
@@ -104,7 +106,8 @@ std::string ExitConfigurationFile() {
   if (IsExistingFile(file)) file = ResolvePath(file);
   // A read-only configuration is the user's way of keeping it as it is.
   struct stat info;
-  if (IsExistingFile(file) && ::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+  if (IsExistingFile(file) && ::stat(file.c_str(), &info) == 0 &&
+      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     return std::string();
   return file;
 }

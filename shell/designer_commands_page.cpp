@@ -22,8 +22,10 @@ enum : int32_t { stNone = 0, stOff = 1, stMixed = 2, stOn = 3, stAlways = 4 };
 // Whether anything under the node (itself included) is on or off.
 void Gather(const TTreeNode* node, bool withFixed, bool& anyOn, bool& anyOff) {
   if (auto* command = dynamic_cast<TCommand*>(static_cast<TCommandObject*>(node->Data))) {
-    if ((withFixed && command->Fixed()) || command->IsOn()) anyOn = true;
-    else anyOff = true;
+    if ((withFixed && command->Fixed()) || command->IsOn())
+      anyOn = true;
+    else
+      anyOff = true;
   }
   for (int32_t i = 0; i < node->Count(); ++i) Gather(node->Item(i), withFixed, anyOn, anyOff);
 }
@@ -46,8 +48,10 @@ void UpdateStates(TTreeNode* node) {
 
 void SwitchAll(TTreeNode* node, bool on) {
   if (auto* command = dynamic_cast<TCommand*>(static_cast<TCommandObject*>(node->Data))) {
-    if (on) command->SwitchOn();
-    else command->SwitchOff();
+    if (on)
+      command->SwitchOn();
+    else
+      command->SwitchOff();
   }
   for (int32_t i = 0; i < node->Count(); ++i) SwitchAll(node->Item(i), on);
 }
@@ -93,7 +97,8 @@ void TDesignerForm::FillCommandsTree() {
     TUpdateBracket update(*CommandsTreeView);
     CommandsTreeView->Clear();
     if (RootCommandCategory)
-      for (int32_t i = 0; i < RootCommandCategory->Count(); ++i) AddCommandNodes(nullptr, RootCommandCategory->Items(i));
+      for (int32_t i = 0; i < RootCommandCategory->Count(); ++i)
+        AddCommandNodes(nullptr, RootCommandCategory->Items(i));
   }
   if (selectedData) CommandsTreeView->SetSelected(CommandsTreeView->FindData(selectedData));
   IsUpdating = wasUpdating;

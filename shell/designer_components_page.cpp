@@ -29,7 +29,8 @@ void TDesignerForm::FillComponentsTree() {
   TUpdateBracket update(*ControlsTreeView);
   ControlsTreeView->Clear();
   if (RootFactoryCategory)
-    for (TFactoryObject* child : RootFactoryCategory->Items) AddFactoryNodes(ControlsTreeView, nullptr, child);
+    for (TFactoryObject* child : RootFactoryCategory->Items)
+      AddFactoryNodes(ControlsTreeView, nullptr, child);
 }
 
 void TDesignerForm::ShowComponentPreview() {
@@ -41,10 +42,11 @@ void TDesignerForm::ShowComponentPreview() {
   try {
     control = factory->CreateControl();
     int32_t width = 0, height = 0;
-    if (!factory->GetPreferredSize(control, width, height)) width = control->Width(), height = control->Height();
+    if (!factory->GetPreferredSize(control, width, height))
+      width = control->Width(), height = control->Height();
     const TPoint origin = PreviewDock->ClientToScreen({0, 0});
-    if (!PreviewDock->InsertControl(control, factory, origin, TRect{origin.X, origin.Y, origin.X + width,
-                                                                    origin.Y + height}))
+    if (!PreviewDock->InsertControl(control, factory, origin,
+                                    TRect{origin.X, origin.Y, origin.X + width, origin.Y + height}))
       delete control;
   } catch (...) {
     if (control && PreviewDock->IndexOfControl(control) < 0) delete control;
@@ -69,7 +71,8 @@ void TDesignerForm::ControlsTreeViewChange(TObject*, TTreeNode*) {
   if (!IsUpdating) ShowComponentPreview();
 }
 
-void TDesignerForm::ControlsTreeViewMouseDown(TObject*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+void TDesignerForm::ControlsTreeViewMouseDown(TObject*, TMouseButton button, TShiftState, int32_t x,
+                                              int32_t y) {
   TTreeNode* node = ControlsTreeView->GetNodeAt(x, y);
   IsDragArmed = button == mbLeft && node && node == ControlsTreeView->Selected() && FactoryOf(node) &&
                 (ControlsTreeView->GetHitTestInfoAt(x, y) & htOnItem);

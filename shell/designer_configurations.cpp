@@ -22,19 +22,23 @@ std::vector<TConfigurationEntry> ListConfigurations() {
     TFileSearchList files;
     ListFolder(folder + "*.cfg", true, false, true, true, files);
     for (const TFileSearchItem& file : files) {
-      auto same = std::find_if(entries.begin(), entries.end(),
-                               [&file](const TConfigurationEntry& e) { return SameKeyText(e.FileName, file.Name); });
+      auto same = std::find_if(entries.begin(), entries.end(), [&file](const TConfigurationEntry& e) {
+        return SameKeyText(e.FileName, file.Name);
+      });
       TConfigurationEntry entry{file.Name, folder + file.Name, isProtected};
-      if (same == entries.end()) entries.push_back(entry);
-      else if (!isProtected) *same = entry;
+      if (same == entries.end())
+        entries.push_back(entry);
+      else if (!isProtected)
+        *same = entry;
     }
   };
   const std::string shipped = ShippedConfigFolder(), user = DesignerUserFolder();
   add(shipped, true);
   if (!SameKeyText(user, shipped)) add(user, false);
-  std::stable_sort(entries.begin(), entries.end(), [](const TConfigurationEntry& a, const TConfigurationEntry& b) {
-    return CompareNumberAware(a.FileName, b.FileName) < 0;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TConfigurationEntry& a, const TConfigurationEntry& b) {
+                     return CompareNumberAware(a.FileName, b.FileName) < 0;
+                   });
   return entries;
 }
 

@@ -50,10 +50,11 @@ void TDesignerForm::FillConfigurations() {
   UpdateConfigurationButtons();
 }
 
-void TDesignerForm::ConfigurationListBoxDrawItem(TWinControl*, int32_t index, const TRect& rect, uint8_t state,
-                                                 TCanvas* canvas) {
+void TDesignerForm::ConfigurationListBoxDrawItem(TWinControl*, int32_t index, const TRect& rect,
+                                                 uint8_t state, TCanvas* canvas) {
   canvas->FillRect(rect);
-  if (index < 0 || index >= static_cast<int32_t>(Configurations.size()) || index >= ConfigurationListBox->Count())
+  if (index < 0 || index >= static_cast<int32_t>(Configurations.size()) ||
+      index >= ConfigurationListBox->Count())
     return;
   if (Configurations[size_t(index)].IsProtected && !(state & odSelected)) {
     // Half the text colour, half pure green.
@@ -82,7 +83,8 @@ void TDesignerForm::UseConfiguration() {
 void TDesignerForm::SaveConfiguration() {
   const int32_t index = ConfigurationListBox->ItemIndex();
   std::string name;
-  if (index >= 0 && index < static_cast<int32_t>(Configurations.size()) && !Configurations[size_t(index)].IsProtected)
+  if (index >= 0 && index < static_cast<int32_t>(Configurations.size()) &&
+      !Configurations[size_t(index)].IsProtected)
     name = WithoutExtension(Configurations[size_t(index)].FileName);
   TInputForm input(nullptr);
   if (!input.Execute(dsgSaveCaption, dsgSavePrompt, name, FormHelpContext) || name.empty()) return;
@@ -114,8 +116,8 @@ void TDesignerForm::RemoveConfiguration() {
   if (index < 0 || index >= static_cast<int32_t>(Configurations.size())) return;
   const TConfigurationEntry entry = Configurations[size_t(index)];
   if (entry.IsProtected) return;
-  if (ShowMessageDialog(Fill(dsgRemoveQuestion, WithoutExtension(entry.FileName)), mtConfirmation, mbYesNoCancel,
-                        0) != mrYes)
+  if (ShowMessageDialog(Fill(dsgRemoveQuestion, WithoutExtension(entry.FileName)), mtConfirmation,
+                        mbYesNoCancel, 0) != mrYes)
     return;
   // A refusal of the file system is not reported: the list shows what is left.
   std::remove(NativePath(entry.Path).c_str());

@@ -42,13 +42,16 @@ void TDesignerForm::CreateDesignLocalMenu() {
   DesignLocalMenu->Name = "DesignLocalMenu";
   DesignLocalMenu->OwnerDraw = true;
   DesignLocalMenu->OnPopup = TNotifyEvent(this, &TDesignerForm::DesignLocalMenuPopup);
-  auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, bool radio, bool align) {
+  auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, bool radio,
+                     bool align) {
     auto* made = new TMenuItem(this);
     made->Name = name;
     made->Caption = caption;
     made->RadioItem = radio;
-    if (align) made->OnClick = TNotifyEvent(this, &TDesignerForm::AlignDesignLocalMenuItemClick);
-    else if (!radio && caption != "-") made->OnClick = TNotifyEvent(this, &TDesignerForm::SizeDesignLocalMenuItemClick);
+    if (align)
+      made->OnClick = TNotifyEvent(this, &TDesignerForm::AlignDesignLocalMenuItemClick);
+    else if (!radio && caption != "-")
+      made->OnClick = TNotifyEvent(this, &TDesignerForm::SizeDesignLocalMenuItemClick);
     parent->Add(made);
     return made;
   };
@@ -63,7 +66,8 @@ void TDesignerForm::CreateDesignLocalMenu() {
       item(HorzAlignDesignLocalMenuItem, "HorzAlignRightDesignLocalMenuItem", dsgAlignRight, true, true);
   HorzAlignJustifyDesignLocalMenuItem =
       item(HorzAlignDesignLocalMenuItem, "HorzAlignJustifyDesignLocalMenuItem", dsgAlignJustify, true, true);
-  HorzCollapseDesignLocalMenuItem = item(root, "HorzCollapseDesignLocalMenuItem", dsgHorzCollapse, false, false);
+  HorzCollapseDesignLocalMenuItem =
+      item(root, "HorzCollapseDesignLocalMenuItem", dsgHorzCollapse, false, false);
   HorzExpandDesignLocalMenuItem = item(root, "HorzExpandDesignLocalMenuItem", dsgHorzExpand, false, false);
   item(root, "DesignLocalMenuSeparator", "-", false, false);
   VertAlignDesignLocalMenuItem = item(root, "VertAlignDesignLocalMenuItem", dsgVertAlign, false, false);
@@ -76,7 +80,8 @@ void TDesignerForm::CreateDesignLocalMenu() {
       item(VertAlignDesignLocalMenuItem, "VertAlignBottomDesignLocalMenuItem", dsgAlignBottom, true, true);
   VertAlignJustifyDesignLocalMenuItem =
       item(VertAlignDesignLocalMenuItem, "VertAlignJustifyDesignLocalMenuItem", dsgAlignJustify, true, true);
-  VertCollapseDesignLocalMenuItem = item(root, "VertCollapseDesignLocalMenuItem", dsgVertCollapse, false, false);
+  VertCollapseDesignLocalMenuItem =
+      item(root, "VertCollapseDesignLocalMenuItem", dsgVertCollapse, false, false);
   VertExpandDesignLocalMenuItem = item(root, "VertExpandDesignLocalMenuItem", dsgVertExpand, false, false);
 }
 
@@ -116,7 +121,8 @@ bool TDesignerForm::DesignMessage(TControl* control, TFactory* factory, TControl
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      if (IsDragArmed && windowed && windowed->Parent()) windowed->SetTabOrder(windowed->Parent()->ControlCount());
+      if (IsDragArmed && windowed && windowed->Parent())
+        windowed->SetTabOrder(windowed->Parent()->ControlCount());
       if (control->MouseCapture()) control->SetMouseCapture(false);
       IsDragArmed = false;
       return handled();

@@ -14,9 +14,8 @@
 #include "shell/configuration.h"
 #include "shell/main_form.h"
 #include "widgets/appearance.h"
-#include "widgets/dialog_parts.h"
-#include "widgets/lookup_combo_box.h"
 #include "widgets/command.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
 #include "widgets/lookup_combo_box.h"
@@ -219,12 +218,13 @@ void TDesignerForm::FormCreate(TObject*) {
   UseInterfaceFont(Font());
   FormHelpContext = RegisterHelpTopic("Customizing\\SettingUpYourOwnConfiguration\\CustomizeDialogueBox.htm");
   const char* pageTopics[] = {"Configurations", "Commands", "Components", "BarsAndWindows", "Other"};
-  TTabSheet* sheets[] = {ConfigurationsTabSheet, CommandsTabSheet, ControlTabSheet, WindowsTabSheet, OtherTabSheet};
+  TTabSheet* sheets[] = {ConfigurationsTabSheet, CommandsTabSheet, ControlTabSheet, WindowsTabSheet,
+                         OtherTabSheet};
   const std::string* pageCaptions[] = {&dsgConfigurationsPage, &dsgCommandsPage, &dsgComponentsPage,
                                        &dsgWindowsPage, &dsgOtherPage};
   for (size_t i = 0; i < 5; ++i) {
     PageHelpContexts[i] = RegisterHelpTopic(std::string("Customizing\\SettingUpYourOwnConfiguration\\") +
-                                               pageTopics[i] + "\\Index.htm");
+                                            pageTopics[i] + "\\Index.htm");
     sheets[i]->SetCaption(*pageCaptions[i]);
   }
   SetCaption(dsgCaption);
@@ -240,7 +240,8 @@ void TDesignerForm::FormCreate(TObject*) {
   WindowProperties->SetCaption(dsgWindowProperties);
   StampFolderLabel->SetCaption(dsgStampFolder);
   ColorFormatLabel->SetCaption(dsgColorFormat);
-  ColorFormatLookupComboBox->SetItems({dsgColorFormatDecimal, dsgColorFormatHexadecimal, dsgColorFormatPercent});
+  ColorFormatLookupComboBox->SetItems(
+      {dsgColorFormatDecimal, dsgColorFormatHexadecimal, dsgColorFormatPercent});
   IconsSizeLabel->SetCaption(dsgIconsSize);
   SkinLabel->SetCaption(dsgSkin);
   IsOnePictureCheckBox->SetCaption(dsgIsOnePicture);
@@ -260,7 +261,8 @@ void TDesignerForm::FormCreate(TObject*) {
 
   LoadStateImages();
 
-  if (CommandList) CommandList->Changes->AddChangeHandler(TChangeEvent(this, &TDesignerForm::CommandListChanged));
+  if (CommandList)
+    CommandList->Changes->AddChangeHandler(TChangeEvent(this, &TDesignerForm::CommandListChanged));
   if (ToolBoxes) ToolBoxes->Changes.AddChangeHandler(TChangeEvent(this, &TDesignerForm::ToolBoxesChanged));
   if (Drag) Drag->AddEndHandler(TDragEndEvent(this, &TDesignerForm::DragEnded));
   if (Skins) Skins->OnChange = TNotifyEvent(this, &TDesignerForm::SkinChanged);
@@ -284,7 +286,8 @@ void TDesignerForm::FormDestroy(TObject*) {
   if (DockDesignHook == TDockDesignHookEvent(this, &TDesignerForm::DesignMessage)) DockDesignHook = {};
   if (ColorFormatChanges)
     ColorFormatChanges->RemoveChangeHandler(TChangeEvent(this, &TDesignerForm::ColorFormatChanged));
-  if (GlobalSkin && GlobalSkin->OnChange == TNotifyEvent(this, &TDesignerForm::SkinChanged)) GlobalSkin->OnChange = {};
+  if (GlobalSkin && GlobalSkin->OnChange == TNotifyEvent(this, &TDesignerForm::SkinChanged))
+    GlobalSkin->OnChange = {};
   if (Skins && Skins->OnChange == TNotifyEvent(this, &TDesignerForm::SkinChanged)) Skins->OnChange = {};
   if (Drag) Drag->RemoveEndHandler(TDragEndEvent(this, &TDesignerForm::DragEnded));
   if (ToolBoxes) ToolBoxes->Changes.RemoveChangeHandler(TChangeEvent(this, &TDesignerForm::ToolBoxesChanged));
@@ -344,8 +347,10 @@ void TDesignerForm::Notification(TComponent* component, TOperation operation) {
   if (it == FWatched.end()) return;
   FWatched.erase(it);
   if (FDestroying) return;
-  if (dynamic_cast<TToolBox*>(component)) FillWindowsTree();
-  else if (TTreeNode* node = WindowsTreeView->FindData(component)) WindowsTreeView->Delete(node);
+  if (dynamic_cast<TToolBox*>(component))
+    FillWindowsTree();
+  else if (TTreeNode* node = WindowsTreeView->FindData(component))
+    WindowsTreeView->Delete(node);
 }
 
 TDesignerForm* CreateDesignerForm(TComponent* owner) {

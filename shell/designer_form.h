@@ -156,7 +156,8 @@ class TDesignerForm : public TForm {
   void UpdateShortCutButtons();
   void CommandListChanged(TObject* sender, int32_t flags);
   void CommandsTreeViewChange(TObject* sender, TTreeNode* node);
-  void CommandsTreeViewMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void CommandsTreeViewMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int32_t x,
+                                 int32_t y);
   // The two list boxes and the short-cut list's rows (designer_list_boxes.cpp).
   void CreateConfigurationListBox(TWinControl* page);
   void CreateShortCutsListBox(TWinControl* page);
@@ -174,7 +175,8 @@ class TDesignerForm : public TForm {
   void ShowComponentPreview();
   void PreviewItemInserted(TControlDock* sender, TDockItem* item);
   void ControlsTreeViewChange(TObject* sender, TTreeNode* node);
-  void ControlsTreeViewMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void ControlsTreeViewMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int32_t x,
+                                 int32_t y);
   void ControlsTreeViewMouseMove(TObject* sender, TShiftState shift, int32_t x, int32_t y);
   void DragEnded(TDrag* sender, bool accepted);
 
@@ -235,4 +237,3 @@ TDesignerForm* CreateDesignerForm(TComponent* owner);
 // Start-up: the dialog owned by the main form, its Use bound to the main
 // form's configuration message and its Save to the configuration writer.
 void CreateDesignerFormForMainForm();
-

@@ -52,7 +52,8 @@ void TDesignerForm::FillWindowsTree() {
         box->FreeNotification(this);
         FWatched.push_back(box);
         for (TDockItem* item : box->Items) {
-          WindowsTreeView->AddChild(root, item->Factory ? item->Factory->Caption : std::string(), item->Control);
+          WindowsTreeView->AddChild(root, item->Factory ? item->Factory->Caption : std::string(),
+                                    item->Control);
           item->Control->FreeNotification(this);
           FWatched.push_back(item->Control);
         }
@@ -98,8 +99,10 @@ void TDesignerForm::ToolBoxesChanged(TObject*, int32_t flags) {
     IsDragArmed = false;
     // The dialog shows exactly while the boxes are in design mode.
     if (ToolBoxes && ToolBoxes->DesignMode != Visible()) {
-      if (ToolBoxes->DesignMode) Show();
-      else Hide();
+      if (ToolBoxes->DesignMode)
+        Show();
+      else
+        Hide();
     }
   }
   if (bits & (tbcBoxes | tbcItems | tbcCaption)) {
@@ -152,8 +155,8 @@ void TDesignerForm::ToolBarNewButtonClick(TObject*) {
   if (!box) return;
   box->SetCaption(NewBoxCaption(this, dsgNewToolBarCaption));
   const int32_t buttonTop = ToolBarNewButton->ClientToScreen({0, 0}).Y;
-  box->SetBoundsRect(
-      Inside(MakeBoundsAt({Left() + Width() + 32, buttonTop - box->Height() / 2}, box->Width(), box->Height())));
+  box->SetBoundsRect(Inside(
+      MakeBoundsAt({Left() + Width() + 32, buttonTop - box->Height() / 2}, box->Width(), box->Height())));
   box->SetTitle(static_cast<int32_t>(TTitleAlign::taTop), false, true);
   box->ShowBox();
   box->SetSelected(true);
@@ -222,8 +225,10 @@ void TDesignerForm::WindowPropertiesClick(TObject*) {
     window->IsExpandLocked = form->IsExpandLocked;
     if (changed) window->Relayout();
   }
-  if (form->IsVisible) box->ShowBox();
-  else box->HideBox();
+  if (form->IsVisible)
+    box->ShowBox();
+  else
+    box->HideBox();
   box->SetAssociation(form->Association);
   box->SetIsLocked(form->IsLocked);
 }

@@ -1,6 +1,5 @@
 #include "shell/editor_controls_unit.h"
 
-#include "raster/pixels.h"
 #include "controls/brush_button.h"
 #include "controls/bump_controls.h"
 #include "controls/motif_chooser.h"
@@ -8,6 +7,7 @@
 #include "controls/nib_size_button.h"
 #include "controls/picture_folders.h"
 #include "controls/stamp_boxes.h"
+#include "raster/pixels.h"
 
 void InitializeEditorControls() {
   InitializeBrushButtons();

@@ -36,7 +36,8 @@ void FinalizeFactorySet() {
 }
 
 TToolButtonFactory* TFactories::Button(TFactoryCategory* category, const std::string& id,
-                                       const std::string& caption, TCommand* command, const std::string& icon) {
+                                       const std::string& caption, TCommand* command,
+                                       const std::string& icon) {
   return Add(new TToolButtonFactory(category, id, caption, command, icon, 100, {}, {}));
 }
 
@@ -78,7 +79,8 @@ void TFactories::EditInitialize(TFactoryCategory* c) {
     Button(c, "Animation|InsertBefore", facAnimationInsertBefore, s->EditInsertBefore,
            "Animation\\InsertBefore.dib");
   if (!facAnimationInsertAfter.empty())
-    Button(c, "Animation|InsertAfter", facAnimationInsertAfter, s->EditInsertAfter, "Animation\\InsertAfter.dib");
+    Button(c, "Animation|InsertAfter", facAnimationInsertAfter, s->EditInsertAfter,
+           "Animation\\InsertAfter.dib");
   if (!facAnimationDelete.empty())
     Button(c, "Animation|Delete", facAnimationDelete, s->EditDelete, "Animation\\Delete.dib");
 }
@@ -113,14 +115,15 @@ void TFactories::ViewPlayInitialize(TFactoryCategory* c) {
   TCommands* s = CommandSet;
   Button(c, "Animation|Prev", facAnimationPrev, s->GoToPrevFrame, "Animation\\Prev.dib");
   Button(c, "Animation|Next", facAnimationNext, s->GoToNextFrame, "Animation\\Next.dib");
-  Button(c, "Animation|PlayBackward", facAnimationPlayBackward, s->PlayBackward, "Animation\\PlayBackward.dib");
+  Button(c, "Animation|PlayBackward", facAnimationPlayBackward, s->PlayBackward,
+         "Animation\\PlayBackward.dib");
   Button(c, "Animation|Stop", facAnimationStop, s->PlayStop, "Animation\\Stop.dib");
   Button(c, "Animation|PlayForward", facAnimationPlayForward, s->PlayForward, "Animation\\PlayForward.dib");
 }
 
 void TFactories::ViewOnionSkinInitialize(TFactoryCategory* c) {
-  Button(c, "Tool|OnionSkin", facToolOnionSkin, CommandSet->OnionSkinToggle, "Tool\\OnionSkin.dib")->PopupMenu =
-      Menus.OnionSkin;
+  Button(c, "Tool|OnionSkin", facToolOnionSkin, CommandSet->OnionSkinToggle, "Tool\\OnionSkin.dib")
+      ->PopupMenu = Menus.OnionSkin;
 }
 
 void TFactories::ViewZoomInitialize(TFactoryCategory* c) {

@@ -31,7 +31,8 @@ void TFactories::HelpInitialize(TFactoryCategory* c) {
                                                               {"Help|Hint|Height", &facHelpHintHeight}};
   uint8_t part = 0;
   for (const auto& [id, caption] : hints) Add(new THintGadgetFactory(c, id, *caption, part++));
-  Add(new TColorHintFactory(c, "Help|Hint|Color", facHelpHintColor, dynamic_cast<TPickColorTask*>(PickColorTask)));
+  Add(new TColorHintFactory(c, "Help|Hint|Color", facHelpHintColor,
+                            dynamic_cast<TPickColorTask*>(PickColorTask)));
 }
 
 void TFactories::OtherInitialize(TFactoryCategory* c) {

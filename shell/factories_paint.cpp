@@ -65,7 +65,8 @@ const TBrushRow BrushRows[] = {
      &TCommands::BrushAcrylic},
     {"OilPastel", "OilPastel", 125, bkOilPastel, &facBrushOilPastel, &facPaintOilPastel, &facPaletteOilPastel,
      &TCommands::BrushOilPastel},
-    {"Chalk", "Chalk", 125, bkChalk, &facBrushChalk, &facPaintChalk, &facPaletteChalk, &TCommands::BrushChalk},
+    {"Chalk", "Chalk", 125, bkChalk, &facBrushChalk, &facPaintChalk, &facPaletteChalk,
+     &TCommands::BrushChalk},
     {"Charcoal", "Charcoal", 125, bkCharcoal, &facBrushCharcoal, &facPaintCharcoal, &facPaletteCharcoal,
      &TCommands::BrushCharcoal},
     {"Spray", "Spray", 80, bkSpray, &facBrushSpray, &facPaintSpray, &facPaletteSpray, &TCommands::BrushSpray},
@@ -96,7 +97,8 @@ void TFactories::PaintInitialize(TFactoryCategory* c) {
   PaintShapeInitialize(shape);
   PaintStampInitialize(stamp);
   PaintSelectionInitialize(selection);
-  Button(c, "Tool|AntiAliasing", facToolAntiAliasing, CommandSet->PaintAntiAliasing, "Tool\\AntiAliasing.dib");
+  Button(c, "Tool|AntiAliasing", facToolAntiAliasing, CommandSet->PaintAntiAliasing,
+         "Tool\\AntiAliasing.dib");
   Button(c, "Picture|Clear", facPictureClear, CommandSet->PaintClearPicture, "Picture\\Clear.dib");
 }
 
@@ -112,7 +114,8 @@ void TFactories::PaintColorInitialize(TFactoryCategory* c) {
   Add(new TColorPreviewFactory(c, "Color|Preview|Small", facColorPreviewSmall, false, pick));
   Add(new TColorPreviewFactory(c, "Color|Preview|Large", facColorPreviewLarge, true, pick));
   Add(new TEditorColorBoxFactory(c, "Color|Box", facColorBox, Menus.Color));
-  Add(new TEditorTransparencyBoxFactory(c, "Color|TransparencyBox", facColorTransparencyBox, Menus.Transparency));
+  Add(new TEditorTransparencyBoxFactory(c, "Color|TransparencyBox", facColorTransparencyBox,
+                                        Menus.Transparency));
   Add(new TColorMixerFactory(c, "Color|Mixer", facColorMixer, pick));
   Add(new TColorToleranceComboBoxFactory(c, "Color|Tolerance", facColorTolerance));
 }
@@ -145,8 +148,10 @@ void TFactories::PaintMotifInitialize(TFactoryCategory* c) {
   Add(new TMotifPreviewFactory(c, "Paint|Motif|Preview", facPaintMotifPreview));
   // The settings boxes' kinds follow their order here.
   const std::pair<const char*, const std::string*> settings[] = {
-      {"Paint|Motif|OffsetHorz", &facPaintMotifOffsetHorz}, {"Paint|Motif|OffsetVert", &facPaintMotifOffsetVert},
-      {"Paint|Motif|SpaceHorz", &facPaintMotifSpaceHorz}, {"Paint|Motif|SpaceVert", &facPaintMotifSpaceVert}};
+      {"Paint|Motif|OffsetHorz", &facPaintMotifOffsetHorz},
+      {"Paint|Motif|OffsetVert", &facPaintMotifOffsetVert},
+      {"Paint|Motif|SpaceHorz", &facPaintMotifSpaceHorz},
+      {"Paint|Motif|SpaceVert", &facPaintMotifSpaceVert}};
   uint8_t kind = 0;
   for (const auto& [id, caption] : settings) Add(new TMotifSettingsComboBoxFactory(c, id, *caption, kind++));
   Add(new TCommandCheckBoxFactory(c, "Paint|Motif|Colorize", facPaintMotifColorize, s->MotifColorize));
@@ -174,7 +179,8 @@ void TFactories::PaintSymmetryInitialize(TFactoryCategory* c) {
 
 void TFactories::PaintNibInitialize(TFactoryCategory* c) {
   TCommands* s = CommandSet;
-  Add(new TNibSizeButtonFactory(c, "Nib|Size", facNibSize, MakeMethod(this, &TFactories::NibSizeButtonClick)));
+  Add(new TNibSizeButtonFactory(c, "Nib|Size", facNibSize,
+                                MakeMethod(this, &TFactories::NibSizeButtonClick)));
   Add(new TNibSizeChooserFactory(c, "Nib|SizeChooser", facNibSizeChooser));
   Add(new TNibSizeSpinFactory(c, "Nib|SizeSpin", facNibSizeSpin));
   Add(new TRandomDensityComboBoxFactory(c, "Nib|RandomDensity", facNibRandomDensity));
@@ -193,7 +199,8 @@ void TFactories::PaintBrushInitialize(TFactoryCategory* c) {
   PaintBrushPresetInitialize(presets);
   PaintBrushEffectInitialize(effect);
   for (const TBrushRow& r : BrushRows)
-    Button(c, Join("Paint|", r.Name), *r.ToolCaption, CommandSet->*r.Command, Join("Paint\\", r.Stem, ".dib"));
+    Button(c, Join("Paint|", r.Name), *r.ToolCaption, CommandSet->*r.Command,
+           Join("Paint\\", r.Stem, ".dib"));
 }
 
 void TFactories::PaintBrushPresetInitialize(TFactoryCategory* c) {
@@ -207,7 +214,8 @@ void TFactories::PaintBrushPresetInitialize(TFactoryCategory* c) {
         MakeMethod(this, &TFactories::BrushButtonRightClick))));
   }
   for (const TBrushRow& r : BrushRows)
-    BrushSwitchFactory->AddItem(CommandSet->*r.Command, GetBrush(r.Kind).Painter, Join("Paint\\", r.Stem, ".dib"));
+    BrushSwitchFactory->AddItem(CommandSet->*r.Command, GetBrush(r.Kind).Painter,
+                                Join("Paint\\", r.Stem, ".dib"));
 }
 
 void TFactories::PaintBrushEffectInitialize(TFactoryCategory* c) {

@@ -86,7 +86,8 @@ void TShapeFamily::ToggleUpdate(TObject* sender) {
   if (!button || Index < 0 || Index >= static_cast<int32_t>(ShapeVariants.size())) return;
   const size_t variant = ShapeVariants[static_cast<size_t>(Index)];
   // A variant without a button leaves the icon as it is.
-  if (variant < Buttons.size() && Buttons[variant] && Buttons[variant]->Skin) button->SetSkin(Buttons[variant]->Skin);
+  if (variant < Buttons.size() && Buttons[variant] && Buttons[variant]->Skin)
+    button->SetSkin(Buttons[variant]->Skin);
 }
 
 void TFactories::PaintShapeInitialize(TFactoryCategory* c) {
@@ -94,7 +95,8 @@ void TFactories::PaintShapeInitialize(TFactoryCategory* c) {
   std::vector<TFactoryCategory*> families;
   for (const TShapeFamilyRow& row : rows) families.push_back(new TFactoryCategory(c, *row.Category));
   TFactoryCategory* text = new TFactoryCategory(c, fcatText);
-  for (size_t i = 0; i < families.size(); ++i) PaintShapeFamilyInitialize(families[i], static_cast<int32_t>(i));
+  for (size_t i = 0; i < families.size(); ++i)
+    PaintShapeFamilyInitialize(families[i], static_cast<int32_t>(i));
   PaintTextInitialize(text);
   Add(new TVerticesSpinFactory(c, "Shape|VerticesCount", facShapeVerticesCount, facShapeVerticesCountHint));
 }
@@ -106,9 +108,9 @@ void TFactories::PaintShapeFamilyInitialize(TFactoryCategory* c, int32_t index) 
   family.Index = index;
   for (const TShapeButtonRow& b : row.Buttons)
     family.Buttons.push_back(Button(c, b.Id, *b.Caption, CommandSet->*b.Command, ShapeIcon(b.Id)));
-  family.Toggle = Add(new TToggleToolButtonFactory(c, row.Toggle.Id, *row.Toggle.Caption,
-                                                   CommandSet->*row.Toggle.Command, {}, {},
-                                                   MakeMethod(&family, &TShapeFamily::ToggleUpdate)));
+  family.Toggle =
+      Add(new TToggleToolButtonFactory(c, row.Toggle.Id, *row.Toggle.Caption, CommandSet->*row.Toggle.Command,
+                                       {}, {}, MakeMethod(&family, &TShapeFamily::ToggleUpdate)));
 }
 
 void TFactories::PaintTextInitialize(TFactoryCategory* c) {
@@ -119,7 +121,8 @@ void TFactories::PaintTextInitialize(TFactoryCategory* c) {
   Button(align, "Shape|TextLeft", facShapeTextLeft, s->ShapeTextAlignLeft, "Shape\\Text-Left.dib");
   Button(align, "Shape|TextMiddle", facShapeTextMiddle, s->ShapeTextAlignMiddle, "Shape\\Text-Middle.dib");
   Button(align, "Shape|TextRight", facShapeTextRight, s->ShapeTextAlignRight, "Shape\\Text-Right.dib");
-  Button(align, "Shape|TextJustify", facShapeTextJustify, s->ShapeTextAlignJustify, "Shape\\Text-Justify.dib");
+  Button(align, "Shape|TextJustify", facShapeTextJustify, s->ShapeTextAlignJustify,
+         "Shape\\Text-Justify.dib");
   Add(new TTextFontComboBoxFactory(font, "Shape|TextFont", facShapeTextFont));
   Add(new TTextSizeComboBoxFactory(font, "Shape|TextSize", facShapeTextSize));
   Button(font, "Shape|TextBold", facShapeTextBold, s->ShapeTextFontBold, "Shape\\Text-Bold.dib");
@@ -137,19 +140,19 @@ void TFactories::PaintStampInitialize(TFactoryCategory* c) {
   if (!facStampButton.empty()) Button(c, "Stamp|Button", facStampButton, s->StampBrowser, "Tool\\Stamps.dib");
   if (!facStampCategory.empty()) Add(new TStampCategoryFactory(c, "Stamp|Category", facStampCategory));
   if (!facStampBrowser.empty())
-    Add(new TStampBrowserFactory(c, "Stamp|Browser", facStampBrowser, stamp,
-                                 MakeMethod(this, &TFactories::StampSelected),
-                                 MakeMethod(this, &TFactories::StampDragStart),
-                                 MakeMethod(this, &TFactories::StampActivated)));
+    Add(new TStampBrowserFactory(
+        c, "Stamp|Browser", facStampBrowser, stamp, MakeMethod(this, &TFactories::StampSelected),
+        MakeMethod(this, &TFactories::StampDragStart), MakeMethod(this, &TFactories::StampActivated)));
   if (!facStampSize.empty()) Add(new TStampSizeLookupComboBoxFactory(c, "Stamp|Size", facStampSize, stamp));
   if (!facStampSpacing.empty())
     Add(new TStampSpacingLookupComboBoxFactory(c, "Stamp|Spacing", facStampSpacing, stamp));
-  if (!facStampShuffle.empty()) Add(new TCommandCheckBoxFactory(c, "Stamp|Shuffle", facStampShuffle, s->StampShuffle));
+  if (!facStampShuffle.empty())
+    Add(new TCommandCheckBoxFactory(c, "Stamp|Shuffle", facStampShuffle, s->StampShuffle));
   if (!facStampRandomSpacing.empty())
     Add(new TCommandCheckBoxFactory(c, "Stamp|RandomSpacing", facStampRandomSpacing, s->StampSpacing));
 }
 
 void TFactories::PaintSelectionInitialize(TFactoryCategory* c) {
-  Button(c, "Tool|Selection", facToolSelection, CommandSet->SelectionSelection, "Tool\\Selection.dib")->PopupMenu =
-      Menus.Selection;
+  Button(c, "Tool|Selection", facToolSelection, CommandSet->SelectionSelection, "Tool\\Selection.dib")
+      ->PopupMenu = Menus.Selection;
 }

@@ -28,7 +28,8 @@ void TGenerateForm::FormCreate(TObject*) {
 void TGenerateForm::ShowOwnFields() { CountLookupComboBox->SetText(FormatInt(Count)); }
 
 void TGenerateForm::CountLookupComboBoxChange(TObject*) {
-  if (TUpdating updating{this, false}) Count = ParseInteger(CountLookupComboBox->Text(), 1, MaxGenerateCount, Count);
+  if (TUpdating updating{this, false})
+    Count = ParseInteger(CountLookupComboBox->Text(), 1, MaxGenerateCount, Count);
 }
 
 void TGenerateForm::CountLookupComboBoxExit(TObject*) {

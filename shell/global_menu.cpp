@@ -32,7 +32,8 @@ TCommandMenuItem* Radio(TCommand* command, const char* picture = nullptr) {
   return item;
 }
 
-TCommandMenuItem* Header(const std::string& caption, const std::string& helpTopic, const char* picture = nullptr) {
+TCommandMenuItem* Header(const std::string& caption, const std::string& helpTopic,
+                         const char* picture = nullptr) {
   return TCommandMenuItem::CreateWithCaption(caption, picture ? MenuPicture(picture) : nullptr, helpTopic);
 }
 
@@ -139,11 +140,11 @@ void TGlobalMenu::FileInitialize() {
 void TGlobalMenu::EditInitialize() {
   TCommands* s = CommandSet;
   Fill(EditMenu, {Item(s->EditUndo, "Edit\\Undo.dib"), Item(s->EditRedo, "Edit\\Redo.dib"), Line(),
-                  Item(s->EditCut, "Edit\\Cut.dib"), Item(s->EditCopy, "Edit\\Copy.dib"), Item(s->EditPasteBefore),
-                  Item(s->EditPasteAfter, "Edit\\Paste.dib"), Line(),
+                  Item(s->EditCut, "Edit\\Cut.dib"), Item(s->EditCopy, "Edit\\Copy.dib"),
+                  Item(s->EditPasteBefore), Item(s->EditPasteAfter, "Edit\\Paste.dib"), Line(),
                   Item(s->EditInsertBefore, "Animation\\InsertBefore.dib"),
-                  Item(s->EditInsertAfter, "Animation\\InsertAfter.dib"), Item(s->EditDelete, "Animation\\Delete.dib"),
-                  Item(s->EditSelectAll)});
+                  Item(s->EditInsertAfter, "Animation\\InsertAfter.dib"),
+                  Item(s->EditDelete, "Animation\\Delete.dib"), Item(s->EditSelectAll)});
 }
 
 void TGlobalMenu::ViewInitialize() {
@@ -167,30 +168,34 @@ void TGlobalMenu::ViewInitialize() {
 void TGlobalMenu::PaintInitialize() {
   TCommands* s = CommandSet;
   TCommandMenuItem* symmetry = Header(mnuSymmetry, "Commands\\Symmetry.htm", "Tool\\SymmetrySetup.dib");
-  Fill(symmetry, {Radio(s->SymmetryNone), Radio(s->SymmetryHorz, "Tool\\SymmetryHorz.dib"),
-                  Radio(s->SymmetryVert, "Tool\\SymmetryVert.dib"), Radio(s->SymmetryHorzVert, "Tool\\Symmetry.dib")});
+  Fill(symmetry,
+       {Radio(s->SymmetryNone), Radio(s->SymmetryHorz, "Tool\\SymmetryHorz.dib"),
+        Radio(s->SymmetryVert, "Tool\\SymmetryVert.dib"), Radio(s->SymmetryHorzVert, "Tool\\Symmetry.dib")});
   TCommandMenuItem* nib = Header(mnuNib, "Commands\\Nib.htm");
   Fill(nib, {Radio(s->NibRound), Radio(s->NibSquare), Radio(s->NibBrush), Radio(s->NibRandom),
              Radio(s->NibSelection), Radio(s->NibFile)});
 
   TCommandMenuItem* brush = Header(mnuBrush, "Commands\\Brush.htm");
   TCommandMenuItem* effects = Header(mnuEffects, "SinglePicture\\PiantingEffects\\index.htm");
-  Fill(effects, {Item(s->BrushEffectDrawing, "Paint\\Drawing.dib"), Item(s->BrushEffectErase, "Paint\\Eraser.dib"),
-                 Item(s->BrushEffectColor, "Paint\\Coloring.dib"), Item(s->BrushEffectSmear, "Paint\\Smear.dib"),
-                 Item(s->BrushEffectLighten, "Paint\\Lighten.dib"), Item(s->BrushEffectDarken, "Paint\\Darken.dib"),
-                 Item(s->BrushEffectSoften, "Paint\\Soften.dib"), Item(s->BrushEffectSharpen, "Paint\\Sharpen.dib"),
-                 Item(s->BrushEffectEdges, "Paint\\Edges.dib")});
-  Fill(brush, {Item(s->BrushWaxCrayon, "Paint\\Crayon.dib"), Item(s->BrushQuorin, "Paint\\Velvane.dib"),
-               Item(s->BrushFeltBrush, "Paint\\Marker.dib"), Item(s->BrushFelt, "Paint\\Tinterel.dib"),
-               Item(s->BrushPencil, "Paint\\Pencil.dib"), Item(s->BrushWaterColor, "Paint\\WaterColor.dib"),
-               Item(s->BrushColorTubs, "Paint\\Tempera.dib"), Item(s->BrushAcrylic, "Paint\\Acrylic.dib"),
-               Item(s->BrushOilPastel, "Paint\\OilPastel.dib"), Item(s->BrushChalk, "Paint\\Chalk.dib"),
-               Item(s->BrushCharcoal, "Paint\\Charcoal.dib"), Item(s->BrushSpray, "Paint\\Spray.dib"), effects});
+  Fill(effects,
+       {Item(s->BrushEffectDrawing, "Paint\\Drawing.dib"), Item(s->BrushEffectErase, "Paint\\Eraser.dib"),
+        Item(s->BrushEffectColor, "Paint\\Coloring.dib"), Item(s->BrushEffectSmear, "Paint\\Smear.dib"),
+        Item(s->BrushEffectLighten, "Paint\\Lighten.dib"), Item(s->BrushEffectDarken, "Paint\\Darken.dib"),
+        Item(s->BrushEffectSoften, "Paint\\Soften.dib"), Item(s->BrushEffectSharpen, "Paint\\Sharpen.dib"),
+        Item(s->BrushEffectEdges, "Paint\\Edges.dib")});
+  Fill(brush,
+       {Item(s->BrushWaxCrayon, "Paint\\Crayon.dib"), Item(s->BrushQuorin, "Paint\\Velvane.dib"),
+        Item(s->BrushFeltBrush, "Paint\\Marker.dib"), Item(s->BrushFelt, "Paint\\Tinterel.dib"),
+        Item(s->BrushPencil, "Paint\\Pencil.dib"), Item(s->BrushWaterColor, "Paint\\WaterColor.dib"),
+        Item(s->BrushColorTubs, "Paint\\Tempera.dib"), Item(s->BrushAcrylic, "Paint\\Acrylic.dib"),
+        Item(s->BrushOilPastel, "Paint\\OilPastel.dib"), Item(s->BrushChalk, "Paint\\Chalk.dib"),
+        Item(s->BrushCharcoal, "Paint\\Charcoal.dib"), Item(s->BrushSpray, "Paint\\Spray.dib"), effects});
 
   TCommandMenuItem* shape = Header(mnuShape, "Commands\\Shape.htm");
   const std::string shapes = "SinglePicture\\AddingShapes\\";
   TCommandMenuItem* freeHand = Header(mnuFreeHand, shapes + "FreehandDrawing\\index.htm");
-  Fill(freeHand, {Item(s->ShapeFreeHandDots, "Shape\\Dots.dib"), Item(s->ShapeFreeHandCurve, "Shape\\FreeHand.dib")});
+  Fill(freeHand,
+       {Item(s->ShapeFreeHandDots, "Shape\\Dots.dib"), Item(s->ShapeFreeHandCurve, "Shape\\FreeHand.dib")});
   TCommandMenuItem* line = Header(mnuLine, shapes + "LineSingleAndRays\\index.htm");
   Fill(line, {Item(s->ShapeLineSingle, "Shape\\Line.dib"), Item(s->ShapeLineRays, "Shape\\Rays.dib")});
   TCommandMenuItem* ellipse = Header(mnuEllipse, shapes + "EllipseOrCircle\\index.htm");
@@ -203,10 +208,12 @@ void TGlobalMenu::PaintInitialize() {
   Fill(regularPolygon, {Item(s->ShapeRegularPolygonOutline, "Shape\\RegularPolygon.dib"),
                         Item(s->ShapeRegularPolygonFilled, "Shape\\RegularPolygonFilled.dib")});
   TCommandMenuItem* star = Header(mnuStar, shapes + "Star\\index.htm");
-  Fill(star, {Item(s->ShapeStarOutline, "Shape\\Star.dib"), Item(s->ShapeStarFilled, "Shape\\StarFilled.dib")});
+  Fill(star,
+       {Item(s->ShapeStarOutline, "Shape\\Star.dib"), Item(s->ShapeStarFilled, "Shape\\StarFilled.dib")});
   TCommandMenuItem* spline = Header(mnuSpline, shapes + "Spline\\index.htm");
   SplineReUseItem = Item(s->ShapeReUse);
-  Fill(spline, {Item(s->ShapeSplineSimple, "Shape\\Spline.dib"), Item(s->ShapeSplineClosed, "Shape\\SplineClosed.dib"),
+  Fill(spline, {Item(s->ShapeSplineSimple, "Shape\\Spline.dib"),
+                Item(s->ShapeSplineClosed, "Shape\\SplineClosed.dib"),
                 Item(s->ShapeSplineFilled, "Shape\\SplineFilled.dib"), Line(), SplineReUseItem});
   TCommandMenuItem* polygon = Header(mnuPolygon, shapes + "Polygon\\index.htm");
   PolygonReUseItem = Item(s->ShapeReUse);
@@ -214,15 +221,17 @@ void TGlobalMenu::PaintInitialize() {
                  Item(s->ShapePolygonClosed, "Shape\\PolygonClosed.dib"),
                  Item(s->ShapePolygonFilled, "Shape\\PolygonFilled.dib"), Line(), PolygonReUseItem});
   TCommandMenuItem* fill = Header(mnuFill, "SinglePicture\\FillingAndReplacing");
-  Fill(fill, {Item(s->ShapeFillFillArea, "Shape\\Fill.dib"), Item(s->ShapeFillReplace, "Shape\\Replace.dib")});
+  Fill(fill,
+       {Item(s->ShapeFillFillArea, "Shape\\Fill.dib"), Item(s->ShapeFillReplace, "Shape\\Replace.dib")});
   Fill(shape, {freeHand, line, ellipse, rectangle, regularPolygon, star, spline, polygon, fill,
                Item(s->ShapeText, "Shape\\Text.dib")});
 
   TCommandMenuItem* stamp = Header(mnuStamp, "Commands\\Stamp.htm", "Tool\\Stamps.dib");
   TCommandMenuItem* stampBackground = Header(mnuStampBackground, "");
-  Fill(stampBackground, {Item(s->StampBackgroundCenter), Item(s->StampBackgroundFit), Item(s->StampBackgroundResize),
-                         Item(s->StampBackgroundTile)});
-  Fill(stamp, {Item(s->StampSpacing), Item(s->StampShuffle), Line(), Item(s->StampSelection), stampBackground});
+  Fill(stampBackground, {Item(s->StampBackgroundCenter), Item(s->StampBackgroundFit),
+                         Item(s->StampBackgroundResize), Item(s->StampBackgroundTile)});
+  Fill(stamp,
+       {Item(s->StampSpacing), Item(s->StampShuffle), Line(), Item(s->StampSelection), stampBackground});
 
   TCommandMenuItem* selection = Header(mnuSelection, "Commands\\Selection.htm");
   TCommandMenuItem* transform = Header(mnuSelectionTransform, "");
@@ -233,13 +242,14 @@ void TGlobalMenu::PaintInitialize() {
   TCommandMenuItem* selectionBackground = Header(mnuSelectionBackground, "");
   Fill(selectionBackground, {Item(s->SelectionBackgroundCenter), Item(s->SelectionBackgroundFit),
                              Item(s->SelectionBackgroundResize), Item(s->SelectionBackgroundTile)});
-  Fill(selection, {Item(s->SelectionDefine), Item(s->SelectionLoad), Item(s->SelectionSave),
-                   Item(s->SelectionTransparent), Line(), Item(s->SelectionModifyRestore),
-                   Item(s->SelectionModifyResize), Item(s->SelectionModifyRotate), Item(s->SelectionModifySkew),
-                   transform, Line(), Item(s->SelectionNib), selectionBackground, Item(s->SelectionAddAsFrame)});
+  Fill(selection,
+       {Item(s->SelectionDefine), Item(s->SelectionLoad), Item(s->SelectionSave),
+        Item(s->SelectionTransparent), Line(), Item(s->SelectionModifyRestore),
+        Item(s->SelectionModifyResize), Item(s->SelectionModifyRotate), Item(s->SelectionModifySkew),
+        transform, Line(), Item(s->SelectionNib), selectionBackground, Item(s->SelectionAddAsFrame)});
 
-  Fill(PaintMenu, {Item(s->PaintAntiAliasing, "Tool\\AntiAliasing.dib"), Item(s->MotifMotif), Item(s->BumpBump),
-                   symmetry, Line(), nib, brush, shape, stamp, selection, Line(),
+  Fill(PaintMenu, {Item(s->PaintAntiAliasing, "Tool\\AntiAliasing.dib"), Item(s->MotifMotif),
+                   Item(s->BumpBump), symmetry, Line(), nib, brush, shape, stamp, selection, Line(),
                    Item(s->PaintClearPicture, "Picture\\Clear.dib")});
 }
 
@@ -251,15 +261,15 @@ void TGlobalMenu::AnimationInitialize() {
   TCommandMenuItem* frames = Header(mnuFrames, "Commands\\Frameitems.htm");
   Fill(frames, {Item(s->FramesConvertToPhases)});
   Fill(AnimationMenu, {phases, frames, Line(), Item(s->AnimationSetDelay), Item(s->AnimationSetHotSpot),
-                       Item(s->AnimationSetMinimize), Line(), Item(s->AnimationBlend), Item(s->AnimationGenerate),
-                       Item(s->AnimationReverse), Item(s->AnimationTransform)});
+                       Item(s->AnimationSetMinimize), Line(), Item(s->AnimationBlend),
+                       Item(s->AnimationGenerate), Item(s->AnimationReverse), Item(s->AnimationTransform)});
 }
 
 void TGlobalMenu::HelpInitialize() {
   TCommands* s = CommandSet;
   Fill(HelpMenu, {Item(s->HelpHelpTopics), Item(s->HelpF1), Line(), Item(s->HelpQuickStartGuide),
-                  Item(s->HelpProgramTour), Line(), Item(s->HelpActivityGuide), Item(s->HelpReferenceGuide), Line(),
-                  Item(s->HelpLatestInfo), Item(s->HelpAbout)});
+                  Item(s->HelpProgramTour), Line(), Item(s->HelpActivityGuide), Item(s->HelpReferenceGuide),
+                  Line(), Item(s->HelpLatestInfo), Item(s->HelpAbout)});
 }
 
 void TGlobalMenu::ClearToolBoxItems() { ToolBoxesMenu->ClearItems(); }
@@ -283,9 +293,9 @@ void TGlobalMenu::FileHistoryChanged(TObject*) {
   for (int32_t i = 0; i < MaxFileHistoryCount; ++i) {
     TFileHistoryCommandMenuItem* item = FileHistoryItems[static_cast<size_t>(i)];
     if (i < FileHistory->Count) {
-      item->Caption = "&" + std::to_string(i + 1) + ". " +
-                      DoubleAmpersands(FileHistoryPath(FileHistory->Items[static_cast<size_t>(i)],
-                                                       FileHistory->LastDir));
+      item->Caption =
+          "&" + std::to_string(i + 1) + ". " +
+          DoubleAmpersands(FileHistoryPath(FileHistory->Items[static_cast<size_t>(i)], FileHistory->LastDir));
       item->Enabled = true;
       item->Visible = true;
     } else {

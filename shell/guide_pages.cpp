@@ -55,8 +55,7 @@ bool IsProgram(const fs::path& path) {
 }  // namespace
 
 std::string ResolveGuidePage(const std::string& name) {
-  if (name.empty() || IsAbsolutePath(name) || !IsSafeRelativePath(name) || ExeFolder.empty())
-    return "";
+  if (name.empty() || IsAbsolutePath(name) || !IsSafeRelativePath(name) || ExeFolder.empty()) return "";
   const std::string found = ResolvePath(ExeFolder + name);
   if (found.empty()) return "";
   std::error_code error;

@@ -96,7 +96,8 @@ void SnapshotWindow(TCommand*, TObject*) {
   std::unique_ptr<TPixels> shot(CaptureForegroundWindow());
   if (!shot) return;
   if (IsOnePicture) {
-    if (!Images->Changes->GetUpdating() && Images->CurrentFrame) SetUpFromSnapshot(Images->CurrentFrame, shot.get());
+    if (!Images->Changes->GetUpdating() && Images->CurrentFrame)
+      SetUpFromSnapshot(Images->CurrentFrame, shot.get());
     return;
   }
   TUpdateScope bracket(*Images->Changes);
@@ -121,7 +122,10 @@ void InstallHelpCommands(TCommands& set) {
   TCommands* s = &set;
   auto none = [](TCommand*) {};
   set.Route(
-      set.HelpHelpTopics, [](TCommand*, TObject*) { if (Application) Application->HelpCommand(HELP_FINDER, 0); },
+      set.HelpHelpTopics,
+      [](TCommand*, TObject*) {
+        if (Application) Application->HelpCommand(HELP_FINDER, 0);
+      },
       none);
   set.Route(
       set.HelpF1,
@@ -130,13 +134,14 @@ void InstallHelpCommands(TCommands& set) {
       },
       none);
   const std::pair<TCommand*, const std::string*> guides[] = {{set.HelpQuickStartGuide, &txtGuideQuickStart},
-                                                            {set.HelpProgramTour, &txtGuideProgramTour},
-                                                            {set.HelpActivityGuide, &txtGuideActivity},
-                                                            {set.HelpReferenceGuide, &txtGuideReference},
-                                                            {set.HelpLatestInfo, &txtGuideLatestInfo}};
+                                                             {set.HelpProgramTour, &txtGuideProgramTour},
+                                                             {set.HelpActivityGuide, &txtGuideActivity},
+                                                             {set.HelpReferenceGuide, &txtGuideReference},
+                                                             {set.HelpLatestInfo, &txtGuideLatestInfo}};
   for (const auto& guide : guides) {
     const std::string* name = guide.second;
-    set.Route(guide.first, [name](TCommand*, TObject*) { OpenGuidePage(*name); }, none);
+    set.Route(
+        guide.first, [name](TCommand*, TObject*) { OpenGuidePage(*name); }, none);
   }
   set.Route(
       set.HelpAbout,

@@ -5,7 +5,6 @@
 #include "foundation/command_line.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_application.h"
-#include "foundation/command_line.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"

@@ -110,7 +110,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   AttachContextMenus();
   FillFactoryMenus(FactoryMenus);
   // Every control a box can hold, now that commands, tools and area exist.
-  if (!Factories && CommandSet && FactoryList && RootFactoryCategory) Factories = new TFactories(FactoryMenus);
+  if (!Factories && CommandSet && FactoryList && RootFactoryCategory)
+    Factories = new TFactories(FactoryMenus);
   InstallMenuKey();
   if (Application) Application->OnIdle = MakeMethod(this, &TMainForm::ApplicationIdle);
   if (Application) {
@@ -173,15 +174,19 @@ TMainForm::~TMainForm() {
     Images->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ImagesChanged));
     Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TMainForm::ImagesEndUpdate));
   }
-  if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle)) Application->OnIdle = {};
+  if (Application && Application->OnIdle == MakeMethod(this, &TMainForm::ApplicationIdle))
+    Application->OnIdle = {};
   if (Application && Application->OnShortCut == MakeMethod(this, &TMainForm::ApplicationShortCut))
     Application->OnShortCut = {};
-  if (Application && Application->OnHint == MakeMethod(this, &TMainForm::ApplicationHint)) Application->OnHint = {};
-  if (Application && Application->OnHelp == MakeMethod(this, &TMainForm::ApplicationHelp)) Application->OnHelp = {};
+  if (Application && Application->OnHint == MakeMethod(this, &TMainForm::ApplicationHint))
+    Application->OnHint = {};
+  if (Application && Application->OnHelp == MakeMethod(this, &TMainForm::ApplicationHelp))
+    Application->OnHelp = {};
   if (Application && Application->OnMessage == MakeMethod(this, &TMainForm::ApplicationMessage))
     Application->OnMessage = FNextMessageHook;
   FNextMessageHook = {};
-  if (CommandList) CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
+  if (CommandList)
+    CommandList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::CommandListChanged));
   UnsubscribeFromModels();
   RemoveMenuKey();
   if (GlobalMenu) GlobalMenu->ClearToolBoxItems();
@@ -239,12 +244,13 @@ void TMainForm::CreateBorderDocks() {
 void TMainForm::CreateToolBoxFactories() {
   if (!FactoryList) return;
   if (!FactoryList->FindById("ToolBar"))
-    ToolBarFactory = new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
-                                         MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+    ToolBarFactory =
+        new TToolBarFactory(nullptr, "ToolBar", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                            MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
   if (!FactoryList->FindById("ToolWindow"))
-    ToolWindowFactory = new TToolWindowFactory(nullptr, "ToolWindow", "",
-                                               MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
-                                               MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
+    ToolWindowFactory =
+        new TToolWindowFactory(nullptr, "ToolWindow", "", MakeMethod(this, &TMainForm::ToolBoxTitleDrag),
+                               MakeMethod(this, &TMainForm::ToolBoxAfterLoad));
 }
 
 void TMainForm::ReleaseToolBoxHandlers() {
@@ -332,11 +338,30 @@ void TMainForm::CreateTools() {
 }
 
 void TMainForm::FreeTools() {
-  for (TTask** task : {&PreviewTask, &SymmetryTask, &StampTask, &SelectionTask, &TextTask, &PickColorTask,
-                       &HotSpotTask, &FillReplaceTask, &FillAreaTask, &PolygonFilledTask, &PolygonClosedTask,
-                       &PolygonSimpleTask, &SplineFilledTask, &SplineClosedTask, &SplineSimpleTask, &StarFilledTask,
-                       &StarTask, &RegularPolygonFilledTask, &RegularPolygonSimpleTask, &RectangleFilledTask,
-                       &RectangleOutlineTask, &EllipseFilledTask, &EllipseOutlineTask, &LineSingleTask}) {
+  for (TTask** task : {&PreviewTask,
+                       &SymmetryTask,
+                       &StampTask,
+                       &SelectionTask,
+                       &TextTask,
+                       &PickColorTask,
+                       &HotSpotTask,
+                       &FillReplaceTask,
+                       &FillAreaTask,
+                       &PolygonFilledTask,
+                       &PolygonClosedTask,
+                       &PolygonSimpleTask,
+                       &SplineFilledTask,
+                       &SplineClosedTask,
+                       &SplineSimpleTask,
+                       &StarFilledTask,
+                       &StarTask,
+                       &RegularPolygonFilledTask,
+                       &RegularPolygonSimpleTask,
+                       &RectangleFilledTask,
+                       &RectangleOutlineTask,
+                       &EllipseFilledTask,
+                       &EllipseOutlineTask,
+                       &LineSingleTask}) {
     delete *task;
     *task = nullptr;
   }

@@ -183,7 +183,7 @@ class TMainForm : public TForm {
   void RemoveMenuKey();
   std::function<bool(uint32_t character)> FNextMenuKey;
   bool FMenuKeyInstalled = false;
-  TTimer* FPollTimer = nullptr;  // owned
+  TTimer* FPollTimer = nullptr;      // owned
   TTimer* FSizeMoveTimer = nullptr;  // owned
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;

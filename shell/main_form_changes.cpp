@@ -127,7 +127,8 @@ void TMainForm::ToolBoxesChanged(TObject*, int32_t signedFlags) {
       }
       // A texture or motif its boxes switched on goes with the last of them.
       const auto hidesWithBoxes = [](const TToolBoxAssociation* association) {
-        return association && association->HasBoxes() && (association->Flags & 2) && !association->IsAnyVisible();
+        return association && association->HasBoxes() && (association->Flags & 2) &&
+               !association->IsAnyVisible();
       };
       if (Editor && Editor->Bump && !Editor->Bump->FileName.empty() && hidesWithBoxes(BumpAssociation))
         Editor->Bump->SetFileName("");
@@ -167,7 +168,8 @@ void TMainForm::SubscribeToModels() {
 
 void TMainForm::UnsubscribeFromModels() {
   if (ToolBoxes) ToolBoxes->Changes.RemoveChangeHandler(MakeMethod(this, &TMainForm::ToolBoxesChanged));
-  if (ColorBoxList) ColorBoxList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ColorBoxesChanged));
+  if (ColorBoxList)
+    ColorBoxList->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::ColorBoxesChanged));
   if (GlobalMenu) GlobalMenu->ToolBoxCommands = {};
   if (UndoList) UndoList->Changes.RemoveChangeHandler(MakeMethod(this, &TMainForm::ModelChanged));
   if (Editor) Editor->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::EditorChanged));
@@ -182,12 +184,12 @@ void TMainForm::TaskChanged(TObject*) { UpdateCommands(); }
 namespace {
 // The nib sets of the nine effect brushes, in the order they are searched.
 std::vector<TEffectNibs*> EffectNibSets() {
-  return {EffectDrawNibs,    EffectEraseNibs,  EffectColorNibs,   EffectSmearNibs, EffectLightenNibs,
-          EffectDarkenNibs,  EffectSoftenNibs, EffectSharpenNibs, EffectEdgesNibs};
+  return {EffectDrawNibs,   EffectEraseNibs,  EffectColorNibs,   EffectSmearNibs, EffectLightenNibs,
+          EffectDarkenNibs, EffectSoftenNibs, EffectSharpenNibs, EffectEdgesNibs};
 }
 
 bool IsEffectPainter(const TPainter* painter) {
-  const TPainter* effects[] = {EffectDrawPainter,   EffectErasePainter,  EffectColorPainter,
+  const TPainter* effects[] = {EffectDrawPainter,   EffectErasePainter,   EffectColorPainter,
                                EffectSmearPainter,  EffectLightenPainter, EffectDarkenPainter,
                                EffectSoftenPainter, EffectSharpenPainter, EffectEdgesPainter};
   for (const TPainter* effect : effects)
@@ -197,10 +199,18 @@ bool IsEffectPainter(const TPainter* painter) {
 
 // Each medium's own nib, by its painter.
 std::vector<std::pair<TPenNib*, TPainter*>> MediumNibs() {
-  return {{FeltNib, FeltPainter},           {FeltBrushNib, FeltBrushPainter}, {PencilNib, PencilPainter},
-          {AcrylicNib, AcrylicPainter},     {ColorTubsNib, ColorTubsPainter}, {QuorinNib, QuorinPainter},
-          {WaterColorNib, WaterColorPainter}, {WaxCrayonNib, WaxCrayonPainter}, {OilPastelNib, OilPastelPainter},
-          {ChalkNib, ChalkPainter},         {CharcoalNib, CharcoalPainter},   {SprayNib, SprayPainter}};
+  return {{FeltNib, FeltPainter},
+          {FeltBrushNib, FeltBrushPainter},
+          {PencilNib, PencilPainter},
+          {AcrylicNib, AcrylicPainter},
+          {ColorTubsNib, ColorTubsPainter},
+          {QuorinNib, QuorinPainter},
+          {WaterColorNib, WaterColorPainter},
+          {WaxCrayonNib, WaxCrayonPainter},
+          {OilPastelNib, OilPastelPainter},
+          {ChalkNib, ChalkPainter},
+          {CharcoalNib, CharcoalPainter},
+          {SprayNib, SprayPainter}};
 }
 }  // namespace
 

@@ -172,7 +172,8 @@ void TMainForm::WndProc(TMessage& message) {
       if (!Visible() || (flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
       WindowMoved();
       // Floating boxes keep their place relative to the main window.
-      if (ToolBoxes && !ToolBoxes->Changes.GetUpdating() && !(ComponentState() & csDestroying) && WindowState() != wsMinimized)
+      if (ToolBoxes && !ToolBoxes->Changes.GetUpdating() && !(ComponentState() & csDestroying) &&
+          WindowState() != wsMinimized)
         for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes)) box->FloatingRelayout();
       return;
     }
@@ -194,8 +195,8 @@ void TMainForm::WndProc(TMessage& message) {
       }
       break;
     case CM_DIALOGKEY:
-      if (message.Result == 0 &&
-          DialogKey(static_cast<uint16_t>(message.WParam), KeyDataToShiftState(static_cast<int32_t>(message.LParam)))) {
+      if (message.Result == 0 && DialogKey(static_cast<uint16_t>(message.WParam),
+                                           KeyDataToShiftState(static_cast<int32_t>(message.LParam)))) {
         message.Result = 1;
         return;
       }

@@ -70,7 +70,8 @@ void TMainForm::ApplicationMessage(TMsg& message, bool& handled) {
     return;
   }
   const uint32_t id = message.message;
-  if (id == 3 || id == 4 || (id >= 6 && id <= 8) || (id >= 0x100 && id <= 0x108) || id == 0x200) UpdateCommands();
+  if (id == 3 || id == 4 || (id >= 6 && id <= 8) || (id >= 0x100 && id <= 0x108) || id == 0x200)
+    UpdateCommands();
 }
 
 void TMainForm::UseConfiguration(const std::string& name) {
@@ -100,7 +101,8 @@ void TMainForm::FilesDropped(TMessage& message) {
 
 bool TMainForm::CollapseSelections() {
   if (!Images || Images->Changes->GetUpdating() || Images->GetImageCount() == 0) return false;
-  if (Images->ImageSelection.Count == 1 && Images->CurrentPhase && Images->CurrentPhase->FrameSelection.Count == 1)
+  if (Images->ImageSelection.Count == 1 && Images->CurrentPhase &&
+      Images->CurrentPhase->FrameSelection.Count == 1)
     return false;
   bool collapse = false;
   // Several items or none selected: one level to collapse, to its current
@@ -160,7 +162,8 @@ void TMainForm::SizeMoveTimerTimer(TObject*) {
 
 void TMainForm::SizeMoveChanged(int32_t state) {
   if (ToolBoxes)
-    for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes)) box->SetSizeMoveState(static_cast<uint8_t>(state));
+    for (TToolBox* box : std::vector<TToolBox*>(ToolBoxes->Boxes))
+      box->SetSizeMoveState(static_cast<uint8_t>(state));
   if (OnSizeMove) OnSizeMove(state);
 }
 

@@ -139,7 +139,8 @@ TPaperPropertiesForm::~TPaperPropertiesForm() {
 
 void TPaperPropertiesForm::FormCreate(TObject*) {
   UseInterfaceFont(Font());
-  InputHelpContext = RegisterHelpTopic("ExploringTheWorkspace\\ThePage\\PaperPropertiesDialogueBox\\index.htm");
+  InputHelpContext =
+      RegisterHelpTopic("ExploringTheWorkspace\\ThePage\\PaperPropertiesDialogueBox\\index.htm");
   {
     TFlagScope scope(IsUpdating);
     SetCaption(txtPaperCaption);
@@ -167,7 +168,7 @@ void TPaperPropertiesForm::FormCreate(TObject*) {
   }
   LayoutOpenDialog = new TFileOpenDialog(this);
   LayoutOpenDialog->Title = txtPaperLayoutOpenTitle;
-  LayoutOpenDialog->Options = {ofHideReadOnly,      ofPathMustExist,       ofFileMustExist,
+  LayoutOpenDialog->Options = {ofHideReadOnly,       ofPathMustExist,       ofFileMustExist,
                                ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing};
   LayoutOpenDialog->Filter = JoinFilter(
       {&txtOpenFilterAll, &txtOpenFilterAllPatterns, &txtOpenFilterDocuments, &txtOpenFilterDocumentsPatterns,
@@ -181,9 +182,9 @@ void TPaperPropertiesForm::FormCreate(TObject*) {
   LayoutSaveDialog->Options = {ofOverwritePrompt,    ofHideReadOnly,        ofPathMustExist,
                                ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing};
   LayoutSaveDialog->Filter = JoinFilter(
-      {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap, &txtSaveFilterBitmapPatterns,
-       &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon, &txtSaveFilterIconPatterns,
-       &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
+      {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap,
+       &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
+       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
   LayoutSaveDialog->DefaultExt = txtPaperDefaultExt;
   LayoutSaveDialog->InitialDir = UserPicturesFolder;
   IsDefault = false;
@@ -347,7 +348,8 @@ void TPaperPropertiesForm::ColorChooserChange(TObject*) {
   if (ColorChooser) ColorButton->SetColor(ColorChooser->Color);
 }
 
-void TPaperPropertiesForm::ColorButtonMouseDown(TObject*, TMouseButton button, TShiftState, int32_t, int32_t) {
+void TPaperPropertiesForm::ColorButtonMouseDown(TObject*, TMouseButton button, TShiftState, int32_t,
+                                                int32_t) {
   if (button != mbLeft) return;
   if (!ColorChooser) ColorChooser = new TColorChooser(this);
   if (ColorChooser->PoppedUp) return;
@@ -401,7 +403,8 @@ void TPaperPropertiesForm::LayoutLookupComboBoxChange(TObject*) {
   UpdateControls();
 }
 
-void TPaperPropertiesForm::LayoutButtonMouseDown(TObject*, TMouseButton button, TShiftState, int32_t, int32_t) {
+void TPaperPropertiesForm::LayoutButtonMouseDown(TObject*, TMouseButton button, TShiftState, int32_t,
+                                                 int32_t) {
   if (button == mbLeft) ChooseLayoutPicture();
 }
 
@@ -433,8 +436,8 @@ void TPaperPropertiesForm::StyleAddFlatButtonExecute(TObject*) {
   // A style needs a name to be chosen by.
   if (name.empty()) return;
   if (IndexOfPaperStyleName(name) > 0 &&
-      ShowMessageDialog(FormatText(txtPaperStyleOverwrite, name), mtConfirmation, mbYesNoCancel, InputHelpContext) !=
-          mrYes)
+      ShowMessageDialog(FormatText(txtPaperStyleOverwrite, name), mtConfirmation, mbYesNoCancel,
+                        InputHelpContext) != mrYes)
     return;
   if (LayoutGraphic && Layout != plNone && !SaveLayoutGraphic()) return;
   StyleName = name;

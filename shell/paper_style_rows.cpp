@@ -39,8 +39,8 @@ void DrawPaperStyleRow(TCanvas* canvas, const TRect& rect, const TPaperStyle& st
     canvas->Font.SetStyle(styles);
     canvas->Font.SetColor(color);
     const TSize extent = canvas->TextExtent(style.Name);
-    canvas->TextRect(rect, (rect.Left + rect.Right - extent.cx) / 2, rect.Top + (rect.Height() - extent.cy) / 2,
-                     style.Name);
+    canvas->TextRect(rect, (rect.Left + rect.Right - extent.cx) / 2,
+                     rect.Top + (rect.Height() - extent.cy) / 2, style.Name);
     FillBar(canvas, {rect.Left + 4, middle, rect.Left + 12, middle + 1}, color);
     FillBar(canvas, {rect.Right - 12, middle, rect.Right - 4, middle + 1}, color);
     return;

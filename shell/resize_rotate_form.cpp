@@ -29,8 +29,8 @@ TXPGroupBox* NewGroupBox(TWinControl* parent, const char* name, int32_t left, in
 
 // The side that follows from the one set (Side of SideSource pixels): the
 // same percentage, or in pixels in the source's proportions.
-void DeriveOtherSide(int32_t side, bool sideIsPercent, int32_t sideSource, int32_t otherSource, int32_t& other,
-                     bool& otherIsPercent) {
+void DeriveOtherSide(int32_t side, bool sideIsPercent, int32_t sideSource, int32_t otherSource,
+                     int32_t& other, bool& otherIsPercent) {
   if (sideIsPercent) {
     other = ClampInt(side, 1, MaxResizePercent);
     otherIsPercent = true;
@@ -85,20 +85,30 @@ TResizeRotateForm::TResizeRotateForm(TComponent* owner, int32_t top) : TForm(own
   ResizeGroupBox = NewGroupBox(this, "ResizeGroupBox", 8, 28 + top);
   ResizeWidthLabel = NewLabel(ResizeGroupBox, "ResizeWidthLabel", 16, 28);
   ResizeHeightLabel = NewLabel(ResizeGroupBox, "ResizeHeightLabel", 16, 52);
-  ResizeWidthLookupComboBox = NewDialogLookupComboBox(ResizeGroupBox, "ResizeWidthLookupComboBox", 56, 24, 12);
-  ResizeWidthLookupComboBox->OnChange = TNotifyEvent(this, &TResizeRotateForm::ResizeWidthLookupComboBoxChange);
-  ResizeWidthLookupComboBox->OnFocusLeave = TNotifyEvent(this, &TResizeRotateForm::ResizeWidthLookupComboBoxExit);
-  ResizeHeightLookupComboBox = NewDialogLookupComboBox(ResizeGroupBox, "ResizeHeightLookupComboBox", 56, 48, 12);
-  ResizeHeightLookupComboBox->OnChange = TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxChange);
-  ResizeHeightLookupComboBox->OnFocusLeave = TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxExit);
+  ResizeWidthLookupComboBox =
+      NewDialogLookupComboBox(ResizeGroupBox, "ResizeWidthLookupComboBox", 56, 24, 12);
+  ResizeWidthLookupComboBox->OnChange =
+      TNotifyEvent(this, &TResizeRotateForm::ResizeWidthLookupComboBoxChange);
+  ResizeWidthLookupComboBox->OnFocusLeave =
+      TNotifyEvent(this, &TResizeRotateForm::ResizeWidthLookupComboBoxExit);
+  ResizeHeightLookupComboBox =
+      NewDialogLookupComboBox(ResizeGroupBox, "ResizeHeightLookupComboBox", 56, 48, 12);
+  ResizeHeightLookupComboBox->OnChange =
+      TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxChange);
+  ResizeHeightLookupComboBox->OnFocusLeave =
+      TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxExit);
   ResizeProportionalCheckBox = NewCheckBox(ResizeGroupBox, "ResizeProportionalCheckBox", 16, 80, 121);
-  ResizeProportionalCheckBox->OnClick = TNotifyEvent(this, &TResizeRotateForm::ResizeProportionalCheckBoxClick);
+  ResizeProportionalCheckBox->OnClick =
+      TNotifyEvent(this, &TResizeRotateForm::ResizeProportionalCheckBoxClick);
 
   RotateGroupBox = NewGroupBox(this, "RotateGroupBox", 168, 28 + top);
   RotateAngleLabel = NewLabel(RotateGroupBox, "RotateAngleLabel", 16, 28);
-  RotateAngleLookupComboBox = NewDialogLookupComboBox(RotateGroupBox, "RotateAngleLookupComboBox", 56, 24, 12);
-  RotateAngleLookupComboBox->OnChange = TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxChange);
-  RotateAngleLookupComboBox->OnFocusLeave = TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxExit);
+  RotateAngleLookupComboBox =
+      NewDialogLookupComboBox(RotateGroupBox, "RotateAngleLookupComboBox", 56, 24, 12);
+  RotateAngleLookupComboBox->OnChange =
+      TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxChange);
+  RotateAngleLookupComboBox->OnFocusLeave =
+      TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxExit);
 
   FlipGroupBox = NewGroupBox(this, "FlipGroupBox", 328, 28 + top);
   FlipHorzCheckBox = NewCheckBox(FlipGroupBox, "FlipHorzCheckBox", 16, 24, 129);
@@ -143,7 +153,8 @@ void TResizeRotateForm::CreateShared(const std::string& caption, const std::stri
                                     AntialiasingCheckBox->Top(), width, AntialiasingCheckBox->Height());
   }
   std::vector<std::string> sizes;
-  for (int32_t percent : {10, 20, 25, 33, 50, 75, 100, 150, 200, 300, 400, 500}) sizes.push_back(FormatPercent(percent));
+  for (int32_t percent : {10, 20, 25, 33, 50, 75, 100, 150, 200, 300, 400, 500})
+    sizes.push_back(FormatPercent(percent));
   ResizeWidthLookupComboBox->SetItems(sizes);
   ResizeHeightLookupComboBox->SetItems(sizes);
   std::vector<std::string> angles;
@@ -172,7 +183,8 @@ void TResizeRotateForm::ShowHeight() {
   if (IsProportional && !IsFirstLargest && !IsHeightPercent && LastEditedSide == 0)
     ResizeHeightLookupComboBox->SetText("");
   else
-    ResizeHeightLookupComboBox->SetText(IsHeightPercent ? FormatPercent(ResizeHeight) : FormatInt(ResizeHeight));
+    ResizeHeightLookupComboBox->SetText(IsHeightPercent ? FormatPercent(ResizeHeight)
+                                                        : FormatInt(ResizeHeight));
 }
 
 bool TResizeRotateForm::Execute() {

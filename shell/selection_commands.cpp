@@ -194,7 +194,8 @@ void SelectionAddAsFrame(TCommand*, TObject*) {
   TPixels* pixels = selection->GetFloatPixels();
   if (!pixels) return;
   auto frame = std::make_unique<TFrame>();
-  frame->Setup(pixels, Images->CurrentFrame->PaperColor, TPoint{pixels->Width / 2, pixels->Height / 2}, nullptr);
+  frame->Setup(pixels, Images->CurrentFrame->PaperColor, TPoint{pixels->Width / 2, pixels->Height / 2},
+               nullptr);
   KeepOrDeleteFloat(selection);
   TPhase* phase = Images->CurrentPhase;
   TUpdateScope bracket(*Images->Changes);
@@ -313,7 +314,8 @@ void InstallSelectionRoutines(TCommands& set) {
   auto shown = [](TCommand* c) { c->SetEnabled(IsSelectionShown()); };
   auto isCurrent = [] { return Selection() && Selection()->IsCurrent; };
 
-  set.Route(set.SelectionSelection, SelectionSelection, [isCurrent](TCommand* c) { c->SetChecked(isCurrent()); });
+  set.Route(set.SelectionSelection, SelectionSelection,
+            [isCurrent](TCommand* c) { c->SetChecked(isCurrent()); });
   set.Route(set.SelectionDefine, SelectionDefine, [isCurrent](TCommand* c) {
     c->SetChecked(isCurrent() && Selection()->Mode == smDefine);
     c->SetEnabled(HasFrame());
@@ -322,7 +324,9 @@ void InstallSelectionRoutines(TCommands& set) {
   set.Route(set.SelectionSave, SelectionSave, shown);
   set.Route(
       set.SelectionTransparent,
-      [](TCommand*, TObject*) { if (TSelectionTask* s = Selection()) s->SetTransparent(!s->IsTransparent); },
+      [](TCommand*, TObject*) {
+        if (TSelectionTask* s = Selection()) s->SetTransparent(!s->IsTransparent);
+      },
       [](TCommand* c) { c->SetChecked(Selection() && Selection()->IsTransparent); });
   set.Route(set.SelectionNib, SelectionNibCommand,
             [](TCommand* c) { c->SetEnabled(!IsUpdating() && Selection() && !Selection()->IsEmpty); });
@@ -332,8 +336,9 @@ void InstallSelectionRoutines(TCommands& set) {
   set.Route(set.SelectionModifyRestore, Restore, [isCurrent](TCommand* c) {
     c->SetEnabled(IsSelectionReady() && isCurrent() && !Selection()->IsUntransformed);
   });
-  const std::pair<TCommand*, TSelectionMode> modes[] = {
-      {set.SelectionModifyResize, smResize}, {set.SelectionModifyRotate, smRotate}, {set.SelectionModifySkew, smSkew}};
+  const std::pair<TCommand*, TSelectionMode> modes[] = {{set.SelectionModifyResize, smResize},
+                                                        {set.SelectionModifyRotate, smRotate},
+                                                        {set.SelectionModifySkew, smSkew}};
   for (const auto& entry : modes) {
     const TSelectionMode mode = entry.second;
     set.Route(
@@ -354,13 +359,18 @@ void InstallSelectionRoutines(TCommands& set) {
       {set.SelectionTransformRotate270, TCornerTransform::Rotate270}};
   for (const auto& entry : transforms) {
     const TCornerTransform transform = entry.second;
-    set.Route(entry.first, [transform](TCommand*, TObject*) { TransformFloat(transform); }, ready);
+    set.Route(
+        entry.first, [transform](TCommand*, TObject*) { TransformFloat(transform); }, ready);
   }
 
-  set.Route(set.SelectionBackgroundCenter, [](TCommand*, TObject*) { FloatPaper(PaperCentre); }, shown);
-  set.Route(set.SelectionBackgroundFit, [](TCommand*, TObject*) { FloatPaper(PaperFit); }, shown);
-  set.Route(set.SelectionBackgroundResize, [](TCommand*, TObject*) { FloatPaper(PaperResize); }, shown);
-  set.Route(set.SelectionBackgroundTile, [](TCommand*, TObject*) { FloatPaper(PaperTile); }, shown);
+  set.Route(
+      set.SelectionBackgroundCenter, [](TCommand*, TObject*) { FloatPaper(PaperCentre); }, shown);
+  set.Route(
+      set.SelectionBackgroundFit, [](TCommand*, TObject*) { FloatPaper(PaperFit); }, shown);
+  set.Route(
+      set.SelectionBackgroundResize, [](TCommand*, TObject*) { FloatPaper(PaperResize); }, shown);
+  set.Route(
+      set.SelectionBackgroundTile, [](TCommand*, TObject*) { FloatPaper(PaperTile); }, shown);
 }
 
 }  // namespace stamp_selection

@@ -21,14 +21,28 @@ TQuad TransformCorners(const TQuad& corners, TCornerTransform transform) {
   for (TFloatPoint& p : result) {
     const double x = p.X - c.X, y = p.Y - c.Y;
     switch (transform) {
-      case TCornerTransform::FlipHorz: p = {c.X - x, p.Y}; break;
-      case TCornerTransform::FlipVert: p = {p.X, c.Y - y}; break;
-      case TCornerTransform::Stretch50: p = {c.X + x / 2, c.Y + y / 2}; break;
-      case TCornerTransform::Expand200: p = {c.X + x * 2, c.Y + y * 2}; break;
+      case TCornerTransform::FlipHorz:
+        p = {c.X - x, p.Y};
+        break;
+      case TCornerTransform::FlipVert:
+        p = {p.X, c.Y - y};
+        break;
+      case TCornerTransform::Stretch50:
+        p = {c.X + x / 2, c.Y + y / 2};
+        break;
+      case TCornerTransform::Expand200:
+        p = {c.X + x * 2, c.Y + y * 2};
+        break;
       // Rows grow downwards, so (-y, x) turns clockwise on the screen.
-      case TCornerTransform::Rotate90: p = {d.X - y, d.Y + x}; break;
-      case TCornerTransform::Rotate180: p = {c.X - x, c.Y - y}; break;
-      case TCornerTransform::Rotate270: p = {d.X + y, d.Y - x}; break;
+      case TCornerTransform::Rotate90:
+        p = {d.X - y, d.Y + x};
+        break;
+      case TCornerTransform::Rotate180:
+        p = {c.X - x, c.Y - y};
+        break;
+      case TCornerTransform::Rotate270:
+        p = {d.X + y, d.Y - x};
+        break;
     }
   }
   return result;

@@ -7,14 +7,15 @@
 bool IsEditControlKey(TShortCut code) {
   const uint16_t key = code & 0xFF;
   const bool shift = code & scShift, ctrl = code & scCtrl, alt = code & scAlt;
-  if (key <= 4 || key == VK_BACK || key == VK_TAB || key == VK_CLEAR || key == VK_SHIFT || key == VK_CONTROL ||
-      (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE)
+  if (key <= 4 || key == VK_BACK || key == VK_TAB || key == VK_CLEAR || key == VK_SHIFT ||
+      key == VK_CONTROL || (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE)
     return true;
   if (key == VK_RETURN || key == VK_SPACE || (key >= VK_NUMPAD0 + 1 && key <= VK_NUMPAD0 + 9) ||
       key == VK_MULTIPLY || key == VK_ADD || key == VK_SUBTRACT || key == VK_DIVIDE)
     return !shift && !ctrl && !alt;
   if (key == VK_MENU || key == VK_PAUSE || key == VK_CAPITAL || key == VK_ESCAPE || key == VK_SELECT ||
-      key == VK_PRINT || key == VK_HELP || (key >= VK_LWIN && key <= VK_APPS) || (key >= VK_F1 && key <= VK_F24))
+      key == VK_PRINT || key == VK_HELP || (key >= VK_LWIN && key <= VK_APPS) ||
+      (key >= VK_F1 && key <= VK_F24))
     return false;
   if (key >= 'A' && key <= 'Z') return !alt;
   return !ctrl && !alt;
@@ -45,7 +46,8 @@ bool ExecuteShortCut(TShortCut code, TObject* sender) {
   if (matching.empty()) return false;
   for (TCommand* command : matching) {
     // An earlier command may have freed or changed this one.
-    if (!IsRegistered(command) || command->ShortCuts->Priority != priority || !Matches(command, code)) continue;
+    if (!IsRegistered(command) || command->ShortCuts->Priority != priority || !Matches(command, code))
+      continue;
     command->Execute(sender);
   }
   return true;
@@ -54,10 +56,15 @@ bool ExecuteShortCut(TShortCut code, TObject* sender) {
 TPoint CtrlArrowScroll(uint16_t key, int32_t width, int32_t height, int32_t zoom) {
   const int32_t dx = width / 4 + zoom / 100 + 1, dy = height / 4 + zoom / 100 + 1;
   switch (key) {
-    case VK_LEFT: return {-dx, 0};
-    case VK_RIGHT: return {dx, 0};
-    case VK_UP: return {0, -dy};
-    case VK_DOWN: return {0, dy};
-    default: return {0, 0};
+    case VK_LEFT:
+      return {-dx, 0};
+    case VK_RIGHT:
+      return {dx, 0};
+    case VK_UP:
+      return {0, -dy};
+    case VK_DOWN:
+      return {0, dy};
+    default:
+      return {0, 0};
   }
 }

@@ -41,9 +41,7 @@ bool IsSelectionReady() {
   return !IsUpdating() && Images->CurrentFrame && selection && !selection->IsEmpty;
 }
 
-bool IsSelectionShown() {
-  return IsSelectionReady() && Selection()->IsCurrent && Selection()->IsFloatShown;
-}
+bool IsSelectionShown() { return IsSelectionReady() && Selection()->IsCurrent && Selection()->IsFloatShown; }
 
 bool FromArea(const TCommand* command) {
   return Area && command && command->Component() == static_cast<TComponent*>(Area);
@@ -92,7 +90,8 @@ std::unique_ptr<TPixels> RenderToSize(TGraphic* graphic, int32_t width, int32_t 
 
 void KeepOrDeleteFloat(TSelectionTask* selection) {
   if (selection->IsEmpty) return;
-  if (!(selection->Content && selection->Content->FromImage && selection->IsUntransformed)) selection->DeleteFloat();
+  if (!(selection->Content && selection->Content->FromImage && selection->IsUntransformed))
+    selection->DeleteFloat();
 }
 
 }  // namespace stamp_selection
@@ -170,8 +169,8 @@ void StampPaper(const TPaperMaker& make) {
 std::unique_ptr<TPixels> PaperCentre(TGraphic* stamp, const TPixels* frame) {
   std::unique_ptr<TPixels> own = RenderToSize(stamp, stamp->Width(), stamp->Height());
   auto paper = std::make_unique<TPixels>(frame->Width, frame->Height);
-  const TRect place = MakeBounds((frame->Width - own->Width) / 2, (frame->Height - own->Height) / 2, own->Width,
-                                 own->Height);
+  const TRect place =
+      MakeBounds((frame->Width - own->Width) / 2, (frame->Height - own->Height) / 2, own->Width, own->Height);
   paper->CopyFrom(place.Left, place.Top, own.get());
   paper->FillRectAround(paper->Bounds, place, TRGBA{});
   return paper;
@@ -189,22 +188,32 @@ std::unique_ptr<TPixels> PaperResize(TGraphic* stamp, const TPixels* frame) {
 
 void InstallStampRoutines(TCommands& set) {
   TCommands* s = &set;
-  set.Route(set.StampBrowser, StampBrowser, [](TCommand* c) {
-    c->SetChecked(StampsAssociation && StampsAssociation->IsAnyShown());
-  });
+  set.Route(set.StampBrowser, StampBrowser,
+            [](TCommand* c) { c->SetChecked(StampsAssociation && StampsAssociation->IsAnyShown()); });
   set.Route(
-      set.StampSpacing, [](TCommand*, TObject*) { if (TStampTask* t = Stamp()) t->SetRandomSpacing(!t->IsRandomSpacing); },
+      set.StampSpacing,
+      [](TCommand*, TObject*) {
+        if (TStampTask* t = Stamp()) t->SetRandomSpacing(!t->IsRandomSpacing);
+      },
       [](TCommand* c) { c->SetChecked(Stamp() && Stamp()->IsRandomSpacing); });
   set.Route(
-      set.StampShuffle, [](TCommand*, TObject*) { if (TStampTask* t = Stamp()) t->SetShuffle(!t->IsShuffle); },
+      set.StampShuffle,
+      [](TCommand*, TObject*) {
+        if (TStampTask* t = Stamp()) t->SetShuffle(!t->IsShuffle);
+      },
       [](TCommand* c) { c->SetChecked(Stamp() && Stamp()->IsShuffle); });
   auto stampReady = [](TCommand* c) { c->SetEnabled(IsStampReady()); };
-  set.Route(set.StampStamp, [s](TCommand* c, TObject*) { StampStamp(*s, c); }, stampReady);
-  set.Route(set.StampSelection, [s](TCommand* c, TObject*) { StampSelection(*s, c); },
-            [s](TCommand* c) { c->SetEnabled(s->SelectionCommandsOn && IsStampReady()); });
-  set.Route(set.StampBackgroundCenter, [](TCommand*, TObject*) { StampPaper(PaperCentre); }, stampReady);
-  set.Route(set.StampBackgroundFit, [](TCommand*, TObject*) { StampPaper(PaperFit); }, stampReady);
-  set.Route(set.StampBackgroundResize, [](TCommand*, TObject*) { StampPaper(PaperResize); }, stampReady);
+  set.Route(
+      set.StampStamp, [s](TCommand* c, TObject*) { StampStamp(*s, c); }, stampReady);
+  set.Route(
+      set.StampSelection, [s](TCommand* c, TObject*) { StampSelection(*s, c); },
+      [s](TCommand* c) { c->SetEnabled(s->SelectionCommandsOn && IsStampReady()); });
+  set.Route(
+      set.StampBackgroundCenter, [](TCommand*, TObject*) { StampPaper(PaperCentre); }, stampReady);
+  set.Route(
+      set.StampBackgroundFit, [](TCommand*, TObject*) { StampPaper(PaperFit); }, stampReady);
+  set.Route(
+      set.StampBackgroundResize, [](TCommand*, TObject*) { StampPaper(PaperResize); }, stampReady);
   set.Route(
       set.StampBackgroundTile,
       [s](TCommand* c, TObject*) {

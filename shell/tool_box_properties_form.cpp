@@ -176,7 +176,8 @@ bool TToolBoxPropertiesForm::Execute() {
 // The box's own title in any letter case, or one no other box has.
 void TToolBoxPropertiesForm::CaptionEditChange(TObject*) {
   const std::string& text = CaptionEdit->Text();
-  bool enabled = FoldCase(text) == FoldCase(BoxCaption) || !ToolBoxes || ToolBoxes->IndexOfCaption(text) == -1;
+  bool enabled =
+      FoldCase(text) == FoldCase(BoxCaption) || !ToolBoxes || ToolBoxes->IndexOfCaption(text) == -1;
   OkButton->SetEnabled(enabled);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/settings_data.h"
 #include "foundation/geometry.h"
+#include "foundation/settings_data.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 #include "widgets/placement_solver.h"
@@ -28,9 +28,10 @@ void DefaultRowTraits(const TControl* box, TAlign side, bool& expandable, bool& 
   expandable = !window->IsExpandLocked;
   if (expandable && window->IsMinimized) {
     TTitleAlign title;
-    const bool along = window->TitleSide(title) &&
-                       ((side == alTop || side == alBottom) ? (title == TTitleAlign::taTop || title == TTitleAlign::taBottom)
-                                                            : (title == TTitleAlign::taLeft || title == TTitleAlign::taRight));
+    const bool along =
+        window->TitleSide(title) && ((side == alTop || side == alBottom)
+                                         ? (title == TTitleAlign::taTop || title == TTitleAlign::taBottom)
+                                         : (title == TTitleAlign::taLeft || title == TTitleAlign::taRight));
     expandable = along;
   }
 }
@@ -42,7 +43,8 @@ bool AlongRowIsX(TAlign side) { return side != alLeft && side != alRight; }
 TBoxRowTraits BoxRowTraits = DefaultRowTraits;
 
 void InitializeBorderDocks() {
-  if (!BorderDockFactory && FactoryList) BorderDockFactory = new TBorderDockFactory(nullptr, "BorderDock", "");
+  if (!BorderDockFactory && FactoryList)
+    BorderDockFactory = new TBorderDockFactory(nullptr, "BorderDock", "");
 }
 
 void FinalizeBorderDocks() { BorderDockFactory = nullptr; }
@@ -139,9 +141,7 @@ bool TBorderDock::HasContent() const {
   return PreviewMode && PreviewKind == dpInsert && !IsEmptyRect(WorkPreviewRect);
 }
 
-void TBorderDock::GetNCMargins(TRect& margins) {
-  margins = HasContent() ? TRect{-1, -1, 1, 1} : TRect{};
-}
+void TBorderDock::GetNCMargins(TRect& margins) { margins = HasContent() ? TRect{-1, -1, 1, 1} : TRect{}; }
 
 void TBorderDock::PaintNCFrame(TPixels* pixels) {
   TDock::PaintNCFrame(pixels);
@@ -161,8 +161,8 @@ TRect TBorderDock::BorderConstrainRect(const TRect& bounds) {
   const bool rightFixed = align == alTop || align == alBottom || align == alRight || align == alClient;
   const bool topFixed = align == alTop || align == alLeft || align == alRight || align == alClient;
   const bool bottomFixed = align == alBottom || align == alLeft || align == alRight || align == alClient;
-  auto fit = [](int32_t& lo, int32_t& hi, bool loFixed, bool hiFixed, int32_t oldLo, int32_t oldHi, int32_t min,
-                int32_t max) {
+  auto fit = [](int32_t& lo, int32_t& hi, bool loFixed, bool hiFixed, int32_t oldLo, int32_t oldHi,
+                int32_t min, int32_t max) {
     int32_t size = std::max(0, hi - lo);
     if (min > 0 && size < min) size = min;
     if (max > 0 && size > max) size = max;

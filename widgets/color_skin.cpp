@@ -98,8 +98,8 @@ void TColorSkin::SetBase(TSkinBase* base) {
   Invalidate();
 }
 
-void TColorSkin::SetParams(int32_t widthPercent, int32_t heightPercent, bool flipHorizontal, bool flipVertical,
-                           bool transpose, TColor color) {
+void TColorSkin::SetParams(int32_t widthPercent, int32_t heightPercent, bool flipHorizontal,
+                           bool flipVertical, bool transpose, TColor color) {
   if (widthPercent == WidthPercent && heightPercent == HeightPercent && flipHorizontal == FlipHorizontal &&
       flipVertical == FlipVertical && transpose == Transpose && color == Color)
     return;

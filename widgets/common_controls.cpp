@@ -19,7 +19,8 @@ constinit const TControlClass TCommonCheckBox::Class{"TCommonCheckBox", &TCommon
                                                      NewControl<TCommonCheckBox>};
 constinit const TControlClass TCommonRadioButton::Class{"TCommonRadioButton", &TCommonCheckBox::Class,
                                                         NewControl<TCommonRadioButton>};
-constinit const TControlClass TMemoControl::Class{"TMemoControl", &TWinControl::Class, NewControl<TMemoControl>};
+constinit const TControlClass TMemoControl::Class{"TMemoControl", &TWinControl::Class,
+                                                  NewControl<TMemoControl>};
 
 namespace {
 
@@ -40,7 +41,9 @@ TCommonControl::TCommonControl(TComponent* owner) : TButtonControl(owner) {
 
 bool TCommonControl::GetPreferredSize(int32_t&, int32_t&) { return false; }
 
-bool TCommonControl::CanFocus() { return HandleAllocated() && IsWindowVisible(WindowHandle()) && IsWindowEnabled(WindowHandle()); }
+bool TCommonControl::CanFocus() {
+  return HandleAllocated() && IsWindowVisible(WindowHandle()) && IsWindowEnabled(WindowHandle());
+}
 
 void TCommonControl::SetFocus() {
   if (CanFocus()) ::SetFocus(WindowHandle());
@@ -102,8 +105,8 @@ bool TCommonCheckBox::GetPreferredSize(int32_t& width, int32_t& height) {
 }
 
 void TCommonCheckBox::WndProc(TMessage& message) {
-  if (message.Msg == WM_ERASEBKGND && !(DesignHook && HandleAllocated() &&
-                                        DesignHook(this, WindowHandle(), message))) {
+  if (message.Msg == WM_ERASEBKGND &&
+      !(DesignHook && HandleAllocated() && DesignHook(this, WindowHandle(), message))) {
     auto* dc = reinterpret_cast<HDC>(message.WParam);
     if (dc) {
       dc->Brush.SetStyle(bsSolid);

@@ -4,8 +4,8 @@
 #include "platform/drawing_tools.h"
 #include "platform/edits.h"
 #include "platform/forms.h"
-#include "platform/messages.h"
 #include "platform/labels.h"
+#include "platform/messages.h"
 #include "widgets/appearance.h"
 
 namespace {

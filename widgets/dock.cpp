@@ -100,7 +100,9 @@ void TDock::PlaceItem(TDockItem* item, const TRect& rect, const TPoint&) {
   item->Visible = true;
 }
 
-bool TDock::CanAccept(TControl* control, TFactory*, const TPoint&, const TRect&) { return control != nullptr; }
+bool TDock::CanAccept(TControl* control, TFactory*, const TPoint&, const TRect&) {
+  return control != nullptr;
+}
 
 // ---- Geometry ----
 
@@ -164,8 +166,8 @@ TRect TDock::ConstrainRect(const TRect& bounds) {
   const bool rightFixed = align == alTop || align == alBottom || align == alRight || align == alClient;
   const bool topFixed = align == alTop || align == alLeft || align == alRight || align == alClient;
   const bool bottomFixed = align == alBottom || align == alLeft || align == alRight || align == alClient;
-  ConstrainSpan(r.Left, r.Right, Constraints.MinWidth, rightFixed, leftFixed, AroundRect.Right, AroundRect.Left,
-                Constraints.MaxWidth);
+  ConstrainSpan(r.Left, r.Right, Constraints.MinWidth, rightFixed, leftFixed, AroundRect.Right,
+                AroundRect.Left, Constraints.MaxWidth);
   ConstrainSpan(r.Top, r.Bottom, Constraints.MinHeight, bottomFixed, topFixed, AroundRect.Bottom,
                 AroundRect.Top, Constraints.MaxHeight);
   return r;
@@ -231,7 +233,8 @@ void TDock::StoreBounds(TDockStoreFlags flags) {
         item->Visible = nested->LayoutVisible;
       } else {
         TControl* c = item->Control;
-        item->AroundRect = MakeBounds(c->Left() - ItemOrigin.X, c->Top() - ItemOrigin.Y, c->Width(), c->Height());
+        item->AroundRect =
+            MakeBounds(c->Left() - ItemOrigin.X, c->Top() - ItemOrigin.Y, c->Width(), c->Height());
         item->Visible = c->Visible();
       }
     }

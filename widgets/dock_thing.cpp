@@ -31,7 +31,8 @@ int64_t ScoreTerm(int64_t a) { return a < 0 ? a * a : a; }
 
 }  // namespace
 
-TDockThing* TDockThing::Create(TControl* control, TFactory* factory, int32_t x, int32_t y, bool deleteIfOutside) {
+TDockThing* TDockThing::Create(TControl* control, TFactory* factory, int32_t x, int32_t y,
+                               bool deleteIfOutside) {
   if (!control) RaiseError(txtDockThingNoControl, "");
   const TRect bounds = ScreenBoundsOf(control);
   TPoint grab = control->ClientToScreen({x, y});
@@ -44,13 +45,13 @@ TDockThing* TDockThing::Create(TControl* control, TFactory* factory, int32_t x, 
     TDisplayPixels image(picture.Width, picture.Height);
     image.Fill(Scheme.Face);
     image.DrawOver(0, 0, &picture);
-    return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TPixels&>(image), hotSpot,
-                                 grab);
+    return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TPixels&>(image),
+                                 hotSpot, grab);
   }
   std::unique_ptr<TBitmap> snapshot(SnapshotControl(control, true));
   if (!snapshot) RaiseError(txtDockThingNoControl, "");
-  return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TBitmap&>(*snapshot), hotSpot,
-                               grab);
+  return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TBitmap&>(*snapshot),
+                               hotSpot, grab);
 }
 
 TDockThing::TDockThing(TControl* control, TFactory* factory, bool deleteIfOutside, const TPixels& pixels,
@@ -186,7 +187,8 @@ void TDockThing::PutBack() {
     // Taken out by a failed insert: back to its old place.
     TPoint at = SourceDock->ClientToScreen(
         {FOldRect.Left + SourceDock->ItemOrigin.X, FOldRect.Top + SourceDock->ItemOrigin.Y});
-    if (SourceDock->InsertControl(Control, Factory, at, MakeBoundsAt(at, FOldRect.Width(), FOldRect.Height())))
+    if (SourceDock->InsertControl(Control, Factory, at,
+                                  MakeBoundsAt(at, FOldRect.Width(), FOldRect.Height())))
       return;
   }
   if (!Control->Parent() && !dynamic_cast<TWinControl*>(Control)) return;

@@ -91,7 +91,8 @@ void TDropDownButtonPopup::WndProc(TMessage& message) {
 
 // --- The button ---------------------------------------------------------------------
 
-constinit const TControlClass TDropDownButton::Class{"TDropDownButton", &TWidget::Class, NewControl<TDropDownButton>};
+constinit const TControlClass TDropDownButton::Class{"TDropDownButton", &TWidget::Class,
+                                                     NewControl<TDropDownButton>};
 
 TDropDownButton::TDropDownButton(TComponent* owner) : TWidget(owner) { ControlStyle &= ~csDoubleClicks; }
 

@@ -4,8 +4,8 @@
 #include "platform/colors.h"
 #include "raster/text_attributes.h"
 #include "widgets/appearance.h"
-#include "widgets/caption_text.h"
 #include "widgets/button_state.h"
+#include "widgets/caption_text.h"
 #include "widgets/resource_pictures.h"
 
 constinit const TControlClass TFlatButton::Class{"TFlatButton", &TFlatGadget::Class, NewControl<TFlatButton>};

@@ -1,4 +1,3 @@
-#include "widgets/dialog_parts.h"
 #include "widgets/input_form.h"
 
 #include "foundation/texts/text_tables.h"
@@ -6,6 +5,7 @@
 #include "platform/colors.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 
 namespace {
 TInputResponder InputResponder;

@@ -38,5 +38,6 @@ class TInputForm : public TForm {
 
 // Answers an input box in place of the user: True with the text in Value, or
 // False for Cancel. Returns the previous responder; empty restores the box.
-using TInputResponder = std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)>;
+using TInputResponder =
+    std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)>;
 TInputResponder SetInputResponder(TInputResponder responder);

@@ -18,7 +18,7 @@
 #include "widgets/tool_box.h"
 
 constinit const TControlClass TMenuBarButton::Class{"TMenuBarButton", &TGadget::Class,
-                                                     NewControl<TMenuBarButton>};
+                                                    NewControl<TMenuBarButton>};
 constinit const TControlClass TMenuBar::Class{"TMenuBar", &TWidget::Class, NewControl<TMenuBar>};
 
 std::vector<TMenuBar*>* MenuBars = nullptr;
@@ -191,8 +191,8 @@ void TMenuBarButton::Paint(TPixels* pixels) {
   // Turned a quarter: rendered at its ink size, then transposed.
   TPixels* rendered = nullptr;
   TRect bounds;
-  CreateText(0, 0, caption, attr, ColorToRGBA(text, 255), rendered, bounds, {0, 0}, {-4096, -4096, 4096, 4096},
-             true);
+  CreateText(0, 0, caption, attr, ColorToRGBA(text, 255), rendered, bounds, {0, 0},
+             {-4096, -4096, 4096, 4096}, true);
   std::unique_ptr<TPixels> owned(rendered);
   if (!rendered) return;
   TPixels turned(rendered->Height, rendered->Width);
@@ -598,7 +598,8 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
         const int32_t n = static_cast<int32_t>(Buttons.size());
         const int32_t step = msg.wParam == VK_LEFT ? -1 : 1;
         auto found = std::find(Buttons.begin(), Buttons.end(), Current);
-        int32_t at = found == Buttons.end() ? (step > 0 ? -1 : 0) : static_cast<int32_t>(found - Buttons.begin());
+        int32_t at =
+            found == Buttons.end() ? (step > 0 ? -1 : 0) : static_cast<int32_t>(found - Buttons.begin());
         for (int32_t k = 0; k < n; ++k) {
           at = (at + step + n) % n;
           if (Buttons[static_cast<size_t>(at)]->Visible()) break;

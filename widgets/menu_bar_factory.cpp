@@ -2,8 +2,8 @@
 
 #include "widgets/menu_bar.h"
 
-TMenuBarFactory::TMenuBarFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                 TMenu* menu)
+TMenuBarFactory::TMenuBarFactory(TFactoryCategory* category, const std::string& id,
+                                 const std::string& caption, TMenu* menu)
     : TWidgetFactory(category, id, caption), Menu(menu) {
   SetControlClass(&TMenuBar::Class);
 }

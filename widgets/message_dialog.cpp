@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr TMsgDlgBtn AllButtons[] = {mbYes,   mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+constexpr TMsgDlgBtn AllButtons[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
                                      mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
-const char* const ButtonNames[] = {"Yes",   "No",  "OK",      "Cancel",   "Abort", "Retry",
+const char* const ButtonNames[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
                                    "Ignore", "All", "NoToAll", "YesToAll", "Help"};
 
 // Caption widths, measured the first time a box shows the button.
 std::array<int32_t, 11> ButtonWidths{};
 
 const std::string& ButtonCaption(TMsgDlgBtn b) {
-  const std::string* captions[] = {&txtButtonYes,   &txtButtonNo,  &txtButtonOK,      &txtButtonCancel,
-                                   &txtButtonAbort, &txtButtonRetry, &txtButtonIgnore, &txtButtonAll,
+  const std::string* captions[] = {&txtButtonYes,     &txtButtonNo,       &txtButtonOK,     &txtButtonCancel,
+                                   &txtButtonAbort,   &txtButtonRetry,    &txtButtonIgnore, &txtButtonAll,
                                    &txtButtonNoToAll, &txtButtonYesToAll, &txtButtonHelp};
   return *captions[b];
 }
@@ -117,7 +117,8 @@ class TMessageIcon : public TGraphicControl {
     c->Font.SetColor(Kind == mtWarning ? clBlack : clWhite);
     c->Brush.SetStyle(bsClear);
     TSize e = c->TextExtent(glyph);
-    c->TextOut((32 - e.cx) / 2, (Kind == mtWarning ? 34 : 32) / 2 - e.cy / 2 + (Kind == mtWarning ? 1 : 0), glyph);
+    c->TextOut((32 - e.cx) / 2, (Kind == mtWarning ? 34 : 32) / 2 - e.cy / 2 + (Kind == mtWarning ? 1 : 0),
+               glyph);
     c->AntiAliasing = false;
   }
 };
@@ -151,7 +152,8 @@ TMessageForm* CreateMessageForm(const std::string& msg, TMsgDlgType kind, TMsgDl
   TCanvas& canvas = measure.Canvas;
   TPoint ave = GetAveCharSize(&canvas);
   auto units = [](int32_t a, int32_t b, int32_t c) {
-    return static_cast<int32_t>(MulDivUnsigned(static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)));
+    return static_cast<int32_t>(
+        MulDivUnsigned(static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)));
   };
   int32_t hm = units(8, ave.X, 4), vm = units(8, ave.Y, 8);
   int32_t hs = units(10, ave.X, 4), vs = units(10, ave.Y, 8);

@@ -127,7 +127,8 @@ int32_t SnapTop(const TRect& self, const std::vector<const TRect*>& others) {
 
 // Below: how far the overlapping rectangles at or below Self's top reach
 // into it; Above: how far the others reach down into it.
-void RoomNeeded(const TRect& self, const std::vector<const TRect*>& overlapping, int32_t& below, int32_t& above) {
+void RoomNeeded(const TRect& self, const std::vector<const TRect*>& overlapping, int32_t& below,
+                int32_t& above) {
   below = above = 0;
   for (const TRect* o : overlapping) {
     if (o->Top >= self.Top)
@@ -388,7 +389,8 @@ std::vector<TRect> PackRows(const std::vector<TRowEntry>& entries, int32_t lengt
     p.Result.Right = std::min(p.Result.Right, NearestAfter(&p));
     if (p.Result.Right <= length) continue;
     int32_t s = length - Width(p.Result);
-    if (s < p.SlideLimit) s = p.SlideLimit + p.MinSize > length ? std::max(p.MinStart, length - p.MinSize) : p.SlideLimit;
+    if (s < p.SlideLimit)
+      s = p.SlideLimit + p.MinSize > length ? std::max(p.MinStart, length - p.MinSize) : p.SlideLimit;
     if (s < p.Result.Left) SetStart(&p, s);
   }
   std::vector<TRect> result(n);

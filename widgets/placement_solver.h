@@ -18,9 +18,9 @@ TRect FromCanonical(TAlign side, const TRect& rect);
 
 // One box for the solver, in the canonical frame.
 struct TPlaceEntry {
-  TRect Anchor;  // where the box should be
-  TRect Work;    // where the layout has it now
-  TRect Around;  // the committed rectangle (the drop rectangle of a box just dropped)
+  TRect Anchor;          // where the box should be
+  TRect Work;            // where the layout has it now
+  TRect Around;          // the committed rectangle (the drop rectangle of a box just dropped)
   bool Pending = false;  // just dropped: its anchor is not confirmed yet
 };
 

@@ -11,13 +11,17 @@
 
 namespace {
 constexpr int32_t MinThumbSize = 8;
-constexpr uint32_t RepeatDelay = 250;     // ms before the first repeat
-constexpr uint32_t RepeatInterval = 50;   // ms between repeats
+constexpr uint32_t RepeatDelay = 250;    // ms before the first repeat
+constexpr uint32_t RepeatInterval = 50;  // ms between repeats
 
 // The coordinate along the bar.
 int32_t Along(const TScrollingWidgetScrollBar* bar, const TPoint& p) { return bar->Kind == 0 ? p.X : p.Y; }
-int32_t StartOf(const TScrollingWidgetScrollBar* bar, const TRect& r) { return bar->Kind == 0 ? r.Left : r.Top; }
-int32_t EndOf(const TScrollingWidgetScrollBar* bar, const TRect& r) { return bar->Kind == 0 ? r.Right : r.Bottom; }
+int32_t StartOf(const TScrollingWidgetScrollBar* bar, const TRect& r) {
+  return bar->Kind == 0 ? r.Left : r.Top;
+}
+int32_t EndOf(const TScrollingWidgetScrollBar* bar, const TRect& r) {
+  return bar->Kind == 0 ? r.Right : r.Bottom;
+}
 }  // namespace
 
 // ---- Parts of a bar ----
@@ -58,7 +62,8 @@ TScrollBarParts TScrollingWidgetScrollBar::GetParts() const {
 int32_t TScrollingWidgetScrollBar::PositionAt(int32_t along) const {
   TScrollBarParts p = GetParts();
   if (IsEmptyRect(p.Thumb)) return Position;
-  const int32_t span = (EndOf(this, p.Trough) - StartOf(this, p.Trough)) - (EndOf(this, p.Thumb) - StartOf(this, p.Thumb));
+  const int32_t span =
+      (EndOf(this, p.Trough) - StartOf(this, p.Trough)) - (EndOf(this, p.Thumb) - StartOf(this, p.Thumb));
   if (span <= 0) return Position;
   return Clamp(MulDivRound(along - StartOf(this, p.Trough), Range - Page, span));
 }
@@ -133,7 +138,8 @@ bool TScrollingWidget::PointerOnTrackedPart() const {
       return IsPointInRect(p.Trough, TrackPoint) &&
              (IsEmptyRect(p.Thumb) || along < StartOf(TrackBar, p.Thumb));
     case SB_PAGEDOWN:
-      return IsPointInRect(p.Trough, TrackPoint) && (IsEmptyRect(p.Thumb) || along >= EndOf(TrackBar, p.Thumb));
+      return IsPointInRect(p.Trough, TrackPoint) &&
+             (IsEmptyRect(p.Thumb) || along >= EndOf(TrackBar, p.Thumb));
     default:
       return false;
   }

@@ -11,7 +11,8 @@ class TSeparatorFactory : public TGadgetFactory {
  public:
   // Kind is skHorizontal, skVertical or skSpace; other values leave new
   // separators horizontal.
-  TSeparatorFactory(TFactoryCategory* category, const std::string& id, const std::string& caption, uint8_t kind);
+  TSeparatorFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                    uint8_t kind);
   uint8_t Kind;
 
   // The inherited preparation, then the kind and the size it gives.

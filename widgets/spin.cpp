@@ -41,7 +41,8 @@ void TSpinTextGadget::Paint(TPixels* pixels) {
   PaintFlatBorder(r, Enabled(), Checked(), Down, Hot, pixels);
 }
 
-TSpinArrowGadget::TSpinArrowGadget(TComponent* owner, uint8_t direction) : TFlatGadget(owner), Direction(direction) {}
+TSpinArrowGadget::TSpinArrowGadget(TComponent* owner, uint8_t direction)
+    : TFlatGadget(owner), Direction(direction) {}
 
 void TSpinArrowGadget::Paint(TPixels* pixels) {
   if (!Visible()) return;

@@ -39,7 +39,8 @@ std::vector<int32_t> ShareSpans(const std::vector<TSpan*>& spans, int32_t total,
   std::vector<int64_t> weights(spans.size(), 0);
   int64_t totalWeight = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
-    if (spans[i]->HasContent) weights[i] = std::max<int64_t>(0, int64_t(spans[i]->Priority) + 100 - maxPriority);
+    if (spans[i]->HasContent)
+      weights[i] = std::max<int64_t>(0, int64_t(spans[i]->Priority) + 100 - maxPriority);
     totalWeight += weights[i];
   }
   int64_t sum = 0;
@@ -298,7 +299,8 @@ void TTable::ResolveKinds(const TTable* parent) {
   for (TTable* child : Children) child->ResolveKinds(this);
   auto mark = [](auto& spans) {
     for (auto* s : spans)
-      s->HasContent = std::any_of(s->Items.begin(), s->Items.end(), [](TTable* t) { return TakesSpace(t->Kind); });
+      s->HasContent =
+          std::any_of(s->Items.begin(), s->Items.end(), [](TTable* t) { return TakesSpace(t->Kind); });
   };
   mark(Cols);
   mark(Rows);
@@ -311,13 +313,15 @@ void TTable::RecalcSizes() {
     c->Size = 0;
     c->Priority = -100;
     for (TTable* t : c->Items)
-      if (TakesSpace(t->Kind)) c->Size = std::max(c->Size, t->Width), c->Priority = std::max(c->Priority, t->HorzPriority);
+      if (TakesSpace(t->Kind))
+        c->Size = std::max(c->Size, t->Width), c->Priority = std::max(c->Priority, t->HorzPriority);
   }
   for (TTableRow* r : Rows) {
     r->Size = 0;
     r->Priority = -100;
     for (TTable* t : r->Items)
-      if (TakesSpace(t->Kind)) r->Size = std::max(r->Size, t->Height), r->Priority = std::max(r->Priority, t->VertPriority);
+      if (TakesSpace(t->Kind))
+        r->Size = std::max(r->Size, t->Height), r->Priority = std::max(r->Priority, t->VertPriority);
   }
   Width = Height = 0;
   HorzPriority = VertPriority = -100;
@@ -330,7 +334,8 @@ void TTable::RecalcSizes() {
 
 void TTable::Layout(const TRect& rect) {
   OuterRect = rect;
-  InnerRect = Parent ? IntersectRects(InflateRectXY(rect, -1, -1), InflateRectXY(Parent->InnerRect, -2, -2)) : rect;
+  InnerRect =
+      Parent ? IntersectRects(InflateRectXY(rect, -1, -1), InflateRectXY(Parent->InnerRect, -2, -2)) : rect;
   if (Hook) {
     switch (Kind) {
       case ckShown:
@@ -480,7 +485,8 @@ void TTable::PaintFrames(TPixels* pixels, int32_t depth) {
   if (Kind != ckShown) return;
   if (!IsEmptyRect(InnerRect)) {
     TRGBA color = MakeRGBA(0, 0, 0, static_cast<uint8_t>(std::max(0, 64 - 4 * depth)));
-    bool allShown = std::all_of(Children.begin(), Children.end(), [](TTable* t) { return t->Kind == ckShown; });
+    bool allShown =
+        std::all_of(Children.begin(), Children.end(), [](TTable* t) { return t->Kind == ckShown; });
     if (allShown) {
       pixels->FrameRectOver(InnerRect, color);
     } else {

@@ -16,7 +16,8 @@ int32_t PriorityOf(uint8_t align) {
 }
 
 // The start and size on one axis of a control of Size in [Near, Far).
-void AlignAxis(uint8_t align, int32_t size, int32_t nearEdge, int32_t farEdge, int32_t& start, int32_t& length) {
+void AlignAxis(uint8_t align, int32_t size, int32_t nearEdge, int32_t farEdge, int32_t& start,
+               int32_t& length) {
   length = size;
   switch (align) {
     case paNear:

@@ -25,7 +25,8 @@ int32_t ScaledBySkin(int32_t value) { return static_cast<int32_t>(int64_t(value)
 
 // --- Items --------------------------------------------------------------------------
 
-TToolBarItem::TToolBarItem(TDock* dock, TControl* control, TFactory* factory) : TDockItem(dock, control, factory) {
+TToolBarItem::TToolBarItem(TDock* dock, TControl* control, TFactory* factory)
+    : TDockItem(dock, control, factory) {
   Order = dock->Count() - 1;
 }
 
@@ -92,7 +93,8 @@ void TToolBarScrollNCGadget::Paint(TPixels* pixels) {
   for (int32_t i = 0; i < half; ++i) {
     const int32_t from = -i, to = i + 1;
     const int32_t at = (Direction == 0 ? -half / 2 + i : half / 2 - i);
-    TRect line = v ? TRect{cx + from, cy + at, cx + to, cy + at + 1} : TRect{cx + at, cy + from, cx + at + 1, cy + to};
+    TRect line =
+        v ? TRect{cx + from, cy + at, cx + to, cy + at + 1} : TRect{cx + at, cy + from, cx + at + 1, cy + to};
     if (Enabled)
       pixels->FillRect(line, color);
     else
@@ -209,8 +211,9 @@ TRect TToolBar::Arrange(std::vector<TEntry>& entries) const {
     x += w;
   }
   TRect bounds = Tr(TRect{0, 0, x, thickness}, v);
-  if (IsEmptyRect(bounds)) bounds = v ? MakeBounds(0, 0, ScaledBySkin(64), ScaledBySkin(128))
-                                       : MakeBounds(0, 0, ScaledBySkin(128), ScaledBySkin(64));
+  if (IsEmptyRect(bounds))
+    bounds = v ? MakeBounds(0, 0, ScaledBySkin(64), ScaledBySkin(128))
+               : MakeBounds(0, 0, ScaledBySkin(128), ScaledBySkin(64));
   return bounds;
 }
 
@@ -473,8 +476,9 @@ void TToolBar::WndProc(TMessage& message) {
   TToolBox::WndProc(message);
 }
 
-TToolBarFactory::TToolBarFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                 TToolBoxTitleDragEvent onTitleDrag, TToolBoxAfterLoadEvent onAfterLoad)
+TToolBarFactory::TToolBarFactory(TFactoryCategory* category, const std::string& id,
+                                 const std::string& caption, TToolBoxTitleDragEvent onTitleDrag,
+                                 TToolBoxAfterLoadEvent onAfterLoad)
     : TToolBoxFactory(category, id, caption, onTitleDrag, onAfterLoad) {
   SetControlClass(&TToolBar::Class);
 }

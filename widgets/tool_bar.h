@@ -83,7 +83,8 @@ class TToolBar : public TToolBox {
   // The item origin that keeps the content inside the client length when it
   // fits and leaves no empty space at either end when it does not.
   TPoint ClampOrigin(const TRect& bounds, const TPoint& origin, const TRect& client) const;
-  void NeedArrows(const TRect& bounds, const TRect& client, const TPoint& origin, bool& start, bool& end) const;
+  void NeedArrows(const TRect& bounds, const TRect& client, const TPoint& origin, bool& start,
+                  bool& end) const;
   // Recomputes whether each arrow has hidden content on its side.
   void UpdateArrowsEnabled();
 

@@ -108,10 +108,18 @@ void TToolBox::GetNCMargins(TRect& margins) {
   if (f == 0 || !TitleSide(side)) return;
   if (HasTitle()) {
     switch (side) {
-      case TTitleAlign::taLeft: margins.Left -= TitleSize; break;
-      case TTitleAlign::taTop: margins.Top -= TitleSize; break;
-      case TTitleAlign::taRight: margins.Right += TitleSize; break;
-      case TTitleAlign::taBottom: margins.Bottom += TitleSize; break;
+      case TTitleAlign::taLeft:
+        margins.Left -= TitleSize;
+        break;
+      case TTitleAlign::taTop:
+        margins.Top -= TitleSize;
+        break;
+      case TTitleAlign::taRight:
+        margins.Right += TitleSize;
+        break;
+      case TTitleAlign::taBottom:
+        margins.Bottom += TitleSize;
+        break;
     }
   } else if (HasGrip()) {
     if (Kind == tkHorizontal) {
@@ -146,10 +154,14 @@ TRect TToolBox::GetTitleRect(int32_t width, int32_t height) const {
     return {};
   }
   switch (at) {
-    case TTitleAlign::taLeft: return {inner.Left, inner.Top, inner.Left + size, inner.Bottom};
-    case TTitleAlign::taTop: return {inner.Left, inner.Top, inner.Right, inner.Top + size};
-    case TTitleAlign::taRight: return {inner.Right - size, inner.Top, inner.Right, inner.Bottom};
-    case TTitleAlign::taBottom: return {inner.Left, inner.Bottom - size, inner.Right, inner.Bottom};
+    case TTitleAlign::taLeft:
+      return {inner.Left, inner.Top, inner.Left + size, inner.Bottom};
+    case TTitleAlign::taTop:
+      return {inner.Left, inner.Top, inner.Right, inner.Top + size};
+    case TTitleAlign::taRight:
+      return {inner.Right - size, inner.Top, inner.Right, inner.Bottom};
+    case TTitleAlign::taBottom:
+      return {inner.Left, inner.Bottom - size, inner.Right, inner.Bottom};
   }
   return {};
 }
@@ -238,7 +250,8 @@ void TToolBox::Float() {
   SetParent(nullptr);
   TRect m;
   GetNCMargins(m);
-  SetBounds(client.X + m.Left, client.Y + m.Top, clientWidth - m.Left + m.Right, clientHeight - m.Top + m.Bottom);
+  SetBounds(client.X + m.Left, client.Y + m.Top, clientWidth - m.Left + m.Right,
+            clientHeight - m.Top + m.Bottom);
 }
 
 void TToolBox::SetParent(TWinControl* parent) {
@@ -266,7 +279,8 @@ void TToolBox::FrameChange() {
 }
 
 void TToolBox::SetTitle(int32_t titleAlign, bool isTitleWhenDocked, bool isTitleWhenFloat) {
-  if (titleAlign == FTitleAlign && isTitleWhenDocked == IsTitleWhenDocked && isTitleWhenFloat == IsTitleWhenFloat)
+  if (titleAlign == FTitleAlign && isTitleWhenDocked == IsTitleWhenDocked &&
+      isTitleWhenFloat == IsTitleWhenFloat)
     return;
   FTitleAlign = titleAlign;
   IsTitleWhenDocked = isTitleWhenDocked;

@@ -5,8 +5,9 @@
 #include "platform/forms.h"
 #include "widgets/tool_box_registry.h"
 
-TToolBoxFactory::TToolBoxFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
-                                 TToolBoxTitleDragEvent onTitleDrag, TToolBoxAfterLoadEvent onAfterLoad)
+TToolBoxFactory::TToolBoxFactory(TFactoryCategory* category, const std::string& id,
+                                 const std::string& caption, TToolBoxTitleDragEvent onTitleDrag,
+                                 TToolBoxAfterLoadEvent onAfterLoad)
     : TDockFactory(category, id, caption), OnTitleDrag(onTitleDrag), OnAfterLoad(onAfterLoad) {
   SetControlClass(&TToolBox::Class);
 }

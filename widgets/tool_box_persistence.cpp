@@ -106,4 +106,3 @@ void TToolBox::SaveProperties(TData* data) {
   SavePlacement(data, "Maximized", MaximizedPlacement);
   data->LeaveKey();
 }
-

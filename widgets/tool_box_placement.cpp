@@ -59,16 +59,29 @@ uint8_t AnchorMode(int32_t deltaLo, int32_t deltaHi, int32_t size) {
 void PlaceSpan(uint8_t mode, int32_t formLo, int32_t formHi, int32_t deltaLo, int32_t deltaHi, int32_t stored,
                int32_t size, int32_t& lo, int32_t& hi) {
   switch (mode) {
-    case 0: lo = formLo + deltaLo; hi = lo + size; break;
-    case 1: lo = formHi + deltaHi - stored; hi = lo + size; break;
-    case 2: hi = formLo + deltaLo + stored; lo = hi - size; break;
-    default: hi = formHi + deltaHi; lo = hi - size; break;
+    case 0:
+      lo = formLo + deltaLo;
+      hi = lo + size;
+      break;
+    case 1:
+      lo = formHi + deltaHi - stored;
+      hi = lo + size;
+      break;
+    case 2:
+      hi = formLo + deltaLo + stored;
+      lo = hi - size;
+      break;
+    default:
+      hi = formHi + deltaHi;
+      lo = hi - size;
+      break;
   }
 }
 
 // How far a span must move to keep Keep pixels of Strip inside Desk, or, for
 // a short strip, the whole box.
-int32_t ReachShift(int32_t stripLo, int32_t stripHi, int32_t boxLo, int32_t boxHi, int32_t deskLo, int32_t deskHi) {
+int32_t ReachShift(int32_t stripLo, int32_t stripHi, int32_t boxLo, int32_t boxHi, int32_t deskLo,
+                   int32_t deskHi) {
   constexpr int32_t Keep = 8;
   if (stripHi - stripLo > Keep) {
     if (stripHi < deskLo + Keep) return deskLo + Keep - stripHi;
@@ -96,8 +109,10 @@ void TToolBox::GetFloatingRect(int32_t width, int32_t height, TRect& rect) {
   if (p && MainFormBounds(form, maximized, minimized)) {
     uint8_t horz, vert;
     GetAnchoring(horz, vert);
-    PlaceSpan(horz, form.Left, form.Right, p->DeltaLeft, p->DeltaRight, p->Width, width, rect.Left, rect.Right);
-    PlaceSpan(vert, form.Top, form.Bottom, p->DeltaTop, p->DeltaBottom, p->Height, height, rect.Top, rect.Bottom);
+    PlaceSpan(horz, form.Left, form.Right, p->DeltaLeft, p->DeltaRight, p->Width, width, rect.Left,
+              rect.Right);
+    PlaceSpan(vert, form.Top, form.Bottom, p->DeltaTop, p->DeltaBottom, p->Height, height, rect.Top,
+              rect.Bottom);
   } else {
     rect = MakeBounds(AroundRect.Left, AroundRect.Top, width, height);
   }
@@ -115,4 +130,3 @@ void TToolBox::GetFloatingRect(int32_t width, int32_t height, TRect& rect) {
   const int32_t dy = ReachShift(strip.Top, strip.Bottom, rect.Top, rect.Bottom, desk.Top, desk.Bottom);
   rect = OffsetRectXY(rect, dx, dy);
 }
-

@@ -20,8 +20,7 @@ void Announce(uint32_t flags) { ToolBoxes->Changes.Changed(static_cast<int32_t>(
 
 TToolBoxAssociation::TToolBoxAssociation(int32_t id, const std::string& name, bool isLayoutIndependent)
     : Id(id), Name(name), IsLayoutIndependent(isLayoutIndependent) {
-  if (ToolBoxes && !ToolBoxes->AddAssociation(this))
-    RaiseError(txtAssociationIdOutOfRange, FormatInt(id));
+  if (ToolBoxes && !ToolBoxes->AddAssociation(this)) RaiseError(txtAssociationIdOutOfRange, FormatInt(id));
 }
 
 TToolBoxAssociation::~TToolBoxAssociation() {

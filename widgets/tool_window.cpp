@@ -26,7 +26,8 @@ constexpr int32_t MaxTableDepth = 16;
 int32_t Priority(uint8_t size) { return size == 1 ? 100 : (size == 2 ? -100 : 0); }
 
 // One axis of a control in its cell.
-void PlaceSpan(uint8_t size, uint8_t align, int32_t lo, int32_t hi, int32_t extent, int32_t& from, int32_t& to) {
+void PlaceSpan(uint8_t size, uint8_t align, int32_t lo, int32_t hi, int32_t extent, int32_t& from,
+               int32_t& to) {
   if (size == 1 || align == 3) {
     from = lo, to = hi;
     return;
@@ -111,7 +112,8 @@ void TToolWindow::GetTabOrderList(std::vector<TWinControl*>& list) {
 
 // --- The window ---------------------------------------------------------------------
 
-TToolWindow::TToolWindow(TComponent* owner) : TToolBox(owner), Table(std::make_unique<TTable>(nullptr, 0, 0)) {
+TToolWindow::TToolWindow(TComponent* owner)
+    : TToolBox(owner), Table(std::make_unique<TTable>(nullptr, 0, 0)) {
   MinMax = new TMinMaxNC(this);
   Bounds = MakeBounds(0, 0, static_cast<int32_t>(int64_t(128) * SkinSize() / 100),
                       static_cast<int32_t>(int64_t(64) * SkinSize() / 100));
@@ -307,7 +309,8 @@ void TToolWindow::LoadItems(TData* data) {
     auto* w = dynamic_cast<TToolWindowItem*>(item);
     if (!w || w->Hook->Table) continue;
     const TRect& r = w->AroundRect;
-    Table->MoveHookTo((r.Left + r.Right - 1) / 2, (r.Top + r.Bottom - 1) / 2, r.Width(), r.Height(), w->Hook.get());
+    Table->MoveHookTo((r.Left + r.Right - 1) / 2, (r.Top + r.Bottom - 1) / 2, r.Width(), r.Height(),
+                      w->Hook.get());
   }
   Table->Prune();
 }
@@ -327,18 +330,21 @@ void TToolWindow::PlaceItem(TDockItem* item, const TRect& rect, const TPoint& po
   Table->MoveHookTo(point.X, point.Y, rect.Width(), rect.Height(), w->Hook.get());
 }
 
-void TToolWindow::PreviewInsert(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) {
+void TToolWindow::PreviewInsert(TControl* control, TFactory* factory, const TPoint& point,
+                                const TRect& rect) {
   TToolBox::PreviewInsert(control, factory, point, rect);
   TTable* table = nullptr;
   int32_t col = 0, row = 0;
   bool newCol = false, newRow = false;
   const int32_t index = IndexOfControl(control);
   auto* own = index >= 0 ? dynamic_cast<TToolWindowItem*>(GetItem(index)) : nullptr;
-  if (own && own->Hook->Table && IsPointInRect(IntersectRects(own->AroundRect, own->Hook->Table->InnerRect), point))
+  if (own && own->Hook->Table &&
+      IsPointInRect(IntersectRects(own->AroundRect, own->Hook->Table->InnerRect), point))
     table = own->Hook->Table;
   else
     Table->HitTest(point.X, point.Y, rect.Width(), rect.Height(), table, col, row, newCol, newRow);
-  if (table != DropTable || col != DropCol || row != DropRow || newCol != DropNewCol || newRow != DropNewRow) {
+  if (table != DropTable || col != DropCol || row != DropRow || newCol != DropNewCol ||
+      newRow != DropNewRow) {
     DropTable = table, DropCol = col, DropRow = row, DropNewCol = newCol, DropNewRow = newRow;
     Invalidate();
   }
@@ -381,7 +387,8 @@ void TToolWindow::ComputeLayout() {
         outerH = oh;
     }
     TRect r = MakeBounds(AroundRect.Left, AroundRect.Top, outerW, outerH);
-    if (hasSide && side == TTitleAlign::taRight) r = MakeBounds(AroundRect.Right - outerW, AroundRect.Top, outerW, outerH);
+    if (hasSide && side == TTitleAlign::taRight)
+      r = MakeBounds(AroundRect.Right - outerW, AroundRect.Top, outerW, outerH);
     if (hasSide && side == TTitleAlign::taBottom)
       r = MakeBounds(AroundRect.Left, AroundRect.Bottom - outerH, outerW, outerH);
     WorkAroundRect = r;

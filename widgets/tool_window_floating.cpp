@@ -29,8 +29,8 @@ bool IsLayoutIndependent(const TToolWindow& w) { return w.Association && w.Assoc
 
 // One axis of a placement, named as for the horizontal one.
 struct TSpan {
-  int32_t DeltaLo, DeltaHi, Size;          // along the axis
-  int32_t CrossLo, CrossHi, CrossSize;     // across it
+  int32_t DeltaLo, DeltaHi, Size;       // along the axis
+  int32_t CrossLo, CrossHi, CrossSize;  // across it
 };
 
 // The mode of the axis across the title; Near is the title on the low side
@@ -40,7 +40,8 @@ uint8_t TitleAxisMode(const TSpan& s, bool nearTitle, bool locked) {
   const int32_t half = (s.DeltaLo + s.Size - s.DeltaHi) / 2;
   // Reaches at least 32 pixels into the form from both ends across the axis.
   const bool overlaps = s.CrossLo + s.CrossSize >= 32 && s.CrossHi - s.CrossSize <= -32;
-  const bool spans = (-half) / 2 <= s.DeltaLo && s.DeltaLo <= half && -half <= s.DeltaHi && s.DeltaHi <= half / 2;
+  const bool spans =
+      (-half) / 2 <= s.DeltaLo && s.DeltaLo <= half && -half <= s.DeltaHi && s.DeltaHi <= half / 2;
   if (nearTitle) {
     if (s.DeltaLo + s.DeltaHi <= 0) return s.DeltaLo < -m ? 2 : 0;
     if (s.DeltaHi <= m && overlaps) return 3;
@@ -117,16 +118,20 @@ void TToolWindow::AdjustFloatingSize() {
   if (!p || !size || !MainFormBounds(form, maximized, minimized)) return;
   uint8_t horz = 0, vert = 0;
   GetAnchoring(horz, vert);
-  const bool width = !IsWidthLocked && (horz == 0 || horz == 3) && Follows(p->DeltaLeft, p->DeltaRight, p->Width);
-  const bool height = !IsHeightLocked && (vert == 0 || vert == 3) && Follows(p->DeltaTop, p->DeltaBottom, p->Height);
+  const bool width =
+      !IsWidthLocked && (horz == 0 || horz == 3) && Follows(p->DeltaLeft, p->DeltaRight, p->Width);
+  const bool height =
+      !IsHeightLocked && (vert == 0 || vert == 3) && Follows(p->DeltaTop, p->DeltaBottom, p->Height);
   if (!width && !height) return;
   Table->Recalc();
   const TRect outset = NCOutset();
   if (!size->IsSet) *size = {ClientRect.Width(), ClientRect.Height(), true};
   if (width)
-    size->Width = std::max(Table->Width, form.Width() - p->DeltaLeft + p->DeltaRight - (outset.Right - outset.Left));
+    size->Width =
+        std::max(Table->Width, form.Width() - p->DeltaLeft + p->DeltaRight - (outset.Right - outset.Left));
   if (height)
-    size->Height = std::max(Table->Height, form.Height() - p->DeltaTop + p->DeltaBottom - (outset.Bottom - outset.Top));
+    size->Height =
+        std::max(Table->Height, form.Height() - p->DeltaTop + p->DeltaBottom - (outset.Bottom - outset.Top));
   size->IsSet = true;
 }
 

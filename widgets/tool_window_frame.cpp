@@ -17,10 +17,14 @@ constexpr int32_t EdgeSize = 4;
 
 TTitleAlign Opposite(TTitleAlign side) {
   switch (side) {
-    case TTitleAlign::taLeft: return TTitleAlign::taRight;
-    case TTitleAlign::taTop: return TTitleAlign::taBottom;
-    case TTitleAlign::taRight: return TTitleAlign::taLeft;
-    default: return TTitleAlign::taTop;
+    case TTitleAlign::taLeft:
+      return TTitleAlign::taRight;
+    case TTitleAlign::taTop:
+      return TTitleAlign::taBottom;
+    case TTitleAlign::taRight:
+      return TTitleAlign::taLeft;
+    default:
+      return TTitleAlign::taTop;
   }
 }
 
@@ -30,10 +34,18 @@ void FillTriangle(TPixels* pixels, int32_t cx, int32_t cy, int32_t d, TTitleAlig
   const int32_t g = d / 2;
   for (int32_t i = 0; i <= d; ++i) {
     switch (toward) {
-      case TTitleAlign::taLeft: pixels->FillRectOver({cx - g + i, cy - i, cx - g + i + 1, cy + i + 1}, color); break;
-      case TTitleAlign::taRight: pixels->FillRectOver({cx + g - i, cy - i, cx + g - i + 1, cy + i + 1}, color); break;
-      case TTitleAlign::taTop: pixels->FillRectOver({cx - i, cy - g + i, cx + i + 1, cy - g + i + 1}, color); break;
-      case TTitleAlign::taBottom: pixels->FillRectOver({cx - i, cy + g - i, cx + i + 1, cy + g - i + 1}, color); break;
+      case TTitleAlign::taLeft:
+        pixels->FillRectOver({cx - g + i, cy - i, cx - g + i + 1, cy + i + 1}, color);
+        break;
+      case TTitleAlign::taRight:
+        pixels->FillRectOver({cx + g - i, cy - i, cx + g - i + 1, cy + i + 1}, color);
+        break;
+      case TTitleAlign::taTop:
+        pixels->FillRectOver({cx - i, cy - g + i, cx + i + 1, cy - g + i + 1}, color);
+        break;
+      case TTitleAlign::taBottom:
+        pixels->FillRectOver({cx - i, cy + g - i, cx + i + 1, cy + g - i + 1}, color);
+        break;
     }
   }
 }

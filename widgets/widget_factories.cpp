@@ -41,7 +41,8 @@ void TGadgetFactory::SaveControl(TControl* control, TData* data) {
 }
 
 TFlatGadgetFactory::TFlatGadgetFactory(TFactoryCategory* category, const std::string& id,
-                                       const std::string& caption, TNotifyEvent onClick, TNotifyEvent onExecute)
+                                       const std::string& caption, TNotifyEvent onClick,
+                                       TNotifyEvent onExecute)
     : TGadgetFactory(category, id, caption, onClick, onExecute) {
   SetControlClass(&TFlatGadget::Class);
 }

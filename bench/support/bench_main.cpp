@@ -11,6 +11,9 @@
 // spread (lowest and highest ratio). Then come the pairs' work checks
 // (bench_check.h).
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "bench/support/bench_check.h"
 
@@ -57,15 +56,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // Repeated runs show as their aggregates only.
       const bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
-      const bool shownAggregate = run.run_type != Run::RT_Aggregate || run.aggregate_name == "median" ||
-                                  run.aggregate_name == "cv";
+      const bool shownAggregate =
+          run.run_type != Run::RT_Aggregate || run.aggregate_name == "median" || run.aggregate_name == "cv";
       if (!repeated && shownAggregate) shown.push_back(run);
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       std::string name = run.benchmark_name();
       size_t first = name.find('/');
       if (first == std::string::npos) continue;
       size_t second = name.find('/', first + 1);
-      std::string who = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+      std::string who =
+          name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
       std::string key = name.substr(0, first) + (second == std::string::npos ? "" : name.substr(second));
       const double ns = run.GetAdjustedRealTime() * TimeScale(run.time_unit);
       auto& times = groups_[key][who];
@@ -115,10 +115,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double TimeScale(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kSecond: return 1e9;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kMicrosecond: return 1e3;
-      default: return 1;
+      case benchmark::kSecond:
+        return 1e9;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      default:
+        return 1;
     }
   }
   // Pair key -> side -> time of each repetition in ns (-1: none).

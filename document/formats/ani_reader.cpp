@@ -77,7 +77,8 @@ void TANI::LoadANI(TStream& stream) {
   if (!IdIs(reinterpret_cast<char*>(head), "RIFF") || !IdIs(reinterpret_cast<char*>(head + 8), "ACON"))
     RaiseLoadFormatError("RIFF ACON");
   const int64_t bodyEnd = std::min<int64_t>(
-      start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)), streamEnd);
+      start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)),
+      streamEnd);
 
   TANI pictures;
   std::vector<uint32_t> sequence, rates;

@@ -90,7 +90,8 @@ std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
     source.Stream().ReadBuffer(dib->Bits(), int32_t(rowBytes * rows));
   } else {
     uint8_t* row = dib->ScanLine0();
-    for (int64_t y = 0; y < rows; ++y, row += dib->ScanLineStep) source.Stream().ReadBuffer(row, int32_t(rowBytes));
+    for (int64_t y = 0; y < rows; ++y, row += dib->ScanLineStep)
+      source.Stream().ReadBuffer(row, int32_t(rowBytes));
   }
   uint8_t* p = dib->Bits();
   for (int64_t k = 3; k < rowBytes * rows; k += 4) p[k] = uint8_t(255 - p[k]);

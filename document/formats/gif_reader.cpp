@@ -113,7 +113,8 @@ constexpr int32_t PassStarts[4] = {0, 4, 2, 1}, PassSteps[4] = {8, 8, 4, 2};
 
 // Count indices through Table into P, leaving the pixels of the transparent
 // index (-1 for none) as they are.
-void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table, int32_t transparent) {
+void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
+                  int32_t transparent) {
   if (transparent < 0) {
     for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
     return;
@@ -311,8 +312,8 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 6);
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
-  auto load =
-      std::make_unique<TLoad>(TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}});
+  auto load = std::make_unique<TLoad>(
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);

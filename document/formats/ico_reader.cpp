@@ -14,7 +14,6 @@
 
 namespace {
 
-
 const uint8_t PNGSignature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
 
 std::unique_ptr<TPixels> ReadPNGEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
@@ -129,7 +128,8 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
           for (int32_t x = 0; x < width; ++x) anyAlpha |= d[x].A != 0;
         } else {
           for (int32_t x = 0; x < width; ++x, s += 4) {
-            const uint32_t v = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24;
+            const uint32_t v =
+                uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24;
             const uint8_t a = alpha.Max ? Scale(v, alpha) : 0;
             anyAlpha |= a != 0;
             d[x] = TBGRA{Scale(v, blue), Scale(v, green), Scale(v, red), a};

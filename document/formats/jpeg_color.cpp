@@ -113,7 +113,7 @@ void JPegConvertRow(TJPegColorSpace space, const uint8_t* const* rows, int32_t w
 }
 
 void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width, int16_t* r,
-                     int16_t* g, int16_t* b) {
+                           int16_t* g, int16_t* b) {
   const TJPegTables& t = JPegTables();
   const TYCbCrTerms& k = Terms();
   // The common factors without the inner count loop.
@@ -165,9 +165,8 @@ JPEG_COLOR_AVX2 inline __m256i TableEntry(__m256i magnitude, __m256i sign, const
   const int32_t a = f.A < 0 ? -f.A : f.A, m = f.M < 0 ? -f.M : f.M;
   __m256i t = _mm256_add_epi32(
       _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(a)),
-      _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(magnitude, _mm256_set1_epi32(m)),
-                                         _mm256_set1_epi32(f.B)),
-                        16));
+      _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_mullo_epi32(magnitude, _mm256_set1_epi32(m)), _mm256_set1_epi32(f.B)), 16));
   if (f.A < 0) sign = _mm256_xor_si256(sign, _mm256_set1_epi32(-1));
   return _mm256_sub_epi32(_mm256_xor_si256(t, sign), sign);  // t or -t
 }
@@ -181,12 +180,15 @@ JPEG_COLOR_AVX2 inline __m128i RoundedTerm(__m256i sum, __m256i half) {
 // The red, green and blue terms of eight chroma samples as 16-bit lanes.
 JPEG_COLOR_AVX2 inline void Terms8(const uint8_t* cb, const uint8_t* cr, __m128i& r, __m128i& g, __m128i& b) {
   const __m256i mid = _mm256_set1_epi32(128), half = _mm256_set1_epi32(32768);
-  const __m256i dcb = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))), mid);
-  const __m256i dcr = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), mid);
+  const __m256i dcb =
+      _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))), mid);
+  const __m256i dcr =
+      _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), mid);
   const __m256i scb = _mm256_srai_epi32(dcb, 31), scr = _mm256_srai_epi32(dcr, 31);
   const __m256i acb = _mm256_abs_epi32(dcb), acr = _mm256_abs_epi32(dcr);
   r = RoundedTerm(TableEntry(acr, scr, CrToRFormula), half);
-  g = RoundedTerm(_mm256_add_epi32(TableEntry(acr, scr, CrToGFormula), TableEntry(acb, scb, CbToGFormula)), half);
+  g = RoundedTerm(_mm256_add_epi32(TableEntry(acr, scr, CrToGFormula), TableEntry(acb, scb, CbToGFormula)),
+                  half);
   b = RoundedTerm(TableEntry(acb, scb, CbToBFormula), half);
 }
 

@@ -179,7 +179,8 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
     TJPegDecoderComponent& c = *Components[id];
     c.H = sampling >> 4;
     c.V = sampling & 15;
-    if (c.H < 1 || c.H > 4 || c.V < 1 || c.V > 4) throw EJPegError("Invalid sampling factors", "factor out of 1..4");
+    if (c.H < 1 || c.H > 4 || c.V < 1 || c.V > 4)
+      throw EJPegError("Invalid sampling factors", "factor out of 1..4");
     c.QuantizationIndex = q;
     if (!QuantizationTables[q]) QuantizationTables[q] = std::make_unique<TJPegDecoderQuantizationTable>();
     MaxH = std::max<int32_t>(MaxH, c.H);
@@ -191,7 +192,8 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     // Each component must cover whole pixels of the largest sampling.
-    if (MaxH % c.H || MaxV % c.V) throw EJPegError("Invalid sampling factors", "factor not dividing the largest");
+    if (MaxH % c.H || MaxV % c.V)
+      throw EJPegError("Invalid sampling factors", "factor not dividing the largest");
     c.UpH = MaxH / c.H;
     c.UpV = MaxV / c.V;
     c.BlocksAcross = MCUsAcross * c.H;
@@ -543,7 +545,8 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
 // while its samples are still in the caches.
 void TJPegDecoder::FinishProgressive() {
   const bool byRows = !KeepPlanes;
-  const int32_t bands = byRows ? (FrameOrder.size() == 1 ? Components[FrameOrder[0]]->BlocksDown : MCUsDown) : 1;
+  const int32_t bands =
+      byRows ? (FrameOrder.size() == 1 ? Components[FrameOrder[0]]->BlocksDown : MCUsDown) : 1;
   if (byRows) {
     Space = ColorSpace();
     ChromaTermsRow = -1;

@@ -79,7 +79,8 @@ TSWFObject::TSWFObject(TSWFMovie* owner, uint16_t code) : TSWFTag(owner, code) {
 
 // ---- TSWFBitmap ----
 
-TSWFBitmap::TSWFBitmap(TSWFMovie* owner, uint16_t code) : TSWFObject(owner, code), Data(std::make_unique<TMemoryStream>()) {
+TSWFBitmap::TSWFBitmap(TSWFMovie* owner, uint16_t code)
+    : TSWFObject(owner, code), Data(std::make_unique<TMemoryStream>()) {
   Length = BitmapHeaderSize;
 }
 
@@ -143,9 +144,7 @@ void TSWFMovie::Add(TSWFTag* tag) {
   Tags.emplace_back(tag);
 }
 
-void TSWFMovie::Clear() {
-  Tags.clear();
-}
+void TSWFMovie::Clear() { Tags.clear(); }
 
 TSWFTag* TSWFMovie::ReadTag(TSWFReader& reader) {
   const uint16_t header = reader.ReadWord();

@@ -47,9 +47,12 @@ void CheckHeader(const THeader& h) {
     Unsupported(h);
   }
   // A picture without pixels is no picture: refused like a damaged file.
-  if (h.Width == 0 || h.Height == 0) RaiseLoadFormatError("TGA picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) + " pixels");
+  if (h.Width == 0 || h.Height == 0)
+    RaiseLoadFormatError("TGA picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+                         " pixels");
   if (h.Width > MaxPixelsSize || h.Height > MaxPixelsSize)
-    RaiseReaderError(txtPictureTooLarge, "The picture is too large (%): a picture is at most 16384 x 16384 pixels.",
+    RaiseReaderError(txtPictureTooLarge,
+                     "The picture is too large (%): a picture is at most 16384 x 16384 pixels.",
                      std::to_string(h.Width) + " x " + std::to_string(h.Height));
 }
 

@@ -54,7 +54,8 @@ constexpr size_t TotalTextLength(const std::string_view (&texts)[Count]) {
 
 // The encoder matching TTextDecoder, run by the compiler over a plain list.
 template <size_t Bytes, size_t Count>
-constexpr TScrambledTexts<Bytes, Count> ScrambleTexts(TTextKey start, const std::string_view (&texts)[Count]) {
+constexpr TScrambledTexts<Bytes, Count> ScrambleTexts(TTextKey start,
+                                                      const std::string_view (&texts)[Count]) {
   TScrambledTexts<Bytes, Count> result;
   uint16_t key = start.Key, sum = start.Sum;
   size_t at = 0;
@@ -72,7 +73,8 @@ constexpr TScrambledTexts<Bytes, Count> ScrambleTexts(TTextKey start, const std:
 
 // Decodes a scrambled list into its variables, in list order.
 template <size_t Bytes, size_t Count>
-void DecodeTextList(TTextKey start, const TScrambledTexts<Bytes, Count>& texts, std::string* const (&variables)[Count]) {
+void DecodeTextList(TTextKey start, const TScrambledTexts<Bytes, Count>& texts,
+                    std::string* const (&variables)[Count]) {
   TTextDecoder decoder(start);
   size_t at = 0;
   for (size_t i = 0; i < Count; ++i) {
@@ -84,18 +86,18 @@ void DecodeTextList(TTextKey start, const TScrambledTexts<Bytes, Count>& texts, 
 
 // Defines the variables of a table list (a macro taking X(name, text)) and
 // its Initialize and Finalize functions, decoding with the given start values.
-#define PICTAVO_TEXT_TABLE(LIST, INITIALIZE, FINALIZE, KEY, SUM, MULTIPLIER)                          \
-  LIST(PICTAVO_TEXT_TABLE_DEFINE)                                                                    \
-  namespace {                                                                                        \
-  constexpr TTextKey TableStart{KEY, SUM, MULTIPLIER};                                               \
-  constexpr std::string_view TablePlain[] = {LIST(PICTAVO_TEXT_TABLE_PLAIN)};                        \
-  constexpr auto TableScrambled =                                                                    \
-      ScrambleTexts<TotalTextLength(TablePlain), std::size(TablePlain)>(TableStart, TablePlain);     \
-  std::string* const TableVariables[] = {LIST(PICTAVO_TEXT_TABLE_VARIABLE)};                         \
-  }                                                                                                  \
-  void INITIALIZE() { DecodeTextList(TableStart, TableScrambled, TableVariables); }                  \
-  void FINALIZE() {                                                                                  \
-    for (std::string* variable : TableVariables) std::string().swap(*variable);                      \
+#define PICTAVO_TEXT_TABLE(LIST, INITIALIZE, FINALIZE, KEY, SUM, MULTIPLIER)                     \
+  LIST(PICTAVO_TEXT_TABLE_DEFINE)                                                                \
+  namespace {                                                                                    \
+  constexpr TTextKey TableStart{KEY, SUM, MULTIPLIER};                                           \
+  constexpr std::string_view TablePlain[] = {LIST(PICTAVO_TEXT_TABLE_PLAIN)};                    \
+  constexpr auto TableScrambled =                                                                \
+      ScrambleTexts<TotalTextLength(TablePlain), std::size(TablePlain)>(TableStart, TablePlain); \
+  std::string* const TableVariables[] = {LIST(PICTAVO_TEXT_TABLE_VARIABLE)};                     \
+  }                                                                                              \
+  void INITIALIZE() { DecodeTextList(TableStart, TableScrambled, TableVariables); }              \
+  void FINALIZE() {                                                                              \
+    for (std::string * variable : TableVariables) std::string().swap(*variable);                 \
   }
 #define PICTAVO_TEXT_TABLE_DEFINE(name, text) std::string name;
 #define PICTAVO_TEXT_TABLE_PLAIN(name, text) std::string_view(text),

@@ -7,6 +7,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_COMMANDS(X)                                                      \
   /* File category */                                                                \
   X(catFile, "&File")                                                                \
@@ -484,6 +485,7 @@
   X(cmdOtherAltLayoutHint, "Switch to the other tool box layout")                    \
   X(cmdOtherSnapshotWindow, "&Snapshot")                                             \
   X(cmdOtherSnapshotWindowHint, "Take a picture of a window")
+// clang-format on
 
 PICTAVO_TXT_COMMANDS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -6,6 +6,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_CONSTS(X)                                                       \
   /* Errors and the undo caption conjunction */                                     \
   X(ErrorTemplate, "An error occurred: %.")                                         \
@@ -350,6 +351,7 @@
   X(txtToolBoxLocked, "&Locked in place")                                            \
   X(txtToolBoxAssociation, "Group:")                                                 \
   X(txtToolBoxNoAssociation, "(none)")
+// clang-format on
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -7,6 +7,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_DESIGNER(X)                                                                  \
   X(dsgCaption, "Customize")                                                                     \
   X(dsgConfigurationsPage, "Configurations")                                                     \
@@ -63,6 +64,7 @@
   X(dsgAlignBottom, "&Bottom")                                                                   \
   X(dsgVertCollapse, "C&ollapse height")                                                         \
   X(dsgVertExpand, "E&xpand height")
+// clang-format on
 
 PICTAVO_TXT_DESIGNER(PICTAVO_TEXT_TABLE_DECLARE)
 

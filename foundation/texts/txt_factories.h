@@ -7,6 +7,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_FACTORIES(X)                                                     \
   /* File category */                                                                \
   X(fcatFile, "File")                                                                \
@@ -467,6 +468,7 @@
   X(facSeparatorVertHint, "A line between controls")                                 \
   X(facSeparatorSpace, "Space")                                                      \
   X(facSeparatorSpaceHint, "Blank space between controls")
+// clang-format on
 
 PICTAVO_TXT_FACTORIES(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -7,6 +7,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_FILE_EDIT(X)                                                              \
   /* Items named in hints, singular and plural */                                             \
   X(txtItemImage, "image")                                                                    \
@@ -68,6 +69,7 @@
   X(txtPrintPdfTitle, "Print to a PDF file")                                                  \
   X(txtPrintPdfFilter, "PDF files (*.pdf)|*.pdf")                                             \
   X(txtPrintFailed, "The pictures could not be printed.")
+// clang-format on
 
 PICTAVO_TXT_FILE_EDIT(PICTAVO_TEXT_TABLE_DECLARE)
 

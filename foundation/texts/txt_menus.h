@@ -5,6 +5,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_MENUS(X)                                                         \
   /* The six top-level menus */                                                      \
   X(mnuFile, "&File")                                                                \
@@ -44,6 +45,7 @@
   /* Sub-menu headers of the context menus */                                        \
   X(mnuLocalEdit, "&Edit")                                                           \
   X(mnuLocalAnimation, "&Animation")
+// clang-format on
 
 PICTAVO_TXT_MENUS(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -6,6 +6,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_PAPER(X)                                                             \
   X(txtPaperCaption, "Paper properties")                                                 \
   X(txtPaperStyleLabel, "&Style:")                                                       \
@@ -44,6 +45,7 @@
   X(txtPaperStyleWebBanner, "Web picture")                                               \
   X(txtPaperStyleScreen, "Screen")                                                       \
   X(txtPaperProgress, "Applying the paper properties (%)")
+// clang-format on
 
 PICTAVO_TXT_PAPER(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -7,6 +7,7 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_STAMPANIM(X)                                                          \
   X(txtSelectionLoadTitle, "Load a picture as the selection")                             \
   X(txtSelectionSaveTitle, "Save the selection as a picture")                             \
@@ -16,6 +17,7 @@
   X(txtGuideReference, "Help\\Guides\\Reference.htm")                                     \
   X(txtGuideLatestInfo, "Help\\Guides\\LatestInfo.htm")                                   \
   X(txtGuideRefused, "This page cannot be opened: % is not one of the program's help pages.")
+// clang-format on
 
 PICTAVO_TXT_STAMPANIM(PICTAVO_TEXT_TABLE_DECLARE)
 

@@ -6,8 +6,10 @@
 
 #include "foundation/texts/text_tables.h"
 
+// clang-format off
 #define PICTAVO_TXT_VIEW_COMMANDS(X) \
   X(txtBackgroundPictureTitle, "Choose a background picture for the preview")
+// clang-format on
 
 PICTAVO_TXT_VIEW_COMMANDS(PICTAVO_TEXT_TABLE_DECLARE)
 

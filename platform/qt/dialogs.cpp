@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -155,13 +155,14 @@ bool RunFileDialog(TOpenDialog& dialog) {
     else
       box.selectFile(ToQt(typed));
   };
-  QObject::connect(&box, &QFileDialog::filterSelected, [&dialog, &filters, followFilter](const QString& filter) {
-    int index = filters.indexOf(filter);
-    if (index < 0) return;
-    dialog.FilterIndex = index + 1;
-    followFilter(index);
-    dialog.TypeChanged();
-  });
+  QObject::connect(&box, &QFileDialog::filterSelected,
+                   [&dialog, &filters, followFilter](const QString& filter) {
+                     int index = filters.indexOf(filter);
+                     if (index < 0) return;
+                     dialog.FilterIndex = index + 1;
+                     followFilter(index);
+                     dialog.TypeChanged();
+                   });
   QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());

@@ -142,8 +142,12 @@ void TCustomEdit::ReplaceSelection(const std::u32string& insert) {
   std::u32string text = Decode(Text());
   int32_t start = std::min(SelStart(), static_cast<int32_t>(text.size()));
   std::u32string piece = insert;
-  if (!FMultiLine) piece.erase(std::remove_if(piece.begin(), piece.end(), [](char32_t c) { return c == U'\n' || c == U'\r'; }), piece.end());
-  const size_t replaced = std::min(static_cast<size_t>(SelLength()), text.size() - static_cast<size_t>(start));
+  if (!FMultiLine)
+    piece.erase(
+        std::remove_if(piece.begin(), piece.end(), [](char32_t c) { return c == U'\n' || c == U'\r'; }),
+        piece.end());
+  const size_t replaced =
+      std::min(static_cast<size_t>(SelLength()), text.size() - static_cast<size_t>(start));
   if (MaxLength > 0) {
     const size_t kept = text.size() - replaced;
     const size_t room = kept < size_t(MaxLength) ? size_t(MaxLength) - kept : 0;
@@ -201,7 +205,8 @@ int32_t TCustomEdit::PositionAt(int32_t x, int32_t y) {
   TRect area = TextArea();
   int32_t line = 0;
   if (FMultiLine)
-    line = std::clamp((y - area.Top + FScrollY) / layout.LineHeight, 0, static_cast<int32_t>(layout.Lines.size()) - 1);
+    line = std::clamp((y - area.Top + FScrollY) / layout.LineHeight, 0,
+                      static_cast<int32_t>(layout.Lines.size()) - 1);
   int32_t left = area.Left - FScrollX + layout.LineLeft(line, area.Width(), FAlignment);
   return layout.Lines[static_cast<size_t>(line)].Start + layout.ColumnAt(line, x - left);
 }
@@ -289,10 +294,12 @@ void TCustomEdit::KeyCommand(uint16_t key, TShiftState shift) {
 void TCustomEdit::DefaultHandler(TMessage& message) {
   switch (message.Msg) {
     case WM_GETDLGCODE:
-      message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (FMultiLine ? uint32_t(DLGC_WANTALLKEYS) : 0u);
+      message.Result =
+          DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (FMultiLine ? uint32_t(DLGC_WANTALLKEYS) : 0u);
       return;
     case WM_KEYDOWN:
-      KeyCommand(static_cast<uint16_t>(message.WParam), KeyDataToShiftState(static_cast<int32_t>(message.LParam)));
+      KeyCommand(static_cast<uint16_t>(message.WParam),
+                 KeyDataToShiftState(static_cast<int32_t>(message.LParam)));
       return;
     case WM_CHAR:
       if (GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) return;
@@ -309,7 +316,8 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
       return;
     case WM_LBUTTONDOWN:
       if (CanFocus() && !Focused()) SetFocus();
-      MoveCaret(PositionAt(GetXLParam(message.LParam), GetYLParam(message.LParam)), (message.WParam & MK_SHIFT) != 0);
+      MoveCaret(PositionAt(GetXLParam(message.LParam), GetYLParam(message.LParam)),
+                (message.WParam & MK_SHIFT) != 0);
       return;
     case WM_LBUTTONDBLCLK:
       SelectAll();
@@ -342,7 +350,8 @@ void TCustomEdit::PaintWindow(HDC dc) {
   if (caretX - FScrollX > area.Width() - 1) FScrollX = caretX - area.Width() + 1;
   if (caretX < FScrollX) FScrollX = caretX;
   int32_t caretY = caretLine * layout.LineHeight;
-  if (caretY + layout.LineHeight - FScrollY > area.Height()) FScrollY = caretY + layout.LineHeight - area.Height();
+  if (caretY + layout.LineHeight - FScrollY > area.Height())
+    FScrollY = caretY + layout.LineHeight - area.Height();
   if (caretY < FScrollY) FScrollY = caretY;
   if (FScrollY < 0) FScrollY = 0;
 
@@ -368,7 +377,9 @@ void TCustomEdit::PaintWindow(HDC dc) {
       dc->FillRect({x1, y, x2, y + layout.LineHeight});
       dc->Brush.SetStyle(bsClear);
       dc->Font.SetColor(clHighlightText);
-      dc->TextOut(x1, y, Encode(layout.LineText(line).substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+      dc->TextOut(
+          x1, y,
+          Encode(layout.LineText(line).substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
     }
   }
   if (focused && !ReadOnly) {

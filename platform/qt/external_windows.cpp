@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,8 +34,8 @@ xcb_window_t Root(xcb_connection_t* connection) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
   if (!reply) return XCB_ATOM_NONE;
   const xcb_atom_t atom = reply->atom;
   std::free(reply);
@@ -72,8 +72,8 @@ void WriteOwner(QWidget* window, uint32_t xWindow) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   const auto own = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                      &xWindow);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                      1, &xWindow);
   xcb_flush(connection);
 }
 
@@ -82,15 +82,15 @@ class TOwnerKeeper : public QObject {
  public:
   TOwnerKeeper(QWidget* window, uint32_t xWindow) : QObject(window), Window(window), XWindow(xWindow) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      QTimer::singleShot(0, this, [this] { WriteOwner(Window, XWindow); });
+    if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { WriteOwner(Window, XWindow); });
     return false;
   }
   QWidget* Window;
   uint32_t XWindow;
 };
 
-constexpr uint32_t WindowManagerMask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+constexpr uint32_t WindowManagerMask =
+    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
 
 }  // namespace
 #endif
@@ -126,8 +126,8 @@ bool ActivateExternalWindow(uint32_t xWindow) {
   xcb_connection_t* connection = Connection();
   if (!connection || !Exists(connection, xWindow)) return false;
   // Source 1: a request of an application.
-  SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow, Atom(connection, "_NET_ACTIVE_WINDOW"),
-                    1, XCB_CURRENT_TIME);
+  SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow,
+                    Atom(connection, "_NET_ACTIVE_WINDOW"), 1, XCB_CURRENT_TIME);
   return true;
 #else
   (void)xWindow;
@@ -140,8 +140,8 @@ bool IconifyExternalWindow(uint32_t xWindow) {
   xcb_connection_t* connection = Connection();
   if (!connection || !Exists(connection, xWindow)) return false;
   constexpr uint32_t IconicState = 3;
-  SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow, Atom(connection, "WM_CHANGE_STATE"),
-                    IconicState);
+  SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow,
+                    Atom(connection, "WM_CHANGE_STATE"), IconicState);
   return true;
 #else
   (void)xWindow;
@@ -184,8 +184,8 @@ bool NotifyExternalWindow(uint32_t xWindow, uint32_t value) {
 #if QT_CONFIG(xcb)
   xcb_connection_t* connection = Connection();
   if (!connection || !Exists(connection, xWindow)) return false;
-  SendClientMessage(connection, xWindow, XCB_EVENT_MASK_NO_EVENT, xWindow, Atom(connection, ExternalNotifyAtomName),
-                    value);
+  SendClientMessage(connection, xWindow, XCB_EVENT_MASK_NO_EVENT, xWindow,
+                    Atom(connection, ExternalNotifyAtomName), value);
   return true;
 #else
   (void)xWindow, (void)value;

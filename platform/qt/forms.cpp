@@ -616,7 +616,8 @@ class TPaletteWatch : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange && Application)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange &&
+        Application)
       Application->SystemColorsChanged();
     return QObject::eventFilter(watched, event);
   }

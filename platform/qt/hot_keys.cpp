@@ -57,40 +57,74 @@ uint32_t KeySymOf(uint32_t vk) {
   if (vk >= VK_F1 && vk <= VK_F24) return 0xFFBE + (vk - VK_F1);
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return 0xFFB0 + (vk - VK_NUMPAD0);
   switch (vk) {
-    case VK_SNAPSHOT: return 0xFF61;
-    case VK_SPACE: return 0x20;
-    case VK_RETURN: return 0xFF0D;
-    case VK_TAB: return 0xFF09;
-    case VK_ESCAPE: return 0xFF1B;
-    case VK_BACK: return 0xFF08;
-    case VK_PAUSE: return 0xFF13;
-    case VK_INSERT: return 0xFF63;
-    case VK_DELETE: return 0xFFFF;
-    case VK_HOME: return 0xFF50;
-    case VK_LEFT: return 0xFF51;
-    case VK_UP: return 0xFF52;
-    case VK_RIGHT: return 0xFF53;
-    case VK_DOWN: return 0xFF54;
-    case VK_PRIOR: return 0xFF55;
-    case VK_NEXT: return 0xFF56;
-    case VK_END: return 0xFF57;
-    case VK_MULTIPLY: return 0xFFAA;
-    case VK_ADD: return 0xFFAB;
-    case VK_SUBTRACT: return 0xFFAD;
-    case VK_DECIMAL: return 0xFFAE;
-    case VK_DIVIDE: return 0xFFAF;
-    case VK_OEM_1: return ';';
-    case VK_OEM_PLUS: return '=';
-    case VK_OEM_COMMA: return ',';
-    case VK_OEM_MINUS: return '-';
-    case VK_OEM_PERIOD: return '.';
-    case VK_OEM_2: return '/';
-    case VK_OEM_3: return '`';
-    case VK_OEM_4: return '[';
-    case VK_OEM_5: return '\\';
-    case VK_OEM_6: return ']';
-    case VK_OEM_7: return '\'';
-    default: return 0;
+    case VK_SNAPSHOT:
+      return 0xFF61;
+    case VK_SPACE:
+      return 0x20;
+    case VK_RETURN:
+      return 0xFF0D;
+    case VK_TAB:
+      return 0xFF09;
+    case VK_ESCAPE:
+      return 0xFF1B;
+    case VK_BACK:
+      return 0xFF08;
+    case VK_PAUSE:
+      return 0xFF13;
+    case VK_INSERT:
+      return 0xFF63;
+    case VK_DELETE:
+      return 0xFFFF;
+    case VK_HOME:
+      return 0xFF50;
+    case VK_LEFT:
+      return 0xFF51;
+    case VK_UP:
+      return 0xFF52;
+    case VK_RIGHT:
+      return 0xFF53;
+    case VK_DOWN:
+      return 0xFF54;
+    case VK_PRIOR:
+      return 0xFF55;
+    case VK_NEXT:
+      return 0xFF56;
+    case VK_END:
+      return 0xFF57;
+    case VK_MULTIPLY:
+      return 0xFFAA;
+    case VK_ADD:
+      return 0xFFAB;
+    case VK_SUBTRACT:
+      return 0xFFAD;
+    case VK_DECIMAL:
+      return 0xFFAE;
+    case VK_DIVIDE:
+      return 0xFFAF;
+    case VK_OEM_1:
+      return ';';
+    case VK_OEM_PLUS:
+      return '=';
+    case VK_OEM_COMMA:
+      return ',';
+    case VK_OEM_MINUS:
+      return '-';
+    case VK_OEM_PERIOD:
+      return '.';
+    case VK_OEM_2:
+      return '/';
+    case VK_OEM_3:
+      return '`';
+    case VK_OEM_4:
+      return '[';
+    case VK_OEM_5:
+      return '\\';
+    case VK_OEM_6:
+      return ']';
+    case VK_OEM_7:
+      return '\'';
+    default:
+      return 0;
   }
 }
 
@@ -115,7 +149,8 @@ constexpr uint16_t LockVariants[] = {0, XNumLock, XCapsLock, XNumLock | XCapsLoc
 
 void Ungrab(xcb_connection_t* connection, const THotKey& key) {
   const xcb_window_t root = RootWindow(connection);
-  for (uint16_t locks : LockVariants) xcb_ungrab_key(connection, key.KeyCode, root, uint16_t(key.XModifiers | locks));
+  for (uint16_t locks : LockVariants)
+    xcb_ungrab_key(connection, key.KeyCode, root, uint16_t(key.XModifiers | locks));
   xcb_flush(connection);
 }
 
@@ -164,8 +199,8 @@ bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtua
   const xcb_window_t root = RootWindow(connection);
   bool taken = false;
   for (uint16_t locks : LockVariants) {
-    xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, root, uint16_t(xModifiers | locks), keyCode,
-                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, root, uint16_t(xModifiers | locks),
+                                                    keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
       std::free(error);
       taken = true;

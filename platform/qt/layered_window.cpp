@@ -29,8 +29,9 @@ bool X11CompositorRuns() {
   using InternAtomReply =
       xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t, xcb_generic_error_t**);
   using GetOwner = xcb_get_selection_owner_cookie_t (*)(xcb_connection_t*, xcb_atom_t);
-  using GetOwnerReply = xcb_get_selection_owner_reply_t* (*)(xcb_connection_t*, xcb_get_selection_owner_cookie_t,
-                                                             xcb_generic_error_t**);
+  using GetOwnerReply =
+      xcb_get_selection_owner_reply_t* (*)(xcb_connection_t*, xcb_get_selection_owner_cookie_t,
+                                           xcb_generic_error_t**);
   auto internAtom = reinterpret_cast<InternAtom>(dlsym(library, "xcb_intern_atom"));
   auto internAtomReply = reinterpret_cast<InternAtomReply>(dlsym(library, "xcb_intern_atom_reply"));
   auto getOwner = reinterpret_cast<GetOwner>(dlsym(library, "xcb_get_selection_owner"));
@@ -44,7 +45,8 @@ bool X11CompositorRuns() {
   const xcb_atom_t selection = atom->atom;
   std::free(atom);
   if (selection == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t* owner = getOwnerReply(connection, getOwner(connection, selection), nullptr);
+  xcb_get_selection_owner_reply_t* owner =
+      getOwnerReply(connection, getOwner(connection, selection), nullptr);
   if (!owner) return false;
   const bool runs = owner->owner != XCB_WINDOW_NONE;
   std::free(owner);

@@ -30,17 +30,25 @@ QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
   for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
     auto inside = [&](const QPointF& p) {
       switch (side) {
-        case 0: return p.x() >= box.left();
-        case 1: return p.x() <= box.right();
-        case 2: return p.y() >= box.top();
-        default: return p.y() <= box.bottom();
+        case 0:
+          return p.x() >= box.left();
+        case 1:
+          return p.x() <= box.right();
+        case 2:
+          return p.y() >= box.top();
+        default:
+          return p.y() <= box.bottom();
       }
     };
     auto cross = [&](const QPointF& a, const QPointF& b) {
       const bool vertical = side < 2;
-      const double edge = side == 0 ? box.left() : side == 1 ? box.right() : side == 2 ? box.top() : box.bottom();
+      const double edge = side == 0   ? box.left()
+                          : side == 1 ? box.right()
+                          : side == 2 ? box.top()
+                                      : box.bottom();
       const double t = vertical ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
-      return vertical ? QPointF(edge, a.y() + t * (b.y() - a.y())) : QPointF(a.x() + t * (b.x() - a.x()), edge);
+      return vertical ? QPointF(edge, a.y() + t * (b.y() - a.y()))
+                      : QPointF(a.x() + t * (b.x() - a.x()), edge);
     };
     QPolygonF in = out;
     out.clear();

@@ -781,7 +781,8 @@ class TQtWindowSystem final : public TWindowSystem {
       if (params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
       // An input-transparent top-level window (a drag image) is placed by us
       // alone: the window manager neither frames nor moves it.
-      if (params.ExStyle & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
+      if (params.ExStyle & WS_EX_TRANSPARENT)
+        flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
       if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
     }
     HWND handle = NextHandle.fetch_add(1);
@@ -842,7 +843,8 @@ class TQtWindowSystem final : public TWindowSystem {
     if (window->geometry() == g) return;
     bool applying = window->Applying;
     window->Applying = true;
-    if (window->isWindow() && window->minimumSize() == window->maximumSize() && window->minimumSize() != g.size())
+    if (window->isWindow() && window->minimumSize() == window->maximumSize() &&
+        window->minimumSize() != g.size())
       window->setFixedSize(g.size());
     window->setGeometry(g);
     window->Applying = applying;

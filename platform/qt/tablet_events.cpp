@@ -83,10 +83,11 @@ const QPointingDevice* SyntheticDevice(bool eraser) {
   static QPointer<QPointingDevice> devices[2];
   QPointer<QPointingDevice>& device = devices[eraser ? 1 : 0];
   if (!device)
-    device = new QPointingDevice("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
-                                 eraser ? QPointingDevice::PointerType::Eraser : QPointingDevice::PointerType::Pen,
-                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3,
-                                 QString(), QPointingDeviceUniqueId(), QCoreApplication::instance());
+    device =
+        new QPointingDevice("Synthetic pen", 0x5001, QInputDevice::DeviceType::Stylus,
+                            eraser ? QPointingDevice::PointerType::Eraser : QPointingDevice::PointerType::Pen,
+                            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3,
+                            QString(), QPointingDeviceUniqueId(), QCoreApplication::instance());
   return device;
 }
 

@@ -1,12 +1,13 @@
 // The colour box: the default palette, picking on each face, the model shared
 // by all boxes, and the editor box bound to the editor's colour.
+#include "canvas/color_box.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "brushes/editor.h"
-#include "canvas/color_box.h"
 #include "canvas/editor_color_box.h"
 #include "foundation/texts/text_tables.h"
 #include "platform/forms.h"
@@ -36,7 +37,9 @@ class ColorBoxTest : public testing::Test {
     Boxes.push_back(std::move(box));
     return raw;
   }
-  static void Press(TColorBox* box, int32_t x, int32_t y) { box->MouseDown(mbLeft, TShiftState{ssLeft}, x, y); }
+  static void Press(TColorBox* box, int32_t x, int32_t y) {
+    box->MouseDown(mbLeft, TShiftState{ssLeft}, x, y);
+  }
   static void Drag(TColorBox* box, int32_t x, int32_t y) { box->MouseMove(TShiftState{ssLeft}, x, y); }
   static void Release(TColorBox* box, int32_t x, int32_t y) { box->MouseUp(mbLeft, TShiftState{}, x, y); }
 
@@ -100,8 +103,8 @@ TEST_F(ColorBoxTest, PressesPickTheFaceColours) {
     TColorModel Model;
     TRGBA Start;
     int32_t X, Y;
-    TRGBA RGB;        // expected red, green, blue
-    int32_t Handle;   // RGB handle or HSV part left after the press
+    TRGBA RGB;       // expected red, green, blue
+    int32_t Handle;  // RGB handle or HSV part left after the press
   } cases[] = {
       {"palette cell 7", cmPalette, MakeRGBA(0, 0, 0, 255), 60, 4, MakeRGBA(255, 0, 0, 255), 0},
       {"palette left of and below the grid", cmPalette, MakeRGBA(0, 0, 0, 255), -20, 300,
@@ -118,7 +121,8 @@ TEST_F(ColorBoxTest, PressesPickTheFaceColours) {
       {"hsv black corner", cmHSV, MakeRGBA(255, 0, 0, 255), 101, 86, MakeRGBA(0, 0, 0, 255), 2},
       {"hsv apex", cmHSV, MakeRGBA(128, 128, 128, 255), 64, 20, MakeRGBA(255, 0, 0, 255), 2},
       // The ring straight right of the centre: a quarter of the hue wheel.
-      {"hsv ring right", cmHSV, MakeRGBA(255, 0, 0, 255), 119, 64, HSVAToRGBA(MakeHSVA(64, 255, 255, 255)), 1},
+      {"hsv ring right", cmHSV, MakeRGBA(255, 0, 0, 255), 119, 64, HSVAToRGBA(MakeHSVA(64, 255, 255, 255)),
+       1},
       {"hsv far below the base", cmHSV, MakeRGBA(255, 0, 0, 255), 64, 127, MakeRGBA(255, 0, 0, 255), 0},
   };
   for (const auto& c : cases) {

@@ -191,7 +191,8 @@ TEST_F(DocumentContainerTest, FilesCutShortOpenWithTheDamageWarning) {
   source.NewImage(0, true, true, nfBlank);
   std::unique_ptr<TPixels> picture(new TPixels(64, 48));
   for (int32_t y = 0; y < 48; ++y)
-    for (int32_t x = 0; x < 64; ++x) *picture->PixelAt(x, y) = TBGRA{uint8_t(x * 37 ^ y * 11), uint8_t(y * 5), 90, 255};
+    for (int32_t x = 0; x < 64; ++x)
+      *picture->PixelAt(x, y) = TBGRA{uint8_t(x * 37 ^ y * 11), uint8_t(y * 5), 90, 255};
   source.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(picture.get(), 0xFFFFFF, TPoint{0, 0}, nullptr);
   source.SetImageSelection(TRangeSelection{0, 1, 0});
   auto cut = [&](const char* name, size_t keepPercent, size_t dropTail) {

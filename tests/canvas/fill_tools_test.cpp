@@ -24,22 +24,10 @@ class FillToolTest : public ShapeTest {
     // only diagonally (a 4-connected fill does not leak through them); a
     // light grey hole inside the ring, and the same grey outside it.
     const std::string art[GoldenHeight] = {
-        "wwwwwwwwwwwwwwwwwwww",
-        "wwwwwwwwwwwwwwwwwgww",
-        "wwwwwwwwwwwwwwwwwwww",
-        "wwwwkkkkkkkwwwwwwwww",
-        "wwwkwwwwwwwkwwwwwwww",
-        "wwwkwwwwwwwkwwwwwwww",
-        "wwwkwwwggwwkwwwwwwww",
-        "wwwkwwwggwwkwwggwwww",
-        "wwwkwwwwwwwkwwggwwww",
-        "wwwkwwwwwwwkwwwwwwww",
-        "wwwwkkkkkkkwwwwwwwww",
-        "wwwwwwwwwwwwwwwwwwww",
-        "wwwwwwwwwwwwwwwwwwww",
-        "wwwwwwwwwwwwwwwwwwwW",
-        "wwwwwwwwwwwwwwwwwwww",
-        "wwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwgww", "wwwwwwwwwwwwwwwwwwww", "wwwwkkkkkkkwwwwwwwww",
+        "wwwkwwwwwwwkwwwwwwww", "wwwkwwwwwwwkwwwwwwww", "wwwkwwwggwwkwwwwwwww", "wwwkwwwggwwkwwggwwww",
+        "wwwkwwwwwwwkwwggwwww", "wwwkwwwwwwwkwwwwwwww", "wwwwkkkkkkkwwwwwwwww", "wwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwW", "wwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwww",
     };
     for (int32_t y = 0; y < GoldenHeight; ++y)
       for (int32_t x = 0; x < GoldenWidth; ++x) {
@@ -57,7 +45,7 @@ TEST_F(FillToolTest, PaintedRegionIsTheRasterFloodFillAtTheSameTolerance) {
     TPoint Seed;
   };
   const TCase cases[] = {
-      {false, 0, {5, 5}}, {false, 5, {5, 5}}, {false, 5, {1, 1}}, {true, 0, {5, 5}},
+      {false, 0, {5, 5}}, {false, 5, {5, 5}},  {false, 5, {1, 1}}, {true, 0, {5, 5}},
       {true, 5, {5, 5}},  {false, 50, {5, 5}}, {true, 0, {7, 6}},
   };
   for (const TCase& c : cases) {
@@ -75,8 +63,9 @@ TEST_F(FillToolTest, PaintedRegionIsTheRasterFloodFillAtTheSameTolerance) {
     Click(c.Seed.X, c.Seed.Y);
     EXPECT_FALSE(tool->IsBusy);
     EXPECT_EQ(History->Current(), steps + 1) << "one press, one undo step";
-    const std::string label = std::string(c.Global ? "replace" : "fill") + " at " + std::to_string(c.Tolerance) +
-                              " % from " + std::to_string(c.Seed.X) + ", " + std::to_string(c.Seed.Y);
+    const std::string label = std::string(c.Global ? "replace" : "fill") + " at " +
+                              std::to_string(c.Tolerance) + " % from " + std::to_string(c.Seed.X) + ", " +
+                              std::to_string(c.Seed.Y);
     int32_t filled = 0;
     for (int32_t y = 0; y < GoldenHeight; ++y)
       for (int32_t x = 0; x < GoldenWidth; ++x) {

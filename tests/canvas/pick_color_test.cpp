@@ -22,9 +22,9 @@ class PickColorTest : public ShapeTest {
   void SetUp() override {
     ShapeTest::SetUp();
     InitializeColorFormats();
-    *Frame->Picture->PixelAt(3, 4) = TBGRA{0, 0, 255, 255};      // opaque red
-    *Frame->Picture->PixelAt(5, 4) = TBGRA{200, 128, 10, 100};   // translucent
-    *Frame->Picture->PixelAt(7, 4) = TBGRA{1, 2, 3, 0};          // transparent
+    *Frame->Picture->PixelAt(3, 4) = TBGRA{0, 0, 255, 255};     // opaque red
+    *Frame->Picture->PixelAt(5, 4) = TBGRA{200, 128, 10, 100};  // translucent
+    *Frame->Picture->PixelAt(7, 4) = TBGRA{1, 2, 3, 0};         // transparent
     Line = Use<TLineSingleTask>("Line");
     Pick = Use<TPickColorTask>("Pick colour");
   }

@@ -2,13 +2,14 @@
 // as the timer is driven by hand; ticks dropped until the program is idle; the
 // frames chosen from the selection; the sprite thrown, wrapped and turned with
 // heading phases; the background and the document update on screen.
+#include "canvas/preview_task.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
 
-#include "canvas/preview_task.h"
 #include "document/document_changes.h"
 #include "document/phases.h"
 #include "foundation/mm_timer.h"
@@ -263,9 +264,9 @@ TEST_F(PreviewTest, PaintShowsTheSpriteOverTheBackgroundAndOnlyTheBackgroundDuri
                  (Area->ImageRect.Top + Area->ImageRect.Bottom - 1) / 2};
   auto shown = PaintAll();
   const TBGRA sprite = *Images->CurrentFrame->Picture->PixelAt(0, 0);
-  EXPECT_EQ(*shown->PixelAt(c.X, c.Y), sprite);           // the hot spot at the centre
-  EXPECT_EQ(*shown->PixelAt(c.X - 2, c.Y - 2), sprite);   // the sprite's top-left
-  const TBGRA picture = *shown->PixelAt(c.X - 9, c.Y);    // the background picture
+  EXPECT_EQ(*shown->PixelAt(c.X, c.Y), sprite);          // the hot spot at the centre
+  EXPECT_EQ(*shown->PixelAt(c.X - 2, c.Y - 2), sprite);  // the sprite's top-left
+  const TBGRA picture = *shown->PixelAt(c.X - 9, c.Y);   // the background picture
   EXPECT_GT(picture.B, 100);
   EXPECT_GT(picture.G, 100);
   EXPECT_EQ(picture.A, 255);

@@ -1,13 +1,13 @@
 // The selection's drag geometry: which corners each handle drag gives, the
 // 2^-17 grid tests and the handle layout.
+#include "canvas/selection_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include "canvas/selection_geometry.h"
 
 namespace {
 
@@ -44,35 +44,95 @@ TEST(SelectionGeometry, HandleDragsGiveTheirCorners) {
   };
   const std::vector<TDragCase> cases = {
       // Resize inside moves by whole pixels: the pen pixels moved by (3, -2).
-      {"resize inside", 1, 0, r, {1.5, 1.5}, {4.9, -0.1}, false, {TFloatPoint{3, -2}, {13, -2}, {13, 8}, {3, 8}}},
+      {"resize inside",
+       1,
+       0,
+       r,
+       {1.5, 1.5},
+       {4.9, -0.1},
+       false,
+       {TFloatPoint{3, -2}, {13, -2}, {13, 8}, {3, 8}}},
       // The bottom-right corner without Alt keeps the aspect: (+4, +2) projects to (+3, +3).
-      {"resize corner on the diagonal", 1, 4, r, {10, 10}, {14, 12}, false,
+      {"resize corner on the diagonal",
+       1,
+       4,
+       r,
+       {10, 10},
+       {14, 12},
+       false,
        {TFloatPoint{0, 0}, {13, 0}, {13, 13}, {0, 13}}},
       // With Alt the corner follows the pointer; the neighbours slide along their edges.
-      {"resize corner free", 1, 4, r, {10, 10}, {14, 12}, true, {TFloatPoint{0, 0}, {14, 0}, {14, 12}, {0, 12}}},
+      {"resize corner free",
+       1,
+       4,
+       r,
+       {10, 10},
+       {14, 12},
+       true,
+       {TFloatPoint{0, 0}, {14, 0}, {14, 12}, {0, 12}}},
       // The top-left corner: the bottom-right corner stays.
-      {"resize top-left", 1, -4, r, {0, 0}, {-2, -2}, false, {TFloatPoint{-2, -2}, {10, -2}, {10, 10}, {-2, 10}}},
+      {"resize top-left",
+       1,
+       -4,
+       r,
+       {0, 0},
+       {-2, -2},
+       false,
+       {TFloatPoint{-2, -2}, {10, -2}, {10, 10}, {-2, 10}}},
       // The right edge of a rectangle moves straight.
-      {"resize right edge", 1, 1, r, {10, 5}, {13, 7}, false, {TFloatPoint{0, 0}, {13, 0}, {13, 10}, {0, 10}}},
+      {"resize right edge",
+       1,
+       1,
+       r,
+       {10, 5},
+       {13, 7},
+       false,
+       {TFloatPoint{0, 0}, {13, 0}, {13, 10}, {0, 10}}},
       // The top edge of the trapezoid slides down along the slanted sides.
-      {"resize top edge in perspective", 1, -3, trapezoid, {5, 0}, {5, 5}, false,
+      {"resize top edge in perspective",
+       1,
+       -3,
+       trapezoid,
+       {5, 0},
+       {5, 5},
+       false,
        {TFloatPoint{1, 5}, {9, 5}, {10, 10}, {0, 10}}},
       // Rotate: a quarter turn of the pointer about the centre turns the corners.
       {"rotate a quarter", 2, 4, r, {10, 5}, {5, 10}, false, rotated(0, 1)},
       // With Alt 22 degrees snap to 15, -29 to -15.
-      {"rotate 22 snapped", 2, 4, r, {10, 5},
-       {5 + 5 * std::cos(22 * std::numbers::pi / 180), 5 + 5 * std::sin(22 * std::numbers::pi / 180)}, true,
+      {"rotate 22 snapped",
+       2,
+       4,
+       r,
+       {10, 5},
+       {5 + 5 * std::cos(22 * std::numbers::pi / 180), 5 + 5 * std::sin(22 * std::numbers::pi / 180)},
+       true,
        rotated(c15, s15)},
-      {"rotate -29 snapped", 2, 4, r, {10, 5},
-       {5 + 5 * std::cos(-29 * std::numbers::pi / 180), 5 + 5 * std::sin(-29 * std::numbers::pi / 180)}, true,
+      {"rotate -29 snapped",
+       2,
+       4,
+       r,
+       {10, 5},
+       {5 + 5 * std::cos(-29 * std::numbers::pi / 180), 5 + 5 * std::sin(-29 * std::numbers::pi / 180)},
+       true,
        rotated(c15, -s15)},
       // Across the up direction (350 to 10 degrees) the turn is -20 degrees, snapped to -15.
-      {"rotate across up, snapped", 2, 4, r,
+      {"rotate across up, snapped",
+       2,
+       4,
+       r,
        {5 - 5 * std::sin(10 * std::numbers::pi / 180), 5 - 5 * std::cos(10 * std::numbers::pi / 180)},
-       {5 + 5 * std::sin(10 * std::numbers::pi / 180), 5 - 5 * std::cos(10 * std::numbers::pi / 180)}, true,
+       {5 + 5 * std::sin(10 * std::numbers::pi / 180), 5 - 5 * std::cos(10 * std::numbers::pi / 180)},
+       true,
        rotated(c15, s15)},
       // Rotate inside moves by sub-pixels.
-      {"rotate inside", 2, 0, r, {1, 1}, {1.5, 1.25}, false,
+      {"rotate inside",
+       2,
+       0,
+       r,
+       {1, 1},
+       {1.5, 1.25},
+       false,
        {TFloatPoint{0.5, 0.25}, {10.5, 0.25}, {10.5, 10.25}, {0.5, 10.25}}},
       // Skew: a corner alone, an edge's two corners.
       {"skew corner", 3, -2, r, {10, 0}, {12, 1}, false, {TFloatPoint{0, 0}, {12, 1}, {10, 10}, {0, 10}}},
@@ -85,7 +145,8 @@ TEST(SelectionGeometry, HandleDragsGiveTheirCorners) {
     d.Start = c.Start;
     d.StartPen = c.StartPen;
     d.Pen = c.Pen;
-    d.WholeDelta = {std::floor(c.Pen.X) - std::floor(c.StartPen.X), std::floor(c.Pen.Y) - std::floor(c.StartPen.Y)};
+    d.WholeDelta = {std::floor(c.Pen.X) - std::floor(c.StartPen.X),
+                    std::floor(c.Pen.Y) - std::floor(c.StartPen.Y)};
     d.Alt = c.Alt;
     TQuad result;
     ASSERT_TRUE(DragQuad(d, result)) << c.Name;
@@ -135,8 +196,8 @@ TEST(SelectionGeometry, HandlesLieOutsideTheCorners) {
   EXPECT_EQ(points[0][0], (TPoint{96, 96}));
   EXPECT_EQ(points[2][2], (TPoint{203, 153}));
   EXPECT_EQ(points[0][1], (TPoint{(96 + 203) / 2, 96}));
-  EXPECT_NEAR(directions[0][1].Y, 1, 1e-12);   // the top edge's inward normal points down
-  EXPECT_NEAR(directions[1][0].X, 1, 1e-12);   // the left edge's points right
+  EXPECT_NEAR(directions[0][1].Y, 1, 1e-12);  // the top edge's inward normal points down
+  EXPECT_NEAR(directions[1][0].X, 1, 1e-12);  // the left edge's points right
   EXPECT_NEAR(directions[0][0].X, -std::sqrt(0.5), 1e-12);
 }
 

@@ -250,7 +250,8 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
   Tool->Paste();
   ASSERT_FALSE(Tool->IsEmpty);
   EXPECT_EQ(Tool->Content->BackgroundColor, TColor(0x123456));
-  EXPECT_EQ(Tool->Bounds, (TRect{(Width - 1) / 2 - 3, (Height - 1) / 2 - 2, (Width - 1) / 2 + 3, (Height - 1) / 2 + 2}));
+  EXPECT_EQ(Tool->Bounds,
+            (TRect{(Width - 1) / 2 - 3, (Height - 1) / 2 - 2, (Width - 1) / 2 + 3, (Height - 1) / 2 + 2}));
   EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(0, 0), (TBGRA{0, 0, 255, 255}));
 }
 
@@ -275,7 +276,8 @@ TEST_F(SelectionTest, HandleDragsMoveTheCorners) {
     return e;
   };
   TQuad quarter;  // a quarter turn clockwise on the screen about the centre (12, 8)
-  for (int k = 0; k < 4; ++k) quarter[size_t(k)] = TFloatPoint{12 - (q[size_t(k)].Y - 8), 8 + (q[size_t(k)].X - 12)};
+  for (int k = 0; k < 4; ++k)
+    quarter[size_t(k)] = TFloatPoint{12 - (q[size_t(k)].Y - 8), 8 + (q[size_t(k)].X - 12)};
   const std::vector<THandleDrag> cases = {
       {"resize inside", smResize, 1, 1, {8, 4}, false, moved({0, 1, 2, 3}, 2, 1)},
       {"resize bottom-right", smResize, 2, 2, {8, 8}, false, QuadFromRect(TRect{8, 4, 18, 14})},
@@ -291,7 +293,8 @@ TEST_F(SelectionTest, HandleDragsMoveTheCorners) {
     Tool->SetMode(c.Mode);
     uint16_t key = c.Alt ? VK_MENU : VK_SHIFT;
     Tool->KeyUp(key, c.Alt ? TShiftState{ssAlt} : TShiftState{});
-    const TPoint start = c.Row == 1 && c.Col == 1 ? ClientOf(12, 8) : Tool->HandlePoints[size_t(c.Row)][size_t(c.Col)];
+    const TPoint start =
+        c.Row == 1 && c.Col == 1 ? ClientOf(12, 8) : Tool->HandlePoints[size_t(c.Row)][size_t(c.Col)];
     TPoint end = AddPoints(start, c.ClientDelta);
     if (c.Mode == smRotate) {
       // About 97 degrees clockwise around the float's client centre: snapped to 90.
@@ -423,7 +426,8 @@ TEST_F(SelectionTest, DamagedBlocksChangeNothing) {
     for (int i = 0; i < 4; ++i) PutDouble(b, corners + 16 * size_t(i) + 8, 3.0);
   });
   mutate("inverted rectangle", [&](auto& b) { Put32(b, tail, 100); });
-  mutate("unknown kind", [](auto& b) { b[0] = 7; }, false);
+  mutate(
+      "unknown kind", [](auto& b) { b[0] = 7; }, false);
 
   for (const TCase& c : cases) {
     PutBlock(c.Bytes);
@@ -445,7 +449,8 @@ TEST_F(SelectionTest, DamagedBlocksChangeNothing) {
 }
 
 std::vector<uint8_t> Seed(const std::string& name) {
-  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/selection_block/" + name, std::ios::binary);
+  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/selection_block/" + name,
+                   std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

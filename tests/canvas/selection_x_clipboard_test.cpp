@@ -18,11 +18,11 @@
 
 #include "canvas/selection_task.h"
 #include "foundation/clipboard.h"
+#include "paint_test_fixture.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
 #include "platform/streams.h"
 #include "raster/png_image.h"
-#include "paint_test_fixture.h"
 
 extern char** environ;
 
@@ -102,9 +102,9 @@ TEST_F(SelectionXClipboard, CopiedFloatPastesInAnotherProcess) {
   if (role == "paste") {
     Tool->Paste();
     ASSERT_FALSE(Tool->IsEmpty);
-    std::ofstream(file, std::ios::binary) << std::string(
-        reinterpret_cast<const char*>(PixelBytes(Tool->GetFloatPixels()).data()),
-        PixelBytes(Tool->GetFloatPixels()).size());
+    std::ofstream(file, std::ios::binary)
+        << std::string(reinterpret_cast<const char*>(PixelBytes(Tool->GetFloatPixels()).data()),
+                       PixelBytes(Tool->GetFloatPixels()).size());
     return;
   }
   Drag({{3, 3}, {12, 9}});
@@ -129,7 +129,8 @@ TEST_F(SelectionXClipboard, PngOfAnotherProcessPastesAsAFloat) {
   // A 5 x 3 PNG with colour and transparency.
   TPixels picture(5, 3);
   for (int32_t y = 0; y < 3; ++y)
-    for (int32_t x = 0; x < 5; ++x) *picture.PixelAt(x, y) = TBGRA{uint8_t(40 * x), uint8_t(80 * y), 200, 255};
+    for (int32_t x = 0; x < 5; ++x)
+      *picture.PixelAt(x, y) = TBGRA{uint8_t(40 * x), uint8_t(80 * y), 200, 255};
   if (role == "png") {
     // Another program: only image/png on the clipboard, held until the other side is done.
     TPNGImage png;
@@ -150,7 +151,8 @@ TEST_F(SelectionXClipboard, PngOfAnotherProcessPastesAsAFloat) {
   const pid_t child = SpawnRole("SelectionXClipboard.PngOfAnotherProcessPastesAsAFloat", "png", base);
   ASSERT_GT(child, 0);
   int status = 0;
-  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(base + ".ready") || ChildEnded(child, status); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return std::filesystem::exists(base + ".ready") || ChildEnded(child, status); }));
   Tool->Paste();
   std::ofstream(base + ".done") << "done";
   PumpUntil([&] { return ChildEnded(child, status); });

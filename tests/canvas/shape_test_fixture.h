@@ -26,7 +26,8 @@ namespace shape_test {
 // negative pressure), recording every call.
 class TAreaTestPainter : public paint_test::TTestPainter {
  public:
-  void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool, TRect& outRect) override {
+  void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
+                 TRect& outRect) override {
     ++AreaCalls;
     outRect = IntersectRects(rect, MakeSizeRect(Canvas->Width, Canvas->Height));
     if (IsEmptyRect(outRect) || pressure == 0) {
@@ -69,7 +70,8 @@ class ShapeTest : public paint_test::ToolTest {
     Editor->SetIsAntiAliasing(false);
     Frame->Picture->SetSize(GoldenWidth, GoldenHeight);
     Frame->Picture->Clear();
-    for (int32_t y = 0; y < GoldenHeight; ++y) *Frame->Picture->PixelAt(GoldenWidth - 1, y) = TBGRA{90, 90, 90, 255};
+    for (int32_t y = 0; y < GoldenHeight; ++y)
+      *Frame->Picture->PixelAt(GoldenWidth - 1, y) = TBGRA{90, 90, 90, 255};
     IsDrawOnDrag = false;
     FinalizeLastPoints();
   }

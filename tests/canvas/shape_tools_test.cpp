@@ -74,7 +74,8 @@ TEST_P(ShapeGoldenTest, GesturePaintsTheStoredPicture) {
   EXPECT_EQ(Art().find('#'), std::string::npos) << Art();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShape, ShapeGoldenTest, testing::Combine(testing::ValuesIn(ShapeCases), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(EveryShape, ShapeGoldenTest,
+                         testing::Combine(testing::ValuesIn(ShapeCases), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<TShapeCase, bool>>& info) {
                            return std::string(std::get<0>(info.param).Name) +
                                   (std::get<1>(info.param) ? "Symmetric" : "");
@@ -172,7 +173,8 @@ TEST_F(ShapeTest, EraserEndOrRightButtonErasesTheFinishedShape) {
   Drag({{3, 3}, {6, 5}, {8, 6}}, mbRight);
   for (int32_t y = 0; y < GoldenHeight; ++y)
     for (int32_t x = 0; x < GoldenWidth; ++x)
-      EXPECT_EQ(Frame->Picture->PixelAt(x, y)->A == 0, x >= 3 && x <= 8 && y >= 3 && y <= 6) << x << ", " << y;
+      EXPECT_EQ(Frame->Picture->PixelAt(x, y)->A == 0, x >= 3 && x <= 8 && y >= 3 && y <= 6)
+          << x << ", " << y;
 }
 
 TEST_F(ShapeTest, SymmetricPreviewShowsTheMirrorsHalfTransparentForFilledShapes) {
@@ -276,7 +278,8 @@ TEST_F(MultiPointTest, ClicksNearTheFirstPointPrependUntilOneLandsNearTheLast) {
 
 TEST_F(MultiPointTest, DoubleClickDeletesAPointAndTheLastStaysTheEnd) {
   auto* spline = Use<TSplineSimpleTask>("Spline");
-  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {8, 9}, {3, 12}, {3, 12}}) Click(p.X, p.Y);
+  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {8, 9}, {3, 12}, {3, 12}})
+    Click(p.X, p.Y);
   ASSERT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {3, 12}}));
   DoubleClick(9, 3);
   EXPECT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {8, 9}, {3, 12}}));

@@ -2,6 +2,8 @@
 // upright stamp copied pixel for pixel, turning with the stroke, phases picked
 // by direction, erasing, symmetry, degenerate stamp documents and reloading
 // the stamp file when it changes on disk.
+#include "canvas/stamp_task.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/stamp_task.h"
 #include "document/document_list.h"
 #include "document/images.h"
 #include "document/phases.h"
@@ -49,7 +50,8 @@ class StampTest : public ToolTest {
   }
 
   // A W x H picture file of the program's own form.
-  std::string WritePicture(const std::string& name, int32_t w, int32_t h, const std::function<TBGRA(int32_t, int32_t)>& at) {
+  std::string WritePicture(const std::string& name, int32_t w, int32_t h,
+                           const std::function<TBGRA(int32_t, int32_t)>& at) {
     TPixels p(w, h);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) *p.PixelAt(x, y) = at(x, y);
@@ -60,7 +62,8 @@ class StampTest : public ToolTest {
   }
   // A 20 x 20 stamp, transparent but for its centre pixel (10, 10).
   std::string WriteDotStamp() {
-    return WritePicture("dot.dib", 20, 20, [](int32_t x, int32_t y) { return x == 10 && y == 10 ? Red : Clear; });
+    return WritePicture("dot.dib", 20, 20,
+                        [](int32_t x, int32_t y) { return x == 10 && y == 10 ? Red : Clear; });
   }
 
   void Sample(int32_t x, int32_t y, int32_t pressure, int32_t kind) {
@@ -141,7 +144,8 @@ TEST_F(StampTest, PlaceholderCarriesTheStampCaptionWhileStroking) {
 TEST_F(StampTest, ClickPlacesOneUprightStampIdenticalToItsSource) {
   // An odd-sized stamp with every pixel different, one of them half transparent.
   auto at = [](int32_t x, int32_t y) {
-    return TBGRA{uint8_t(30 * x), uint8_t(40 * y), uint8_t(200 - 9 * x), uint8_t(x == 2 && y == 1 ? 128 : 255)};
+    return TBGRA{uint8_t(30 * x), uint8_t(40 * y), uint8_t(200 - 9 * x),
+                 uint8_t(x == 2 && y == 1 ? 128 : 255)};
   };
   Stamp->SetStamp(WritePicture("picture.dib", 7, 5, at), 1.0);
   Down(20, 30);
@@ -152,7 +156,8 @@ TEST_F(StampTest, ClickPlacesOneUprightStampIdenticalToItsSource) {
   const std::vector<TPoint> marked = Marked();
   ASSERT_EQ(marked.size(), 35u);
   for (int32_t y = 0; y < 5; ++y)
-    for (int32_t x = 0; x < 7; ++x) EXPECT_EQ(*Frame->Picture->PixelAt(17 + x, 28 + y), at(x, y)) << x << ", " << y;
+    for (int32_t x = 0; x < 7; ++x)
+      EXPECT_EQ(*Frame->Picture->PixelAt(17 + x, 28 + y), at(x, y)) << x << ", " << y;
 }
 
 TEST_F(StampTest, TurnedStrokeTurnsTheStamp) {
@@ -176,7 +181,8 @@ TEST_F(StampTest, TurnedStrokeTurnsTheStamp) {
 
 // A heading image of four phases, one frame each, in four colours; the first
 // phase points at ZeroAngle.
-std::string WriteHeadingDocument(const std::filesystem::path& folder, const std::string& name, double zeroAngle) {
+std::string WriteHeadingDocument(const std::filesystem::path& folder, const std::string& name,
+                                 double zeroAngle) {
   TImages doc(false);
   doc.NewImage(0, true, true, nfBlank);
   TImage* image = doc.GetImage(0);
@@ -201,9 +207,9 @@ TEST_F(StampTest, HeadingDocumentPicksThePhaseOfTheDirection) {
     TPoint From, To;
     TBGRA Color;
   } cases[] = {
-      {0, {10, 30}, {60, 30}, TBGRA{0, 255, 0, 255}},  // right: a quarter turn, phase 1
-      {0, {60, 5}, {60, 55}, Blue},                    // down: phase 2
-      {90, {10, 30}, {60, 30}, Red},                   // right is the zero angle: phase 0
+      {0, {10, 30}, {60, 30}, TBGRA{0, 255, 0, 255}},     // right: a quarter turn, phase 1
+      {0, {60, 5}, {60, 55}, Blue},                       // down: phase 2
+      {90, {10, 30}, {60, 30}, Red},                      // right is the zero angle: phase 0
       {0, {100, 30}, {40, 30}, TBGRA{0, 255, 255, 255}},  // left: phase 3
   };
   int32_t n = 0;

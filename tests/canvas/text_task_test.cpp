@@ -1,6 +1,8 @@
 // The text tool: text committed in both rendering modes and every alignment
 // (stored pictures), the box kept at its alignment edge, the height handles,
 // the Ctrl-copy, and the placeholder step that closes the box.
+#include "canvas/text_task.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "canvas/free_hand_tasks.h"
-#include "canvas/text_task.h"
 #include "paint_test_fixture.h"
 #include "tests/support/stored_pictures.h"
 
@@ -24,7 +25,8 @@ namespace {
 // Lays a filled area over the canvas, or erases under it with negative pressure.
 class TAreaPainter : public TTestPainter {
  public:
-  void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool, TRect& outRect) override {
+  void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool, bool,
+                 TRect& outRect) override {
     outRect = IntersectRects(rect, Canvas->Bounds);
     if (IsEmptyRect(outRect)) return;
     if (pressure > 0)
@@ -86,10 +88,10 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
     bool AntiAliased;
     TTextAlign Align;
   };
-  const TCase cases[] = {{"aa_left", true, taLeft},       {"aa_middle", true, taMiddle},
-                         {"aa_right", true, taRight},     {"aa_justify", true, taJustify},
-                         {"mono_left", false, taLeft},    {"mono_middle", false, taMiddle},
-                         {"mono_right", false, taRight},  {"mono_justify", false, taJustify}};
+  const TCase cases[] = {{"aa_left", true, taLeft},      {"aa_middle", true, taMiddle},
+                         {"aa_right", true, taRight},    {"aa_justify", true, taJustify},
+                         {"mono_left", false, taLeft},   {"mono_middle", false, taMiddle},
+                         {"mono_right", false, taRight}, {"mono_justify", false, taJustify}};
   Area->SetTask(Other);
   for (const TCase& c : cases) {
     Frame->Picture->Fill(MakeRGBA(255, 255, 255, 255));
@@ -104,7 +106,8 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
     ASSERT_EQ(Area->Task, Other);
     EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << c.Name << " wrote nothing";
     test_support::ExpectStoredPicture(
-        *Frame->Picture, std::string(PICTAVO_SOURCE_DIR) + "/tests/canvas/data/text/" + c.Name + ".raw", c.Name);
+        *Frame->Picture, std::string(PICTAVO_SOURCE_DIR) + "/tests/canvas/data/text/" + c.Name + ".raw",
+        c.Name);
   }
 }
 
@@ -151,7 +154,8 @@ TEST_F(TextTaskTest, CtrlDragWritesACopyAndMovesOn) {
   EXPECT_EQ(Tool->Box, OffsetRectXY(box, 20, 5));
   bool written = false;
   for (int32_t y = box.Top; y < box.Bottom; ++y)
-    for (int32_t x = box.Left; x < box.Right; ++x) written |= !SamePixel(Frame->Picture, Original().get(), x, y);
+    for (int32_t x = box.Left; x < box.Right; ++x)
+      written |= !SamePixel(Frame->Picture, Original().get(), x, y);
   EXPECT_TRUE(written) << "the copy stays where the box was";
   EXPECT_TRUE(Tool->IsShown);
 }

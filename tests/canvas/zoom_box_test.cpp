@@ -1,12 +1,13 @@
 // The navigator: its thumbnail follows the current frame (also for a 32 x
 // 32 icon, which fits the box unshrunk), only the dirty part is drawn again,
 // and clicking and dragging move the area's view.
+#include "canvas/zoom_box.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "canvas/pick_color_task.h"
-#include "canvas/zoom_box.h"
 #include "document/phases.h"
 #include "shape_test_fixture.h"
 

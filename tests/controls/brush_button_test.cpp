@@ -41,8 +41,9 @@ class BrushButtonTest : public BrushControlsTest {
     Pick = std::make_unique<TPickColorTask>("Pick colour");
     Area->LastShapeTask = Shape.get();
     Area->SetTask(Shape.get());
-    Factory = new TBrushButtonFactory(nullptr, "Brush|Test", "Test", 3, Pick.get(), GetBrush(bkPencil).Nib, GetBrush(bkPencil).Painter,
-                                      "Brush\\Test.dib", 100, TNotifyEvent(&Clicks, &TClicks::OnLeft),
+    Factory = new TBrushButtonFactory(nullptr, "Brush|Test", "Test", 3, Pick.get(), GetBrush(bkPencil).Nib,
+                                      GetBrush(bkPencil).Painter, "Brush\\Test.dib", 100,
+                                      TNotifyEvent(&Clicks, &TClicks::OnLeft),
                                       TNotifyEvent(&Clicks, &TClicks::OnRight));
   }
   void TearDown() override {
@@ -91,9 +92,10 @@ class BrushButtonTest : public BrushControlsTest {
 TEST_F(BrushButtonTest, EachSideTurnsThePictureAndTheStrokeAwayFromTheWindowEdge) {
   LastBrushButtonSize = 20;
   LastBrushButtonColor = MakeRGBA(0, 128, 255, 255);
-  const std::pair<TAlign, const char*> sides[] = {
-      {alTop, "brush_button_top"}, {alBottom, "brush_button_bottom"},
-      {alLeft, "brush_button_left"}, {alRight, "brush_button_right"}};
+  const std::pair<TAlign, const char*> sides[] = {{alTop, "brush_button_top"},
+                                                  {alBottom, "brush_button_bottom"},
+                                                  {alLeft, "brush_button_left"},
+                                                  {alRight, "brush_button_right"}};
   for (auto [side, name] : sides) {
     TBrushButton* b = Make(DockedBox(side));
     EXPECT_EQ(b->GetOrientation(), side);
@@ -102,8 +104,10 @@ TEST_F(BrushButtonTest, EachSideTurnsThePictureAndTheStrokeAwayFromTheWindowEdge
     int32_t sw, sh;
     ASSERT_TRUE(b->Skin->GetSize(sw, sh));
     // Turned toward the side: the picture's long side runs across the band.
-    if (side == alTop || side == alBottom) EXPECT_LT(sw, sh) << name;
-    else EXPECT_GT(sw, sh) << name;
+    if (side == alTop || side == alBottom)
+      EXPECT_LT(sw, sh) << name;
+    else
+      EXPECT_GT(sw, sh) << name;
     ExpectGolden(*PaintGadget(b), name);
   }
 }

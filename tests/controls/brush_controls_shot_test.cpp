@@ -15,10 +15,10 @@
 #include "foundation/timers.h"
 #include "platform/colors.h"
 #include "platform/timer.h"
+#include "tests/support/later.h"
 #include "widgets/dock_item.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_skin.h"
-#include "tests/support/later.h"
 
 using namespace brush_test;
 
@@ -43,7 +43,8 @@ TEST_F(BrushControlsShot, BrushButtonsSwitchTextureChooserAndStampBrowser) {
   skin.SaveToFile((Root / "images" / "brush" / "Shot.dib").string());
   TPixels icon(64, 16);
   icon.Clear();
-  for (int32_t i = 0; i < 4; ++i) icon.FillEllipse(16 * i + 2, 2, 16 * i + 13, 13, MakeRGBA(90, 90, 90, 255), true);
+  for (int32_t i = 0; i < 4; ++i)
+    icon.FillEllipse(16 * i + 2, 2, 16 * i + 13, 13, MakeRGBA(90, 90, 90, 255), true);
   icon.SaveToFile((Root / "images" / "brush" / "Icon.dib").string());
 
   InitializeTimers();

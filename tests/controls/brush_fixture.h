@@ -20,12 +20,12 @@
 #include "controls_fixture.h"
 #include "foundation/standard_folders.h"
 #include "raster/pixels.h"
+#include "tests/support/stored_pictures.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
 #include "widgets/gadgets.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
-#include "tests/support/stored_pictures.h"
 
 namespace brush_test {
 
@@ -42,8 +42,8 @@ class BrushControlsTest : public controls_test::ControlsTest {
     Root = fs::temp_directory_path() / ("pictavo_brushctl_" + std::to_string(::getpid()));
     fs::remove_all(Root);
     fs::create_directories(Root / "images");
-    Saved = {ImagesFolder, BumpsFolder, UserBumpsFolder, MotifsFolder, UserMotifsFolder,
-             NibFilesFolder, UserNibFilesFolder, StampsFolder, UserStampsFolder};
+    Saved = {ImagesFolder,   BumpsFolder,        UserBumpsFolder, MotifsFolder,    UserMotifsFolder,
+             NibFilesFolder, UserNibFilesFolder, StampsFolder,    UserStampsFolder};
     ImagesFolder = Folder("images");
   }
   void TearDown() override {

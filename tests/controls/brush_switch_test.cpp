@@ -33,12 +33,14 @@ class BrushSwitchTest : public BrushControlsTest {
     Box->SetVisible(true);
     for (TBrushKind kind : {bkWaxCrayon, bkQuorin, bkFelt, bkPencil}) {
       const std::string id = std::string("Brush|") + BrushSettingsName(kind);
-      Commands.push_back(std::make_unique<TCommand>(nullptr, id, id, id + " hint", "", TCommandShortCutsArray{},
-                                                    TCommandExecuteEvent(&Runs, &TRuns::Run), TCommandUpdateEvent{}));
+      Commands.push_back(
+          std::make_unique<TCommand>(nullptr, id, id, id + " hint", "", TCommandShortCutsArray{},
+                                     TCommandExecuteEvent(&Runs, &TRuns::Run), TCommandUpdateEvent{}));
       Kinds.push_back(kind);
     }
     Switch = new TBrushSwitch(Box);
-    for (size_t i = 0; i < Kinds.size(); ++i) Switch->AddItem(Commands[i].get(), GetBrush(Kinds[i]).Painter, nullptr);
+    for (size_t i = 0; i < Kinds.size(); ++i)
+      Switch->AddItem(Commands[i].get(), GetBrush(Kinds[i]).Painter, nullptr);
     new TDockItem(Box, Switch, nullptr);
     Switch->SetBounds(0, 0, 64, 21);
     Switch->SetVisible(true);
@@ -80,11 +82,10 @@ TEST_F(BrushSwitchTest, ArrowsPassOverSwitchedOffCommandsAndWrap) {
     const char* Runs;
   };
   const TCase cases[] = {
-      {0, {}, true, "Brush|Quorin"},
-      {0, {1, 2}, true, "Brush|Pencil"},
-      {3, {}, true, "Brush|WaxCrayon"},   // wraps to the first
-      {0, {3}, false, "Brush|Felt"},      // wraps back past the switched-off last
-      {2, {0, 1, 3}, true, "Brush|Felt"}, // only one on: from itself all the way round
+      {0, {}, true, "Brush|Quorin"},       {0, {1, 2}, true, "Brush|Pencil"},
+      {3, {}, true, "Brush|WaxCrayon"},    // wraps to the first
+      {0, {3}, false, "Brush|Felt"},       // wraps back past the switched-off last
+      {2, {0, 1, 3}, true, "Brush|Felt"},  // only one on: from itself all the way round
       {1, {0, 1, 3}, false, "Brush|Felt"},
   };
   for (const TCase& c : cases) {
@@ -92,8 +93,10 @@ TEST_F(BrushSwitchTest, ArrowsPassOverSwitchedOffCommandsAndWrap) {
     for (int32_t i : c.Off) Commands[size_t(i)]->SetIsOn(false);
     Switch->ItemIndex = c.Start;
     Runs.Ids.clear();
-    if (c.Forward) Switch->StepForward();
-    else Switch->StepBack();
+    if (c.Forward)
+      Switch->StepForward();
+    else
+      Switch->StepBack();
     EXPECT_EQ(Runs.Ids, std::vector<std::string>{c.Runs}) << c.Start << (c.Forward ? " forward" : " back");
   }
 }

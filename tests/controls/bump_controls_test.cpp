@@ -58,7 +58,8 @@ class BumpControlsTest : public BrushControlsTest {
 TEST_F(BumpControlsTest, BothFoldersListInNumberAwareOrderWithCroppedThumbnails) {
   auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
   list->HandleNeeded();
-  EXPECT_EQ(list->Items(), (std::vector<std::string>{std::string(txtNoTexture), "broken", "paper2", "paper2", "paper10"}));
+  EXPECT_EQ(list->Items(),
+            (std::vector<std::string>{std::string(txtNoTexture), "broken", "paper2", "paper2", "paper10"}));
   EXPECT_EQ(list->ItemIndex(), 0);  // no texture
   EXPECT_EQ(list->Entries[1]->GetThumbnail(), nullptr);
   TPixels* wide = list->Entries[2]->GetThumbnail();
@@ -99,7 +100,8 @@ TEST_F(BumpControlsTest, AFileAddedOrRemovedReachesEveryLiveControl) {
   const std::vector<std::string> expected{std::string(txtNoTexture), "broken", "new1", "paper2", "paper2"};
   auto chooserFiles = [&] {
     std::vector<std::string> files;
-    for (TBrowserItem* item : chooser->Browser->Items) files.push_back(static_cast<TBumpChooserItem*>(item)->FileName);
+    for (TBrowserItem* item : chooser->Browser->Items)
+      files.push_back(static_cast<TBumpChooserItem*>(item)->FileName);
     return files;
   };
   const std::vector<std::string> grid{UserBumpsFolder + "broken.bmp", UserBumpsFolder + "new1.bmp",
@@ -131,8 +133,9 @@ TEST_F(BumpControlsTest, TheChooserIconBuildsItsPicturesOncePerFile) {
   EXPECT_EQ(icon->BuildCount, before + 2);
   // The selected cell is the last texture; the icon's left click turns it off and on.
   ASSERT_GE(chooser->Browser->ItemIndex, 0);
-  EXPECT_EQ(static_cast<TBumpChooserItem*>(chooser->Browser->Items[size_t(chooser->Browser->ItemIndex)])->FileName,
-            BumpsFolder + "paper10.bmp");
+  EXPECT_EQ(
+      static_cast<TBumpChooserItem*>(chooser->Browser->Items[size_t(chooser->Browser->ItemIndex)])->FileName,
+      BumpsFolder + "paper10.bmp");
   icon->Click();
   EXPECT_EQ(Editor->Bump->FileName, "");
   EXPECT_FALSE(icon->Checked());

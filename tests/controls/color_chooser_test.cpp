@@ -1,18 +1,19 @@
 // The colour chooser: typed codes in every format, wrapping only the hue,
 // arrows disabled at their bounds, typed text kept until the focus leaves,
 // the hue of a grey kept from the box, and Enter and Esc.
+#include "controls/color_chooser.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "controls/color_chooser.h"
 #include "controls_fixture.h"
 #include "foundation/changes.h"
 #include "platform/keys.h"
 #include "platform/timer.h"
+#include "tests/support/later.h"
 #include "widgets/table.h"
 #include "widgets/widget_focus.h"
-#include "tests/support/later.h"
 
 using namespace controls_test;
 
@@ -63,8 +64,11 @@ TEST_F(ColorChooserTest, ShowsEachFormatAndRewritesTypedTextWhenTheFocusLeaves) 
     int32_t Value;
     const char* Shown;
   };
-  const TCase cases[] = {{cfDecimal, 128, "128"}, {cfHexadecimal, 0, "$00"}, {cfHexadecimal, 255, "$FF"},
-                         {cfPercent, 128, "50%"}, {cfPercent, 255, "100%"}};
+  const TCase cases[] = {{cfDecimal, 128, "128"},
+                         {cfHexadecimal, 0, "$00"},
+                         {cfHexadecimal, 255, "$FF"},
+                         {cfPercent, 128, "50%"},
+                         {cfPercent, 255, "100%"}};
   for (const TCase& c : cases) {
     SwitchFormat(c.Format);
     Chooser->REdit->SetValue(c.Value == 0 ? 1 : 0);

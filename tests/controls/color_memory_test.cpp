@@ -1,10 +1,11 @@
 // Colour memories and the preview: a left click recalls, a right click arms,
 // armed memories take every pick (two at once), the hint in each colour-code
 // format, and the swatch sizes.
+#include "controls/color_memory.h"
+
 #include <gtest/gtest.h>
 
 #include "canvas/pick_color_task.h"
-#include "controls/color_memory.h"
 #include "controls/color_preview.h"
 #include "controls_fixture.h"
 #include "foundation/changes.h"

@@ -2,6 +2,8 @@
 // moving picks, a drag paints and then smears, Ctrl picks, a right drag rubs
 // out, a resize wipes, the pick-colour tool takes its colours, and a stored
 // picture of the palette after a fixed stroke.
+#include "controls/color_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "canvas/pick_color_task.h"
-#include "controls/color_mixer.h"
 #include "controls_fixture.h"
 #include "foundation/tablet.h"
 #include "raster/pixels.h"
@@ -36,7 +37,8 @@ class ColorMixerTest : public ControlsTest {
   }
   // Tablet input with a shift state, as the tablet would deliver it.
   void Pen(uint32_t msg, int32_t x, int32_t y, int32_t pressure, TShiftState shift = {}) {
-    Mixer->Tablet->X = x, Mixer->Tablet->Y = y, Mixer->Tablet->Pressure = pressure, Mixer->Tablet->Shift = shift;
+    Mixer->Tablet->X = x, Mixer->Tablet->Y = y, Mixer->Tablet->Pressure = pressure,
+    Mixer->Tablet->Shift = shift;
     Mixer->Perform(msg, reinterpret_cast<WPARAM>(Mixer->Tablet), 0);
   }
   TRGBA At(int32_t x, int32_t y) const { return PixelToRGBA(Mixer->Palette->GetPixel(x, y)); }
@@ -99,7 +101,8 @@ TEST_F(ColorMixerTest, ARightDragRubsOutAndAResizeWipes) {
 
 TEST_F(ColorMixerTest, APenStrokeSpreadsTheLoadOverMorePoints) {
   SendSyntheticPenEvent(Mixer, TTabletSample::tkPress, {20, 20}, 0.25, false);
-  for (int32_t x = 22; x <= 80; x += 2) SendSyntheticPenEvent(Mixer, TTabletSample::tkMove, {x, 20}, 0.25, false);
+  for (int32_t x = 22; x <= 80; x += 2)
+    SendSyntheticPenEvent(Mixer, TTabletSample::tkMove, {x, 20}, 0.25, false);
   SendSyntheticPenEvent(Mixer, TTabletSample::tkRelease, {80, 20}, 0, false);
   // A light pen lays less at the start than the mouse but carries paint further.
   EXPECT_GT(At(20, 20).A, 0);
@@ -131,8 +134,9 @@ TEST_F(ColorMixerTest, AFixedStrokeGivesTheStoredPalette) {
   Editor->SetColor(MakeRGBA(20, 40, 220, 255));
   Drag(mbLeft, {{60, 15}, {30, 40}, {85, 40}});
   Drag(mbRight, {{10, 50}, {50, 50}});
-  test_support::ExpectStoredPicture(*Mixer->Palette, std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/mixer_strokes.raw",
-                                    "the palette after the fixed strokes");
+  test_support::ExpectStoredPicture(
+      *Mixer->Palette, std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/mixer_strokes.raw",
+      "the palette after the fixed strokes");
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // pressure and stirring, the fade ends the dip, a right click takes the
 // exact colour, hovering after a dip writes nothing, and a pass steps every
 // tin once when tins leave during it.
+#include "controls/color_tin.h"
+
 #include <gtest/gtest.h>
 
 #include "brushes/paint_mixing.h"
-#include "controls/color_tin.h"
 #include "controls/tool_box_tablet.h"
 #include "controls_fixture.h"
 #include "foundation/lookup_tables.h"

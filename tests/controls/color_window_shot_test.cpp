@@ -24,10 +24,10 @@
 #include "platform/streams.h"
 #include "platform/timer.h"
 #include "raster/pixels.h"
+#include "tests/support/later.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
-#include "tests/support/later.h"
 
 using namespace controls_test;
 
@@ -76,7 +76,8 @@ TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
   Editor->SetColor(MakeRGBA(40, 120, 200, 255));
 
   TSkinBase base(WriteTinSkin(), 100);
-  const TRGBA tinColors[4] = {{220, 40, 40, 255}, {250, 200, 30, 255}, {40, 160, 70, 255}, {60, 80, 220, 255}};
+  const TRGBA tinColors[4] = {
+      {220, 40, 40, 255}, {250, 200, 30, 255}, {40, 160, 70, 255}, {60, 80, 220, 255}};
   for (int32_t i = 0; i < 4; ++i) {
     DefaultTinColor = tinColors[i];
     auto* tin = PutOnHost(new TColorTin(Host), 8 + i * 70, 8, 64, 64);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "canvas/pick_color_task.h"
+#include "canvas/text_task.h"
 #include "controls/color_design_frames.h"
 #include "controls/color_memory.h"
 #include "controls/color_mixer.h"
@@ -14,7 +15,6 @@
 #include "controls/hint_gadgets.h"
 #include "controls/macula.h"
 #include "controls/text_edit.h"
-#include "canvas/text_task.h"
 #include "controls_fixture.h"
 #include "widgets/color_skin.h"
 #include "widgets/factory.h"

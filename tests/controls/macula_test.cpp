@@ -1,6 +1,8 @@
 // Colour blots: one shape number and size give one picture, whatever the
 // colour; building borrows the global seed and gives it back; the corners
 // outside the inscribed circle pass the mouse on; an empty blot keeps nothing.
+#include "controls/macula.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <iterator>
 #include <vector>
 
-#include "controls/macula.h"
 #include "controls_fixture.h"
 #include "foundation/settings_data.h"
 #include "platform/messages.h"
@@ -46,8 +47,9 @@ TEST_F(MaculaTest, OneNumberAndSizeGiveOnePicture) {
   ASSERT_NE(m->Images(), nullptr);
   EXPECT_EQ(m->Images()->Width, 48);
   EXPECT_EQ(m->Images()->Height, 4 * 48);
-  test_support::ExpectStoredPicture(*m->Images(), std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/macula_4242_48.raw",
-                                    "the blot of shape 4242 at 48 pixels");
+  test_support::ExpectStoredPicture(
+      *m->Images(), std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/macula_4242_48.raw",
+      "the blot of shape 4242 at 48 pixels");
 
   // Another colour keeps the outline; another number changes it.
   TMacula* same = Make(4242, MakeRGBA(10, 200, 30, 255));
@@ -57,7 +59,8 @@ TEST_F(MaculaTest, OneNumberAndSizeGiveOnePicture) {
   // The shaded look differs from the flat, pressed one.
   int32_t shaded = 0;
   for (int32_t y = 0; y < 48; ++y)
-    for (int32_t x = 0; x < 48; ++x) shaded += m->Images()->GetPixel(x, y) != m->Images()->GetPixel(x, 96 + y);
+    for (int32_t x = 0; x < 48; ++x)
+      shaded += m->Images()->GetPixel(x, y) != m->Images()->GetPixel(x, 96 + y);
   EXPECT_GT(shaded, 100);
   for (TMacula* b : {m, same, other}) delete b;
 }

@@ -24,12 +24,12 @@
 #include "foundation/timers.h"
 #include "platform/colors.h"
 #include "platform/timer.h"
+#include "tests/support/later.h"
 #include "widgets/label_gadget.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
-#include "tests/support/later.h"
 
 using namespace brush_test;
 
@@ -59,9 +59,10 @@ TEST_F(MotifControlsShot, NibChooserMotifControlsAndTextureChooser) {
   InitializeToolBoxAssociations();
   MotifsFolder = Folder("motifs");
   UserMotifsFolder = Folder("mymotifs");
-  const TRGBA colours[] = {{200, 40, 40, 255}, {40, 140, 60, 255}, {40, 80, 220, 255}, {200, 150, 20, 255},
-                           {140, 60, 170, 255}, {30, 150, 160, 255}};
-  for (int32_t i = 0; i < 12; ++i) WriteMotif(MotifsFolder + "motif" + std::to_string(i) + ".bmp", colours[i % 6]);
+  const TRGBA colours[] = {{200, 40, 40, 255},  {40, 140, 60, 255},  {40, 80, 220, 255},
+                           {200, 150, 20, 255}, {140, 60, 170, 255}, {30, 150, 160, 255}};
+  for (int32_t i = 0; i < 12; ++i)
+    WriteMotif(MotifsFolder + "motif" + std::to_string(i) + ".bmp", colours[i % 6]);
   NibFilesFolder = Folder("nibs");
   UserNibFilesFolder = Folder("mynibs");
   for (int32_t i = 0; i < 10; ++i) {

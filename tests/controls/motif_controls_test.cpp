@@ -19,8 +19,8 @@
 #include "platform/colors.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
-#include "widgets/appearance.h"
 #include "tests/support/later.h"
+#include "widgets/appearance.h"
 
 using namespace brush_test;
 

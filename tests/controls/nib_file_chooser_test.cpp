@@ -30,8 +30,9 @@ class NibFileChooserTest : public BrushControlsTest {
     WritePicture(NibFilesFolder + "dot9.bmp", 64, 128, {0, 0, 0, 255});
     WritePicture(UserNibFilesFolder + "mine.bmp", 32, 32, {0, 0, 0, 255});
     InitializeNibFileChoosers();
-    Command = std::make_unique<TCommand>(nullptr, "Nib|File", "File nib", "", "", TCommandShortCutsArray{},
-                                         TCommandExecuteEvent(&Calls, &TCalls::Executed), TCommandUpdateEvent{});
+    Command =
+        std::make_unique<TCommand>(nullptr, "Nib|File", "File nib", "", "", TCommandShortCutsArray{},
+                                   TCommandExecuteEvent(&Calls, &TCalls::Executed), TCommandUpdateEvent{});
     Command->SwitchOn();
   }
   void TearDown() override {
@@ -48,7 +49,8 @@ class NibFileChooserTest : public BrushControlsTest {
   }
   static std::vector<std::string> Files(TNibFileChooser* chooser) {
     std::vector<std::string> files;
-    for (TBrowserItem* item : chooser->Browser->Items) files.push_back(static_cast<TPictureChooserItem*>(item)->FileName);
+    for (TBrowserItem* item : chooser->Browser->Items)
+      files.push_back(static_cast<TPictureChooserItem*>(item)->FileName);
     return files;
   }
   std::unique_ptr<TCommand> Command;
@@ -59,8 +61,9 @@ class NibFileChooserTest : public BrushControlsTest {
 TEST_F(NibFileChooserTest, CellsFitTheirPictureBothWays) {
   TNibFileChooser* chooser = Make();
   // Full paths in number-aware order: "mynibs/" before "nibs/".
-  ASSERT_EQ(Files(chooser), (std::vector<std::string>{UserNibFilesFolder + "mine.bmp", NibFilesFolder + "dot9.bmp",
-                                                      NibFilesFolder + "dot10.bmp"}));
+  ASSERT_EQ(Files(chooser),
+            (std::vector<std::string>{UserNibFilesFolder + "mine.bmp", NibFilesFolder + "dot9.bmp",
+                                      NibFilesFolder + "dot10.bmp"}));
   struct TCase {
     int32_t Index, Width, Height;
   };

@@ -28,8 +28,8 @@ class NibSizeTest : public BrushControlsTest {
 };
 
 TEST_F(NibSizeTest, SizeFromOffsetIsTheDiameterReachingThePointer) {
-  const std::tuple<int32_t, int32_t, int32_t> cases[] = {
-      {0, 0, 1}, {50, 0, 99}, {35, 35, 98}, {0, -50, 99}, {1, 0, 1}, {-3, 4, 10}, {10, 4, 21}};
+  const std::tuple<int32_t, int32_t, int32_t> cases[] = {{0, 0, 1}, {50, 0, 99}, {35, 35, 98}, {0, -50, 99},
+                                                         {1, 0, 1}, {-3, 4, 10}, {10, 4, 21}};
   for (auto [dx, dy, size] : cases) EXPECT_EQ(SizeFromOffset(dx, dy), size) << dx << "," << dy;
 }
 

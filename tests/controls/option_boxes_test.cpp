@@ -57,7 +57,8 @@ TEST_F(OptionBoxesTest, SizesConvertAtTheScreenResolution) {
     const char* Typed;
     int32_t Height;
   };
-  for (const TCase c : {TCase{96, "16", -21}, TCase{96, "5000", -1365}, TCase{120, "16", -27}, TCase{96, "0", -1}}) {
+  for (const TCase c :
+       {TCase{96, "16", -21}, TCase{96, "5000", -1365}, TCase{120, "16", -27}, TCase{96, "0", -1}}) {
     box->PixelsPerInch = c.PixelsPerInch;
     Type(box, c.Typed);
     EXPECT_EQ(Editor->TextAttr.Height, c.Height) << c.Typed << " at " << c.PixelsPerInch;

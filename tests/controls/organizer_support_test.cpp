@@ -53,7 +53,8 @@ TEST(OrganizerSupport, ShiftRangeRunsFromTheEndAwayFromTheCurrentItem) {
       {{2, 3, 4}, 5, {2, 4, 5}},
       {{5, 1, 5}, 5, {5, 1, 5}},
   };
-  for (const Case& c : cases) EXPECT_EQ(RangeFromAnchor(c.Selection, c.Index), c.Range) << "index " << c.Index;
+  for (const Case& c : cases)
+    EXPECT_EQ(RangeFromAnchor(c.Selection, c.Index), c.Range) << "index " << c.Index;
 }
 
 }  // namespace

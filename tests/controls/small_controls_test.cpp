@@ -5,18 +5,18 @@
 
 #include "brushes/editor.h"
 #include "canvas/text_task.h"
+#include "controls/color_design_frames.h"
 #include "controls/eye.h"
 #include "controls/hint_gadgets.h"
 #include "controls/logo.h"
 #include "controls/text_edit.h"
 #include "controls/vertices_spin.h"
-#include "widgets/widget.h"
-#include "controls/color_design_frames.h"
 #include "controls_fixture.h"
 #include "foundation/settings_data.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "raster/pixels.h"
+#include "widgets/widget.h"
 
 using namespace controls_test;
 

@@ -145,8 +145,8 @@ TEST_F(StampBrowserTest, FoldersKeepTheirPositionsAndHostileDirsGiveAllStamps) {
   b->SetFolder(c);
   EXPECT_EQ(b->ItemIndex, 2);
 
-  for (const char* dir : {"..\\outside", "../outside", "..", "/", "Animals/../../outside", "missing", ".",
-                          "cars/"}) {
+  for (const char* dir :
+       {"..\\outside", "../outside", "..", "/", "Animals/../../outside", "missing", ".", "cars/"}) {
     b->SetFolder(a);
     TData data;
     data.WriteString("Dir", dir);
@@ -154,7 +154,8 @@ TEST_F(StampBrowserTest, FoldersKeepTheirPositionsAndHostileDirsGiveAllStamps) {
     category->AfterLoad();
     EXPECT_EQ(b->Folder, "") << dir;
     EXPECT_EQ(category->Dir, "") << dir;
-    for (int32_t i = 0; i < b->Count(); ++i) EXPECT_EQ(b->GetItem(i)->FileName.find("secret"), std::string::npos);
+    for (int32_t i = 0; i < b->Count(); ++i)
+      EXPECT_EQ(b->GetItem(i)->FileName.find("secret"), std::string::npos);
   }
   TData data;
   data.WriteString("Dir", "cars");
@@ -173,7 +174,8 @@ TEST_F(StampBrowserTest, FoldersKeepTheirPositionsAndHostileDirsGiveAllStamps) {
 }
 
 TEST_F(StampBrowserTest, APressPastTheDragDistanceStartsOneDrag) {
-  for (int32_t i = 0; i < 4; ++i) WritePicture(StampsFolder + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+  for (int32_t i = 0; i < 4; ++i)
+    WritePicture(StampsFolder + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
   TStampBrowser* b = Make(16 + 4 + 2 * 132, 4 + 200);
   TDrags drags;
   b->OnDrag = TStampDragEvent(&drags, &TDrags::Drag);

@@ -27,13 +27,13 @@
 #include "platform/menus.h"
 #include "platform/tablet_events.h"
 #include "raster/display_pixels.h"
+#include "tests/support/stored_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/input_form.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget.h"
 #include "widgets/widget_messages.h"
-#include "tests/support/stored_pictures.h"
 
 namespace strip_test {
 

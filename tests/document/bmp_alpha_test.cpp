@@ -80,10 +80,10 @@ TEST_F(BmpAlphaTest, BmpFilesHoldAlphaAsOtherProgramsReadItAndOpenTheSame) {
   const std::string path = Save(*p, "alpha.bmp");
   const std::vector<uint8_t> file = Bytes(path);
   ASSERT_EQ(file.size(), 14u + 108u + 3 * 2 * 4);
-  EXPECT_EQ(Get32(&file[14]), 108u);                // version-4 header
-  EXPECT_EQ(Get32(&file[14 + 16]), 3u);             // bit fields
-  EXPECT_EQ(Get32(&file[14 + 52]), 0xFF000000u);    // the alpha mask
-  EXPECT_EQ(Get32(&file[10]), 14u + 108u);          // pixels right after the header
+  EXPECT_EQ(Get32(&file[14]), 108u);              // version-4 header
+  EXPECT_EQ(Get32(&file[14 + 16]), 3u);           // bit fields
+  EXPECT_EQ(Get32(&file[14 + 52]), 0xFF000000u);  // the alpha mask
+  EXPECT_EQ(Get32(&file[10]), 14u + 108u);        // pixels right after the header
   // The first stored row is the bottom one; its fourth bytes are the alpha itself.
   for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(file[122 + size_t(x) * 4 + 3], p->PixelAt(x, 1)->A);
 

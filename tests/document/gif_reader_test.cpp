@@ -233,15 +233,27 @@ std::vector<int32_t> FileRows(int32_t height, bool interlaced) {
   std::vector<int32_t> rows;
   static const int32_t starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
   for (int pass = interlaced ? 0 : 3; pass < 4; ++pass)
-    for (int32_t y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1) rows.push_back(y);
+    for (int32_t y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
+      rows.push_back(y);
   return rows;
 }
 
 TBGRA ColorOf(uint8_t i) { return TBGRA{uint8_t(i * 7), uint8_t(255 - i), i, 255}; }
 
 std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::vector<TImageSpec>& images) {
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-                            uint8_t(height >> 8), 0xF7, 0, 0};
+  std::vector<uint8_t> g = {'G',
+                            'I',
+                            'F',
+                            '8',
+                            '9',
+                            'a',
+                            uint8_t(width),
+                            uint8_t(width >> 8),
+                            uint8_t(height),
+                            uint8_t(height >> 8),
+                            0xF7,
+                            0,
+                            0};
   for (int i = 0; i < 256; ++i) {
     const TBGRA c = ColorOf(uint8_t(i));
     g.insert(g.end(), {c.R, c.G, c.B});
@@ -270,10 +282,10 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   // Inside the screen, past its edges, far larger than it (decoded row by
   // row), below it, cut short; interlaced or not; each kind of disposal.
   const std::vector<TImageSpec> images = {
-      {0, 0, 40, 30, false, -1, 1, all},     {30, 25, 20, 10, true, 5, 2, all},
-      {0, 0, 300, 240, false, 7, 0, all},    {5, 3, 300, 240, true, 9, 3, all},
-      {3, 2, 17, 9, true, -1, 2, all},       {1, 40, 10, 10, false, -1, 1, all},
-      {2, 2, 30, 20, false, 11, 1, 250},     {6, 1, 25, 22, true, -1, 1, 130},
+      {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
+      {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
+      {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
+      {2, 2, 30, 20, false, 11, 1, 250},  {6, 1, 25, 22, true, -1, 1, 130},
   };
   TGIF gif;
   Load(gif, PlacedImagesGif(w, h, images));
@@ -291,7 +303,8 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
       }
     int differing = 0;
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) differing += !(gif[int32_t(f)].Image->GetPixel(x, y) == frame[size_t(y * w + x)]);
+      for (int32_t x = 0; x < w; ++x)
+        differing += !(gif[int32_t(f)].Image->GetPixel(x, y) == frame[size_t(y * w + x)]);
     EXPECT_EQ(differing, 0) << "frame " << f;
     if (m.Disposal <= 1) canvas = frame;
     if (m.Disposal == 2)

@@ -18,8 +18,8 @@ using document_test::DocumentTest;
 namespace {
 
 struct TKept {
-  const char* Path;  // under fuzz/corpus
-  const char* Error; // part of the error; nullptr: the file opens
+  const char* Path;   // under fuzz/corpus
+  const char* Error;  // part of the error; nullptr: the file opens
 };
 
 const TKept KeptFiles[] = {

@@ -260,10 +260,10 @@ TEST(AniWriter, DelaysBecomeRoundedJiffies) {
 
 // Frames A, B, A, C: three pictures, a sequence, and rates that differ.
 const std::vector<TFrameLayout> AniFrames = {{32, 32, 1, {1, 2}, 100, false},
-                                           {32, 32, 2, {3, 4}, 200, false},
-                                           {32, 32, 1, {1, 2}, 500, false},
-                                           {24, 16, 3, {23, 15}, 50, false},
-                                           {256, 256, 4, {200, 100}, 16, false}};
+                                             {32, 32, 2, {3, 4}, 200, false},
+                                             {32, 32, 1, {1, 2}, 500, false},
+                                             {24, 16, 3, {23, 15}, 50, false},
+                                             {256, 256, 4, {200, 100}, 16, false}};
 
 TEST_F(IconWriterTest, AnimatedCursorReadsBackWithDelaysSequenceAndHotSpots) {
   struct Case {

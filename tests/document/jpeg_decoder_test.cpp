@@ -252,14 +252,21 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
     const char* Options;
     bool Cut;
   } cases[] = {
-      {333, 217, 3, "-sample 2x2", false}, {333, 217, 3, "-sample 2x1", false},
-      {333, 217, 3, "-sample 1x2", false}, {101, 37, 3, "-sample 1x1", false},
-      {250, 61, 3, "-sample 4x1", false},  {333, 217, 3, "-sample 2x2 -restart 1", true},
-      {7, 5, 3, "-sample 2x2", false},     {257, 131, 1, "-grayscale -restart 2", false},
-      {120, 90, 1, "-grayscale", true},    {90, 70, 3, "-rgb", false},
+      {333, 217, 3, "-sample 2x2", false},
+      {333, 217, 3, "-sample 2x1", false},
+      {333, 217, 3, "-sample 1x2", false},
+      {101, 37, 3, "-sample 1x1", false},
+      {250, 61, 3, "-sample 4x1", false},
+      {333, 217, 3, "-sample 2x2 -restart 1", true},
+      {7, 5, 3, "-sample 2x2", false},
+      {257, 131, 1, "-grayscale -restart 2", false},
+      {120, 90, 1, "-grayscale", true},
+      {90, 70, 3, "-rgb", false},
       // Progressive files are transformed and converted an MCU row at a time.
-      {333, 217, 3, "-progressive -sample 2x2", false}, {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
-      {250, 61, 3, "-progressive -sample 1x2", false},  {257, 131, 1, "-progressive -grayscale", true},
+      {333, 217, 3, "-progressive -sample 2x2", false},
+      {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
+      {250, 61, 3, "-progressive -sample 1x2", false},
+      {257, 131, 1, "-progressive -grayscale", true},
   };
   auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
     TMemoryStream stream;
@@ -274,8 +281,8 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options);
     fs::path jpg;
-    ASSERT_NO_FATAL_FAILURE(
-        Encode("rows" + std::to_string(i), c.W, c.H, c.Channels, 70 + i, std::string("-quality 85 ") + c.Options, jpg));
+    ASSERT_NO_FATAL_FAILURE(Encode("rows" + std::to_string(i), c.W, c.H, c.Channels, 70 + i,
+                                   std::string("-quality 85 ") + c.Options, jpg));
     std::vector<uint8_t> bytes = ReadFile(jpg);
     if (c.Cut) bytes.resize(bytes.size() * 2 / 3);
     const std::vector<uint8_t> streamed = decode(bytes, false);

@@ -97,14 +97,15 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
   struct Case {
     const char* Name;
     void (*Damage)(TMiniJPeg&);
-    std::string Message;  // "" = the load-format error
+    std::string Message;      // "" = the load-format error
     std::string Reason = "";  // the check that fired, where messages are shared
   };
   const std::vector<Case> cases = {
       {"no scan", [](TMiniJPeg& j) { j.SOS.clear(), j.Data.clear(); }, "", "no scan"},
       {"no frame", [](TMiniJPeg& j) { j.SOF.clear(); }, "Invalid ComponentIndex", "scan component count"},
       {"zero width", [](TMiniJPeg& j) { j.SOF[7] = j.SOF[8] = 0; }, "", "empty frame"},
-      {"second frame", [](TMiniJPeg& j) { j.DHT.insert(j.DHT.begin(), j.SOF.begin(), j.SOF.end()); }, "", "second frame"},
+      {"second frame", [](TMiniJPeg& j) { j.DHT.insert(j.DHT.begin(), j.SOF.begin(), j.SOF.end()); }, "",
+       "second frame"},
       {"huffman index", [](TMiniJPeg& j) { j.DHT[4] = 0x04; }, "Huffman table index out of range"},
       {"quantisation index", [](TMiniJPeg& j) { j.DQT[4] = 0x04; }, "Quantization Table Index out of range"},
       {"precision", [](TMiniJPeg& j) { j.DQT[4] = 0x20; }, "Invalid table precision"},
@@ -112,13 +113,15 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
        "Quantization table is containing a zero value"},
       {"frame table index", [](TMiniJPeg& j) { j.SOF[12] = 4; }, "Bad Quantization Table Index"},
       {"undefined quantisation", [](TMiniJPeg& j) { j.SOF[12] = 1; }, "Wrong QuantizationTable"},
-      {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex", "scan component not in the frame"},
+      {"scan component", [](TMiniJPeg& j) { j.SOS[5] = 7; }, "Invalid ComponentIndex",
+       "scan component not in the frame"},
       {"scan count 0", [](TMiniJPeg& j) { j.SOS[4] = 0; }, "Invalid ComponentIndex"},
       {"scan count 5", [](TMiniJPeg& j) { j.SOS[4] = 5; }, "Invalid ComponentIndex"},
       {"table indexes", [](TMiniJPeg& j) { j.SOS[6] = 0x40; }, "Invalid table indexes"},
       {"missing DC table", [](TMiniJPeg& j) { j.SOS[6] = 0x10; }, "Wrong DCTable", "sequential scan"},
       {"missing AC table", [](TMiniJPeg& j) { j.SOS[6] = 0x01; }, "Wrong ACTable", "sequential scan"},
-      {"sampling 0", [](TMiniJPeg& j) { j.SOF[11] = 0x01; }, "Invalid sampling factors", "factor out of 1..4"},
+      {"sampling 0", [](TMiniJPeg& j) { j.SOF[11] = 0x01; }, "Invalid sampling factors",
+       "factor out of 1..4"},
       {"sampling 5", [](TMiniJPeg& j) { j.SOF[11] = 0x51; }, "Invalid sampling factors"},
       {"DC size 20", [](TMiniJPeg& j) { j.DHT[21] = 20; }, "Invalid Huffman code"},
       {"progressive Se 64",

@@ -53,7 +53,10 @@ TEST_F(LoadMemoryTest, OpeningHoldsAtMostOneExtraCopyOfThePicture) {
     source.SaveToFile(path, false);
     // One opening first: a reader's work space kept between decodes (the JPEG
     // decoder's bounded planes) is not a copy of the picture.
-    { TImages warm(false); warm.LoadFromFile(path, false); }
+    {
+      TImages warm(false);
+      warm.LoadFromFile(path, false);
+    }
     TImages list(false);
     const auto usage = peak_memory::Measure([&] { list.LoadFromFile(path, false); });
     ASSERT_EQ(list.GetImageCount(), 1);

@@ -49,7 +49,8 @@ TEST(PictureKinds, EverySavableTypeHasAWriterAndItsFilesSniffBack) {
     if (!row.Signature) continue;  // a TGA file may start as a cursor does
     ASSERT_GE(sniffed, 0);
     const TPictureKind& found = PictureKindOf(sniffed);
-    EXPECT_EQ(std::string(found.Signature, found.SignatureSize), std::string(row.Signature, row.SignatureSize));
+    EXPECT_EQ(std::string(found.Signature, found.SignatureSize),
+              std::string(row.Signature, row.SignatureSize));
     EXPECT_EQ(found.Reading, row.Reading);
   }
   EXPECT_EQ(SniffPictureKind(reinterpret_cast<const uint8_t*>("B"), 1), -1);  // too short to tell

@@ -31,8 +31,8 @@ TEST_F(ReaderReasonsTest, OpeningSaysWhichCheckRefusedTheFile) {
   // An icon directory of one entry that points past the file.
   std::vector<uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0x40, 0, 0, 0, 0x16, 0, 0, 0};
   // A BMP header of 20000 x 10 pixels with no pixels behind it.
-  std::vector<uint8_t> wide = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                               0x20, 0x4E, 0, 0, 10, 0, 0, 0, 1, 0, 24, 0};
+  std::vector<uint8_t> wide = {'B', 'M', 0, 0,    0,    0, 0, 0,  0, 0, 54, 0, 0, 0,  40,
+                               0,   0,   0, 0x20, 0x4E, 0, 0, 10, 0, 0, 0,  1, 0, 24, 0};
   wide.resize(54);
   const struct {
     const char* Name;

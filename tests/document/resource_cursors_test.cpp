@@ -1,12 +1,13 @@
 // The tools' cursors come from the program's rendered cursor files, with the
 // hot spots the designs give; a missing or hostile file gives no cursor.
+#include "document/resource_cursors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "document/resource_cursors.h"
 #include "foundation/standard_folders.h"
 
 namespace {
@@ -31,8 +32,8 @@ TEST_F(ResourceCursorsTest, RenderedCursorsLoadWithTheirHotSpots) {
   struct Case {
     const char* Name;
     TPoint Hot;
-  } cases[] = {{"PAINT", {16, 16}}, {"PAINTSHADOW", {16, 16}}, {"SELECTION", {3, 3}},
-               {"PICKCOLOR", {3, 29}}, {"HOTSPOT", {16, 16}},   {"SYMMETRYSHADOW", {16, 16}},
+  } cases[] = {{"PAINT", {16, 16}},      {"PAINTSHADOW", {16, 16}}, {"SELECTION", {3, 3}},
+               {"PICKCOLOR", {3, 29}},   {"HOTSPOT", {16, 16}},     {"SYMMETRYSHADOW", {16, 16}},
                {"SCROLLALPHA", {16, 16}}};
   for (const Case& c : cases) {
     TCursorImage image;
@@ -63,7 +64,8 @@ TEST_F(ResourceCursorsTest, MissingOutsideOrDamagedFilesGiveNoCursor) {
   {
     // A directory that claims one 255 x 255 entry whose data lies past the end.
     std::ofstream out(folder / "Resources" / "BROKEN.cur", std::ios::binary);
-    const unsigned char bytes[] = {0, 0, 2, 0, 1, 0, 255, 255, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0x7F, 22, 0, 0, 0};
+    const unsigned char bytes[] = {0, 0, 2, 0,    1,    0,    255,  255, 0, 0, 1,
+                                   0, 1, 0, 0xFF, 0xFF, 0xFF, 0x7F, 22,  0, 0, 0};
     out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   ImagesFolder = folder.string() + "/";

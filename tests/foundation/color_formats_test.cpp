@@ -51,9 +51,9 @@ TEST(ColorFormats, ChannelBytesInEachFormatWithPercentOfTheFullRange) {
     const char* Text;
   };
   const TCase cases[] = {
-      {cfDecimal, 0, "0"},     {cfDecimal, 255, "255"},  {cfHexadecimal, 10, "$0A"}, {cfHexadecimal, 255, "$FF"},
-      {cfPercent, 0, "0%"},    {cfPercent, 1, "0%"},     {cfPercent, 128, "50%"},    {cfPercent, 200, "78%"},
-      {cfPercent, 255, "100%"},
+      {cfDecimal, 0, "0"},         {cfDecimal, 255, "255"}, {cfHexadecimal, 10, "$0A"},
+      {cfHexadecimal, 255, "$FF"}, {cfPercent, 0, "0%"},    {cfPercent, 1, "0%"},
+      {cfPercent, 128, "50%"},     {cfPercent, 200, "78%"}, {cfPercent, 255, "100%"},
   };
   for (const TCase& c : cases) {
     ColorFormat = c.Format;

@@ -1,12 +1,13 @@
 // The bevel: its box, lines and spacer in the shadow and highlight colours,
 // dark side first when lowered and light side first when raised.
+#include "platform/bevel.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "gui_fixture.h"
-#include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 
@@ -30,7 +31,8 @@ class BevelTest : public GuiTest {
 };
 
 TEST_F(BevelTest, ShapesAndStylesUseShadowAndHighlight) {
-  const TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight), face = ColorToRGB(clBtnFace);
+  const TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight),
+               face = ColorToRGB(clBtnFace);
   TBevel bevel(nullptr);
   bevel.SetBounds(0, 0, 20, 10);
   EXPECT_EQ(bevel.Shape(), bsBox);

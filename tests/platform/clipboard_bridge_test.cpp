@@ -82,7 +82,8 @@ TEST(ClipboardBridge, ForeignPngReadsAsA32BitPicture) {
   ASSERT_EQ(dib.size(), size_t(40 + 3 * 2 * 4));
   EXPECT_EQ(dib[14], 32);
   // Blue, green, red, and 255 - alpha.
-  EXPECT_EQ((std::vector<uint8_t>(dib.begin() + 40, dib.begin() + 44)), (std::vector<uint8_t>{50, 100, 200, 191}));
+  EXPECT_EQ((std::vector<uint8_t>(dib.begin() + 40, dib.begin() + 44)),
+            (std::vector<uint8_t>{50, 100, 200, 191}));
 }
 
 TEST(ClipboardBridge, ForeignPngLargerThanAPictureIsRefused) {

@@ -1,9 +1,10 @@
 // The folder chooser: a responder answers with a folder or cancels, and
 // without one the offscreen platform cancels at once, leaving the folder.
+#include "platform/folder_chooser.h"
+
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
-#include "platform/folder_chooser.h"
 
 namespace {
 

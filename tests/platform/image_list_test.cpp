@@ -1,6 +1,8 @@
 // The image list: pictures cut or padded to the list's size, transparency
 // from a 1-bit mask, a mask colour or a 32-bit picture's own alpha, and a
 // drawn picture blending over what lies under it.
+#include "platform/image_list.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,13 +10,13 @@
 #include "gui_fixture.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
-#include "platform/image_list.h"
 
 namespace {
 
 class ImageListTest : public GuiTest {};
 
-std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TPixelFormat format, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TPixelFormat format, uint8_t b, uint8_t g, uint8_t r,
+                                uint8_t a) {
   auto bitmap = std::make_unique<TBitmap>(w, h, format);
   const int32_t step = format == pf32bit ? 4 : 3;
   for (int32_t y = 0; y < h; ++y)

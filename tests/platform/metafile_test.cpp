@@ -222,14 +222,14 @@ TEST(Metafile, FarReachingShapesPlayQuicklyAndShowTheirVisiblePart) {
   TBytes extra;
   extra.U32(38).U32(28).U32(2).U32(1).U32(1).U32(0).U32(0x000000);  // pen 2: dashed, black
   extra.U32(37).U32(12).U32(2);
-  extra.U32(27).U32(16).U32(uint32_t(-2000000000)).U32(80);        // move to
-  extra.U32(54).U32(16).U32(2000000000).U32(80);                   // line to
+  extra.U32(27).U32(16).U32(uint32_t(-2000000000)).U32(80);         // move to
+  extra.U32(54).U32(16).U32(2000000000).U32(80);                    // line to
   extra.U32(38).U32(28).U32(2).U32(1).U32(9).U32(0).U32(0x00FF00);  // pen 2: dashed, 9 wide, green
   extra.U32(37).U32(12).U32(2);
-  extra.U32(37).U32(12).U32(0x80000005);                           // null brush
+  extra.U32(37).U32(12).U32(0x80000005);                                                    // null brush
   extra.U32(42).U32(24).U32(uint32_t(-2000000000)).U32(5).U32(2000000000).U32(2000000010);  // ellipse
-  extra.U32(37).U32(12).U32(1);                                    // the blue brush
-  extra.U32(37).U32(12).U32(0x80000008);                           // null pen
+  extra.U32(37).U32(12).U32(1);                                                             // the blue brush
+  extra.U32(37).U32(12).U32(0x80000008);                                                    // null pen
   extra.U32(42).U32(24).U32(uint32_t(-2000000000)).U32(90).U32(2000000000).U32(2000000090);
   std::unique_ptr<TMetafile> metafile = Load(RectangleEmf(extra.Data));
   for (bool antiAliased : {false, true}) {

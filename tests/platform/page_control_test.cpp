@@ -1,12 +1,13 @@
 // The page control: sheets join in order, only the active one shows and
 // fills the display rectangle, a click on a tab switches once, hidden tabs
 // take no room, and a sheet that goes hands the page on.
+#include "platform/page_control.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gui_fixture.h"
-#include "platform/page_control.h"
 
 namespace {
 

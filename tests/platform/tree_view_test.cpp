@@ -2,6 +2,8 @@
 // collapse (asking first), a press selects, the state image is told apart
 // from the text, right-click selects only when asked, the arrow keys walk
 // the rows, and deleting the selected node moves the selection on.
+#include "platform/tree_view.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "platform/image_list.h"
 #include "platform/keys.h"
 #include "platform/tablet_events.h"
-#include "platform/tree_view.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ struct TTreeEvents {
     allow = AllowExpand;
   }
   TTreeView* Tree = nullptr;
-  void MouseDown(TObject*, TMouseButton, TShiftState, int32_t, int32_t) { PressedSelection = Tree->Selected(); }
+  void MouseDown(TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    PressedSelection = Tree->Selected();
+  }
 };
 
 class TreeViewTest : public GuiTest {
@@ -63,7 +66,9 @@ class TreeViewTest : public GuiTest {
     SendSyntheticMouse(Tree, smDown, p, button);
     SendSyntheticMouse(Tree, smUp, p, button);
   }
-  int32_t TextX(TTreeNode* node) { return Tree->DisplayRect(node).Left + (node->Level() + 1) * Tree->Indent + 16 + 8; }
+  int32_t TextX(TTreeNode* node) {
+    return Tree->DisplayRect(node).Left + (node->Level() + 1) * Tree->Indent + 16 + 8;
+  }
   std::unique_ptr<TForm> Form;
   TImageList* Images = nullptr;
   TTreeView* Tree = nullptr;

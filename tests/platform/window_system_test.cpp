@@ -1,5 +1,7 @@
 // The control tree against a window system of the test's own: what it asks
 // for, without Qt.
+#include "platform/window_system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "gui_fixture.h"
 #include "platform/window_registry.h"
-#include "platform/window_system.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ class TRecordingWindowSystem : public TWindowSystem {
   void PlaceWindow(TWinControl&) override {}
   void SetWindowTitle(TWinControl&, const std::string& title) override { Calls.push_back("title " + title); }
   void ShowWindow(TWinControl&, bool show) override { Calls.push_back(show ? "show" : "hide"); }
-  void InvalidateWindow(TWinControl&, const TRect& area) override { Calls.push_back("invalidate " + Text(area)); }
+  void InvalidateWindow(TWinControl&, const TRect& area) override {
+    Calls.push_back("invalidate " + Text(area));
+  }
   void UpdateWindow(TWinControl&) override { Calls.push_back("update"); }
   bool WindowHasFocus(const TWinControl&) override { return false; }
 
@@ -72,7 +75,7 @@ TEST_F(WindowSystemTest, RepaintsAskedForLieInTheClientAreaInWindowCoordinates) 
   control.InvalidateNC({0, 0, 50, 3});       // the band, as it is
   control.Invalidate();
   EXPECT_EQ(Recording.Calls, (std::vector<std::string>{"invalidate 2,3,50,40", "invalidate 0,0,50,3",
-                                                      "invalidate 2,3,50,40"}));
+                                                       "invalidate 2,3,50,40"}));
   // Freeing the window forgets its handle.
   Recording.Calls.clear();
   control.DestroyHandle();

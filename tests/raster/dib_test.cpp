@@ -104,16 +104,16 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       {"top-down 2^16 x 2^16 at 24 bits",
        with([](TBMPLayout& s) { s.Width = 65536, s.Height = -65536, s.BitCount = 24, s.Colors.clear(); }),
        "DIB is too large"},
-      {"width 2^30 at 32 bits", with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; }),
-       "DIB is too large"},
+      {"width 2^30 at 32 bits",
+       with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; }), "DIB is too large"},
       {"30000 x 30000 without the data", with([](TBMPLayout& s) { s.Width = 30000, s.Height = -30000; }), ""},
       // Sides whose product passes 64 bits: refused before they are multiplied.
-      {"2^31 - 1 each way at 32 bits",
-       with([](TBMPLayout& s) { s.Width = INT32_MAX, s.Height = INT32_MAX, s.BitCount = 32, s.Colors.clear(); }),
+      {"2^31 - 1 each way at 32 bits", with([](TBMPLayout& s) {
+         s.Width = INT32_MAX, s.Height = INT32_MAX, s.BitCount = 32, s.Colors.clear();
+       }),
        "DIB is too large"},
       // Run-length data must be able to cover the picture it describes.
-      {"RLE8 16384 x 16384 from two bytes",
-       with([](TBMPLayout& s) {
+      {"RLE8 16384 x 16384 from two bytes", with([](TBMPLayout& s) {
          s.Width = 16384, s.Height = 16384, s.Compression = BI_RLE8, s.Pixels = {0, 1}, s.SizeImage = 2;
        }),
        "DIB is invalid: its run-length data is far too short for its size"},

@@ -319,14 +319,15 @@ std::vector<uint8_t> BlueRectangleEmf() {
   auto u32 = [&out](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
   };
-  for (uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 10000u, 10000u, 0x464D4520u, 0x10000u, 0u, 0u}) u32(v);
+  for (uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 10000u, 10000u, 0x464D4520u, 0x10000u, 0u, 0u})
+    u32(v);
   u32(3);  // handles (low word), reserved (high word)
   for (uint32_t v : {0u, 0u, 0u, 1000u, 1000u, 1000u, 1000u}) u32(v);
-  for (uint32_t v : {39u, 24u, 1u, 0u, 0xFF0000u, 0u}) u32(v);   // brush 1: solid blue
-  for (uint32_t v : {37u, 12u, 1u}) u32(v);                      // select it
-  for (uint32_t v : {37u, 12u, 0x80000008u}) u32(v);             // stock null pen
-  for (uint32_t v : {43u, 24u, 20u, 20u, 60u, 60u}) u32(v);      // rectangle
-  for (uint32_t v : {14u, 20u, 0u, 0u, 20u}) u32(v);             // end of file
+  for (uint32_t v : {39u, 24u, 1u, 0u, 0xFF0000u, 0u}) u32(v);  // brush 1: solid blue
+  for (uint32_t v : {37u, 12u, 1u}) u32(v);                     // select it
+  for (uint32_t v : {37u, 12u, 0x80000008u}) u32(v);            // stock null pen
+  for (uint32_t v : {43u, 24u, 20u, 20u, 60u, 60u}) u32(v);     // rectangle
+  for (uint32_t v : {14u, 20u, 0u, 0u, 20u}) u32(v);            // end of file
   return out;
 }
 

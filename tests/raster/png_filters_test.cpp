@@ -15,7 +15,11 @@ namespace {
 void ReferenceUnfilter(uint8_t type, uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t bpp) {
   for (int64_t i = 0; i < bytes; ++i) {
     const int a = i >= bpp ? row[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-    const int predicted = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? PNGPaeth(a, b, c) : 0;
+    const int predicted = type == 1   ? a
+                          : type == 2 ? b
+                          : type == 3 ? (a + b) / 2
+                          : type == 4 ? PNGPaeth(a, b, c)
+                                      : 0;
     row[i] = uint8_t(row[i] + predicted);
   }
 }
@@ -59,7 +63,8 @@ TEST(PngFilters, UnfilterTiesAndWrapAround) {
       std::vector<uint8_t> expected = data;
       for (int64_t r = 1; r <= 2; ++r) {
         PNGUnfilterRow(type, data.data() + r * line + 1, data.data() + (r - 1) * line + 1, bytes, bpp);
-        ReferenceUnfilter(type, expected.data() + r * line + 1, expected.data() + (r - 1) * line + 1, bytes, bpp);
+        ReferenceUnfilter(type, expected.data() + r * line + 1, expected.data() + (r - 1) * line + 1, bytes,
+                          bpp);
       }
       EXPECT_EQ(data, expected) << "type " << int(type) << ", " << bpp << " bytes per pixel";
     }

@@ -1,8 +1,6 @@
 // The PNG reader against libpng: every colour type, bit depth, interlace and
 // filter, real files from the system, and the chunk-level behaviour.
 #include <gtest/gtest.h>
-
-#include "foundation/load_notes.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/load_notes.h"
 #include "platform/exceptions.h"
 #include "png_test_helpers.h"
 #include "raster/png_messages.h"
@@ -284,7 +283,8 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
       {"empty", {}, "Invalid PNG structure.", "signature"},
       {"first chunk not IHDR", Concat({Signature(), Chunk("tEXt", {'a', 0, 'b'})}), "Invalid PNG structure.",
        "header not first"},
-      {"short header", Concat({Signature(), Chunk("IHDR", Bytes(12))}), "Unsupported PNG Header.", "header too short"},
+      {"short header", Concat({Signature(), Chunk("IHDR", Bytes(12))}), "Unsupported PNG Header.",
+       "header too short"},
       {"too wide", Concat({Signature(), Chunk("IHDR", HeaderData(65536, 1, 8, 2))}),
        "PNG image exceeds maximum sizes (65535x65535)."},
       {"compression",
@@ -297,7 +297,8 @@ TEST(PngReader, ErrorsOfDamagedFiles) {
        "Unknown PNG compression."},
       {"interlace", SmallFile({}, HeaderData(2, 2, 8, 2, 2)), "Unknown PNG interlace scheme."},
       {"header CRC", withByte(8 + 8 + 13, uint8_t(good[8 + 8 + 13] ^ 1)), "PNG image has not valid CRC."},
-      {"palette length", SmallFile({Chunk("PLTE", Bytes(4))}), "PNG image has an invalid palette.", "palette size"},
+      {"palette length", SmallFile({Chunk("PLTE", Bytes(4))}), "PNG image has an invalid palette.",
+       "palette size"},
       {"palette too long", SmallFile({Chunk("PLTE", Bytes(771))}), "PNG image has an invalid palette."},
       {"transparency too long", SmallFile({Chunk("tRNS", Bytes(257))}), "PNG image has an invalid palette.",
        "transparency size"},

@@ -3,6 +3,8 @@
 // blend pairs of every kind of target; Generate and Transform through their
 // dialogs; the widened reverse; loop, heading and zero angle of several
 // images; the conversions between phases and frames, each with undo.
+#include "shell/animation_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "canvas/task.h"
 #include "command_fixture.h"
 #include "dialog_fixture.h"
-#include "shell/animation_commands.h"
 #include "shell/generate_form.h"
 #include "shell/transform_form.h"
 #include "widgets/lookup_combo_box.h"
@@ -53,16 +54,18 @@ class AnimationTest : public CommandTest {
       for (TFrame* frame : phase->Frames) delays.push_back(int(frame->Delay));
     return delays;
   }
-  static TImagesSelection Whole(int32_t first, int32_t count) { return {first, count, true, 0, 0, true, 0, 0}; }
+  static TImagesSelection Whole(int32_t first, int32_t count) {
+    return {first, count, true, 0, 0, true, 0, 0};
+  }
 
   dialog_test::TLater Later;
 };
 
 TEST_F(AnimationTest, BlendPairsForEveryKindOfTarget) {
   Images->DeleteImages(0, 1);
-  MakeImage(0, {1, 1, 1}, true);     // delays 1 2 3
-  MakeImage(1, {1, 1, 1}, false);    // 1 2 3
-  MakeImage(2, {3, 2}, true);        // 1 2 3 | 4 5
+  MakeImage(0, {1, 1, 1}, true);      // delays 1 2 3
+  MakeImage(1, {1, 1, 1}, false);     // 1 2 3
+  MakeImage(2, {3, 2}, true);         // 1 2 3 | 4 5
   MakeImage(3, {1, 1, 1, 1}, false);  // 1 2 3 4
   struct TCase {
     const char* Name;
@@ -90,10 +93,10 @@ TEST_F(AnimationTest, StatesOverOnePictureModeABusyDocumentAndTheSelection) {
     bool Normal, OnePicture, Busy;
   };
   const TRow rows[] = {
-      {s->AnimationBlend, true, false, false},      {s->AnimationGenerate, true, false, false},
-      {s->AnimationTransform, true, true, false},   {s->AnimationReverse, true, true, false},
-      {s->AnimationSetDelay, true, true, false},    {s->AnimationSetHotSpot, true, true, false},
-      {s->AnimationSetMinimize, true, true, false}, {s->PhasesLoop, true, true, false},
+      {s->AnimationBlend, true, false, false},       {s->AnimationGenerate, true, false, false},
+      {s->AnimationTransform, true, true, false},    {s->AnimationReverse, true, true, false},
+      {s->AnimationSetDelay, true, true, false},     {s->AnimationSetHotSpot, true, true, false},
+      {s->AnimationSetMinimize, true, true, false},  {s->PhasesLoop, true, true, false},
       {s->PhasesConvertToFrames, true, true, false}, {s->FramesConvertToPhases, true, true, false},
   };
   for (const TRow& row : rows) {

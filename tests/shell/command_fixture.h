@@ -21,11 +21,11 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "running_program.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
 #include "widgets/command.h"
 #include "widgets/input_form.h"
-#include "running_program.h"
 
 namespace command_test {
 
@@ -80,7 +80,6 @@ class CommandTest : public shell_test::RunningProgramTest {
   }
 
   static TUndoHistory* History() { return Images->CurrentImage->History; }
-
 };
 
 }  // namespace command_test

@@ -11,10 +11,10 @@
 #include "document/image_defaults.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "running_program.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
 #include "widgets/command.h"
-#include "running_program.h"
 
 namespace command_routines_test {
 
@@ -80,7 +80,6 @@ class CommandRoutinesTest : public shell_test::RunningProgramTest {
       EXPECT_EQ(command->Hint(), *row.Hint);
     }
   }
-
 };
 
 }  // namespace command_routines_test

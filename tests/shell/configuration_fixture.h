@@ -19,11 +19,11 @@
 #include "foundation/standard_folders.h"
 #include "platform/control_class.h"
 #include "platform/forms.h"
+#include "running_program.h"
 #include "shell/configuration.h"
 #include "shell/main_form.h"
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
-#include "running_program.h"
 
 namespace configuration_test {
 

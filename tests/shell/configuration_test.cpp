@@ -59,13 +59,14 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     const bool moreA = bool(std::getline(x, lineA)), moreB = bool(std::getline(y, lineB));
     if (!moreA && !moreB) return std::string();
     if (moreA != moreB || lineA != lineB)
-      return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") + "'";
+      return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") +
+             "'";
   }
 }
 
 bool AnyBracketOpen() {
-  return Area->Changes->GetUpdating() || CommandList->Changes->GetUpdating() || Editor->Changes->GetUpdating() ||
-         ToolBoxes->Changes.GetUpdating();
+  return Area->Changes->GetUpdating() || CommandList->Changes->GetUpdating() ||
+         Editor->Changes->GetUpdating() || ToolBoxes->Changes.GetUpdating();
 }
 
 TEST_F(ConfigurationTest, ARichWorkspaceSavedAndLoadedGivesTheSameText) {
@@ -177,9 +178,9 @@ TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
        }},
       {"Editor:\n EffectNibSize = 40\nEND\n",
        [] {
-         for (TEffectNibs* set : {EffectDrawNibs, EffectEraseNibs, EffectColorNibs, EffectSmearNibs,
-                                  EffectLightenNibs, EffectDarkenNibs, EffectSoftenNibs, EffectSharpenNibs,
-                                  EffectEdgesNibs})
+         for (TEffectNibs* set :
+              {EffectDrawNibs, EffectEraseNibs, EffectColorNibs, EffectSmearNibs, EffectLightenNibs,
+               EffectDarkenNibs, EffectSoftenNibs, EffectSharpenNibs, EffectEdgesNibs})
            for (TPenNib* nib : set->Nibs) EXPECT_EQ(nib->Size, 40);
        }},
       {"Desktop:\n ToolBar[0]:\n END\n ToolBar[1]:\n END\n ToolBar[3]:\n END\nEND\n",
@@ -278,10 +279,11 @@ TEST_F(ConfigurationTest, ALoadFailingHalfWayClosesEveryBracketAndShowsTheForm) 
   };
   new TFailingFactory();
   Form->Show();
-  const std::string path = WriteFile(
-      "broken.cfg",
-      "Editor:\n Color.R = 1\n Color.G = 2\n Color.B = 3\nEND\nDesktop:\n ToolBar[0]:\n  List:\n   Count = 1\n"
-      "   Item[0]:\n    FactoryId = Test|Fails\n   END\n  END\n END\nEND\nCommands:\nEND\n");
+  const std::string path =
+      WriteFile("broken.cfg",
+                "Editor:\n Color.R = 1\n Color.G = 2\n Color.B = 3\nEND\nDesktop:\n ToolBar[0]:\n  List:\n   "
+                "Count = 1\n"
+                "   Item[0]:\n    FactoryId = Test|Fails\n   END\n  END\n END\nEND\nCommands:\nEND\n");
   EXPECT_THROW(LoadConfiguration(Form, path, false), Exception);
   EXPECT_FALSE(AnyBracketOpen());
   EXPECT_TRUE(Form->Visible());

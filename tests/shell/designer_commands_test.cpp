@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "designer_fixture.h"
+#include "platform/owner_drawn_list_box.h"
 #include "widgets/command.h"
 #include "widgets/short_cuts.h"
-#include "platform/owner_drawn_list_box.h"
 
 namespace {
 

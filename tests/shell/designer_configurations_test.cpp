@@ -4,7 +4,6 @@
 // proposed or typed name, asking before replacing and refusing hidden and
 // read-only targets; removing after a Yes; using a row.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -29,7 +29,8 @@ class TSampleGadget : public TGadget {
   explicit TSampleGadget(TComponent* owner) : TGadget(owner) { SetBounds(0, 0, 24, 22); }
   static const TControlClass Class;
 };
-constinit const TControlClass TSampleGadget::Class{"TSampleGadget", &TGadget::Class, NewControl<TSampleGadget>};
+constinit const TControlClass TSampleGadget::Class{"TSampleGadget", &TGadget::Class,
+                                                   NewControl<TSampleGadget>};
 
 class TSampleGadgetFactory : public TGadgetFactory {
  public:
@@ -85,8 +86,9 @@ class DesignerDesignTest : public DesignerTest {
   TControl* Dock(TToolBox* box, TFactory* factory, TPoint at = {4, 4}) {
     TControl* control = factory->CreateControl();
     const TPoint screen = box->ClientToScreen(at);
-    EXPECT_TRUE(box->InsertControl(control, factory, screen,
-                                   TRect{screen.X, screen.Y, screen.X + control->Width(), screen.Y + control->Height()}));
+    EXPECT_TRUE(box->InsertControl(
+        control, factory, screen,
+        TRect{screen.X, screen.Y, screen.X + control->Width(), screen.Y + control->Height()}));
     return control;
   }
   TToolBox* NewToolWindow() {

@@ -2,10 +2,9 @@
 // per page. Runs only when PICTAVO_DESIGNER_SHOT_FOLDER is set (and DISPLAY
 // names an X server): each page is captured there with ImageMagick's import.
 #include <gtest/gtest.h>
-
-#include <chrono>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +55,8 @@ class DesignerShot : public DialogTest {
     TControl* control = factory->CreateControl();
     TRect last = box->Count() ? box->GetItem(box->Count() - 1)->AroundRect : TRect{};
     const TPoint at = box->ClientToScreen({last.Right + 2, 2});
-    box->InsertControl(control, factory, at, TRect{at.X, at.Y, at.X + control->Width(), at.Y + control->Height()});
+    box->InsertControl(control, factory, at,
+                       TRect{at.X, at.Y, at.X + control->Width(), at.Y + control->Height()});
     return control;
   }
   std::string Folder;
@@ -81,7 +81,8 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
   std::filesystem::create_directories(root + "user");
   for (const char* name : {"Config/Default.cfg", "Config/Junior.cfg", "user/Mine.cfg", "user/Layout 2.cfg"})
     std::ofstream(root + name) << "[Main]\n";
-  for (int i = 3; i <= 15; ++i) std::ofstream(root + "user/Layout " + std::to_string(i) + ".cfg") << "[Main]\n";
+  for (int i = 3; i <= 15; ++i)
+    std::ofstream(root + "user/Layout " + std::to_string(i) + ".cfg") << "[Main]\n";
   TMainForm* form = nullptr;
   Application->CreateForm(form);
   form->HandleNeeded();
@@ -101,18 +102,19 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
   // One bar docked at the top, one floating, and a tool window.
   DesignerForm->ToolBarNewButton->Click();
   TToolBox* top = ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
-  for (TFactory* f : {open, save, line})
-    Put(top, f);
+  for (TFactory* f : {open, save, line}) Put(top, f);
   const TPoint dockAt = form->TopDock->ClientToScreen({0, 0});
-  static_cast<TDock*>(form->TopDock)->InsertControl(top, top->Factory, dockAt,
-                               TRect{dockAt.X, dockAt.Y, dockAt.X + top->Width(), dockAt.Y + top->Height()});
+  static_cast<TDock*>(form->TopDock)
+      ->InsertControl(top, top->Factory, dockAt,
+                      TRect{dockAt.X, dockAt.Y, dockAt.X + top->Width(), dockAt.Y + top->Height()});
   DesignerForm->ToolBarNewButton->Click();
   Put(ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1), open);
   DesignerForm->ToolWindowNewButton->Click();
   Put(ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1), label);
   DesignerForm->RefreshAll();
   TTabSheet* sheets[] = {DesignerForm->ConfigurationsTabSheet, DesignerForm->CommandsTabSheet,
-                         DesignerForm->ControlTabSheet, DesignerForm->WindowsTabSheet, DesignerForm->OtherTabSheet};
+                         DesignerForm->ControlTabSheet, DesignerForm->WindowsTabSheet,
+                         DesignerForm->OtherTabSheet};
   const char* names[] = {"customize_configurations", "customize_commands", "customize_components",
                          "customize_windows", "customize_other"};
   for (int i = 0; i < 5; ++i) {

@@ -9,8 +9,8 @@
 
 #include "document/image_defaults.h"
 #include "platform/forms.h"
-#include "shell/main_form.h"
 #include "running_program.h"
+#include "shell/main_form.h"
 
 class ProgramFixture : public shell_test::RunningProgramTest {
  protected:

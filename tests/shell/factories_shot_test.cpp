@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "controls/stamp_browser.h"
 #include "foundation/geometry.h"
+#include "foundation/standard_folders.h"
 #include "platform/control_class.h"
 #include "shell/factories.h"
 #include "tests/shell/factories_fixture.h"
-#include "controls/stamp_browser.h"
-#include "foundation/standard_folders.h"
 #include "widgets/dock.h"
 #include "widgets/factory.h"
 #include "widgets/skin.h"
@@ -57,14 +57,17 @@ TEST_F(FactoryShot, OneControlOfEachKindInToolWindows) {
     for (size_t i = first; i < std::min(kinds.size(), first + perWindow); ++i) {
       TControl* control = kinds[i]->CreateControl();
       // Each one dropped just right of the one before, on its middle line.
-      const TPoint at = last ? box->ClientToScreen({last->Left() + last->Width() - 2, last->Top() + last->Height() / 2})
-                             : box->ClientToScreen({0, 0});
-      EXPECT_TRUE(box->InsertControl(control, kinds[i], at,
-                                     MakeBounds(at.X, at.Y - control->Height() / 2, control->Width(), control->Height())))
+      const TPoint at =
+          last ? box->ClientToScreen({last->Left() + last->Width() - 2, last->Top() + last->Height() / 2})
+               : box->ClientToScreen({0, 0});
+      EXPECT_TRUE(box->InsertControl(
+          control, kinds[i], at,
+          MakeBounds(at.X, at.Y - control->Height() / 2, control->Width(), control->Height())))
           << kinds[i]->Id();
       last = control;
       // A browser of one of the program's stamp folders, to show thumbnails.
-      if (auto* browser = dynamic_cast<TStampBrowser*>(control)) browser->SetFolder(StampsFolder + "Animals/");
+      if (auto* browser = dynamic_cast<TStampBrowser*>(control))
+        browser->SetFolder(StampsFolder + "Animals/");
     }
     windows.push_back(box);
   }
@@ -76,7 +79,8 @@ TEST_F(FactoryShot, OneControlOfEachKindInToolWindows) {
   }
   // The stamp browser makes its thumbnails one per tick.
   Pump(3000);
-  const std::string command = "import -display \"$DISPLAY\" -window root \"" + std::string(folder) + "/controls.png\"";
+  const std::string command =
+      "import -display \"$DISPLAY\" -window root \"" + std::string(folder) + "/controls.png\"";
   EXPECT_EQ(std::system(command.c_str()), 0);
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
 }

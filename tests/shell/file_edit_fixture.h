@@ -17,8 +17,8 @@
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
-#include "shell/main_form.h"
 #include "running_program.h"
+#include "shell/main_form.h"
 
 namespace file_edit_test {
 

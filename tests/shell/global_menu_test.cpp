@@ -61,13 +61,13 @@ TEST_F(GlobalMenuTest, BuildsTheTreeFromTheCommandsAroundTheRecentFiles) {
   EXPECT_EQ(GlobalMenu->Items()->Items(0), GlobalMenu->FileMenu);
   EXPECT_EQ(GlobalMenu->Items()->Items(5), GlobalMenu->HelpMenu);
   EXPECT_EQ(Entries(GlobalMenu->FileMenu),
-            (std::vector<std::string>{"File|New", "File|Open", "File|Save", "File|SaveAs", "File|Close", "File|Print",
-                                      "-", "#0", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "-",
-                                      "File|SaveExit", "File|Exit"}));
+            (std::vector<std::string>{"File|New", "File|Open", "File|Save", "File|SaveAs", "File|Close",
+                                      "File|Print", "-", "#0", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8",
+                                      "-", "File|SaveExit", "File|Exit"}));
   EXPECT_EQ(Entries(GlobalMenu->HelpMenu),
-            (std::vector<std::string>{"Help|HelpTopics", "Help|F1", "-", "Help|QuickStartGuide", "Help|ProgramTour",
-                                      "-", "Help|ActivityGuide", "Help|ReferenceGuide", "-", "Help|LatestInfo",
-                                      "Help|About"}));
+            (std::vector<std::string>{"Help|HelpTopics", "Help|F1", "-", "Help|QuickStartGuide",
+                                      "Help|ProgramTour", "-", "Help|ActivityGuide", "Help|ReferenceGuide",
+                                      "-", "Help|LatestInfo", "Help|About"}));
   // An empty history shows no entry but both separators around them.
   UpdateMainMenuVisibility(GlobalMenu);
   for (TFileHistoryCommandMenuItem* item : GlobalMenu->FileHistoryItems) EXPECT_FALSE(item->Visible);
@@ -79,8 +79,8 @@ TEST_F(GlobalMenuTest, BuildsTheTreeFromTheCommandsAroundTheRecentFiles) {
   EXPECT_EQ(GlobalMenu->SplineReUseItem->Command, CommandSet->ShapeReUse);
   EXPECT_EQ(GlobalMenu->PolygonReUseItem->Command, CommandSet->ShapeReUse);
   EXPECT_EQ(Entries(GlobalMenu->PolygonReUseItem->Parent()),
-            (std::vector<std::string>{"Shape|Polygon|Simple", "Shape|Polygon|Closed", "Shape|Polygon|Filled", "-",
-                                      "Shape|ReUse"}));
+            (std::vector<std::string>{"Shape|Polygon|Simple", "Shape|Polygon|Closed", "Shape|Polygon|Filled",
+                                      "-", "Shape|ReUse"}));
   // Radio groups.
   TMenuItem* symmetry = GlobalMenu->PaintMenu->Items(3);
   ASSERT_EQ(symmetry->Count(), 4);
@@ -95,9 +95,9 @@ TEST_F(GlobalMenuTest, LeavesOutCommandsThatWereNotRegistered) {
   cmdEditDelete = deleteText;
   catHelp = helpText;
   EXPECT_EQ(Entries(GlobalMenu->EditMenu),
-            (std::vector<std::string>{"Edit|Undo", "Edit|Redo", "-", "Edit|Cut", "Edit|Copy", "Edit|PasteBefore",
-                                      "Edit|PasteAfter", "-", "Edit|InsertBefore", "Edit|InsertAfter",
-                                      "Edit|SelectAll"}));
+            (std::vector<std::string>{"Edit|Undo", "Edit|Redo", "-", "Edit|Cut", "Edit|Copy",
+                                      "Edit|PasteBefore", "Edit|PasteAfter", "-", "Edit|InsertBefore",
+                                      "Edit|InsertAfter", "Edit|SelectAll"}));
   EXPECT_EQ(Entries(GlobalMenu->HelpMenu), (std::vector<std::string>{"-", "-", "-"}));
 }
 

@@ -135,7 +135,11 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
     bool Executable;
   };
   const TCase planted[] = {{"an executable in the guide's place", "<html></html>", true},
-                           {"a program named as a page", std::string("\x7F" "ELF\x02\x01\x01", 7), false},
+                           {"a program named as a page",
+                            std::string("\x7F"
+                                        "ELF\x02\x01\x01",
+                                        7),
+                            false},
                            {"a script named as a page", "#!/bin/sh\necho hello\n", false}};
   for (const TCase& c : planted) {
     PlantGuide(c.Contents, c.Executable);
@@ -148,8 +152,8 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
   // Names that lead elsewhere, or to no page, are refused before any look.
   fs::create_symlink("/etc/hostname", Dir / "program" / "Help" / "Guides" / "Outside.htm");
   { std::ofstream(Dir / "program" / "Help" / "Guides" / "Notes.txt") << "text"; }
-  for (const char* name : {"Help/Guides/Outside.htm", "Help/Guides/Notes.txt", "Help/../../x.htm", "/etc/x.htm",
-                           "Help/Guides/Missing.htm"})
+  for (const char* name : {"Help/Guides/Outside.htm", "Help/Guides/Notes.txt", "Help/../../x.htm",
+                           "/etc/x.htm", "Help/Guides/Missing.htm"})
     EXPECT_EQ(ResolveGuidePage(name), "") << name;
   // Letter case does not matter, as in stored paths.
   PlantGuide("<html></html>", false);
@@ -166,8 +170,8 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
 
   // The program's own guides are all there.
   ExeFolder = std::string(PICTAVO_SOURCE_DIR) + "/resources/";
-  for (const std::string* name :
-       {&txtGuideQuickStart, &txtGuideProgramTour, &txtGuideActivity, &txtGuideReference, &txtGuideLatestInfo}) {
+  for (const std::string* name : {&txtGuideQuickStart, &txtGuideProgramTour, &txtGuideActivity,
+                                  &txtGuideReference, &txtGuideLatestInfo}) {
     // The resources folder stands in for the program's, where Help/ is help/.
     EXPECT_NE(ResolveGuidePage(*name), "") << *name;
   }

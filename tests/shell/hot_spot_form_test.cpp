@@ -1,12 +1,13 @@
 // The hot spot dialog through its boxes and buttons: what a preset shows,
 // what OK reads back (units, clamps, empty boxes), the nine quick-select
 // buttons and Cancel keeping the fields.
+#include "shell/hot_spot_form.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "dialog_fixture.h"
-#include "shell/hot_spot_form.h"
 
 namespace {
 

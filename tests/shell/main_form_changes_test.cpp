@@ -17,11 +17,11 @@
 #include "document/images.h"
 #include "foundation/command_line.h"
 #include "platform/forms.h"
+#include "running_program.h"
 #include "shell/commands.h"
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
 #include "widgets/command.h"
-#include "running_program.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ class MainFormChangesTest : public shell_test::RunningProgramTest {
   void SetUp() override {
     ASSERT_TRUE(StartUnits());
     Form = StartMainForm();
-    CommandSet->FileSave->OnUpdate = MakeMethod(static_cast<MainFormChangesTest*>(this), &MainFormChangesTest::Updated);
+    CommandSet->FileSave->OnUpdate =
+        MakeMethod(static_cast<MainFormChangesTest*>(this), &MainFormChangesTest::Updated);
   }
   int Updates = 0;
 };

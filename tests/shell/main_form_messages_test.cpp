@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/area.h"
@@ -22,8 +22,8 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "raster/pixels.h"
-#include "shell/main_form.h"
 #include "running_program.h"
+#include "shell/main_form.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ class MainFormMessagesTest : public shell_test::RunningProgramTest {
 
 TEST(HintParts, SplitAtBarsIntoAtMostSixParts) {
   EXPECT_EQ(SplitHintParts(""), (std::vector<std::string>{""}));
-  EXPECT_EQ(SplitHintParts("Pencil|Draws thin lines"), (std::vector<std::string>{"Pencil", "Draws thin lines"}));
+  EXPECT_EQ(SplitHintParts("Pencil|Draws thin lines"),
+            (std::vector<std::string>{"Pencil", "Draws thin lines"}));
   EXPECT_EQ(SplitHintParts("a||c|"), (std::vector<std::string>{"a", "", "c", ""}));
   EXPECT_EQ(SplitHintParts("1|2|3|4|5|6|7|8"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }

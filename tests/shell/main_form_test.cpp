@@ -5,13 +5,14 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +30,14 @@
 #include "document/images.h"
 #include "document/phases.h"
 #include "foundation/command_line.h"
+#include "foundation/geometry.h"
+#include "foundation/settings_data.h"
 #include "foundation/single_instance.h"
 #include "platform/control_class.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "running_program.h"
 #include "shell/external_caller.h"
 #include "shell/unit_startup.h"
 #include "widgets/border_dock.h"
@@ -46,11 +50,6 @@
 #include "widgets/menu_bar_factory.h"
 #include "widgets/tool_bar.h"
 #include "widgets/tool_window.h"
-#include <cstdio>
-#include "widgets/widget_factories.h"
-#include "running_program.h"
-#include "foundation/geometry.h"
-#include "foundation/settings_data.h"
 #include "widgets/widget_factories.h"
 
 namespace {
@@ -270,7 +269,8 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
   TPixels* picture = Images->CurrentFrame->Picture;
   picture->SetSize(16, 8);
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 16; ++x) *picture->PixelAt(x, y) = x < 8 ? TBGRA{0, 0, 255, 255} : TBGRA{255, 0, 0, 255};
+    for (int32_t x = 0; x < 16; ++x)
+      *picture->PixelAt(x, y) = x < 8 ? TBGRA{0, 0, 255, 255} : TBGRA{255, 0, 0, 255};
   struct Case {
     int32_t FilterIndex;
     const char* Extension;
@@ -317,8 +317,8 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
     for (int32_t y = 0; y < 8; ++y)
       for (int32_t x = 0; x < 16; ++x) {
         const TBGRA a = *picture->PixelAt(x, y), b = *read->PixelAt(x, y);
-        worst = std::max({worst, std::abs(a.B - b.B), std::abs(a.G - b.G), std::abs(a.R - b.R),
-                          std::abs(a.A - b.A)});
+        worst = std::max(
+            {worst, std::abs(a.B - b.B), std::abs(a.G - b.G), std::abs(a.R - b.R), std::abs(a.A - b.A)});
       }
     EXPECT_LE(worst, c.Tolerance);
     fs::remove(path);
@@ -361,7 +361,8 @@ TEST_F(MainFormTest, BorderDocksShowToolBarsMadeNowOrFromASavedLayout) {
     ASSERT_TRUE(bar->InsertControl(button, buttons, at, MakeBounds(at.X, at.Y, 24, 24)));
   }
   TPoint at = form->TopDock->ClientToScreen({0, 0});
-  ASSERT_TRUE(form->TopDock->InsertControl(bar, form->ToolBarFactory, at, MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
+  ASSERT_TRUE(form->TopDock->InsertControl(bar, form->ToolBarFactory, at,
+                                           MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
   EXPECT_EQ(bar->Parent(), form->TopDock);
   EXPECT_TRUE(bar->Showing());
   EXPECT_EQ(form->TopDock->Height(), 24 + 2 + 2);  // the bar's frame and the dock's
@@ -411,7 +412,9 @@ class TSwatch : public TGadget {
 constinit const TControlClass TSwatch::Class{"TSwatch", &TGadget::Class, NewControl<TSwatch>};
 
 struct TSwatchFactory : TGadgetFactory {
-  TSwatchFactory() : TGadgetFactory(nullptr, "Test|Swatch", "Swatch", {}, {}) { SetControlClass(&TSwatch::Class); }
+  TSwatchFactory() : TGadgetFactory(nullptr, "Test|Swatch", "Swatch", {}, {}) {
+    SetControlClass(&TSwatch::Class);
+  }
 };
 
 // The main window held on the screen with tool bars docked on two borders,

@@ -35,7 +35,8 @@ class MainFormToolBoxesTest : public ProgramFixture {
       TFactory* factory = FactoryList->FindById(id);
       TControl* control = factory->CreateControl();
       const TPoint at = box->ClientToScreen({x, 0});
-      EXPECT_TRUE(box->InsertControl(control, factory, at, MakeBounds(at.X, at.Y, control->Width(), control->Height())))
+      EXPECT_TRUE(box->InsertControl(control, factory, at,
+                                     MakeBounds(at.X, at.Y, control->Width(), control->Height())))
           << id;
       x += control->Width();
     }

@@ -375,7 +375,9 @@ TEST_F(PaintCommandsTest, EveryBrushCommandSelectsItsOwnPainter) {
     Run(command);
     SCOPED_TRACE(Get(command)->Id);
     EXPECT_EQ(Editor->Painter, GetBrush(kind).Painter);
-    if (!IsEffectBrush(kind)) EXPECT_EQ(Editor->Nib, GetBrush(kind).Nib);
+    if (!IsEffectBrush(kind)) {
+      EXPECT_EQ(Editor->Nib, GetBrush(kind).Nib);
+    }
     // Only this brush is marked.
     for (const auto& [other, otherKind] : brushes) {
       Get(other)->Update();

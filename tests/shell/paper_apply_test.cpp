@@ -51,8 +51,10 @@ class PaperApplyTest : public PaperTest {
   }
   void ChooseLayout(int32_t row) {
     Focus(Form->LayoutLookupComboBox);
-    while (Form->LayoutLookupComboBox->ItemIndex() < row) SendSyntheticKey(Form->LayoutLookupComboBox, VK_DOWN, "");
-    while (Form->LayoutLookupComboBox->ItemIndex() > row) SendSyntheticKey(Form->LayoutLookupComboBox, VK_UP, "");
+    while (Form->LayoutLookupComboBox->ItemIndex() < row)
+      SendSyntheticKey(Form->LayoutLookupComboBox, VK_DOWN, "");
+    while (Form->LayoutLookupComboBox->ItemIndex() > row)
+      SendSyntheticKey(Form->LayoutLookupComboBox, VK_UP, "");
   }
   TPhase* Phase = nullptr;
   std::vector<TFrame*> Frames;
@@ -165,7 +167,8 @@ TEST_F(PaperApplyTest, EveryLayoutLaysTheFileOverTheNewSize) {
         EXPECT_EQ(paper->PixelAt(5, 10)->A, 0);
         break;
       case plResize:
-        for (TPoint p : {TPoint{0, 0}, TPoint{11, 11}, TPoint{6, 6}}) EXPECT_GT(paper->PixelAt(p.X, p.Y)->A, 0);
+        for (TPoint p : {TPoint{0, 0}, TPoint{11, 11}, TPoint{6, 6}})
+          EXPECT_GT(paper->PixelAt(p.X, p.Y)->A, 0);
         break;
       case plTile:
         // Tiles run from the centred one at (3, 4) in every direction.

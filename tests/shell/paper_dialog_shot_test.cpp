@@ -26,7 +26,8 @@ class PaperDialogShot : public PaperTest {
   }
   void Capture(const std::string& name) {
     Settle();
-    const std::string command = "import -display \"$DISPLAY\" -window root \"" + Folder + "/" + name + ".png\"";
+    const std::string command =
+        "import -display \"$DISPLAY\" -window root \"" + Folder + "/" + name + ".png\"";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
   std::string Folder;

@@ -121,8 +121,8 @@ TEST_F(PaperPropertiesFormTest, TheColourChooserOpensUnderTheColourButton) {
       ASSERT_TRUE(chooser && chooser->PoppedUp);
       EXPECT_EQ(RGBAToColor(chooser->Color), TColor(0x336699));
       // Top-left at the button's bottom-left, 4 pixels to the left.
-      const TPoint corner =
-          Form->ClientToScreen({Form->ColorButton->Left() - 4, Form->ColorButton->Top() + Form->ColorButton->Height()});
+      const TPoint corner = Form->ClientToScreen(
+          {Form->ColorButton->Left() - 4, Form->ColorButton->Top() + Form->ColorButton->Height()});
       EXPECT_EQ(chooser->Left(), corner.X);
       EXPECT_EQ(chooser->Top(), corner.Y);
       EXPECT_TRUE(Form->ColorButton->Checked());

@@ -44,7 +44,8 @@ TEST_F(PaperStyleRowsTest, RowsLookAsStored) {
       {0, odComboBoxEdit | odSelected | odFocused},
   };
   // A list row of the dialog's style box: inside the list's one-pixel frame.
-  const int32_t width = Form->StyleLookupComboBox->Width() - 2, height = Form->StyleLookupComboBox->ItemHeight();
+  const int32_t width = Form->StyleLookupComboBox->Width() - 2,
+                height = Form->StyleLookupComboBox->ItemHeight();
   TDisplayPixels sheet(width, height * int32_t(std::size(rows)));
   sheet.Clear();
   TCanvas* canvas = sheet.Canvas();

@@ -93,10 +93,16 @@ TEST_F(PaperStylesTest, AHostileSectionLoadsWithoutHarm) {
     size_t Size;  // 13: the built-in list
   };
   const TCase cases[] = {
-      {"a count far beyond its blocks", 2147483647, {{0, {"", 0, 0, 0, 0, ""}}, {1, {"A", 3, 4, 0, 0, ""}}}, 2},
+      {"a count far beyond its blocks",
+       2147483647,
+       {{0, {"", 0, 0, 0, 0, ""}}, {1, {"A", 3, 4, 0, 0, ""}}},
+       2},
       {"a negative count", -5, {{0, {"", 0, 0, 0, 0, ""}}}, 13},
       {"a count without blocks", 1000000, {}, 13},
-      {"blocks under other numbers", 3, {{0, {"", 0, 0, 0, 0, ""}}, {40, {"B", 3, 4, 0, 0, ""}}, {-1, {"C", 1, 1, 0, 0, ""}}}, 3},
+      {"blocks under other numbers",
+       3,
+       {{0, {"", 0, 0, 0, 0, ""}}, {40, {"B", 3, 4, 0, 0, ""}}, {-1, {"C", 1, 1, 0, 0, ""}}},
+       3},
   };
   for (const TCase& c : cases) {
     TData data;
@@ -141,17 +147,20 @@ TEST_F(PaperStylesTest, AHostileSectionLoadsWithoutHarm) {
 TEST_F(PaperStylesTest, StoringKeepsNameOrderAndReplacesEqualValues) {
   ResetPaperStyles();
   TData data;
-  WriteSection(data, 3, {{0, {"", 0, 0, 0, 0, ""}}, {1, {"Beta", 5, 5, 0, 0, ""}}, {2, {"delta", 6, 6, 0, 0, ""}}});
+  WriteSection(data, 3,
+               {{0, {"", 0, 0, 0, 0, ""}}, {1, {"Beta", 5, 5, 0, 0, ""}}, {2, {"delta", 6, 6, 0, 0, ""}}});
   LoadPaperStyles(&data);
   EXPECT_EQ(StorePaperStyle({"alpha", 1, 1, 0, 0, ""}), 1);
   EXPECT_EQ(StorePaperStyle({"Charlie", 2, 2, 0, 0, ""}), 3);
   EXPECT_EQ(StorePaperStyle({"zulu", 3, 3, 0, 0, ""}), 5);
-  EXPECT_EQ(StyleNames(), (std::vector<std::string>{txtPaperStyleNone, "alpha", "Beta", "Charlie", "delta", "zulu"}));
+  EXPECT_EQ(StyleNames(),
+            (std::vector<std::string>{txtPaperStyleNone, "alpha", "Beta", "Charlie", "delta", "zulu"}));
   // The same name in other letters overwrites; the same values replace the old style.
   EXPECT_EQ(StorePaperStyle({"BETA", 9, 9, 0, 0, ""}), 2);
   EXPECT_EQ(PaperStyleList[2].Width, 9);
   StorePaperStyle({"echo", 6, 6, 0, 0, ""});
-  EXPECT_EQ(StyleNames(), (std::vector<std::string>{txtPaperStyleNone, "alpha", "BETA", "Charlie", "echo", "zulu"}));
+  EXPECT_EQ(StyleNames(),
+            (std::vector<std::string>{txtPaperStyleNone, "alpha", "BETA", "Charlie", "echo", "zulu"}));
   EXPECT_EQ(FindMatchingPaperStyle(6, 6, 0, 0, ""), 4);
   EXPECT_EQ(FindMatchingPaperStyle(6, 6, 1, 0, ""), 0);
 }

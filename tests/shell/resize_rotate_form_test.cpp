@@ -41,7 +41,8 @@ class ResizeRotateFormTest : public DialogTest {
 };
 
 TEST_F(ResizeRotateFormTest, FreshDialogShowsItsDefaults) {
-  for (TResizeRotateForm* form : {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
+  for (TResizeRotateForm* form :
+       {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
     form->IsAntialiasing = true;
     form->SourceWidth = 10, form->SourceHeight = 10, form->IsFirstLargest = true;
     EXPECT_TRUE(RunOk(form, [form] {
@@ -90,13 +91,15 @@ TEST_F(ResizeRotateFormTest, ProportionalSizesFollowTheSideTyped) {
       {0, 5, true, true, "5", "5", "100%", 100, 100, true, true},
       {7, 0, true, false, "50%", "100%", "50%", 100, 100, true, true},
   };
-  for (TResizeRotateForm* form : {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
+  for (TResizeRotateForm* form :
+       {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(testing::Message() << form->Name << " " << c.SourceWidth << "x" << c.SourceHeight << " "
                                       << c.Text << (c.TypeWidth ? " in width" : " in height"));
       form->ResizeWidth = form->ResizeHeight = 100;
       form->IsWidthPercent = form->IsHeightPercent = true;
-      form->SourceWidth = c.SourceWidth, form->SourceHeight = c.SourceHeight, form->IsFirstLargest = c.IsFirstLargest;
+      form->SourceWidth = c.SourceWidth, form->SourceHeight = c.SourceHeight,
+      form->IsFirstLargest = c.IsFirstLargest;
       ASSERT_TRUE(RunOk(form, [&] {
         Edit(c.TypeWidth ? form->ResizeWidthLookupComboBox : form->ResizeHeightLookupComboBox, c.Text);
         EXPECT_EQ(form->ResizeWidthLookupComboBox->Text(), c.WidthShown);
@@ -111,7 +114,8 @@ TEST_F(ResizeRotateFormTest, ProportionalSizesFollowTheSideTyped) {
   // A percentage typed above 10000 comes back as 10000 on the next run.
   Transform->SourceWidth = 7, Transform->SourceHeight = 5;
   Transform->ResizeWidth = 16384, Transform->IsWidthPercent = true, Transform->LastEditedSide = 0;
-  EXPECT_TRUE(RunOk(Transform.get(), [&] { EXPECT_EQ(Transform->ResizeWidthLookupComboBox->Text(), "10000%"); }));
+  EXPECT_TRUE(
+      RunOk(Transform.get(), [&] { EXPECT_EQ(Transform->ResizeWidthLookupComboBox->Text(), "10000%"); }));
 }
 
 TEST_F(ResizeRotateFormTest, ProportionalOffLetsSidesGoTheirOwnWay) {
@@ -171,7 +175,8 @@ TEST_F(ResizeRotateFormTest, CountAndAngleAreClampedAndShownAgainOnLeaving) {
 }
 
 TEST_F(ResizeRotateFormTest, EscapeCancelsAndKeepsWhatWasTyped) {
-  for (TResizeRotateForm* form : {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
+  for (TResizeRotateForm* form :
+       {static_cast<TResizeRotateForm*>(Generate.get()), static_cast<TResizeRotateForm*>(Transform.get())}) {
     form->SourceWidth = 640, form->SourceHeight = 480, form->IsFirstLargest = true;
     Later.Post([&] {
       Focus(form->ResizeWidthLookupComboBox);

@@ -14,10 +14,10 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "running_program.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
 #include "widgets/command.h"
-#include "running_program.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ TEST(ShortCutKeys, EditControlsKeepTheKeysTypingNeeds) {
     bool StaysWithEdit;
   };
   const Case cases[] = {
-      {'A', true},           {Sh | 'A', true},        {Ct | 'A', true},       {Al | 'A', false},
-      {'5', true},           {Ct | '5', false},        {VK_F1, false},             {VK_ESCAPE, false},
-      {VK_RETURN, true},     {Sh | VK_RETURN, false}, {VK_LEFT, true},            {Ct | VK_LEFT, true},
-      {VK_ADD, true},        {Ct | VK_ADD, false},     {VK_OEM_3, true},           {Ct | VK_OEM_3, false},
-      {VK_DELETE, true},     {VK_NUMPAD0, true},           {Ct | VK_NUMPAD0, false}, {VK_MENU, false},
+      {'A', true},       {Sh | 'A', true},        {Ct | 'A', true},         {Al | 'A', false},
+      {'5', true},       {Ct | '5', false},       {VK_F1, false},           {VK_ESCAPE, false},
+      {VK_RETURN, true}, {Sh | VK_RETURN, false}, {VK_LEFT, true},          {Ct | VK_LEFT, true},
+      {VK_ADD, true},    {Ct | VK_ADD, false},    {VK_OEM_3, true},         {Ct | VK_OEM_3, false},
+      {VK_DELETE, true}, {VK_NUMPAD0, true},      {Ct | VK_NUMPAD0, false}, {VK_MENU, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsEditControlKey(c.Code), c.StaysWithEdit) << std::hex << c.Code;
 }
@@ -95,10 +95,26 @@ TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
   const std::vector<Case> cases = {
       {"plain short-cut", false, 'N', Shift(false, true, false), "", "", {"File|New"}},
       {"priority 1 wins", false, F2, Shift(false, false, true), "", "", {"Selection|Save"}},
-      {"switched off: the lower one", false, F2, Shift(false, false, true), "Selection|Save", "",
+      {"switched off: the lower one",
+       false,
+       F2,
+       Shift(false, false, true),
+       "Selection|Save",
+       "",
        {"File|SaveAs"}},
-      {"disabled: the lower one", false, F2, Shift(false, false, true), "", "Selection|Save", {"File|SaveAs"}},
-      {"equal priority: both in order", false, VK_DIVIDE, Shift(false, true, false), "", "",
+      {"disabled: the lower one",
+       false,
+       F2,
+       Shift(false, false, true),
+       "",
+       "Selection|Save",
+       {"File|SaveAs"}},
+      {"equal priority: both in order",
+       false,
+       VK_DIVIDE,
+       Shift(false, true, false),
+       "",
+       "",
        {"Zoom|Grid", "Zoom|Transparent"}},
       {"switched off: nothing", false, 'L', Shift(false, false, false), "Shape|Line|Toggle", "", {}},
       {"Delete outside an edit box", false, VK_DELETE, Shift(false, false, false), "", "", {"Edit|Delete"}},
@@ -136,11 +152,10 @@ TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
 
 TEST_F(ShortCutDispatchTest, HotKeysAreOnlyPrintScreenOrCtrlAltKeysOfSwitchedOnCommands) {
   TCommandShortCuts* snapshot = CommandSet->OtherSnapshotWindow->ShortCuts;
-  snapshot->Add('S');                   // a plain letter: never for the whole desktop
+  snapshot->Add('S');            // a plain letter: never for the whole desktop
   snapshot->Add(Ct | Al | 'S');  // with Ctrl and Alt: grabbed
   CommandSet->FileNew->ShortCuts->Add(VK_SNAPSHOT);
-  EXPECT_EQ(TMainForm::HotKeyCodes(),
-            (std::vector<TShortCut>{VK_SNAPSHOT, Sh | VK_SNAPSHOT, Ct | Al | 'S'}));
+  EXPECT_EQ(TMainForm::HotKeyCodes(), (std::vector<TShortCut>{VK_SNAPSHOT, Sh | VK_SNAPSHOT, Ct | Al | 'S'}));
   CommandSet->FileNew->SwitchOff();
   CommandSet->OtherSnapshotWindow->SwitchOff();
   EXPECT_TRUE(TMainForm::HotKeyCodes().empty());

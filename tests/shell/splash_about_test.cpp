@@ -130,7 +130,8 @@ TEST_F(SplashAboutTest, TheAboutDialogTakesItsPictureSizeAndClosesOnEnterEscOrSp
     uint16_t Key;
     bool Closes;
   };
-  for (const Case c : {Case{'A', false}, Case{VK_SPACE, true}, Case{VK_RETURN, true}, Case{VK_ESCAPE, true}}) {
+  for (const Case c :
+       {Case{'A', false}, Case{VK_SPACE, true}, Case{VK_RETURN, true}, Case{VK_ESCAPE, true}}) {
     about.SetModalResult(mrNone);
     uint16_t key = c.Key;
     about.FormKeyDown(&about, key, {});

@@ -27,7 +27,9 @@ using namespace command_test;
 constexpr TBGRA Red{0, 0, 255, 255};
 constexpr TBGRA Blue{255, 0, 0, 255};
 
-bool SamePixel(const TBGRA* p, TBGRA q) { return p && p->B == q.B && p->G == q.G && p->R == q.R && p->A == q.A; }
+bool SamePixel(const TBGRA* p, TBGRA q) {
+  return p && p->B == q.B && p->G == q.G && p->R == q.R && p->A == q.A;
+}
 // Blue with some cover: a smoothed edge pixel.
 bool IsEdgeBlue(const TBGRA* p) { return p && p->B == 255 && p->R == 0 && p->A > 0; }
 
@@ -317,7 +319,8 @@ TEST_F(StampSelectionTest, FloatAsPaper) {
   PasteFloat(0, 0, 4, 3);
   Run(CommandSet->SelectionBackgroundTile);
   for (int32_t y = 0; y < FrameHeight; y += 5)
-    for (int32_t x = 0; x < FrameWidth; x += 3) ASSERT_TRUE(SamePixel(Frame->PaperPicture->PixelAt(x, y), Blue));
+    for (int32_t x = 0; x < FrameWidth; x += 3)
+      ASSERT_TRUE(SamePixel(Frame->PaperPicture->PixelAt(x, y), Blue));
 
   // Resize draws the content anew over the whole frame; Fit keeps its aspect.
   PasteFloat(2, 2, 8, 3);
@@ -352,9 +355,9 @@ TEST_F(StampSelectionTest, SaveWritesTheFloatAndOnlyAFloatTakesAltF2) {
   // Without a float the key saves the picture under a new name.
   Selection->DeleteFloat();
   bool savedAs = false;
-  CommandSet->Route(CommandSet->FileSaveAs, [&](TCommand*, TObject*) { savedAs = true; }, [](TCommand* c) {
-    c->SetEnabled(true);
-  });
+  CommandSet->Route(
+      CommandSet->FileSaveAs, [&](TCommand*, TObject*) { savedAs = true; },
+      [](TCommand* c) { c->SetEnabled(true); });
   CommandSet->FileSaveAs->Update();
   EXPECT_FALSE(IsEnabled(CommandSet->SelectionSave));
   EXPECT_TRUE(ExecuteShortCut(scAlt | (VK_F1 + 1), nullptr));

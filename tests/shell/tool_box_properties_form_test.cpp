@@ -2,13 +2,14 @@
 // back, the size locks of tool windows only, titles kept unique, the
 // association list without unnamed associations (and a box holding one
 // keeping it), and Cancel or Escape leaving every field as it was.
+#include "shell/tool_box_properties_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "dialog_fixture.h"
-#include "shell/tool_box_properties_form.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_factory.h"
@@ -26,7 +27,8 @@ class ToolBoxPropertiesFormTest : public DialogTest {
     InitializeToolBoxAssociations();
     Unnamed = new TToolBoxAssociation(12, "", false);
     Named = new TToolBoxAssociation(13, "Mine", false);
-    Factory = std::make_unique<TToolBoxFactory>(nullptr, "ToolBox", "ToolBox", TToolBoxTitleDragEvent{}, TToolBoxAfterLoadEvent{});
+    Factory = std::make_unique<TToolBoxFactory>(nullptr, "ToolBox", "ToolBox", TToolBoxTitleDragEvent{},
+                                                TToolBoxAfterLoadEvent{});
     for (const char* caption : {"Colours", "Tools"}) {
       auto* box = static_cast<TToolBox*>(Factory->CreateControl());
       box->SetCaption(caption);
@@ -123,7 +125,8 @@ TEST_F(ToolBoxPropertiesFormTest, TitleOfAnotherBoxDisablesOk) {
     const char* Text;
     bool OkEnabled;
   };
-  const TStep steps[] = {{"colours", false}, {"COLOURS", false}, {"tOOLS", true}, {"New box", true}, {"Tools", true}};
+  const TStep steps[] = {
+      {"colours", false}, {"COLOURS", false}, {"tOOLS", true}, {"New box", true}, {"Tools", true}};
   Later.Post([&] {
     for (const TStep& s : steps) {
       Form->CaptionEdit->SetText(s.Text);

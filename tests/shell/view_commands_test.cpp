@@ -23,12 +23,12 @@
 #include "raster/pixels.h"
 #include "raster/png_image.h"
 #include "shell/paper_properties_form.h"
+#include "tests/support/later.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-#include "tests/support/later.h"
 
 namespace {
 

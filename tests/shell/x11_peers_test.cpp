@@ -18,11 +18,11 @@
 #include "foundation/command_line.h"
 #include "platform/external_windows.h"
 #include "platform/forms.h"
+#include "running_program.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
 #include "shell/unit_startup.h"
 #include "widgets/command.h"
-#include "running_program.h"
 
 namespace {
 
@@ -41,10 +41,11 @@ class TXClient {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
     Root = screen->root;
     Window = xcb_generate_id(Connection);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const uint32_t values[] = {screen->white_pixel,
+                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Window, Root, 10, 10, 200, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(Connection, Window);
     // Requests to the window manager about our window go through the root.
     const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -68,7 +69,8 @@ class TXClient {
           ++KeyPresses;
         if (type == XCB_CLIENT_MESSAGE) {
           auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-          if (message->window == Window) Messages.push_back({AtomName(message->type), message->data.data32[0]});
+          if (message->window == Window)
+            Messages.push_back({AtomName(message->type), message->data.data32[0]});
         }
         std::free(event);
       }
@@ -82,7 +84,8 @@ class TXClient {
     const xcb_setup_t* setup = xcb_get_setup(Connection);
     xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
         Connection,
-        xcb_get_keyboard_mapping(Connection, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
+        xcb_get_keyboard_mapping(Connection, setup->min_keycode,
+                                 uint8_t(setup->max_keycode - setup->min_keycode + 1)),
         nullptr);
     if (!mapping) return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
@@ -95,7 +98,8 @@ class TXClient {
     return FPrintKey;
   }
   std::string AtomName(xcb_atom_t atom) {
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(Connection, xcb_get_atom_name(Connection, atom), nullptr);
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(Connection, xcb_get_atom_name(Connection, atom), nullptr);
     if (!reply) return "";
     std::string name(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply)));
     std::free(reply);
@@ -104,13 +108,15 @@ class TXClient {
   // The top-level windows whose owner (transient-for) is ours.
   int OwnedWindows() {
     int owned = 0;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr);
     if (!tree) return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
       xcb_get_property_reply_t* property = xcb_get_property_reply(
           Connection,
-          xcb_get_property(Connection, 0, children[i], XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+          xcb_get_property(Connection, 0, children[i], XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+          nullptr);
       if (property && xcb_get_property_value_length(property) == 4 &&
           *static_cast<uint32_t*>(xcb_get_property_value(property)) == Window)
         ++owned;
@@ -149,9 +155,7 @@ class X11PeersTest : public shell_test::RunningProgramTest {
     form->Show();
     return form;
   }
-  static void Press(const std::string& keys) {
-    ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
-  }
+  static void Press(const std::string& keys) { ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0); }
   int Runs = 0;
 };
 
@@ -160,7 +164,8 @@ TEST_F(X11PeersTest, ShiftPrintScreenRunsItsCommandWhileAnotherClientHasTheFocus
   TMainForm* form = Start({});
   client.Pump(std::chrono::milliseconds(300));
   ASSERT_EQ(form->HotKeys, (std::vector<TShortCut>{TShortCut(0x2000 | 0x2C)}));
-  CommandSet->OtherSnapshotWindow->OnExecute = MakeMethod(static_cast<X11PeersTest*>(this), &X11PeersTest::Executed);
+  CommandSet->OtherSnapshotWindow->OnExecute =
+      MakeMethod(static_cast<X11PeersTest*>(this), &X11PeersTest::Executed);
   client.Focus();
   client.Pump(std::chrono::milliseconds(100));
 

@@ -9,16 +9,15 @@
 #include <memory>
 
 #include "platform/tablet_events.h"
+#include "tool_box_form_fixture.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
+#include "widgets/tool_bar.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
-#include "widgets/tool_bar.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-
-#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 

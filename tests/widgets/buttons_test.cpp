@@ -7,11 +7,11 @@
 
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "tests/support/later.h"
 #include "widgets/appearance.h"
 #include "widgets/drop_down_button.h"
 #include "widgets/pixels_button.h"
 #include "widgets/widget.h"
-#include "tests/support/later.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Separators, label gadgets and the common button controls: their sizes,
 // their settings, and the design hook that sees their messages first.
+#include "widgets/common_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include "foundation/settings_data.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
-#include "widgets/common_controls.h"
 #include "widgets/design_frames.h"
 #include "widgets/label_gadget.h"
 #include "widgets/separators.h"
@@ -26,10 +27,8 @@ TEST(SeparatorTest, SizesInPixelsOrPercentOfTheSkin) {
   // At skin size 33 a line is 48 * 33 div 100 = 15 long.
   const TCase cases[] = {
       {8, true, skHorizontal, 8, 15, 3},  // (8 - 1) * 33 div 100 + 1
-      {8, false, skVertical, 8, 8, 15},
-      {300, false, skSpace, 255, 255, 255},
-      {300, true, skSpace, 200, 66, 66},
-      {0, false, skHorizontal, 1, 15, 1},
+      {8, false, skVertical, 8, 8, 15},  {300, false, skSpace, 255, 255, 255},
+      {300, true, skSpace, 200, 66, 66}, {0, false, skHorizontal, 1, 15, 1},
   };
   ASSERT_EQ(SkinSize(), 33);
   for (const TCase& c : cases) {

@@ -56,7 +56,8 @@ class TFramedDock : public TDock {
     TDock::ComputeLayout();
   }
 };
-inline constinit const TControlClass TFramedDock::Class{"TFramedDock", &TDock::Class, NewControl<TFramedDock>};
+inline constinit const TControlClass TFramedDock::Class{"TFramedDock", &TDock::Class,
+                                                        NewControl<TFramedDock>};
 
 class TValueGadgetFactory : public TGadgetFactory {
  public:

@@ -2,9 +2,8 @@
 // the same keys as text; a damaged block loads what it can.
 #include <gtest/gtest.h>
 
-#include "widgets/dock.h"
-
 #include "dock_fixture.h"
+#include "widgets/dock.h"
 
 using namespace dock_test;
 

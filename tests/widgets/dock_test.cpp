@@ -1,13 +1,13 @@
 // The dock layout engine: the span rule, whole-tree relayouts through nested
 // docks, the preview pass that leaves the committed layout alone, insertion,
 // removal and controls that die while docked or previewed.
-#include <gtest/gtest.h>
-
-#include "foundation/geometry.h"
-#include "raster/pixels.h"
 #include "widgets/dock.h"
 
+#include <gtest/gtest.h>
+
 #include "dock_fixture.h"
+#include "foundation/geometry.h"
+#include "raster/pixels.h"
 
 using namespace dock_test;
 

@@ -2,15 +2,15 @@
 // dock, dropped outside every dock (it returns), freed there when the drag
 // says so, a lost capture putting everything back, a docked dock floated out
 // and dropped back in, and a control freed mid-drag.
+#include "widgets/dock_thing.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/forms.h"
-#include "widgets/dock_thing.h"
-#include "widgets/drag.h"
-
 #include "dock_fixture.h"
+#include "platform/forms.h"
+#include "widgets/drag.h"
 
 using namespace dock_test;
 

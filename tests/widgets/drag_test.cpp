@@ -108,7 +108,10 @@ TEST_F(DragTest, EscAButtonPressOrALostCaptureCancels) {
   };
   const Case cases[] = {
       {"esc", [](DragTest& t) { SendSyntheticKey(t.Left, true, VK_ESCAPE, TShiftState()); }},
-      {"right press", [](DragTest& t) { SendSyntheticMouse(t.Left, smDown, {60, 60}, mbRight); }},
+      {"right press",
+       [](DragTest& t) {
+         SendSyntheticMouse(t.Left, smDown, {60, 60}, mbRight);
+       }},
       {"capture lost", [](DragTest& t) { SetCapture(t.Right->Handle()); }},
   };
   for (const Case& c : cases) {

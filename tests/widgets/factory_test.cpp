@@ -1,6 +1,8 @@
 // Factories: every control kind made, saved and read back through a stored
 // layout block; the duplicate-Id and wrong-class refusals with their texts;
 // the registry keeping Ids findable across removals and category frees.
+#include "widgets/factory.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,6 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
-#include "widgets/factory.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget_factories.h"
 

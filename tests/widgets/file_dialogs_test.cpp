@@ -2,10 +2,10 @@
 #include "widgets/file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(FileSaveDialog, TypeChangeReplacesTheExtensionInTheBox) {
       {"/pictures/cat.bmp", 2, "/pictures/cat.png"}, {"/pictures/cat", 2, "/pictures/cat.png"},
       {"/pictures/", 2, "/pictures/*.png"},          {"/my.pictures/cat", 3, "/my.pictures/cat.cur"},
       {"/pictures/cat.bmp", 4, "/pictures/cat.*"},  // the pattern *.* gives cat.*
-      {"/pictures/cat.png", 5, "/pictures/cat"},  // beyond the filter: no extension
+      {"/pictures/cat.png", 5, "/pictures/cat"},    // beyond the filter: no extension
   };
   for (const Case& c : cases) {
     dialog.FileName = c.Name;
@@ -53,12 +53,12 @@ TEST(FileSaveDialog, ConfirmedNameTakesTheChosenTypesExtension) {
   };
   const Case cases[] = {
       {"/p/drawn", 2, "/p/drawn.png"},
-      {"/p/drawn.pvx", 2, "/p/drawn.png"},          // another picture type's extension gives way
-      {"/p/drawn.PNG", 2, "/p/drawn.PNG"},          // already the type's
-      {"/p/walk.ani", 3, "/p/walk.ani"},            // one of the type's extensions
-      {"/p/my.picture", 2, "/p/my.picture.png"},    // not a picture extension: kept, type added
-      {"/p.d/drawn", 1, "/p.d/drawn.pvx"},          // a dot in the folder is not an extension
-      {"/p/drawn.txt", 4, "/p/drawn.txt"},          // "*.*" names no type
+      {"/p/drawn.pvx", 2, "/p/drawn.png"},        // another picture type's extension gives way
+      {"/p/drawn.PNG", 2, "/p/drawn.PNG"},        // already the type's
+      {"/p/walk.ani", 3, "/p/walk.ani"},          // one of the type's extensions
+      {"/p/my.picture", 2, "/p/my.picture.png"},  // not a picture extension: kept, type added
+      {"/p.d/drawn", 1, "/p.d/drawn.pvx"},        // a dot in the folder is not an extension
+      {"/p/drawn.txt", 4, "/p/drawn.txt"},        // "*.*" names no type
   };
   for (const Case& c : cases) {
     dialog.FilterIndex = c.Index;

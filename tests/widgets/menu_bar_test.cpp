@@ -17,6 +17,7 @@
 #include "platform/menu_keys.h"
 #include "platform/tablet_events.h"
 #include "platform/timer.h"
+#include "timed_steps.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/menu.h"
@@ -24,8 +25,6 @@
 #include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
-
-#include "timed_steps.h"
 
 namespace {
 
@@ -270,7 +269,9 @@ TEST_F(MenuBarTest, AClickOpensMovingOverAnotherButtonSwitchesAndAnEntryRuns) {
   TScript t;
   t.Add([&] { return Open(2); }, [&] { SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft); });
   t.Add([&] { return Bar->InMenuMode && !InnermostMenuPopup(); },
-        [&] { SendSyntheticMouse(MainForm.get(), smDown, {300, 300}, mbLeft); });
+        [&] {
+          SendSyntheticMouse(MainForm.get(), smDown, {300, 300}, mbLeft);
+        });
   t.Start(Bar.get());
   SendSyntheticMouse(Bar.get(), smMove, Centre(B(2)), mbLeft);
   SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft);

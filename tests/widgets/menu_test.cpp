@@ -22,14 +22,13 @@
 #include "platform/tablet_events.h"
 #include "platform/timer.h"
 #include "raster/display_pixels.h"
+#include "timed_steps.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/menu_picture_cache.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/short_cuts.h"
-
-#include "timed_steps.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // answer Enter and Escape, the result of every button, and the input box's
 // Enter, Escape and buttons. Input is posted before the modal loop starts and
 // runs inside it.
+#include "widgets/message_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,10 +14,9 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/labels.h"
+#include "tests/support/later.h"
 #include "widgets/appearance.h"
 #include "widgets/input_form.h"
-#include "widgets/message_dialog.h"
-#include "tests/support/later.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ class MessageDialogTest : public testing::Test {
     InitializeAppearance();
     SetMessageDlgResponder({});
   }
-  TButton* ButtonOf(TForm* form, const char* name) { return dynamic_cast<TButton*>(form->FindComponent(name)); }
+  TButton* ButtonOf(TForm* form, const char* name) {
+    return dynamic_cast<TButton*>(form->FindComponent(name));
+  }
   TLater Later;
 };
 
@@ -105,10 +108,12 @@ TEST_F(MessageDialogTest, EveryButtonAnswersItsResultAndEscapeTheCancelButtons) 
     const char* Button;
     TModalResult Result;
   };
-  const TCase cases[] = {{"Yes", mrYes},     {"No", mrNo},     {"OK", mrOk},         {"Cancel", mrCancel},
-                         {"Abort", mrAbort}, {"Retry", mrRetry}, {"Ignore", mrIgnore}, {"All", mrAll},
-                         {"NoToAll", mrNoToAll}, {"YesToAll", mrYesToAll}};
-  TMsgDlgButtons all{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
+  const TCase cases[] = {{"Yes", mrYes},          {"No", mrNo},       {"OK", mrOk},
+                         {"Cancel", mrCancel},    {"Abort", mrAbort}, {"Retry", mrRetry},
+                         {"Ignore", mrIgnore},    {"All", mrAll},     {"NoToAll", mrNoToAll},
+                         {"YesToAll", mrYesToAll}};
+  TMsgDlgButtons all{mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                     mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
   for (const TCase& c : cases) {
     Later.Post([&] {
       TMessageForm* form = OpenMessageForm();

@@ -31,32 +31,90 @@ namespace {
 
 const std::string Program = std::string(PICTAVO_BINARY_DIR) + "/";
 
-const char* const MenuPictureNames[] = {
-    "Animation\\Delete.dib", "Animation\\InsertAfter.dib", "Animation\\InsertBefore.dib", "Animation\\Next.dib",
-    "Animation\\PlayBackward.dib", "Animation\\PlayForward.dib", "Animation\\Prev.dib", "Animation\\Stop.dib",
-    "Edit\\Copy.dib", "Edit\\Cut.dib", "Edit\\Paste.dib", "Edit\\Redo.dib", "Edit\\Undo.dib", "File\\Open.dib",
-    "File\\Print.dib", "File\\Save.dib", "File\\SaveExit.dib", "Paint\\Acrylic.dib", "Paint\\Chalk.dib",
-    "Paint\\Charcoal.dib", "Paint\\Coloring.dib", "Paint\\Tempera.dib", "Paint\\Velvane.dib", "Paint\\Darken.dib",
-    "Paint\\Drawing.dib", "Paint\\Edges.dib", "Paint\\Eraser.dib", "Paint\\Tinterel.dib", "Paint\\Marker.dib",
-    "Paint\\Lighten.dib", "Paint\\OilPastel.dib", "Paint\\Pencil.dib", "Paint\\Sharpen.dib", "Paint\\Smear.dib",
-    "Paint\\Soften.dib", "Paint\\Spray.dib", "Paint\\WaterColor.dib", "Paint\\Crayon.dib", "Picture\\Clear.dib",
-    "Picture\\HotSpot.dib", "Picture\\Properties.dib", "Shape\\Dots.dib", "Shape\\Ellipse.dib",
-    "Shape\\EllipseFilled.dib", "Shape\\Fill.dib", "Shape\\FreeHand.dib", "Shape\\Line.dib", "Shape\\Polygon.dib",
-    "Shape\\PolygonClosed.dib", "Shape\\PolygonFilled.dib", "Shape\\Rays.dib", "Shape\\Rectangle.dib",
-    "Shape\\RectangleFilled.dib", "Shape\\RegularPolygon.dib", "Shape\\RegularPolygonFilled.dib",
-    "Shape\\Replace.dib", "Shape\\Spline.dib", "Shape\\SplineClosed.dib", "Shape\\SplineFilled.dib",
-    "Shape\\Star.dib", "Shape\\StarFilled.dib", "Shape\\Text.dib", "Tool\\AntiAliasing.dib", "Tool\\OnionSkin.dib",
-    "Tool\\PickColor.dib", "Tool\\Stamps.dib", "Tool\\Symmetry.dib", "Tool\\SymmetryHorz.dib",
-    "Tool\\SymmetrySetup.dib", "Tool\\SymmetryVert.dib", "Tool\\Zoom.dib", "View\\Organizer.dib",
-    "View\\Palette.dib", "View\\Stamps.dib", "View\\ZoomSettings.dib"};
+const char* const MenuPictureNames[] = {"Animation\\Delete.dib",
+                                        "Animation\\InsertAfter.dib",
+                                        "Animation\\InsertBefore.dib",
+                                        "Animation\\Next.dib",
+                                        "Animation\\PlayBackward.dib",
+                                        "Animation\\PlayForward.dib",
+                                        "Animation\\Prev.dib",
+                                        "Animation\\Stop.dib",
+                                        "Edit\\Copy.dib",
+                                        "Edit\\Cut.dib",
+                                        "Edit\\Paste.dib",
+                                        "Edit\\Redo.dib",
+                                        "Edit\\Undo.dib",
+                                        "File\\Open.dib",
+                                        "File\\Print.dib",
+                                        "File\\Save.dib",
+                                        "File\\SaveExit.dib",
+                                        "Paint\\Acrylic.dib",
+                                        "Paint\\Chalk.dib",
+                                        "Paint\\Charcoal.dib",
+                                        "Paint\\Coloring.dib",
+                                        "Paint\\Tempera.dib",
+                                        "Paint\\Velvane.dib",
+                                        "Paint\\Darken.dib",
+                                        "Paint\\Drawing.dib",
+                                        "Paint\\Edges.dib",
+                                        "Paint\\Eraser.dib",
+                                        "Paint\\Tinterel.dib",
+                                        "Paint\\Marker.dib",
+                                        "Paint\\Lighten.dib",
+                                        "Paint\\OilPastel.dib",
+                                        "Paint\\Pencil.dib",
+                                        "Paint\\Sharpen.dib",
+                                        "Paint\\Smear.dib",
+                                        "Paint\\Soften.dib",
+                                        "Paint\\Spray.dib",
+                                        "Paint\\WaterColor.dib",
+                                        "Paint\\Crayon.dib",
+                                        "Picture\\Clear.dib",
+                                        "Picture\\HotSpot.dib",
+                                        "Picture\\Properties.dib",
+                                        "Shape\\Dots.dib",
+                                        "Shape\\Ellipse.dib",
+                                        "Shape\\EllipseFilled.dib",
+                                        "Shape\\Fill.dib",
+                                        "Shape\\FreeHand.dib",
+                                        "Shape\\Line.dib",
+                                        "Shape\\Polygon.dib",
+                                        "Shape\\PolygonClosed.dib",
+                                        "Shape\\PolygonFilled.dib",
+                                        "Shape\\Rays.dib",
+                                        "Shape\\Rectangle.dib",
+                                        "Shape\\RectangleFilled.dib",
+                                        "Shape\\RegularPolygon.dib",
+                                        "Shape\\RegularPolygonFilled.dib",
+                                        "Shape\\Replace.dib",
+                                        "Shape\\Spline.dib",
+                                        "Shape\\SplineClosed.dib",
+                                        "Shape\\SplineFilled.dib",
+                                        "Shape\\Star.dib",
+                                        "Shape\\StarFilled.dib",
+                                        "Shape\\Text.dib",
+                                        "Tool\\AntiAliasing.dib",
+                                        "Tool\\OnionSkin.dib",
+                                        "Tool\\PickColor.dib",
+                                        "Tool\\Stamps.dib",
+                                        "Tool\\Symmetry.dib",
+                                        "Tool\\SymmetryHorz.dib",
+                                        "Tool\\SymmetrySetup.dib",
+                                        "Tool\\SymmetryVert.dib",
+                                        "Tool\\Zoom.dib",
+                                        "View\\Organizer.dib",
+                                        "View\\Palette.dib",
+                                        "View\\Stamps.dib",
+                                        "View\\ZoomSettings.dib"};
 
 // Tool buttons: every menu picture is also a button, and these besides.
-const char* const MoreToolButtonNames[] = {
-    "Picture\\Minimize.dib", "Tool\\Motif.dib",  "Tool\\Texture.dib", "Tool\\Selection.dib", "View\\Brushes.dib",
-    "Nib\\Round.dib",        "Nib\\Square.dib",  "Nib\\Brush.dib",    "Nib\\Random.dib",     "Nib\\Selection.dib"};
+const char* const MoreToolButtonNames[] = {"Picture\\Minimize.dib", "Tool\\Motif.dib",   "Tool\\Texture.dib",
+                                           "Tool\\Selection.dib",   "View\\Brushes.dib", "Nib\\Round.dib",
+                                           "Nib\\Square.dib",       "Nib\\Brush.dib",    "Nib\\Random.dib",
+                                           "Nib\\Selection.dib"};
 
-const char* const MediumStems[] = {"Acrylic", "Chalk",  "Charcoal", "Crayon",  "Marker",   "OilPastel",
-                                   "Pencil",  "Spray",  "Tempera",  "Tinterel", "Velvane", "WaterColor"};
+const char* const MediumStems[] = {"Acrylic", "Chalk", "Charcoal", "Crayon",   "Marker",  "OilPastel",
+                                   "Pencil",  "Spray", "Tempera",  "Tinterel", "Velvane", "WaterColor"};
 
 std::string Join(const std::vector<std::string>& names) {
   std::string text;
@@ -86,7 +144,8 @@ TEST_F(ProgramPicturesTest, EveryMenuPictureLoadsAtMenuSize) {
   std::vector<std::string> wrong;
   for (const char* name : MenuPictureNames) {
     TPicturePixels* picture = LoadMenuPicture(name);
-    if (!picture) wrong.push_back(std::string(name) + ": missing");
+    if (!picture)
+      wrong.push_back(std::string(name) + ": missing");
     else if (picture->Width != 16 || picture->Height != 16)
       wrong.push_back(std::string(name) + ": " + std::to_string(picture->Width) + " x " +
                       std::to_string(picture->Height));
@@ -105,12 +164,14 @@ TEST_F(ProgramPicturesTest, EveryToolButtonIsAStripOfFourSquareStates) {
     TPixels* disabled = skin.GetFrame(gsDisabled);
     const std::string path = FindSkinFile(ImagesFolder, name);
     std::unique_ptr<TPixels> file(path.empty() ? nullptr : LoadSkinPicture(path, name));
-    if (!normal || !disabled || !file) wrong.push_back(name + ": missing");
+    if (!normal || !disabled || !file)
+      wrong.push_back(name + ": missing");
     else if (file->Width != 4 * file->Height)
       wrong.push_back(name + ": " + std::to_string(file->Width) + " x " + std::to_string(file->Height));
     // At the default size of 33 % a button shows an icon of about 24 pixels.
     else if (skin.FrameWidth != skin.FrameHeight || skin.FrameWidth < 20 || skin.FrameWidth > 28)
-      wrong.push_back(name + ": shown " + std::to_string(skin.FrameWidth) + " x " + std::to_string(skin.FrameHeight));
+      wrong.push_back(name + ": shown " + std::to_string(skin.FrameWidth) + " x " +
+                      std::to_string(skin.FrameHeight));
   }
   EXPECT_TRUE(wrong.empty()) << "tool button strips:" << Join(wrong);
 }
@@ -149,16 +210,17 @@ struct TResourcePicture {
 TEST_F(ProgramPicturesTest, ProgramResourcesHaveTheirSizes) {
   // Named pictures, as flat buttons and trees ask for them.
   const TResourcePicture named[] = {
-      {"MENUCHECKED", 16, 16},      {"MENURADIO", 16, 16},        {"PAPERSTYLEADD", 64, 16},
-      {"PAPERSTYLEREMOVE", 64, 16}, {"FileLoad", 64, 16},         {"FileRemove", 64, 16},
-      {"HOTSPOT00", 64, 16},        {"HOTSPOT01", 64, 16},        {"HOTSPOT02", 64, 16},
-      {"HOTSPOT10", 64, 16},        {"HOTSPOT11", 64, 16},        {"HOTSPOT12", 64, 16},
-      {"HOTSPOT20", 64, 16},        {"HOTSPOT21", 64, 16},        {"HOTSPOT22", 64, 16},
-      {"TOOLBARICON", 16, 16},      {"TOOLWINDOWICON", 16, 16},   {"CHECKEDNOICON", 16, 16},
-      {"CHECKEDYESNOICON", 16, 16}, {"CHECKEDYESICON", 16, 16},   {"CHECKEDALLWAYSICON", 16, 16},
+      {"MENUCHECKED", 16, 16},      {"MENURADIO", 16, 16},      {"PAPERSTYLEADD", 64, 16},
+      {"PAPERSTYLEREMOVE", 64, 16}, {"FileLoad", 64, 16},       {"FileRemove", 64, 16},
+      {"HOTSPOT00", 64, 16},        {"HOTSPOT01", 64, 16},      {"HOTSPOT02", 64, 16},
+      {"HOTSPOT10", 64, 16},        {"HOTSPOT11", 64, 16},      {"HOTSPOT12", 64, 16},
+      {"HOTSPOT20", 64, 16},        {"HOTSPOT21", 64, 16},      {"HOTSPOT22", 64, 16},
+      {"TOOLBARICON", 16, 16},      {"TOOLWINDOWICON", 16, 16}, {"CHECKEDNOICON", 16, 16},
+      {"CHECKEDYESNOICON", 16, 16}, {"CHECKEDYESICON", 16, 16}, {"CHECKEDALLWAYSICON", 16, 16},
       {"MAINICON", 256, 256}};
   // PNG files in the images folder: the splash and About windows, the font lists.
-  const TResourcePicture pngs[] = {{"Splash.png", 560, 333}, {"About.png", 560, 333}, {"FontTrueType.png", 16, 16}};
+  const TResourcePicture pngs[] = {
+      {"Splash.png", 560, 333}, {"About.png", 560, 333}, {"FontTrueType.png", 16, 16}};
   std::vector<std::string> wrong;
   auto size = [&](const char* name, int32_t w, int32_t h, const TResourcePicture& r) {
     if (w != r.Width || h != r.Height)
@@ -166,8 +228,10 @@ TEST_F(ProgramPicturesTest, ProgramResourcesHaveTheirSizes) {
   };
   for (const TResourcePicture& r : named) {
     std::unique_ptr<TPixels> picture = LoadResourcePicture(r.Name);
-    if (!picture) wrong.push_back(std::string(r.Name) + ": missing");
-    else size(r.Name, picture->Width, picture->Height, r);
+    if (!picture)
+      wrong.push_back(std::string(r.Name) + ": missing");
+    else
+      size(r.Name, picture->Width, picture->Height, r);
   }
   for (const TResourcePicture& r : pngs) {
     const std::string path = ResolvePath(ImagesFolder + r.Name);
@@ -191,7 +255,8 @@ TEST_F(ProgramPicturesTest, CursorsAndTheirShadowedFormsExist) {
   std::vector<std::string> wrong;
   for (const char* stem : {"PAINT", "SELECTION", "PICKCOLOR", "HOTSPOT", "SYMMETRY", "SCROLL"})
     for (const char* suffix : {"", "SHADOW"}) {
-      std::string name = std::string(stem) + (std::string(stem) == "SCROLL" && *suffix ? "ALPHA" : suffix) + ".cur";
+      std::string name =
+          std::string(stem) + (std::string(stem) == "SCROLL" && *suffix ? "ALPHA" : suffix) + ".cur";
       std::ifstream in(ResolvePath(ImagesFolder + "Resources\\" + name), std::ios::binary);
       std::vector<unsigned char> head(22);
       if (!in.read(reinterpret_cast<char*>(head.data()), 22)) {
@@ -199,7 +264,8 @@ TEST_F(ProgramPicturesTest, CursorsAndTheirShadowedFormsExist) {
         continue;
       }
       const int type = head[2], count = head[4], w = head[6], h = head[7], x = head[10], y = head[12];
-      if (type != 2 || count != 1 || w != 32 || h != 32 || x >= 32 || y >= 32) wrong.push_back(name + ": malformed");
+      if (type != 2 || count != 1 || w != 32 || h != 32 || x >= 32 || y >= 32)
+        wrong.push_back(name + ": malformed");
     }
   EXPECT_TRUE(wrong.empty()) << "cursors:" << Join(wrong);
 }

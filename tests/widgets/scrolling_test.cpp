@@ -11,10 +11,10 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "platform/timer.h"
+#include "tests/support/later.h"
 #include "widgets/appearance.h"
 #include "widgets/popup_widget.h"
 #include "widgets/widget_messages.h"
-#include "tests/support/later.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ TEST_F(ScrollBarMouseTest, ThumbDragFollowsThePointerAndEndsWithThePosition) {
   EXPECT_EQ(GetCapture(), Widget->WindowHandle());
   EXPECT_EQ(bar->Position, 0);
   SendSyntheticMouse(Widget, smMove, {BarX, 30}, mbLeft);
-  EXPECT_EQ(bar->Position, 84);  // 10 of 101 pixels of 850
+  EXPECT_EQ(bar->Position, 84);                                  // 10 of 101 pixels of 850
   SendSyntheticMouse(Widget, smMove, {BarX + 40, 500}, mbLeft);  // far beyond the end
   EXPECT_EQ(bar->Position, 850);
   SendSyntheticMouse(Widget, smMove, {BarX, 20}, mbLeft);  // back where it started
@@ -197,11 +197,8 @@ TEST_F(ScrollBarMouseTest, TroughClickPagesTowardThePointer) {
   };
   // A page of 150 moves 135; the horizontal bar (page 184) moves 165.
   const Case cases[] = {
-      {1, 0, {BarX, 100}, 135},
-      {1, 500, {BarX, 20}, 365},
-      {1, 850, {BarX, 100}, 715},
-      {0, 0, {150, 142}, 165},
-      {0, 400, {20, 142}, 235},
+      {1, 0, {BarX, 100}, 135}, {1, 500, {BarX, 20}, 365}, {1, 850, {BarX, 100}, 715},
+      {0, 0, {150, 142}, 165},  {0, 400, {20, 142}, 235},
   };
   for (const Case& c : cases) {
     Widget->HorzBar->SetParams(0, c.Kind == 0 ? 1000 : 0, 184);

@@ -1,6 +1,8 @@
 // The separator and label factories: the controls they make, stored under
 // their keys and read back through the factory, and the designer panel they
 // put at the bottom of the designer's window.
+#include "widgets/separator_factories.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "widgets/appearance.h"
 #include "widgets/design_frames.h"
 #include "widgets/label_gadget.h"
-#include "widgets/separator_factories.h"
 #include "widgets/separators.h"
 
 namespace {

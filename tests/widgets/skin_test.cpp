@@ -2,13 +2,14 @@
 // BMP and PNG files found case-blind, two-part and coloured skins, the global
 // background picture tiled over a widget's band, and where skin files are
 // looked for (only inside the skin's folder or at an absolute path).
+#include "widgets/skin.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 #include "foundation/standard_folders.h"
 #include "platform/exceptions.h"
@@ -18,7 +19,6 @@
 #include "raster/png_image.h"
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
-#include "widgets/skin.h"
 #include "widgets/tool_skin.h"
 #include "widgets/widget.h"
 
@@ -109,7 +109,7 @@ TEST_F(SkinTest, ToolStripsHaveFourScaledStatesFromBmpAndPng) {
     int32_t Size;
     int32_t Expected;
   } const cases[] = {
-      {"tools/open.bmp", "Tools\\Open.BMP", 33, 21},    // 64 * 33 * 100 div 10000
+      {"tools/open.bmp", "Tools\\Open.BMP", 33, 21},  // 64 * 33 * 100 div 10000
       {"tools/open.bmp", "TOOLS\\open.bmp", 100, 64},
       {"tools/Save.png", "tools\\save.PNG", 33, 21},
       {"tools/Save.png", "Tools\\Save.png", 100, 64},
@@ -129,7 +129,8 @@ TEST_F(SkinTest, ToolStripsHaveFourScaledStatesFromBmpAndPng) {
       EXPECT_EQ(frame->Width, c.Expected);
       EXPECT_EQ(frame->Height, c.Expected);
       // Every state shows its own quarter, edges included.
-      for (TPoint p : {TPoint{0, 0}, TPoint{c.Expected / 2, c.Expected / 2}, TPoint{c.Expected - 1, c.Expected - 1}})
+      for (TPoint p :
+           {TPoint{0, 0}, TPoint{c.Expected / 2, c.Expected / 2}, TPoint{c.Expected - 1, c.Expected - 1}})
         EXPECT_EQ(frame->GetPixel(p.X, p.Y), ToPixel(StateColors[state]))
             << c.Stored << " state " << state << " at " << p.X << "," << p.Y;
     }

@@ -1,5 +1,7 @@
 // The spin: how the value shows, how typed text sets it, how arrows, wheel,
 // keys and dragging step it and wrap, and how a saved value comes back.
+#include "widgets/spin.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +14,6 @@
 #include "platform/tablet_events.h"
 #include "widgets/appearance.h"
 #include "widgets/mouse_handler.h"
-#include "widgets/spin.h"
 #include "widgets/widget_focus.h"
 
 namespace {
@@ -96,9 +97,14 @@ TEST_F(SpinTest, TypedTextSetsTheValue) {
     int32_t Value;
   };
   const TCase cases[] = {
-      {0, 200, "25%", 50}, {0, 200, "25", 25},      {0, 200, "$10", 16},
-      {0, 200, "999", 200}, {0, 200, "150%", 200}, {10, 10, "3", 10},  // an empty range ignores text
-      {INT_MIN, INT_MAX, "100%", INT_MAX},          {INT_MIN, INT_MAX, "0%", INT_MIN},
+      {0, 200, "25%", 50},
+      {0, 200, "25", 25},
+      {0, 200, "$10", 16},
+      {0, 200, "999", 200},
+      {0, 200, "150%", 200},
+      {10, 10, "3", 10},  // an empty range ignores text
+      {INT_MIN, INT_MAX, "100%", INT_MAX},
+      {INT_MIN, INT_MAX, "0%", INT_MIN},
   };
   for (const TCase& c : cases) {
     Range(c.Min, c.Max, c.Min);

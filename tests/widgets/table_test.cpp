@@ -1,13 +1,14 @@
 // The grid layout: how extra space is shared by priority, how cell kinds
 // decide what takes space, how controls are placed in their cells, and how
 // dragging a hook rebuilds and collapses the tree.
+#include "widgets/table.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/controls.h"
-#include "widgets/table.h"
 #include "widgets/table_hooks.h"
 
 namespace {
@@ -42,13 +43,13 @@ TEST(TableTest, ExtraWidthIsSharedByPriority) {
     std::vector<int32_t> Shares;
   };
   const TCase cases[] = {
-      {{100, 0}, 30, {30, 0}},          // only the highest share...
-      {{0, 0}, 30, {15, 15}},           // ...equal ones alike
-      {{0, 0, 0}, 10, {3, 3, 4}},       // cumulative rounding adds up exactly
-      {{50, 0}, 30, {20, 10}},          // within 100 points: weights 100 and 50
-      {{100, -50}, 30, {30, 0}},        // more than 100 points below: nothing
-      {{-100, -100}, 9, {4, 5}},        // gaps alone share too
-      {{0, 0}, -5, {0, 0}},             // too small: every column keeps its size
+      {{100, 0}, 30, {30, 0}},     // only the highest share...
+      {{0, 0}, 30, {15, 15}},      // ...equal ones alike
+      {{0, 0, 0}, 10, {3, 3, 4}},  // cumulative rounding adds up exactly
+      {{50, 0}, 30, {20, 10}},     // within 100 points: weights 100 and 50
+      {{100, -50}, 30, {30, 0}},   // more than 100 points below: nothing
+      {{-100, -100}, 9, {4, 5}},   // gaps alone share too
+      {{0, 0}, -5, {0, 0}},        // too small: every column keeps its size
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Priorities) + " extra " + std::to_string(c.Extra));

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "platform/tablet_events.h"
+#include "tool_box_form_fixture.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
 #include "widgets/separators.h"
 #include "widgets/tool_box_registry.h"
-
-#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
@@ -37,7 +36,8 @@ class ToolBarTest : public ToolBoxFormFixture {
     bar->Show();
     bar->UpdateBounds(dsAll);
     bar->Relayout();
-    for (int32_t i = 0; i < count; ++i) InsertAt(bar, MakeGadget(first + i, 20, 20), Gadgets, {i * 20, 0, i * 20 + 20, 20});
+    for (int32_t i = 0; i < count; ++i)
+      InsertAt(bar, MakeGadget(first + i, 20, 20), Gadgets, {i * 20, 0, i * 20 + 20, 20});
     return bar;
   }
   // The values of the bar's buttons from left to right.

@@ -5,6 +5,7 @@
 // one, shown unless the test shows it itself.
 #include <memory>
 
+#include "dock_fixture.h"
 #include "foundation/geometry.h"
 #include "platform/forms.h"
 #include "widgets/border_dock.h"
@@ -12,8 +13,6 @@
 #include "widgets/drag.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-
-#include "dock_fixture.h"
 
 namespace dock_test {
 
@@ -63,7 +62,9 @@ class ToolBoxFormFixture : public DockFixture {
 // With a tool-window factory and windows made to order.
 class ToolWindowFixture : public ToolBoxFormFixture {
  protected:
-  void MakeFactories() override { Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {}); }
+  void MakeFactories() override {
+    Windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+  }
   // An empty window of the factory, shown and laid out at R.
   TToolWindow* NewWindow(const TRect& r) {
     auto* w = static_cast<TToolWindow*>(Windows->CreateControl());

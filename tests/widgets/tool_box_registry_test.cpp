@@ -2,19 +2,19 @@
 // captions found from the last box, association flags from a settings file,
 // ids outside the table refused, groups shown in one combined notification,
 // and design mode switched for every box.
+#include "widgets/tool_box_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "dock_fixture.h"
 #include "platform/exceptions.h"
 #include "widgets/command.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_factory.h"
-#include "widgets/tool_box_registry.h"
-
-#include "dock_fixture.h"
 
 using namespace dock_test;
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dock_fixture.h"
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
@@ -18,8 +19,6 @@
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
-
-#include "dock_fixture.h"
 
 using namespace dock_test;
 

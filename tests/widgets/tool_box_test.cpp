@@ -2,18 +2,18 @@
 // follows the main form and stays reachable, the close button and toggle
 // command, title drags, the alternative layout and the settings block with
 // damaged values.
+#include "widgets/tool_box.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "dock_fixture.h"
 #include "widgets/command.h"
-#include "widgets/tool_box.h"
 #include "widgets/tool_box_command.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_box_title.h"
-
-#include "dock_fixture.h"
 
 using namespace dock_test;
 
@@ -25,8 +25,8 @@ class ToolBoxTest : public DockFixture {
     DockFixture::SetUp();
     InitializeCommands();
     InitializeToolBoxes();
-    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", TToolBoxTitleDragEvent(this, &ToolBoxTest::TitleDrag),
-                                {});
+    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox",
+                                TToolBoxTitleDragEvent(this, &ToolBoxTest::TitleDrag), {});
   }
   void TearDown() override {
     if (Application) Application->SetMainForm(nullptr);

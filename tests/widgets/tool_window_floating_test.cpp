@@ -11,11 +11,10 @@
 
 #include "platform/colors.h"
 #include "raster/pixels.h"
+#include "tool_box_form_fixture.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-
-#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
@@ -117,14 +116,14 @@ TEST_F(ToolWindowFloatingTest, TheAxisAcrossTheTitleClingsToTheEdgeThePlacementH
   };
   // Form 400 x 300; placements as edge deltas and the recorded size.
   const TCase cases[] = {
-      {1, {50, 50, -50, -150, 300, 100, true}, false, 0, 0},      // top title, spanning
-      {2, {100, 50, -100, -150, 200, 100, true}, false, 3, 0},    // right title, centred: its own edge
-      {0, {300, 50, -20, -100, 80, 150, true}, false, 3, 0},      // left title, far side, inside
-      {0, {300, 310, -20, 60, 80, 50, true}, false, 1, 1},        // far side, below the form
-      {0, {150, -200, 50, -400, 300, 100, true}, false, 0, 2},    // spanning, above the form
-      {0, {150, -200, 50, -400, 300, 100, true}, true, 1, 2},     // the same, width locked
-      {1, {50, 200, -250, -40, 100, 60, true}, false, 0, 3},      // top title, lower half, inside
-      {1, {50, 200, -250, -40, 100, 60, false}, false, 0, 0},     // no placement recorded
+      {1, {50, 50, -50, -150, 300, 100, true}, false, 0, 0},    // top title, spanning
+      {2, {100, 50, -100, -150, 200, 100, true}, false, 3, 0},  // right title, centred: its own edge
+      {0, {300, 50, -20, -100, 80, 150, true}, false, 3, 0},    // left title, far side, inside
+      {0, {300, 310, -20, 60, 80, 50, true}, false, 1, 1},      // far side, below the form
+      {0, {150, -200, 50, -400, 300, 100, true}, false, 0, 2},  // spanning, above the form
+      {0, {150, -200, 50, -400, 300, 100, true}, true, 1, 2},   // the same, width locked
+      {1, {50, 200, -250, -40, 100, 60, true}, false, 0, 3},    // top title, lower half, inside
+      {1, {50, 200, -250, -40, 100, 60, false}, false, 0, 0},   // no placement recorded
   };
   TToolWindow* w = MakeWindow(MakeBounds(450, 100, 100, 60));
   for (const TCase& c : cases) {
@@ -142,8 +141,8 @@ TEST_F(ToolWindowFloatingTest, ResizeEdgesFollowTheLocks) {
   TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
   TRect r;
   ASSERT_TRUE(GetWindowRect(w->WindowHandle(), r));
-  const TPoint bottomRight{r.Right - 2, r.Bottom - 2}, bottom{r.Left + 60, r.Bottom - 2}, right{r.Right - 2, r.Top + 40},
-      topLeft{r.Left + 1, r.Top + 1};
+  const TPoint bottomRight{r.Right - 2, r.Bottom - 2}, bottom{r.Left + 60, r.Bottom - 2},
+      right{r.Right - 2, r.Top + 40}, topLeft{r.Left + 1, r.Top + 1};
   auto hit = [&](TPoint p) { return w->Perform(WM_NCHITTEST, 0, PointToLParam(p)); };
   struct TCase {
     bool WidthLocked, HeightLocked, Design;
@@ -185,7 +184,8 @@ TEST_F(ToolWindowFloatingTest, TheMinimiseGlyphPointsWhereTheWindowCollapses) {
     std::vector<int32_t> lengths;
     for (int32_t y = 1; y < p.Height - 1; ++y) {
       int32_t n = 0;
-      for (int32_t x = 1; x < p.Width - 1; ++x) n += PixelToRGBA(p.GetPixel(x, y)) == ColorToRGBA(clCaptionText, 255);
+      for (int32_t x = 1; x < p.Width - 1; ++x)
+        n += PixelToRGBA(p.GetPixel(x, y)) == ColorToRGBA(clCaptionText, 255);
       if (n) lengths.push_back(n);
     }
     return lengths;

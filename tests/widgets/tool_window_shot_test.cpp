@@ -9,14 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "dock_fixture.h"
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
-
-#include "dock_fixture.h"
 
 using namespace dock_test;
 
@@ -62,7 +61,8 @@ TEST_F(ToolWindowShot, HoldsOpenAndMinimisedWindowsOnTheScreen) {
     TSwatch hovering(nullptr);
     hovering.SetBounds(0, 0, 24, 24);
     TTable* cell = static_cast<TToolWindowItem*>(design->GetItem(0))->Hook->Table;
-    const TPoint hover = design->ClientToScreen({cell->InnerRect.Right - 3, (cell->InnerRect.Top + cell->InnerRect.Bottom) / 2});
+    const TPoint hover = design->ClientToScreen(
+        {cell->InnerRect.Right - 3, (cell->InnerRect.Top + cell->InnerRect.Bottom) / 2});
     design->ShowInsertPreview(&hovering, Gadgets, hover, MakeBoundsAt({hover.X - 12, hover.Y - 12}, 24, 24));
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
     while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();

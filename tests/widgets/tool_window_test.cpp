@@ -13,11 +13,9 @@
 #include "platform/colors.h"
 #include "platform/edits.h"
 #include "raster/pixels.h"
-
+#include "tool_box_form_fixture.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
-
-#include "tool_box_form_fixture.h"
 
 using namespace dock_test;
 
@@ -158,7 +156,9 @@ TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {
 
   // Counts and indexes past what the block holds cost nothing.
   TData damaged;
-  DataFromText(damaged, "Table:\n  Count = 100000\n  Cell[0]:\n    IndexX = 2000000000\n    IndexY = -5\n  END\nEND\n");
+  DataFromText(
+      damaged,
+      "Table:\n  Count = 100000\n  Cell[0]:\n    IndexX = 2000000000\n    IndexY = -5\n  END\nEND\n");
   TToolWindow* third = MakeWindow();
   third->LoadItems(&damaged);
   third->Relayout();

@@ -3,6 +3,7 @@
 // of two tool strips, and a two-part skin plain and tinted). Runs only when
 // PICTAVO_XP_SHOW_SECONDS is set, under a real display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "foundation/standard_folders.h"
 #include "platform/canvas.h"
@@ -40,8 +39,10 @@ std::unique_ptr<TPixels> ToolStrip(int kind) {
     const uint8_t fill = i == gsDisabled ? 215 : i == gsHot ? 250 : 200;
     const TRGBA inkColor{ink, ink, ink, 255}, fillColor{fill, fill, fill, 255};
     if (kind == 0) {
-      for (int32_t d = -8; d <= 8; ++d) strip->DrawLine(x + 20 + d, y + 76, x + 76 + d, y + 20, inkColor, true);
-      for (int32_t d = -5; d <= 5; ++d) strip->DrawLine(x + 22 + d, y + 74, x + 74 + d, y + 22, fillColor, true);
+      for (int32_t d = -8; d <= 8; ++d)
+        strip->DrawLine(x + 20 + d, y + 76, x + 76 + d, y + 20, inkColor, true);
+      for (int32_t d = -5; d <= 5; ++d)
+        strip->DrawLine(x + 22 + d, y + 74, x + 74 + d, y + 22, fillColor, true);
       strip->FillEllipse(x + 10, y + 76, x + 26, y + 90, inkColor, true);
     } else {
       strip->FillRect({x + 18, y + 30, x + 70, y + 86}, inkColor);

@@ -1,6 +1,8 @@
 // The classic look of the dialog group box and tab sheet: no themed drawing
 // exists here; the group box's etched frame is broken by its caption, which
 // is embossed when disabled; BodyTexture remakes a loose sheet's window only.
+#include "widgets/xp_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/forms.h"
-#include "widgets/xp_controls.h"
 #include "widgets/xp_themes.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
-#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,8 +145,8 @@ QImage WithShadow(const QImage& image) {
 // interpolated: the picture tiles without a seam.
 double TileNoise(double x, double y, int cells, uint32_t seed) {
   auto value = [&](int i, int j) {
-    uint32_t h = uint32_t((i % cells + cells) % cells) * 374761393u + uint32_t((j % cells + cells) % cells) * 668265263u +
-                 seed * 2246822519u;
+    uint32_t h = uint32_t((i % cells + cells) % cells) * 374761393u +
+                 uint32_t((j % cells + cells) % cells) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return double((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
   };
@@ -177,8 +177,10 @@ bool MakeGrain(const std::string& kind, int width, int height, QImage& out) {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       double v;
-      if (kind == "paper") v = 0.3 + 0.7 * Grain(x, y, n, 32, 3, 11);
-      else if (kind == "rough") v = 0.15 + 0.85 * Grain(x, y, n, 4, 4, 23);
+      if (kind == "paper")
+        v = 0.3 + 0.7 * Grain(x, y, n, 32, 3, 11);
+      else if (kind == "rough")
+        v = 0.15 + 0.85 * Grain(x, y, n, 4, 4, 23);
       else if (kind == "canvas") {
         // Threads over and under each other, every eight pixels.
         const double a = std::sin(2 * pi * x * (n / 8) / n), b = std::sin(2 * pi * y * (n / 8) / n);
@@ -327,7 +329,8 @@ bool RenderEntry(const TEntry& e, const fs::path& designs, const fs::path& out, 
     return Save(shown, out / e.Output, e);
   }
   QFile file(QString::fromStdString((designs / (e.Design + ".svg")).string()));
-  if (!file.open(QIODevice::ReadOnly)) return Fail("line " + std::to_string(e.Line) + ": no design " + e.Design);
+  if (!file.open(QIODevice::ReadOnly))
+    return Fail("line " + std::to_string(e.Line) + ": no design " + e.Design);
   const QByteArray svg = file.readAll();
   QImage image;
   if (e.Kind == "plain") {
@@ -369,7 +372,8 @@ void RemoveStale(const std::vector<TEntry>& entries, const fs::path& out) {
     if (!fs::is_directory(folder, error) || fs::is_symlink(folder, error)) continue;
     std::vector<fs::path> stale;
     for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-      if (entry.is_regular_file() && !made.count(entry.path().lexically_normal())) stale.push_back(entry.path());
+      if (entry.is_regular_file() && !made.count(entry.path().lexically_normal()))
+        stale.push_back(entry.path());
     for (const fs::path& file : stale) {
       std::fprintf(stderr, "render_art: removing %s\n", file.string().c_str());
       fs::remove(file, error);
@@ -414,8 +418,10 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const TEntry& e : entries) {
     QImage image;
-    if (!RenderEntry(e, argv[2], argv[3], image)) ok = false;
-    else shown.push_back(image);
+    if (!RenderEntry(e, argv[2], argv[3], image))
+      ok = false;
+    else
+      shown.push_back(image);
   }
   if (ok) RemoveStale(entries, argv[3]);
   if (argc > 4) WriteSheet(shown, argv[4]);

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "tests/platform/qt/qt_input.h"
 #include "platform/buttons.h"
 #include "platform/check_boxes.h"
 #include "platform/edits.h"
+#include "tests/platform/qt/qt_input.h"
 
 namespace {
 

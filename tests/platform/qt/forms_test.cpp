@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <memory>
 
-#include "tests/platform/qt/qt_input.h"
 #include "platform/canvas.h"
+#include "tests/platform/qt/qt_input.h"
 
 namespace {
 

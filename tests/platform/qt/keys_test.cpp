@@ -117,10 +117,8 @@ TEST_F(KeysTest, TheMenuKeyAndShiftF10AskTheFocusedControlForItsContextMenu) {
     size_t Menus;
   };
   const Case cases[] = {
-      {Qt::Key_Menu, Qt::NoModifier, 1},
-      {Qt::Key_F10, Qt::ShiftModifier, 1},
-      {Qt::Key_F10, Qt::NoModifier, 0},
-      {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, 0},
+      {Qt::Key_Menu, Qt::NoModifier, 1},  {Qt::Key_F10, Qt::ShiftModifier, 1},
+      {Qt::Key_F10, Qt::NoModifier, 0},   {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, 0},
       {Qt::Key_F9, Qt::ShiftModifier, 0},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The list box: owner-drawn rows get their rectangles and states, a press
 // and the navigation keys choose a row (OnClick only when it changes) and
 // keep it in view, and the scroll bar appears only when the rows overflow.
+#include "platform/owner_drawn_list_box.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,13 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/qt/qt_input.h"
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
-#include "platform/owner_drawn_list_box.h"
 #include "platform/tablet_events.h"
+#include "tests/platform/qt/qt_input.h"
 
 namespace {
 
