@@ -216,7 +216,7 @@ TEST(GifReaderTest, FrameBudgetRaises) {
 
 // ---- Images placed, clipped and disposed, against a plain composition ----
 
-struct TImageSpec {
+struct TPlacedImage {
   int32_t Left, Top, Width, Height;
   bool Interlaced;
   int32_t Transparent;  // -1 for none
@@ -240,7 +240,7 @@ std::vector<int32_t> FileRows(int32_t height, bool interlaced) {
 
 TBGRA ColorOf(uint8_t i) { return TBGRA{uint8_t(i * 7), uint8_t(255 - i), i, 255}; }
 
-std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::vector<TImageSpec>& images) {
+std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::vector<TPlacedImage>& images) {
   std::vector<uint8_t> g = {'G',
                             'I',
                             'F',
@@ -260,7 +260,7 @@ std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::v
   }
   auto encoder = std::make_unique<TGIFLZWEncoder>();
   for (size_t f = 0; f < images.size(); ++f) {
-    const TImageSpec& m = images[f];
+    const TPlacedImage& m = images[f];
     g.insert(g.end(), {0x21, 0xF9, 4, uint8_t(m.Disposal << 2 | (m.Transparent >= 0)), 1, 0,
                        uint8_t(std::max(m.Transparent, 0)), 0});
     g.insert(g.end(), {',', uint8_t(m.Left), uint8_t(m.Left >> 8), uint8_t(m.Top), uint8_t(m.Top >> 8),
@@ -281,7 +281,7 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   const size_t all = size_t(-1);
   // Inside the screen, past its edges, far larger than it (decoded row by
   // row), below it, cut short; interlaced or not; each kind of disposal.
-  const std::vector<TImageSpec> images = {
+  const std::vector<TPlacedImage> images = {
       {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
       {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
       {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
@@ -292,7 +292,7 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   ASSERT_EQ(gif.Count(), int32_t(images.size()));
   std::vector<TBGRA> canvas(size_t(w * h), TBGRA{0, 0, 0, 0});
   for (size_t f = 0; f < images.size(); ++f) {
-    const TImageSpec& m = images[f];
+    const TPlacedImage& m = images[f];
     std::vector<TBGRA> frame = canvas;
     size_t k = 0;
     for (int32_t y : FileRows(m.Height, m.Interlaced))
