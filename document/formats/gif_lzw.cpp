@@ -1,5 +1,7 @@
 #include "document/formats/gif_lzw.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "document/formats/gif_reader.h"
@@ -195,9 +197,12 @@ int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
       }
       // The source ends before P, so whole words are safe: a short string
       // is one load before one store, a longer one lies 16 or more back.
+      // The load and store are spelled out: a short string's word may
+      // overlap its copy, which memcpy does not allow.
       int32_t i = 0;
       do {
-        std::memcpy(p + i, source + i, 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
         i += 16;
       } while (i < length);
     } else if (code == nextFree && previous) {
