@@ -43,17 +43,7 @@ std::string GoldenPath(const std::string& name) {
   return std::string(PICTAVO_SOURCE_DIR) + "/tests/brushes/data/golden/" + name + ".raw";
 }
 
-class GoldenStrokeTest : public EditorTest, public testing::WithParamInterface<TBrushKind> {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    InitializeBrushes();
-  }
-  void TearDown() override {
-    FinalizeBrushes();
-    EditorTest::TearDown();
-  }
-};
+class GoldenStrokeTest : public BrushSetTest, public testing::WithParamInterface<TBrushKind> {};
 
 TEST_P(GoldenStrokeTest, StrokeMatchesTheStoredPicture) {
   const TBrushKind kind = GetParam();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/brush_set.h"
 #include "brushes/editor.h"
 #include "brushes/painter.h"
 #include "editor_fixture.h"
@@ -18,6 +19,19 @@
 #include "raster/pixels.h"
 
 namespace brush_test {
+
+// An editor with the whole brush set made, as the program has it.
+class BrushSetTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeBrushes();
+  }
+  void TearDown() override {
+    FinalizeBrushes();
+    EditorTest::TearDown();
+  }
+};
 
 // An opaque picture with a different colour in every pixel.
 inline std::unique_ptr<TPixels> PatternPicture(int32_t w, int32_t h) {

@@ -61,17 +61,8 @@ struct TWetCase {
   uint64_t Expected;
 };
 
-class WetStrokeTest : public EditorTest {
+class WetStrokeTest : public BrushSetTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    InitializeBrushes();
-  }
-  void TearDown() override {
-    FinalizeBrushes();
-    EditorTest::TearDown();
-  }
-
   // One stroke of 30 dabs across the picture, pressure rising and falling.
   uint64_t Stroke(const TWetCase& c, const std::string& paperPath) {
     Editor->SetColor(MakeRGBA(40, 90, 200, 200));
