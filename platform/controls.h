@@ -1,9 +1,9 @@
 #pragma once
 // The control tree of the class library: TControl (windowless, painted by
 // its windowed parent), TWinControl (a window of its own, made lazily),
-// TCustomControl and TGraphicControl (with a canvas while they paint), and
-// the window functions the program uses on handles: messages, posting,
-// mouse capture, focus and placement.
+// TCustomControl and TGraphicControl (with a canvas while they paint). The
+// window functions on handles (messages, posting, mouse capture, focus and
+// placement) are in window_api.h.
 //
 // Every control has a WndProc that dispatches its messages; an override
 // handles its own and passes the rest to the inherited WndProc. Coordinates:
@@ -28,16 +28,21 @@
 
 #include "platform/components.h"
 #include "platform/control_class.h"
+#include "platform/create_params.h"
+#include "platform/cursors.h"
 #include "platform/drawing_tools.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/method.h"
 #include "platform/types.h"
+#include "platform/window_api.h"
 
 class TWinControl;
 class TCustomForm;
-class TQtWindow;
+// The window behind a windowed control: opaque here, defined by the window
+// system's back-end.
+class TNativeWindow;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 // How text stands in a control.
@@ -68,35 +73,6 @@ struct TSizeConstraints {
 };
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
-
-// Cursor ids: the standard cursors are negative, program cursors positive
-// (registered with the screen).
-using TCursor = int16_t;
-enum : TCursor {
-  crDefault = 0,
-  crNone = -1,
-  crArrow = -2,
-  crCross = -3,
-  crIBeam = -4,
-  crSizeNESW = -6,
-  crSizeNS = -7,
-  crSizeNWSE = -8,
-  crSizeWE = -9,
-  crUpArrow = -10,
-  crHourGlass = -11,
-  crDrag = -12,
-  crNoDrop = -13,
-  crHSplit = -14,
-  crVSplit = -15,
-  crMultiDrag = -16,
-  crSQLWait = -17,
-  crNo = -18,
-  crAppStart = -19,
-  crHelp = -20,
-  crHandPoint = -21,
-  crSizeAll = -22,
-  crSize = -22,
-};
 
 // ControlStyle flags.
 enum : uint32_t {
@@ -269,7 +245,6 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
-  friend class TQtWindow;
   friend class TCustomForm;
   void FontChanged(TObject* sender);
   void HandleMouseMessage(TMessage& message);
@@ -291,16 +266,6 @@ class TControl : public TComponent {
   bool FParentShowHint = true;
   TComponent* FPopupMenu = nullptr;
   TCursor FCursor = crDefault;
-};
-
-// What CreateParams gives the layer to make a window from.
-struct TCreateParams {
-  std::string Caption;
-  uint32_t Style = 0;    // WS_CHILD: a child of WndParent; else top-level (WS_CAPTION: framed)
-  uint32_t ExStyle = 0;  // WS_EX_TOOLWINDOW, WS_EX_TOPMOST, WS_EX_NOACTIVATE, ...
-  int32_t X = 0, Y = 0, Width = 0, Height = 0;
-  HWND WndParent = 0;             // the parent window of a child; the owner of a top-level window
-  uint32_t WindowClassStyle = 0;  // CS_DBLCLKS: double-click messages
 };
 
 class TWinControl : public TControl {
@@ -335,8 +300,11 @@ class TWinControl : public TControl {
   HWND ParentWindow() const { return FParentWindow; }
   void SetParentWindow(HWND value);
   bool Showing() const override { return FShowing; }
-  // The layer's widget behind the window (opaque outside the layer).
-  TQtWindow* QtWindow() const { return FWindow; }
+  // The window system's window behind the handle (opaque outside it).
+  TNativeWindow* NativeWindow() const { return FWindow; }
+  // The former name, kept only for the forms' back-end until it no longer
+  // reaches the window; nothing new uses it.
+  TNativeWindow* QtWindow() const { return FWindow; }
 
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool value);
@@ -411,7 +379,6 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
-  friend class TQtWindow;
   friend class TCustomForm;
   friend struct TWindowAccess;
   void UpdateControlState();
@@ -432,7 +399,7 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> FTabList;
   HWND FHandle = 0;
   HWND FParentWindow = 0;
-  TQtWindow* FWindow = nullptr;
+  TNativeWindow* FWindow = nullptr;
   TRect FClientInWindow;
   bool FShowing = false;
   bool FTabStop = false;
@@ -479,54 +446,11 @@ TCustomForm* GetParentForm(TControl* control);
 // Shows a cursor over the window of Control (the screen's cursor table).
 void ApplyCursor(TWinControl* control, TCursor cursor);
 
-// Windows by handle. FindControl answers nil for a handle whose window is gone.
-TWinControl* FindControl(HWND wnd);
-// The top-level or child window of ours under a screen point (0 when none).
-HWND WindowFromPoint(const TPoint& screenPoint);
 // The control under a screen point: the window's windowless child there, or
 // the windowed control itself.
 TControl* FindDragTarget(const TPoint& screenPoint, bool allowDisabled);
-// The parent window of a child window, or the owner of a top-level one.
-HWND GetParent(HWND wnd);
-bool IsWindow(HWND wnd);
-bool IsWindowVisible(HWND wnd);
-bool IsWindowEnabled(HWND wnd);
-bool EnableWindow(HWND wnd, bool enable);
-bool IsChild(HWND parent, HWND wnd);
-// The window rectangle in screen coordinates; the client rectangle (0, 0, w, h).
-bool GetWindowRect(HWND wnd, TRect& rect);
-bool GetClientRect(HWND wnd, TRect& rect);
-// The pointer's screen position (on the offscreen platform: where the last
-// mouse input was).
-TPoint GetCursorPos();
-// Window opacity 0..1 (needs a compositor; without one the window stays
-// opaque) and shape (nil: the whole window rectangle; window coordinates).
-class TRegion;
-void SetWindowOpacity(HWND wnd, double opacity);
-void SetWindowShape(HWND wnd, const TRegion* region);
-bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
-bool ShowWindow(HWND wnd, int32_t command);
-// The window with the keyboard focus, and the active top-level window.
-HWND GetFocus();
-HWND SetFocus(HWND wnd);
-HWND GetActiveWindow();
 
-// Messages. SendMessage runs the window's WndProc now (GUI thread only).
-// PostMessage may be called from any thread: the message is queued into the
-// GUI loop and runs there; when the window is gone by then it is dropped.
-LRESULT SendMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
-bool PostMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
-// A message target without a window (timers, monitors): its handler gets
-// what is sent or posted to the handle, until DeallocateHWnd.
-using TWndMethod = TMethodPointer<void(TMessage&)>;
-HWND AllocateHWnd(TWndMethod method);
-void DeallocateHWnd(HWND wnd);
-
-// Mouse capture. Every mouse message goes to the capture window as a client
-// message. When capture moves, the window (or windowless capture control)
-// that loses it gets WM_CAPTURECHANGED once, LParam the new capture window.
-HWND GetCapture();
-HWND SetCapture(HWND wnd);
-bool ReleaseCapture();
+// The control holding the mouse capture: a windowless one holds it through
+// its parent's window.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);

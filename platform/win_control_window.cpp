@@ -1,5 +1,6 @@
 // TWinControl's window side: what the control asks of its window, handed to
 // the installed window system. A control has a window while it has a handle.
+// (Attach is in window_handles.cpp, with the handle registry.)
 #include <algorithm>
 
 #include "platform/controls.h"
@@ -28,17 +29,14 @@ TWindowSystem& WindowSystem() {
 
 void SetWindowSystem(TWindowSystem* system) { Installed = system; }
 
+bool HasWindowSystem() { return Installed != nullptr; }
+
 void TWindowAccess::Gone(TWinControl* control) { control->WindowHandleGone(); }
 
 void TWindowAccess::ShowInside(TWinControl* control) { control->UpdateShowingTo(true); }
 
-void TWindowAccess::Attach(TWinControl* control, HWND handle, TQtWindow* window) {
-  control->FHandle = handle;
-  control->FWindow = window;
-}
-
 void TWinControl::WindowHandleGone() {
-  WindowSystem().ForgetWindow(*this);
+  ForgetHandle(FHandle);
   FHandle = 0;
   FWindow = nullptr;
   FShowing = false;
@@ -49,7 +47,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
 }
 
 void TWinControl::DestroyWindowHandle() {
-  if (FHandle) WindowSystem().DestroyWindow(*this);
+  if (!FHandle) return;
+  WindowDestroying(this);
+  WindowSystem().DestroyWindow(*this);
 }
 
 void TWinControl::ApplyWindowBounds() {
@@ -98,4 +98,15 @@ void TWinControl::SetFocus() {
     return;
   }
   throw EInvalidOperation("Control '" + Name + "' has no parent window");
+}
+
+void ApplyCursor(TWinControl* control, TCursor cursor) {
+  if (!control || !control->WindowHandle()) return;
+  if (Screen && Screen->HasCursor(cursor)) {
+    const TCursorImage& image = Screen->FCursorImages.at(cursor);
+    TCursorPicture picture{image.Bits.data(), image.Width, image.Height, image.HotSpot};
+    WindowSystem().ShowCursor(*control, cursor, &picture);
+    return;
+  }
+  WindowSystem().ShowCursor(*control, cursor, nullptr);
 }

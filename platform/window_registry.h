@@ -1,22 +1,22 @@
 #pragma once
 // Inside the layer: what the control tree and the window side tell each other.
-#include "platform/controls.h"
+#include <cstdint>
+
+#include "platform/window_api.h"
+#include "platform/window_client.h"
+
+class TControl;
 
 // A control goes: it stops holding the capture (silently) and stops being
 // the control under the mouse.
 void ControlDestroyed(TControl* control);
-
-// The back-end's way to a windowed control's window fields.
-struct TWindowAccess {
-  // The window of a control went away under it (its parent window was
-  // destroyed).
-  static void Gone(TWinControl* control);
-  // The control's window was placed inside a foreign widget that shows:
-  // the control and its children show with it.
-  static void ShowInside(TWinControl* control);
-  // The back-end made the control's window.
-  static void Attach(TWinControl* control, HWND handle, TQtWindow* window);
-};
+// A window is about to be destroyed: it gives up the capture (silently when
+// its control is being freed).
+void WindowDestroying(TWinControl* control);
+// A handle's window is gone: the handle no longer finds its control and no
+// longer holds the capture (CaptureHandleGone, silently).
+void ForgetHandle(HWND handle);
+void CaptureHandleGone(HWND handle);
 
 // Gives the application's fixed handle its message method.
 void AllocateApplicationHWnd(HWND handle, TWndMethod method);

@@ -2,14 +2,24 @@
 // What the control tree asks of the window system for the window behind a
 // windowed control. The back-end implements it and installs it when it
 // starts; the control tree reaches the window system only through it (and
-// through the system functions messages.h and controls.h declare), and the
-// back-end reaches a control's window fields only through TWindowAccess.
+// through the system functions of window_api.h and messages.h), and the
+// back-end reaches controls only through window_client.h.
+#include <cstdint>
 #include <string>
 
 #include "platform/types.h"
 
 class TWinControl;
 struct TCreateParams;
+
+// A program cursor's picture: bottom-up blue-green-red-alpha rows, straight
+// alpha; the hot spot counts from the top-left.
+struct TCursorPicture {
+  const uint8_t* Bits = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TPoint HotSpot;
+};
 
 class TWindowSystem {
  public:
@@ -20,8 +30,6 @@ class TWindowSystem {
   // Destroys the control's window (later, when one of its events is being
   // handled); the control has no handle afterwards.
   virtual void DestroyWindow(TWinControl& control) = 0;
-  // The window went away under the control: its handle is no longer known.
-  virtual void ForgetWindow(TWinControl& control) = 0;
   // Moves and sizes the window to the control's bounds.
   virtual void PlaceWindow(TWinControl& control) = 0;
   // The title of a top-level window (child windows have none).
@@ -32,9 +40,17 @@ class TWindowSystem {
   // Paints what is waiting to be painted now.
   virtual void UpdateWindow(TWinControl& control) = 0;
   virtual bool WindowHasFocus(const TWinControl& control) = 0;
+  // The mouse goes to the control's window wherever it is, where the
+  // platform can grab it (nil: no window holds it).
+  virtual void GrabMouse(TWinControl* control) = 0;
+  // Shows a cursor over the window: a standard one (crArrow...) or, with a
+  // picture, a program cursor.
+  virtual void ShowCursor(TWinControl& control, int16_t cursor, const TCursorPicture* picture) = 0;
 };
 
 // The installed window system; throws EInvalidOperation when none is.
 TWindowSystem& WindowSystem();
 // Installs the back-end's window system (nil: none).
 void SetWindowSystem(TWindowSystem* system);
+// Whether one is installed.
+bool HasWindowSystem();

@@ -9,8 +9,8 @@
 #include <QObject>
 #include <cstring>
 
-#include "platform/controls.h"
 #include "platform/paths.h"
+#include "platform/window_api.h"
 
 namespace {
 

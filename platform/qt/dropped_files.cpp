@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/controls.h"
 #include "platform/qt/qt_window.h"
+#include "platform/window_api.h"
 
 struct TDropHandle {
   std::vector<std::string> Files;
@@ -70,8 +70,7 @@ std::map<HWND, TDropTarget*>& Targets() {
 }  // namespace
 
 void DragAcceptFiles(HWND window, bool accept) {
-  TWinControl* control = FindControl(window);
-  QWidget* widget = control ? control->QtWindow() : nullptr;
+  QWidget* widget = NativeWindowOf(window);
   if (!widget) return;
   auto found = Targets().find(window);
   if (accept && found == Targets().end()) {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/controls.h"
 #include "platform/qt/qt_window.h"
+#include "platform/window_api.h"
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -108,9 +108,8 @@ bool ExternalWindowExists(uint32_t xWindow) {
 bool SetExternalOwner(HWND form, uint32_t xWindow) {
 #if QT_CONFIG(xcb)
   xcb_connection_t* connection = Connection();
-  TWinControl* control = FindControl(form);
-  if (!connection || !control || !control->QtWindow() || !Exists(connection, xWindow)) return false;
-  QWidget* window = control->QtWindow();
+  QWidget* window = NativeWindowOf(form);
+  if (!connection || !window || !Exists(connection, xWindow)) return false;
   WriteOwner(window, xWindow);
   // Qt writes the window's properties again when it shows it.
   window->installEventFilter(new TOwnerKeeper(window, xWindow));
@@ -169,9 +168,8 @@ class TMinimizeWatch : public QObject {
 
 bool IconifyExternalWindowWith(HWND form, uint32_t xWindow) {
 #if QT_CONFIG(xcb)
-  TWinControl* control = FindControl(form);
-  if (!Connection() || !control || !control->QtWindow()) return false;
-  QWidget* window = control->QtWindow();
+  QWidget* window = NativeWindowOf(form);
+  if (!Connection() || !window) return false;
   window->installEventFilter(new TMinimizeWatch(window, xWindow));
   return true;
 #else

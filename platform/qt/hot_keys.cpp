@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/controls.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/window_api.h"
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/qt/qt_window.h"
+#include "platform/window_api.h"
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -54,10 +55,7 @@ bool X11CompositorRuns() {
 }
 #endif
 
-TQtWindow* LayeredWidget(HWND wnd) {
-  TWinControl* control = FindControl(wnd);
-  return control ? control->QtWindow() : nullptr;
-}
+TNativeWindow* LayeredWidget(HWND wnd) { return NativeWindowOf(wnd); }
 
 }  // namespace
 
@@ -70,7 +68,7 @@ void InitializeLayeredWindows() {
 
 void SetLayeredAlpha(HWND wnd, uint8_t alpha) {
   if (!LayeredWindowsAvailable) return;
-  TQtWindow* w = LayeredWidget(wnd);
+  TNativeWindow* w = LayeredWidget(wnd);
   if (!w) return;
   w->PerPixelAlpha = false;
   w->setWindowOpacity(alpha > 0 ? alpha / 255.0 : 1.0);
@@ -79,7 +77,7 @@ void SetLayeredAlpha(HWND wnd, uint8_t alpha) {
 
 void SetLayeredBitmap(HWND wnd, const TBitmap* bitmap, uint8_t alpha) {
   if (!LayeredWindowsAvailable) return;
-  TQtWindow* w = LayeredWidget(wnd);
+  TNativeWindow* w = LayeredWidget(wnd);
   if (!w) return;
   w->PerPixelAlpha = bitmap != nullptr && w->testAttribute(Qt::WA_TranslucentBackground);
   w->setWindowOpacity(bitmap ? alpha / 255.0 : 1.0);
@@ -87,11 +85,11 @@ void SetLayeredBitmap(HWND wnd, const TBitmap* bitmap, uint8_t alpha) {
 }
 
 double LayeredOpacity(HWND wnd) {
-  TQtWindow* w = LayeredWidget(wnd);
+  TNativeWindow* w = LayeredWidget(wnd);
   return w ? w->windowOpacity() : 1.0;
 }
 
 bool LayeredPerPixel(HWND wnd) {
-  TQtWindow* w = LayeredWidget(wnd);
+  TNativeWindow* w = LayeredWidget(wnd);
   return w && w->PerPixelAlpha;
 }

@@ -1,6 +1,8 @@
 // The window side of the control tree: Qt widgets behind windowed controls,
-// the handle registry, posting, capture, focus, key state and the
-// translation of Qt's input into the layer's messages.
+// posting, the mouse grab, focus, key state and the translation of Qt's
+// input into the layer's messages. Controls are reached through
+// window_client.h only; the handle registry and the capture bookkeeping are
+// the class library's.
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
@@ -15,29 +17,24 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/forms.h"
+#include "platform/create_params.h"
+#include "platform/cursors.h"
+#include "platform/exceptions.h"
+#include "platform/keys.h"
 #include "platform/menu_keys.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/region.h"
+#include "platform/window_api.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
 
 namespace {
 
-// Handles are never reused; 1 is kept for the application's window.
-std::atomic<HWND> NextHandle{0x100};
-std::unordered_map<HWND, TWinControl*> Windows;
-std::unordered_map<HWND, TWndMethod> Targets;
-
-HWND CaptureWnd = 0;
-TControl* CaptureControlVar = nullptr;  // a windowless control holding the capture through its parent
-TControl* MouseControl = nullptr;       // the control under the mouse (CM_MOUSEENTER / CM_MOUSELEAVE)
-int DispatchDepth = 0;                  // > 0 while a Qt event is being handled
+int DispatchDepth = 0;  // > 0 while a Qt event is being handled
 
 Qt::KeyboardModifiers LastModifiers;
 QPoint LastCursorPos;
@@ -57,66 +54,30 @@ bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offs
 QPoint ToQ(const TPoint& p) { return QPoint(p.X, p.Y); }
 TPoint FromQ(const QPoint& p) { return TPoint{p.x(), p.y()}; }
 
-void HandleLoopException(TObject* sender) {
-  try {
-    if (Application) {
-      Application->HandleException(sender);
-      return;
-    }
-  } catch (...) {
-  }
+LRESULT Perform(TWinControl* control, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return TWindowAccess::Perform(control, msg, wParam, lParam);
 }
+HWND HandleOf(const TWinControl* control) { return TWindowAccess::Handle(control); }
+TNativeWindow* WindowOf(const TWinControl* control) {
+  return control ? TWindowAccess::Window(control) : nullptr;
+}
+bool Alive(HWND wnd) { return FindControl(wnd) != nullptr; }
 
 // Where a control's window lies inside its parent widget.
 QRect WindowGeometry(TWinControl* control) {
-  QRect r(control->Left(), control->Top(), control->Width(), control->Height());
-  if (TWinControl* parent = control->Parent()) {
-    TRect client = parent->ClientRectInWindow();
+  TRect bounds = TWindowAccess::Bounds(control);
+  QRect r(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  if (TWinControl* parent = TWindowAccess::Parent(control)) {
+    TRect client = TWindowAccess::ClientInWindow(parent);
     r.translate(client.Left, client.Top);
-  } else if (TWinControl* host = FindControl(control->ParentWindow())) {
+  } else if (TWinControl* host = FindControl(TWindowAccess::ParentWindow(control))) {
     QWidget* w = QtWidget(control);
     if (w && !w->isWindow()) {
-      TRect client = host->ClientRectInWindow();
+      TRect client = TWindowAccess::ClientInWindow(host);
       r.translate(client.Left, client.Top);
     }
   }
   return r;
-}
-
-void NotifyCaptureLost(HWND old, TControl* oldControl, HWND now) {
-  TWinControl* window = FindControl(old);
-  if (oldControl && window && oldControl->Parent() == window) {
-    oldControl->Perform(WM_CAPTURECHANGED, 0, static_cast<LPARAM>(now));
-    return;
-  }
-  SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(now));
-}
-
-void GrabFor(HWND wnd) {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  if (TWinControl* c = FindControl(wnd)) {
-    QWidget* w = QtWidget(c);
-    if (w && w->isVisible() && !Offscreen()) w->grabMouse();
-  }
-}
-
-// Moves the capture to Wnd (0: none) with Control as its windowless holder.
-void MoveCapture(HWND wnd, TControl* control) {
-  HWND old = CaptureWnd;
-  TControl* oldControl = CaptureControlVar;
-  if (old == wnd && oldControl == control) return;
-  CaptureWnd = wnd;
-  CaptureControlVar = control;
-  if (old != wnd) GrabFor(wnd);
-  if (old) NotifyCaptureLost(old, oldControl, wnd);
-}
-
-void TrackMouseControl(TControl* control) {
-  if (control == MouseControl) return;
-  TControl* old = MouseControl;
-  MouseControl = control;
-  if (old) old->Perform(CM_MOUSELEAVE);
-  if (control && MouseControl == control) control->Perform(CM_MOUSEENTER);
 }
 
 void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint global) {
@@ -371,38 +332,37 @@ int32_t KeyDataOf(const QKeyEvent* e, bool release) {
 
 // --- Input dispatch -------------------------------------------------------------
 
-bool Alive(HWND wnd) { return Windows.count(wnd) != 0; }
-
 // Runs a queued message: the application's hook, then the window.
 bool DispatchQueued(TMsg& m) {
-  if (Application && Application->DispatchHook(m)) return false;
-  if (!Alive(m.hwnd) && !Targets.count(m.hwnd)) return false;
+  if (TApplicationHooks::DispatchHook(m)) return false;
+  if (!IsWindow(m.hwnd)) return false;
   SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
   return true;
 }
 
-void DispatchMouse(TQtWindow* source, QEvent::Type type, Qt::MouseButton button, QPoint global,
+void DispatchMouse(TNativeWindow* source, QEvent::Type type, Qt::MouseButton button, QPoint global,
                    QPoint local) {
   TWinControl* target = source->Control;
   if (!target) return;
   int32_t hit = HTCLIENT;
   QPoint windowPoint = local;
-  bool captured = CaptureWnd && Alive(CaptureWnd);
+  HWND capture = GetCapture();
+  bool captured = capture != 0;
   if (captured) {
-    target = FindControl(CaptureWnd);
+    target = FindControl(capture);
     if (QWidget* w = QtWidget(target)) windowPoint = w->mapFromGlobal(global);
   } else {
     for (int depth = 0; depth < 64; ++depth) {
-      hit = static_cast<int32_t>(target->Perform(WM_NCHITTEST, 0, PointToLParam(FromQ(global))));
+      hit = static_cast<int32_t>(Perform(target, WM_NCHITTEST, 0, PointToLParam(FromQ(global))));
       if (hit != HTTRANSPARENT) break;
-      TWinControl* parent = target->Parent();
-      if (!parent || !parent->HandleAllocated()) return;
+      TWinControl* parent = TWindowAccess::Parent(target);
+      if (!parent || !HandleOf(parent)) return;
       target = parent;
     }
     if (hit == HTTRANSPARENT) return;
     if (QWidget* w = QtWidget(target)) windowPoint = w->mapFromGlobal(global);
   }
-  HWND wnd = target->WindowHandle();
+  HWND wnd = HandleOf(target);
   bool client = hit == HTCLIENT;
   int index = button == Qt::RightButton                            ? 1
               : button == Qt::MiddleButton                         ? 2
@@ -423,7 +383,7 @@ void DispatchMouse(TQtWindow* source, QEvent::Type type, Qt::MouseButton button,
       msg = (client ? clientDown[index] : ncDown[index]) + 1;
       break;
     case QEvent::MouseButtonDblClick: {
-      TQtWindow* w = static_cast<TQtWindow*>(QtWidget(target));
+      TNativeWindow* w = TWindowAccess::WindowNeeded(target);
       bool dbl = !client || (w && w->DoubleClicks);
       msg = (client ? clientDown[index] : ncDown[index]) + (dbl ? 2 : 0);
       break;
@@ -434,7 +394,7 @@ void DispatchMouse(TQtWindow* source, QEvent::Type type, Qt::MouseButton button,
   WPARAM wParam;
   LPARAM lParam;
   if (client) {
-    TRect c = target->ClientRectInWindow();
+    TRect c = TWindowAccess::ClientInWindow(target);
     wParam = MouseKeys();
     if (index == 3) wParam |= static_cast<WPARAM>(button == Qt::XButton1 ? 1 : 2) << 16;
     lParam = PointToLParam(TPoint{windowPoint.x() - c.Left, windowPoint.y() - c.Top});
@@ -448,22 +408,14 @@ void DispatchMouse(TQtWindow* source, QEvent::Type type, Qt::MouseButton button,
   }
   TMsg m{wnd, msg, wParam, lParam, MessageTime(), FromQ(global)};
   DispatchQueued(m);
-  if (type == QEvent::MouseMove && Alive(wnd)) {
-    TControl* under = target;
-    if (!captured && client) {
-      TPoint p = LParamToPoint(lParam);
-      if (TControl* child = target->ControlAtPos(p, false)) under = child;
-    } else if (captured) {
-      under = FindDragTarget(FromQ(global), false);
-    }
-    TrackMouseControl(under);
-  }
+  if (type == QEvent::MouseMove && Alive(wnd))
+    TWindowAccess::MouseMoved(target, captured, client, LParamToPoint(lParam), FromQ(global));
 }
 
-void DispatchWheel(TQtWindow* source, QWheelEvent* e) {
+void DispatchWheel(TNativeWindow* source, QWheelEvent* e) {
   HWND wnd = GetFocus();
   if (!wnd && source->Control) wnd = source->Handle;
-  if (CaptureWnd && Alive(CaptureWnd)) wnd = CaptureWnd;
+  if (HWND capture = GetCapture()) wnd = capture;
   int delta = e->angleDelta().y();
   if (delta == 0) delta = e->angleDelta().x();
   delta = std::clamp(delta, -32768, 32767);
@@ -473,24 +425,7 @@ void DispatchWheel(TQtWindow* source, QWheelEvent* e) {
   DispatchQueued(m);
 }
 
-// The short-cut steps of a key press: the application's hook, then the
-// control's form, then the main form.
-bool RunShortCutHooks(TWMKey& key, TWinControl* target) {
-  HWND wnd = target->WindowHandle();
-  if (Application && Application->OnShortCut) {
-    bool handled = false;
-    Application->OnShortCut(key, handled);
-    if (handled || !Alive(wnd)) return true;
-  }
-  TCustomForm* form = GetParentForm(target);
-  if (form && form->IsShortCut(key)) return true;
-  if (!Alive(wnd)) return true;
-  TCustomForm* mainForm = Application ? Application->MainForm() : nullptr;
-  if (mainForm && mainForm != form && mainForm->Enabled() && mainForm->IsShortCut(key)) return true;
-  return !Alive(wnd);
-}
-
-void DispatchKey(TQtWindow* source, QKeyEvent* e, bool press) {
+void DispatchKey(TNativeWindow* source, QKeyEvent* e, bool press) {
   uint16_t vk = VirtualKeyOf(e);
   KeyDown[vk & 0xFF] = press;
   TWinControl* target = source->Control;
@@ -501,26 +436,27 @@ void DispatchKey(TQtWindow* source, QKeyEvent* e, bool press) {
   uint32_t msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   TMsg m{wnd, msg, vk, keyData, MessageTime(), GetCursorPos()};
   if (vk != 0) {
-    if (Application && Application->DispatchHook(m)) return;
+    if (TApplicationHooks::DispatchHook(m)) return;
     wnd = m.hwnd;
     target = FindControl(wnd);
     if (!target) return;
     // Key notifications go to the capture window when there is one.
-    TWinControl* notified = (CaptureWnd && Alive(CaptureWnd)) ? FindControl(CaptureWnd) : target;
-    HWND notifiedWnd = notified->WindowHandle();
+    HWND capture = GetCapture();
+    TWinControl* notified = capture ? FindControl(capture) : target;
+    HWND notifiedWnd = HandleOf(notified);
     if (press) {
       TWMKey key{m.message, vk, keyData, 0};
-      if (RunShortCutHooks(key, target)) return;
+      if (TApplicationHooks::RunShortCuts(key, target)) return;
       // Alt with a character that no short-cut took may open a menu.
       if (alt && !(e->modifiers() & Qt::ControlModifier))
         if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && OfferMenuKey(ch)) return;
       if (!Alive(notifiedWnd)) return;
-      if (notified->Perform(alt ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return;
+      if (Perform(notified, alt ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return;
     } else {
-      if (notified->Perform(CN_KEYUP, vk, keyData) != 0) return;
+      if (Perform(notified, CN_KEYUP, vk, keyData) != 0) return;
     }
     if (!Alive(wnd)) return;
-    target->Perform(m.message, m.wParam, m.lParam);
+    Perform(target, m.message, m.wParam, m.lParam);
   }
   if (!press) return;
   const QString text = e->text();
@@ -528,15 +464,15 @@ void DispatchKey(TQtWindow* source, QKeyEvent* e, bool press) {
     if (!Alive(wnd)) return;
     uint32_t charMsg = alt ? WM_SYSCHAR : WM_CHAR;
     TMsg c{wnd, charMsg, static_cast<WPARAM>(ch), keyData, MessageTime(), GetCursorPos()};
-    if (Application && Application->DispatchHook(c)) continue;
+    if (TApplicationHooks::DispatchHook(c)) continue;
     TWinControl* to = FindControl(c.hwnd);
     if (!to) continue;
-    if (to->Perform(alt ? CN_SYSCHAR : CN_CHAR, c.wParam, c.lParam) != 0) continue;
-    if (Alive(c.hwnd)) to->Perform(c.message, c.wParam, c.lParam);
+    if (Perform(to, alt ? CN_SYSCHAR : CN_CHAR, c.wParam, c.lParam) != 0) continue;
+    if (Alive(c.hwnd)) Perform(to, c.message, c.wParam, c.lParam);
   }
 }
 
-Qt::CursorShape ShapeOf(TCursor cursor) {
+Qt::CursorShape ShapeOf(int16_t cursor) {
   switch (cursor) {
     case crNone:
       return Qt::BlankCursor;
@@ -584,7 +520,7 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
 
 // --- The widget ------------------------------------------------------------------
 
-TQtWindow::TQtWindow(TWinControl* control, HWND handle, QWidget* parent, Qt::WindowFlags flags)
+TNativeWindow::TNativeWindow(TWinControl* control, HWND handle, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), Control(control), Handle(handle) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -593,7 +529,7 @@ TQtWindow::TQtWindow(TWinControl* control, HWND handle, QWidget* parent, Qt::Win
   setAttribute(Qt::WA_InputMethodEnabled);
 }
 
-TQtWindow::~TQtWindow() {
+TNativeWindow::~TNativeWindow() {
   if (Control) {
     TWinControl* control = Control;
     Control = nullptr;
@@ -601,23 +537,23 @@ TQtWindow::~TQtWindow() {
   }
 }
 
-void TQtWindow::Paint(const QRect& area) {
+void TNativeWindow::Paint(const QRect& area) {
   TWinControl* control = Control;
   QRect r = area & rect();
   if (r.isEmpty() || !control) return;
   std::vector<uint8_t> bits(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4);
   TSurface surface{bits.data(), r.width(), r.height()};
   TCanvas canvas(surface);
-  TRect client = control->ClientRectInWindow();
+  TRect client = TWindowAccess::ClientInWindow(control);
   QRect clientQ(client.Left, client.Top, client.Width(), client.Height());
   HWND wnd = Handle;
   if (clientQ.intersects(r)) {
     canvas.SetOrigin({client.Left - r.x(), client.Top - r.y()});
     canvas.SetClipRect(
         {r.x() - client.Left, r.y() - client.Top, r.right() + 1 - client.Left, r.bottom() + 1 - client.Top});
-    canvas.IntersectClipRect(control->GetClientRect());
-    control->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
-    if (Alive(wnd)) control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas));
+    canvas.IntersectClipRect(TWindowAccess::ClientRect(control));
+    Perform(control, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
+    if (Alive(wnd)) Perform(control, WM_PAINT, reinterpret_cast<WPARAM>(&canvas));
     canvas.Flush();
   }
   if (!Alive(wnd)) return;
@@ -626,7 +562,7 @@ void TQtWindow::Paint(const QRect& area) {
     canvas.SetOrigin({-r.x(), -r.y()});
     canvas.SetClipRect({r.x(), r.y(), r.right() + 1, r.bottom() + 1});
     canvas.ExcludeClipRect(client);
-    control->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas));
+    Perform(control, WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas));
     canvas.Flush();
   }
   if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
@@ -635,7 +571,7 @@ void TQtWindow::Paint(const QRect& area) {
   BlitSurface(painter, surface, QRect(0, 0, r.width(), r.height()), r.topLeft());
 }
 
-bool TQtWindow::event(QEvent* event) {
+bool TNativeWindow::event(QEvent* event) {
   TWinControl* control = Control;
   if (!control) return QWidget::event(event);
   ++DispatchDepth;
@@ -673,40 +609,42 @@ bool TQtWindow::event(QEvent* event) {
       case QEvent::FocusIn: {
         QWidget* previous = QApplication::focusWidget() == this ? nullptr : QApplication::focusWidget();
         TWinControl* other = ControlOfWidget(previous);
-        control->Perform(WM_SETFOCUS, other ? other->WindowHandle() : 0);
+        Perform(control, WM_SETFOCUS, other ? HandleOf(other) : 0);
         break;
       }
       case QEvent::FocusOut: {
         TWinControl* other = ControlOfWidget(QApplication::focusWidget());
-        control->Perform(WM_KILLFOCUS, other ? other->WindowHandle() : 0);
+        Perform(control, WM_KILLFOCUS, other ? HandleOf(other) : 0);
         break;
       }
       case QEvent::WindowActivate:
-        if (isWindow()) control->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+        if (isWindow()) Perform(control, WM_ACTIVATE, WA_ACTIVE, 0);
         break;
       case QEvent::WindowDeactivate:
         if (isWindow()) {
-          if (CaptureWnd) {
-            TWinControl* holder = FindControl(CaptureWnd);
+          if (HWND capture = GetCapture()) {
+            TWinControl* holder = FindControl(capture);
             QWidget* w = holder ? QtWidget(holder) : nullptr;
             if (w && w->window() == this) ReleaseCapture();
           }
-          if (Control) control->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+          if (Control) Perform(control, WM_ACTIVATE, WA_INACTIVE, 0);
         }
         break;
       case QEvent::Close:
         event->ignore();
-        control->Perform(WM_CLOSE);
+        Perform(control, WM_CLOSE);
         break;
       case QEvent::Resize:
       case QEvent::Move:
         if (isWindow() && !Applying) {
           QRect g = geometry();
-          if (g.x() != control->Left() || g.y() != control->Top() || g.width() != control->Width() ||
-              g.height() != control->Height()) {
+          TRect bounds{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+          TRect now = TWindowAccess::Bounds(control);
+          if (bounds.Left != now.Left || bounds.Top != now.Top || bounds.Width() != now.Width() ||
+              bounds.Height() != now.Height()) {
             Applying = true;
             try {
-              control->SetBounds(g.x(), g.y(), g.width(), g.height());
+              TWindowAccess::SetBounds(control, bounds);
             } catch (...) {
               Applying = false;
               throw;
@@ -717,11 +655,7 @@ bool TQtWindow::event(QEvent* event) {
         handled = QWidget::event(event);
         break;
       case QEvent::Leave:
-        if (!CaptureWnd && MouseControl) {
-          TWinControl* owner = dynamic_cast<TWinControl*>(MouseControl);
-          if (!owner) owner = MouseControl->Parent();
-          if (owner == control) TrackMouseControl(nullptr);
-        }
+        TWindowAccess::MouseLeft(control);
         break;
       case QEvent::Enter:
         break;
@@ -730,17 +664,15 @@ bool TQtWindow::event(QEvent* event) {
         break;
     }
   } catch (...) {
-    HandleLoopException(Alive(Handle) ? control : nullptr);
+    TApplicationHooks::HandleException(Alive(Handle) ? control : nullptr);
   }
   --DispatchDepth;
   return handled;
 }
 
-QWidget* QtWidget(TWinControl* control) {
-  if (!control) return nullptr;
-  control->HandleNeeded();
-  return control->QtWindow();
-}
+QWidget* QtWidget(TWinControl* control) { return control ? TWindowAccess::WindowNeeded(control) : nullptr; }
+
+TNativeWindow* NativeWindowOf(HWND wnd) { return WindowOf(FindControl(wnd)); }
 
 void RaiseWindow(QWidget* window) {
   if (!Offscreen()) window->raise();
@@ -748,7 +680,7 @@ void RaiseWindow(QWidget* window) {
 
 TWinControl* ControlOfWidget(QWidget* widget) {
   for (; widget; widget = widget->parentWidget())
-    if (auto* w = dynamic_cast<TQtWindow*>(widget))
+    if (auto* w = dynamic_cast<TNativeWindow*>(widget))
       if (w->Control) return w->Control;
   return nullptr;
 }
@@ -766,13 +698,12 @@ class TQtWindowSystem final : public TWindowSystem {
     Qt::WindowFlags flags;
     bool child = params.Style & WS_CHILD;
     if (child) {
-      TWinControl* host = FindControl(params.WndParent);
-      if (!host || !host->QtWindow())
-        throw EInvalidOperation("Control '" + control.Name + "' has no parent window");
-      parent = host->QtWindow();
+      TNativeWindow* host = WindowOf(FindControl(params.WndParent));
+      if (!host)
+        throw EInvalidOperation("Control '" + TWindowAccess::Name(&control) + "' has no parent window");
+      parent = host;
     } else {
-      if (TWinControl* owner = FindControl(params.WndParent))
-        if (owner->QtWindow()) parent = owner->QtWindow()->window();
+      if (TNativeWindow* owner = WindowOf(FindControl(params.WndParent))) parent = owner->window();
       bool framed = (params.Style & WS_CAPTION) == WS_CAPTION;
       bool tool = (params.ExStyle & WS_EX_TOOLWINDOW) || (!framed && parent);
       flags = tool ? Qt::Tool : (framed && parent ? Qt::Dialog : Qt::Window);
@@ -785,8 +716,8 @@ class TQtWindowSystem final : public TWindowSystem {
         flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
       if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
     }
-    HWND handle = NextHandle.fetch_add(1);
-    auto* window = new TQtWindow(&control, handle, parent, flags);
+    HWND handle = TWindowAccess::NewHandle();
+    auto* window = new TNativeWindow(&control, handle, parent, flags);
     window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
     if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
     if (!child && (params.ExStyle & WS_EX_LAYERED)) {
@@ -800,23 +731,12 @@ class TQtWindowSystem final : public TWindowSystem {
     }
     if (params.Style & WS_DISABLED) window->setEnabled(false);
     TWindowAccess::Attach(&control, handle, window);
-    Windows[handle] = &control;
     PlaceWindow(control);
   }
 
   void DestroyWindow(TWinControl& control) override {
-    TQtWindow* window = control.QtWindow();
+    TNativeWindow* window = WindowOf(&control);
     if (!window) return;
-    HWND handle = control.WindowHandle();
-    if (CaptureWnd == handle) {
-      if (control.IsDestroying()) {
-        CaptureWnd = 0;
-        CaptureControlVar = nullptr;
-        if (QWidget::mouseGrabber()) QWidget::mouseGrabber()->releaseMouse();
-      } else {
-        ReleaseCapture();
-      }
-    }
     window->Control = nullptr;
     TWindowAccess::Gone(&control);
     if (DispatchDepth > 0) {
@@ -827,17 +747,8 @@ class TQtWindowSystem final : public TWindowSystem {
     }
   }
 
-  void ForgetWindow(TWinControl& control) override {
-    HWND handle = control.WindowHandle();
-    Windows.erase(handle);
-    if (CaptureWnd == handle) {
-      CaptureWnd = 0;
-      CaptureControlVar = nullptr;
-    }
-  }
-
   void PlaceWindow(TWinControl& control) override {
-    TQtWindow* window = control.QtWindow();
+    TNativeWindow* window = WindowOf(&control);
     if (!window) return;
     QRect g = WindowGeometry(&control);
     if (window->geometry() == g) return;
@@ -851,12 +762,12 @@ class TQtWindowSystem final : public TWindowSystem {
   }
 
   void SetWindowTitle(TWinControl& control, const std::string& title) override {
-    TQtWindow* window = control.QtWindow();
+    TNativeWindow* window = WindowOf(&control);
     if (window && window->isWindow()) window->setWindowTitle(QString::fromStdString(title));
   }
 
   void ShowWindow(TWinControl& control, bool show) override {
-    TQtWindow* window = control.QtWindow();
+    TNativeWindow* window = WindowOf(&control);
     if (!window) return;
     if (show) {
       if (window->isWindow()) window->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -867,16 +778,39 @@ class TQtWindowSystem final : public TWindowSystem {
   }
 
   void InvalidateWindow(TWinControl& control, const TRect& area) override {
-    if (TQtWindow* window = control.QtWindow()) window->update(ToQRect(area));
+    if (TNativeWindow* window = WindowOf(&control)) window->update(ToQRect(area));
   }
 
   void UpdateWindow(TWinControl& control) override {
-    if (TQtWindow* window = control.QtWindow())
+    if (TNativeWindow* window = WindowOf(&control))
       QCoreApplication::sendPostedEvents(window->window(), QEvent::UpdateRequest);
   }
 
   bool WindowHasFocus(const TWinControl& control) override {
-    return control.QtWindow() && control.QtWindow()->hasFocus();
+    TNativeWindow* window = WindowOf(&control);
+    return window && window->hasFocus();
+  }
+
+  void GrabMouse(TWinControl* control) override {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    TNativeWindow* window = WindowOf(control);
+    if (window && window->isVisible() && !Offscreen()) window->grabMouse();
+  }
+
+  void ShowCursor(TWinControl& control, int16_t cursor, const TCursorPicture* picture) override {
+    TNativeWindow* w = WindowOf(&control);
+    if (!w || w->AppliedCursor == cursor) return;
+    w->AppliedCursor = cursor;
+    if (picture) {
+      QImage image(picture->Width, picture->Height, QImage::Format_ARGB32);
+      for (int32_t y = 0; y < picture->Height; ++y)
+        std::memcpy(image.scanLine(y),
+                    picture->Bits + static_cast<size_t>(picture->Height - 1 - y) * picture->Width * 4,
+                    static_cast<size_t>(picture->Width) * 4);
+      w->setCursor(QCursor(QPixmap::fromImage(image), picture->HotSpot.X, picture->HotSpot.Y));
+      return;
+    }
+    w->setCursor(QCursor(ShapeOf(cursor)));
   }
 };
 
@@ -888,13 +822,6 @@ void InstallQtWindowSystem() {
 }
 
 // --- Window functions ---------------------------------------------------------
-
-TWinControl* FindControl(HWND wnd) {
-  auto it = Windows.find(wnd);
-  return it == Windows.end() ? nullptr : it->second;
-}
-
-bool IsWindow(HWND wnd) { return Windows.count(wnd) || Targets.count(wnd); }
 
 namespace {
 
@@ -924,78 +851,63 @@ HWND WindowFromPoint(const TPoint& screenPoint) {
   if (!top) return 0;
   QWidget* w = top->childAt(top->mapFromGlobal(ToQ(screenPoint)));
   TWinControl* c = ControlOfWidget(w ? w : top);
-  return c ? c->WindowHandle() : 0;
-}
-
-TControl* FindDragTarget(const TPoint& screenPoint, bool allowDisabled) {
-  TWinControl* c = FindControl(WindowFromPoint(screenPoint));
-  if (!c) return nullptr;
-  if (TControl* child = c->ControlAtPos(c->ScreenToClient(screenPoint), allowDisabled)) return child;
-  return c;
+  return c ? HandleOf(c) : 0;
 }
 
 HWND GetParent(HWND wnd) {
-  TWinControl* c = FindControl(wnd);
-  if (!c || !c->QtWindow()) return 0;
-  QWidget* p = c->QtWindow()->parentWidget();
-  if (c->QtWindow()->isWindow() && p) p = p->window();
+  TNativeWindow* w = NativeWindowOf(wnd);
+  if (!w) return 0;
+  QWidget* p = w->parentWidget();
+  if (w->isWindow() && p) p = p->window();
   TWinControl* pc = ControlOfWidget(p);
-  return pc ? pc->WindowHandle() : 0;
+  return pc ? HandleOf(pc) : 0;
 }
 
 bool IsWindowVisible(HWND wnd) {
-  TWinControl* c = FindControl(wnd);
-  return c && c->QtWindow() && c->QtWindow()->isVisible();
+  TNativeWindow* w = NativeWindowOf(wnd);
+  return w && w->isVisible();
 }
 
 bool IsWindowEnabled(HWND wnd) {
-  TWinControl* c = FindControl(wnd);
-  return c && c->QtWindow() && c->QtWindow()->isEnabled();
+  TNativeWindow* w = NativeWindowOf(wnd);
+  return w && w->isEnabled();
 }
 
 bool EnableWindow(HWND wnd, bool enable) {
   TWinControl* c = FindControl(wnd);
-  if (!c || !c->QtWindow()) return false;
-  bool was = c->QtWindow()->isEnabled();
+  TNativeWindow* w = WindowOf(c);
+  if (!w) return false;
+  bool was = w->isEnabled();
   if (was != enable) {
-    c->QtWindow()->setEnabled(enable);
-    c->Perform(WM_ENABLE, enable ? 1 : 0);
+    w->setEnabled(enable);
+    Perform(c, WM_ENABLE, enable ? 1 : 0);
   }
   return !was;
 }
 
 bool IsChild(HWND parent, HWND wnd) {
-  TWinControl* p = FindControl(parent);
-  TWinControl* c = FindControl(wnd);
-  if (!p || !c || !p->QtWindow() || !c->QtWindow() || p == c) return false;
-  return p->QtWindow()->isAncestorOf(c->QtWindow());
+  TNativeWindow* p = NativeWindowOf(parent);
+  TNativeWindow* c = NativeWindowOf(wnd);
+  if (!p || !c || p == c) return false;
+  return p->isAncestorOf(c);
 }
 
 bool GetWindowRect(HWND wnd, TRect& rect) {
-  TWinControl* c = FindControl(wnd);
-  if (!c || !c->QtWindow()) return false;
-  QPoint tl = c->QtWindow()->mapToGlobal(QPoint(0, 0));
-  rect = {tl.x(), tl.y(), tl.x() + c->QtWindow()->width(), tl.y() + c->QtWindow()->height()};
-  return true;
-}
-
-bool GetClientRect(HWND wnd, TRect& rect) {
-  TWinControl* c = FindControl(wnd);
-  if (!c) return false;
-  rect = c->GetClientRect();
+  TNativeWindow* w = NativeWindowOf(wnd);
+  if (!w) return false;
+  QPoint tl = w->mapToGlobal(QPoint(0, 0));
+  rect = {tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
   return true;
 }
 
 TPoint GetCursorPos() { return FromQ(Offscreen() && HaveCursorPos ? LastCursorPos : QCursor::pos()); }
 
 void SetWindowOpacity(HWND wnd, double opacity) {
-  if (TWinControl* c = FindControl(wnd))
-    if (QWidget* w = c->QtWindow()) w->setWindowOpacity(std::clamp(opacity, 0.0, 1.0));
+  if (TNativeWindow* w = NativeWindowOf(wnd)) w->setWindowOpacity(std::clamp(opacity, 0.0, 1.0));
 }
 
 void SetWindowShape(HWND wnd, const TRegion* region) {
-  TWinControl* c = FindControl(wnd);
-  QWidget* w = c ? c->QtWindow() : nullptr;
+  TNativeWindow* w = NativeWindowOf(wnd);
   if (!w) return;
   if (region)
     w->setMask(QtRegion(*region));
@@ -1005,15 +917,16 @@ void SetWindowShape(HWND wnd, const TRegion* region) {
 
 bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
   TWinControl* c = FindControl(wnd);
-  if (!c || !c->QtWindow()) return false;
-  if (flags & SWP_FRAMECHANGED) c->FrameChanged();
+  if (!WindowOf(c)) return false;
+  if (flags & SWP_FRAMECHANGED) TWindowAccess::FrameChanged(c);
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-    int32_t l = (flags & SWP_NOMOVE) ? c->Left() : x, t = (flags & SWP_NOMOVE) ? c->Top() : y;
-    int32_t w = (flags & SWP_NOSIZE) ? c->Width() : cx, h = (flags & SWP_NOSIZE) ? c->Height() : cy;
-    c->SetBounds(l, t, w, h);
+    TRect now = TWindowAccess::Bounds(c);
+    int32_t l = (flags & SWP_NOMOVE) ? now.Left : x, t = (flags & SWP_NOMOVE) ? now.Top : y;
+    int32_t w = (flags & SWP_NOSIZE) ? now.Width() : cx, h = (flags & SWP_NOSIZE) ? now.Height() : cy;
+    TWindowAccess::SetBounds(c, {l, t, l + w, t + h});
     if (!IsWindow(wnd)) return true;
   }
-  QWidget* w = c->QtWindow();
+  TNativeWindow* w = WindowOf(c);
   if (!(flags & SWP_NOZORDER)) {
     if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) {
       if (w->isWindow())
@@ -1023,9 +936,8 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
     } else if (insertAfter == HWND_BOTTOM) {
       w->lower();
     } else if (insertAfter != HWND_NOTOPMOST) {
-      TWinControl* above = FindControl(insertAfter);
-      if (above && above->QtWindow() && above->QtWindow()->parentWidget() == w->parentWidget())
-        w->stackUnder(above->QtWindow());
+      TNativeWindow* above = NativeWindowOf(insertAfter);
+      if (above && above->parentWidget() == w->parentWidget()) w->stackUnder(above);
     }
   }
   if (flags & SWP_SHOWWINDOW) {
@@ -1035,14 +947,16 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
   } else if (flags & SWP_HIDEWINDOW) {
     w->hide();
   }
-  if (flags & SWP_FRAMECHANGED) c->InvalidateNC({0, 0, c->Width(), c->Height()});
+  if (flags & SWP_FRAMECHANGED) {
+    TRect bounds = TWindowAccess::Bounds(c);
+    TWindowAccess::InvalidateNC(c, {0, 0, bounds.Width(), bounds.Height()});
+  }
   return true;
 }
 
 bool ShowWindow(HWND wnd, int32_t command) {
-  TWinControl* c = FindControl(wnd);
-  if (!c || !c->QtWindow()) return false;
-  QWidget* w = c->QtWindow();
+  TNativeWindow* w = NativeWindowOf(wnd);
+  if (!w) return false;
   bool was = w->isVisible();
   switch (command) {
     case SW_HIDE:
@@ -1079,14 +993,12 @@ HWND GetFocus() {
   if (!c) {
     if (QWidget* active = QApplication::activeWindow()) c = ControlOfWidget(active);
   }
-  return c ? c->WindowHandle() : 0;
+  return c ? HandleOf(c) : 0;
 }
 
 HWND SetFocus(HWND wnd) {
   HWND old = GetFocus();
-  TWinControl* c = FindControl(wnd);
-  if (c && c->QtWindow()) {
-    QWidget* w = c->QtWindow();
+  if (TNativeWindow* w = NativeWindowOf(wnd)) {
     if (!w->window()->isActiveWindow()) w->window()->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
   } else if (wnd == 0) {
@@ -1097,17 +1009,7 @@ HWND SetFocus(HWND wnd) {
 
 HWND GetActiveWindow() {
   TWinControl* c = ControlOfWidget(QApplication::activeWindow());
-  return c ? c->WindowHandle() : 0;
-}
-
-LRESULT SendMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-  if (TWinControl* c = FindControl(wnd)) return c->Perform(msg, wParam, lParam);
-  auto it = Targets.find(wnd);
-  if (it == Targets.end() || !it->second) return 0;
-  TMessage message{msg, wParam, lParam, 0};
-  TWndMethod method = it->second;
-  method(message);
-  return message.Result;
+  return c ? HandleOf(c) : 0;
 }
 
 bool PostMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
@@ -1121,83 +1023,12 @@ bool PostMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
           TMsg m{wnd, msg, wParam, lParam, MessageTime(), GetCursorPos()};
           DispatchQueued(m);
         } catch (...) {
-          HandleLoopException(FindControl(wnd));
+          TApplicationHooks::HandleException(FindControl(wnd));
         }
         --DispatchDepth;
       },
       Qt::QueuedConnection);
   return true;
-}
-
-HWND AllocateHWnd(TWndMethod method) {
-  HWND handle = NextHandle.fetch_add(1);
-  Targets[handle] = method;
-  return handle;
-}
-
-void DeallocateHWnd(HWND wnd) { Targets.erase(wnd); }
-
-void AllocateApplicationHWnd(HWND handle, TWndMethod method) { Targets[handle] = method; }
-
-HWND GetCapture() { return Alive(CaptureWnd) ? CaptureWnd : 0; }
-
-HWND SetCapture(HWND wnd) {
-  HWND old = GetCapture();
-  if (wnd && !Alive(wnd)) return old;
-  MoveCapture(wnd, nullptr);
-  return old;
-}
-
-bool ReleaseCapture() {
-  MoveCapture(0, nullptr);
-  return true;
-}
-
-TControl* GetCaptureControl() {
-  TWinControl* window = FindControl(CaptureWnd);
-  if (window && CaptureControlVar && CaptureControlVar->Parent() == window) return CaptureControlVar;
-  return window;
-}
-
-void SetCaptureControl(TControl* control) {
-  if (!control) {
-    MoveCapture(0, nullptr);
-    return;
-  }
-  if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    MoveCapture(win->Handle(), nullptr);
-    return;
-  }
-  TWinControl* parent = control->Parent();
-  if (!parent) return;
-  MoveCapture(parent->Handle(), control);
-}
-
-void ControlDestroyed(TControl* control) {
-  if (CaptureControlVar == control) {
-    CaptureControlVar = nullptr;
-    CaptureWnd = 0;
-    if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
-  }
-  if (MouseControl == control) MouseControl = nullptr;
-}
-
-void ApplyCursor(TWinControl* control, TCursor cursor) {
-  if (!control || !control->WindowHandle()) return;
-  TQtWindow* w = control->QtWindow();
-  if (w->AppliedCursor == cursor) return;
-  w->AppliedCursor = cursor;
-  if (Screen && Screen->HasCursor(cursor)) {
-    const TCursorImage& image = Screen->FCursorImages.at(cursor);
-    QImage picture(image.Width, image.Height, QImage::Format_ARGB32);
-    for (int32_t y = 0; y < image.Height; ++y)
-      std::memcpy(picture.scanLine(y),
-                  image.Bits.data() + static_cast<size_t>(image.Height - 1 - y) * image.Width * 4,
-                  static_cast<size_t>(image.Width) * 4);
-    w->setCursor(QCursor(QPixmap::fromImage(picture), image.HotSpot.X, image.HotSpot.Y));
-    return;
-  }
-  w->setCursor(QCursor(ShapeOf(cursor)));
 }
 
 // --- Key state -------------------------------------------------------------------
@@ -1307,7 +1138,7 @@ void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::stri
       }
   QWidget* w = QtWidget(control);
   if (!w || key == 0) return;
-  HWND wnd = control->WindowHandle();
+  HWND wnd = HandleOf(control);
   Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
   QString t = QString::fromStdString(text);
   QKeyEvent press(QEvent::KeyPress, key, modifiers, t);
@@ -1318,7 +1149,7 @@ void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::stri
 }
 
 void StartSystemMove(TWinControl* control, int32_t hit) {
-  QWidget* w = control ? control->QtWindow() : nullptr;
+  QWidget* w = WindowOf(control);
   if (!w || !w->isWindow() || !w->windowHandle()) return;
   QWindow* window = w->windowHandle();
   switch (hit) {

@@ -1,17 +1,20 @@
 #pragma once
-// The Qt widget behind a windowed control, for platform .cpp files (and the
-// platform tests) only. It turns Qt's events into the layer's messages: mouse
-// input with hit testing and capture, keys through the short-cut pipeline,
-// focus, activation, sizes and the paint cycle. Exceptions that escape a
-// handler stop here and go to the application's exception display.
+// The Qt widget behind a windowed control, for the back-end's .cpp files (and
+// its tests) only. The control tree knows it as the opaque TNativeWindow and
+// this side knows the control only through window_client.h. It turns Qt's
+// events into the layer's messages: mouse input with hit testing and
+// capture, keys through the short-cut pipeline, focus, activation, sizes and
+// the paint cycle. Exceptions that escape a handler stop here and go to the
+// application's exception display.
 #include <QWidget>
 
-#include "platform/controls.h"
+#include "platform/types.h"
+#include "platform/window_client.h"
 
-class TQtWindow : public QWidget {
+class TNativeWindow : public QWidget {
  public:
-  TQtWindow(TWinControl* control, HWND handle, QWidget* parent, Qt::WindowFlags flags);
-  ~TQtWindow() override;
+  TNativeWindow(TWinControl* control, HWND handle, QWidget* parent, Qt::WindowFlags flags);
+  ~TNativeWindow() override;
 
   TWinControl* Control = nullptr;  // nil once the control let go of the window
   HWND Handle = 0;
@@ -31,6 +34,8 @@ class TQtWindow : public QWidget {
 
 // The widget of a control's window, made when needed; nil without one.
 QWidget* QtWidget(TWinControl* control);
+// The widget of a handle's window; nil when the handle has none.
+TNativeWindow* NativeWindowOf(HWND wnd);
 // Raises a top-level window (not on platforms that cannot).
 void RaiseWindow(QWidget* window);
 

@@ -92,7 +92,7 @@ const QPointingDevice* SyntheticDevice(bool eraser) {
 }
 
 QPoint WindowPoint(TWinControl* control, TPoint client) {
-  TRect c = control->ClientRectInWindow();
+  TRect c = TWindowAccess::ClientInWindow(control);
   return QPoint(client.X + c.Left, client.Y + c.Top);
 }
 

@@ -24,13 +24,12 @@ class TRecordingWindowSystem : public TWindowSystem {
 
   void CreateWindow(TWinControl& control, const TCreateParams&) override {
     Calls.push_back("create");
-    TWindowAccess::Attach(&control, NextHandle++, nullptr);
+    TWindowAccess::Attach(&control, TWindowAccess::NewHandle(), nullptr);
   }
   void DestroyWindow(TWinControl& control) override {
     Calls.push_back("destroy");
     TWindowAccess::Gone(&control);
   }
-  void ForgetWindow(TWinControl&) override { Calls.push_back("forget"); }
   void PlaceWindow(TWinControl&) override {}
   void SetWindowTitle(TWinControl&, const std::string& title) override { Calls.push_back("title " + title); }
   void ShowWindow(TWinControl&, bool show) override { Calls.push_back(show ? "show" : "hide"); }
@@ -39,9 +38,10 @@ class TRecordingWindowSystem : public TWindowSystem {
   }
   void UpdateWindow(TWinControl&) override { Calls.push_back("update"); }
   bool WindowHasFocus(const TWinControl&) override { return false; }
-
- private:
-  HWND NextHandle = 0x70000000;
+  void GrabMouse(TWinControl*) override {}
+  void ShowCursor(TWinControl&, int16_t cursor, const TCursorPicture*) override {
+    Calls.push_back("cursor " + std::to_string(cursor));
+  }
 };
 
 // Installs the recording system for one test and puts the real one back.
@@ -78,7 +78,10 @@ TEST_F(WindowSystemTest, RepaintsAskedForLieInTheClientAreaInWindowCoordinates) 
                                                        "invalidate 2,3,50,40"}));
   // Freeing the window forgets its handle.
   Recording.Calls.clear();
+  HWND handle = control.WindowHandle();
+  ASSERT_EQ(FindControl(handle), &control);
   control.DestroyHandle();
   EXPECT_FALSE(control.HandleAllocated());
-  EXPECT_EQ(Recording.Calls, (std::vector<std::string>{"destroy", "forget"}));
+  EXPECT_EQ(FindControl(handle), nullptr);
+  EXPECT_EQ(Recording.Calls, (std::vector<std::string>{"destroy"}));
 }
