@@ -268,6 +268,8 @@ class TControl : public TComponent {
   TCursor FCursor = crDefault;
 };
 
+// Its window methods (handle, showing, painting requests, focus) are in
+// win_control_window.cpp.
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);

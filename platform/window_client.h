@@ -13,6 +13,9 @@ class TWinControl;
 class TNativeWindow;
 
 // A windowed control's window fields and the calls its window makes on it.
+// Defined in window_client.cpp, except NewHandle and Attach (with the handle
+// registry, window_handles.cpp), Gone and ShowInside (win_control_window.cpp)
+// and MouseMoved and MouseLeft (with the capture, mouse_capture.cpp).
 struct TWindowAccess {
   // A handle never given out before.
   static HWND NewHandle();
