@@ -42,6 +42,54 @@ struct TMessageBox {
   std::vector<TButton> Buttons;
 };
 
+// A file dialog on the screen, as the caller's hooks see it.
+class TRunningFileDialog {
+ public:
+  virtual ~TRunningFileDialog() = default;
+  // The text of the file-name box, and replacing it.
+  virtual std::string TypedName() = 0;
+  virtual void SetTypedName(const std::string& typed) = 0;
+  // Closes the dialog as cancelled.
+  virtual void Close() = 0;
+};
+
+// An open or save dialog as the system runs it, with the caller's hooks.
+struct TFileDialogRequest {
+  HWND Owner = 0;  // 0: none
+  bool Save = false;
+  bool MultiSelect = false;       // open: several files
+  bool MustExist = false;         // open: an existing file
+  bool ConfirmOverwrite = false;  // save: an existing file is confirmed
+  bool ShowHidden = false;
+  std::string Title;
+  std::string NameFilters;  // "Text (*.txt *.log);;All (*.*)"
+  int32_t FilterIndex = 1;  // from 1; the chosen one on return
+  std::string DefaultExt;   // without the dot
+  std::string InitialDir;   // '': the folder of FileName
+  std::string FileName;
+  std::string LookInLabel, FileNameLabel, FileTypeLabel, AcceptLabel, RejectLabel;  // '': standard
+  std::vector<std::string> Files;  // the chosen files on return
+
+  // The dialog is up (with what the hooks may ask of it) or, nil, gone.
+  std::function<void(TRunningFileDialog*)> Running;
+  // It shows (once its loop runs), it closes (after it showed), the user
+  // chose the filter Index (from 1), the highlighted entry changed (its
+  // full path; '' for none).
+  std::function<void()> Shown;
+  std::function<void()> Closed;
+  std::function<void(int32_t index)> FilterChosen;
+  std::function<void(const std::string& path)> SelectionChanged;
+
+  // A window of the caller laid beside the file list: PaneOpened gives its
+  // handle, PaneSized the room it has (again whenever that changes),
+  // PaneShown follows once it is inside, PaneClosed before the dialog goes.
+  int32_t PaneWidth = 200;
+  std::function<HWND()> PaneOpened;
+  std::function<void(int32_t width, int32_t height)> PaneSized;
+  std::function<void()> PaneShown;
+  std::function<void()> PaneClosed;
+};
+
 // A nested event loop, as a modal form runs it.
 class TModalLoop {
  public:
@@ -86,9 +134,15 @@ class TFormSystem {
   // Frees now the windows whose freeing waited for the loop.
   virtual void FreeDeferredWindows() = 0;
 
-  // Shows the box and answers the index of the button pressed; -1 when it
-  // was closed without one.
+  // Dialogs. The message box answers the index of the button pressed, -1
+  // when it was closed without one. The folder chooser starts at Directory
+  // when it exists, else at Root, and answers the chosen folder (without a
+  // trailing separator) in Chosen. The file dialog fills Request's answers.
+  // False: cancelled.
   virtual int32_t ShowMessageBox(const TMessageBox& box) = 0;
+  virtual bool ChooseFolder(HWND owner, const std::string& caption, const std::string& root,
+                            const std::string& directory, std::string& chosen) = 0;
+  virtual bool RunFileDialog(TFileDialogRequest& request) = 0;
 
   // The application-wide cursor over every window: Image when given, else
   // Shape. Replacing changes the one shown; otherwise it goes on top of it.

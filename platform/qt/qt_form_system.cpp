@@ -3,23 +3,21 @@
 // signals that the class library hears of.
 #include "platform/qt/qt_form_system.h"
 
-#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QImage>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <cstring>
 
 #include "platform/form_system.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_window.h"
 
 namespace {
@@ -28,16 +26,7 @@ constexpr TRect FallbackScreen{0, 0, 1024, 768};
 
 TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
-
-// The widget of a window the control tree made; nil when it is gone.
-TQtWindow* WindowOf(HWND handle) {
-  if (!handle) return nullptr;
-  for (QWidget* widget : QApplication::allWidgets())
-    if (auto* window = dynamic_cast<TQtWindow*>(widget))
-      if (window->Handle == handle && window->Control) return window;
-  return nullptr;
-}
+TQtWindow* WindowOf(HWND handle) { return dynamic_cast<TQtWindow*>(QtWidgetOfHandle(handle)); }
 
 QWidget* TopLevelOf(HWND handle) {
   QWidget* window = WindowOf(handle);
@@ -66,38 +55,6 @@ QCursor CursorOf(TCursorShape shape, const TCursorImage* image) {
       return QCursor(Qt::BlankCursor);
     default:
       return QCursor(Qt::ArrowCursor);
-  }
-}
-
-QMessageBox::Icon IconOf(TMessageBox::TIcon icon) {
-  switch (icon) {
-    case TMessageBox::TIcon::Warning:
-      return QMessageBox::Warning;
-    case TMessageBox::TIcon::Error:
-      return QMessageBox::Critical;
-    case TMessageBox::TIcon::Information:
-      return QMessageBox::Information;
-    case TMessageBox::TIcon::Question:
-      return QMessageBox::Question;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
-QMessageBox::ButtonRole RoleOf(TMessageBox::TRole role) {
-  switch (role) {
-    case TMessageBox::TRole::Yes:
-      return QMessageBox::YesRole;
-    case TMessageBox::TRole::No:
-      return QMessageBox::NoRole;
-    case TMessageBox::TRole::Accept:
-      return QMessageBox::AcceptRole;
-    case TMessageBox::TRole::Reject:
-      return QMessageBox::RejectRole;
-    case TMessageBox::TRole::Help:
-      return QMessageBox::HelpRole;
-    default:
-      return QMessageBox::ActionRole;
   }
 }
 
@@ -181,17 +138,15 @@ class TQtFormSystem final : public TFormSystem {
   }
   void FreeDeferredWindows() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-  int32_t ShowMessageBox(const TMessageBox& request) override {
-    QMessageBox box(IconOf(request.Icon), ToQt(request.Title), ToQt(request.Text), QMessageBox::NoButton,
-                    TopLevelOf(request.Owner));
-    std::vector<QAbstractButton*> made;
-    for (const TMessageBox::TButton& button : request.Buttons)
-      made.push_back(box.addButton(ToQt(button.Caption), RoleOf(button.Role)));
-    if (!made.empty()) box.setDefaultButton(static_cast<QPushButton*>(made.front()));
-    box.exec();
-    for (size_t i = 0; i < made.size(); ++i)
-      if (box.clickedButton() == made[i]) return static_cast<int32_t>(i);
-    return -1;
+  int32_t ShowMessageBox(const TMessageBox& box) override {
+    return ShowQtMessageBox(box, TopLevelOf(box.Owner));
+  }
+  bool ChooseFolder(HWND owner, const std::string& caption, const std::string& root,
+                    const std::string& directory, std::string& chosen) override {
+    return ChooseQtFolder(TopLevelOf(owner), caption, root, directory, chosen);
+  }
+  bool RunFileDialog(TFileDialogRequest& request) override {
+    return RunQtFileDialog(request, TopLevelOf(request.Owner));
   }
 
   void ShowOverrideCursor(TCursorShape shape, const TCursorImage* image, bool replacing) override {
@@ -257,6 +212,14 @@ void WatchApplication() {
 }
 
 }  // namespace
+
+QWidget* QtWidgetOfHandle(HWND handle) {
+  if (!handle) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* window = dynamic_cast<TQtWindow*>(widget))
+      if (window->Handle == handle && window->Control) return window;
+  return nullptr;
+}
 
 void InstallQtFormSystem() {
   static TQtFormSystem system;
