@@ -75,10 +75,9 @@ class TExtraPaneHost : public QObject {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!Request.PaneOpened || !grid) return;
     Open = true;
-    int32_t width = Request.PaneWidth;
     Box = new QWidget(&dialog);
     Box->setObjectName(QStringLiteral("previewBox"));
-    Box->setMinimumWidth(width);
+    Box->setMinimumWidth(Request.PaneWidth);
     grid->addWidget(Box, 0, grid->columnCount(), grid->rowCount(), 1);
     Box->installEventFilter(this);
     QWidget* window = QtWidgetOfHandle(Request.PaneOpened());
