@@ -1,9 +1,10 @@
 #pragma once
 // The class library's common dialogs: the open and save dialogs and the
-// message box. They run on Qt's own dialogs (non-native file dialogs, so that
-// the program can add a preview). Headless runs and tests install a responder
-// that answers in place of the user; without one on the offscreen platform a
-// dialog answers as cancelled at once instead of waiting for input nobody gives.
+// message box. The form system runs them (on Qt's own dialogs, non-native
+// file dialogs, so that the program can add a preview). Headless runs and
+// tests install a responder that answers in place of the user; without one
+// on the offscreen platform a dialog answers as cancelled at once instead of
+// waiting for input nobody gives. The methods are in dialogs.cpp.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -193,6 +194,9 @@ using TMessageDlgResponder = std::function<TModalResult(const TMessageDlgRequest
 TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder responder);
 // The installed responder (empty: none), for the program's own message boxes.
 const TMessageDlgResponder& CurrentMessageDlgResponder();
+
+// The window the dialogs belong to: the main form's once it has one; 0: none.
+HWND DialogOwner();
 
 // Converts the class library's filter ("Text|*.txt;*.log|All|*.*") into Qt's
 // ("Text (*.txt *.log);;All (*.*)"); a trailing parenthesised list in a

@@ -3,17 +3,19 @@
 // TApplication runs the message loop with its hooks (message, short-cut,
 // idle) and shows exceptions that escape a handler; TScreen knows the forms,
 // the cursor and the desktop. InitializeForms creates the two globals,
-// FinalizeForms frees them (and the forms the application owns).
+// FinalizeForms frees them (and the forms the application owns). The
+// methods are in forms.cpp, application.cpp and screen.cpp; what they ask
+// of the system goes through form_system.h.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/form_system.h"
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
-enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TPosition : uint8_t { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 
@@ -110,7 +112,8 @@ class TCustomForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   int32_t FModalLevel = 0;
   bool FActive = false;
-  void* FModalLoop = nullptr;
+  TModalLoop* FModalLoop = nullptr;  // the loop ShowModal runs, while it runs
+  bool* FModalGone = nullptr;        // set when the form goes while it runs
 };
 
 class TForm : public TCustomForm {
@@ -209,14 +212,6 @@ class TApplication : public TComponent {
   std::string FHint;
 };
 
-// A custom cursor picture: bottom-up BGRA rows, straight alpha.
-struct TCursorImage {
-  std::vector<uint8_t> Bits;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  TPoint HotSpot;
-};
-
 class TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* owner);
@@ -260,7 +255,7 @@ class TScreen : public TComponent {
 extern TApplication* Application;
 extern TScreen* Screen;
 
-// Creates Application and Screen once (the Qt application must exist);
+// Creates Application and Screen once (starting the back-end first);
 // FinalizeForms frees them and every form the application owns.
 void InitializeForms();
 void FinalizeForms();

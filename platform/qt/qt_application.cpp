@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
 
 namespace {
@@ -14,6 +15,7 @@ QApplication* g_app = nullptr;
 void EnsureQtApplication() {
   if (!QCoreApplication::instance()) g_app = new QApplication(g_argc, g_argv);
   InstallQtWindowSystem();
+  InstallQtFormSystem();
 }
 
 void ShutdownQtApplication() {

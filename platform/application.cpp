@@ -1,0 +1,201 @@
+// The application: its message loop, hooks, exception display and its
+// place among the windows; the two globals and their start and end.
+#include <cstdio>
+
+#include "platform/exceptions.h"
+#include "platform/form_system.h"
+#include "platform/forms.h"
+#include "platform/window_registry.h"
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+constexpr HWND ApplicationHandle = 1;
+}  // namespace
+
+// --- TApplication -------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner), FHandle(ApplicationHandle) {
+  AllocateApplicationHWnd(FHandle, TWndMethod(this, &TApplication::WndProc));
+  Title = "Pictavo";
+}
+
+TApplication::~TApplication() {
+  Destroying();
+  DestroyComponents();
+  DeallocateHWnd(FHandle);
+}
+
+void TApplication::Run() {
+  if (!FMainForm) return;
+  FMainForm->Show();
+  while (!FTerminated && FMainForm) FormSystem().RunEventLoop();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  FormSystem().QuitEventLoop();
+}
+
+bool TApplication::HelpCommand(uint16_t command, intptr_t data) {
+  bool callHelp = true;
+  return OnHelp && OnHelp(command, data, callHelp);
+}
+
+void TApplication::ProcessMessages() { FormSystem().ProcessEvents(); }
+
+void TApplication::HandleMessage() { FormSystem().WaitForEvents(); }
+
+std::string TApplication::ExeName() const { return FormSystem().ExecutableName(); }
+
+void TApplication::SetHint(const std::string& value) {
+  if (value == FHint) return;
+  FHint = value;
+  if (OnHint) OnHint(this);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  try {
+    try {
+      throw;
+    } catch (const EAbort&) {
+      return;
+    } catch (const Exception& e) {
+      if (OnException)
+        OnException(sender, e);
+      else
+        ShowException(e);
+    } catch (const std::exception& e) {
+      Exception wrapped(e.what());
+      if (OnException)
+        OnException(sender, wrapped);
+      else
+        ShowException(wrapped);
+    }
+  } catch (...) {
+    // Nothing may cross the event loop, not even a failing display.
+  }
+}
+
+void TApplication::ShowException(const Exception& exception) {
+  std::string message = exception.Message;
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  TFormSystem& system = FormSystem();
+  if (!system.Interactive()) {
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
+    return;
+  }
+  TMessageBox box;
+  box.Title = Title;
+  box.Text = message;
+  box.Icon = TMessageBox::TIcon::Error;
+  box.Buttons.push_back({"OK", TMessageBox::TRole::Accept});
+  system.ShowMessageBox(box);
+}
+
+bool TApplication::IsShortCut(TWMKey& message) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(message, handled);
+  if (handled) return true;
+  return FMainForm && FMainForm->Enabled() && FMainForm->IsShortCut(message);
+}
+
+void TApplication::BringToFront() {
+  if (FMainForm && FMainForm->HandleAllocated()) FormSystem().BringToFront(FMainForm->WindowHandle());
+}
+
+void TApplication::Minimize() {
+  if (FMainForm && FMainForm->HandleAllocated())
+    FormSystem().SetWindowState(FMainForm->WindowHandle(), wsMinimized);
+}
+
+void TApplication::Restore() {
+  if (FMainForm && FMainForm->HandleAllocated())
+    FormSystem().SetWindowState(FMainForm->WindowHandle(), wsNormal);
+}
+
+bool TApplication::DispatchHook(TMsg& msg) {
+  bool handled = false;
+  if (OnMessage) OnMessage(msg, handled);
+  return handled;
+}
+
+void TApplication::DoIdle() {
+  if (FInIdle) return;
+  FInIdle = true;
+  bool done = true;
+  try {
+    if (OnIdle) OnIdle(this, done);
+  } catch (...) {
+    HandleException(this);
+  }
+  FInIdle = false;
+  // Another idle call is wanted: wake the loop up once more.
+  if (!done) FormSystem().WakeUp();
+}
+
+void TApplication::SetActive(bool active) {
+  if (active == FActive) return;
+  FActive = active;
+  if (Screen)
+    for (int32_t i = Screen->FormCount() - 1; i >= 0 && i < Screen->FormCount(); --i) {
+      TCustomForm* form = Screen->Forms(i);
+      if (form->HandleAllocated()) form->Perform(WM_ACTIVATEAPP, active ? 1 : 0);
+    }
+  if (active && OnActivate) OnActivate(this);
+  if (!active && OnDeactivate) OnDeactivate(this);
+}
+
+void TApplication::SystemColorsChanged() {
+  if (!Screen) return;
+  for (int32_t i = Screen->FormCount() - 1; i >= 0 && i < Screen->FormCount(); --i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (form->HandleAllocated()) form->Perform(WM_SYSCOLORCHANGE, 0);
+  }
+}
+
+void TApplication::WndProc(TMessage& message) {
+  message.Result = 0;
+  if (message.Msg == CM_APPKEYDOWN) {
+    TWMKey key{message.Msg, static_cast<uint16_t>(message.WParam), static_cast<int32_t>(message.LParam), 0};
+    if (IsShortCut(key)) message.Result = 1;
+  }
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
+}
+
+// --- Start and end ------------------------------------------------------------
+
+void InitializeForms() {
+  if (Application) return;
+  StartFormSystem();
+  Screen = new TScreen(nullptr);
+  Application = new TApplication(nullptr);
+}
+
+void FinalizeForms() {
+  bool started = Application || Screen;
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+  if (started) FormSystem().FreeDeferredWindows();
+}
+
+// --- What the back-end tells the application ----------------------------------
+
+void ApplicationColorsChanged() {
+  if (Application) Application->SystemColorsChanged();
+}
+
+void ApplicationActivated(bool active) {
+  if (Application) Application->SetActive(active);
+}
+
+void ApplicationIdle() {
+  if (Application) Application->DoIdle();
+}

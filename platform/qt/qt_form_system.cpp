@@ -1,0 +1,230 @@
+// The form system on Qt: top-level windows, the event loop, message boxes,
+// the application-wide cursor and the desktop; and the application's
+// signals that the class library hears of.
+#include "platform/qt/qt_form_system.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <cstring>
+
+#include "platform/form_system.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_window.h"
+
+namespace {
+
+constexpr TRect FallbackScreen{0, 0, 1024, 768};
+
+TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+TQtWindow* WindowOf(HWND handle) { return dynamic_cast<TQtWindow*>(QtWidgetOfHandle(handle)); }
+
+QWidget* TopLevelOf(HWND handle) {
+  QWidget* window = WindowOf(handle);
+  return window && window->isWindow() ? window : nullptr;
+}
+
+QCursor CursorOf(TCursorShape shape, const TCursorImage* image) {
+  if (image) {
+    QImage picture(image->Width, image->Height, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < image->Height; ++y)
+      std::memcpy(picture.scanLine(y),
+                  image->Bits.data() + static_cast<size_t>(image->Height - 1 - y) * image->Width * 4,
+                  static_cast<size_t>(image->Width) * 4);
+    return QCursor(QPixmap::fromImage(picture), image->HotSpot.X, image->HotSpot.Y);
+  }
+  switch (shape) {
+    case TCursorShape::Wait:
+      return QCursor(Qt::WaitCursor);
+    case TCursorShape::Busy:
+      return QCursor(Qt::BusyCursor);
+    case TCursorShape::Cross:
+      return QCursor(Qt::CrossCursor);
+    case TCursorShape::PointingHand:
+      return QCursor(Qt::PointingHandCursor);
+    case TCursorShape::Blank:
+      return QCursor(Qt::BlankCursor);
+    default:
+      return QCursor(Qt::ArrowCursor);
+  }
+}
+
+class TQtModalLoop final : public TModalLoop {
+ public:
+  void Run() override {
+    // Qt refuses a nested loop while a quit is pending that no outer loop
+    // took (a terminated application object since replaced): wait for
+    // events here instead of spinning.
+    if (Loop.exec() == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  void Quit() override { Loop.quit(); }
+
+ private:
+  QEventLoop Loop;
+};
+
+class TQtFormSystem final : public TFormSystem {
+ public:
+  bool Interactive() override { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+  TWindowState WindowState(HWND handle) override {
+    QWidget* window = WindowOf(handle);
+    if (window && window->isMinimized()) return wsMinimized;
+    if (window && window->isMaximized()) return wsMaximized;
+    return wsNormal;
+  }
+
+  void SetWindowState(HWND handle, TWindowState state) override {
+    if (QWidget* window = WindowOf(handle)) switch (state) {
+        case wsMinimized:
+          window->showMinimized();
+          break;
+        case wsMaximized:
+          window->showMaximized();
+          break;
+        default:
+          window->showNormal();
+          break;
+      }
+  }
+
+  void ShowActivated(HWND handle, TWindowState state) override {
+    QWidget* window = WindowOf(handle);
+    if (!window) return;
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    switch (state) {
+      case wsMinimized:
+        window->showMinimized();
+        break;
+      case wsMaximized:
+        window->showMaximized();
+        break;
+      default:
+        window->show();
+        break;
+    }
+    RaiseWindow(window);
+    window->activateWindow();
+  }
+
+  void BringToFront(HWND handle) override {
+    if (QWidget* window = TopLevelOf(handle)) {
+      RaiseWindow(window);
+      window->activateWindow();
+    }
+  }
+
+  void SetModal(HWND handle, bool modal) override {
+    if (QWidget* window = WindowOf(handle))
+      window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  }
+
+  std::unique_ptr<TModalLoop> NewModalLoop() override { return std::make_unique<TQtModalLoop>(); }
+  void RunEventLoop() override { QApplication::exec(); }
+  void QuitEventLoop() override { QCoreApplication::exit(0); }
+  void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  void WaitForEvents() override { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+  void WakeUp() override {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {});
+  }
+  void FreeDeferredWindows() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  int32_t ShowMessageBox(const TMessageBox& box) override {
+    return ShowQtMessageBox(box, TopLevelOf(box.Owner));
+  }
+  bool ChooseFolder(HWND owner, const std::string& caption, const std::string& root,
+                    const std::string& directory, std::string& chosen) override {
+    return ChooseQtFolder(TopLevelOf(owner), caption, root, directory, chosen);
+  }
+  bool RunFileDialog(TFileDialogRequest& request) override {
+    return RunQtFileDialog(request, TopLevelOf(request.Owner));
+  }
+
+  void ShowOverrideCursor(TCursorShape shape, const TCursorImage* image, bool replacing) override {
+    QCursor cursor = CursorOf(shape, image);
+    if (replacing)
+      QApplication::changeOverrideCursor(cursor);
+    else
+      QApplication::setOverrideCursor(cursor);
+  }
+  void RestoreOverrideCursor() override { QApplication::restoreOverrideCursor(); }
+  void RefreshCursor(HWND handle) override {
+    if (TQtWindow* window = WindowOf(handle)) window->AppliedCursor = -0x10000;
+  }
+
+  TRect DesktopRect() override {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? FromQRect(screen->virtualGeometry()) : FallbackScreen;
+  }
+  TRect WorkAreaRect() override {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? FromQRect(screen->availableGeometry()) : FallbackScreen;
+  }
+  TRect MonitorWorkAreaAt(const TPoint& point) override {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(point.X, point.Y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? FromQRect(screen->availableGeometry()) : FallbackScreen;
+  }
+  std::vector<std::string> FontFamilies() override {
+    std::vector<std::string> list;
+    for (const QString& family : QFontDatabase::families()) list.push_back(family.toStdString());
+    return list;
+  }
+  std::string ExecutableName() override { return QCoreApplication::applicationFilePath().toStdString(); }
+};
+
+// Tells the application when the desktop's palette changes.
+class TPaletteWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+      ApplicationColorsChanged();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Connects the application's signals once per Qt application object.
+void WatchApplication() {
+  static QPointer<QCoreApplication> watched;
+  QCoreApplication* core = QCoreApplication::instance();
+  if (!core || watched == core) return;
+  watched = core;
+  auto* app = qobject_cast<QGuiApplication*>(core);
+  if (!app) return;
+  // Windows come and go under the program's control; the loop ends with Terminate.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  app->installEventFilter(new TPaletteWatch(app));
+  QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
+                   [](Qt::ApplicationState state) { ApplicationActivated(state == Qt::ApplicationActive); });
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                     [] { ApplicationIdle(); });
+}
+
+}  // namespace
+
+QWidget* QtWidgetOfHandle(HWND handle) {
+  if (!handle) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* window = dynamic_cast<TQtWindow*>(widget))
+      if (window->Handle == handle && window->Control) return window;
+  return nullptr;
+}
+
+void InstallQtFormSystem() {
+  static TQtFormSystem system;
+  SetFormSystem(&system);
+  WatchApplication();
+}
+
+void StartFormSystem() { EnsureQtApplication(); }
