@@ -47,7 +47,7 @@ void ReverseFrames(TPhase* phase) {
 }  // namespace
 
 TFrame* MinimizeFrame(TFrame* frame) {
-  const TPixels* p = frame->Picture;
+  const TPixels* p = frame->Picture.get();
   const int32_t w = p->Width, h = p->Height;
   int32_t top = -1, bottom = -1;
   for (int32_t y = 0; y < h; ++y) {
@@ -75,11 +75,11 @@ TFrame* MinimizeFrame(TFrame* frame) {
       }
   }
   auto result = std::make_unique<TFrame>();
-  TPixels* picture = result->Picture;
+  TPixels* picture = result->Picture.get();
   picture->SetSize(right - left, bottom - top);
   picture->CopyFrom(-left, -top, p);
   std::unique_ptr<TPixels> paper;
-  if (const TPixels* old = frame->PaperPicture) {
+  if (const TPixels* old = frame->PaperPicture.get()) {
     // The old paper picture sat centred on the old picture.
     paper = std::make_unique<TPixels>(right - left, bottom - top);
     const TRect area =

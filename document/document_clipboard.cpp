@@ -60,7 +60,7 @@ void SetupFromGraphic(TFrame* frame, TGraphic* graphic, TColor paperColor, TPixe
 // A new blank frame set up from Graphic (white paper).
 TFrame* FrameFromGraphic(TGraphic* graphic) {
   auto frame = std::make_unique<TFrame>();
-  SetupFromGraphic(frame.get(), graphic, frame->PaperColor, frame->PaperPicture);
+  SetupFromGraphic(frame.get(), graphic, frame->PaperColor, frame->PaperPicture.get());
   return frame.release();
 }
 
@@ -105,7 +105,7 @@ std::vector<TImage*> ContentAsImages(TObject* content) {
     image->SetIsHeading(false);
     image->InsertNewPhase(0, true, nfBlank);
     TFrame* frame = image->GetPhase(0)->GetFrame(0);
-    SetupFromGraphic(frame, graphic, frame->PaperColor, frame->PaperPicture);
+    SetupFromGraphic(frame, graphic, frame->PaperColor, frame->PaperPicture.get());
     result.push_back(image.release());
   }
   return result;
@@ -263,7 +263,7 @@ void TImages::PasteAsImages(const TLoadOptions& o) {
   if (n == 0) return;
   TUpdateScope scope(*Changes);
   for (TImage* image : images)
-    if (WithUndo && !image->History) image->History = new TUndoHistory;
+    if (WithUndo && !image->History) image->History = std::make_unique<TUndoHistory>();
   InsertSlots(o.ImageIndex, n);
   for (int32_t k = 0; k < n; ++k) PutImage(o.ImageIndex + k, images[size_t(k)]);
   Changes->Changed(dcAll);
@@ -329,7 +329,7 @@ void TImages::PasteIntoFrame(const TLoadOptions& o) {
   if (!content) return;
   TFrame* target = GetImage(o.ImageIndex)->GetPhase(o.PhaseIndex)->GetFrame(o.FrameIndex);
   if (auto* graphic = dynamic_cast<TGraphic*>(content.get())) {
-    SetupFromGraphic(target, graphic, target->PaperColor, target->PaperPicture);
+    SetupFromGraphic(target, graphic, target->PaperColor, target->PaperPicture.get());
     return;
   }
   std::vector<TImage*> images;
@@ -343,5 +343,5 @@ void TImages::PasteIntoFrame(const TLoadOptions& o) {
   if (auto* phase = dynamic_cast<TPhase*>(content.get())) firstOf({phase});
   for (TImage* image : images) firstOf(image->Phases);
   if (!source) return;
-  target->Setup(source->Picture, source->PaperColor, source->HotSpot, source->PaperPicture);
+  target->Setup(source->Picture.get(), source->PaperColor, source->HotSpot, source->PaperPicture.get());
 }

@@ -22,11 +22,12 @@ void FinalizeImages() {
   ImageDefaults.PaperFileName.clear();
 }
 
-TImages::TImages(bool withUndo) : WithUndo(withUndo), Changes(new TImagesChanges(this)) {}
+TImages::TImages(bool withUndo) : WithUndo(withUndo), Changes(std::make_unique<TImagesChanges>(this)) {}
 
+// The images go before the notifier they report to.
 TImages::~TImages() {
   FreeOwnedSlots(ImageList);
-  delete Changes;
+  Changes.reset();
 }
 
 TImage* TImages::GetImage(int32_t index) const {
@@ -64,7 +65,7 @@ void TImages::NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameM
 void TImages::InsertImage(int32_t index, TImage* image) {
   if (index < 0 || index > GetImageCount()) RaiseListIndexError(index);
   TUpdateScope scope(*Changes);
-  if (WithUndo && !image->History) image->History = new TUndoHistory;
+  if (WithUndo && !image->History) image->History = std::make_unique<TUndoHistory>();
   InsertSlots(index, 1);
   PutImage(index, image);
   Changes->Changed(dcAll);

@@ -3,6 +3,7 @@
 // image, phase and frame. The program's open documents are the global Images;
 // temporary lists without undo carry loaded files, the clipboard and previews.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ class TImages : public TObject {
   TRangeSelection FrameSelection;  // copies of CurrentPhase's
   TFrame* CurrentFrame = nullptr;
   bool WithUndo;
-  TImagesChanges* Changes;
+  std::unique_ptr<TImagesChanges> Changes;
 };
 
 // The program's open documents, between InitializeImages and FinalizeImages.

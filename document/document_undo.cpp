@@ -70,7 +70,7 @@ void TPhaseUndo::SelectTarget() {
 }
 
 TImageUndo::TImageUndo(const std::string& caption, TImage* image)
-    : TUndo(image->History, caption), Image(image) {}
+    : TUndo(image->History.get(), caption), Image(image) {}
 
 void TImageUndo::ForgetObject(TObject* obj) {
   if (obj == Image) Image = nullptr;
@@ -89,15 +89,8 @@ TFrameSetupUndo::TFrameSetupUndo(TFrame* frame, bool savePicture, bool savePaper
       SavePaper(savePaper),
       PaperColor(frame->PaperColor),
       HotSpot(frame->HotSpot) {
-  std::unique_ptr<TPixels> picture(savePicture ? CopyPixels(frame->Picture) : nullptr);
-  std::unique_ptr<TPixels> paper(savePaper ? CopyPixels(frame->PaperPicture) : nullptr);
-  Picture = picture.release();
-  PaperPicture = paper.release();
-}
-
-TFrameSetupUndo::~TFrameSetupUndo() {
-  delete Picture;
-  delete PaperPicture;
+  if (savePicture) Picture.reset(CopyPixels(frame->Picture.get()));
+  if (savePaper) PaperPicture.reset(CopyPixels(frame->PaperPicture.get()));
 }
 
 void TFrameSetupUndo::Undo() {
@@ -113,11 +106,9 @@ void TFrameSetupUndo::Undo() {
 }
 
 TFrameSetPaperUndo::TFrameSetPaperUndo(TFrame* frame)
-    : TFrameUndo(txtUndoPaper, frame), PaperColor(frame->PaperColor), PaperPicture(nullptr) {
-  PaperPicture = CopyPixels(frame->PaperPicture);
-}
-
-TFrameSetPaperUndo::~TFrameSetPaperUndo() { delete PaperPicture; }
+    : TFrameUndo(txtUndoPaper, frame),
+      PaperColor(frame->PaperColor),
+      PaperPicture(CopyPixels(frame->PaperPicture.get())) {}
 
 void TFrameSetPaperUndo::Undo() {
   if (!Frame) return;
@@ -130,38 +121,31 @@ void TFrameSetPaperUndo::Undo() {
 }
 
 TFrameClearPictureRectUndo::TFrameClearPictureRectUndo(TFrame* frame)
-    : TFrameUndo(txtUndoClearPicture, frame), Picture(nullptr) {
-  Picture = CopyPixels(frame->Picture);
-}
-
-TFrameClearPictureRectUndo::~TFrameClearPictureRectUndo() { delete Picture; }
+    : TFrameUndo(txtUndoClearPicture, frame), Picture(CopyPixels(frame->Picture.get())) {}
 
 void TFrameClearPictureRectUndo::Undo() {
   if (!Frame) return;
   TUpdateScope scope(*Frame->Changes);
   Frame->DropThumbnail();
-  Frame->Picture->SwapWith(0, 0, Picture);
+  Frame->Picture->SwapWith(0, 0, Picture.get());
   Frame->Changes->Changed(dcFramePictureAll);
   SelectTarget();
 }
 
 TFrameSetPictureRectUndo::TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect)
-    : TFrameUndo(txtUndoPaint, frame), Picture(nullptr) {
+    : TFrameUndo(txtUndoPaint, frame) {
   Rect = IntersectRects(rect, frame->Picture->Bounds);
   if (IsEmptyRect(Rect)) Rect = TRect{};
-  auto copy = std::make_unique<TPixels>(Rect.Width(), Rect.Height());
-  copy->CopyFrom(-Rect.Left, -Rect.Top, frame->Picture);
-  Picture = copy.release();
+  Picture = std::make_unique<TPixels>(Rect.Width(), Rect.Height());
+  Picture->CopyFrom(-Rect.Left, -Rect.Top, frame->Picture.get());
 }
-
-TFrameSetPictureRectUndo::~TFrameSetPictureRectUndo() { delete Picture; }
 
 void TFrameSetPictureRectUndo::Undo() {
   if (!Frame) return;
   TUpdateScope scope(*Frame->Changes);
-  TPixels* picture = Frame->Picture;
+  TPixels* picture = Frame->Picture.get();
   picture->Origin = TPoint{Rect.Left, Rect.Top};
-  picture->SwapWith(0, 0, Picture);
+  picture->SwapWith(0, 0, Picture.get());
   picture->Origin = TPoint{};
   Frame->InvalidateRect(Rect);
   Frame->Changes->Changed(dcFramePicture);

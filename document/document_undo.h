@@ -6,6 +6,7 @@
 // so that the user sees what was undone. Every picture, frame and phase a
 // record holds is owned by it. A record whose target was destroyed does nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,44 +59,40 @@ class TImageUndo : public TUndo {
 class TFrameSetupUndo : public TFrameUndo {
  public:
   TFrameSetupUndo(TFrame* frame, bool savePicture, bool savePaper);
-  ~TFrameSetupUndo() override;
   void Undo() override;
 
   bool SavePicture;
   bool SavePaper;
-  TPixels* Picture = nullptr;
+  std::unique_ptr<TPixels> Picture;
   TColor PaperColor;
-  TPixels* PaperPicture = nullptr;
+  std::unique_ptr<TPixels> PaperPicture;
   TPoint HotSpot;
 };
 
 class TFrameSetPaperUndo : public TFrameUndo {
  public:
   explicit TFrameSetPaperUndo(TFrame* frame);
-  ~TFrameSetPaperUndo() override;
   void Undo() override;
 
   TColor PaperColor;
-  TPixels* PaperPicture;
+  std::unique_ptr<TPixels> PaperPicture;
 };
 
 class TFrameClearPictureRectUndo : public TFrameUndo {
  public:
   explicit TFrameClearPictureRectUndo(TFrame* frame);
-  ~TFrameClearPictureRectUndo() override;
   void Undo() override;
 
-  TPixels* Picture;
+  std::unique_ptr<TPixels> Picture;
 };
 
 class TFrameSetPictureRectUndo : public TFrameUndo {
  public:
   TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect);
-  ~TFrameSetPictureRectUndo() override;
   void Undo() override;
 
   TRect Rect;  // clipped to the picture
-  TPixels* Picture;
+  std::unique_ptr<TPixels> Picture;
 };
 
 class TFrameSetHotSpotUndo : public TFrameUndo {

@@ -37,14 +37,14 @@ struct TShape {
 
 // The new frame: Source drawn onto the quad of Shape.
 TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
-  const TPixels* picture = source->Picture;
+  const TPixels* picture = source->Picture.get();
   const int32_t pw = picture->Width, ph = picture->Height;
   if (shape.W <= 0 || shape.H <= 0) {
     // Nothing of the picture is left: one transparent pixel.
     auto frame = std::make_unique<TFrame>();
     frame->Picture->SetSize(1, 1);
     frame->Picture->Clear();
-    frame->Setup(frame->Picture, source->PaperColor, TPoint{}, source->PaperPicture);
+    frame->Setup(frame->Picture.get(), source->PaperColor, TPoint{}, source->PaperPicture.get());
     frame->SetDelay(source->Delay);
     return frame.release();
   }
@@ -70,7 +70,7 @@ TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
   const int32_t nh = int32_t(std::clamp<int64_t>(int64_t(r.Bottom) - r.Top, 1, MaxPixelsSize));
 
   auto frame = std::make_unique<TFrame>();
-  TPixels* made = frame->Picture;
+  TPixels* made = frame->Picture.get();
   made->SetSize(nw, nh);
   made->Clear();
   if (pw > 0 && ph > 0) made->DrawTransformed(picture, quad, smooth);
@@ -83,7 +83,7 @@ TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
   TFloatPoint hot;
   MapQuadPoint(m, unit, hot);
   frame->Setup(made, source->PaperColor, TPoint{TruncClamped(hot.X), TruncClamped(hot.Y)},
-               source->PaperPicture);
+               source->PaperPicture.get());
   frame->SetDelay(source->Delay);
   return frame.release();
 }

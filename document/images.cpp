@@ -23,13 +23,13 @@ std::string ExtractName(const std::string& path) {
 
 }  // namespace
 
-TImage::TImage() : Changes(new TImageChanges(this)) {}
+TImage::TImage() : Changes(std::make_unique<TImageChanges>(this)) {}
 
+// In this order: the history, the phases, the notifier.
 TImage::~TImage() {
-  delete History;
-  History = nullptr;
+  History.reset();
   FreeOwnedSlots(Phases);
-  delete Changes;
+  Changes.reset();
 }
 
 TPhase* TImage::GetPhase(int32_t index) const {

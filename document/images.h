@@ -5,6 +5,7 @@
 // The phases of a heading image are directions on a circle starting at
 // ZeroAngle, so phase ranges are taken circularly.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,6 @@ class TImage : public TObject {
   TSize MaxPhaseSize;
   bool IsModified = false;
   bool IsUntouched = true;
-  TImageChanges* Changes;
-  TUndoHistory* History = nullptr;  // owned; given by an undo-keeping document list
+  std::unique_ptr<TImageChanges> Changes;
+  std::unique_ptr<TUndoHistory> History;  // given by an undo-keeping document list
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/document_changes.h"
@@ -210,17 +211,13 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
   // Everything is read: only now does the frame change. The pictures read
   // take the place of the frame's own (the reader fills new frames).
   if (picture) {
-    delete Picture;
-    Picture = picture.release();
+    Picture = std::move(picture);
     gotPicture = true;
   } else if (legacyImage) {
     TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
   }
   const bool gotPaper = paper != nullptr;
-  if (paper) {
-    delete PaperPicture;
-    PaperPicture = paper.release();
-  }
+  if (paper) PaperPicture = std::move(paper);
   if (gotHeader) {
     HotSpot = hotSpot;
     Delay = double(delay);  // limited by the model

@@ -11,19 +11,20 @@
 #include "foundation/undo.h"
 #include "raster/pixels.h"
 
-TPhase::TPhase() : Changes(new TPhaseChanges(this)) {}
+TPhase::TPhase() : Changes(std::make_unique<TPhaseChanges>(this)) {}
 
+// The frames go first and the notifier last, after the undo records have
+// forgotten the phase.
 TPhase::~TPhase() {
   FreeOwnedSlots(Frames);
-  delete Thumbnail;
-  Thumbnail = nullptr;
+  Thumbnail.reset();
   if (UndoReferences > 0) {
     if (TUndoHistory* history = GetHistory())
       history->ForgetObject(this);
     else if (UndoList)
       UndoList->ForgetObject(this);
   }
-  delete Changes;
+  Changes.reset();
 }
 
 TFrame* TPhase::GetFrame(int32_t index) const {
@@ -138,7 +139,7 @@ void TPhase::SetFrameSelection(const TRangeSelection& selection) {
   Changes->Changed(dcPhaseFrameSelection);
 }
 
-TUndoHistory* TPhase::GetHistory() const { return Owner ? Owner->History : nullptr; }
+TUndoHistory* TPhase::GetHistory() const { return Owner ? Owner->History.get() : nullptr; }
 
 void TPhase::RefreshCaches(int32_t flags) {
   if (flags & dcmPhaseCurrentFrame) {

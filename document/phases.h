@@ -3,6 +3,7 @@
 // selection. Owns its frames; the slot operations (PutFrame, InsertSlots,
 // DeleteSlots) alone keep each frame's Owner and Index right.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/frames.h"
@@ -69,10 +70,10 @@ class TPhase : public TObject {
   TRangeSelection FrameSelection;
   TFrame* CurrentFrame = nullptr;  // the current frame when exactly one is selected
   TSize MaxFrameSize;              // largest picture width and height
-  TPixels* Thumbnail = nullptr;
+  std::unique_ptr<TPixels> Thumbnail;
   TRect ThumbnailDirtyRect;
   TSize ThumbnailSize;
   bool ThumbnailSizeValid = false;
-  TPhaseChanges* Changes;
+  std::unique_ptr<TPhaseChanges> Changes;
   int32_t UndoReferences = 0;
 };

@@ -61,9 +61,9 @@ inline std::string DescribeImage(const TImage* image) {
       out << " frame " << f << " owner " << (f->Owner == phase) << " index " << f->Index << " hot "
           << f->HotSpot.X << "," << f->HotSpot.Y << " delay " << double(f->Delay) << " paper "
           << f->PaperColor << " picture ";
-      Describe(out, f->Picture);
+      Describe(out, f->Picture.get());
       out << " paperpicture ";
-      Describe(out, f->PaperPicture);
+      Describe(out, f->PaperPicture.get());
       out << "\n";
     }
   }
@@ -100,7 +100,7 @@ class DocumentTest : public testing::Test {
     delete List;
     FinalizeUndo();
   }
-  TUndoHistory* History() const { return Image->History; }
+  TUndoHistory* History() const { return Image->History.get(); }
   TPhase* Phase(int32_t i) const { return Image->GetPhase(i); }
   TFrame* Frame(int32_t p, int32_t f) const { return Image->GetPhase(p)->GetFrame(f); }
 

@@ -76,7 +76,7 @@ const TChangeCase ChangeCases[] = {
     {"SetupOwnPicture",
      [](DocumentTest&, TImage* im) {
        TFrame* f = im->GetPhase(0)->GetFrame(1);
-       f->Setup(f->Picture, 0x0000FF, TPoint{0, 0}, f->PaperPicture);
+       f->Setup(f->Picture.get(), 0x0000FF, TPoint{0, 0}, f->PaperPicture.get());
      }},
     {"SetPaper",
      [](DocumentTest&, TImage* im) {
@@ -150,14 +150,14 @@ using DocumentUndoTest = DocumentTest;
 
 TEST_F(DocumentUndoTest, SetupWithOwnPictureRecordsNoPictureCopy) {
   TFrame* f = Frame(0, 1);
-  TPixels* picture = f->Picture;
-  f->Setup(f->Picture, 0x0000FF, TPoint{7, 7}, nullptr);
+  TPixels* picture = f->Picture.get();
+  f->Setup(f->Picture.get(), 0x0000FF, TPoint{7, 7}, nullptr);
   auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->Items(History()->Current()));
   ASSERT_NE(undo, nullptr);
   EXPECT_FALSE(undo->SavePicture);
   EXPECT_EQ(undo->Picture, nullptr);
   History()->Undo();
-  EXPECT_EQ(f->Picture, picture);  // the same object, only colour, paper and hot spot went back
+  EXPECT_EQ(f->Picture.get(), picture);  // the same object, only colour, paper and hot spot went back
 }
 
 TEST_F(DocumentUndoTest, PictureRectUndoTellsTheDirtyRect) {

@@ -175,8 +175,8 @@ TEST_F(GenerateTransformTest, TransformAndMinimizeReplaceFramesUndoably) {
   History()->Undo();
 
   // Crop to content: a single visible pixel at (10, 20).
-  Frame(2, 0)->Setup(FrameWithPixel(30, 40, 10, 20, TBGRA{9, 8, 7, 200})->Picture, 0x123456, TPoint{15, 25},
-                     nullptr);
+  Frame(2, 0)->Setup(FrameWithPixel(30, 40, 10, 20, TBGRA{9, 8, 7, 200})->Picture.get(), 0x123456,
+                     TPoint{15, 25}, nullptr);
   std::unique_ptr<TFrame> cropped(MinimizeFrame(Frame(2, 0)));
   ASSERT_TRUE(cropped);
   EXPECT_EQ((TSize{cropped->Picture->Width, cropped->Picture->Height}), (TSize{1, 1}));
@@ -198,7 +198,7 @@ TEST_F(GenerateTransformTest, MinimizeKeepsThePaperPictureInPlace) {
   auto frame = FrameWithPixel(8, 6, 3, 2, TBGRA{1, 1, 1, 255});
   *frame->Picture->PixelAt(5, 4) = TBGRA{2, 2, 2, 255};
   std::unique_ptr<TPixels> paper(MakePicture(8, 6, 4));
-  frame->Setup(frame->Picture, 0, TPoint{}, paper.get());
+  frame->Setup(frame->Picture.get(), 0, TPoint{}, paper.get());
   std::unique_ptr<TFrame> cropped(MinimizeFrame(frame.get()));
   ASSERT_TRUE(cropped && cropped->PaperPicture);
   EXPECT_EQ(cropped->PaperPicture->Width, 3);

@@ -77,14 +77,14 @@ std::string DescribeContent(const TImages& list, bool visible = false) {
       for (const TFrame* f : phase->Frames) {
         out << "  frame hot " << f->HotSpot.X << "," << f->HotSpot.Y << " delay " << double(f->Delay)
             << " paper " << f->PaperColor << " picture ";
-        std::unique_ptr<TPixels> shown(CopyPixels(f->Picture));
+        std::unique_ptr<TPixels> shown(CopyPixels(f->Picture.get()));
         if (visible)
           for (int32_t y = 0; y < shown->Height; ++y)
             for (int32_t x = 0; x < shown->Width; ++x)
               if (shown->PixelAt(x, y)->A == 0) *shown->PixelAt(x, y) = TBGRA{};
         Describe(out, shown.get());
         out << " paperpicture ";
-        Describe(out, f->PaperPicture);
+        Describe(out, f->PaperPicture.get());
         out << "\n";
       }
     }
@@ -308,14 +308,14 @@ TEST_F(NativeFormatTest, UnknownChunksAreSkippedAndFirstPictureWins) {
   ASSERT_EQ(list->GetImageCount(), 1);
   std::ostringstream want, got;
   Describe(want, a);
-  Describe(got, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture);
+  Describe(got, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get());
   EXPECT_EQ(got.str(), want.str());
   // "FI 1" then "FD 1": both read, "FD 1" wins.
   TByteWriter second;
   second.Chunk("FI 1", StreamBytes(sl)).Chunk("FD 1", StreamBytes(sa));
   list = Load(document(second.Data, 2));
   std::ostringstream got2;
-  Describe(got2, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture);
+  Describe(got2, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get());
   EXPECT_EQ(got2.str(), want.str());
   delete a;
   delete b;
