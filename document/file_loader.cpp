@@ -82,7 +82,7 @@ std::unique_ptr<TGraphic> ReadSinglePicture(TFileKind kind, TStream& stream) {
 }
 
 void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index) {
-  list.InsertImage(index, image.release());
+  list.InsertImage(index, std::move(image));
   list.Changes->Changed(dcAll);
   list.SetImageSelection(TRangeSelection{index, 1, index});
 }

@@ -136,7 +136,7 @@ TSize TPhase::GetThumbnailSize() {
 
 TPixels* TPhase::GetThumbnail() {
   if (Frames.empty() || !Frames[0]) return nullptr;
-  TFrame* first = Frames[0];
+  TFrame* first = Frames[0].get();
   if (!Thumbnail) {
     const TSize size = GetThumbnailSize();
     auto thumbnail = std::make_unique<TPixels>(size.cx, size.cy);

@@ -128,5 +128,6 @@ void WriteIconDirectory(const std::vector<const TFrame*>& frames, TStream& strea
 void WriteICO(const TImage& image, TStream& stream, bool cursor) {
   const TPhase* phase = CurrentPhaseOf(image);
   if (!phase) RaiseError(txtNothingSelected, std::string());
-  WriteIconDirectory(std::vector<const TFrame*>(phase->Frames.begin(), phase->Frames.end()), stream, cursor);
+  const std::vector<TFrame*> frames = BorrowedSlots(phase->Frames);
+  WriteIconDirectory(std::vector<const TFrame*>(frames.begin(), frames.end()), stream, cursor);
 }

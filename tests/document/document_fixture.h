@@ -88,9 +88,9 @@ class DocumentTest : public testing::Test {
         frame->Setup(picture, TColor(0x102030 * seed), TPoint{int32_t(seed), 2}, nullptr);
         delete picture;
         frame->Delay = 10.0 * seed;
-        phase->InsertFrame(f, frame);
+        phase->InsertFrame(f, std::unique_ptr<TFrame>(frame));
       }
-      Image->InsertPhase(p, phase);
+      Image->InsertPhase(p, std::unique_ptr<TPhase>(phase));
     }
     Image->GetPhase(0)->SetFrameSelection(TRangeSelection{1, 1, 1});
     Image->SetPhaseSelection(TRangeSelection{0, 1, 0});

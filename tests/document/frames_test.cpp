@@ -116,10 +116,10 @@ TEST_F(FramesTest, DeleteFramesSelection) {
 TEST_F(FramesTest, MoveFramesOrderAndSelection) {
   TPhase* p = Phase(0);
   for (int i = 0; i < 3; ++i) p->InsertNewFrame(3, nfBlank);
-  std::vector<TFrame*> f = p->Frames;
+  std::vector<TFrame*> f = BorrowedSlots(p->Frames);
   p->SetFrameSelection(TRangeSelection{0, 1, 0});
   p->MoveFrames(0, 5, 2);
-  EXPECT_EQ(p->Frames, (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
+  EXPECT_EQ(BorrowedSlots(p->Frames), (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
   EXPECT_EQ(p->FrameSelection, (TRangeSelection{3, 2, 3}));
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(p->Frames[size_t(i)]->Index, i);
   const int32_t count = History()->Count();
@@ -129,13 +129,13 @@ TEST_F(FramesTest, MoveFramesOrderAndSelection) {
 
 TEST_F(FramesTest, ThumbnailsDroppedOnlyWhenTheScaleChanges) {
   TPhase* p = Phase(0);
-  for (TFrame* f : p->Frames) f->GetThumbnail();
+  for (const auto& f : p->Frames) f->GetThumbnail();
   TPixels* kept = p->GetFrame(1)->Thumbnail.get();
   p->GetFrame(1)->SetHotSpot(TPoint{0, 0});
   EXPECT_EQ(p->GetFrame(1)->Thumbnail.get(), kept);
   auto* big = new TFrame;
   big->Picture->SetSize(50, 50);
-  p->InsertFrame(3, big);
+  p->InsertFrame(3, std::unique_ptr<TFrame>(big));
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p->GetFrame(i)->Thumbnail, nullptr);
   EXPECT_EQ(p->MaxFrameSize, (TSize{50, 50}));
 }
