@@ -1,7 +1,7 @@
 #pragma once
 // TPhase: one animation sequence, an ordered list of frames with a frame
-// selection. Owns its frames; the slot operations (PutFrame, InsertSlots,
-// DeleteSlots) alone keep each frame's Owner and Index right.
+// selection. Owns its frames; the slot operations (PutFrame, TakeFrame,
+// InsertSlots, DeleteSlots) alone keep each frame's Owner and Index right.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,7 +36,8 @@ class TPhase : public TObject {
   std::unique_ptr<TFrame> TakeFrame(int32_t index);
   // Count empty slots at Index; the frames after them are renumbered.
   void InsertSlots(int32_t index, int32_t count);
-  // Deletes Count slots from Index (not freeing their frames) and renumbers.
+  // Deletes Count slots from Index and renumbers; the operations empty them
+  // first (a frame left in one goes with it).
   void DeleteSlots(int32_t index, int32_t count);
 
   // A frame made by Mode, inserted with InsertFrame and selected.
