@@ -35,7 +35,7 @@ class TBenchTask : public TTask {
   void Activate() override {
     const TFrame* f = Images->CurrentFrame;
     Area->Pixels->SetSize(f->Picture->Width, f->Picture->Height);
-    Area->Pixels->CopyFrom(0, 0, f->Picture);
+    Area->Pixels->CopyFrom(0, 0, f->Picture.get());
     Area->UpdateGeometry(true);
   }
   void GetGeometry(TAreaGeometry& g) override {
@@ -81,7 +81,7 @@ struct TBenchArea {
     InitializeImages();
     InitializeEditor();
     Images->NewImage(0, true, true, nfBlank);
-    TPixels* p = Images->CurrentFrame->Picture;
+    TPixels* p = Images->CurrentFrame->Picture.get();
     p->SetSize(kPicture, kPicture);
     for (int32_t y = 0; y < kPicture; ++y)
       for (int32_t x = 0; x < kPicture; ++x) {

@@ -131,7 +131,7 @@ void BlendFramesOurs(benchmark::State& state) {
     state.PauseTiming();
     {
       TUpdateScope bracket(*Images->Changes);
-      for (TPhase* phase : image->Phases) phase->DeleteFrames(1, 1);
+      for (const auto& phase : image->Phases) phase->DeleteFrames(1, 1);
       image->History->ClearUndo();
     }
     state.ResumeTiming();

@@ -50,7 +50,7 @@ struct TDocument {
       FillFrame(picture, f);
       auto* frame = new TFrame;
       frame->Setup(&picture, 0xFFFFFF, TPoint{kSize / 2, kSize / 2}, nullptr);
-      phase->InsertFrame(f, frame);
+      phase->InsertFrame(f, std::unique_ptr<TFrame>(frame));
     }
     InitSaveOptions(Options);
     Options.IsZip = true;
@@ -77,8 +77,8 @@ void NativeSaveOurs(benchmark::State& state) {
 // The pixel bytes of every frame, as the format stores them.
 std::vector<std::vector<uint8_t>> FramePixels() {
   std::vector<std::vector<uint8_t>> pixels;
-  for (TFrame* frame : Document().List.GetImage(0)->GetPhase(0)->Frames) {
-    const TPixels* p = frame->Picture;
+  for (const auto& frame : Document().List.GetImage(0)->GetPhase(0)->Frames) {
+    const TPixels* p = frame->Picture.get();
     pixels.emplace_back(p->Bits.Memory, p->Bits.Memory + p->Bits.Size);
   }
   return pixels;

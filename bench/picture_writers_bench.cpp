@@ -91,9 +91,9 @@ std::unique_ptr<TImage> MakeImage(const std::vector<std::unique_ptr<TPixels>>& p
     auto* frame = new TFrame;
     frame->Setup(picture.get(), 0xFFFFFF, TPoint{0, 0}, nullptr);
     frame->Delay = 40;
-    phase->InsertFrame(phase->GetFrameCount(), frame);
+    phase->InsertFrame(phase->GetFrameCount(), std::unique_ptr<TFrame>(frame));
   }
-  image->InsertPhase(0, phase);
+  image->InsertPhase(0, std::unique_ptr<TPhase>(phase));
   return image;
 }
 

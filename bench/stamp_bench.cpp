@@ -66,7 +66,7 @@ struct TBenchStamp {
     InitializeImages();
     InitializeEditor();
     Images->NewImage(0, true, true, nfBlank);
-    TPixels* p = Images->CurrentFrame->Picture;
+    TPixels* p = Images->CurrentFrame->Picture.get();
     p->SetSize(PictureWidth, PictureHeight);
     p->Fill(MakeRGBA(240, 230, 200, 255));
     Form = std::make_unique<TForm>(nullptr);

@@ -34,8 +34,8 @@ inline int32_t ScaleClamped(int32_t v, int32_t num, int32_t den) {
 
 // True unless at least one phase of one image holds a frame.
 bool HasNoFrames(const TImages& images) {
-  for (const TImage* image : images.ImageList)
-    for (const TPhase* phase : image->Phases)
+  for (const auto& image : images.ImageList)
+    for (const auto& phase : image->Phases)
       if (phase->GetFrameCount() > 0) return false;
   return true;
 }
@@ -121,9 +121,9 @@ void TFileNib::ScaleSource() {
 
   if (auto* images = dynamic_cast<TImages*>(Source)) {
     int32_t maxW = 1, maxH = 1;
-    for (const TImage* image : images->ImageList)
-      for (const TPhase* phase : image->Phases)
-        for (const TFrame* frame : phase->Frames) {
+    for (const auto& image : images->ImageList)
+      for (const auto& phase : image->Phases)
+        for (const auto& frame : phase->Frames) {
           maxW = std::max(maxW, frame->Picture->Width);
           maxH = std::max(maxH, frame->Picture->Height);
         }
@@ -135,7 +135,7 @@ void TFileNib::ScaleSource() {
       std::unique_ptr<TPixels> composed(sourceFrame.ComposePicture());
       const int32_t pw = composed->Width, ph = composed->Height;
       const int32_t w = std::max(MulDiv64(pw, nw, maxW), 1), h = std::max(MulDiv64(ph, nh, maxH), 1);
-      StretchInto(frame.Picture, w, h, composed.get(), smooth);
+      StretchInto(frame.Picture.get(), w, h, composed.get(), smooth);
       // An empty picture gives no scale of its own: its hot spot takes
       // the factor every frame shares.
       const TPoint hot = sourceFrame.HotSpot;
@@ -149,7 +149,7 @@ void TFileNib::ScaleSource() {
     h = std::max(h, 1);
     scaled->NewImage(0, true, true, nfBlank);
     TFrame* frame = scaled->GetImage(0)->GetPhase(0)->GetFrame(0);
-    TPixels* picture = frame->Picture;
+    TPixels* picture = frame->Picture.get();
     if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
       StretchInto(picture, w, h, pixels, smooth);
     } else if (auto* metafile = dynamic_cast<TMetafile*>(graphic)) {
@@ -173,7 +173,7 @@ void TFileNib::TintScaled() {
   if (!Scaled) return;
   const TColor color = RGBAToColor(Editor->Color);
   Tinted = MapFrames(*Scaled, [color](const TFrame& sourceFrame, TFrame& frame) {
-             const TPixels* from = sourceFrame.Picture;
+             const TPixels* from = sourceFrame.Picture.get();
              frame.Picture->SetSize(from->Width, from->Height);
              frame.Picture->CopyFrom(0, 0, from);
              frame.Picture->TintRect(frame.Picture->Bounds, color);
@@ -313,10 +313,10 @@ void TFileNib::Rebuild() {
   }
   const uint8_t alpha = PressureAlpha(Editor->Color.A, DabPressure);
   if (Editor->IsAntiAliasing) {
-    SubPixelShift(Dab, uint8_t(SubY - 128), uint8_t(SubX - 128), frame->Picture);
+    SubPixelShift(Dab, uint8_t(SubY - 128), uint8_t(SubX - 128), frame->Picture.get());
   } else {
     Dab->SetSize(frame->Picture->Width, frame->Picture->Height);
-    Dab->CopyFrom(0, 0, frame->Picture);
+    Dab->CopyFrom(0, 0, frame->Picture.get());
   }
   Dab->MultiplyAlpha(Dab->Bounds, alpha);
 }
@@ -348,7 +348,7 @@ void TFileNib::ApplyToArea(int32_t x, int32_t y, int32_t pressure, int32_t areaL
       if (frames == 0) continue;
       const TFrame* frame = phase->GetFrame(Random(frames));
       stamps.DrawMaxAlphaOpacity(ClampedDiff(px, frame->HotSpot.X), ClampedDiff(py, frame->HotSpot.Y),
-                                 frame->Picture, alpha);
+                                 frame->Picture.get(), alpha);
     }
   }
   stamps.TintFrom(0, 0, area);

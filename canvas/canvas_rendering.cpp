@@ -193,14 +193,14 @@ void ComposePictureBackground() {
   if (!frame) return;
   TPixels* bg = Area->BackgroundPixels;
   bg->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
-  if (const TPixels* paper = frame->PaperPicture; paper && !paper->GetEmpty())
+  if (const TPixels* paper = frame->PaperPicture.get(); paper && !paper->GetEmpty())
     bg->DrawOver((bg->Width - paper->Width) / 2, (bg->Height - paper->Height) / 2, paper);
   const TOnionFrames onions = GetOnionFrames(image, pos, Area->OnionSkins);
   for (int32_t i = 0; i < onions.Count; ++i) {
     const TFrame* onion = onions.Frames[size_t(i)];
     if (!onion->Picture || onion->Picture->GetEmpty()) continue;
     bg->DrawOverOpacity(frame->HotSpot.X - onion->HotSpot.X, frame->HotSpot.Y - onion->HotSpot.Y,
-                        onion->Picture, onions.Opacities[size_t(i)]);
+                        onion->Picture.get(), onions.Opacities[size_t(i)]);
   }
 }
 
@@ -478,6 +478,6 @@ void PaintPictureThumbnail(TPixels* pixels, const TRect& rect) {
     temp.StretchDraw(rect, source, true);
     pixels->Blend(v.Left, v.Top, &temp);
   };
-  layer(frame->PaperPicture);
-  layer(frame->Picture);
+  layer(frame->PaperPicture.get());
+  layer(frame->Picture.get());
 }

@@ -429,7 +429,7 @@ void SetPaper(const std::string& fileName, TPaperLayout layout) {
   if (layout == plNone || fileName.empty()) return;
   std::string path = IsAbsolutePath(fileName) ? fileName : ExeFolder + fileName;
   if (!IsExistingFile(path)) return;
-  ImageDefaults.SetPaperGraphic(LoadFileAsGraphic(ResolvePath(path)));
+  ImageDefaults.SetPaperGraphic(std::unique_ptr<TGraphic>(LoadFileAsGraphic(ResolvePath(path))));
 }
 
 bool FindFirstFramedPhase(int32_t& imageIndex, int32_t& phaseIndex) {

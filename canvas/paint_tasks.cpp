@@ -101,7 +101,7 @@ void TPictureTask::ReloadWorkingCopy() {
   TFrame* frame = CurrentFrame();
   if (frame && frame->Picture) {
     Area->Pixels->SetSize(frame->Picture->Width, frame->Picture->Height);
-    Area->Pixels->CopyFrom(0, 0, frame->Picture);
+    Area->Pixels->CopyFrom(0, 0, frame->Picture.get());
   } else {
     Area->Pixels->SetSize(0, 0);
   }
@@ -121,14 +121,14 @@ void TPictureTask::Deactivate() {
 
 void TPictureTask::DoBeginOperation() {
   TImage* image = CurrentImage();
-  if (image && image->History) new TPictureTaskUndo(image->History, this);
+  if (image && image->History.get()) new TPictureTaskUndo(image->History.get(), this);
 }
 
 void TPictureTask::DoCancelOperation() {
   // The placeholder goes unless the history is the one removing it (an undo).
   TImage* image = CurrentImage();
   if (!UndoListUpdating() && !ImagesUpdating() && image && image->History) {
-    TUndoHistory* history = image->History;
+    TUndoHistory* history = image->History.get();
     const int32_t current = history->Current();
     if (current >= 0 && current < history->Count()) {
       if (auto* placeholder = dynamic_cast<TPictureTaskUndo*>(history->Items(current))) delete placeholder;
@@ -240,12 +240,12 @@ void TPictureTask::ImagesChanged(TObject*, int32_t flags) {
     if (f == dcFramePictureRect) {
       Area->InvalidateImageRect(dirty);
     } else if (f == dcFramePicture || f == (dcFramePicture | dcFramePictureRect)) {
-      Area->Pixels->CopyFromWithin(0, 0, frame->Picture, dirty);
+      Area->Pixels->CopyFromWithin(0, 0, frame->Picture.get(), dirty);
       Area->RefreshRect(dirty);
       Area->InvalidateImageRect(dirty);
     } else {
       const TRect whole = PixelsBounds(Area->Pixels);
-      Area->Pixels->CopyFrom(0, 0, frame->Picture);
+      Area->Pixels->CopyFrom(0, 0, frame->Picture.get());
       Area->RefreshRect(whole);
       Area->InvalidateImageRect(whole);
     }
@@ -280,8 +280,8 @@ void TPaintTask::DoBeginOperation() {
   TPictureTask::DoBeginOperation();
   ChangedRect = TRect{};
   if (TFrame* frame = CurrentFrame())
-    Editor->BeginSession(Area->Pixels, frame->Picture, ColorToRGBA(frame->PaperColor, 255),
-                         frame->PaperPicture);
+    Editor->BeginSession(Area->Pixels, frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
+                         frame->PaperPicture.get());
 }
 
 TFrame* TPaintTask::EndPaintSession(TRect& changed) {
@@ -297,7 +297,7 @@ void TPaintTask::DoCancelOperation() {
   TPictureTask::DoCancelOperation();
   TRect r;
   if (TFrame* frame = EndPaintSession(r)) {
-    Area->Pixels->CopyFromWithin(0, 0, frame->Picture, r);
+    Area->Pixels->CopyFromWithin(0, 0, frame->Picture.get(), r);
     Area->RefreshRect(r);
   }
 }

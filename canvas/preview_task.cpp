@@ -33,8 +33,8 @@ constexpr int32_t QuietAreaFlags = 0xF0F11;
 // The frames of a phase, appended.
 void AddPhase(std::vector<TFrame*>& frames, const TPhase* phase) {
   if (!phase) return;
-  for (TFrame* f : phase->Frames)
-    if (f) frames.push_back(f);
+  for (const auto& f : phase->Frames)
+    if (f) frames.push_back(f.get());
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void TPreviewTask::BuildFrameList() {
     const TRangeSelection& s = Images->ImageSelection;
     for (int32_t i = 0; i < s.Count; ++i)
       if (const TImage* im = Images->GetImage(s.First + i))
-        for (const TPhase* p : im->Phases) AddPhase(Frames, p);
+        for (const auto& p : im->Phases) AddPhase(Frames, p.get());
   }
   for (const TFrame* f : Frames)
     Bounds =
@@ -477,7 +477,7 @@ void TPreviewTask::Paint(TPixels* pixels) {
   const TFrame* f = Frames[size_t(FrameIndex)];
   const TRect r = SpriteRect();
   std::unique_ptr<TPixels> composed;
-  const TPixels* picture = f->Picture;
+  const TPixels* picture = f->Picture.get();
   if (f->PaperPicture) {
     composed.reset(f->ComposePicture());
     picture = composed.get();
@@ -541,7 +541,7 @@ void TPreviewTask::PaintThumbnail(TPixels* pixels, const TRect& rect) {
     const TPoint p = RoundedPoint(Position);
     const int32_t left = w / 2 - Origin.X + p.X - f->HotSpot.X, top = h / 2 - Origin.Y + p.Y - f->HotSpot.Y;
     std::unique_ptr<TPixels> composed;
-    const TPixels* picture = f->Picture;
+    const TPixels* picture = f->Picture.get();
     if (f->PaperPicture) {
       composed.reset(f->ComposePicture());
       picture = composed.get();

@@ -218,7 +218,7 @@ void TSelectionTask::ClearHole(const TRect& rect) {
 void TSelectionTask::RestoreFromFrame(const TRect& rect) {
   TFrame* frame = CurrentFrame();
   if (!frame) return;
-  Area->Pixels->CopyFromWithin(0, 0, frame->Picture, rect);
+  Area->Pixels->CopyFromWithin(0, 0, frame->Picture.get(), rect);
   ChangedRect = UnionRects(ChangedRect, rect);
 }
 

@@ -20,8 +20,8 @@ std::unique_ptr<TPixels> ComposeForTrim(const TFrame* frame, const TRect& r) {
   const int32_t w = r.Right - r.Left, h = r.Bottom - r.Top;
   auto c = std::make_unique<TPixels>(w, h);
   c->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
-  const TPixels* picture = frame->Picture;
-  if (const TPixels* paper = frame->PaperPicture)
+  const TPixels* picture = frame->Picture.get();
+  if (const TPixels* paper = frame->PaperPicture.get())
     c->Blend((picture->Width - paper->Width) / 2 - r.Left, (picture->Height - paper->Height) / 2 - r.Top,
              paper);
   c->Blend(-r.Left, -r.Top, picture);
@@ -58,7 +58,7 @@ void TSelectionTask::LiftSelection(bool trim) {
     ~TShowAfter() { Task->ShowFloat(); }
   } show{this};
   TPixels picture(r.Right - r.Left, r.Bottom - r.Top);
-  picture.CopyFrom(-r.Left, -r.Top, frame->Picture);
+  picture.CopyFrom(-r.Left, -r.Top, frame->Picture.get());
   SetFloat(r, &picture, true, frame->PaperColor);
   if (Mode == smDefine) {
     Mode = smResize;

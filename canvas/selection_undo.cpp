@@ -15,7 +15,7 @@ using namespace selection_support;
 TSelectionTaskUndo* NewestSelectionUndo(TSelectionTask* task) {
   TImage* image = CurrentImage();
   if (!image || !image->History) return nullptr;
-  TUndoHistory* history = image->History;
+  TUndoHistory* history = image->History.get();
   const int32_t current = history->Current();
   if (current < 0 || current >= history->Count()) return nullptr;
   auto* undo = dynamic_cast<TSelectionTaskUndo*>(history->Items(current));
@@ -24,7 +24,7 @@ TSelectionTaskUndo* NewestSelectionUndo(TSelectionTask* task) {
 }
 
 TSelectionTaskUndo::TSelectionTaskUndo(const std::string& name, TSelectionTask* task)
-    : TUndo(CurrentImage()->History, name), Frame(CurrentFrame()), Task(task) {
+    : TUndo(CurrentImage()->History.get(), name), Frame(CurrentFrame()), Task(task) {
   if (Frame) ++Frame->UndoReferences;
   ++Task->UndoRefCount;
   Take(Before);
@@ -60,7 +60,7 @@ void TSelectionTaskUndo::Take(TSelectionState& s) {
 
 void TSelectionTaskUndo::SavePixels(const TRect& rect) {
   if (!Frame) return;
-  const TPixels* picture = Frame->Picture;
+  const TPixels* picture = Frame->Picture.get();
   const TRect clipped = IntersectRects(rect, picture->Bounds);
   if (IsEmptyRect(clipped)) return;
   if (!Pixels) {
@@ -174,7 +174,7 @@ void TSelectionTaskUndo::Restore(const TSelectionState& s) {
         Frame->Changes->Changed(dcFramePicture);
       }
       if (task->IsCurrent && Frame == CurrentFrame()) {
-        Area->Pixels->CopyFromWithin(0, 0, Frame->Picture, PixelsRect);
+        Area->Pixels->CopyFromWithin(0, 0, Frame->Picture.get(), PixelsRect);
         task->ChangedRect = UnionRects(task->ChangedRect, PixelsRect);
         task->RefreshChanged();
       }

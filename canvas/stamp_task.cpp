@@ -73,8 +73,8 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 bool IsStampDocumentEmpty(const TImages& images) {
-  for (const TImage* image : images.ImageList)
-    for (const TPhase* phase : image->Phases)
+  for (const auto& image : images.ImageList)
+    for (const auto& phase : image->Phases)
       if (phase->GetFrameCount() > 0) return false;
   return true;
 }
@@ -205,16 +205,16 @@ void TStampTask::Prepare() {
   PreparedDocument.reset();
   if (auto* images = dynamic_cast<TImages*>(Stamp.get())) {
     auto document = std::make_unique<TPreparedStampDocument>();
-    for (const TImage* image : images->ImageList) {
+    for (const auto& image : images->ImageList) {
       // An image without phases has no direction to pick from.
       if (image->GetPhaseCount() == 0) continue;
       TPreparedStampImage& made = document->Images.emplace_back();
       made.IsHeading = image->IsHeading;
       made.ZeroAngle = image->ZeroAngle;
-      for (const TPhase* phase : image->Phases) {
+      for (const auto& phase : image->Phases) {
         auto& frames = made.Phases.emplace_back();
-        for (const TFrame* frame : phase->Frames) {
-          const TPixels* picture = frame->Picture;
+        for (const auto& frame : phase->Frames) {
+          const TPixels* picture = frame->Picture.get();
           if (!picture || picture->GetEmpty()) continue;
           int32_t w, h;
           TargetSize(picture->Width, picture->Height, StampScale, Size, IsSizePercent, w, h);
@@ -441,7 +441,7 @@ void TStampTask::DoBeginOperation() {
   // The stroke's placeholder carries the stamp's caption.
   TImage* image = Images ? Images->CurrentImage : nullptr;
   if (image && image->History) {
-    TUndoHistory* history = image->History;
+    TUndoHistory* history = image->History.get();
     const int32_t current = history->Current();
     if (current >= 0 && current < history->Count())
       if (auto* placeholder = dynamic_cast<TPictureTaskUndo*>(history->Items(current)))

@@ -371,8 +371,8 @@ void TTextTask::Apply(bool erase) {
   Render();
   if (!TextPixels) return;
   TPainter* painter = Editor->Painter;
-  Editor->BeginSession(Area->Pixels, frame->Picture, ColorToRGBA(frame->PaperColor, 255),
-                       frame->PaperPicture);
+  Editor->BeginSession(Area->Pixels, frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
+                       frame->PaperPicture.get());
   TRect stroke;
   try {
     painter->BeginStroke();
@@ -414,7 +414,7 @@ void TTextTask::Close(bool apply) {
 void TTextTask::PushPlaceholder() {
   TImage* image = CurrentImage();
   if (UndoListUpdating() || ImagesUpdating() || !image || !image->History) return;
-  TUndoHistory* history = image->History;
+  TUndoHistory* history = image->History.get();
   const int32_t current = history->Current();
   if (current >= 0 && current < history->Count())
     if (auto* undo = dynamic_cast<TTextTaskUndo*>(history->Items(current)); undo && undo->Task == this)
@@ -446,7 +446,7 @@ void TTextTask::Deactivate() {
   HideBox();
   if (!UndoListUpdating() && !ImagesUpdating())
     if (TImage* image = CurrentImage(); image && image->History) {
-      TUndoHistory* history = image->History;
+      TUndoHistory* history = image->History.get();
       const int32_t current = history->Current();
       if (current >= 0 && current < history->Count())
         if (auto* undo = dynamic_cast<TTextTaskUndo*>(history->Items(current))) delete undo;
@@ -666,7 +666,7 @@ void TTextTask::ImagesBeginUpdate(TObject* sender) {
   if (!IsCurrent) return;
   try {
     if (!UndoListUpdating() && CurrentImage() && CurrentImage()->History) {
-      TUndoHistory* history = CurrentImage()->History;
+      TUndoHistory* history = CurrentImage()->History.get();
       const int32_t current = history->Current();
       if (current >= 0 && current < history->Count())
         if (auto* undo = dynamic_cast<TTextTaskUndo*>(history->Items(current))) delete undo;

@@ -99,9 +99,9 @@ void TFrameBox::Rebuild() {
   if (TPhase* phase = Images->CurrentPhase) {
     TTextAttr attr;
     TextAttrFromFont(*Font(), attr);
-    for (TFrame* frame : phase->Frames) {
+    for (const auto& frame : phase->Frames) {
       TFrameBoxItem item;
-      item.Frame = frame;
+      item.Frame = frame.get();
       item.Text = DelayText(frame->Delay);
       TRect r;
       GetTextRect(item.Text, attr, trDevice, r);

@@ -123,7 +123,7 @@ void TImageBox::Rebuild() {
   if (Images) {
     TTextAttr attr;
     TextAttrFromFont(*Font(), attr);
-    for (const TImage* image : Images->ImageList) {
+    for (const auto& image : Images->ImageList) {
       TImageBoxItem item;
       item.Text = image->Title;
       TRect r;

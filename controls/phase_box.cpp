@@ -721,7 +721,7 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
     InvalidateRect(thumb);
     return;
   }
-  const TFrame* frame = phase->Frames[0];
+  const TFrame* frame = phase->Frames[0].get();
   const TRect part = ChangedThumbnailPart(Images->Changes->GetDirtyRect(), phase->GetThumbnailSize(),
                                           *frame->Picture, thumb);
   if (!IsEmptyRect(part)) InvalidateRect(part);

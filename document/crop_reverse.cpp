@@ -22,19 +22,17 @@ namespace {
 
 // Exchanges frames A and B of Phase.
 void SwapFrames(TPhase* phase, int32_t a, int32_t b) {
-  TFrame* fa = phase->Frames[size_t(a)];
-  TFrame* fb = phase->Frames[size_t(b)];
-  phase->PutFrame(a, nullptr);
-  phase->PutFrame(b, fa);
-  phase->PutFrame(a, fb);
+  std::unique_ptr<TFrame> fa = phase->TakeFrame(a);
+  std::unique_ptr<TFrame> fb = phase->TakeFrame(b);
+  phase->PutFrame(b, std::move(fa));
+  phase->PutFrame(a, std::move(fb));
 }
 
 void SwapPhases(TImage* image, int32_t a, int32_t b) {
-  TPhase* pa = image->Phases[size_t(a)];
-  TPhase* pb = image->Phases[size_t(b)];
-  image->PutPhase(a, nullptr);
-  image->PutPhase(b, pa);
-  image->PutPhase(a, pb);
+  std::unique_ptr<TPhase> pa = image->TakePhase(a);
+  std::unique_ptr<TPhase> pb = image->TakePhase(b);
+  image->PutPhase(b, std::move(pa));
+  image->PutPhase(a, std::move(pb));
 }
 
 void ReverseFrames(TPhase* phase) {
@@ -47,7 +45,7 @@ void ReverseFrames(TPhase* phase) {
 }  // namespace
 
 TFrame* MinimizeFrame(TFrame* frame) {
-  const TPixels* p = frame->Picture;
+  const TPixels* p = frame->Picture.get();
   const int32_t w = p->Width, h = p->Height;
   int32_t top = -1, bottom = -1;
   for (int32_t y = 0; y < h; ++y) {
@@ -75,11 +73,11 @@ TFrame* MinimizeFrame(TFrame* frame) {
       }
   }
   auto result = std::make_unique<TFrame>();
-  TPixels* picture = result->Picture;
+  TPixels* picture = result->Picture.get();
   picture->SetSize(right - left, bottom - top);
   picture->CopyFrom(-left, -top, p);
   std::unique_ptr<TPixels> paper;
-  if (const TPixels* old = frame->PaperPicture) {
+  if (const TPixels* old = frame->PaperPicture.get()) {
     // The old paper picture sat centred on the old picture.
     paper = std::make_unique<TPixels>(right - left, bottom - top);
     const TRect area =
@@ -114,7 +112,7 @@ void TImages::Reverse(const TImagesSelection& s) {
             for (int32_t k = 0; k < n / 2; ++k) SwapPhases(image, k, n - 1 - k);
             image->Changes->Changed(dcImageStructure);
           } else {
-            for (TPhase* phase : image->Phases) ReverseFrames(phase);
+            for (const auto& phase : image->Phases) ReverseFrames(phase.get());
           }
           image->SetPhaseSelection(TRangeSelection{0, n, n - 1});
         });

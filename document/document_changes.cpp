@@ -25,7 +25,7 @@ TFrameChanges::TFrameChanges(TFrame* owner) : TNestedChanges(owner) {}
 
 TChanges* TFrameChanges::Parent() const {
   TPhase* phase = static_cast<TFrame*>(Owner)->Owner;
-  return phase ? phase->Changes : nullptr;
+  return phase ? phase->Changes.get() : nullptr;
 }
 
 // ---- TPhaseChanges ----
@@ -34,7 +34,7 @@ TPhaseChanges::TPhaseChanges(TPhase* owner) : TNestedChanges(owner) {}
 
 TChanges* TPhaseChanges::Parent() const {
   TImage* image = static_cast<TPhase*>(Owner)->Owner;
-  return image ? image->Changes : nullptr;
+  return image ? image->Changes.get() : nullptr;
 }
 
 void TPhaseChanges::RefreshOwner(int32_t flags) { static_cast<TPhase*>(Owner)->RefreshCaches(flags); }
@@ -45,7 +45,7 @@ TImageChanges::TImageChanges(TImage* owner) : TNestedChanges(owner) {}
 
 TChanges* TImageChanges::Parent() const {
   TImages* list = static_cast<TImage*>(Owner)->Owner;
-  return list ? list->Changes : nullptr;
+  return list ? list->Changes.get() : nullptr;
 }
 
 void TImageChanges::RefreshOwner(int32_t flags) { static_cast<TImage*>(Owner)->RefreshCaches(flags); }

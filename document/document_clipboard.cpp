@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "document/document_changes.h"
@@ -58,25 +59,23 @@ void SetupFromGraphic(TFrame* frame, TGraphic* graphic, TColor paperColor, TPixe
 }
 
 // A new blank frame set up from Graphic (white paper).
-TFrame* FrameFromGraphic(TGraphic* graphic) {
+std::unique_ptr<TFrame> FrameFromGraphic(TGraphic* graphic) {
   auto frame = std::make_unique<TFrame>();
-  SetupFromGraphic(frame.get(), graphic, frame->PaperColor, frame->PaperPicture);
-  return frame.release();
+  SetupFromGraphic(frame.get(), graphic, frame->PaperColor, frame->PaperPicture.get());
+  return frame;
 }
 
 // Takes every frame out of Phase, in order.
-void TakeFrames(TPhase* phase, std::vector<TFrame*>& out) {
-  for (int32_t j = 0; j < phase->GetFrameCount(); ++j) {
-    out.push_back(phase->Frames[size_t(j)]);
-    phase->PutFrame(j, nullptr);
-  }
+void TakeFrames(TPhase* phase, std::vector<std::unique_ptr<TFrame>>& out) {
+  for (int32_t j = 0; j < phase->GetFrameCount(); ++j) out.push_back(phase->TakeFrame(j));
   phase->DeleteSlots(0, phase->GetFrameCount());
 }
 
+// Takes every phase out of Image, in order; Out owns them from here.
 void TakePhases(TImage* image, std::vector<TPhase*>& out) {
   for (int32_t j = 0; j < image->GetPhaseCount(); ++j) {
-    out.push_back(image->Phases[size_t(j)]);
-    image->PutPhase(j, nullptr);
+    out.push_back(image->GetPhase(j));
+    image->TakePhase(j).release();
   }
   image->Phases.clear();
 }
@@ -87,8 +86,8 @@ std::vector<TImage*> ContentAsImages(TObject* content) {
   std::vector<TImage*> result;
   if (auto* list = dynamic_cast<TImages*>(content)) {
     for (int32_t i = 0; i < list->GetImageCount(); ++i) {
-      result.push_back(list->ImageList[size_t(i)]);
-      list->PutImage(i, nullptr);
+      result.push_back(list->GetImage(i));
+      list->TakeImage(i).release();  // the result's from here
     }
     list->ImageList.clear();
   } else if (dynamic_cast<TImage*>(content)) {
@@ -96,7 +95,7 @@ std::vector<TImage*> ContentAsImages(TObject* content) {
   } else if (auto* phase = dynamic_cast<TPhase*>(content)) {
     auto image = std::make_unique<TImage>();
     image->InsertSlots(0, 1);
-    image->PutPhase(0, phase);
+    image->PutPhase(0, std::unique_ptr<TPhase>(phase));
     image->PhaseSelection = TRangeSelection{0, 1, 0};
     image->RefreshCaches(dcImageStructure);
     result.push_back(image.release());
@@ -105,7 +104,7 @@ std::vector<TImage*> ContentAsImages(TObject* content) {
     image->SetIsHeading(false);
     image->InsertNewPhase(0, true, nfBlank);
     TFrame* frame = image->GetPhase(0)->GetFrame(0);
-    SetupFromGraphic(frame, graphic, frame->PaperColor, frame->PaperPicture);
+    SetupFromGraphic(frame, graphic, frame->PaperColor, frame->PaperPicture.get());
     result.push_back(image.release());
   }
   return result;
@@ -114,7 +113,7 @@ std::vector<TImage*> ContentAsImages(TObject* content) {
 std::vector<TPhase*> ContentAsPhases(TObject* content) {
   std::vector<TPhase*> result;
   if (auto* list = dynamic_cast<TImages*>(content)) {
-    for (TImage* image : list->ImageList) TakePhases(image, result);
+    for (const auto& image : list->ImageList) TakePhases(image.get(), result);
   } else if (auto* image = dynamic_cast<TImage*>(content)) {
     TakePhases(image, result);
   } else if (dynamic_cast<TPhase*>(content)) {
@@ -130,13 +129,13 @@ std::vector<TPhase*> ContentAsPhases(TObject* content) {
   return result;
 }
 
-std::vector<TFrame*> ContentAsFrames(TObject* content) {
-  std::vector<TFrame*> result;
+std::vector<std::unique_ptr<TFrame>> ContentAsFrames(TObject* content) {
+  std::vector<std::unique_ptr<TFrame>> result;
   if (auto* list = dynamic_cast<TImages*>(content)) {
-    for (TImage* image : list->ImageList)
-      for (TPhase* phase : image->Phases) TakeFrames(phase, result);
+    for (const auto& image : list->ImageList)
+      for (const auto& phase : image->Phases) TakeFrames(phase.get(), result);
   } else if (auto* image = dynamic_cast<TImage*>(content)) {
-    for (TPhase* phase : image->Phases) TakeFrames(phase, result);
+    for (const auto& phase : image->Phases) TakeFrames(phase.get(), result);
   } else if (auto* phase = dynamic_cast<TPhase*>(content)) {
     TakeFrames(phase, result);
   } else if (auto* graphic = dynamic_cast<TGraphic*>(content)) {
@@ -263,9 +262,9 @@ void TImages::PasteAsImages(const TLoadOptions& o) {
   if (n == 0) return;
   TUpdateScope scope(*Changes);
   for (TImage* image : images)
-    if (WithUndo && !image->History) image->History = new TUndoHistory;
+    if (WithUndo && !image->History) image->History = std::make_unique<TUndoHistory>();
   InsertSlots(o.ImageIndex, n);
-  for (int32_t k = 0; k < n; ++k) PutImage(o.ImageIndex + k, images[size_t(k)]);
+  for (int32_t k = 0; k < n; ++k) PutImage(o.ImageIndex + k, std::unique_ptr<TImage>(images[size_t(k)]));
   Changes->Changed(dcAll);
   SetImageSelection(TRangeSelection{o.ImageIndex, n, o.ImageIndex + n - 1});
   RenumberTitles("");
@@ -291,7 +290,7 @@ void TImages::PasteAsPhases(const TLoadOptions& o) {
       image->History ? new TImageInsertPhaseUndo(txtUndoPastePhases, image, o.PhaseIndex, n) : nullptr;
   RecordedChange(undo, [&] {
     image->InsertSlots(o.PhaseIndex, n);
-    for (int32_t k = 0; k < n; ++k) image->PutPhase(o.PhaseIndex + k, phases[size_t(k)].release());
+    for (int32_t k = 0; k < n; ++k) image->PutPhase(o.PhaseIndex + k, std::move(phases[size_t(k)]));
     image->Changes->Changed(dcImageStructure);
     SetPhaseSelection(TRangeSelection{o.PhaseIndex, n, o.PhaseIndex + n - 1});
     image->Changes->Changed(dcPhaseStructure);
@@ -303,7 +302,7 @@ void TImages::PasteAsFrames(const TLoadOptions& o) {
   if (!content) return;
   std::vector<std::unique_ptr<TFrame>> frames;
   try {
-    for (TFrame* frame : ContentAsFrames(content)) frames.emplace_back(frame);
+    frames = ContentAsFrames(content);
   } catch (...) {
     delete content;
     throw;
@@ -317,7 +316,7 @@ void TImages::PasteAsFrames(const TLoadOptions& o) {
       phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoPasteFrames, phase, o.FrameIndex, n) : nullptr;
   RecordedChange(undo, [&] {
     phase->InsertSlots(o.FrameIndex, n);
-    for (int32_t k = 0; k < n; ++k) phase->PutFrame(o.FrameIndex + k, frames[size_t(k)].release());
+    for (int32_t k = 0; k < n; ++k) phase->PutFrame(o.FrameIndex + k, std::move(frames[size_t(k)]));
     phase->Changes->Changed(dcPhaseStructure);
     SetFrameSelection(TRangeSelection{o.FrameIndex, n, o.FrameIndex + n - 1});
     phase->Changes->Changed(dcFrameAll);
@@ -329,11 +328,11 @@ void TImages::PasteIntoFrame(const TLoadOptions& o) {
   if (!content) return;
   TFrame* target = GetImage(o.ImageIndex)->GetPhase(o.PhaseIndex)->GetFrame(o.FrameIndex);
   if (auto* graphic = dynamic_cast<TGraphic*>(content.get())) {
-    SetupFromGraphic(target, graphic, target->PaperColor, target->PaperPicture);
+    SetupFromGraphic(target, graphic, target->PaperColor, target->PaperPicture.get());
     return;
   }
   std::vector<TImage*> images;
-  if (auto* list = dynamic_cast<TImages*>(content.get())) images = list->ImageList;
+  if (auto* list = dynamic_cast<TImages*>(content.get())) images = BorrowedSlots(list->ImageList);
   if (auto* image = dynamic_cast<TImage*>(content.get())) images = {image};
   TFrame* source = nullptr;
   auto firstOf = [&](const std::vector<TPhase*>& phases) {
@@ -341,7 +340,7 @@ void TImages::PasteIntoFrame(const TLoadOptions& o) {
       if (!source && phase->GetFrameCount() > 0) source = phase->GetFrame(0);
   };
   if (auto* phase = dynamic_cast<TPhase*>(content.get())) firstOf({phase});
-  for (TImage* image : images) firstOf(image->Phases);
+  for (TImage* image : images) firstOf(BorrowedSlots(image->Phases));
   if (!source) return;
-  target->Setup(source->Picture, source->PaperColor, source->HotSpot, source->PaperPicture);
+  target->Setup(source->Picture.get(), source->PaperColor, source->HotSpot, source->PaperPicture.get());
 }

@@ -22,19 +22,26 @@ void FinalizeImages() {
   ImageDefaults.PaperFileName.clear();
 }
 
-TImages::TImages(bool withUndo) : WithUndo(withUndo), Changes(new TImagesChanges(this)) {}
+TImages::TImages(bool withUndo) : WithUndo(withUndo), Changes(std::make_unique<TImagesChanges>(this)) {}
 
+// The images go before the notifier they report to.
 TImages::~TImages() {
   FreeOwnedSlots(ImageList);
-  delete Changes;
+  Changes.reset();
 }
 
 TImage* TImages::GetImage(int32_t index) const {
   CheckSlotIndex(index, GetImageCount());
-  return ImageList[static_cast<size_t>(index)];
+  return ImageList[static_cast<size_t>(index)].get();
 }
 
-void TImages::PutImage(int32_t index, TImage* image) { PutOwnedSlot(ImageList, this, index, image); }
+void TImages::PutImage(int32_t index, std::unique_ptr<TImage> image) {
+  std::unique_ptr<TImage> old = PutOwnedSlot(ImageList, this, index, std::move(image));
+}
+
+std::unique_ptr<TImage> TImages::TakeImage(int32_t index) {
+  return PutOwnedSlot(ImageList, this, index, nullptr);
+}
 
 void TImages::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(ImageList, index, count); }
 
@@ -44,7 +51,7 @@ void TImages::DeleteSlots(int32_t index, int32_t count) {
     RaiseListIndexError(index < 0 ? index : index + count - 1);
   ImageList.erase(ImageList.begin() + index, ImageList.begin() + index + count);
   for (int32_t i = index; i < GetImageCount(); ++i)
-    if (TImage* image = ImageList[static_cast<size_t>(i)]) image->Index = i;
+    if (TImage* image = ImageList[static_cast<size_t>(i)].get()) image->Index = i;
 }
 
 void TImages::NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameMode frameMode) {
@@ -52,21 +59,15 @@ void TImages::NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameM
   if (withPhase) made->InsertNewPhase(0, withFrame, frameMode);
   made->IsModified = false;
   made->IsUntouched = true;
-  TImage* image = made.release();
-  try {
-    InsertImage(index, image);
-  } catch (...) {
-    if (image->Owner != this) delete image;
-    throw;
-  }
+  InsertImage(index, std::move(made));
 }
 
-void TImages::InsertImage(int32_t index, TImage* image) {
+void TImages::InsertImage(int32_t index, std::unique_ptr<TImage> image) {
   if (index < 0 || index > GetImageCount()) RaiseListIndexError(index);
   TUpdateScope scope(*Changes);
-  if (WithUndo && !image->History) image->History = new TUndoHistory;
+  if (WithUndo && !image->History) image->History = std::make_unique<TUndoHistory>();
   InsertSlots(index, 1);
-  PutImage(index, image);
+  PutImage(index, std::move(image));
   Changes->Changed(dcAll);
   SetImageSelection(TRangeSelection{index, 1, index});
 }
@@ -77,11 +78,7 @@ void TImages::DeleteImages(int32_t index, int32_t count) {
     RaiseListIndexError(index < 0 ? index : index + count - 1);
   const TRangeSelection old = ImageSelection;
   TUpdateScope scope(*Changes);
-  for (int32_t i = index; i < index + count; ++i) {
-    TImage* image = ImageList[static_cast<size_t>(i)];
-    PutImage(i, nullptr);
-    delete image;
-  }
+  for (int32_t i = index; i < index + count; ++i) TakeImage(i).reset();
   DeleteSlots(index, count);
   Changes->Changed(dcAll);
   SetImageSelection(SelectionAfterDelete(old, index, count, GetImageCount()));
@@ -95,13 +92,13 @@ void TImages::MoveImages(int32_t index, int32_t target, int32_t count) {
   const TRangeSelection old = ImageSelection;
   TUpdateScope scope(*Changes);
   const int32_t t = target < index ? target : target - count;
+  const std::vector<TImage*> images = BorrowedSlots(ImageList);
   std::vector<TImage*> order;
   order.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i)
-    if (i < index || i >= index + count) order.push_back(ImageList[static_cast<size_t>(i)]);
-  order.insert(order.begin() + t, ImageList.begin() + index, ImageList.begin() + index + count);
-  for (int32_t i = 0; i < n; ++i) PutImage(i, nullptr);
-  for (int32_t i = 0; i < n; ++i) PutImage(i, order[static_cast<size_t>(i)]);
+    if (i < index || i >= index + count) order.push_back(images[static_cast<size_t>(i)]);
+  order.insert(order.begin() + t, images.begin() + index, images.begin() + index + count);
+  ArrangeOwnedSlots(ImageList, this, order);
   Changes->Changed(dcPhaseStructure);
   SetImageSelection(TRangeSelection{t, count, old.Current == old.First ? t : t + count - 1});
 }
@@ -173,7 +170,7 @@ std::vector<TFrame*> TImages::GetSelectedFrames(const TImagesSelection& selectio
   std::vector<TFrame*> frames;
   ForEachSelectedPhase(*this, selection, [&](const TPhase* phase) {
     if (selection.AllFrames)
-      frames.insert(frames.end(), phase->Frames.begin(), phase->Frames.end());
+      for (const auto& frame : phase->Frames) frames.push_back(frame.get());
     else
       for (int32_t f = selection.FrameFirst; f < selection.FrameFirst + selection.FrameCount; ++f)
         frames.push_back(phase->GetFrame(f));
@@ -206,13 +203,13 @@ void TImages::RenumberTitles(const std::string& fileName) {
     }
   if (last < 0) return;
   if (!fileName.empty() && matches == 1) {
-    TImage* image = ImageList[static_cast<size_t>(last)];
+    TImage* image = ImageList[static_cast<size_t>(last)].get();
     image->SetFileName(image->FileName, 0, false);
     return;
   }
   TUpdateScope scope(*Changes);
   int32_t number = 1;
-  for (TImage* image : ImageList)
+  for (const auto& image : ImageList)
     if (SameKeyText(image->FileName, fileName)) image->SetFileName(image->FileName, number++, false);
 }
 
@@ -220,7 +217,7 @@ void TImages::RefreshCaches(int32_t flags) {
   if (!(flags & dcmCurrentObjects)) return;
   const int32_t current = ImageSelection.Current;
   CurrentImage = ImageSelection.Count == 1 && current >= 0 && current < GetImageCount()
-                     ? ImageList[static_cast<size_t>(current)]
+                     ? ImageList[static_cast<size_t>(current)].get()
                      : nullptr;
   if (CurrentImage) {
     PhaseSelection = CurrentImage->PhaseSelection;

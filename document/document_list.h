@@ -3,10 +3,12 @@
 // image, phase and frame. The program's open documents are the global Images;
 // temporary lists without undo carry loaded files, the clipboard and previews.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/images.h"
+#include "document/owned_slots.h"
 #include "document/selections.h"
 #include "platform/object.h"
 
@@ -28,14 +30,17 @@ class TImages : public TObject {
 
   int32_t GetImageCount() const { return static_cast<int32_t>(ImageList.size()); }
   TImage* GetImage(int32_t index) const;
-  void PutImage(int32_t index, TImage* image);
+  // Stores Image in slot Index, renumbering it; the image that was there is freed.
+  void PutImage(int32_t index, std::unique_ptr<TImage> image);
+  // Empties slot Index and hands its image (or nil) over.
+  std::unique_ptr<TImage> TakeImage(int32_t index);
   void InsertSlots(int32_t index, int32_t count);
   void DeleteSlots(int32_t index, int32_t count);
 
   // A new untouched image (with a phase, and a frame by FrameMode) inserted and selected.
   void NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameMode frameMode);
   // Takes Image and inserts it at Index; selects it.
-  void InsertImage(int32_t index, TImage* image);
+  void InsertImage(int32_t index, std::unique_ptr<TImage> image);
   // Frees Count images from Index with their histories (not undoable).
   void DeleteImages(int32_t index, int32_t count);
   // Moves Count images from Index to the insertion point Target (not undoable).
@@ -77,7 +82,7 @@ class TImages : public TObject {
 
   void RefreshCaches(int32_t flags);
 
-  std::vector<TImage*> ImageList;  // owned
+  TOwnedSlots<TImage> ImageList;
   TRangeSelection ImageSelection;
   TImage* CurrentImage = nullptr;
   TRangeSelection PhaseSelection;  // copies of CurrentImage's
@@ -85,7 +90,7 @@ class TImages : public TObject {
   TRangeSelection FrameSelection;  // copies of CurrentPhase's
   TFrame* CurrentFrame = nullptr;
   bool WithUndo;
-  TImagesChanges* Changes;
+  std::unique_ptr<TImagesChanges> Changes;
 };
 
 // The program's open documents, between InitializeImages and FinalizeImages.

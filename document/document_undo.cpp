@@ -1,5 +1,6 @@
 #include "document/document_undo.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -70,7 +71,7 @@ void TPhaseUndo::SelectTarget() {
 }
 
 TImageUndo::TImageUndo(const std::string& caption, TImage* image)
-    : TUndo(image->History, caption), Image(image) {}
+    : TUndo(image->History.get(), caption), Image(image) {}
 
 void TImageUndo::ForgetObject(TObject* obj) {
   if (obj == Image) Image = nullptr;
@@ -89,15 +90,8 @@ TFrameSetupUndo::TFrameSetupUndo(TFrame* frame, bool savePicture, bool savePaper
       SavePaper(savePaper),
       PaperColor(frame->PaperColor),
       HotSpot(frame->HotSpot) {
-  std::unique_ptr<TPixels> picture(savePicture ? CopyPixels(frame->Picture) : nullptr);
-  std::unique_ptr<TPixels> paper(savePaper ? CopyPixels(frame->PaperPicture) : nullptr);
-  Picture = picture.release();
-  PaperPicture = paper.release();
-}
-
-TFrameSetupUndo::~TFrameSetupUndo() {
-  delete Picture;
-  delete PaperPicture;
+  if (savePicture) Picture.reset(CopyPixels(frame->Picture.get()));
+  if (savePaper) PaperPicture.reset(CopyPixels(frame->PaperPicture.get()));
 }
 
 void TFrameSetupUndo::Undo() {
@@ -113,11 +107,9 @@ void TFrameSetupUndo::Undo() {
 }
 
 TFrameSetPaperUndo::TFrameSetPaperUndo(TFrame* frame)
-    : TFrameUndo(txtUndoPaper, frame), PaperColor(frame->PaperColor), PaperPicture(nullptr) {
-  PaperPicture = CopyPixels(frame->PaperPicture);
-}
-
-TFrameSetPaperUndo::~TFrameSetPaperUndo() { delete PaperPicture; }
+    : TFrameUndo(txtUndoPaper, frame),
+      PaperColor(frame->PaperColor),
+      PaperPicture(CopyPixels(frame->PaperPicture.get())) {}
 
 void TFrameSetPaperUndo::Undo() {
   if (!Frame) return;
@@ -130,38 +122,31 @@ void TFrameSetPaperUndo::Undo() {
 }
 
 TFrameClearPictureRectUndo::TFrameClearPictureRectUndo(TFrame* frame)
-    : TFrameUndo(txtUndoClearPicture, frame), Picture(nullptr) {
-  Picture = CopyPixels(frame->Picture);
-}
-
-TFrameClearPictureRectUndo::~TFrameClearPictureRectUndo() { delete Picture; }
+    : TFrameUndo(txtUndoClearPicture, frame), Picture(CopyPixels(frame->Picture.get())) {}
 
 void TFrameClearPictureRectUndo::Undo() {
   if (!Frame) return;
   TUpdateScope scope(*Frame->Changes);
   Frame->DropThumbnail();
-  Frame->Picture->SwapWith(0, 0, Picture);
+  Frame->Picture->SwapWith(0, 0, Picture.get());
   Frame->Changes->Changed(dcFramePictureAll);
   SelectTarget();
 }
 
 TFrameSetPictureRectUndo::TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect)
-    : TFrameUndo(txtUndoPaint, frame), Picture(nullptr) {
+    : TFrameUndo(txtUndoPaint, frame) {
   Rect = IntersectRects(rect, frame->Picture->Bounds);
   if (IsEmptyRect(Rect)) Rect = TRect{};
-  auto copy = std::make_unique<TPixels>(Rect.Width(), Rect.Height());
-  copy->CopyFrom(-Rect.Left, -Rect.Top, frame->Picture);
-  Picture = copy.release();
+  Picture = std::make_unique<TPixels>(Rect.Width(), Rect.Height());
+  Picture->CopyFrom(-Rect.Left, -Rect.Top, frame->Picture.get());
 }
-
-TFrameSetPictureRectUndo::~TFrameSetPictureRectUndo() { delete Picture; }
 
 void TFrameSetPictureRectUndo::Undo() {
   if (!Frame) return;
   TUpdateScope scope(*Frame->Changes);
-  TPixels* picture = Frame->Picture;
+  TPixels* picture = Frame->Picture.get();
   picture->Origin = TPoint{Rect.Left, Rect.Top};
-  picture->SwapWith(0, 0, Picture);
+  picture->SwapWith(0, 0, Picture.get());
   picture->Origin = TPoint{};
   Frame->InvalidateRect(Rect);
   Frame->Changes->Changed(dcFramePicture);
@@ -207,7 +192,10 @@ struct TLevel<TPhaseFrameSlots> {
   static TPhase* Target(const TPhaseUndo& undo) { return undo.Phase; }
   static int32_t Count(const TPhase* phase) { return phase->GetFrameCount(); }
   static TFrame* Get(const TPhase* phase, int32_t index) { return phase->GetFrame(index); }
-  static void Put(TPhase* phase, int32_t index, TFrame* frame) { phase->PutFrame(index, frame); }
+  static void Put(TPhase* phase, int32_t index, std::unique_ptr<TFrame> frame) {
+    phase->PutFrame(index, std::move(frame));
+  }
+  static std::unique_ptr<TFrame> Take(TPhase* phase, int32_t index) { return phase->TakeFrame(index); }
   static TRangeSelection Selection(const TPhase* phase) { return phase->FrameSelection; }
   static void SetSelection(TPhase* phase, const TRangeSelection& sel) { phase->SetFrameSelection(sel); }
 };
@@ -218,7 +206,10 @@ struct TLevel<TImagePhaseSlots> {
   static TImage* Target(const TImageUndo& undo) { return undo.Image; }
   static int32_t Count(const TImage* image) { return image->GetPhaseCount(); }
   static TPhase* Get(const TImage* image, int32_t index) { return image->GetPhase(index); }
-  static void Put(TImage* image, int32_t index, TPhase* phase) { image->PutPhase(index, phase); }
+  static void Put(TImage* image, int32_t index, std::unique_ptr<TPhase> phase) {
+    image->PutPhase(index, std::move(phase));
+  }
+  static std::unique_ptr<TPhase> Take(TImage* image, int32_t index) { return image->TakePhase(index); }
   static TRangeSelection Selection(const TImage* image) { return image->PhaseSelection; }
   static void SetSelection(TImage* image, const TRangeSelection& sel) { image->SetPhaseSelection(sel); }
 };
@@ -250,45 +241,41 @@ bool CanWalk(int32_t n) {
 // Moves Count children from Index out of the parent into Held, then drops their slots.
 template <class Slots, bool Around>
 void TakeChildren(typename Slots::Parent* parent, int32_t index, int32_t count,
-                  std::vector<typename Slots::Child*>& held) {
+                  std::vector<std::unique_ptr<typename Slots::Child>>& held) {
   using L = TLevel<Slots>;
   const int32_t n = L::Count(parent);
-  for (int32_t k = 0; k < count && CanWalk<Around>(n); ++k) {
-    const int32_t i = SlotAt<Around>(index, k, n);
-    typename Slots::Child* child = L::Get(parent, i);
-    L::Put(parent, i, nullptr);
-    held.push_back(child);
-  }
+  for (int32_t k = 0; k < count && CanWalk<Around>(n); ++k)
+    held.push_back(L::Take(parent, SlotAt<Around>(index, k, n)));
   parent->DeleteSlots(index, count);
 }
 
 // Opens slots at Index for the held children, puts them back in order and empties Held.
 template <class Slots>
 void PutBackChildren(typename Slots::Parent* parent, int32_t index,
-                     std::vector<typename Slots::Child*>& held) {
+                     std::vector<std::unique_ptr<typename Slots::Child>>& held) {
   const int32_t n = static_cast<int32_t>(held.size());
   parent->InsertSlots(index, n);
-  for (int32_t k = 0; k < n; ++k) TLevel<Slots>::Put(parent, index + k, held[static_cast<size_t>(k)]);
+  for (int32_t k = 0; k < n; ++k)
+    TLevel<Slots>::Put(parent, index + k, std::move(held[static_cast<size_t>(k)]));
   held.clear();
 }
 
 // Puts the held phases back at Index onwards (circularly), the others after
 // them in their circular order, and empties Held.
-void PutBackPhasesAround(TImage* image, int32_t index, std::vector<TPhase*>& held) {
+void PutBackPhasesAround(TImage* image, int32_t index, std::vector<std::unique_ptr<TPhase>>& held) {
   const int32_t n = image->GetPhaseCount();
   const int32_t m = static_cast<int32_t>(held.size());
   const int32_t total = n + m;
   if (total > 0) {
-    std::vector<TPhase*> order(static_cast<size_t>(total), nullptr);
+    // Everything that allocates comes before anything moves.
+    std::vector<std::unique_ptr<TPhase>> order(static_cast<size_t>(total));
+    image->InsertSlots(n, m);
     for (int32_t k = 0; k < m; ++k)
-      order[static_cast<size_t>((index + k) % total)] = held[static_cast<size_t>(k)];
+      order[static_cast<size_t>((index + k) % total)] = std::move(held[static_cast<size_t>(k)]);
     const int32_t start = index < n ? index : 0;
     for (int32_t j = 0; j < n; ++j)
-      order[static_cast<size_t>((index + m + j) % total)] =
-          image->Phases[static_cast<size_t>((start + j) % n)];
-    image->InsertSlots(n, m);
-    for (int32_t i = 0; i < total; ++i) image->PutPhase(i, nullptr);
-    for (int32_t i = 0; i < total; ++i) image->PutPhase(i, order[static_cast<size_t>(i)]);
+      order[static_cast<size_t>((index + m + j) % total)] = image->TakePhase((start + j) % n);
+    for (int32_t i = 0; i < total; ++i) image->PutPhase(i, std::move(order[static_cast<size_t>(i)]));
   }
   held.clear();
 }
@@ -299,11 +286,6 @@ template <class Slots>
 TSlotUndo<Slots>::TSlotUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count)
     : Slots::Base(caption, parent), Index(index), Count(count) {
   Held.reserve(static_cast<size_t>(count));
-}
-
-template <class Slots>
-TSlotUndo<Slots>::~TSlotUndo() {
-  for (Child* child : Held) delete child;
 }
 
 template <class Slots>
@@ -337,8 +319,8 @@ TSlotDeleteUndo<Slots>::TSlotDeleteUndo(const std::string& caption, Parent* pare
     : TSlotUndo<Slots>(caption, parent, index, count), Sel(TLevel<Slots>::Selection(parent)) {}
 
 template <class Slots>
-void TSlotDeleteUndo<Slots>::Hold(Child* child) {
-  this->Held.push_back(child);
+void TSlotDeleteUndo<Slots>::Hold(std::unique_ptr<Child> child) {
+  this->Held.push_back(std::move(child));
 }
 
 template <class Slots>
@@ -370,15 +352,8 @@ void TSlotDeleteUndo<Slots>::Redo() {
 }
 
 template <class Slots>
-void TSlotReplaceUndo<Slots>::Hold(Child* child) {
-  std::vector<Child*>& held = this->Held;
-  held.push_back(child);
-  typename Slots::Parent* parent = TLevel<Slots>::Target(*this);
-  if (!child || !parent) return;
-  const int32_t n = TLevel<Slots>::Count(parent);
-  if (!CanWalk<Slots::Circular>(n)) return;
-  TLevel<Slots>::Put(parent, SlotAt<Slots::Circular>(this->Index, static_cast<int32_t>(held.size()) - 1, n),
-                     nullptr);
+void TSlotReplaceUndo<Slots>::Hold(std::unique_ptr<Child> child) {
+  this->Held.push_back(std::move(child));
 }
 
 // Both levels raise the phase-structure flag: the children were exchanged in place.
@@ -387,14 +362,14 @@ void TSlotReplaceUndo<Slots>::Undo() {
   typename Slots::Parent* parent = TLevel<Slots>::Target(*this);
   if (!parent) return;
   TUpdateScope scope(*parent->Changes);
-  std::vector<Child*>& held = this->Held;
+  std::vector<std::unique_ptr<Child>>& held = this->Held;
   const int32_t n = TLevel<Slots>::Count(parent);
   for (size_t k = 0; k < held.size() && CanWalk<Slots::Circular>(n); ++k) {
     if (!held[k]) continue;
     const int32_t slot = SlotAt<Slots::Circular>(this->Index, static_cast<int32_t>(k), n);
-    Child* current = TLevel<Slots>::Get(parent, slot);
-    TLevel<Slots>::Put(parent, slot, held[k]);
-    held[k] = current;
+    std::unique_ptr<Child> current = TLevel<Slots>::Take(parent, slot);
+    TLevel<Slots>::Put(parent, slot, std::move(held[k]));
+    held[k] = std::move(current);
   }
   parent->Changes->Changed(dcPhaseStructure);
 }
@@ -424,10 +399,10 @@ TImageStructureUndo::TImageStructureUndo(const std::string& caption, TImage* ima
 
 void TImageStructureUndo::TakeSnapshot(TImageStructureUndoClip& clip) const {
   clip = TImageStructureUndoClip{};
-  for (TPhase* phase : Image->Phases) {
+  for (const auto& phase : Image->Phases) {
     clip.Phases.push_back(
-        TImageStructureUndoClip::TPhaseEntry{phase, phase->GetFrameCount(), phase->FrameSelection});
-    clip.Frames.insert(clip.Frames.end(), phase->Frames.begin(), phase->Frames.end());
+        TImageStructureUndoClip::TPhaseEntry{phase.get(), phase->GetFrameCount(), phase->FrameSelection});
+    for (const auto& frame : phase->Frames) clip.Frames.push_back(frame.get());
   }
   clip.PhaseCount = Image->GetPhaseCount();
   clip.PhaseSelection = Image->PhaseSelection;
@@ -436,13 +411,28 @@ void TImageStructureUndo::TakeSnapshot(TImageStructureUndoClip& clip) const {
 
 void TImageStructureUndo::Undo() {
   if (!Image) return;
+  std::vector<std::unique_ptr<TPhase>> none;
+  Exchange(none, {});
+}
+
+void TImageStructureUndo::Exchange(std::vector<std::unique_ptr<TPhase>>& held,
+                                   const std::vector<TPhase*>& leaving) {
   TUpdateScope scope(*Image->Changes);
   TImageStructureUndoClip current;
   TakeSnapshot(current);
 
-  // Grow every list first, so that a failure leaves the image as it was.
+  // Grow every list and make room for what is taken out first, so that a
+  // failure leaves the image as it was.
   const int32_t oldPhaseCount = Image->GetPhaseCount();
   std::vector<int32_t> oldFrameCounts(Clip.Phases.size(), 0);
+  TTakenItems<TPhase> phases;
+  TTakenItems<TFrame> frames;
+  size_t frameRoom = 0;
+  for (const auto& phase : Image->Phases) frameRoom += phase->Frames.size();
+  for (const auto& phase : held)
+    if (phase) frameRoom += phase->Frames.size();
+  phases.Reserve(static_cast<size_t>(oldPhaseCount) + held.size());
+  frames.Reserve(frameRoom);
   size_t grown = 0;
   try {
     Image->InsertSlots(oldPhaseCount, Clip.PhaseCount);
@@ -460,22 +450,26 @@ void TImageStructureUndo::Undo() {
     throw;
   }
 
-  // Drop the old slots.
-  for (int32_t i = 0; i < oldPhaseCount; ++i) Image->PutPhase(i, nullptr);
+  // Drop the old slots, keeping what was in them.
+  for (int32_t i = 0; i < oldPhaseCount; ++i) phases.Add(Image->TakePhase(i));
   Image->Phases.erase(Image->Phases.begin(), Image->Phases.begin() + oldPhaseCount);
+  for (std::unique_ptr<TPhase>& phase : held) phases.Add(std::move(phase));
   for (size_t i = 0; i < Clip.Phases.size(); ++i) {
     TPhase* phase = Clip.Phases[i].Phase;
-    for (int32_t j = 0; j < oldFrameCounts[i]; ++j) phase->PutFrame(j, nullptr);
+    for (int32_t j = 0; j < oldFrameCounts[i]; ++j) frames.Add(phase->TakeFrame(j));
     phase->Frames.erase(phase->Frames.begin(), phase->Frames.begin() + oldFrameCounts[i]);
   }
+  for (TPhase* phase : leaving)
+    if (phase)
+      for (int32_t j = 0; j < phase->GetFrameCount(); ++j) frames.Add(phase->TakeFrame(j));
 
   // Fill in the stored arrangement.
   size_t next = 0;
   for (size_t i = 0; i < Clip.Phases.size(); ++i) {
     const TImageStructureUndoClip::TPhaseEntry& entry = Clip.Phases[i];
-    Image->PutPhase(static_cast<int32_t>(i), entry.Phase);
+    Image->PutPhase(static_cast<int32_t>(i), phases.Take(entry.Phase));
     TUpdateScope phaseScope(*entry.Phase->Changes);
-    for (int32_t j = 0; j < entry.FrameCount; ++j) entry.Phase->PutFrame(j, Clip.Frames[next++]);
+    for (int32_t j = 0; j < entry.FrameCount; ++j) entry.Phase->PutFrame(j, frames.Take(Clip.Frames[next++]));
     // A phase that lost its frames refreshes its caches too.
     if (entry.FrameCount > 0 || oldFrameCounts[i] > 0) entry.Phase->Changes->Changed(dcPhaseStructure);
     entry.Phase->SetFrameSelection(entry.FrameSelection);
@@ -483,33 +477,38 @@ void TImageStructureUndo::Undo() {
   Image->Changes->Changed(dcImageStructure);
   Image->SetPhaseSelection(Clip.PhaseSelection);
   Clip = std::move(current);
+  held.clear();
+  for (TPhase* phase : leaving) held.push_back(phases.Take(phase));
 }
 
 TImageConvertUndo::TImageConvertUndo(const std::string& caption, TImage* image, int32_t newPhaseCount,
                                      int32_t oldPhaseCount)
     : TImageStructureUndo(caption, image),
       NewPhases(static_cast<size_t>(newPhaseCount), nullptr),
-      OldPhases(static_cast<size_t>(oldPhaseCount), nullptr) {}
-
-TImageConvertUndo::~TImageConvertUndo() {
-  for (TPhase* phase : OldPhases) delete phase;
+      OldPhases(static_cast<size_t>(oldPhaseCount)) {
+  // Room for either side, so that an exchange never allocates for the phases it hands back.
+  OldPhases.reserve(static_cast<size_t>(std::max(newPhaseCount, oldPhaseCount)));
 }
 
 void TImageConvertUndo::SetNewPhase(int32_t index, TPhase* phase) {
   NewPhases.at(static_cast<size_t>(index)) = phase;
 }
 
-void TImageConvertUndo::SetOldPhase(int32_t index, TPhase* phase) {
-  OldPhases.at(static_cast<size_t>(index)) = phase;
+void TImageConvertUndo::SetOldPhase(int32_t index, std::unique_ptr<TPhase> phase) {
+  OldPhases.at(static_cast<size_t>(index)) = std::move(phase);
 }
 
+// The old phases go into the image and the new ones come out into the record.
 void TImageConvertUndo::Undo() {
   if (!Image) return;
   TUpdateScope scope(*Image->Changes);
-  TImageStructureUndo::Undo();
+  TPhaseArray coming;
+  coming.reserve(OldPhases.size());
+  for (const auto& phase : OldPhases) coming.push_back(phase.get());
+  Exchange(OldPhases, NewPhases);
   for (TPhase* phase : NewPhases)
     if (phase) EmptyPhaseSlots(phase);
-  std::swap(NewPhases, OldPhases);
+  NewPhases = std::move(coming);
 }
 
 TImageSetIsHeadingUndo::TImageSetIsHeadingUndo(TImage* image)

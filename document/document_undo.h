@@ -6,7 +6,9 @@
 // so that the user sees what was undone. Every picture, frame and phase a
 // record holds is owned by it. A record whose target was destroyed does nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/frames.h"
@@ -58,44 +60,40 @@ class TImageUndo : public TUndo {
 class TFrameSetupUndo : public TFrameUndo {
  public:
   TFrameSetupUndo(TFrame* frame, bool savePicture, bool savePaper);
-  ~TFrameSetupUndo() override;
   void Undo() override;
 
   bool SavePicture;
   bool SavePaper;
-  TPixels* Picture = nullptr;
+  std::unique_ptr<TPixels> Picture;
   TColor PaperColor;
-  TPixels* PaperPicture = nullptr;
+  std::unique_ptr<TPixels> PaperPicture;
   TPoint HotSpot;
 };
 
 class TFrameSetPaperUndo : public TFrameUndo {
  public:
   explicit TFrameSetPaperUndo(TFrame* frame);
-  ~TFrameSetPaperUndo() override;
   void Undo() override;
 
   TColor PaperColor;
-  TPixels* PaperPicture;
+  std::unique_ptr<TPixels> PaperPicture;
 };
 
 class TFrameClearPictureRectUndo : public TFrameUndo {
  public:
   explicit TFrameClearPictureRectUndo(TFrame* frame);
-  ~TFrameClearPictureRectUndo() override;
   void Undo() override;
 
-  TPixels* Picture;
+  std::unique_ptr<TPixels> Picture;
 };
 
 class TFrameSetPictureRectUndo : public TFrameUndo {
  public:
   TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect);
-  ~TFrameSetPictureRectUndo() override;
   void Undo() override;
 
   TRect Rect;  // clipped to the picture
-  TPixels* Picture;
+  std::unique_ptr<TPixels> Picture;
 };
 
 class TFrameSetHotSpotUndo : public TFrameUndo {
@@ -145,11 +143,10 @@ class TSlotUndo : public Slots::Base {
   using Child = typename Slots::Child;
 
   TSlotUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count);
-  ~TSlotUndo() override;
 
   int32_t Index;
   int32_t Count;
-  std::vector<Child*> Held;
+  std::vector<std::unique_ptr<Child>> Held;
 };
 
 // Count children inserted at Index; holds them while undone.
@@ -174,7 +171,7 @@ class TSlotDeleteUndo : public TSlotUndo<Slots> {
   using typename TSlotUndo<Slots>::Child;
 
   TSlotDeleteUndo(const std::string& caption, Parent* parent, int32_t index, int32_t count);
-  void Hold(Child* child);
+  void Hold(std::unique_ptr<Child> child);
   void Undo() override;
   void Redo() override;
 
@@ -189,9 +186,9 @@ class TSlotReplaceUndo : public TSlotUndo<Slots> {
   using TSlotUndo<Slots>::TSlotUndo;
   using typename TSlotUndo<Slots>::Child;
 
-  // Takes the old child of the next slot (nil: the slot stays) and empties the
-  // slot, so that the caller can put the new child there.
-  void Hold(Child* child);
+  // Takes the old child of the next slot, which the caller has emptied to put
+  // the new child there (nil: the slot stays).
+  void Hold(std::unique_ptr<Child> child);
   void Undo() override;
 };
 
@@ -214,13 +211,13 @@ class TPhaseInsertFrameUndo : public TSlotInsertUndo<TPhaseFrameSlots> {
 class TPhaseDeleteFrameUndo : public TSlotDeleteUndo<TPhaseFrameSlots> {
  public:
   TPhaseDeleteFrameUndo(TPhase* phase, int32_t index, int32_t count);
-  void AddFrame(TFrame* frame) { Hold(frame); }
+  void AddFrame(std::unique_ptr<TFrame> frame) { Hold(std::move(frame)); }
 };
 
 class TPhaseReplaceFrameUndo : public TSlotReplaceUndo<TPhaseFrameSlots> {
  public:
   using TSlotReplaceUndo::TSlotReplaceUndo;
-  void AddFrame(TFrame* frame) { Hold(frame); }
+  void AddFrame(std::unique_ptr<TFrame> frame) { Hold(std::move(frame)); }
 };
 
 // ---- Image records ----
@@ -233,13 +230,13 @@ class TImageInsertPhaseUndo : public TSlotInsertUndo<TImagePhaseSlots> {
 class TImageDeletePhaseUndo : public TSlotDeleteUndo<TImagePhaseSlots> {
  public:
   TImageDeletePhaseUndo(TImage* image, int32_t index, int32_t count);
-  void AddPhase(TPhase* phase) { Hold(phase); }
+  void AddPhase(std::unique_ptr<TPhase> phase) { Hold(std::move(phase)); }
 };
 
 class TImageReplacePhaseUndo : public TSlotReplaceUndo<TImagePhaseSlots> {
  public:
   using TSlotReplaceUndo::TSlotReplaceUndo;
-  void AddPhase(TPhase* phase) { Hold(phase); }
+  void AddPhase(std::unique_ptr<TPhase> phase) { Hold(std::move(phase)); }
 };
 
 // The whole arrangement of an image's phases and frames.
@@ -265,6 +262,12 @@ class TImageStructureUndo : public TImageUndo {
   void TakeSnapshot(TImageStructureUndoClip& clip) const;
 
   TImageStructureUndoClip Clip;
+
+ protected:
+  // The exchange itself. Held gives the stored phases that are out of the
+  // image; afterwards it holds the image's phases Leaving names, which the
+  // stored arrangement leaves out, with their frames taken.
+  void Exchange(std::vector<std::unique_ptr<TPhase>>& held, const std::vector<TPhase*>& leaving);
 };
 
 using TPhaseArray = std::vector<TPhase*>;
@@ -274,13 +277,12 @@ using TPhaseArray = std::vector<TPhase*>;
 class TImageConvertUndo : public TImageStructureUndo {
  public:
   TImageConvertUndo(const std::string& caption, TImage* image, int32_t newPhaseCount, int32_t oldPhaseCount);
-  ~TImageConvertUndo() override;
   void SetNewPhase(int32_t index, TPhase* phase);
-  void SetOldPhase(int32_t index, TPhase* phase);
+  void SetOldPhase(int32_t index, std::unique_ptr<TPhase> phase);
   void Undo() override;
 
-  TPhaseArray NewPhases;  // in the image while done
-  TPhaseArray OldPhases;  // out of the image, emptied, owned
+  TPhaseArray NewPhases;                           // in the image while done
+  std::vector<std::unique_ptr<TPhase>> OldPhases;  // out of the image, emptied
 };
 
 class TImageSetIsHeadingUndo : public TImageUndo {

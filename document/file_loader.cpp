@@ -82,7 +82,7 @@ std::unique_ptr<TGraphic> ReadSinglePicture(TFileKind kind, TStream& stream) {
 }
 
 void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index) {
-  list.InsertImage(index, image.release());
+  list.InsertImage(index, std::move(image));
   list.Changes->Changed(dcAll);
   list.SetImageSelection(TRangeSelection{index, 1, index});
 }
@@ -97,7 +97,7 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);
   TFrame* frame = image->GetPhase(0)->GetFrame(0);
-  frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture);
+  frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture.get());
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
@@ -115,7 +115,7 @@ void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOpti
     phase->InsertNewFrame(i, nfBlank);
     TFrame* frame = phase->GetFrame(i);
     frame->Setup(record.Image, frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
-                 frame->PaperPicture);
+                 frame->PaperPicture.get());
     frame->SetDelay(record.Delay);
   }
   if (n > 0) phase->SetFrameSelection(TRangeSelection{0, 1, 0});
@@ -287,7 +287,7 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
   if (list.GetImageCount() == 0) return nullptr;
   const TImage* image = list.GetImage(0);
   if (image->GetPhaseCount() == 0 || image->GetPhase(0)->GetFrameCount() == 0) return nullptr;
-  return std::unique_ptr<TPixels>(CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture));
+  return std::unique_ptr<TPixels>(CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture.get()));
 }
 
 // A copy of the first record's picture of a multi-picture file; nil without one.

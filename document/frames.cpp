@@ -42,7 +42,7 @@ void AssignPicture(TPixels& dest, TGraphic* graphic) {
 
 // The default paper picture of a W x H frame from the configured graphic.
 TPixels* MakeDefaultPaper(int32_t w, int32_t h) {
-  TGraphic* graphic = ImageDefaults.PaperGraphic;
+  TGraphic* graphic = ImageDefaults.PaperGraphic.get();
   if (!graphic || ImageDefaults.PaperLayout == plNone) return nullptr;
   const TPixels* source = dynamic_cast<const TPixels*>(graphic);
   std::unique_ptr<TPixels> converted;
@@ -84,47 +84,38 @@ TPixels* MakeDefaultPaper(int32_t w, int32_t h) {
 
 }  // namespace
 
-TFrame::TFrame() : Picture(new TPixels), Changes(nullptr) {
-  try {
-    Changes = new TFrameChanges(this);
-  } catch (...) {
-    delete Picture;
-    throw;
-  }
-}
+TFrame::TFrame() : Picture(std::make_unique<TPixels>()), Changes(std::make_unique<TFrameChanges>(this)) {}
 
+// The pictures go first and the notifier last, after the undo records have
+// forgotten the frame.
 TFrame::~TFrame() {
-  delete Picture;
-  delete PaperPicture;
-  delete Thumbnail;
-  Picture = PaperPicture = Thumbnail = nullptr;
+  Picture.reset();
+  PaperPicture.reset();
+  Thumbnail.reset();
   if (UndoReferences > 0) {
     if (TUndoHistory* history = GetHistory())
       history->ForgetObject(this);
     else if (UndoList)
       UndoList->ForgetObject(this);
   }
-  delete Changes;
+  Changes.reset();
 }
 
 TUndoHistory* TFrame::GetHistory() const {
   if (!Owner || !Owner->Owner) return nullptr;
-  return Owner->Owner->History;
+  return Owner->Owner->History.get();
 }
 
 void TFrame::Setup(TGraphic* picture, TColor paperColor, TPoint hotSpot, TPixels* paperPicture) {
   TUpdateScope scope(*Changes);
-  TUndo* undo =
-      GetHistory() ? new TFrameSetupUndo(this, picture != Picture, paperPicture != PaperPicture) : nullptr;
+  TUndo* undo = GetHistory()
+                    ? new TFrameSetupUndo(this, picture != Picture.get(), paperPicture != PaperPicture.get())
+                    : nullptr;
   RecordedChange(undo, [&] {
     DropThumbnail();
     PaperColor = paperColor;
-    if (picture != Picture) AssignPicture(*Picture, picture);
-    if (paperPicture != PaperPicture) {
-      TPixels* copy = CopyPixels(paperPicture);
-      delete PaperPicture;
-      PaperPicture = copy;
-    }
+    if (picture != Picture.get()) AssignPicture(*Picture, picture);
+    if (paperPicture != PaperPicture.get()) PaperPicture.reset(CopyPixels(paperPicture));
     HotSpot = hotSpot;
     Changes->Changed(dcFrameAll);
   });
@@ -137,35 +128,28 @@ void TFrame::NewDefault() {
   const int32_t w = Picture->Width, h = Picture->Height;
   HotSpot = TPoint{w / 2, h / 2};
   PaperColor = ImageDefaults.PaperColor;
-  delete PaperPicture;
-  PaperPicture = nullptr;
-  PaperPicture = MakeDefaultPaper(w, h);
+  PaperPicture.reset();
+  PaperPicture.reset(MakeDefaultPaper(w, h));
   Delay = 100.0;
 }
 
 void TFrame::AssignFrame(const TFrame* source) {
   if (source == this) return;
   DropThumbnail();
-  AssignPicture(*Picture, source->Picture);
+  AssignPicture(*Picture, source->Picture.get());
   HotSpot = source->HotSpot;
   PaperColor = source->PaperColor;
-  TPixels* paper = CopyPixels(source->PaperPicture);
-  delete PaperPicture;
-  PaperPicture = paper;
+  PaperPicture.reset(CopyPixels(source->PaperPicture.get()));
   Delay = double(source->Delay);
 }
 
 void TFrame::SetPaper(TColor paperColor, TPixels* paperPicture) {
-  if (paperColor == PaperColor && paperPicture == PaperPicture) return;
+  if (paperColor == PaperColor && paperPicture == PaperPicture.get()) return;
   TUpdateScope scope(*Changes);
   TUndo* undo = GetHistory() ? new TFrameSetPaperUndo(this) : nullptr;
   RecordedChange(undo, [&] {
     PaperColor = paperColor;
-    if (paperPicture != PaperPicture) {
-      TPixels* copy = CopyPixels(paperPicture);
-      delete PaperPicture;
-      PaperPicture = copy;
-    }
+    if (paperPicture != PaperPicture.get()) PaperPicture.reset(CopyPixels(paperPicture));
     DropThumbnail();
     Changes->Changed(dcFramePaper);
   });
@@ -201,14 +185,14 @@ void TFrame::InvalidateRect(const TRect& rect) {
 }
 
 TPixels* TFrame::ComposePicture() const {
-  if (!PaperPicture) return CopyPixels(Picture);
+  if (!PaperPicture) return CopyPixels(Picture.get());
   auto result = std::make_unique<TPixels>(Picture->Width, Picture->Height);
   const TRect paper =
       MakeBounds((Picture->Width - PaperPicture->Width) / 2, (Picture->Height - PaperPicture->Height) / 2,
                  PaperPicture->Width, PaperPicture->Height);
-  result->CopyFrom(paper.Left, paper.Top, PaperPicture);
+  result->CopyFrom(paper.Left, paper.Top, PaperPicture.get());
   result->FillRectAround(result->Bounds, paper, TRGBA{});
-  result->DrawOver(0, 0, Picture);
+  result->DrawOver(0, 0, Picture.get());
   return result.release();
 }
 

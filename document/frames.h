@@ -7,6 +7,7 @@
 // The class library's frame control has another name in this program: TFrame
 // is the document's.
 #include <cstdint>
+#include <memory>
 
 #include "platform/graphics.h"
 #include "platform/object.h"
@@ -104,18 +105,18 @@ class TFrame : public TObject {
   TPixels* GetThumbnail();
   TSize GetThumbnailSize();
 
-  TPhase* Owner = nullptr;  // set only by the phase's slot operations
-  int32_t Index = 0;        // position in Owner's list; 0 without owner
-  TPixels* Picture;         // owned, straight alpha
+  TPhase* Owner = nullptr;           // set only by the phase's slot operations
+  int32_t Index = 0;                 // position in Owner's list; 0 without owner
+  std::unique_ptr<TPixels> Picture;  // straight alpha
   TColor PaperColor = 0xFFFFFF;
-  TPixels* PaperPicture = nullptr;  // owned or nil
-  TPoint HotSpot;                   // picture pixels, not limited to the picture
+  std::unique_ptr<TPixels> PaperPicture;  // or nil
+  TPoint HotSpot;                         // picture pixels, not limited to the picture
   TFrameDelay Delay;
-  TPixels* Thumbnail = nullptr;  // owned cache
-  TRect ThumbnailDirtyRect;      // picture coordinates
+  std::unique_ptr<TPixels> Thumbnail;  // cache
+  TRect ThumbnailDirtyRect;            // picture coordinates
   TSize ThumbnailSize;
   bool ThumbnailSizeValid = false;
-  TFrameChanges* Changes;  // owned
+  std::unique_ptr<TFrameChanges> Changes;
   // The number of undo records that point at the frame.
   int32_t UndoReferences = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/document_changes.h"
@@ -37,14 +38,14 @@ struct TShape {
 
 // The new frame: Source drawn onto the quad of Shape.
 TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
-  const TPixels* picture = source->Picture;
+  const TPixels* picture = source->Picture.get();
   const int32_t pw = picture->Width, ph = picture->Height;
   if (shape.W <= 0 || shape.H <= 0) {
     // Nothing of the picture is left: one transparent pixel.
     auto frame = std::make_unique<TFrame>();
     frame->Picture->SetSize(1, 1);
     frame->Picture->Clear();
-    frame->Setup(frame->Picture, source->PaperColor, TPoint{}, source->PaperPicture);
+    frame->Setup(frame->Picture.get(), source->PaperColor, TPoint{}, source->PaperPicture.get());
     frame->SetDelay(source->Delay);
     return frame.release();
   }
@@ -70,7 +71,7 @@ TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
   const int32_t nh = int32_t(std::clamp<int64_t>(int64_t(r.Bottom) - r.Top, 1, MaxPixelsSize));
 
   auto frame = std::make_unique<TFrame>();
-  TPixels* made = frame->Picture;
+  TPixels* made = frame->Picture.get();
   made->SetSize(nw, nh);
   made->Clear();
   if (pw > 0 && ph > 0) made->DrawTransformed(picture, quad, smooth);
@@ -83,7 +84,7 @@ TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
   TFloatPoint hot;
   MapQuadPoint(m, unit, hot);
   frame->Setup(made, source->PaperColor, TPoint{TruncClamped(hot.X), TruncClamped(hot.Y)},
-               source->PaperPicture);
+               source->PaperPicture.get());
   frame->SetDelay(source->Delay);
   return frame.release();
 }
@@ -102,7 +103,7 @@ using TFrameList = std::vector<std::unique_ptr<TFrame>>;
 std::unique_ptr<TPhase> PhaseOf(TFrameList& frames) {
   auto phase = std::make_unique<TPhase>();
   phase->InsertSlots(0, int32_t(frames.size()));
-  for (size_t k = 0; k < frames.size(); ++k) phase->PutFrame(int32_t(k), frames[k].release());
+  for (size_t k = 0; k < frames.size(); ++k) phase->PutFrame(int32_t(k), std::move(frames[k]));
   phase->FrameSelection = frames.empty() ? TRangeSelection{} : TRangeSelection{0, 1, 0};
   phase->RefreshCaches(dcPhaseStructure);
   return phase;
@@ -116,7 +117,7 @@ void InsertPhases(TImage* image, int32_t p, TPhaseList& made, const std::string&
   TUndo* undo = image->History ? new TImageInsertPhaseUndo(caption, image, p, m) : nullptr;
   RecordedChange(undo, [&] {
     image->InsertSlots(p, m);
-    for (int32_t k = 0; k < m; ++k) image->PutPhase(p + k, made[size_t(k)].release());
+    for (int32_t k = 0; k < m; ++k) image->PutPhase(p + k, std::move(made[size_t(k)]));
     image->SetPhaseSelection(TRangeSelection{p, m, p + m - 1});
     image->Changes->Changed(dcPhaseStructure);
   });
@@ -130,8 +131,8 @@ TPhaseList GeneratePhases(TImage* image, const std::vector<int32_t>& slots, cons
     for (int32_t slot : slots) {
       TPhase* phase = image->GetPhase(slot);
       TFrameList frames;
-      for (TFrame* frame : phase->Frames) {
-        frames.emplace_back(GenerateStep(frame, j, o));
+      for (const auto& frame : phase->Frames) {
+        frames.emplace_back(GenerateStep(frame.get(), j, o));
         progress.Step();
       }
       made.push_back(PhaseOf(frames));
@@ -210,7 +211,7 @@ void TImages::Generate(const TGenerateOptions& o) {
           phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoGenerateFrames, phase, at, m) : nullptr;
       RecordedChange(undo, [&] {
         phase->InsertSlots(at, m);
-        for (int32_t k = 0; k < m; ++k) phase->PutFrame(at + k, made[size_t(k)].release());
+        for (int32_t k = 0; k < m; ++k) phase->PutFrame(at + k, std::move(made[size_t(k)]));
         phase->SetFrameSelection(TRangeSelection{at, m, at + m - 1});
         phase->Changes->Changed(dcPhaseStructure);
       });
@@ -229,11 +230,11 @@ void ReplaceSelectedFrames(TImages& images, const TImagesSelection& s, const std
     TPhaseList made;
     for (int32_t slot : slots) {
       TFrameList frames;
-      for (TFrame* frame : image->GetPhase(slot)->Frames) {
-        std::unique_ptr<TFrame> fresh(make(frame));
+      for (const auto& frame : image->GetPhase(slot)->Frames) {
+        std::unique_ptr<TFrame> fresh(make(frame.get()));
         if (!fresh) {
           fresh = std::make_unique<TFrame>();
-          fresh->AssignFrame(frame);
+          fresh->AssignFrame(frame.get());
         }
         frames.push_back(std::move(fresh));
         progress.Step();
@@ -251,14 +252,11 @@ void ReplaceSelectedFrames(TImages& images, const TImagesSelection& s, const std
     RecordedChange(undo, [&] {
       for (int32_t k = 0; k < m; ++k) {
         const int32_t slot = slots[size_t(k)];
-        TPhase* old = image->GetPhase(slot);
-        if (undo) {
-          undo->AddPhase(old);
-        } else {
-          image->PutPhase(slot, nullptr);
-          delete old;
-        }
-        image->PutPhase(slot, made[size_t(k)].release());
+        if (undo)
+          undo->AddPhase(image->TakePhase(slot));
+        else
+          image->TakePhase(slot).reset();
+        image->PutPhase(slot, std::move(made[size_t(k)]));
       }
       image->SetPhaseSelection(TRangeSelection{slots.front(), m, slots.back()});
       image->Changes->Changed(dcPhaseStructure);
@@ -301,14 +299,11 @@ void ReplaceSelectedFrames(TImages& images, const TImagesSelection& s, const std
             if (undo) undo->AddFrame(nullptr);
             continue;
           }
-          TFrame* old = phase->GetFrame(slot);
-          if (undo) {
-            undo->AddFrame(old);
-          } else {
-            phase->PutFrame(slot, nullptr);
-            delete old;
-          }
-          phase->PutFrame(slot, made[size_t(k)].release());
+          if (undo)
+            undo->AddFrame(phase->TakeFrame(slot));
+          else
+            phase->TakeFrame(slot).reset();
+          phase->PutFrame(slot, std::move(made[size_t(k)]));
         }
         phase->SetFrameSelection(TRangeSelection{s.FrameFirst, m, s.FrameFirst + m - 1});
         phase->Changes->Changed(dcPhaseStructure);

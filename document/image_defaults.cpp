@@ -1,9 +1,7 @@
 #include "document/image_defaults.h"
 
+#include <utility>
+
 TImageDefaults ImageDefaults;
 
-void TImageDefaults::SetPaperGraphic(TGraphic* graphic) {
-  if (graphic == PaperGraphic) return;
-  delete PaperGraphic;
-  PaperGraphic = graphic;
-}
+void TImageDefaults::SetPaperGraphic(std::unique_ptr<TGraphic> graphic) { PaperGraphic = std::move(graphic); }

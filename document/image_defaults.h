@@ -2,6 +2,7 @@
 // The defaults of new frames (size, paper colour, paper picture and its
 // layout), of the organiser's thumbnail boxes and of saving.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/graphics.h"
@@ -21,7 +22,7 @@ struct TImageDefaults {
   int32_t Height = 480;
   TColor PaperColor = 0xFFFFFF;
   std::string PaperFileName;
-  TGraphic* PaperGraphic = nullptr;  // the loaded paper file; owned
+  std::unique_ptr<TGraphic> PaperGraphic;  // the loaded paper file
   TPaperLayout PaperLayout = plNone;
   int32_t Reserved = 100;            // kept in the record, read nowhere
   int32_t FrameThumbnailWidth = 96;  // the box frame thumbnails fit into
@@ -33,7 +34,7 @@ struct TImageDefaults {
   bool IsPNGAlphaChannel = true;  // kept for the picture writers
 
   // Replaces the paper graphic, freeing the old one (nil for none).
-  void SetPaperGraphic(TGraphic* graphic);
+  void SetPaperGraphic(std::unique_ptr<TGraphic> graphic);
 };
 
 extern TImageDefaults ImageDefaults;

@@ -23,21 +23,27 @@ std::string ExtractName(const std::string& path) {
 
 }  // namespace
 
-TImage::TImage() : Changes(new TImageChanges(this)) {}
+TImage::TImage() : Changes(std::make_unique<TImageChanges>(this)) {}
 
+// In this order: the history, the phases, the notifier.
 TImage::~TImage() {
-  delete History;
-  History = nullptr;
+  History.reset();
   FreeOwnedSlots(Phases);
-  delete Changes;
+  Changes.reset();
 }
 
 TPhase* TImage::GetPhase(int32_t index) const {
   CheckSlotIndex(index, GetPhaseCount());
-  return Phases[static_cast<size_t>(index)];
+  return Phases[static_cast<size_t>(index)].get();
 }
 
-void TImage::PutPhase(int32_t index, TPhase* phase) { PutOwnedSlot(Phases, this, index, phase); }
+void TImage::PutPhase(int32_t index, std::unique_ptr<TPhase> phase) {
+  std::unique_ptr<TPhase> old = PutOwnedSlot(Phases, this, index, std::move(phase));
+}
+
+std::unique_ptr<TPhase> TImage::TakePhase(int32_t index) {
+  return PutOwnedSlot(Phases, this, index, nullptr);
+}
 
 void TImage::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Phases, index, count); }
 
@@ -58,7 +64,7 @@ void TImage::DeleteSlots(int32_t index, int32_t count) {
     Phases.erase(Phases.begin() + index, Phases.begin() + index + count);
   }
   for (int32_t i = 0; i < GetPhaseCount(); ++i)
-    if (TPhase* phase = Phases[static_cast<size_t>(i)]) phase->Index = i;
+    if (TPhase* phase = Phases[static_cast<size_t>(i)].get()) phase->Index = i;
 }
 
 void TImage::InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMode) {
@@ -80,22 +86,16 @@ void TImage::InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMo
     else if (frameMode != nfBlank)
       frame->NewDefault();
   }
-  TPhase* phase = made.release();
-  try {
-    InsertPhase(index, phase);
-  } catch (...) {
-    if (phase->Owner != this) delete phase;
-    throw;
-  }
+  InsertPhase(index, std::move(made));
 }
 
-void TImage::InsertPhase(int32_t index, TPhase* phase) {
+void TImage::InsertPhase(int32_t index, std::unique_ptr<TPhase> phase) {
   if (index < 0 || index > GetPhaseCount()) RaiseListIndexError(index);
   TUpdateScope scope(*Changes);
   TUndo* undo = History ? new TImageInsertPhaseUndo(txtUndoInsertPhase, this, index, 1) : nullptr;
   RecordedChange(undo, [&] {
     InsertSlots(index, 1);
-    PutPhase(index, phase);
+    PutPhase(index, std::move(phase));
     Changes->Changed(dcImageStructure);
     SetPhaseSelection(TRangeSelection{index, 1, index});
   });
@@ -111,12 +111,8 @@ void TImage::DeletePhases(int32_t index, int32_t count) {
   TImageDeletePhaseUndo* undo = History ? new TImageDeletePhaseUndo(this, index, count) : nullptr;
   RecordedChange(undo, [&] {
     for (int32_t k = 0, i = index; k < count; ++k, i = NextIndex(i, n)) {
-      TPhase* phase = Phases[static_cast<size_t>(i)];
-      PutPhase(i, nullptr);
-      if (undo)
-        undo->AddPhase(phase);
-      else
-        delete phase;
+      std::unique_ptr<TPhase> phase = TakePhase(i);
+      if (undo) undo->AddPhase(std::move(phase));
     }
     DeleteSlots(index, count);
     Changes->Changed(dcImageStructure);
@@ -129,6 +125,7 @@ void TImage::MovePhases(int32_t index, int32_t target, int32_t count) {
   const int32_t n = GetPhaseCount();
   if (count < 0 || count > n) RaiseListIndexError(count);
   CheckSlotIndex(index, n);
+  const std::vector<TPhase*> phases = BorrowedSlots(Phases);
   std::vector<TPhase*> order;
   order.reserve(static_cast<size_t>(n));
   int32_t first = 0;
@@ -137,17 +134,17 @@ void TImage::MovePhases(int32_t index, int32_t target, int32_t count) {
     if (target < 0 || target > n) RaiseListIndexError(target);
     first = target < index ? target : target - count;
     for (int32_t i = 0; i < n; ++i)
-      if (i < index || i >= index + count) order.push_back(Phases[static_cast<size_t>(i)]);
-    order.insert(order.begin() + first, Phases.begin() + index, Phases.begin() + index + count);
+      if (i < index || i >= index + count) order.push_back(phases[static_cast<size_t>(i)]);
+    order.insert(order.begin() + first, phases.begin() + index, phases.begin() + index + count);
   } else if (!IsHeading) {
     // The block wraps: phases Index..n-1, then 0..w-1.
     const int32_t w = index + count - n;
     if (!(w < target && target < index)) return;
     // The block starts at Target where it fits, else as far on as it fits.
     first = IntMin(target, n - count);
-    order.assign(Phases.begin() + w, Phases.begin() + index);
-    std::vector<TPhase*> block(Phases.begin() + index, Phases.end());
-    block.insert(block.end(), Phases.begin(), Phases.begin() + w);
+    order.assign(phases.begin() + w, phases.begin() + index);
+    std::vector<TPhase*> block(phases.begin() + index, phases.end());
+    block.insert(block.end(), phases.begin(), phases.begin() + w);
     order.insert(order.begin() + first, block.begin(), block.end());
   } else {
     if (index == target) return;
@@ -157,14 +154,14 @@ void TImage::MovePhases(int32_t index, int32_t target, int32_t count) {
     order.assign(static_cast<size_t>(n), nullptr);
     std::vector<bool> moved(static_cast<size_t>(n), false);
     for (int32_t k = 0; k < count; ++k) {
-      order[static_cast<size_t>((target + k) % n)] = Phases[static_cast<size_t>((index + k) % n)];
+      order[static_cast<size_t>((target + k) % n)] = phases[static_cast<size_t>((index + k) % n)];
       moved[static_cast<size_t>((index + k) % n)] = true;
     }
     size_t free = 0;
     for (int32_t i = 0; i < n; ++i) {
       if (moved[static_cast<size_t>(i)]) continue;
       while (order[free]) ++free;
-      order[free] = Phases[static_cast<size_t>(i)];
+      order[free] = phases[static_cast<size_t>(i)];
     }
     first = target;
   }
@@ -172,8 +169,7 @@ void TImage::MovePhases(int32_t index, int32_t target, int32_t count) {
   TUpdateScope scope(*Changes);
   TUndo* undo = History ? new TImageStructureUndo(txtUndoMovePhases, this) : nullptr;
   RecordedChange(undo, [&] {
-    for (int32_t i = 0; i < n; ++i) PutPhase(i, nullptr);
-    for (int32_t i = 0; i < n; ++i) PutPhase(i, order[static_cast<size_t>(i)]);
+    ArrangeOwnedSlots(Phases, this, order);
     Changes->Changed(dcImageStructure);
     const int32_t last = (first + count - 1) % n;
     SetPhaseSelection(TRangeSelection{first, count, old.Current == old.First ? first : last});
@@ -183,33 +179,30 @@ void TImage::MovePhases(int32_t index, int32_t target, int32_t count) {
 void TImage::ConvertPhasesToFrames() {
   const int32_t n = GetPhaseCount();
   int32_t total = 0;
-  for (TPhase* phase : Phases) total += phase->GetFrameCount();
+  for (const auto& phase : Phases) total += phase->GetFrameCount();
   TUpdateScope scope(*Changes);
   TImageConvertUndo* undo = History ? new TImageConvertUndo(txtUndoPhasesToFrames, this, 1, n) : nullptr;
   RecordedChange(undo, [&] {
     auto joined = std::make_unique<TPhase>();
     joined->InsertSlots(0, total);
-    const std::vector<TPhase*> old = Phases;
-    for (int32_t i = 0; i < n; ++i) PutPhase(i, nullptr);
+    std::vector<std::unique_ptr<TPhase>> old;
+    old.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) old.push_back(TakePhase(i));
     DeleteSlots(0, n);
     int32_t k = 0;
     for (int32_t i = 0; i < n; ++i) {
-      TPhase* phase = old[static_cast<size_t>(i)];
-      for (int32_t j = 0; j < phase->GetFrameCount(); ++j) {
-        TFrame* frame = phase->Frames[static_cast<size_t>(j)];
-        phase->PutFrame(j, nullptr);
-        joined->PutFrame(k++, frame);
-      }
+      TPhase* phase = old[static_cast<size_t>(i)].get();
+      for (int32_t j = 0; j < phase->GetFrameCount(); ++j) joined->PutFrame(k++, phase->TakeFrame(j));
       EmptyPhaseSlots(phase);
       if (undo)
-        undo->SetOldPhase(i, phase);
+        undo->SetOldPhase(i, std::move(old[static_cast<size_t>(i)]));
       else
-        delete phase;
+        old[static_cast<size_t>(i)].reset();
     }
     joined->SetFrameSelection(TRangeSelection{0, total, 0});
     InsertSlots(0, 1);
-    TPhase* phase = joined.release();
-    PutPhase(0, phase);
+    TPhase* phase = joined.get();
+    PutPhase(0, std::move(joined));
     if (undo) undo->SetNewPhase(0, phase);
     Changes->Changed(dcImageStructure);
     SetPhaseSelection(TRangeSelection{0, 1, 0});
@@ -221,10 +214,11 @@ void TImage::ConvertFramesToPhases(int32_t index, int32_t count) {
   if (count <= 0) return;
   if (count > n) RaiseListIndexError(count - 1);
   CheckSlotIndex(index, n);
+  const std::vector<TPhase*> phases = BorrowedSlots(Phases);
   std::vector<TPhase*> block;
   int32_t total = 0;
   for (int32_t k = 0; k < count; ++k) {
-    block.push_back(Phases[static_cast<size_t>((index + k) % n)]);
+    block.push_back(phases[static_cast<size_t>((index + k) % n)]);
     total += block.back()->GetFrameCount();
   }
   TUpdateScope scope(*Changes);
@@ -244,38 +238,38 @@ void TImage::ConvertFramesToPhases(int32_t index, int32_t count) {
     if (index + count <= n) {
       // The new phases take the block's place.
       first = index;
-      order.assign(Phases.begin(), Phases.begin() + index);
+      order.assign(phases.begin(), phases.begin() + index);
       for (auto& phase : fresh) order.push_back(phase.get());
-      order.insert(order.end(), Phases.begin() + index + count, Phases.end());
+      order.insert(order.end(), phases.begin() + index + count, phases.end());
     } else {
       // A block that wraps: the other phases keep their order, the new ones follow them.
       const int32_t w = index + count - n;
-      order.assign(Phases.begin() + w, Phases.begin() + index);
+      order.assign(phases.begin() + w, phases.begin() + index);
       first = static_cast<int32_t>(order.size());
       for (auto& phase : fresh) order.push_back(phase.get());
     }
+    TTakenItems<TPhase> taken;
+    taken.Reserve(static_cast<size_t>(n + total));
+    Phases.reserve(order.size());
     int32_t k = 0;
     for (TPhase* phase : block)
       for (int32_t j = 0; j < phase->GetFrameCount(); ++j, ++k) {
-        TFrame* frame = phase->Frames[static_cast<size_t>(j)];
-        phase->PutFrame(j, nullptr);
-        fresh[static_cast<size_t>(k)]->PutFrame(0, frame);
+        fresh[static_cast<size_t>(k)]->PutFrame(0, phase->TakeFrame(j));
         fresh[static_cast<size_t>(k)]->SetFrameSelection(TRangeSelection{0, 1, 0});
       }
-    for (int32_t i = 0; i < n; ++i) PutPhase(i, nullptr);
-    Phases.assign(order.size(), nullptr);
-    for (size_t i = 0; i < order.size(); ++i) PutPhase(static_cast<int32_t>(i), order[i]);
+    for (int32_t i = 0; i < n; ++i) taken.Add(TakePhase(i));
     for (k = 0; k < total; ++k) {
-      TPhase* phase = fresh[static_cast<size_t>(k)].release();
-      if (undo) undo->SetNewPhase(k, phase);
+      if (undo) undo->SetNewPhase(k, fresh[static_cast<size_t>(k)].get());
+      taken.Add(std::move(fresh[static_cast<size_t>(k)]));
     }
+    Phases.clear();
+    Phases.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) PutPhase(static_cast<int32_t>(i), taken.Take(order[i]));
     for (k = 0; k < count; ++k) {
       TPhase* phase = block[static_cast<size_t>(k)];
+      std::unique_ptr<TPhase> old = taken.Take(phase);
       EmptyPhaseSlots(phase);
-      if (undo)
-        undo->SetOldPhase(k, phase);
-      else
-        delete phase;
+      if (undo) undo->SetOldPhase(k, std::move(old));
     }
     Changes->Changed(dcImageStructure);
     SetPhaseSelection(TRangeSelection{first, total, first});
@@ -349,7 +343,7 @@ void TImage::SetIsLoop(bool value) {
 }
 
 bool TImage::IsOneFramePerPhase() const {
-  for (TPhase* phase : Phases)
+  for (const auto& phase : Phases)
     if (phase && phase->GetFrameCount() > 1) return false;
   return true;
 }
@@ -362,7 +356,7 @@ void TImage::RefreshCaches(int32_t flags) {
   if (flags & dcmCurrentObjects) {
     const int32_t current = PhaseSelection.Current;
     CurrentPhase = PhaseSelection.Count == 1 && current >= 0 && current < GetPhaseCount()
-                       ? Phases[static_cast<size_t>(current)]
+                       ? Phases[static_cast<size_t>(current)].get()
                        : nullptr;
     if (CurrentPhase) {
       FrameSelection = CurrentPhase->FrameSelection;
@@ -373,13 +367,13 @@ void TImage::RefreshCaches(int32_t flags) {
     }
   }
   TSize size;
-  for (TPhase* phase : Phases)
+  for (const auto& phase : Phases)
     if (phase) {
       size.cx = IntMax(size.cx, phase->MaxFrameSize.cx);
       size.cy = IntMax(size.cy, phase->MaxFrameSize.cy);
     }
   if (size == MaxPhaseSize) return;
   MaxPhaseSize = size;
-  for (TPhase* phase : Phases)
+  for (const auto& phase : Phases)
     if (phase) phase->DropThumbnail();
 }

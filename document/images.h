@@ -5,9 +5,11 @@
 // The phases of a heading image are directions on a circle starting at
 // ZeroAngle, so phase ranges are taken circularly.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/owned_slots.h"
 #include "document/phases.h"
 #include "document/selections.h"
 #include "platform/object.h"
@@ -31,7 +33,10 @@ class TImage : public TObject {
 
   int32_t GetPhaseCount() const { return static_cast<int32_t>(Phases.size()); }
   TPhase* GetPhase(int32_t index) const;
-  void PutPhase(int32_t index, TPhase* phase);
+  // Stores Phase in slot Index, renumbering it; the phase that was there is freed.
+  void PutPhase(int32_t index, std::unique_ptr<TPhase> phase);
+  // Empties slot Index and hands its phase (or nil) over.
+  std::unique_ptr<TPhase> TakePhase(int32_t index);
   void InsertSlots(int32_t index, int32_t count);
   // Deletes Count slots from Index taken circularly.
   void DeleteSlots(int32_t index, int32_t count);
@@ -39,7 +44,7 @@ class TImage : public TObject {
   // A new phase, with one frame made by FrameMode when WithFrame, inserted and selected.
   void InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMode);
   // Takes Phase and inserts it at Index; undoable; selects it.
-  void InsertPhase(int32_t index, TPhase* phase);
+  void InsertPhase(int32_t index, std::unique_ptr<TPhase> phase);
   // Removes Count phases from Index, circularly; undoable.
   void DeletePhases(int32_t index, int32_t count);
   // Moves Count phases from Index to Target; a heading image rotates its circle.
@@ -69,7 +74,7 @@ class TImage : public TObject {
 
   TImages* Owner = nullptr;
   int32_t Index = 0;
-  std::vector<TPhase*> Phases;  // owned
+  TOwnedSlots<TPhase> Phases;
   TRangeSelection PhaseSelection;
   TPhase* CurrentPhase = nullptr;
   TRangeSelection FrameSelection;  // copies of CurrentPhase's
@@ -83,6 +88,6 @@ class TImage : public TObject {
   TSize MaxPhaseSize;
   bool IsModified = false;
   bool IsUntouched = true;
-  TImageChanges* Changes;
-  TUndoHistory* History = nullptr;  // owned; given by an undo-keeping document list
+  std::unique_ptr<TImageChanges> Changes;
+  std::unique_ptr<TUndoHistory> History;  // given by an undo-keeping document list
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/document_changes.h"
@@ -210,17 +211,13 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
   // Everything is read: only now does the frame change. The pictures read
   // take the place of the frame's own (the reader fills new frames).
   if (picture) {
-    delete Picture;
-    Picture = picture.release();
+    Picture = std::move(picture);
     gotPicture = true;
   } else if (legacyImage) {
     TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
   }
   const bool gotPaper = paper != nullptr;
-  if (paper) {
-    delete PaperPicture;
-    PaperPicture = paper.release();
-  }
+  if (paper) PaperPicture = std::move(paper);
   if (gotHeader) {
     HotSpot = hotSpot;
     Delay = double(delay);  // limited by the model
@@ -245,7 +242,8 @@ void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {
       if (frames > 0) {
         auto made = ReadFrameRecords(payload, options.IsFirstOnly ? 1 : frames, options);
         InsertSlots(options.FrameIndex, int32_t(made.size()));
-        for (size_t k = 0; k < made.size(); ++k) PutFrame(options.FrameIndex + int32_t(k), made[k].release());
+        for (size_t k = 0; k < made.size(); ++k)
+          PutFrame(options.FrameIndex + int32_t(k), std::move(made[k]));
         Changes->Changed(dcPhaseStructure);
         SetFrameSelection(TRangeSelection{options.FrameIndex, 1, options.FrameIndex});
       }
@@ -283,7 +281,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     }
     if (!made.empty()) {
       InsertSlots(options.PhaseIndex, int32_t(made.size()));
-      for (size_t k = 0; k < made.size(); ++k) PutPhase(options.PhaseIndex + int32_t(k), made[k].release());
+      for (size_t k = 0; k < made.size(); ++k) PutPhase(options.PhaseIndex + int32_t(k), std::move(made[k]));
       Changes->Changed(dcImageStructure);
     }
     SetPhaseSelection(TRangeSelection{options.PhaseIndex, made.empty() ? 0 : 1, options.PhaseIndex});
@@ -332,7 +330,7 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
       }
       const bool keep = !(options.IsFirstOnly && chunk.Tag == ctImage && image->GetPhaseCount() == 0);
       if (keep) {
-        InsertImage(index, image.release());
+        InsertImage(index, std::move(image));
         Changes->Changed(dcAll);
         ++index;
         ++inserted;
@@ -394,12 +392,12 @@ void TImage::ReadLegacyQVW(TStream& stream, const TLoadOptions& options) {
     frame->ReadLegacy(in, options, longHeader);
     auto phase = std::make_unique<TPhase>();
     phase->InsertSlots(0, 1);
-    phase->PutFrame(0, frame.release());
+    phase->PutFrame(0, std::move(frame));
     phase->SetFrameSelection(TRangeSelection{0, 1, 0});
     made.push_back(std::move(phase));
   }
   InsertSlots(options.PhaseIndex, frames);
-  for (int32_t k = 0; k < frames; ++k) PutPhase(options.PhaseIndex + k, made[size_t(k)].release());
+  for (int32_t k = 0; k < frames; ++k) PutPhase(options.PhaseIndex + k, std::move(made[size_t(k)]));
   Changes->Changed(dcImageStructure);
   SetPhaseSelection(TRangeSelection{options.PhaseIndex, 1, options.PhaseIndex});
   if (!IsHeading) {

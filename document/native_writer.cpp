@@ -43,7 +43,7 @@ void TFrame::WriteChunks(TStream& stream, const TSaveOptions& options) {
     count = PaperPicture ? 4 : 3;
   } else {
     std::unique_ptr<TPixels> composed;
-    const TPixels* exported = Picture;
+    const TPixels* exported = Picture.get();
     if (PaperPicture) {
       composed.reset(ComposePicture());
       exported = composed.get();

@@ -11,27 +11,34 @@
 #include "foundation/undo.h"
 #include "raster/pixels.h"
 
-TPhase::TPhase() : Changes(new TPhaseChanges(this)) {}
+TPhase::TPhase() : Changes(std::make_unique<TPhaseChanges>(this)) {}
 
+// The frames go first and the notifier last, after the undo records have
+// forgotten the phase.
 TPhase::~TPhase() {
   FreeOwnedSlots(Frames);
-  delete Thumbnail;
-  Thumbnail = nullptr;
+  Thumbnail.reset();
   if (UndoReferences > 0) {
     if (TUndoHistory* history = GetHistory())
       history->ForgetObject(this);
     else if (UndoList)
       UndoList->ForgetObject(this);
   }
-  delete Changes;
+  Changes.reset();
 }
 
 TFrame* TPhase::GetFrame(int32_t index) const {
   CheckSlotIndex(index, GetFrameCount());
-  return Frames[static_cast<size_t>(index)];
+  return Frames[static_cast<size_t>(index)].get();
 }
 
-void TPhase::PutFrame(int32_t index, TFrame* frame) { PutOwnedSlot(Frames, this, index, frame); }
+void TPhase::PutFrame(int32_t index, std::unique_ptr<TFrame> frame) {
+  std::unique_ptr<TFrame> old = PutOwnedSlot(Frames, this, index, std::move(frame));
+}
+
+std::unique_ptr<TFrame> TPhase::TakeFrame(int32_t index) {
+  return PutOwnedSlot(Frames, this, index, nullptr);
+}
 
 void TPhase::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Frames, index, count); }
 
@@ -41,7 +48,7 @@ void TPhase::DeleteSlots(int32_t index, int32_t count) {
     RaiseListIndexError(index < 0 ? index : index + count - 1);
   Frames.erase(Frames.begin() + index, Frames.begin() + index + count);
   for (int32_t i = index; i < GetFrameCount(); ++i)
-    if (TFrame* frame = Frames[static_cast<size_t>(i)]) frame->Index = i;
+    if (TFrame* frame = Frames[static_cast<size_t>(i)].get()) frame->Index = i;
 }
 
 void TPhase::InsertNewFrame(int32_t index, TNewFrameMode mode) {
@@ -66,22 +73,16 @@ void TPhase::InsertNewFrame(int32_t index, TNewFrameMode mode) {
     default:
       break;
   }
-  TFrame* frame = made.release();
-  try {
-    InsertFrame(index, frame);
-  } catch (...) {
-    if (frame->Owner != this) delete frame;
-    throw;
-  }
+  InsertFrame(index, std::move(made));
 }
 
-void TPhase::InsertFrame(int32_t index, TFrame* frame) {
+void TPhase::InsertFrame(int32_t index, std::unique_ptr<TFrame> frame) {
   if (index < 0 || index > GetFrameCount()) RaiseListIndexError(index);
   TUpdateScope scope(*Changes);
   TUndo* undo = GetHistory() ? new TPhaseInsertFrameUndo(txtUndoInsertFrame, this, index, 1) : nullptr;
   RecordedChange(undo, [&] {
     InsertSlots(index, 1);
-    PutFrame(index, frame);
+    PutFrame(index, std::move(frame));
     Changes->Changed(dcPhaseStructure);
     SetFrameSelection(TRangeSelection{index, 1, index});
   });
@@ -96,12 +97,8 @@ void TPhase::DeleteFrames(int32_t index, int32_t count) {
   TPhaseDeleteFrameUndo* undo = GetHistory() ? new TPhaseDeleteFrameUndo(this, index, count) : nullptr;
   RecordedChange(undo, [&] {
     for (int32_t i = index; i < index + count; ++i) {
-      TFrame* frame = Frames[static_cast<size_t>(i)];
-      PutFrame(i, nullptr);
-      if (undo)
-        undo->AddFrame(frame);
-      else
-        delete frame;
+      std::unique_ptr<TFrame> frame = TakeFrame(i);
+      if (undo) undo->AddFrame(std::move(frame));
     }
     DeleteSlots(index, count);
     Changes->Changed(dcPhaseStructure);
@@ -119,13 +116,13 @@ void TPhase::MoveFrames(int32_t index, int32_t target, int32_t count) {
   TUndo* undo = GetHistory() ? new TImageStructureUndo(txtUndoMoveFrames, Owner) : nullptr;
   RecordedChange(undo, [&] {
     const int32_t t = target < index ? target : target - count;
+    const std::vector<TFrame*> frames = BorrowedSlots(Frames);
     std::vector<TFrame*> order;
     order.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-      if (i < index || i >= index + count) order.push_back(Frames[static_cast<size_t>(i)]);
-    order.insert(order.begin() + t, Frames.begin() + index, Frames.begin() + index + count);
-    for (int32_t i = 0; i < n; ++i) PutFrame(i, nullptr);
-    for (int32_t i = 0; i < n; ++i) PutFrame(i, order[static_cast<size_t>(i)]);
+      if (i < index || i >= index + count) order.push_back(frames[static_cast<size_t>(i)]);
+    order.insert(order.begin() + t, frames.begin() + index, frames.begin() + index + count);
+    ArrangeOwnedSlots(Frames, this, order);
     Changes->Changed(dcPhaseStructure);
     SetFrameSelection(TRangeSelection{t, count, old.Current == old.First ? t : t + count - 1});
   });
@@ -138,17 +135,17 @@ void TPhase::SetFrameSelection(const TRangeSelection& selection) {
   Changes->Changed(dcPhaseFrameSelection);
 }
 
-TUndoHistory* TPhase::GetHistory() const { return Owner ? Owner->History : nullptr; }
+TUndoHistory* TPhase::GetHistory() const { return Owner ? Owner->History.get() : nullptr; }
 
 void TPhase::RefreshCaches(int32_t flags) {
   if (flags & dcmPhaseCurrentFrame) {
     const int32_t current = FrameSelection.Current;
     CurrentFrame = FrameSelection.Count == 1 && current >= 0 && current < GetFrameCount()
-                       ? Frames[static_cast<size_t>(current)]
+                       ? Frames[static_cast<size_t>(current)].get()
                        : nullptr;
   }
   TSize size;
-  for (TFrame* frame : Frames)
+  for (const auto& frame : Frames)
     if (frame) {
       if (frame->Picture->Width > size.cx) size.cx = frame->Picture->Width;
       if (frame->Picture->Height > size.cy) size.cy = frame->Picture->Height;
@@ -156,13 +153,12 @@ void TPhase::RefreshCaches(int32_t flags) {
   if (!(flags & dcmPhaseDropThumbnails) && size == MaxFrameSize) return;
   MaxFrameSize = size;
   if (Frames.empty()) DropThumbnail();
-  for (TFrame* frame : Frames)
+  for (const auto& frame : Frames)
     if (frame) frame->DropThumbnail();
 }
 
 void EmptyPhaseSlots(TPhase* phase) {
   TUpdateScope scope(*phase->Changes);
-  for (int32_t i = 0; i < phase->GetFrameCount(); ++i) phase->PutFrame(i, nullptr);
   phase->DeleteSlots(0, phase->GetFrameCount());
   phase->Changes->Changed(dcPhaseStructure);
 }

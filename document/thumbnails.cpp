@@ -2,6 +2,7 @@
 // ImageDefaults, drawn whole once and afterwards redrawn only inside the part
 // of the picture that changed.
 #include <memory>
+#include <utility>
 
 #include "document/image_defaults.h"
 #include "document/images.h"
@@ -37,8 +38,7 @@ TSize FittedThumbnailSize(int32_t width, int32_t height, const TSize* largest, T
 // ---- Frame thumbnails ----
 
 void TFrame::DropThumbnail() {
-  delete Thumbnail;
-  Thumbnail = nullptr;
+  Thumbnail.reset();
   ThumbnailSizeValid = false;
   if (Owner && Index == 0) Owner->DropThumbnail();
 }
@@ -66,19 +66,19 @@ void DrawFrameThumbnail(const TFrame& frame, TPixels& thumbnail, const TRect& cl
   const TRect bounds = thumbnail.Bounds;
   thumbnail.SetClipRect(clip);
   if (frame.PaperPicture) {
-    thumbnail.StretchDraw(bounds, frame.PaperPicture, true);
+    thumbnail.StretchDraw(bounds, frame.PaperPicture.get(), true);
     const TRect c = thumbnail.ClipRect;
     if (!IsEmptyRect(c)) {
       // The picture scaled into a picture of the clip's size, then laid over the paper.
       TPixels part(c.Width(), c.Height());
       part.Clear();
       part.Origin = TPoint{-c.Left, -c.Top};
-      part.StretchDraw(bounds, frame.Picture, true);
+      part.StretchDraw(bounds, frame.Picture.get(), true);
       part.Origin = TPoint{};
       thumbnail.DrawOver(c.Left, c.Top, &part);
     }
   } else {
-    thumbnail.StretchDraw(bounds, frame.Picture, true);
+    thumbnail.StretchDraw(bounds, frame.Picture.get(), true);
   }
   thumbnail.FlattenRect(bounds, frame.PaperColor);
   thumbnail.SetClipRect(bounds);
@@ -92,7 +92,7 @@ TPixels* TFrame::GetThumbnail() {
     auto thumbnail = std::make_unique<TPixels>(size.cx, size.cy);
     thumbnail->Clear();
     DrawFrameThumbnail(*this, *thumbnail, thumbnail->Bounds);
-    Thumbnail = thumbnail.release();
+    Thumbnail = std::move(thumbnail);
     ThumbnailDirtyRect = TRect{};
   } else if (!IsEmptyRect(ThumbnailDirtyRect)) {
     const TRect dirty = IntersectRects(ThumbnailDirtyRect, Picture->Bounds);
@@ -105,14 +105,13 @@ TPixels* TFrame::GetThumbnail() {
     }
     ThumbnailDirtyRect = TRect{};
   }
-  return Thumbnail;
+  return Thumbnail.get();
 }
 
 // ---- Phase thumbnails ----
 
 void TPhase::DropThumbnail() {
-  delete Thumbnail;
-  Thumbnail = nullptr;
+  Thumbnail.reset();
   ThumbnailSizeValid = false;
 }
 
@@ -125,7 +124,7 @@ TSize TPhase::GetThumbnailSize() {
     if (Frames.empty() || !Frames[0]) {
       ThumbnailSize = TSize{};
     } else {
-      const TPixels* first = Frames[0]->Picture;
+      const TPixels* first = Frames[0]->Picture.get();
       ThumbnailSize =
           FittedThumbnailSize(first->Width, first->Height, Owner ? &Owner->MaxPhaseSize : nullptr,
                               TSize{ImageDefaults.PhaseThumbnailWidth, ImageDefaults.PhaseThumbnailHeight});
@@ -137,13 +136,13 @@ TSize TPhase::GetThumbnailSize() {
 
 TPixels* TPhase::GetThumbnail() {
   if (Frames.empty() || !Frames[0]) return nullptr;
-  TFrame* first = Frames[0];
+  TFrame* first = Frames[0].get();
   if (!Thumbnail) {
     const TSize size = GetThumbnailSize();
     auto thumbnail = std::make_unique<TPixels>(size.cx, size.cy);
     thumbnail->Clear();
     thumbnail->StretchDraw(thumbnail->Bounds, first->GetThumbnail(), true);
-    Thumbnail = thumbnail.release();
+    Thumbnail = std::move(thumbnail);
     ThumbnailDirtyRect = TRect{};
   } else if (!IsEmptyRect(ThumbnailDirtyRect)) {
     const TRect dirty = IntersectRects(ThumbnailDirtyRect, first->Picture->Bounds);
@@ -159,5 +158,5 @@ TPixels* TPhase::GetThumbnail() {
     }
     ThumbnailDirtyRect = TRect{};
   }
-  return Thumbnail;
+  return Thumbnail.get();
 }

@@ -60,7 +60,7 @@ inline void UsePicture(TGraphic* picture) {
   image.SetIsHeading(false);
   image.InsertNewPhase(0, true, nfBlank);
   TFrame* frame = image.GetPhase(0)->GetFrame(0);
-  frame->Setup(picture, frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture);
+  frame->Setup(picture, frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture.get());
   std::unique_ptr<TPixels> composed(frame->ComposePicture());
   TPixels paper;
   paper.Assign(picture);

@@ -81,7 +81,7 @@ struct TSourceFacts {
 TSourceFacts SourceFacts(const std::vector<TFrame*>& frames) {
   TSourceFacts facts;
   for (size_t i = 0; i < frames.size(); ++i) {
-    const TPixels* p = frames[i]->Picture;
+    const TPixels* p = frames[i]->Picture.get();
     if (i > 0 && (p->Width > facts.Width || p->Height > facts.Height)) facts.IsFirstLargest = false;
     facts.Width = std::max(facts.Width, p->Width);
     facts.Height = std::max(facts.Height, p->Height);

@@ -62,7 +62,7 @@ class TImagesUpdate {
 const TGraphic* PaperSourceOf(const TPaperPropertiesForm& form, std::unique_ptr<TGraphic>& owned) {
   if (form.Layout == plNone) return nullptr;
   if (!form.LayoutFileName.empty()) {
-    if (form.IsDefault) return ImageDefaults.PaperGraphic;
+    if (form.IsDefault) return ImageDefaults.PaperGraphic.get();
     const std::string path = MakeAbsolutePath(form.LayoutFileName);
     std::error_code error;
     // A missing file gives no source; one that cannot be read raises here,
@@ -95,7 +95,7 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
   form->LayoutFileName.clear();
   if (first->PaperPicture) {
     form->Layout = plCenter;
-    form->LayoutGraphic = first->PaperPicture;
+    form->LayoutGraphic = first->PaperPicture.get();
   } else {
     form->Layout = plNone;
     form->LayoutGraphic = nullptr;
@@ -132,7 +132,7 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
     const int32_t w = frame->Picture->Width, h = frame->Picture->Height;
     const TSize target = targetOf(frame);
     const bool resized = target.cx != w || target.cy != h;
-    TPixels* picture = frame->Picture;
+    TPixels* picture = frame->Picture.get();
     std::unique_ptr<TPixels> newPicture;
     TPoint hotSpot = frame->HotSpot;
     if (resized) {
@@ -140,7 +140,7 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
       const int32_t dx = (target.cx - w) / 2, dy = (target.cy - h) / 2;
       newPicture = std::make_unique<TPixels>(target.cx, target.cy);
       newPicture->Clear();
-      newPicture->CopyFrom(dx, dy, frame->Picture);
+      newPicture->CopyFrom(dx, dy, frame->Picture.get());
       picture = newPicture.get();
       hotSpot = {hotSpot.X + dx, hotSpot.Y + dy};
     }
@@ -151,9 +151,9 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
         newPaper = LayOutPaper(*source, form->Layout, target.cx, target.cy);
         paper = newPaper.get();
       } else if (frame->PaperPicture && !resized) {
-        paper = frame->PaperPicture;
+        paper = frame->PaperPicture.get();
       } else if (frame->PaperPicture) {
-        TPaperSource own(frame->PaperPicture);
+        TPaperSource own(frame->PaperPicture.get());
         newPaper = LayOutPaper(own, form->Layout, target.cx, target.cy);
         paper = newPaper.get();
       }

@@ -75,7 +75,7 @@ void SaveExitUpdate(TCommand* command) {
 // The history undo and redo work on; nil while busy or without an image.
 TUndoHistory* CurrentHistory() {
   if (IsBusy() || !Images->CurrentImage) return nullptr;
-  return Images->CurrentImage->History;
+  return Images->CurrentImage->History.get();
 }
 
 std::string WithoutAccelerator(const std::string& caption) {

@@ -94,7 +94,7 @@ void SelectWholePicture() {
   if (!frame || !task || !Area) return;
   if (Area->Task == task && task->IsFloatShown) task->DropFloat(true);
   Area->SetTask(task);
-  task->SetFloat(TRect{0, 0, frame->Picture->Width, frame->Picture->Height}, frame->Picture, true,
+  task->SetFloat(TRect{0, 0, frame->Picture->Width, frame->Picture->Height}, frame->Picture.get(), true,
                  frame->PaperColor);
   if (task->Mode == smDefine) task->SetMode(smResize);
 }

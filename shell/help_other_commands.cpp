@@ -89,7 +89,7 @@ void SwapLayout(TCommand*, TObject*) {
 // The frame takes the snapshot as its picture, hot spot in its middle, and
 // keeps its paper.
 void SetUpFromSnapshot(TFrame* frame, TPixels* shot) {
-  frame->Setup(shot, frame->PaperColor, TPoint{shot->Width / 2, shot->Height / 2}, frame->PaperPicture);
+  frame->Setup(shot, frame->PaperColor, TPoint{shot->Width / 2, shot->Height / 2}, frame->PaperPicture.get());
 }
 
 void SnapshotWindow(TCommand*, TObject*) {

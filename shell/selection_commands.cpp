@@ -200,8 +200,7 @@ void SelectionAddAsFrame(TCommand*, TObject*) {
   TPhase* phase = Images->CurrentPhase;
   TUpdateScope bracket(*Images->Changes);
   const TRangeSelection before = Images->FrameSelection;
-  phase->InsertFrame(phase->GetFrameCount(), frame.get());
-  frame.release();
+  phase->InsertFrame(phase->GetFrameCount(), std::move(frame));
   Images->SetFrameSelection(before);
 }
 

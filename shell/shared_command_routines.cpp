@@ -101,7 +101,7 @@ TColor MeanColor(TColor a, TColor b) {
 std::unique_ptr<TFrame> BlendedFrame(const TFrame* first, const TFrame* second) {
   auto frame = std::make_unique<TFrame>();
   if (first == second) {
-    frame->Setup(first->Picture, first->PaperColor, first->HotSpot, first->PaperPicture);
+    frame->Setup(first->Picture.get(), first->PaperColor, first->HotSpot, first->PaperPicture.get());
     frame->SetDelay(first->Delay);
     return frame;
   }
@@ -111,16 +111,16 @@ std::unique_ptr<TFrame> BlendedFrame(const TFrame* first, const TFrame* second) 
   const TRect at1 = Offset(r1, u), at2 = Offset(r2, u);
   const TPoint p1{at1.Left, at1.Top}, p2{at2.Left, at2.Top};
   // The picture is made in the new frame's own, which Setup then keeps.
-  TPixels* picture = frame->Picture;
-  BlendPictures(*picture, first->Picture, p1, second->Picture, p2, size);
+  TPixels* picture = frame->Picture.get();
+  BlendPictures(*picture, first->Picture.get(), p1, second->Picture.get(), p2, size);
   std::unique_ptr<TPixels> paper;
   if (first->PaperPicture && second->PaperPicture) {
     paper = std::make_unique<TPixels>();
-    BlendPictures(*paper, first->PaperPicture, p1, second->PaperPicture, p2, size);
+    BlendPictures(*paper, first->PaperPicture.get(), p1, second->PaperPicture.get(), p2, size);
   } else if (first->PaperPicture) {
-    paper = HalfPaper(first->PaperPicture, at1, size);
+    paper = HalfPaper(first->PaperPicture.get(), at1, size);
   } else if (second->PaperPicture) {
-    paper = HalfPaper(second->PaperPicture, at2, size);
+    paper = HalfPaper(second->PaperPicture.get(), at2, size);
   }
   frame->Setup(picture, MeanColor(first->PaperColor, second->PaperColor), TPoint{-u.Left, -u.Top},
                paper.get());
@@ -134,15 +134,13 @@ void InsertBlended(const TBlendItem& item) {
   if (item.AsPhase) {
     auto newPhase = std::make_unique<TPhase>();
     newPhase->InsertSlots(0, 1);
-    newPhase->PutFrame(0, frame.release());
+    newPhase->PutFrame(0, std::move(frame));
     newPhase->FrameSelection = TRangeSelection{0, 1, 0};
     newPhase->RefreshCaches(dcPhaseStructure);
     TImage* image = phase->Owner;
-    image->InsertPhase(phase->Index + 1, newPhase.get());
-    newPhase.release();
+    image->InsertPhase(phase->Index + 1, std::move(newPhase));
   } else {
-    phase->InsertFrame(item.First->Index + 1, frame.get());
-    frame.release();
+    phase->InsertFrame(item.First->Index + 1, std::move(frame));
   }
 }
 

@@ -69,7 +69,7 @@ TSize ScaledStampSize(const TGraphic& graphic) {
 }
 
 TRect CentredInFrame(TSize size) {
-  const TPixels* picture = Images->CurrentFrame->Picture;
+  const TPixels* picture = Images->CurrentFrame->Picture.get();
   return MakeBounds((picture->Width - size.cx) / 2, (picture->Height - size.cy) / 2, size.cx, size.cy);
 }
 
@@ -162,7 +162,7 @@ void StampPaper(const TPaperMaker& make) {
   if (!frame) return;
   std::unique_ptr<TGraphic> stamp = LoadStamp();
   if (!stamp) return;
-  std::unique_ptr<TPixels> paper = make(stamp.get(), frame->Picture);
+  std::unique_ptr<TPixels> paper = make(stamp.get(), frame->Picture.get());
   frame->SetPaper(frame->PaperColor, paper.get());
 }
 

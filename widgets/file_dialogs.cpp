@@ -229,7 +229,7 @@ void TFileOpenDialog::LoadPreview() {
         ShrinkSize(metafile->Width(), metafile->Height(), PaintBox->Width(), PaintBox->Height(), w, h);
         if (w > 0 && h > 0) {
           Images->NewImage(0, true, true, nfBlank);
-          TPixels* picture = Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+          TPixels* picture = Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get();
           picture->SetSize(w, h);
           picture->RenderGraphic(metafile, true);
         }
@@ -312,7 +312,7 @@ void TFileOpenDialog::PaintPreview(TObject*) {
     TRect d = MakeBounds(x, y, MulDiv64(f->Picture->Width, nw, rw), MulDiv64(f->Picture->Height, nh, rh));
     std::unique_ptr<TPixels> composed(f->PaperPicture ? f->ComposePicture() : nullptr);
     Pixels->Clear();
-    Pixels->StretchDraw(d, composed ? composed.get() : f->Picture, true);
+    Pixels->StretchDraw(d, composed ? composed.get() : f->Picture.get(), true);
     Pixels->FlattenRect(d, RGBAToColor(face));
     Pixels->FillRectAround(bounds, d, face);
   } else {

@@ -69,7 +69,7 @@ uint32_t DelayToJiffies(double delay) {
 void WriteANI(const TImage& image, TStream& stream) {
   const TPhase* phase = CurrentPhaseOf(image);
   if (!phase) RaiseError(txtNothingSelected, std::string());
-  const std::vector<TFrame*>& frames = phase->Frames;
+  const std::vector<TFrame*> frames = BorrowedSlots(phase->Frames);
   if (frames.empty()) throw EInvalidGraphic("An animated cursor needs at least one frame.");
 
   // Each distinct frame once; the steps point at them.

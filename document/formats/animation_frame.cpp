@@ -1,14 +1,14 @@
 #include "document/formats/animation_frame.h"
 
+#include <utility>
+
 #include "foundation/capacity.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"
 
-TAnimationFrameList::~TAnimationFrameList() {
-  for (TAnimationFrame& f : Frames) delete f.Image;
-}
+TAnimationFrameList::~TAnimationFrameList() = default;
 
 void TAnimationFrameList::GetFrame(int32_t index, TAnimationFrame& frame) const {
   frame = Frames.at(size_t(index));
@@ -16,9 +16,14 @@ void TAnimationFrameList::GetFrame(int32_t index, TAnimationFrame& frame) const 
 
 void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX,
                               int32_t hotSpotY, TColor backColor) {
-  if (Frames.size() == Frames.capacity()) Frames.reserve(size_t(GrowCapacity(int32_t(Frames.size()))));
+  // Both lists grow together first, so that neither push below can fail.
+  if (Frames.size() == Frames.capacity() || Pictures.size() == Pictures.capacity()) {
+    const size_t capacity = size_t(GrowCapacity(int32_t(Frames.size())));
+    Frames.reserve(capacity);
+    Pictures.reserve(capacity);
+  }
   Frames.push_back(TAnimationFrame{image.get(), backColor, delay, hotSpotX, hotSpotY});
-  image.release();
+  Pictures.push_back(std::move(image));
 }
 
 void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {

@@ -11,7 +11,7 @@
 
 class TPixels;
 
-// One frame as a reader delivers it. Image is owned by the list that filled it.
+// One frame as a reader delivers it. Image belongs to the list that filled it.
 struct TAnimationFrame {
   TPixels* Image = nullptr;
   TColor BackColor = 0;  // the GIF background colour; 0 from the icon readers
@@ -47,6 +47,7 @@ class TAnimationFrameList : public TObject {
 
  protected:
   std::vector<TAnimationFrame> Frames;
+  std::vector<std::unique_ptr<TPixels>> Pictures;  // the Images of Frames
   int64_t BudgetUsed = 0;
 };
 

@@ -71,7 +71,7 @@ class TGIFEncoding {
   void Write(TStream& stream) {
     const int32_t n = Phase.GetFrameCount();
     for (int32_t i = 0; i < n; ++i) {
-      const TPixels* p = Phase.GetFrame(i)->Picture;
+      const TPixels* p = Phase.GetFrame(i)->Picture.get();
       Width = std::max(Width, p->GetWidth());
       Height = std::max(Height, p->GetHeight());
     }

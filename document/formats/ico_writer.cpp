@@ -61,7 +61,7 @@ void AppendPNGEntry(std::vector<uint8_t>& b, const TPixels& p) {
 }  // namespace
 
 void CheckIconFrame(const TFrame* frame, size_t index) {
-  const TPixels* p = frame ? frame->Picture : nullptr;
+  const TPixels* p = frame ? frame->Picture.get() : nullptr;
   if (!p || p->GetEmpty() || p->Width > IconMaxSide || p->Height > IconMaxSide) {
     const std::string size = p ? std::to_string(p->Width) + " x " + std::to_string(p->Height) : "empty";
     throw EInvalidGraphic("Icon and cursor pictures must be 1 to 256 pixels each way; frame " +
@@ -128,5 +128,6 @@ void WriteIconDirectory(const std::vector<const TFrame*>& frames, TStream& strea
 void WriteICO(const TImage& image, TStream& stream, bool cursor) {
   const TPhase* phase = CurrentPhaseOf(image);
   if (!phase) RaiseError(txtNothingSelected, std::string());
-  WriteIconDirectory(std::vector<const TFrame*>(phase->Frames.begin(), phase->Frames.end()), stream, cursor);
+  const std::vector<TFrame*> frames = BorrowedSlots(phase->Frames);
+  WriteIconDirectory(std::vector<const TFrame*>(frames.begin(), frames.end()), stream, cursor);
 }

@@ -163,7 +163,7 @@ TEST_F(FileNibTest, MetafilesAreRenderedAtTheNibSize) {
   Choose(WriteBytes("square.wmf", RectangleMetafile()), 20);
   Nib->RebuildCaches();
   ASSERT_FALSE(Nib->IsEmpty);
-  const TPixels* picture = ScaledFrame(0, 0, 0)->Picture;
+  const TPixels* picture = ScaledFrame(0, 0, 0)->Picture.get();
   ASSERT_EQ(picture->Width, 20);
   ASSERT_EQ(picture->Height, 20);
   EXPECT_EQ(ScaledFrame(0, 0, 0)->HotSpot, (TPoint{10, 10}));

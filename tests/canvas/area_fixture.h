@@ -103,7 +103,7 @@ class TRenderTask : public TProbeTask {
   void Activate() override {
     const TFrame* f = Images->CurrentFrame;
     Area->Pixels->SetSize(f ? f->Picture->Width : 0, f ? f->Picture->Height : 0);
-    if (f) Area->Pixels->CopyFrom(0, 0, f->Picture);
+    if (f) Area->Pixels->CopyFrom(0, 0, f->Picture.get());
     ImageWidth = Area->Pixels->Width;
     ImageHeight = Area->Pixels->Height;
     Area->UpdateGeometry(true);

@@ -59,7 +59,8 @@ class DocumentContainerTest : public testing::Test {
     InitializeFileHistory();
     InitializeForms();
     InitializeDocumentContainer();
-    SavedDefaults = ImageDefaults;
+    SavedDefaults = {ImageDefaults.PaperFileName, ImageDefaults.PaperLayout, ImageDefaults.Width,
+                     ImageDefaults.Height};
     ImageDefaults.Width = 4;
     ImageDefaults.Height = 3;
     Application->OnException = MakeMethod(&Errors, &TErrorRecorder::Show);
@@ -84,7 +85,6 @@ class DocumentContainerTest : public testing::Test {
     ImageDefaults.PaperLayout = SavedDefaults.PaperLayout;
     ImageDefaults.Width = SavedDefaults.Width;
     ImageDefaults.Height = SavedDefaults.Height;
-    SavedDefaults.PaperGraphic = nullptr;
     FinalizeDocumentContainer();
     FinalizeForms();
     FinalizeFileHistory();
@@ -141,7 +141,12 @@ class DocumentContainerTest : public testing::Test {
     ASSERT_TRUE(Images->GetImage(i)->IsModified);
   }
 
-  TImageDefaults SavedDefaults;
+  // The defaults a test changes, put back after it (the paper graphic is freed instead).
+  struct {
+    std::string PaperFileName;
+    TPaperLayout PaperLayout = plNone;
+    int32_t Width = 0, Height = 0;
+  } SavedDefaults;
   TErrorRecorder Errors;
   fs::path Dir;
 };

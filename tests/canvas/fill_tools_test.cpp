@@ -73,12 +73,12 @@ TEST_F(FillToolTest, PaintedRegionIsTheRasterFloodFillAtTheSameTolerance) {
         filled += inMask;
         EXPECT_EQ(Painted(x, y), inMask) << label << " at " << x << ", " << y << "\n" << Art();
         if (!inMask) {
-          EXPECT_TRUE(SamePixel(Frame->Picture, original.get(), x, y)) << label;
+          EXPECT_TRUE(SamePixel(Frame->Picture.get(), original.get(), x, y)) << label;
         }
       }
     EXPECT_GT(filled, 0) << label;
     History->Undo();
-    EXPECT_TRUE(SamePicture(Frame->Picture, original.get())) << label;
+    EXPECT_TRUE(SamePicture(Frame->Picture.get(), original.get())) << label;
   }
 }
 

@@ -33,7 +33,7 @@ class FreeHandTest : public ToolTest {
         bool close = false;
         for (int32_t dy = -reach; dy <= reach && !close; ++dy)
           for (int32_t dx = -reach; dx <= reach && !close; ++dx) close = near(x + dx, y + dy);
-        const bool changed = !SamePixel(Frame->Picture, Original.get(), x, y);
+        const bool changed = !SamePixel(Frame->Picture.get(), Original.get(), x, y);
         if (near(x, y)) {
           EXPECT_TRUE(changed) << "on the path: " << x << ", " << y;
         }
@@ -79,12 +79,12 @@ TEST_F(FreeHandTest, MouseStrokeChangesThePathAsOneUndoStep) {
   EXPECT_FALSE(Curve->IsBusy);
   // The 3 x 3 dab along row 10 from column 4 to 20, nothing else.
   ExpectChangedExactly([](int32_t x, int32_t y) { return y == 10 && x >= 4 && x <= 20; }, 1);
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture));
+  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
   ASSERT_EQ(History->Count(), StartCount + 1);
   EXPECT_EQ(dynamic_cast<TPictureTaskUndo*>(History->Items(History->Current())), nullptr);
 
   History->Undo();
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
   History->Redo();
   ExpectChangedExactly([](int32_t x, int32_t y) { return y == 10 && x >= 4 && x <= 20; }, 1);
@@ -106,10 +106,10 @@ TEST_F(FreeHandTest, PencilStrokeOnTheAreaIsOneExactUndoStep) {
   Editor->SetPainter(Painter);
   ExpectChangedExactly(
       [](int32_t x, int32_t y) { return x >= 2 && x <= 26 && (x % 2 == 0) && y == 4 + (x - 2) / 2; }, 2);
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture));
+  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
   ASSERT_EQ(History->Count(), StartCount + 1);
   History->Undo();
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
 }
 
@@ -127,7 +127,7 @@ TEST_F(FreeHandTest, RightButtonPencilStrokeTakesPaintAway) {
   for (int32_t y = 4; y <= 18; ++y) EXPECT_LT(Frame->Picture->PixelAt(12, y)->A, 255) << y;
   ASSERT_EQ(History->Count(), StartCount + 1);
   History->Undo();
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
 TEST_F(FreeHandTest, RightButtonStrokeErases) {
@@ -146,16 +146,18 @@ TEST_F(FreeHandTest, SymmetryPaintsTheMirroredPlacesToo) {
   bool anyChanged = false;
   for (int32_t y = 0; y < Height; ++y)
     for (int32_t x = 0; x < Width; ++x) {
-      const bool changed = !SamePixel(Frame->Picture, Original.get(), x, y);
+      const bool changed = !SamePixel(Frame->Picture.get(), Original.get(), x, y);
       anyChanged |= changed;
-      EXPECT_EQ(changed, !SamePixel(Frame->Picture, Original.get(), Width - 1 - x, y)) << x << ", " << y;
-      EXPECT_EQ(changed, !SamePixel(Frame->Picture, Original.get(), x, Height - 1 - y)) << x << ", " << y;
+      EXPECT_EQ(changed, !SamePixel(Frame->Picture.get(), Original.get(), Width - 1 - x, y))
+          << x << ", " << y;
+      EXPECT_EQ(changed, !SamePixel(Frame->Picture.get(), Original.get(), x, Height - 1 - y))
+          << x << ", " << y;
     }
   EXPECT_TRUE(anyChanged);
-  EXPECT_FALSE(SamePixel(Frame->Picture, Original.get(), Width - 1 - 2, Height - 1 - 3));
+  EXPECT_FALSE(SamePixel(Frame->Picture.get(), Original.get(), Width - 1 - 2, Height - 1 - 3));
   EXPECT_EQ(History->Count(), StartCount + 1);
   History->Undo();
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
 TEST_F(FreeHandTest, ClickPaintsOneDabAtThePixelCentre) {
@@ -271,7 +273,7 @@ TEST_F(FreeHandTest, EnterDuringAStrokeCommitsIt) {
   EXPECT_EQ(key, 0);
   EXPECT_FALSE(Curve->IsBusy);
   EXPECT_EQ(History->Count(), StartCount + 1);
-  EXPECT_FALSE(SamePixel(Frame->Picture, Original.get(), 5, 5));
+  EXPECT_FALSE(SamePixel(Frame->Picture.get(), Original.get(), 5, 5));
   Mouse(smUp, 9, 5);
   EXPECT_EQ(History->Count(), StartCount + 1);
 }
@@ -284,12 +286,12 @@ TEST_F(FreeHandTest, UndoWhileTheButtonIsHeldCancelsTheGesture) {
   History->Undo();
   EXPECT_FALSE(Curve->IsBusy);
   EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   EXPECT_EQ(History->Count(), StartCount);
   EXPECT_FALSE(History->CanRedo());
   Mouse(smUp, 15, 8);
   EXPECT_EQ(History->Count(), StartCount);
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
 TEST_F(FreeHandTest, StrokeOutsideThePictureStoresNothing) {
@@ -298,7 +300,7 @@ TEST_F(FreeHandTest, StrokeOutsideThePictureStoresNothing) {
   Up();
   EXPECT_FALSE(Painter->Dabs.empty());
   EXPECT_EQ(History->Count(), StartCount);
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
 TEST_F(FreeHandTest, DotsPaintOneDabPerChangedSample) {

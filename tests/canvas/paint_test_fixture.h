@@ -93,7 +93,7 @@ class ToolTest : public testing::Test {
     for (int32_t y = 0; y < Height; ++y)
       for (int32_t x = 0; x < Width; ++x)
         *Frame->Picture->PixelAt(x, y) = TBGRA{uint8_t(x * 7), uint8_t(y * 9), 40, 255};
-    History = Images->CurrentImage->History;
+    History = Images->CurrentImage->History.get();
     ASSERT_NE(History, nullptr);
     Nib = new TSquareTestNib();
     Painter = new TTestPainter();
@@ -130,7 +130,7 @@ class ToolTest : public testing::Test {
   // A copy of the frame's picture.
   std::unique_ptr<TPixels> FrameCopy() const {
     auto copy = std::make_unique<TPixels>(Frame->Picture->Width, Frame->Picture->Height);
-    copy->CopyFrom(0, 0, Frame->Picture);
+    copy->CopyFrom(0, 0, Frame->Picture.get());
     return copy;
   }
 

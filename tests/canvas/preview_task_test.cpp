@@ -233,7 +233,7 @@ TEST_F(PreviewTest, HeadingPhasesTurnTheThrownMotion) {
   for (int32_t p = 0; p < 4; ++p) {
     TPhase* phase = image->GetPhase(p);
     phase->InsertNewFrame(1, nfBlank);
-    for (TFrame* f : phase->Frames) f->Picture->SetSize(6, 6);
+    for (const auto& f : phase->Frames) f->Picture->SetSize(6, 6);
   }
   image->SetIsHeading(true);
   Images->SetPhaseSelection(TRangeSelection{0, 1, 0});

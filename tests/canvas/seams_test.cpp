@@ -94,9 +94,9 @@ TEST_F(CanvasSeamTest, EveryRayIsAFreshTrailWithThePressureRunningToThePen) {
     Editor->EndSession();
     return canvas;
   };
-  EXPECT_TRUE(SamePicture(Frame->Picture, paint(true).get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), paint(true).get()));
   // Carrying the trail from one ray into the next would smudge the start.
-  EXPECT_FALSE(SamePicture(Frame->Picture, paint(false).get()));
+  EXPECT_FALSE(SamePicture(Frame->Picture.get(), paint(false).get()));
 }
 
 TEST_F(CanvasSeamTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
@@ -139,7 +139,7 @@ TEST_F(CanvasSeamTest, PaintingSessionGetsTheFramesPaperAsAnOpaqueColour) {
   auto* curve = Select<TFreeHandCurveTask>("Curve");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Paper);
-    Frame->Setup(Frame->Picture, c.Paper, TPoint{1, 2}, nullptr);
+    Frame->Setup(Frame->Picture.get(), c.Paper, TPoint{1, 2}, nullptr);
     ASSERT_EQ(Frame->PaperColor, c.Paper);
     curve->BeginOperation();
     ASSERT_TRUE(Editor->IsSession);

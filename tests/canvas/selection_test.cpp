@@ -68,11 +68,16 @@ class SelectionTest : public ToolTest {
     return c;
   }
   TSnapshot Snap() const {
-    return TSnapshot{Copy(Frame->Picture), Copy(Area->Pixels), Tool->IsEmpty, Tool->State,
-                     Tool->Corners,        Tool->Bounds,       Tool->Mode};
+    return TSnapshot{Copy(Frame->Picture.get()),
+                     Copy(Area->Pixels),
+                     Tool->IsEmpty,
+                     Tool->State,
+                     Tool->Corners,
+                     Tool->Bounds,
+                     Tool->Mode};
   }
   void ExpectState(const TSnapshot& s, const std::string& when) {
-    EXPECT_TRUE(SamePicture(Frame->Picture, s.FramePicture.get())) << when << ": frame";
+    EXPECT_TRUE(SamePicture(Frame->Picture.get(), s.FramePicture.get())) << when << ": frame";
     EXPECT_TRUE(SamePicture(Area->Pixels, s.WorkingCopy.get())) << when << ": working copy";
     EXPECT_EQ(Tool->IsEmpty, s.IsEmpty) << when;
     if (s.IsEmpty) return;
@@ -116,13 +121,13 @@ TEST_F(SelectionTest, LiftMoveDropUndoAndRedo) {
   EXPECT_EQ(Tool->Bounds, (TRect{14, 10, 20, 15}));
   EXPECT_TRUE(IsHole(Area->Pixels, TRect{4, 4, 10, 9}));
   EXPECT_TRUE(MovedBy(Area->Pixels, TRect{14, 10, 20, 15}, 10, 6));
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   const TSnapshot moved = Snap();
 
   // Enter drops it: far from its hole, as two steps that undo together.
   Key(VK_RETURN);
-  EXPECT_TRUE(IsHole(Frame->Picture, TRect{4, 4, 10, 9}));
-  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{14, 10, 20, 15}, 10, 6));
+  EXPECT_TRUE(IsHole(Frame->Picture.get(), TRect{4, 4, 10, 9}));
+  EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{14, 10, 20, 15}, 10, 6));
   EXPECT_EQ(History->Count(), start + 4);
   const TSnapshot dropped = Snap();
 
@@ -132,7 +137,7 @@ TEST_F(SelectionTest, LiftMoveDropUndoAndRedo) {
   ExpectState(lifted, "undo of the move");
   History->Undo();
   EXPECT_TRUE(Tool->IsEmpty);
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 
   History->Redo();
   ExpectState(lifted, "redo of the lift");
@@ -148,8 +153,8 @@ TEST_F(SelectionTest, DropNearItsHoleIsOneStep) {
   const int32_t before = History->Count();
   Key(VK_RETURN);
   EXPECT_EQ(History->Count(), before + 1);
-  EXPECT_TRUE(IsHole(Frame->Picture, TRect{4, 4, 5, 9}));
-  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{5, 4, 11, 9}, 1, 0));
+  EXPECT_TRUE(IsHole(Frame->Picture.get(), TRect{4, 4, 5, 9}));
+  EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{5, 4, 11, 9}, 1, 0));
 }
 
 TEST_F(SelectionTest, ShiftArrowsMoveByHalfTheFloat) {
@@ -171,7 +176,7 @@ TEST_F(SelectionTest, DeleteAndCutLeaveAHoleOnlyForLiftedPixels) {
   Tool->Cut();
   EXPECT_TRUE(Tool->IsEmpty);
   EXPECT_EQ(Tool->Mode, smDefine);
-  EXPECT_TRUE(IsHole(Frame->Picture, TRect{4, 4, 10, 9}));
+  EXPECT_TRUE(IsHole(Frame->Picture.get(), TRect{4, 4, 10, 9}));
   const TSnapshot cut = Snap();
   History->Undo();
   ExpectState(lifted, "undo of the cut");
@@ -185,12 +190,12 @@ TEST_F(SelectionTest, DeleteAndCutLeaveAHoleOnlyForLiftedPixels) {
   const TSnapshot pasted = Snap();
   History->Undo();
   EXPECT_TRUE(Tool->IsEmpty);
-  EXPECT_TRUE(SamePicture(Frame->Picture, cut.FramePicture.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), cut.FramePicture.get()));
   History->Redo();
   ExpectState(pasted, "redo of the paste");
   Key(VK_DELETE);
   EXPECT_TRUE(Tool->IsEmpty);
-  EXPECT_TRUE(SamePicture(Frame->Picture, cut.FramePicture.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), cut.FramePicture.get()));
 }
 
 TEST_F(SelectionTest, CopyAndPasteBringBackTheTransformedFloat) {
@@ -347,7 +352,7 @@ TEST_F(SelectionTest, ShiftEditsTheRectangleOfALiftedFloat) {
   EXPECT_FALSE(Tool->IsEditingRect);
   EXPECT_EQ(Tool->Bounds, (TRect{4, 4, 12, 9}));
   EXPECT_EQ(Tool->State, fsInPlace);
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
 TEST_F(SelectionTest, CtrlDragLeavesACopyBehind) {
@@ -356,12 +361,12 @@ TEST_F(SelectionTest, CtrlDragLeavesACopyBehind) {
   Tool->KeyDown(ctrl, {ssCtrl});
   Drag({{6, 6}, {16, 12}});
   EXPECT_EQ(Tool->State, fsDetached);
-  EXPECT_TRUE(SamePicture(Frame->Picture, Original.get())) << "the copy is the picture's own pixels";
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get())) << "the copy is the picture's own pixels";
   EXPECT_TRUE(MovedBy(Area->Pixels, TRect{4, 4, 10, 9}, 0, 0));
   EXPECT_TRUE(MovedBy(Area->Pixels, TRect{14, 10, 20, 15}, 10, 6));
   Key(VK_RETURN);
-  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{4, 4, 10, 9}, 0, 0));
-  EXPECT_TRUE(MovedBy(Frame->Picture, TRect{14, 10, 20, 15}, 10, 6));
+  EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{4, 4, 10, 9}, 0, 0));
+  EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{14, 10, 20, 15}, 10, 6));
 }
 
 // ---- Damaged private blocks ----
@@ -490,7 +495,7 @@ class SelectionTrimTest : public SelectionTest {
     for (int32_t y = 8; y < 12; ++y)
       for (int32_t x = 10; x < 15; ++x)
         *Frame->Picture->PixelAt(x, y) = (x + y) % 2 ? TBGRA{0, 0, 200, 255} : TBGRA{200, 0, 0, 255};
-    Area->Pixels->CopyFrom(0, 0, Frame->Picture);
+    Area->Pixels->CopyFrom(0, 0, Frame->Picture.get());
     uint16_t alt = VK_MENU;
     Tool->KeyDown(alt, {ssAlt});
   }

@@ -159,7 +159,7 @@ TEST_F(TaskTest, DestroyingAfterTheNotifiersWentTouchesNothing) {
 TEST_F(TaskTest, PictureToolLoadsTheFrameAndReportsGeometry) {
   Area->SetZoom(250, true, true);
   auto* curve = Select<TFreeHandCurveTask>("Curve");
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture));
+  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
   TAreaGeometry g;
   curve->GetGeometry(g);
   EXPECT_EQ(g, (TAreaGeometry{Width, Height, 80, 60, 112, 92}));
@@ -212,7 +212,7 @@ TEST_F(TaskTest, DocumentUpdateFinishesAndUndoCancels) {
   Images->Changes->EndUpdate();
   Mouse(smUp, 12, 6);
   EXPECT_EQ(History->Count(), count + 1);
-  EXPECT_FALSE(SamePicture(Frame->Picture, original.get()));
+  EXPECT_FALSE(SamePicture(Frame->Picture.get(), original.get()));
   // An undo applied while a stroke runs cancels it before undoing the last step.
   Mouse(smDown, 3, 15);
   Mouse(smMove, 9, 17);
@@ -221,7 +221,7 @@ TEST_F(TaskTest, DocumentUpdateFinishesAndUndoCancels) {
   EXPECT_FALSE(curve->IsBusy);
   History->Undo();  // the first stroke
   Mouse(smUp, 9, 17);
-  EXPECT_TRUE(SamePicture(Frame->Picture, original.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), original.get()));
   EXPECT_TRUE(SamePicture(Area->Pixels, original.get()));
 }
 

@@ -95,7 +95,7 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
   Area->SetTask(Other);
   for (const TCase& c : cases) {
     Frame->Picture->Fill(MakeRGBA(255, 255, 255, 255));
-    Area->Pixels->CopyFrom(0, 0, Frame->Picture);
+    Area->Pixels->CopyFrom(0, 0, Frame->Picture.get());
     Editor->SetIsAntiAliasing(c.AntiAliased);
     SetAlignment(c.Align);
     Tool->AnchorImageWidth = 0;  // placed afresh in the middle of the view
@@ -155,7 +155,7 @@ TEST_F(TextTaskTest, CtrlDragWritesACopyAndMovesOn) {
   bool written = false;
   for (int32_t y = box.Top; y < box.Bottom; ++y)
     for (int32_t x = box.Left; x < box.Right; ++x)
-      written |= !SamePixel(Frame->Picture, Original().get(), x, y);
+      written |= !SamePixel(Frame->Picture.get(), Original().get(), x, y);
   EXPECT_TRUE(written) << "the copy stays where the box was";
   EXPECT_TRUE(Tool->IsShown);
 }

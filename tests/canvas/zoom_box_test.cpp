@@ -40,7 +40,7 @@ class ZoomBoxTest : public ShapeTest {
     Frame->Picture->SetSize(32, 32);
     Frame->Picture->Fill(TRGBA{255, 0, 0, 255});
     Images->CurrentPhase->InsertNewFrame(1, nfBlank);
-    TFrame* second = Images->CurrentPhase->Frames[1];
+    TFrame* second = Images->CurrentPhase->Frames[1].get();
     second->Picture->SetSize(32, 32);
     second->Picture->Fill(TRGBA{0, 255, 0, 255});
     Images->SetFrameSelection({0, 1, 0});
@@ -56,7 +56,7 @@ TEST_F(ZoomBoxTest, ThumbnailFollowsAFrameSwitchOnAnIcon) {
   auto painted = PaintBox();
   EXPECT_EQ(painted->PixelAt(40, 30)->R, 255);
   Images->SetFrameSelection({1, 1, 1});
-  ASSERT_EQ(Images->CurrentFrame, Images->CurrentPhase->Frames[1]);
+  ASSERT_EQ(Images->CurrentFrame, Images->CurrentPhase->Frames[1].get());
   EXPECT_EQ(Box->ThumbDirty, (TRect{0, 0, 96, 64})) << "the whole picture is dirty";
   painted = PaintBox();
   EXPECT_EQ(painted->PixelAt(40, 30)->G, 255);

@@ -43,7 +43,7 @@ class FrameBoxTest : public StripTest {
   TPhase* Phase() const { return Images->CurrentPhase; }
   std::vector<double> Delays() const {
     std::vector<double> d;
-    for (TFrame* f : Phase()->Frames) d.push_back(f->Delay);
+    for (const auto& f : Phase()->Frames) d.push_back(f->Delay);
     return d;
   }
   static TPoint DelayPoint(const TFrameBox* box, int32_t i) {
@@ -162,7 +162,7 @@ TEST_F(FrameBoxTest, WithSeveralFramesSelectedTheInputBoxSetsThemAll) {
 TEST_F(FrameBoxTest, DraggedFramesMoveAsOneUndoStepAndNotOntoThemselves) {
   TImage* image = Document();
   TFrameBox* box = MakeBox(420);
-  const std::vector<TFrame*> order = Phase()->Frames;
+  const std::vector<TFrame*> order = BorrowedSlots(Phase()->Frames);
   Images->SetFrameSelection({1, 2, 1});
   // Inside or just after the moved block: nothing.
   for (int32_t x : {ThumbPoint(box, 1).X - 30, ThumbPoint(box, 1).X + 20, ThumbPoint(box, 2).X + 40}) {
@@ -170,7 +170,7 @@ TEST_F(FrameBoxTest, DraggedFramesMoveAsOneUndoStepAndNotOntoThemselves) {
     Move(box, x, 40);
     ASSERT_EQ(box->State, 2);
     Release(box, x, 40);
-    EXPECT_EQ(Phase()->Frames, order) << x;
+    EXPECT_EQ(BorrowedSlots(Phase()->Frames), order) << x;
   }
   EXPECT_EQ(image->History->Count(), 0);
   // To the front.
@@ -178,12 +178,12 @@ TEST_F(FrameBoxTest, DraggedFramesMoveAsOneUndoStepAndNotOntoThemselves) {
   Move(box, 3, 40);
   EXPECT_EQ(box->DropIndex, 0);
   Release(box, 3, 40);
-  EXPECT_EQ(Phase()->Frames, (std::vector<TFrame*>{order[1], order[2], order[0], order[3]}));
+  EXPECT_EQ(BorrowedSlots(Phase()->Frames), (std::vector<TFrame*>{order[1], order[2], order[0], order[3]}));
   EXPECT_EQ(Images->FrameSelection.First, 0);
   EXPECT_EQ(Images->FrameSelection.Count, 2);
   EXPECT_EQ(image->History->Count(), 1);
   image->History->Undo();
-  EXPECT_EQ(Phase()->Frames, order);
+  EXPECT_EQ(BorrowedSlots(Phase()->Frames), order);
   // The wheel scrolls within the row.
   TFrameBox* narrow = Place<TFrameBox>(10, 200, 150, 99);
   for (int i = 0; i < 10; ++i) Wheel(narrow, -120);
@@ -196,7 +196,7 @@ TEST_F(FrameBoxTest, DraggedFramesMoveAsOneUndoStepAndNotOntoThemselves) {
 TEST_F(FrameBoxTest, AStrokeRepaintsOnlyTheMappedPartOfTheThumbnail) {
   Document();
   // 192 x 128 pictures: thumbnails at half size.
-  for (TFrame* f : Phase()->Frames) f->Picture->SetSize(192, 128);
+  for (const auto& f : Phase()->Frames) f->Picture->SetSize(192, 128);
   Images->Changes->Changed(dcAll);
   auto* box = MakeBox<TRecordingFrameBox>();
   Images->SetFrameSelection({1, 1, 1});

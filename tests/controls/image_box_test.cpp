@@ -21,7 +21,7 @@ class ImageBoxTest : public StripTest {
   TImageBox* MakeBox(int32_t width = 300) { return Place<TImageBox>(10, 10, width, 20); }
   std::vector<std::string> Titles() const {
     std::vector<std::string> t;
-    for (TImage* i : Images->ImageList) t.push_back(i->Title);
+    for (const auto& i : Images->ImageList) t.push_back(i->Title);
     return t;
   }
   static int32_t Middle(const TImageBox* box, int32_t i) {

@@ -232,7 +232,7 @@ TEST_F(PhaseBoxTest, AnOpenEditIsDroppedWhenTheCurrentImageChanges) {
 TEST_F(PhaseBoxTest, DraggingOnTheRingMovesThePhasesAsOneUndoStep) {
   TImage* image = AddImage("Ring", {1, 1, 1, 1, 1, 1}, true);
   TPhaseBox* box = MakeBox();
-  const std::vector<TPhase*> order = image->Phases;
+  const std::vector<TPhase*> order = BorrowedSlots(image->Phases);
   Images->SetPhaseSelection({5, 2, 5});  // phases 5 and 0
   // Dropped where it started: nothing.
   Press(box, OnRing(box, 5).X, OnRing(box, 5).Y);
@@ -241,7 +241,7 @@ TEST_F(PhaseBoxTest, DraggingOnTheRingMovesThePhasesAsOneUndoStep) {
   ASSERT_EQ(box->State, 3);
   EXPECT_EQ(box->DropIndex, 5);
   Release(box, OnRing(box, 5).X, OnRing(box, 5).Y);
-  EXPECT_EQ(image->Phases, order);
+  EXPECT_EQ(BorrowedSlots(image->Phases), order);
   EXPECT_EQ(image->History->Count(), 0);
   // The right button selects but never drags.
   Press(box, OnRing(box, 3).X, OnRing(box, 3).Y, false, mbRight);
@@ -254,14 +254,14 @@ TEST_F(PhaseBoxTest, DraggingOnTheRingMovesThePhasesAsOneUndoStep) {
   Move(box, OnRing(box, 1).X, OnRing(box, 1).Y);
   EXPECT_EQ(box->DropIndex, 1);
   Release(box, OnRing(box, 1).X, OnRing(box, 1).Y);
-  EXPECT_EQ(image->Phases[1], order[3]);
+  EXPECT_EQ(image->Phases[1].get(), order[3]);
   EXPECT_EQ(Selection().First, 1);
   EXPECT_EQ(image->History->Count(), 1);
 }
 
 TEST_F(PhaseBoxTest, AStrokeOnTheFirstFrameRepaintsOnlyItsPartOfThePhaseThumbnail) {
   AddImage("List", {1, 1});
-  for (TPhase* p : Images->CurrentImage->Phases) p->Frames[0]->Picture->SetSize(48, 32);
+  for (const auto& p : Images->CurrentImage->Phases) p->Frames[0]->Picture->SetSize(48, 32);
   Images->Changes->Changed(dcAll);
   auto* box = MakeBox<TRecordingPhaseBox>();
   const TPhaseBoxItem& item = box->Items[0];

@@ -56,7 +56,7 @@ TEST_F(ChangesTest, SelectionMarksNothingAndKeepsThumbnails) {
   TPixels* thumbnail = Frame(0, 1)->GetThumbnail();
   Phase(0)->SetFrameSelection(TRangeSelection{0, 1, 0});
   EXPECT_FALSE(Image->IsModified);
-  EXPECT_EQ(Frame(0, 1)->Thumbnail, thumbnail);
+  EXPECT_EQ(Frame(0, 1)->Thumbnail.get(), thumbnail);
   EXPECT_EQ(Phase(0)->CurrentFrame, Frame(0, 0));
   EXPECT_EQ(List->CurrentFrame, Frame(0, 0));
 }

@@ -56,7 +56,7 @@ TEST_F(DocumentClipboardTest, FormatsFollowTheSelection) {
     if (auto* l = dynamic_cast<TImages*>(read.get()))
       frames = l->CountSelectedFrames(TImagesSelection{0, l->GetImageCount(), true, 0, 0, true, 0, 0});
     if (auto* i = dynamic_cast<TImage*>(read.get()))
-      for (TPhase* p : i->Phases) frames += p->GetFrameCount();
+      for (const auto& p : i->Phases) frames += p->GetFrameCount();
     if (auto* p = dynamic_cast<TPhase*>(read.get())) frames = p->GetFrameCount();
     EXPECT_EQ(frames, List->CountSelectedFrames(c.Sel));
   }
@@ -91,7 +91,7 @@ TEST_F(DocumentClipboardTest, CopyAndPasteThroughTheClipboard) {
 
   // Pasting a copied phase range as frames inserts all their frames in order, as one undo step.
   List->CopyToClipboard(Selection(TImagesSelection{0, 1, false, 1, 2, true, 0, 0}));
-  const std::vector<TFrame*> before = Phase(0)->Frames;
+  const std::vector<TFrame*> before = BorrowedSlots(Phase(0)->Frames);
   TLoadOptions at;
   at.FrameIndex = 1;
   List->PasteAsFrames(at);
@@ -99,7 +99,7 @@ TEST_F(DocumentClipboardTest, CopyAndPasteThroughTheClipboard) {
   EXPECT_EQ(Frame(0, 1)->HotSpot, Frame(1, 0)->HotSpot);
   EXPECT_EQ(Frame(0, 3)->HotSpot, Frame(2, 0)->HotSpot);
   History()->Undo();
-  EXPECT_EQ(Phase(0)->Frames, before);
+  EXPECT_EQ(BorrowedSlots(Phase(0)->Frames), before);
 
   // Pasting into a frame a whole document takes its first frame; the delay stays.
   List->CopyToClipboard(Selection(TImagesSelection{0, 1, true, 0, 0, true, 0, 0}));

@@ -61,9 +61,9 @@ inline std::string DescribeImage(const TImage* image) {
       out << " frame " << f << " owner " << (f->Owner == phase) << " index " << f->Index << " hot "
           << f->HotSpot.X << "," << f->HotSpot.Y << " delay " << double(f->Delay) << " paper "
           << f->PaperColor << " picture ";
-      Describe(out, f->Picture);
+      Describe(out, f->Picture.get());
       out << " paperpicture ";
-      Describe(out, f->PaperPicture);
+      Describe(out, f->PaperPicture.get());
       out << "\n";
     }
   }
@@ -88,9 +88,9 @@ class DocumentTest : public testing::Test {
         frame->Setup(picture, TColor(0x102030 * seed), TPoint{int32_t(seed), 2}, nullptr);
         delete picture;
         frame->Delay = 10.0 * seed;
-        phase->InsertFrame(f, frame);
+        phase->InsertFrame(f, std::unique_ptr<TFrame>(frame));
       }
-      Image->InsertPhase(p, phase);
+      Image->InsertPhase(p, std::unique_ptr<TPhase>(phase));
     }
     Image->GetPhase(0)->SetFrameSelection(TRangeSelection{1, 1, 1});
     Image->SetPhaseSelection(TRangeSelection{0, 1, 0});
@@ -100,7 +100,7 @@ class DocumentTest : public testing::Test {
     delete List;
     FinalizeUndo();
   }
-  TUndoHistory* History() const { return Image->History; }
+  TUndoHistory* History() const { return Image->History.get(); }
   TPhase* Phase(int32_t i) const { return Image->GetPhase(i); }
   TFrame* Frame(int32_t p, int32_t f) const { return Image->GetPhase(p)->GetFrame(f); }
 

@@ -76,7 +76,7 @@ const TChangeCase ChangeCases[] = {
     {"SetupOwnPicture",
      [](DocumentTest&, TImage* im) {
        TFrame* f = im->GetPhase(0)->GetFrame(1);
-       f->Setup(f->Picture, 0x0000FF, TPoint{0, 0}, f->PaperPicture);
+       f->Setup(f->Picture.get(), 0x0000FF, TPoint{0, 0}, f->PaperPicture.get());
      }},
     {"SetPaper",
      [](DocumentTest&, TImage* im) {
@@ -117,12 +117,12 @@ const TChangeCase ChangeCases[] = {
        auto* undo = new TPhaseReplaceFrameUndo(txtUndoMinimize, phase, 1, 2);
        for (int32_t i = 1; i < 3; ++i) {
          TFrame* old = phase->GetFrame(i);
-         undo->AddFrame(i == 1 ? old : nullptr);
+         undo->AddFrame(i == 1 ? phase->TakeFrame(i) : nullptr);
          if (i == 1) {
-           auto* fresh = new TFrame;
+           auto fresh = std::make_unique<TFrame>();
            fresh->AssignFrame(old);
            fresh->SetHotSpot(TPoint{99, 99});
-           phase->PutFrame(i, fresh);
+           phase->PutFrame(i, std::move(fresh));
          }
        }
        phase->Changes->Changed(dcPhaseStructure);
@@ -133,11 +133,10 @@ const TChangeCase ChangeCases[] = {
        auto* undo = new TImageReplacePhaseUndo(txtUndoTransform, im, 2, 2);
        for (int32_t k = 0; k < 2; ++k) {
          int32_t slot = (2 + k) % 3;
-         TPhase* old = im->GetPhase(slot);
-         undo->AddPhase(old);
-         auto* fresh = new TPhase;
+         undo->AddPhase(im->TakePhase(slot));
+         auto fresh = std::make_unique<TPhase>();
          fresh->InsertNewFrame(0, nfBlank);
-         im->PutPhase(slot, fresh);
+         im->PutPhase(slot, std::move(fresh));
        }
        im->Changes->Changed(dcPhaseStructure);
      }},
@@ -150,14 +149,14 @@ using DocumentUndoTest = DocumentTest;
 
 TEST_F(DocumentUndoTest, SetupWithOwnPictureRecordsNoPictureCopy) {
   TFrame* f = Frame(0, 1);
-  TPixels* picture = f->Picture;
-  f->Setup(f->Picture, 0x0000FF, TPoint{7, 7}, nullptr);
+  TPixels* picture = f->Picture.get();
+  f->Setup(f->Picture.get(), 0x0000FF, TPoint{7, 7}, nullptr);
   auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->Items(History()->Current()));
   ASSERT_NE(undo, nullptr);
   EXPECT_FALSE(undo->SavePicture);
   EXPECT_EQ(undo->Picture, nullptr);
   History()->Undo();
-  EXPECT_EQ(f->Picture, picture);  // the same object, only colour, paper and hot spot went back
+  EXPECT_EQ(f->Picture.get(), picture);  // the same object, only colour, paper and hot spot went back
 }
 
 TEST_F(DocumentUndoTest, PictureRectUndoTellsTheDirtyRect) {
@@ -197,16 +196,17 @@ TEST_F(DocumentUndoTest, InsertUndoRestoresTheSelectionsOnBothSides) {
 
 TEST_F(DocumentUndoTest, ConvertRoundTripKeepsTheFrameObjects) {
   std::vector<TFrame*> frames;
-  for (TPhase* p : Image->Phases) frames.insert(frames.end(), p->Frames.begin(), p->Frames.end());
+  for (const auto& p : Image->Phases)
+    for (TFrame* f : BorrowedSlots(p->Frames)) frames.push_back(f);
   Image->ConvertPhasesToFrames();
   ASSERT_EQ(Image->GetPhaseCount(), 1);
   TPhase* joined = Phase(0);
-  EXPECT_EQ(joined->Frames, frames);
+  EXPECT_EQ(BorrowedSlots(joined->Frames), frames);
   EXPECT_EQ(joined->FrameSelection, (TRangeSelection{0, 6, 0}));
   History()->Undo();
   History()->Redo();
   EXPECT_EQ(Phase(0), joined);
-  EXPECT_EQ(Phase(0)->Frames, frames);
+  EXPECT_EQ(BorrowedSlots(Phase(0)->Frames), frames);
 }
 
 TEST_F(DocumentUndoTest, ReplaceUndoDoesNotSelect) {
@@ -214,8 +214,8 @@ TEST_F(DocumentUndoTest, ReplaceUndoDoesNotSelect) {
   History()->ClearUndo();
   TPhase* phase = Phase(0);
   auto* undo = new TPhaseReplaceFrameUndo(txtUndoMinimize, phase, 0, 1);
-  undo->AddFrame(phase->GetFrame(0));
-  phase->PutFrame(0, new TFrame);
+  undo->AddFrame(phase->TakeFrame(0));
+  phase->PutFrame(0, std::make_unique<TFrame>());
   History()->Undo();
   EXPECT_EQ(Image->PhaseSelection, (TRangeSelection{2, 1, 2}));
 }
@@ -226,9 +226,9 @@ TEST_F(DocumentUndoTest, DestroyedFrameIsForgotten) {
   EXPECT_EQ(f->UndoReferences, 1);
   auto* undo = dynamic_cast<TFrameUndo*>(History()->Items(History()->Current()));
   // A frame outside any document, destroyed while a record points at it.
-  Phase(0)->PutFrame(1, nullptr);
+  std::unique_ptr<TFrame> taken = Phase(0)->TakeFrame(1);
   Phase(0)->DeleteSlots(1, 1);
-  delete f;
+  taken.reset();
   EXPECT_EQ(undo->Frame, nullptr);
   History()->Undo();  // does nothing
 }
@@ -236,7 +236,7 @@ TEST_F(DocumentUndoTest, DestroyedFrameIsForgotten) {
 TEST_F(DocumentUndoTest, FailedChangeLeavesNoRecord) {
   const int32_t count = History()->Count();
   auto frame = std::make_unique<TFrame>();
-  EXPECT_THROW(Phase(0)->InsertFrame(9, frame.get()), EListError);
+  EXPECT_THROW(Phase(0)->InsertFrame(9, std::move(frame)), EListError);
   EXPECT_EQ(History()->Count(), count);
 }
 

@@ -41,7 +41,7 @@ TEST_F(FramesTest, SettingTheCurrentValueRecordsNothing) {
   const int32_t count = History()->Count();
   f->SetDelay(f->Delay);
   f->SetHotSpot(f->HotSpot);
-  f->SetPaper(f->PaperColor, f->PaperPicture);
+  f->SetPaper(f->PaperColor, f->PaperPicture.get());
   std::unique_ptr<TPixels> src(MakePicture(4, 4, 1));
   f->SetPictureRect(src.get(), TRect{10, 10, 20, 20});  // outside the source
   EXPECT_EQ(History()->Count(), count);
@@ -53,13 +53,13 @@ TEST_F(FramesTest, SettingTheCurrentValueRecordsNothing) {
 TEST_F(FramesTest, SetupCopiesForeignPaperAndKeepsItsOwn) {
   TFrame* f = Frame(0, 1);
   std::unique_ptr<TPixels> paper(MakePicture(3, 2, 4));
-  f->Setup(f->Picture, 0, TPoint{}, paper.get());
+  f->Setup(f->Picture.get(), 0, TPoint{}, paper.get());
   ASSERT_NE(f->PaperPicture, nullptr);
-  EXPECT_NE(f->PaperPicture, paper.get());
+  EXPECT_NE(f->PaperPicture.get(), paper.get());
   EXPECT_EQ(f->PaperPicture->GetPixel(1, 1), paper->GetPixel(1, 1));
-  TPixels* own = f->PaperPicture;
-  f->Setup(f->Picture, 5, TPoint{1, 1}, own);
-  EXPECT_EQ(f->PaperPicture, own);
+  TPixels* own = f->PaperPicture.get();
+  f->Setup(f->Picture.get(), 5, TPoint{1, 1}, own);
+  EXPECT_EQ(f->PaperPicture.get(), own);
   auto* undo = dynamic_cast<TFrameSetupUndo*>(History()->Items(History()->Current()));
   ASSERT_NE(undo, nullptr);
   EXPECT_FALSE(undo->SavePaper);
@@ -116,10 +116,10 @@ TEST_F(FramesTest, DeleteFramesSelection) {
 TEST_F(FramesTest, MoveFramesOrderAndSelection) {
   TPhase* p = Phase(0);
   for (int i = 0; i < 3; ++i) p->InsertNewFrame(3, nfBlank);
-  std::vector<TFrame*> f = p->Frames;
+  std::vector<TFrame*> f = BorrowedSlots(p->Frames);
   p->SetFrameSelection(TRangeSelection{0, 1, 0});
   p->MoveFrames(0, 5, 2);
-  EXPECT_EQ(p->Frames, (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
+  EXPECT_EQ(BorrowedSlots(p->Frames), (std::vector<TFrame*>{f[2], f[3], f[4], f[0], f[1], f[5]}));
   EXPECT_EQ(p->FrameSelection, (TRangeSelection{3, 2, 3}));
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(p->Frames[size_t(i)]->Index, i);
   const int32_t count = History()->Count();
@@ -129,13 +129,13 @@ TEST_F(FramesTest, MoveFramesOrderAndSelection) {
 
 TEST_F(FramesTest, ThumbnailsDroppedOnlyWhenTheScaleChanges) {
   TPhase* p = Phase(0);
-  for (TFrame* f : p->Frames) f->GetThumbnail();
-  TPixels* kept = p->GetFrame(1)->Thumbnail;
+  for (const auto& f : p->Frames) f->GetThumbnail();
+  TPixels* kept = p->GetFrame(1)->Thumbnail.get();
   p->GetFrame(1)->SetHotSpot(TPoint{0, 0});
-  EXPECT_EQ(p->GetFrame(1)->Thumbnail, kept);
+  EXPECT_EQ(p->GetFrame(1)->Thumbnail.get(), kept);
   auto* big = new TFrame;
   big->Picture->SetSize(50, 50);
-  p->InsertFrame(3, big);
+  p->InsertFrame(3, std::unique_ptr<TFrame>(big));
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p->GetFrame(i)->Thumbnail, nullptr);
   EXPECT_EQ(p->MaxFrameSize, (TSize{50, 50}));
 }
@@ -148,9 +148,9 @@ TEST(FrameNewDefault, PaperLayouts) {
   ImageDefaults.Width = 10;
   ImageDefaults.Height = 6;
   ImageDefaults.PaperColor = 0x00FF00;
-  auto* graphic = new TPixels(4, 2);
+  auto graphic = std::make_unique<TPixels>(4, 2);
   graphic->Fill(TRGBA{9, 8, 7, 255});
-  ImageDefaults.SetPaperGraphic(graphic);
+  ImageDefaults.SetPaperGraphic(std::move(graphic));
   struct TCase {
     TPaperLayout Layout;
     TPoint Inside, Outside;  // a paper pixel of the graphic, and a transparent one (-1: none)
@@ -192,7 +192,7 @@ TEST(Images, GlobalListLifetime) {
   EXPECT_NE(Images->CurrentImage->History, nullptr);
   EXPECT_FALSE(Images->CurrentImage->IsModified);
   EXPECT_TRUE(Images->CurrentImage->IsUntouched);
-  ImageDefaults.SetPaperGraphic(new TPixels(1, 1));
+  ImageDefaults.SetPaperGraphic(std::make_unique<TPixels>(1, 1));
   FinalizeImages();
   EXPECT_EQ(Images, nullptr);
   EXPECT_EQ(ImageDefaults.PaperGraphic, nullptr);

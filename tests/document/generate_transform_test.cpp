@@ -158,7 +158,7 @@ TEST_F(GenerateTransformTest, GenerateInsertsAtEachLevelAsOneUndoStep) {
 }
 
 TEST_F(GenerateTransformTest, TransformAndMinimizeReplaceFramesUndoably) {
-  const std::vector<TFrame*> before = Phase(1)->Frames;
+  const std::vector<TFrame*> before = BorrowedSlots(Phase(1)->Frames);
   TTransformOptions o;
   static_cast<TImagesSelection&>(o) = TImagesSelection{0, 1, false, 1, 1, false, 0, 2};
   o.Angle = 90;
@@ -169,14 +169,14 @@ TEST_F(GenerateTransformTest, TransformAndMinimizeReplaceFramesUndoably) {
   EXPECT_EQ(Frame(1, 0)->Picture->Height, 6);
   EXPECT_EQ(Phase(1)->FrameSelection, (TRangeSelection{0, 2, 1}));
   History()->Undo();
-  EXPECT_EQ(Phase(1)->Frames, before);
+  EXPECT_EQ(BorrowedSlots(Phase(1)->Frames), before);
   History()->Redo();
   EXPECT_EQ(Frame(1, 1)->Picture->Height, 7);
   History()->Undo();
 
   // Crop to content: a single visible pixel at (10, 20).
-  Frame(2, 0)->Setup(FrameWithPixel(30, 40, 10, 20, TBGRA{9, 8, 7, 200})->Picture, 0x123456, TPoint{15, 25},
-                     nullptr);
+  Frame(2, 0)->Setup(FrameWithPixel(30, 40, 10, 20, TBGRA{9, 8, 7, 200})->Picture.get(), 0x123456,
+                     TPoint{15, 25}, nullptr);
   std::unique_ptr<TFrame> cropped(MinimizeFrame(Frame(2, 0)));
   ASSERT_TRUE(cropped);
   EXPECT_EQ((TSize{cropped->Picture->Width, cropped->Picture->Height}), (TSize{1, 1}));
@@ -198,7 +198,7 @@ TEST_F(GenerateTransformTest, MinimizeKeepsThePaperPictureInPlace) {
   auto frame = FrameWithPixel(8, 6, 3, 2, TBGRA{1, 1, 1, 255});
   *frame->Picture->PixelAt(5, 4) = TBGRA{2, 2, 2, 255};
   std::unique_ptr<TPixels> paper(MakePicture(8, 6, 4));
-  frame->Setup(frame->Picture, 0, TPoint{}, paper.get());
+  frame->Setup(frame->Picture.get(), 0, TPoint{}, paper.get());
   std::unique_ptr<TFrame> cropped(MinimizeFrame(frame.get()));
   ASSERT_TRUE(cropped && cropped->PaperPicture);
   EXPECT_EQ(cropped->PaperPicture->Width, 3);
@@ -212,27 +212,27 @@ TEST_F(GenerateTransformTest, ReverseAtEachLevel) {
   while (Image->GetPhaseCount() > 0) Image->DeletePhases(0, Image->GetPhaseCount());
   for (int32_t i = 0; i < 6; ++i) Image->InsertNewPhase(i, true, nfBlank);
   Image->SetIsHeading(true);
-  const std::vector<TPhase*> p = Image->Phases;
+  const std::vector<TPhase*> p = BorrowedSlots(Image->Phases);
   List->Reverse(TImagesSelection{0, 1, false, 5, 3, true, 0, 0});
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[0], p[5], p[2], p[3], p[4], p[1]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[0], p[5], p[2], p[3], p[4], p[1]}));
   EXPECT_EQ(Image->PhaseSelection, (TRangeSelection{5, 3, 1}));
   History()->Undo();
-  EXPECT_EQ(Image->Phases, p);
+  EXPECT_EQ(BorrowedSlots(Image->Phases), p);
   // Documents level: all phases reversed.
   List->Reverse(TImagesSelection{0, 1, true, 0, 0, true, 0, 0});
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[5], p[4], p[3], p[2], p[1], p[0]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[5], p[4], p[3], p[2], p[1], p[0]}));
 }
 
 TEST_F(GenerateTransformTest, ReverseFrames) {
-  const std::vector<TFrame*> f = Phase(0)->Frames;
+  const std::vector<TFrame*> f = BorrowedSlots(Phase(0)->Frames);
   List->Reverse(TImagesSelection{0, 1, false, 0, 1, false, 1, 2});
-  EXPECT_EQ(Phase(0)->Frames, (std::vector<TFrame*>{f[0], f[2], f[1]}));
+  EXPECT_EQ(BorrowedSlots(Phase(0)->Frames), (std::vector<TFrame*>{f[0], f[2], f[1]}));
   EXPECT_EQ(Phase(0)->FrameSelection, (TRangeSelection{1, 2, 2}));
   History()->Undo();
-  EXPECT_EQ(Phase(0)->Frames, f);
+  EXPECT_EQ(BorrowedSlots(Phase(0)->Frames), f);
   // Phases level chosen by AllFrames: the phase's frames reversed and all selected.
   List->Reverse(TImagesSelection{0, 1, false, 0, 1, true, 0, 0});
-  EXPECT_EQ(Phase(0)->Frames, (std::vector<TFrame*>{f[2], f[1], f[0]}));
+  EXPECT_EQ(BorrowedSlots(Phase(0)->Frames), (std::vector<TFrame*>{f[2], f[1], f[0]}));
   EXPECT_EQ(Phase(0)->FrameSelection, (TRangeSelection{0, 3, 2}));
 }
 

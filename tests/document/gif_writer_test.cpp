@@ -65,14 +65,14 @@ void AddFrame(TPhase& phase, const TPixels& picture, double delay) {
   auto* frame = new TFrame;
   frame->Setup(const_cast<TPixels*>(&picture), 0xFFFFFF, TPoint{0, 0}, nullptr);
   frame->Delay = delay;
-  phase.InsertFrame(phase.GetFrameCount(), frame);
+  phase.InsertFrame(phase.GetFrameCount(), std::unique_ptr<TFrame>(frame));
 }
 
 struct TImageFixture {
   std::unique_ptr<TImage> Image = std::make_unique<TImage>();
   TPhase* AddPhase() {
     auto* phase = new TPhase;
-    Image->InsertPhase(Image->GetPhaseCount(), phase);
+    Image->InsertPhase(Image->GetPhaseCount(), std::unique_ptr<TPhase>(phase));
     return phase;
   }
 };

@@ -351,7 +351,7 @@ TEST_F(IconWriterTest, SaveToFileWritesTheCurrentPhase) {
   InitializeUndo();
   {
     TImages list(false);
-    list.InsertImage(0, MakeImage({{10, 10, 9, {1, 1}, 100, false}}).release());
+    list.InsertImage(0, MakeImage({{10, 10, 9, {1, 1}, 100, false}}));
     TImage* image = list.GetImage(0);
     const TPhase* phase = AddPhase(*image, 1, AniFrames);
     image->SetPhaseSelection(TRangeSelection{1, 1, 1});

@@ -18,40 +18,40 @@ using ImagesTest = DocumentTest;
 std::vector<TPhase*> AddPhases(TImage* image, int32_t n) {
   while (image->GetPhaseCount() > 0) image->DeletePhases(0, image->GetPhaseCount());
   for (int32_t i = 0; i < n; ++i) image->InsertNewPhase(i, true, nfBlank);
-  return image->Phases;
+  return BorrowedSlots(image->Phases);
 }
 
 TEST_F(ImagesTest, HeadingMovesRotateTheCircle) {
   Image->SetIsHeading(true);
   std::vector<TPhase*> p = AddPhases(Image, 6);  // A..F
   Image->MovePhases(1, 3, 1);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[0], p[2], p[3], p[1], p[4], p[5]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[0], p[2], p[3], p[1], p[4], p[5]}));
   EXPECT_EQ(Image->PhaseSelection, (TRangeSelection{3, 1, 3}));
   p = AddPhases(Image, 6);
   Image->MovePhases(4, 1, 1);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[0], p[4], p[1], p[2], p[3], p[5]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[0], p[4], p[1], p[2], p[3], p[5]}));
   // The same move on a plain image places the block before the target phase.
   Image->SetIsHeading(false);
   p = AddPhases(Image, 6);
   Image->MovePhases(4, 1, 1);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[0], p[4], p[1], p[2], p[3], p[5]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[0], p[4], p[1], p[2], p[3], p[5]}));
   p = AddPhases(Image, 6);
   Image->MovePhases(1, 4, 1);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[0], p[2], p[3], p[1], p[4], p[5]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[0], p[2], p[3], p[1], p[4], p[5]}));
 }
 
 TEST_F(ImagesTest, WrappingBlockOfAPlainImageStaysInside) {
   std::vector<TPhase*> p = AddPhases(Image, 6);
   Image->MovePhases(4, 3, 4);  // E F A B before D: the block would pass the end at position 3
   ASSERT_EQ(Image->GetPhaseCount(), 6);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[2], p[3], p[4], p[5], p[0], p[1]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[2], p[3], p[4], p[5], p[0], p[1]}));
   EXPECT_EQ(Image->PhaseSelection.First, 2);
 }
 
 TEST_F(ImagesTest, DeletingAWrappingRange) {
   std::vector<TPhase*> p = AddPhases(Image, 6);
   Image->DeletePhases(4, 3);
-  EXPECT_EQ(Image->Phases, (std::vector<TPhase*>{p[1], p[2], p[3]}));
+  EXPECT_EQ(BorrowedSlots(Image->Phases), (std::vector<TPhase*>{p[1], p[2], p[3]}));
   // A selected phase that remains stays selected, although the wrapped part moved it.
   p = AddPhases(Image, 6);
   Image->SetPhaseSelection(TRangeSelection{2, 1, 2});
@@ -59,7 +59,7 @@ TEST_F(ImagesTest, DeletingAWrappingRange) {
   EXPECT_EQ(Image->CurrentPhase, p[2]);
   EXPECT_EQ(Image->PhaseSelection, (TRangeSelection{1, 1, 1}));
   History()->Undo();
-  EXPECT_EQ(Image->Phases, p);
+  EXPECT_EQ(BorrowedSlots(Image->Phases), p);
   EXPECT_EQ(Image->CurrentPhase, p[2]);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ImagesTest, DeleteUndoRebuildsTheCircularOrder) {
   std::vector<TPhase*> p = AddPhases(Image, 4);
   Image->DeletePhases(1, 2);
   History()->Undo();
-  EXPECT_EQ(Image->Phases, p);
+  EXPECT_EQ(BorrowedSlots(Image->Phases), p);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Image->Phases[size_t(i)]->Index, i);
 }
 
@@ -138,9 +138,9 @@ TEST_F(ImagesTest, SelectionsOfTheList) {
 TEST_F(ImagesTest, DeleteAndMoveImages) {
   List->NewImage(1, true, true, nfBlank);
   List->NewImage(2, true, true, nfBlank);
-  std::vector<TImage*> im = List->ImageList;
+  std::vector<TImage*> im = BorrowedSlots(List->ImageList);
   List->MoveImages(0, 3, 1);
-  EXPECT_EQ(List->ImageList, (std::vector<TImage*>{im[1], im[2], im[0]}));
+  EXPECT_EQ(BorrowedSlots(List->ImageList), (std::vector<TImage*>{im[1], im[2], im[0]}));
   EXPECT_EQ(List->CurrentImage, im[0]);
   List->DeleteImages(2, 1);
   EXPECT_EQ(List->ImageSelection, (TRangeSelection{1, 1, 1}));

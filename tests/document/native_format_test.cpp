@@ -69,22 +69,22 @@ TMemoryStream* MakeStream(const Bytes& b) {
 // With Visible, the colour of transparent pixels is left out (the older variant does not keep it).
 std::string DescribeContent(const TImages& list, bool visible = false) {
   std::ostringstream out;
-  for (const TImage* image : list.ImageList) {
+  for (const auto& image : list.ImageList) {
     out << "image heading " << image->IsHeading << " zero " << image->ZeroAngle << " loop " << image->IsLoop
         << "\n";
-    for (const TPhase* phase : image->Phases) {
+    for (const auto& phase : image->Phases) {
       out << " phase\n";
-      for (const TFrame* f : phase->Frames) {
+      for (const auto& f : phase->Frames) {
         out << "  frame hot " << f->HotSpot.X << "," << f->HotSpot.Y << " delay " << double(f->Delay)
             << " paper " << f->PaperColor << " picture ";
-        std::unique_ptr<TPixels> shown(CopyPixels(f->Picture));
+        std::unique_ptr<TPixels> shown(CopyPixels(f->Picture.get()));
         if (visible)
           for (int32_t y = 0; y < shown->Height; ++y)
             for (int32_t x = 0; x < shown->Width; ++x)
               if (shown->PixelAt(x, y)->A == 0) *shown->PixelAt(x, y) = TBGRA{};
         Describe(out, shown.get());
         out << " paperpicture ";
-        Describe(out, f->PaperPicture);
+        Describe(out, f->PaperPicture.get());
         out << "\n";
       }
     }
@@ -101,8 +101,9 @@ class NativeFormatTest : public testing::Test {
   void TearDown() override { FinalizeUndo(); }
 
   // A frame with Picture (taken), hot spot, delay, paper colour and paper picture (taken).
-  static TFrame* MakeFrame(TPixels* picture, TPoint hot, double delay, TColor paper, TPixels* paperPicture) {
-    auto* f = new TFrame;
+  static std::unique_ptr<TFrame> MakeFrame(TPixels* picture, TPoint hot, double delay, TColor paper,
+                                           TPixels* paperPicture) {
+    auto f = std::make_unique<TFrame>();
     std::unique_ptr<TPixels> p(picture), pp(paperPicture);
     f->Setup(picture, paper, hot, paperPicture);
     f->Delay = delay;
@@ -136,9 +137,9 @@ class NativeFormatTest : public testing::Test {
           phase->InsertFrame(f, MakeFrame(picture, TPoint{int32_t(seed) - 10, 2 * int32_t(seed)}, 37.0 * seed,
                                           TColor(0x0A0B0C + seed), paper));
         }
-        image->InsertPhase(p, phase);
+        image->InsertPhase(p, std::unique_ptr<TPhase>(phase));
       }
-      list->InsertImage(i, image);
+      list->InsertImage(i, std::unique_ptr<TImage>(image));
     }
     return list;
   }
@@ -308,14 +309,14 @@ TEST_F(NativeFormatTest, UnknownChunksAreSkippedAndFirstPictureWins) {
   ASSERT_EQ(list->GetImageCount(), 1);
   std::ostringstream want, got;
   Describe(want, a);
-  Describe(got, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture);
+  Describe(got, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get());
   EXPECT_EQ(got.str(), want.str());
   // "FI 1" then "FD 1": both read, "FD 1" wins.
   TByteWriter second;
   second.Chunk("FI 1", StreamBytes(sl)).Chunk("FD 1", StreamBytes(sa));
   list = Load(document(second.Data, 2));
   std::ostringstream got2;
-  Describe(got2, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture);
+  Describe(got2, list->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get());
   EXPECT_EQ(got2.str(), want.str());
   delete a;
   delete b;
@@ -347,7 +348,7 @@ TEST_F(NativeFormatTest, FirstOnlyAndExistingPhases) {
   doc->GetImage(0)->WritePayload(payload, o);  // heading, 22.5, no loop, 3 phases
   payload.SetPosition(0);
   TImage target;
-  target.InsertPhase(0, new TPhase);
+  target.InsertPhase(0, std::make_unique<TPhase>());
   target.ReadPayload(payload, TLoadOptions{});
   EXPECT_FALSE(target.IsHeading);
   EXPECT_EQ(target.ZeroAngle, 0);

@@ -14,13 +14,13 @@ struct TSizedPhase {
   TImage Image;
   TPhase* Phase = new TPhase;
   explicit TSizedPhase(std::initializer_list<TSize> sizes) {
-    Image.InsertPhase(0, Phase);
+    Image.InsertPhase(0, std::unique_ptr<TPhase>(Phase));
     int32_t i = 0;
     for (TSize s : sizes) {
       auto* f = new TFrame;
       f->Picture->SetSize(s.cx, s.cy);
       f->Picture->Clear();
-      Phase->InsertFrame(i++, f);
+      Phase->InsertFrame(i++, std::unique_ptr<TFrame>(f));
     }
   }
 };

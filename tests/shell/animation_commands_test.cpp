@@ -50,8 +50,8 @@ class AnimationTest : public CommandTest {
   }
   static std::vector<int> Delays(const TImage* image) {
     std::vector<int> delays;
-    for (TPhase* phase : image->Phases)
-      for (TFrame* frame : phase->Frames) delays.push_back(int(frame->Delay));
+    for (const auto& phase : image->Phases)
+      for (const auto& frame : phase->Frames) delays.push_back(int(frame->Delay));
     return delays;
   }
   static TImagesSelection Whole(int32_t first, int32_t count) {

@@ -79,7 +79,7 @@ class CommandTest : public shell_test::RunningProgramTest {
     return path;
   }
 
-  static TUndoHistory* History() { return Images->CurrentImage->History; }
+  static TUndoHistory* History() { return Images->CurrentImage->History.get(); }
 };
 
 }  // namespace command_test

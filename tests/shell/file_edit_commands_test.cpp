@@ -53,7 +53,7 @@ class FileEditCommandsTest : public ProgramTest {
     command->SetComponent(nullptr);
     return enabled;
   }
-  static TUndoHistory* History() { return Images->CurrentImage->History; }
+  static TUndoHistory* History() { return Images->CurrentImage->History.get(); }
   // Another program's picture: a PNG alone on the clipboard.
   static void PutPng(int32_t width, int32_t height) {
     TPixels picture(width, height);
@@ -349,7 +349,7 @@ TEST_F(FileEditCommandsTest, NewInOnePictureModeReplacesEveryImage) {
   Documents({1, 1, 1});
   IsOnePicture = true;
   // Nothing is modified, so closing asks nothing.
-  for (TImage* image : Images->ImageList) image->IsModified = false;
+  for (const auto& image : Images->ImageList) image->IsModified = false;
   Run(C->FileNew);
   ASSERT_EQ(Images->GetImageCount(), 1);
   EXPECT_TRUE(Images->GetImage(0)->IsUntouched);

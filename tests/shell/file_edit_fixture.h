@@ -69,13 +69,13 @@ class ProgramTest : public shell_test::RunningProgramTest {
   // The colour marks of the frames of one phase.
   static std::vector<int32_t> Marks(const TPhase* phase) {
     std::vector<int32_t> marks;
-    for (const TFrame* frame : phase->Frames) marks.push_back(frame->Picture->GetPixel(0, 0).R);
+    for (const auto& frame : phase->Frames) marks.push_back(frame->Picture->GetPixel(0, 0).R);
     return marks;
   }
   // The colour marks of the first frames of an image's phases.
   static std::vector<int32_t> PhaseMarks(const TImage* image) {
     std::vector<int32_t> marks;
-    for (const TPhase* phase : image->Phases)
+    for (const auto& phase : image->Phases)
       marks.push_back(phase->GetFrameCount() ? phase->GetFrame(0)->Picture->GetPixel(0, 0).R : -1);
     return marks;
   }

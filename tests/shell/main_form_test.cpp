@@ -266,7 +266,7 @@ TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheE
 TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
   Start({});
   // Opaque blocks of two colours: every writer keeps them (JPEG nearly).
-  TPixels* picture = Images->CurrentFrame->Picture;
+  TPixels* picture = Images->CurrentFrame->Picture.get();
   picture->SetSize(16, 8);
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 16; ++x)
@@ -310,7 +310,7 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
     TImages back(false);
     back.LoadFromFile(path.string(), false);
     ASSERT_GE(back.GetImageCount(), 1);
-    const TPixels* read = back.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+    const TPixels* read = back.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get();
     ASSERT_EQ(read->Width, 16);
     ASSERT_EQ(read->Height, 8);
     int32_t worst = 0;

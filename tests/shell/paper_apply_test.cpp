@@ -38,7 +38,7 @@ class PaperApplyTest : public PaperTest {
   TFrame* AddFrame(int32_t width, int32_t height, TPoint hotSpot, TPixels* paper = nullptr) {
     auto* frame = new TFrame;
     frame->Setup(Pattern(width, height).get(), 0x808080, hotSpot, paper);
-    Phase->InsertFrame(Phase->GetFrameCount(), frame);
+    Phase->InsertFrame(Phase->GetFrameCount(), std::unique_ptr<TFrame>(frame));
     Frames.push_back(frame);
     return frame;
   }
@@ -67,7 +67,7 @@ TEST_F(PaperApplyTest, SizesInPercentCentreEveryPictureAndEachFrameIsOneUndoStep
   AddFrame(31, 20, {0, 0});
   AddFrame(2, 6, {1, 1});
   const auto before31 = Pattern(31, 20);
-  TUndoHistory* history = Images->CurrentImage->History;
+  TUndoHistory* history = Images->CurrentImage->History.get();
   const int32_t steps = history->Count();
   Apply([&] {
     // Preset: the largest size in pixels, the first frame's paper.
@@ -113,15 +113,15 @@ TEST_F(PaperApplyTest, CancelChangesNothingAndNoLayoutRemovesEveryPaperPicture) 
   AddFrame(8, 8, {0, 0}, paper.get());
   AddFrame(8, 8, {0, 0}, paper.get());
   AddFrame(8, 8, {0, 0});
-  TPixels* const picture = Frames[0]->Picture;
+  TPixels* const picture = Frames[0]->Picture.get();
   const int32_t steps = Images->CurrentImage->History->Count();
   Apply([&] {
     // The first frame's paper picture is offered, centred.
     EXPECT_EQ(Form->Layout, plCenter);
-    EXPECT_EQ(Form->LayoutGraphic, Frames[0]->PaperPicture);
+    EXPECT_EQ(Form->LayoutGraphic, Frames[0]->PaperPicture.get());
     Form->CancelButton->Click();
   });
-  EXPECT_EQ(Frames[0]->Picture, picture);
+  EXPECT_EQ(Frames[0]->Picture.get(), picture);
   EXPECT_EQ(Images->CurrentImage->History->Count(), steps);
   EXPECT_EQ(Form->LayoutGraphic, nullptr);
   Apply([&] {
@@ -130,7 +130,7 @@ TEST_F(PaperApplyTest, CancelChangesNothingAndNoLayoutRemovesEveryPaperPicture) 
   });
   for (TFrame* frame : Frames) EXPECT_EQ(frame->PaperPicture, nullptr);
   // Same size: the picture itself stays.
-  EXPECT_EQ(Frames[0]->Picture, picture);
+  EXPECT_EQ(Frames[0]->Picture.get(), picture);
 }
 
 TEST_F(PaperApplyTest, EveryLayoutLaysTheFileOverTheNewSize) {
@@ -147,7 +147,7 @@ TEST_F(PaperApplyTest, EveryLayoutLaysTheFileOverTheNewSize) {
       EXPECT_EQ(Form->Layout, layout);
       Form->OKButton->Click();
     });
-    const TPixels* paper = Frames[0]->PaperPicture;
+    const TPixels* paper = Frames[0]->PaperPicture.get();
     ASSERT_NE(paper, nullptr) << layout;
     ASSERT_EQ(paper->Width, 12);
     ASSERT_EQ(paper->Height, 12);

@@ -104,7 +104,7 @@ TEST_F(SharedRoutinesTest, BlendingPlacesBothHotSpotsTogetherAndMixesEvenly) {
   EXPECT_EQ(copy->HotSpot, first->HotSpot);
   EXPECT_DOUBLE_EQ(double(copy->Delay), 100);
   // Each insertion is a step of its own.
-  TUndoHistory* history = Images->CurrentImage->History;
+  TUndoHistory* history = Images->CurrentImage->History.get();
   history->Undo();
   EXPECT_EQ(Images->GetImage(0)->GetPhaseCount(), 2);
   EXPECT_EQ(Images->GetImage(0)->GetPhase(0)->GetFrameCount(), 3);

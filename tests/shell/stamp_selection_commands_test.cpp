@@ -63,7 +63,7 @@ class StampSelectionTest : public CommandTest {
   void LiftFloat(const TRect& r) {
     Area->SetTask(Selection);
     TPixels part(r.Width(), r.Height());
-    part.CopyFrom(-r.Left, -r.Top, Frame->Picture);
+    part.CopyFrom(-r.Left, -r.Top, Frame->Picture.get());
     Selection->SetFloat(r, &part, true, 0xFFFFFF);
     Selection->SetMode(smResize);
   }

@@ -225,7 +225,7 @@ TEST(ControlsShot, TheOpenDialogPreviewsAnAnimatedGIF) {
     picture.FillRect({4, 58, 60, 61}, MakeRGBA(60, 60, 60, 255));
     frame->Setup(&picture, clWhite, TPoint{0, 0}, nullptr);
     frame->Delay = 90;
-    phase.InsertFrame(i, frame);
+    phase.InsertFrame(i, std::unique_ptr<TFrame>(frame));
   }
   TMemoryStream stream;
   WriteGIFPhase(phase, true, stream);

@@ -59,7 +59,7 @@ class FilePreviewTest : public testing::Test {
       picture.Fill(FrameColors[i]);
       frame->Setup(&picture, clWhite, TPoint{0, 0}, nullptr);
       frame->Delay = FrameDelays[i];
-      phase.InsertFrame(i, frame);
+      phase.InsertFrame(i, std::unique_ptr<TFrame>(frame));
     }
     TMemoryStream stream;
     WriteGIFPhase(phase, true, stream);
