@@ -121,7 +121,7 @@ void MixerOurs(benchmark::State& state) {
 void MixerPixman(benchmark::State& state) {
   TBenchControls& bench = Bench();
   TPixels palette(MixerSide, MixerSide);
-  palette.CopyFrom(0, 0, bench.Mixer->Palette);
+  palette.CopyFrom(0, 0, bench.Mixer->Palette.get());
   std::vector<uint32_t> scratchBits(17 * 17), maskBits(17 * 17);
   for (int32_t y = 0; y < 17; ++y)
     for (int32_t x = 0; x < 17; ++x)

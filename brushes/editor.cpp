@@ -43,38 +43,35 @@ void TEditorSymmetry::SetAxes(const TFloatPoint& value) {
 // ---- TEditor ----
 
 TEditor::TEditor() {
-  Changes = new TChanges(this);
+  Changes = std::make_unique<TChanges>(this);
   // The default nib and painter subscribe to Editor->Changes as they are made.
   if (!Editor) Editor = this;
-  DefaultNib = new TNib();
-  DefaultPainter = new TPainter(std::string());
-  Nib = DefaultNib;
+  DefaultNib = std::make_unique<TNib>();
+  DefaultPainter = std::make_unique<TPainter>(std::string());
+  Nib = DefaultNib.get();
   Nib->IsSelected = true;
-  Painter = DefaultPainter;
+  Painter = DefaultPainter.get();
   Painter->IsSelected = true;
   ColorHSV = RGBAToHSVA(Color);
   TextAttr = DefaultEditorTextAttr();
-  Bump = new TEditorBump();
-  Motif = new TEditorMotif();
-  Symmetry = new TEditorSymmetry();
+  Bump = std::make_unique<TEditorBump>();
+  Motif = std::make_unique<TEditorMotif>();
+  Symmetry = std::make_unique<TEditorSymmetry>();
 }
 
+// Freed one by one, not in reverse declaration order: the motif, nib and
+// painter leave Changes while Editor still names this editor, and Changes
+// goes last, after Editor is cleared.
 TEditor::~TEditor() {
-  delete Bump;
-  Bump = nullptr;
-  delete Motif;
-  Motif = nullptr;
-  delete Symmetry;
-  Symmetry = nullptr;
-  if (Nib == DefaultNib) Nib = nullptr;
-  delete DefaultNib;
-  DefaultNib = nullptr;
-  if (Painter == DefaultPainter) Painter = nullptr;
-  delete DefaultPainter;
-  DefaultPainter = nullptr;
+  Bump.reset();
+  Motif.reset();
+  Symmetry.reset();
+  if (Nib == DefaultNib.get()) Nib = nullptr;
+  DefaultNib.reset();
+  if (Painter == DefaultPainter.get()) Painter = nullptr;
+  DefaultPainter.reset();
   if (Editor == this) Editor = nullptr;
-  delete Changes;
-  Changes = nullptr;
+  Changes.reset();
 }
 
 void TEditor::BeginSession(TPixels* canvas, TPixels* picture, TRGBA paperColor, TPixels* paperPicture) {
@@ -102,7 +99,7 @@ void TEditor::EndSession() {
 }
 
 void TEditor::SetNib(TNib* nib) {
-  if (!nib) nib = DefaultNib;
+  if (!nib) nib = DefaultNib.get();
   if (nib == Nib) return;
   TUpdateScope scope(*Changes);
   if (IsSession) Nib->EndSession();
@@ -116,7 +113,7 @@ void TEditor::SetNib(TNib* nib) {
 }
 
 void TEditor::SetPainter(TPainter* painter) {
-  if (!painter) painter = DefaultPainter;
+  if (!painter) painter = DefaultPainter.get();
   if (painter == Painter) return;
   TUpdateScope scope(*Changes);
   if (IsSession) {

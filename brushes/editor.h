@@ -9,6 +9,7 @@
 // change flags below (one notification per call, or one combined one inside
 // an outer BeginUpdate/EndUpdate).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/geometry.h"
@@ -92,29 +93,29 @@ class TEditor : public TObject {
   void SetVerticesCount(int32_t value);  // 3..50
 
   // ---- Fields, in declaration order; read directly ----
-  TChanges* Changes = nullptr;         // owned
-  TPixels* Canvas = nullptr;           // working copy during a session; not owned
-  TPixels* Picture = nullptr;          // the frame as the session found it; not owned
-  TRGBA PaperColor{};                  // paper colour of the frame in the session
-  TPixels* PaperPicture = nullptr;     // paper picture of that frame (may be nil); not owned
-  bool IsSession = false;              // a painting session is open
-  TNib* Nib = nullptr;                 // current nib, never nil
-  TNib* DefaultNib = nullptr;          // owned; makes no dab
-  std::string NibFileName;             // file of the file nib
-  TPainter* Painter = nullptr;         // current painter, never nil
-  TPainter* DefaultPainter = nullptr;  // owned; paints nothing
+  std::unique_ptr<TChanges> Changes;         // the setters announce through it
+  TPixels* Canvas = nullptr;                 // working copy during a session; not owned
+  TPixels* Picture = nullptr;                // the frame as the session found it; not owned
+  TRGBA PaperColor{};                        // paper colour of the frame in the session
+  TPixels* PaperPicture = nullptr;           // paper picture of that frame (may be nil); not owned
+  bool IsSession = false;                    // a painting session is open
+  TNib* Nib = nullptr;                       // current nib, never nil
+  std::unique_ptr<TNib> DefaultNib;          // makes no dab
+  std::string NibFileName;                   // file of the file nib
+  TPainter* Painter = nullptr;               // current painter, never nil
+  std::unique_ptr<TPainter> DefaultPainter;  // paints nothing
   TRGBA Color = MakeRGBA(255, 0, 0, 255);
-  THSVA ColorHSV{};                     // Color as hue, saturation, value, alpha
-  bool IsColorHSV = false;              // last set through SetColorHSV
-  bool IsAntiAliasing = true;           // sub-pixel dabs and smooth shapes
-  TEditorBump* Bump = nullptr;          // paper texture; owned
-  TEditorMotif* Motif = nullptr;        // motif; owned
-  int32_t ColorTolerance = 5;           // fill and colour-replace tolerance
-  int32_t RandomDensity = 25;           // speckle density of the random nib
-  bool IsSymmetry = false;              // symmetric painting is on
-  TEditorSymmetry* Symmetry = nullptr;  // owned
-  TTextAttr TextAttr;                   // attributes of the text tool
-  int32_t VerticesCount = 5;            // vertex count of polygon shapes
+  THSVA ColorHSV{};                           // Color as hue, saturation, value, alpha
+  bool IsColorHSV = false;                    // last set through SetColorHSV
+  bool IsAntiAliasing = true;                 // sub-pixel dabs and smooth shapes
+  std::unique_ptr<TEditorBump> Bump;          // paper texture
+  std::unique_ptr<TEditorMotif> Motif;        // motif
+  int32_t ColorTolerance = 5;                 // fill and colour-replace tolerance
+  int32_t RandomDensity = 25;                 // speckle density of the random nib
+  bool IsSymmetry = false;                    // symmetric painting is on
+  std::unique_ptr<TEditorSymmetry> Symmetry;  // mirror axes
+  TTextAttr TextAttr;                         // attributes of the text tool
+  int32_t VerticesCount = 5;                  // vertex count of polygon shapes
 };
 
 // The painting state; nil before InitializeEditor and after FinalizeEditor.

@@ -7,19 +7,18 @@
 
 TEffectNibs::TEffectNibs(int32_t hardness) {
   // Created round, square, random, bristle; kept by kind.
-  Nibs[nkRound] = new TRoundNib;
-  Nibs[nkSquare] = new TSquareNib;
-  Nibs[nkRandom] = new TRandomNib;
-  Nibs[nkBrush] = new TBrushNib;
+  Nibs[nkRound] = std::make_unique<TRoundNib>();
+  Nibs[nkSquare] = std::make_unique<TSquareNib>();
+  Nibs[nkRandom] = std::make_unique<TRandomNib>();
+  Nibs[nkBrush] = std::make_unique<TBrushNib>();
   TUpdateScope scope(*Editor->Changes);
-  for (TPenNib* nib : Nibs) nib->SetHardness(hardness);
+  for (const auto& nib : Nibs) nib->SetHardness(hardness);
 }
 
+// Frees the nibs in kind order, not the array's reverse order, so their
+// change handlers leave Editor->Changes as they always have.
 TEffectNibs::~TEffectNibs() {
-  for (TPenNib*& nib : Nibs) {
-    delete nib;
-    nib = nullptr;
-  }
+  for (auto& nib : Nibs) nib.reset();
 }
 
 bool TEffectNibs::FindSelected(TNibKind& kind) const {

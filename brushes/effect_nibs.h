@@ -2,6 +2,7 @@
 // TEffectNibs: the four plain nibs (round, square, bristle, random) one effect
 // brush offers; the user picks the shape. Not a nib itself.
 #include <cstdint>
+#include <memory>
 
 #include "platform/object.h"
 
@@ -21,9 +22,9 @@ class TEffectNibs : public TObject {
   // The first kind whose nib is the editor's current nib; false and nkRound
   // when none is.
   bool FindSelected(TNibKind& kind) const;
-  TPenNib* GetNib(TNibKind kind) const { return Nibs[kind]; }
+  TPenNib* GetNib(TNibKind kind) const { return Nibs[kind].get(); }
 
-  TPenNib* Nibs[NibKindCount] = {};  // owned, indexed by kind
+  std::unique_ptr<TPenNib> Nibs[NibKindCount];  // indexed by kind
 };
 
 // The nib sets of the nine effect brushes; created and freed by the brush set.

@@ -39,7 +39,7 @@ void TBrushEffectLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPi
 void TBrushEffectLayerPainter::GetCoverage(const TRect& c, TPixels& mask) const {
   mask.SetSize(c.Right - c.Left, c.Bottom - c.Top);
   mask.Clear();
-  mask.CopyAlphaFrom(-c.Left, -c.Top, Layer);
+  mask.CopyAlphaFrom(-c.Left, -c.Top, Layer.get());
 }
 
 void TEffectDrawPainter::CompositePart(const TRect& r) { RestoreAndDrawOver(r); }
@@ -48,7 +48,7 @@ void TEffectColorPainter::CompositePart(const TRect& c) {
   Canvas->SetClipRect(c);
   try {
     if (Picture) Canvas->CopyFrom(0, 0, Picture);
-    Canvas->ColorizeFrom(0, 0, Layer);
+    Canvas->ColorizeFrom(0, 0, Layer.get());
   } catch (...) {
     Canvas->SetClipRect(Canvas->Bounds);
     throw;
@@ -89,7 +89,7 @@ void TEffectEdgesPainter::CompositePart(const TRect& c) {
   if (Picture) edges.TraceEdgesFrom(-c.Left, -c.Top, Picture, Editor->IsAntiAliasing ? 1 : 0);
   TPixels paint(w, h);
   paint.Clear();
-  paint.CopyFrom(-c.Left, -c.Top, Layer);
+  paint.CopyFrom(-c.Left, -c.Top, Layer.get());
   if (Picture) Canvas->CopyFromWithin(0, 0, Picture, c);
   Canvas->DrawOverMasked(c.Left, c.Top, &paint, &edges);
 }

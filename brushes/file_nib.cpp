@@ -74,15 +74,13 @@ std::unique_ptr<TImages> MapFrames(const TImages& source, TFill fill) {
 
 }  // namespace
 
+TFileNib::TFileNib() = default;
 TFileNib::~TFileNib() { FreeCaches(); }
 
 void TFileNib::FreeCaches() {
-  delete Source;
-  Source = nullptr;
-  delete Scaled;
-  Scaled = nullptr;
-  delete Tinted;
-  Tinted = nullptr;
+  Source.reset();
+  Scaled.reset();
+  Tinted.reset();
 }
 
 void TFileNib::Reload() {
@@ -96,30 +94,28 @@ void TFileNib::Reload() {
 
 void TFileNib::LoadSource() {
   IsLoaded = true;
-  delete Source;
-  Source = nullptr;
+  Source.reset();
   // Empty until a load succeeds: a file that fails to read leaves nothing to paint with.
   IsEmpty = true;
   ImageIndex = PhaseIndex = FrameIndex = 0;
   const std::string& fileName = Editor->NibFileName;
   if (!IsExistingFile(fileName)) return;
-  Source = LoadFileAsImages(fileName);
+  Source.reset(LoadFileAsImages(fileName));
   if (!Source) return;
-  if (auto* images = dynamic_cast<TImages*>(Source))
+  if (auto* images = dynamic_cast<TImages*>(Source.get()))
     IsEmpty = HasNoFrames(*images);
-  else if (auto* graphic = dynamic_cast<TGraphic*>(Source))
+  else if (auto* graphic = dynamic_cast<TGraphic*>(Source.get()))
     IsEmpty = graphic->GetEmpty();
 }
 
 void TFileNib::ScaleSource() {
   IsScaled = true;
-  delete Scaled;
-  Scaled = nullptr;
+  Scaled.reset();
   if (!Source) return;
   const bool smooth = Editor->IsAntiAliasing;
   auto scaled = std::make_unique<TImages>(false);
 
-  if (auto* images = dynamic_cast<TImages*>(Source)) {
+  if (auto* images = dynamic_cast<TImages*>(Source.get())) {
     int32_t maxW = 1, maxH = 1;
     for (const auto& image : images->ImageList)
       for (const auto& phase : image->Phases)
@@ -142,7 +138,7 @@ void TFileNib::ScaleSource() {
       frame.HotSpot = TPoint{pw > 0 ? ScaleClamped(hot.X, w, pw) : ScaleClamped(hot.X, nw, maxW),
                              ph > 0 ? ScaleClamped(hot.Y, h, ph) : ScaleClamped(hot.Y, nh, maxH)};
     });
-  } else if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
+  } else if (auto* graphic = dynamic_cast<TGraphic*>(Source.get())) {
     int32_t w = 0, h = 0;
     FitSize(graphic->GetWidth(), graphic->GetHeight(), Size, Size, w, h);
     w = std::max(w, 1);
@@ -163,22 +159,21 @@ void TFileNib::ScaleSource() {
     }
     frame->HotSpot = TPoint{w / 2, h / 2};
   }
-  Scaled = scaled.release();
+  Scaled = std::move(scaled);
 }
 
 void TFileNib::TintScaled() {
   IsTinted = true;
-  delete Tinted;
-  Tinted = nullptr;
+  Tinted.reset();
   if (!Scaled) return;
   const TColor color = RGBAToColor(Editor->Color);
   Tinted = MapFrames(*Scaled, [color](const TFrame& sourceFrame, TFrame& frame) {
-             const TPixels* from = sourceFrame.Picture.get();
-             frame.Picture->SetSize(from->Width, from->Height);
-             frame.Picture->CopyFrom(0, 0, from);
-             frame.Picture->TintRect(frame.Picture->Bounds, color);
-             frame.HotSpot = sourceFrame.HotSpot;
-           }).release();
+    const TPixels* from = sourceFrame.Picture.get();
+    frame.Picture->SetSize(from->Width, from->Height);
+    frame.Picture->CopyFrom(0, 0, from);
+    frame.Picture->TintRect(frame.Picture->Bounds, color);
+    frame.HotSpot = sourceFrame.HotSpot;
+  });
 }
 
 void TFileNib::RebuildCaches() {
@@ -251,8 +246,7 @@ void TFileNib::Selected() {
 void TFileNib::Deselected() {
   TPenNib::Deselected();
   IsTinted = false;
-  delete Tinted;
-  Tinted = nullptr;
+  Tinted.reset();
 }
 
 void TFileNib::EndSession() {
@@ -286,8 +280,8 @@ void TFileNib::HotSpotOf(const TPixels* dab, bool adjust, uint8_t sx, uint8_t sy
 
 void TFileNib::GetCursorDab(int32_t pressure, TPixels*& dab, TPoint& hot) {
   EnsureDab(128, 128, uint8_t(pressure));
-  dab = Dab;
-  HotSpotOf(Dab, false, 128, 128, hot);
+  dab = Dab.get();
+  HotSpotOf(Dab.get(), false, 128, 128, hot);
 }
 
 void TFileNib::GetDab(int32_t x, int32_t y, int32_t pressure, TPixels*& dab, TPoint& hot) {
@@ -298,8 +292,8 @@ void TFileNib::GetDab(int32_t x, int32_t y, int32_t pressure, TPixels*& dab, TPo
     Advance(x, y);
   }
   EnsureDab(sx, sy, uint8_t(pressure));
-  dab = Dab;
-  HotSpotOf(Dab, true, sx, sy, hot);
+  dab = Dab.get();
+  HotSpotOf(Dab.get(), true, sx, sy, hot);
 }
 
 void TFileNib::AfterDab(int32_t) { IsAdvancePending = true; }
@@ -313,7 +307,7 @@ void TFileNib::Rebuild() {
   }
   const uint8_t alpha = PressureAlpha(Editor->Color.A, DabPressure);
   if (Editor->IsAntiAliasing) {
-    SubPixelShift(Dab, uint8_t(SubY - 128), uint8_t(SubX - 128), frame->Picture.get());
+    SubPixelShift(Dab.get(), uint8_t(SubY - 128), uint8_t(SubX - 128), frame->Picture.get());
   } else {
     Dab->SetSize(frame->Picture->Width, frame->Picture->Height);
     Dab->CopyFrom(0, 0, frame->Picture.get());

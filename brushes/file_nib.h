@@ -11,6 +11,7 @@
 // read passes its error on to the operation that loaded it and leaves the
 // nib empty.
 #include <cstdint>
+#include <memory>
 
 #include "brushes/pen_nibs.h"
 
@@ -19,7 +20,7 @@ class TFrame;
 
 class TFileNib : public TPenNib {
  public:
-  TFileNib() = default;
+  TFileNib();
   ~TFileNib() override;
 
   // Everything is rebuilt from the file on next use.
@@ -44,14 +45,14 @@ class TFileNib : public TPenNib {
   void AfterDab(int32_t coverage) override;
   void Rebuild() override;
 
-  bool IsEmpty = false;       // the file gave nothing to paint with
-  bool IsLoaded = false;      // Source matches Editor->NibFileName
-  TObject* Source = nullptr;  // owned: a TGraphic or a TImages, or nil
-  bool IsScaled = false;      // Scaled is up to date
-  TImages* Scaled = nullptr;  // owned: the source scaled to the nib size
-  bool IsTinted = false;      // Tinted is up to date
-  TImages* Tinted = nullptr;  // owned: Scaled tinted with the colour; nil while not selected
-  int32_t LastX = 0;          // 16.16 running mean of the dab positions
+  bool IsEmpty = false;             // the file gave nothing to paint with
+  bool IsLoaded = false;            // Source matches Editor->NibFileName
+  std::unique_ptr<TObject> Source;  // a TGraphic or a TImages, or nil
+  bool IsScaled = false;            // Scaled is up to date
+  std::unique_ptr<TImages> Scaled;  // the source scaled to the nib size
+  bool IsTinted = false;            // Tinted is up to date
+  std::unique_ptr<TImages> Tinted;  // Scaled tinted with the colour; nil while not selected
+  int32_t LastX = 0;                // 16.16 running mean of the dab positions
   int32_t LastY = 0;
   double Heading = 0.0;           // last stroke direction, radians from up toward +X
   bool IsAdvancePending = false;  // the next GetDab first steps to the next frame

@@ -168,9 +168,10 @@ void ForEachRun(const std::vector<uint8_t>& tiles, int32_t tilesX, const TRect& 
 
 }  // namespace
 
-TLayerPainter::TLayerPainter(const std::string& caption) : TPainter(caption), Layer(new TPixels()) {}
+TLayerPainter::TLayerPainter(const std::string& caption)
+    : TPainter(caption), Layer(std::make_unique<TPixels>()) {}
 
-TLayerPainter::~TLayerPainter() { delete Layer; }
+TLayerPainter::~TLayerPainter() = default;
 
 void TLayerPainter::Deselected() {
   Layer->SetSize(0, 0);
@@ -280,7 +281,7 @@ void TLayerPainter::RestoreAndDrawOver(const TRect& r) {
   Canvas->SetClipRect(r);
   try {
     if (Picture) Canvas->CopyFrom(0, 0, Picture);
-    Canvas->DrawOver(0, 0, Layer);
+    Canvas->DrawOver(0, 0, Layer.get());
   } catch (...) {
     Canvas->SetClipRect(Canvas->Bounds);
     throw;
@@ -297,7 +298,7 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
   if (!fused) {
     Canvas->SetClipRect(part);
     if (base) Canvas->CopyFrom(0, 0, base);
-    Canvas->ApplyFrom(0, 0, Layer, amount, op);
+    Canvas->ApplyFrom(0, 0, Layer.get(), amount, op);
     Canvas->SetClipRect(Canvas->Bounds);
     return;
   }
@@ -334,9 +335,9 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
 // ---- TEffectLayerPainter ----
 
 TEffectLayerPainter::TEffectLayerPainter(const std::string& caption)
-    : TLayerPainter(caption), Underlay(new TPixels()) {}
+    : TLayerPainter(caption), Underlay(std::make_unique<TPixels>()) {}
 
-TEffectLayerPainter::~TEffectLayerPainter() { delete Underlay; }
+TEffectLayerPainter::~TEffectLayerPainter() = default;
 
 void TEffectLayerPainter::Deselected() {
   Underlay->SetSize(0, 0);

@@ -6,6 +6,7 @@
 // each part is touched, into which they mix paint.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "brushes/painter.h"
@@ -67,9 +68,9 @@ class TLayerPainter : public TPainter {
   void PaintArea(int32_t pressure, const TRect& rect, const TPixels* area, bool mirrorY, bool mirrorX,
                  TRect& outRect) override;
 
-  int32_t Sign = 0;   // -1, 0, +1: the sign of the session's first pressure
-  TPixels* Layer;     // canvas-sized stroke layer; owned
-  TRect LayerRect{};  // the part of Layer that holds paint
+  int32_t Sign = 0;                // -1, 0, +1: the sign of the session's first pressure
+  std::unique_ptr<TPixels> Layer;  // canvas-sized stroke layer
+  TRect LayerRect{};               // the part of Layer that holds paint
 
  protected:
   // Applies the sign lock: false when Pressure is 0 or of the other sign.
@@ -130,6 +131,6 @@ class TEffectLayerPainter : public TLayerPainter {
   // Copies the canvas into the underlay inside R where it is not yet valid.
   void ExtendUnderlay(const TRect& r);
 
-  TPixels* Underlay;     // copy of the canvas, mixed into; owned
-  TRect UnderlayRect{};  // the valid part of Underlay
+  std::unique_ptr<TPixels> Underlay;  // copy of the canvas, mixed into
+  TRect UnderlayRect{};               // the valid part of Underlay
 };

@@ -63,7 +63,9 @@ void TSprayPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece
 // The smudges note the whole placed dab as changed: the mixing operators may
 // touch the colour bytes of transparent pixels even where the mask is 0.
 
-void TColorTubsPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Underlay, AcrylicBlend, 255); }
+void TColorTubsPainter::CompositePart(const TRect& r) {
+  RestoreAndApply(r, Underlay.get(), AcrylicBlend, 255);
+}
 
 void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab,
                                  const TPoint& hot, bool mirrorY, bool mirrorX, TRect& rect) {
@@ -85,11 +87,11 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
     if (TPixels* paper = Editor->Bump->GetCanvasPicture())
       mask->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, p);
     TPixels source(dab->Width, dab->Height);
-    CopyPictureUnder(source, prevLeft, prevTop, Underlay);
+    CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
     Underlay->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
                                      uint8_t(ComplementTable[32][192] + MultiplyTable[32][p]),
                                      MixPaintColors);
-    CopyPictureUnder(source, prevLeft, prevTop, Layer);
+    CopyPictureUnder(source, prevLeft, prevTop, Layer.get());
     Layer->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
                                   uint8_t(ComplementTable[32][255] + MultiplyTable[32][p]), MixPaintColors);
     MarkChanged(PlacedRect(left, top, dab));
@@ -105,7 +107,7 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
 
 // ---- Quorin ----
 
-void TQuorinPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Underlay, QuorinBlend, 255); }
+void TQuorinPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Underlay.get(), QuorinBlend, 255); }
 
 void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
                               bool mirrorY, bool mirrorX, TRect& rect) {
@@ -119,7 +121,7 @@ void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPix
   TLastDab& last = LastDabs(mirrorY, mirrorX);
   if (last.IsSet) {
     TPixels source(dab->Width, dab->Height);
-    CopyPictureUnder(source, last.X - hot.X, last.Y - hot.Y, Layer);
+    CopyPictureUnder(source, last.X - hot.X, last.Y - hot.Y, Layer.get());
     std::unique_ptr<TPixels> bumped;
     const TPixels* mask = dab;
     if (TPixels* paper = Editor->Bump->GetCanvasPicture()) {
@@ -140,7 +142,9 @@ void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPix
 
 // ---- Oil pastel ----
 
-void TOilPastelPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Underlay, BlendPaintOver, 255); }
+void TOilPastelPainter::CompositePart(const TRect& r) {
+  RestoreAndApply(r, Underlay.get(), BlendPaintOver, 255);
+}
 
 void TOilPastelPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab,
                                  const TPoint& hot, bool mirrorY, bool mirrorX, TRect& rect) {
@@ -159,7 +163,7 @@ void TOilPastelPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
     const int32_t prevLeft = last.X - hot.X, prevTop = last.Y - hot.Y;
     ExtendUnderlay(UnionRects(r, MakeBounds(prevLeft, prevTop, dab->Width, dab->Height)));
     TPixels source(dab->Width, dab->Height);
-    CopyPictureUnder(source, prevLeft, prevTop, Underlay);
+    CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
     auto mask = SmudgeMask(dab, 192, hot, last, PressureMagnitude(pressure));
     Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors);
     MarkChanged(PlacedRect(left, top, dab));
@@ -181,7 +185,7 @@ void TOilPastelPainter::PaintArea(int32_t pressure, const TRect& rect, const TPi
   LayerRect = UnionRects(LayerRect, r);
   ExtendUnderlay(LayerRect);
   TPixels smeared(area->Width, area->Height);
-  SmearSideways(smeared, rect, Underlay);
+  SmearSideways(smeared, rect, Underlay.get());
   auto mask = AlphaCopy(area);
   mask->DivideAlpha(mask->Bounds, 192);
   Underlay->ApplyFromMasked(rect.Left, rect.Top, &smeared, mask.get(), MixPaintColors);

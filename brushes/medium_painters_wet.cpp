@@ -183,6 +183,7 @@ TRect TWaterColorPainter::LayAndRun(int32_t left, int32_t top, const TPixels* pi
   if (count == 0) return changed;
 
   const TRect canvasBounds = Canvas->Bounds;
+  const TPixels* const layer = Layer.get();
   auto hasAlpha = [&](const TPixels* picture, int32_t x, int32_t y) {
     return picture->PixelAt(x, y)->A != 0;
   };
@@ -208,7 +209,7 @@ TRect TWaterColorPainter::LayAndRun(int32_t left, int32_t top, const TPixels* pi
       y += dy;
       const int32_t px = x >> 16, py = y >> 16;
       if (!Inside(canvasBounds, px, py)) break;
-      if (intoLayer ? !hasAlpha(Layer, px, py) && !hasAlpha(Canvas, px, py) : !hasAlpha(Layer, px, py)) break;
+      if (intoLayer ? !hasAlpha(layer, px, py) && !hasAlpha(Canvas, px, py) : !hasAlpha(layer, px, py)) break;
       heading = (heading + Random((1 << 22) + 1) - (1 << 21)) & 0xFFFFFF;
       const uint8_t amount = RunAmount(strength, paper, px, py, p);
       const uint8_t sideAmount = M[side][amount];
@@ -260,5 +261,5 @@ void TWaterColorPainter::PaintArea(int32_t pressure, const TRect& rect, const TP
 }
 
 void TWaterColorPainter::CompositePart(const TRect& r) {
-  RestoreAndApply(r, Underlay, WaterColorBlend, Editor->Color.A);
+  RestoreAndApply(r, Underlay.get(), WaterColorBlend, Editor->Color.A);
 }

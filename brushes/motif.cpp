@@ -77,18 +77,10 @@ void TEditorMotifItem::SetTransform(bool isFlipHorz, bool isFlipVert, bool isRot
 TEditorMotif::TEditorMotif() {
   Editor->Changes->AddChangeHandler(MakeMethod(this, &TEditorMotif::EditorChanged));
   for (auto& row : Items)
-    for (auto*& item : row) item = new TEditorMotifItem(this);
+    for (auto& item : row) item = std::make_unique<TEditorMotifItem>(this);
 }
 
 TEditorMotif::~TEditorMotif() {
-  delete Picture;
-  delete Preview;
-  delete CanvasTiling;
-  for (auto& row : Items)
-    for (auto*& item : row) {
-      delete item;
-      item = nullptr;
-    }
   if (Editor) Editor->Changes->RemoveChangeHandler(MakeMethod(this, &TEditorMotif::EditorChanged));
 }
 
@@ -169,44 +161,41 @@ void TEditorMotif::CheckCanvasSize(const TPixels* canvas) {
 }
 
 TPixels* TEditorMotif::GetPicture() {
-  if (IsPictureValid) return Picture;
+  if (IsPictureValid) return Picture.get();
   IsPictureValid = true;
-  delete Picture;
-  Picture = LoadBrushPictureQuietly(FileName);
-  return Picture;
+  Picture.reset(LoadBrushPictureQuietly(FileName));
+  return Picture.get();
 }
 
 TPixels* TEditorMotif::GetPreview() {
-  if (IsPreviewValid) return Preview;
+  if (IsPreviewValid) return Preview.get();
   IsPreviewValid = true;
-  delete Preview;
-  Preview = nullptr;
+  Preview.reset();
   TPixels* picture = GetPicture();
   if (!picture) return nullptr;
   int32_t w = 0, h = 0;
   ShrinkSize(picture->Width, picture->Height, PreviewSize, PreviewSize, w, h);
   w = std::max(w, 1);
   h = std::max(h, 1);
-  Preview = new TPixels(PreviewSize, PreviewSize);
+  Preview = std::make_unique<TPixels>(PreviewSize, PreviewSize);
   TRect place = MakeBounds((PreviewSize - w) / 2, (PreviewSize - h) / 2, w, h);
   Preview->StretchDraw(place, picture, true);
   Preview->FillRectAround(Preview->Bounds, place, TRGBA{});
-  return Preview;
+  return Preview.get();
 }
 
 TPixels* TEditorMotif::GetCanvasTiling() {
-  if (IsTilingValid) return CanvasTiling;
+  if (IsTilingValid) return CanvasTiling.get();
   IsTilingValid = true;
-  delete CanvasTiling;
-  CanvasTiling = nullptr;
+  CanvasTiling.reset();
   const TPixels* canvas = Editor->Canvas;
   // Without a readable motif there is no tiling: painting goes on without it.
   if (!FileName.empty() && canvas && !canvas->GetEmpty() && GetPicture()) {
-    CanvasTiling = new TPixels(canvas->Width, canvas->Height);
+    CanvasTiling = std::make_unique<TPixels>(canvas->Width, canvas->Height);
     CanvasTiling->Clear();
-    DrawTiling(canvas->Width / 2, canvas->Height / 2, CanvasTiling);
+    DrawTiling(canvas->Width / 2, canvas->Height / 2, CanvasTiling.get());
   }
-  return CanvasTiling;
+  return CanvasTiling.get();
 }
 
 void TEditorMotif::DrawTiling(int32_t centreX, int32_t centreY, TPixels* target) {

@@ -5,6 +5,7 @@
 // picture, a 64 x 64 preview and, for the open session, the tiling over the
 // canvas, which TPainter reads with GetCanvasTiling.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/object.h"
@@ -58,7 +59,7 @@ class TEditorMotif : public TObject {
   // Drops the canvas tiling (the items call it).
   void InvalidateTiling();
 
-  TEditorMotifItem* Items[2][2] = {};  // [row parity][column parity]; owned
+  std::unique_ptr<TEditorMotifItem> Items[2][2];  // [row parity][column parity]
   int32_t OffsetHorz = 0;
   bool OffsetHorzIsPercent = false;
   int32_t OffsetVert = 0;
@@ -71,11 +72,11 @@ class TEditorMotif : public TObject {
   std::string LastFileName;
   bool IsColorize = false;  // tiles recoloured with the current colour
   bool IsPictureValid = true;
-  TPixels* Picture = nullptr;  // owned
+  std::unique_ptr<TPixels> Picture;
   bool IsPreviewValid = true;
-  TPixels* Preview = nullptr;  // owned, 64 x 64
+  std::unique_ptr<TPixels> Preview;  // 64 x 64
   bool IsTilingValid = true;
-  TPixels* CanvasTiling = nullptr;  // owned
+  std::unique_ptr<TPixels> CanvasTiling;
 };
 
 // The layout of the 2 x 2 repeat for variant sizes W[r][c] x H[r][c]: the

@@ -49,10 +49,8 @@ TPixels* LoadBrushPictureQuietly(const std::string& fileName) {
 
 // ---- TEditorBump ----
 
-TEditorBump::~TEditorBump() {
-  delete Picture;
-  delete CanvasPicture;
-}
+TEditorBump::TEditorBump() = default;
+TEditorBump::~TEditorBump() = default;
 
 void TEditorBump::DropCaches() {
   IsPictureValid = false;
@@ -98,10 +96,9 @@ void TEditorBump::CheckCanvasSize(const TPixels* canvas) {
 }
 
 TPixels* TEditorBump::GetPicture() {
-  if (IsPictureValid) return Picture;
+  if (IsPictureValid) return Picture.get();
   IsPictureValid = true;
-  delete Picture;
-  Picture = LoadBrushPictureQuietly(FileName);
+  Picture.reset(LoadBrushPictureQuietly(FileName));
   if (Picture) {
     uint8_t maxAlpha = Picture->MaxAlpha();
     if (maxAlpha < 255) Picture->DivideAlpha(Picture->ClipRect, 255 - maxAlpha);
@@ -109,20 +106,19 @@ TPixels* TEditorBump::GetPicture() {
     uint8_t alpha = washAlpha[Kind <= bmHard ? Kind : bmNormal];
     if (alpha) Picture->FillRectOver(Picture->Bounds, MakeRGBA(128, 128, 128, alpha));
   }
-  return Picture;
+  return Picture.get();
 }
 
 TPixels* TEditorBump::GetCanvasPicture() {
-  if (IsCanvasPictureValid) return CanvasPicture;
+  if (IsCanvasPictureValid) return CanvasPicture.get();
   IsCanvasPictureValid = true;
-  delete CanvasPicture;
-  CanvasPicture = nullptr;
+  CanvasPicture.reset();
   TPixels* texture = GetPicture();
   const TPixels* canvas = Editor->Canvas;
   if (texture && canvas && !canvas->GetEmpty()) {
-    CanvasPicture = new TPixels(canvas->Width, canvas->Height);
+    CanvasPicture = std::make_unique<TPixels>(canvas->Width, canvas->Height);
     CanvasPicture->CopyTiled((canvas->Width - texture->Width) / 2, (canvas->Height - texture->Height) / 2,
                              texture);
   }
-  return CanvasPicture;
+  return CanvasPicture.get();
 }

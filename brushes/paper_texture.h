@@ -4,6 +4,7 @@
 // caches the prepared texture and, for the open session, the texture tiled
 // to the canvas size, which TPainter reads with GetCanvasPicture.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/object.h"
@@ -15,7 +16,7 @@ enum TBumpKind : uint8_t { bmNormal = 0, bmSoft = 1, bmHard = 2 };
 
 class TEditorBump : public TObject {
  public:
-  TEditorBump() = default;
+  TEditorBump();
   ~TEditorBump() override;
   TEditorBump(const TEditorBump&) = delete;
   TEditorBump& operator=(const TEditorBump&) = delete;
@@ -40,9 +41,9 @@ class TEditorBump : public TObject {
   std::string LastFileName;  // last texture used (for the on/off command)
   TBumpKind Kind = bmNormal;
   bool IsPictureValid = true;
-  TPixels* Picture = nullptr;  // owned
+  std::unique_ptr<TPixels> Picture;
   bool IsCanvasPictureValid = true;
-  TPixels* CanvasPicture = nullptr;  // owned
+  std::unique_ptr<TPixels> CanvasPicture;
 
  private:
   void DropCaches();

@@ -38,9 +38,9 @@ int32_t SpeckleThreshold(int32_t density, uint8_t pressure) {
 
 // ---- TPenNib ----
 
-TPenNib::TPenNib() : Dab(new TPixels()) {}
+TPenNib::TPenNib() : Dab(std::make_unique<TPixels>()) {}
 
-TPenNib::~TPenNib() { delete Dab; }
+TPenNib::~TPenNib() = default;
 
 void TPenNib::ReleaseDab() {
   IsDabValid = false;
@@ -59,7 +59,7 @@ void TPenNib::Deselected() { ReleaseDab(); }
 
 void TPenNib::GetCursorDab(int32_t pressure, TPixels*& dab, TPoint& hot) {
   EnsureDab(128, 128, PressureMagnitude(pressure));
-  dab = Dab;
+  dab = Dab.get();
   hot = TPoint{Dab->Width / 2, Dab->Height / 2};
 }
 
@@ -68,7 +68,7 @@ void TPenNib::GetDab(int32_t x, int32_t y, int32_t pressure, TPixels*& dab, TPoi
     EnsureDab(uint8_t((x & 0xFFFF) >> 8), uint8_t((y & 0xFFFF) >> 8), PressureMagnitude(pressure));
   else
     EnsureDab(128, 128, PressureMagnitude(pressure));
-  dab = Dab;
+  dab = Dab.get();
   hot = TPoint{Dab->Width / 2, Dab->Height / 2};
 }
 

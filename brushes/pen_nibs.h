@@ -6,6 +6,7 @@
 // nothing at the edge. TRoundNib, TSquareNib and TRandomNib are the plain dab
 // shapes of the effect brushes and the bases of the medium nibs.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "brushes/nib.h"
@@ -53,9 +54,9 @@ class TPenNib : public TNib {
   int32_t Hardness = 0;  // percent of the radius painted at full strength
   uint8_t SubX = 128;    // position inside the pixel (1/256) the dab was built for
   uint8_t SubY = 128;
-  uint8_t DabPressure = 0;  // pressure magnitude the dab was built for
-  bool IsDabValid = false;  // the dab matches the values above and the settings
-  TPixels* Dab = nullptr;   // the cached dab; owned
+  uint8_t DabPressure = 0;       // pressure magnitude the dab was built for
+  bool IsDabValid = false;       // the dab matches the values above and the settings
+  std::unique_ptr<TPixels> Dab;  // the cached dab
 
  protected:
   // Drops the dab and releases its pixel memory (size 0 x 0).

@@ -20,20 +20,18 @@ inline uint8_t SubPosition(int32_t v) { return uint8_t((v >> 8) & 255); }
 }  // namespace
 
 TSelectionNib::TSelectionNib()
-    : Picture(new TPixels), Tinted(new TPixels), Dab(new TPixels), Changes(new TChanges(this)) {}
+    : Picture(std::make_unique<TPixels>()),
+      Tinted(std::make_unique<TPixels>()),
+      Dab(std::make_unique<TPixels>()),
+      Changes(std::make_unique<TChanges>(this)) {}
 
-TSelectionNib::~TSelectionNib() {
-  delete Picture;
-  delete Tinted;
-  delete Dab;
-  delete Changes;
-}
+TSelectionNib::~TSelectionNib() = default;
 
 void TSelectionNib::SetPicture(const TPixels* picture) {
   TUpdateScope scope(*Changes);
   if (picture) {
-    CopyPicture(Picture, picture);
-    CopyPicture(Tinted, picture);
+    CopyPicture(Picture.get(), picture);
+    CopyPicture(Tinted.get(), picture);
   } else {
     Picture->SetSize(0, 0);
     Tinted->SetSize(0, 0);
@@ -59,7 +57,7 @@ void TSelectionNib::Deselected() {
 
 void TSelectionNib::Retint() {
   if (KeepsOwnColors) return;
-  CopyPicture(Tinted, Picture);
+  CopyPicture(Tinted.get(), Picture.get());
   Tinted->Colorize(Tinted->Bounds, RGBAToColor(Editor->Color));
 }
 
@@ -67,9 +65,9 @@ void TSelectionNib::BuildDab() {
   Retint();
   const uint8_t alpha = PressureAlpha(Editor->Color.A, DabPressure);
   if (Editor->IsAntiAliasing)
-    SubPixelShift(Dab, uint8_t(SubY - 128), uint8_t(SubX - 128), Tinted);
+    SubPixelShift(Dab.get(), uint8_t(SubY - 128), uint8_t(SubX - 128), Tinted.get());
   else
-    CopyPicture(Dab, Tinted);
+    CopyPicture(Dab.get(), Tinted.get());
   Dab->MultiplyAlpha(Dab->Bounds, alpha);
 }
 
@@ -85,7 +83,7 @@ void TSelectionNib::EnsureDab(uint8_t pressure, uint8_t sx, uint8_t sy) {
 
 void TSelectionNib::GetCursorDab(int32_t pressure, TPixels*& dab, TPoint& hot) {
   EnsureDab(uint8_t(pressure), 128, 128);
-  dab = Dab;
+  dab = Dab.get();
   if (Editor->IsAntiAliasing)
     hot = TPoint{(Dab->Width - 1) / 2, (Dab->Height - 1) / 2};
   else
@@ -96,7 +94,7 @@ void TSelectionNib::GetDab(int32_t x, int32_t y, int32_t pressure, TPixels*& dab
   const bool smooth = Editor->IsAntiAliasing;
   const uint8_t sx = smooth ? SubPosition(x) : 128, sy = smooth ? SubPosition(y) : 128;
   EnsureDab(uint8_t(pressure), sx, sy);
-  dab = Dab;
+  dab = Dab.get();
   if (smooth)
     // The shifted dab is a pixel larger; a position in the left or upper half
     // of its pixel shifts by more than half a pixel and moves the hot spot on.
@@ -112,7 +110,7 @@ void TSelectionNib::ApplyToArea(int32_t x, int32_t y, int32_t, int32_t areaLeft,
   tiles.Clear();
   if (!Tinted->GetEmpty())
     tiles.CopyTiled((x >> 16) - areaLeft - Tinted->Width / 2, (y >> 16) - areaTop - Tinted->Height / 2,
-                    Tinted);
+                    Tinted.get());
   tiles.MultiplyAlpha(tiles.Bounds, Editor->Color.A);
   tiles.MaskAlpha(0, 0, area);
   area->CopyFrom(0, 0, &tiles);

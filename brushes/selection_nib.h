@@ -4,6 +4,7 @@
 // in its own colours until the colour changes while it is the current nib,
 // and recoloured with the current colour from then until the next SetPicture.
 #include <cstdint>
+#include <memory>
 
 #include "brushes/nib.h"
 
@@ -29,16 +30,16 @@ class TSelectionNib : public TNib {
   void ApplyToArea(int32_t x, int32_t y, int32_t pressure, int32_t areaLeft, int32_t areaTop,
                    TPixels* area) override;
 
-  bool IsEmpty = true;          // no picture with content; the nib command is disabled
-  TPixels* Picture;             // owned: the picture as given
-  bool KeepsOwnColors = false;  // dabs show the picture's own colours
-  TPixels* Tinted;              // owned: the picture as painted, Picture's size
-  bool IsDabValid = false;      // Dab matches DabPressure, SubX, SubY and the settings
-  TPixels* Dab;                 // owned: the cached dab
-  uint8_t DabPressure = 0;      // pressure the dab was built for
-  uint8_t SubX = 128;           // sub-pixel position (1/256 pixel, 128 = centre)
+  bool IsEmpty = true;               // no picture with content; the nib command is disabled
+  std::unique_ptr<TPixels> Picture;  // the picture as given
+  bool KeepsOwnColors = false;       // dabs show the picture's own colours
+  std::unique_ptr<TPixels> Tinted;   // the picture as painted, Picture's size
+  bool IsDabValid = false;           // Dab matches DabPressure, SubX, SubY and the settings
+  std::unique_ptr<TPixels> Dab;      // the cached dab
+  uint8_t DabPressure = 0;           // pressure the dab was built for
+  uint8_t SubX = 128;                // sub-pixel position (1/256 pixel, 128 = centre)
   uint8_t SubY = 128;
-  TChanges* Changes;  // owned; SetPicture notifies it
+  std::unique_ptr<TChanges> Changes;  // SetPicture notifies it
 
  private:
   void Retint();

@@ -228,20 +228,20 @@ void TPencilNib::ApplyToArea(int32_t x, int32_t y, int32_t pressure, int32_t are
 
 // ---- The speckled nibs ----
 
-TSpeckledNib::~TSpeckledNib() { delete Previous; }
+TSpeckledNib::~TSpeckledNib() = default;
 
 void TSpeckledNib::AfterDab(int32_t) { IsDabValid = false; }
 
 void TSpeckledNib::KeepPrevious() {
-  if (!Previous) Previous = new TPixels();
+  if (!Previous) Previous = std::make_unique<TPixels>();
   Previous->SetSize(Dab->Width, Dab->Height);
-  Previous->CopyFrom(0, 0, Dab);
+  Previous->CopyFrom(0, 0, Dab.get());
 }
 
 void TSpeckledNib::CarryPrevious(uint8_t opacity) {
   if (!Previous || Previous->GetEmpty()) return;
-  Dab->DrawOverOpacity((Dab->Width - Previous->Width) / 2, (Dab->Height - Previous->Height) / 2, Previous,
-                       opacity);
+  Dab->DrawOverOpacity((Dab->Width - Previous->Width) / 2, (Dab->Height - Previous->Height) / 2,
+                       Previous.get(), opacity);
 }
 
 namespace {

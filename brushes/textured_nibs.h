@@ -7,6 +7,7 @@
 // so that strokes streak. The speckled ones are drawn anew after every dab,
 // and most give filled areas their own grain (ApplyToArea).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "brushes/pen_nibs.h"
@@ -42,7 +43,7 @@ class TSpeckledNib : public TPenNib {
  protected:
   // Scratch buffers kept between dabs so that a rebuild allocates nothing.
   std::vector<uint8_t> Speckles;
-  TPixels* Previous = nullptr;  // copy of the previous dab for the carry; owned
+  std::unique_ptr<TPixels> Previous;  // copy of the previous dab for the carry
   ~TSpeckledNib() override;
   // Copies the cached dab into Previous (before a rebuild that carries it).
   void KeepPrevious();

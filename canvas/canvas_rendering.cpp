@@ -443,7 +443,7 @@ void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const T
   TArea* a = Area;
   const TRect& ir = a->ImageRect;
   if (IsEmptyRect(ir)) return;
-  const TEditorSymmetry* s = Editor->Symmetry;
+  const TEditorSymmetry* s = Editor->Symmetry.get();
   if (a->Pixels->GetEmpty()) return;
   // Where the painting mirrors: the centre of pixel AxisPix / 2 (the stroke's
   // axes, fractions of the size minus one), in half pixels from the picture's edge.

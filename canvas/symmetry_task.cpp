@@ -75,7 +75,7 @@ void TSymmetryTask::SetAxes() {
   const int32_t w = Area->Pixels->Width, h = Area->Pixels->Height;
   if (w == 0 || h == 0) return;
   const TPenSample& s = Area->Samples[3];
-  TEditorSymmetry* symmetry = Editor->Symmetry;
+  TEditorSymmetry* symmetry = Editor->Symmetry.get();
   double axisX = symmetry->AxisX, axisY = symmetry->AxisY;
   if (symmetry->IsHorz) axisY = s.Y / 65536.0 / h;
   if (symmetry->IsVert) axisX = s.X / 65536.0 / w;

@@ -185,7 +185,7 @@ void TTextTask::MoveBox(const TRect& rect) {
 void TTextTask::UpdateAreaRect() {
   AreaRect = Box;
   if (!Editor->IsSymmetry) return;
-  const TEditorSymmetry* s = Editor->Symmetry;
+  const TEditorSymmetry* s = Editor->Symmetry.get();
   const int32_t my = MirrorSum(Area->Pixels->Height, s->AxisY), mx = MirrorSum(Area->Pixels->Width, s->AxisX);
   if (s->IsHorz) AreaRect = UnionRects(AreaRect, MirrorRect(Box, 0, my, false, true));
   if (s->IsVert) AreaRect = UnionRects(AreaRect, MirrorRect(Box, mx, 0, true, false));
@@ -219,7 +219,7 @@ void TTextTask::ComposeDisplay() {
   const uint8_t alpha = Editor->Color.A;
   display->BlendOpacity(Box.Left, Box.Top, TextPixels.get(), alpha);
   if (!Editor->IsSymmetry) return;
-  const TEditorSymmetry* s = Editor->Symmetry;
+  const TEditorSymmetry* s = Editor->Symmetry.get();
   const int32_t my = MirrorSum(Area->Pixels->Height, s->AxisY), mx = MirrorSum(Area->Pixels->Width, s->AxisX);
   const uint8_t faint = MultiplyTable[64][alpha];
   TPixels flipped(TextPixels->Width, TextPixels->Height);

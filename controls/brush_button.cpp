@@ -40,7 +40,7 @@ constinit const TControlClass TBrushButton::Class{"TBrushButton", &TFlatGadget::
 TBrushButton::TBrushButton(TComponent* owner) : TFlatGadget(owner) {
   FSize = ClampInt(LastBrushButtonSize, 1, 100);
   FColor = LastBrushButtonColor;
-  Skin = new TColorSkin;
+  Skin = std::make_unique<TColorSkin>();
   Skin->SetColor(RGBAToColor(FColor));
   if (Area) Area->Changes->AddChangeHandler(TChangeEvent(this, &TBrushButton::AreaChanged));
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TBrushButton::EditorChanged));
@@ -50,7 +50,6 @@ TBrushButton::TBrushButton(TComponent* owner) : TFlatGadget(owner) {
 TBrushButton::~TBrushButton() {
   if (Area) Area->Changes->RemoveChangeHandler(TChangeEvent(this, &TBrushButton::AreaChanged));
   if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TBrushButton::EditorChanged));
-  delete Skin;
 }
 
 void TBrushButton::SetColor(TRGBA value) {
@@ -288,10 +287,10 @@ TBrushButtonFactory::TBrushButtonFactory(TFactoryCategory* category, const std::
       Painter(painter),
       OnRightClick(onRightClick) {
   SetControlClass(&TBrushButton::Class);
-  SkinBase = new TSkinBase(skinFile, sizeFactor);
+  SkinBase = std::make_unique<TSkinBase>(skinFile, sizeFactor);
 }
 
-TBrushButtonFactory::~TBrushButtonFactory() { delete SkinBase; }
+TBrushButtonFactory::~TBrushButtonFactory() = default;
 
 void TBrushButtonFactory::InitControl(TControl* control) {
   TFlatGadgetFactory::InitControl(control);
@@ -301,7 +300,7 @@ void TBrushButtonFactory::InitControl(TControl* control) {
   button->Painter = Painter;
   button->SetColor(LastBrushButtonColor);
   button->SetSize(LastBrushButtonSize);
-  button->Skin->SetBase(SkinBase);
+  button->Skin->SetBase(SkinBase.get());
   button->UpdateSkinParams();
   button->SetPickColorTask(PickColorTask);
   button->OnRightClick = OnRightClick;

@@ -6,6 +6,7 @@
 // painting state equals its brush. While the pick-colour tool is current the
 // button is a colour swatch for that tool instead.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/color_design_frames.h"
@@ -35,7 +36,7 @@ class TBrushButton : public TFlatGadget {
   int32_t Size() const { return FSize; }
   // Clamped to 1..100; grows or shrinks the button about its centre.
   void SetSize(int32_t value);
-  TColorSkin* Skin = nullptr;  // owned
+  std::unique_ptr<TColorSkin> Skin;
   TNotifyEvent OnRightClick;
 
   // The side of the main window the button's tool box lies on.
@@ -76,7 +77,7 @@ class TBrushButtonFactory : public TFlatGadgetFactory {
   TPickColorTask* PickColorTask;
   TNib* Nib;
   TPainter* Painter;
-  TSkinBase* SkinBase;  // owned, shared by every button of the factory
+  std::unique_ptr<TSkinBase> SkinBase;  // shared by every button of the factory
   TNotifyEvent OnRightClick;
   void InitControl(TControl* control) override;
   void ShowDesignFrame(TComponent* control, TWinControl* parent) override;

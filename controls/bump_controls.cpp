@@ -21,7 +21,7 @@
 #include "widgets/tool_box_registry.h"
 
 void ToggleBump() {
-  if (Editor) TogglePictureFeature(Editor->Bump, BumpAssociation);
+  if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation);
 }
 
 // --- Item and list --------------------------------------------------------------------

@@ -62,10 +62,10 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
   CloseButton->OnClick = TNotifyEvent(this, &TColorChooser::CloseClick);
 
   // Root: 4 gap, content, 4 gap.
-  Table = new TTable(nullptr, 0, 0);
-  Gap(Table, 0, 0, 4);
-  auto* content = new TTable(Table, 0, 1);
-  Gap(Table, 0, 2, 4);
+  Table = std::make_unique<TTable>(nullptr, 0, 0);
+  Gap(Table.get(), 0, 0, 4);
+  auto* content = new TTable(Table.get(), 0, 1);
+  Gap(Table.get(), 0, 2, 4);
   // Content: 4 gap, box, 8 gap, right column, 8 gap.
   Gap(content, 0, 0, 4);
   Place(content, 1, 0, ColorBox, paCentred, paCentred);
@@ -103,24 +103,20 @@ TColorChooser::TColorChooser(TComponent* owner) : TPopupWidget(owner) {
 TColorChooser::~TColorChooser() {
   if (ColorFormatChanges)
     ColorFormatChanges->RemoveEndUpdateHandler(TNotifyEvent(this, &TColorChooser::FormatChanged));
-  delete Table;
-  for (TTableHook* hook : Hooks) delete hook;
+  // The cells go before the hooks they use.
+  Table.reset();
 }
 
 TTable* TColorChooser::Gap(TTable* parent, int32_t col, int32_t row, int32_t size) {
   auto* cell = new TTable(parent, col, row);
-  auto* hook = new TSpaceTableHook(size);
-  Hooks.push_back(hook);
-  cell->SetHook(hook);
+  cell->SetHook(Hooks.emplace_back(std::make_unique<TSpaceTableHook>(size)).get());
   return cell;
 }
 
 TTable* TColorChooser::Place(TTable* parent, int32_t col, int32_t row, TControl* control, uint8_t horz,
                              uint8_t vert) {
   auto* cell = new TTable(parent, col, row);
-  auto* hook = new TControlTableHook(control, horz, vert);
-  Hooks.push_back(hook);
-  cell->SetHook(hook);
+  cell->SetHook(Hooks.emplace_back(std::make_unique<TControlTableHook>(control, horz, vert)).get());
   return cell;
 }
 

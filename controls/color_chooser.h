@@ -5,6 +5,7 @@
 // other, and every change fires OnChange. Popup runs until the popup closes
 // (close button, Enter, Esc, a click outside, deactivation).
 #include <cstdint>
+#include <memory>
 
 #include "controls/color_chooser_edit.h"
 #include "foundation/rgba_colors.h"
@@ -46,7 +47,7 @@ class TColorChooser : public TPopupWidget {
   explicit TColorChooser(TComponent* owner);
   ~TColorChooser() override;
 
-  TTable* Table = nullptr;  // owned
+  std::unique_ptr<TTable> Table;
   TColorBox* ColorBox = nullptr;
   TColorChooserPreview* Preview = nullptr;
   TColorChooserEdit* REdit = nullptr;
@@ -86,5 +87,5 @@ class TColorChooser : public TPopupWidget {
   TTable* Gap(TTable* parent, int32_t col, int32_t row, int32_t size);
   TTable* Place(TTable* parent, int32_t col, int32_t row, TControl* control, uint8_t horz, uint8_t vert);
 
-  std::vector<TTableHook*> Hooks;  // owned
+  std::vector<std::unique_ptr<TTableHook>> Hooks;  // the cells' hooks, freed after Table
 };

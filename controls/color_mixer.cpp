@@ -40,11 +40,11 @@ void BuildMixerBlot(TPixels* blot) {
 constinit const TControlClass TColorMixer::Class{"TColorMixer", &TWidget::Class, NewControl<TColorMixer>};
 
 TColorMixer::TColorMixer(TComponent* owner) : TWidget(owner) {
-  Tablet = new TTablet;
+  Tablet = std::make_unique<TTablet>();
   BrushColor = Editor ? Editor->Color : MakeRGBA(0, 0, 0, 255);
-  Palette = new TPixels;
-  Blot = new TPixels;
-  BuildMixerBlot(Blot);
+  Palette = std::make_unique<TPixels>();
+  Blot = std::make_unique<TPixels>();
+  BuildMixerBlot(Blot.get());
   SetColor(clWindow);
   SetParentColor(false);
   if (Area) Area->Changes->AddChangeHandler(TChangeEvent(this, &TColorMixer::AreaChanged));
@@ -55,11 +55,6 @@ TColorMixer::TColorMixer(TComponent* owner) : TWidget(owner) {
 TColorMixer::~TColorMixer() {
   if (Editor) Editor->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorMixer::EditorChanged));
   if (Area) Area->Changes->RemoveChangeHandler(TChangeEvent(this, &TColorMixer::AreaChanged));
-  delete Palette;
-  Palette = nullptr;
-  delete Blot;
-  delete Tablet;
-  Tablet = nullptr;
 }
 
 void TColorMixer::SetPickColorTask(TPickColorTask* task) {
@@ -99,7 +94,7 @@ void TColorMixer::WndProc(TMessage& message) {
     case WM_TABLET_MOVE:
     case WM_TABLET_UP:
       // Only our own tablet speaks to us.
-      if (TTablet::FromMessage(message, Tablet)) {
+      if (TTablet::FromMessage(message, Tablet.get())) {
         if (message.Msg == WM_TABLET_DOWN)
           PenDown();
         else if (message.Msg == WM_TABLET_MOVE)
@@ -202,14 +197,14 @@ void TColorMixer::Erase(int32_t x, int32_t y, int32_t pressure, bool line) {
   const uint8_t opacity = uint8_t((-pressure) & 0xFF);
   TRect changed{};
   if (!line) {
-    Palette->EraseFromOpacity(x - 8, y - 8, Blot, opacity);
+    Palette->EraseFromOpacity(x - 8, y - 8, Blot.get(), opacity);
     changed = BlotBox(x - 8, y - 8);
   } else {
     TRaster raster;
     RasterLine(LastX, LastY, x, y, raster);
     for (int32_t k = 0; k + 1 < raster.Count; ++k) {
       const int32_t px = (raster.Points[size_t(k)].X >> 16) - 8, py = (raster.Points[size_t(k)].Y >> 16) - 8;
-      Palette->EraseFromOpacity(px, py, Blot, opacity);
+      Palette->EraseFromOpacity(px, py, Blot.get(), opacity);
       changed = UnionRects(changed, BlotBox(px, py));
     }
     LastX = x;
@@ -246,24 +241,25 @@ void TColorMixer::Stroke(int32_t x, int32_t y, int32_t pressure) {
     const TPoint q{(raster.Points[size_t(k)].X >> 16) - 8, (raster.Points[size_t(k)].Y >> 16) - 8};
     if (Mode == mmPaint) {
       amount = std::min(amount, PaintLoad);
-      Palette->ApplyFrom(p.X, p.Y, Blot, uint8_t(std::clamp(amount, 0, 255)), BlendPaintOver);
+      Palette->ApplyFrom(p.X, p.Y, Blot.get(), uint8_t(std::clamp(amount, 0, 255)), BlendPaintOver);
       changed = UnionRects(changed, BlotBox(p.X, p.Y));
       PaintLoad -= amount;
       if (PaintLoad <= 0) Mode = mmSmear;
     }
     // The smudge: the palette under P is picked up and laid at Q.
-    scratch.CopyFrom(-p.X, -p.Y, Palette);
+    scratch.CopyFrom(-p.X, -p.Y, Palette.get());
     const TRect inPalette =
         IntersectRects(BlotBox(0, 0), {-p.X, -p.Y, Palette->Width - p.X, Palette->Height - p.Y});
     scratch.FillRectAround(scratch.Bounds, inPalette, MakeRGBA(0, 0, 0, 0));
-    Palette->ApplyFromMaskedOpacity(q.X, q.Y, &scratch, Blot, uint8_t(std::clamp(amount, 0, 255)), MixPixel);
+    Palette->ApplyFromMaskedOpacity(q.X, q.Y, &scratch, Blot.get(), uint8_t(std::clamp(amount, 0, 255)),
+                                    MixPixel);
     changed = UnionRects(changed, BlotBox(q.X, q.Y));
   }
 }
 
 void TColorMixer::PaintClient(TPixels* pixels) {
   TWidget::PaintClient(pixels);
-  pixels->Blend(0, 0, Palette);
+  pixels->Blend(0, 0, Palette.get());
 }
 
 bool TColorMixer::GetPreferredSize(int32_t& width, int32_t& height) {

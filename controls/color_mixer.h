@@ -7,6 +7,7 @@
 // and is wiped when the control changes size. While the pick-colour tool is
 // current the mixer is a colour source for it.
 #include <cstdint>
+#include <memory>
 
 #include "foundation/rgba_colors.h"
 #include "widgets/widget.h"
@@ -26,12 +27,12 @@ class TColorMixer : public TWidget {
   static const TControlClass Class;
   ~TColorMixer() override;
 
-  TTablet* Tablet = nullptr;  // owned
+  std::unique_ptr<TTablet> Tablet;
   TPickColorTask* PickColorTask() const { return FPickColorTask; }
   void SetPickColorTask(TPickColorTask* task);
   TRGBA BrushColor{};
-  TPixels* Palette = nullptr;  // owned, the client size
-  TPixels* Blot = nullptr;     // owned, 17 x 17
+  std::unique_ptr<TPixels> Palette;  // the client size
+  std::unique_ptr<TPixels> Blot;     // 17 x 17
   TMixerMode Mode = mmNone;
   int32_t PaintLoad = 0;
   int32_t LastX = 0;

@@ -28,7 +28,7 @@ constinit const TControlClass TColorTin::Class{"TColorTin", &TGadget::Class, New
 
 TColorTin::TColorTin(TComponent* owner) : TGadget(owner) {
   FColor = SetRGBAAlpha(DefaultTinColor, 255);
-  Skin = new TColorSkin;
+  Skin = std::make_unique<TColorSkin>();
   Skin->SetColor(RGBAToColor(DefaultTinColor));
   if (Area) Area->Changes->AddChangeHandler(TChangeEvent(this, &TColorTin::AreaChanged));
   UpdateCursor();
@@ -42,7 +42,6 @@ TColorTin::~TColorTin() {
     IsAnimating = false;
     if (ColorTinController) ColorTinController->Remove(this);
   }
-  delete Skin;
   Ripple.reset();
 }
 
@@ -312,16 +311,16 @@ TColorTinFactory::TColorTinFactory(TFactoryCategory* category, const std::string
       Nib(nib),
       Painter(painter) {
   SetControlClass(&TColorTin::Class);
-  SkinBase = new TSkinBase(skinFile, 100);
+  SkinBase = std::make_unique<TSkinBase>(skinFile, 100);
 }
 
-TColorTinFactory::~TColorTinFactory() { delete SkinBase; }
+TColorTinFactory::~TColorTinFactory() = default;
 
 void TColorTinFactory::InitControl(TControl* control) {
   TGadgetFactory::InitControl(control);
   auto* tin = static_cast<TColorTin*>(control);
   tin->SetPickColorTask(PickColorTask);
-  tin->Skin->SetBase(SkinBase);
+  tin->Skin->SetBase(SkinBase.get());
   tin->Nib = Nib;
   tin->Painter = Painter;
 }

@@ -37,7 +37,7 @@ class TColorTin : public TGadget {
   TRGBA Color() const { return FColor; }
   // Also becomes the colour of the next new tin.
   void SetColor(TRGBA value);
-  TColorSkin* Skin = nullptr;  // owned
+  std::unique_ptr<TColorSkin> Skin;
   TNib* Nib = nullptr;
   TPainter* Painter = nullptr;
 
@@ -108,7 +108,7 @@ class TColorTinFactory : public TGadgetFactory {
   TPickColorTask* PickColorTask;
   TNib* Nib;
   TPainter* Painter;
-  TSkinBase* SkinBase;  // owned
+  std::unique_ptr<TSkinBase> SkinBase;
   void InitControl(TControl* control) override;
   void ShowDesignFrame(TComponent* control, TWinControl* parent) override;
   void HideDesignFrame() override;

@@ -12,13 +12,13 @@
 constinit const TControlClass TEye::Class{"TEye", &TGadget::Class, NewControl<TEye>};
 
 TEye::TEye(TComponent* owner) : TGadget(owner) {
-  Timer = new TTimer(nullptr);
+  Timer = std::make_unique<TTimer>();
   Timer->SetInterval(50);
   Timer->SetOnTimer(TNotifyEvent(this, &TEye::Tick));
   Timer->SetEnabled(true);
 }
 
-TEye::~TEye() { delete Timer; }
+TEye::~TEye() = default;
 
 void TEye::Tick(TObject*) {
   TPoint p = GetCursorPos();

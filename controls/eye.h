@@ -2,6 +2,7 @@
 // TEye: an eye whose pupil follows the mouse pointer anywhere on the screen,
 // looking every 50 ms.
 #include <cstdint>
+#include <memory>
 
 #include "platform/timer.h"
 #include "widgets/gadgets.h"
@@ -13,7 +14,7 @@ class TEye : public TGadget {
   static const TControlClass Class;
   ~TEye() override;
 
-  TTimer* Timer = nullptr;  // owned
+  std::unique_ptr<TTimer> Timer;
   int32_t MouseX = 0;
   int32_t MouseY = 0;
 

@@ -52,7 +52,7 @@ TLogo::TLogo(TComponent* owner) : TGadget(owner) {
   LoadLogoPicture();
 }
 
-TLogo::~TLogo() { delete Scaled; }
+TLogo::~TLogo() = default;
 
 void TLogo::SetSize(int32_t value) {
   value = ClampInt(value, 1, 255);
@@ -65,20 +65,18 @@ void TLogo::SetSize(int32_t value) {
 void TLogo::Rebuild() {
   ScaledWidth = Width();
   ScaledHeight = Height();
-  delete Scaled;
-  Scaled = nullptr;
+  Scaled.reset();
   if (!LogoPicture || LogoPicture->Width <= 0 || LogoPicture->Height <= 0 || Width() <= 0 || Height() <= 0)
     return;
   int32_t nw, nh;
   ShrinkSize(LogoPicture->Width, LogoPicture->Height, Width(), Height(), nw, nh);
   nw = std::max(1, nw), nh = std::max(1, nh);
-  Scaled = new TPixels(nw, nh);
+  Scaled = std::make_unique<TPixels>(nw, nh);
   try {
     Scaled->Clear();
     Scaled->StretchDraw({0, 0, nw, nh}, LogoPicture, true);
   } catch (...) {
-    delete Scaled;
-    Scaled = nullptr;
+    Scaled.reset();
   }
 }
 
@@ -86,7 +84,7 @@ void TLogo::Paint(TPixels* pixels) {
   const int32_t w = Width(), h = Height();
   if (IsDesigning()) pixels->FrameRect({0, 0, w, h}, Scheme.Shadow);
   if (w != ScaledWidth || h != ScaledHeight) Rebuild();
-  if (Scaled) pixels->DrawOver((w - Scaled->Width) / 2, (h - Scaled->Height) / 2, Scaled);
+  if (Scaled) pixels->DrawOver((w - Scaled->Width) / 2, (h - Scaled->Height) / 2, Scaled.get());
 }
 
 bool TLogo::GetPreferredSize(int32_t& width, int32_t& height) {

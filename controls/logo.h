@@ -4,6 +4,7 @@
 // "Logo.png" in the images folder and shared by every logo; a missing or
 // unreadable file leaves the logo empty without a message.
 #include <cstdint>
+#include <memory>
 
 #include "widgets/gadgets.h"
 #include "widgets/widget_factories.h"
@@ -19,7 +20,7 @@ class TLogo : public TGadget {
   void SetSize(int32_t value);
   // Makes Scaled for the current gadget size.
   void Rebuild();
-  TPixels* Scaled = nullptr;  // owned
+  std::unique_ptr<TPixels> Scaled;
   int32_t ScaledWidth = 0;
   int32_t ScaledHeight = 0;
 

@@ -12,7 +12,7 @@
 #include "widgets/tool_box_registry.h"
 
 void ToggleMotif() {
-  if (Editor) TogglePictureFeature(Editor->Motif, MotifAssociation);
+  if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation);
 }
 
 TMotifChooserIcon::TMotifChooserIcon(TComponent* owner) : TPictureFeatureIcon(owner, ToggleMotif, false) {}

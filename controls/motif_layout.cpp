@@ -44,7 +44,7 @@ void TMotifLayoutGadget::Paint(TPixels* pixels) {
   const TRect client{0, 0, w, h}, inner{2, 2, w - 2, h - 2};
   pixels->FillRect(client, ColorToRGBA(clWindow, 255));
   if (!Editor || Col < 0 || Col > 1 || Row < 0 || Row > 1) return;
-  const TEditorMotifItem* item = Editor->Motif->Items[Row][Col];
+  const TEditorMotifItem* item = Editor->Motif->Items[Row][Col].get();
   std::unique_ptr<TPixels> picture = OrientedMotifPreview(item->IsFlipHorz, item->IsFlipVert, item->IsRotate);
   if (!picture) return;
   const int32_t x = (w - picture->Width) / 2, y = (h - picture->Height) / 2;

@@ -21,7 +21,7 @@ constexpr TOrientation Orientations[8] = {
 
 TEditorMotifItem* CellItem(int32_t col, int32_t row) {
   if (!Editor || !Editor->Motif || col < 0 || col > 1 || row < 0 || row > 1) return nullptr;
-  return Editor->Motif->Items[row][col];
+  return Editor->Motif->Items[row][col].get();
 }
 }  // namespace
 

@@ -91,7 +91,7 @@ void TMotifSettingsComboBox::ShowCurrent() {
 void TMotifSettingsComboBox::Changed() {
   TLookupComboBox::Changed();
   if (IsUpdating || !Editor) return;
-  TEditorMotif* m = Editor->Motif;
+  TEditorMotif* m = Editor->Motif.get();
   TSettingValue v = CurrentValue(*m, Kind);
   if (!ParseNumberPercent(Text(), v.Value, v.IsPercent)) return;
   TFlagScope scope(IsUpdating);

@@ -296,10 +296,11 @@ void TPictureChooser::Save(TData* data) {
 // --- The texture and motif choosers -----------------------------------------------------
 
 template <typename TFeature>
-void TPictureChooser::SelectFeature(TFeature* TEditor::*feature, TToolBoxAssociation* association) {
+void TPictureChooser::SelectFeature(std::unique_ptr<TFeature> TEditor::*feature,
+                                    TToolBoxAssociation* association) {
   if (IsUpdating || !Editor || !Browser) return;
   TFlagScope scope(IsUpdating);
-  const TFeature* current = Editor->*feature;
+  const TFeature* current = (Editor->*feature).get();
   const std::string& last = current->LastFileName;
   if (TPictureChooserIcon* icon = ChooserIcon()) icon->SetChecked(!current->FileName.empty());
   if (OptionsButton) OptionsButton->SetVisible(association && association->HasBoxes());
@@ -308,7 +309,7 @@ void TPictureChooser::SelectFeature(TFeature* TEditor::*feature, TToolBoxAssocia
 }
 
 template <typename TFeature>
-void TPictureChooser::ChooseFeatureFile(TFeature* TEditor::*feature) {
+void TPictureChooser::ChooseFeatureFile(std::unique_ptr<TFeature> TEditor::*feature) {
   TPictureChooserItem* item = SelectedItem();
   if (!item) return;
   const std::string file = item->FileName;
@@ -323,18 +324,21 @@ void TPictureChooser::ChooseFeatureFile(TFeature* TEditor::*feature) {
 }
 
 template <typename TFeature>
-void TPictureChooser::FeatureOptionsClick(TFeature* TEditor::*feature, TToolBoxAssociation* association) {
-  if (Editor) PictureOptionsClick(Editor->*feature, association);
+void TPictureChooser::FeatureOptionsClick(std::unique_ptr<TFeature> TEditor::*feature,
+                                          TToolBoxAssociation* association) {
+  if (Editor) PictureOptionsClick((Editor->*feature).get(), association);
   if (Popup) Popup->ClosePopup();
 }
 
-template void TPictureChooser::SelectFeature<TEditorBump>(TEditorBump* TEditor::*, TToolBoxAssociation*);
-template void TPictureChooser::SelectFeature<TEditorMotif>(TEditorMotif* TEditor::*, TToolBoxAssociation*);
-template void TPictureChooser::ChooseFeatureFile<TEditorBump>(TEditorBump* TEditor::*);
-template void TPictureChooser::ChooseFeatureFile<TEditorMotif>(TEditorMotif* TEditor::*);
-template void TPictureChooser::FeatureOptionsClick<TEditorBump>(TEditorBump* TEditor::*,
+template void TPictureChooser::SelectFeature<TEditorBump>(std::unique_ptr<TEditorBump> TEditor::*,
+                                                          TToolBoxAssociation*);
+template void TPictureChooser::SelectFeature<TEditorMotif>(std::unique_ptr<TEditorMotif> TEditor::*,
+                                                           TToolBoxAssociation*);
+template void TPictureChooser::ChooseFeatureFile<TEditorBump>(std::unique_ptr<TEditorBump> TEditor::*);
+template void TPictureChooser::ChooseFeatureFile<TEditorMotif>(std::unique_ptr<TEditorMotif> TEditor::*);
+template void TPictureChooser::FeatureOptionsClick<TEditorBump>(std::unique_ptr<TEditorBump> TEditor::*,
                                                                 TToolBoxAssociation*);
-template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(TEditorMotif* TEditor::*,
+template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(std::unique_ptr<TEditorMotif> TEditor::*,
                                                                  TToolBoxAssociation*);
 
 // --- Switching textures and motifs ------------------------------------------------------

@@ -114,13 +114,13 @@ class TPictureChooser : public TDropDownButton {
   // options button shown while there are boxes, the cell of the last file
   // selected.
   template <typename TFeature>
-  void SelectFeature(TFeature* TEditor::*feature, TToolBoxAssociation* association);
+  void SelectFeature(std::unique_ptr<TFeature> TEditor::*feature, TToolBoxAssociation* association);
   // The chosen cell's file becomes the feature's (the icon's without an
   // editor), and the popup closes.
   template <typename TFeature>
-  void ChooseFeatureFile(TFeature* TEditor::*feature);
+  void ChooseFeatureFile(std::unique_ptr<TFeature> TEditor::*feature);
   template <typename TFeature>
-  void FeatureOptionsClick(TFeature* TEditor::*feature, TToolBoxAssociation* association);
+  void FeatureOptionsClick(std::unique_ptr<TFeature> TEditor::*feature, TToolBoxAssociation* association);
 
  private:
   void EditorChanged(TObject* sender, int32_t flags);

@@ -9,18 +9,14 @@
 #include "widgets/menu.h"
 
 TTransparencyBox::TTransparencyBox(TComponent* owner) : TWidget(owner) {
-  Picture = new TPixels;
+  Picture = std::make_unique<TPixels>();
   Checkerboard = std::make_unique<TPixels>();
   Gradient = std::make_unique<TPixels>();
   FColorValue = Editor ? Editor->Color : MakeRGBA(0, 0, 0, 255);
   FAlpha = FColorValue.A;
 }
 
-TTransparencyBox::~TTransparencyBox() {
-  delete Picture;
-  Checkerboard.reset();
-  Gradient.reset();
-}
+TTransparencyBox::~TTransparencyBox() = default;
 
 void TTransparencyBox::SetAlpha(uint8_t value) {
   if (value == FAlpha) return;
@@ -122,7 +118,7 @@ void TTransparencyBox::RebuildPicture() {
 void TTransparencyBox::PaintClient(TPixels* pixels) {
   if (!IsPictureValid || Picture->Width != ClientWidth() || Picture->Height != ClientHeight())
     RebuildPicture();
-  pixels->CopyFrom(0, 0, Picture);
+  pixels->CopyFrom(0, 0, Picture.get());
 }
 
 // --- Bound to the editor ------------------------------------------------------------

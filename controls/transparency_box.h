@@ -21,7 +21,7 @@ class TTransparencyBox : public TWidget {
   void SetColorValue(TRGBA value);
   bool IsPictureValid = false;
   int32_t HelpContext = 0;
-  TPixels* Picture = nullptr;  // owned
+  std::unique_ptr<TPixels> Picture;
   std::unique_ptr<TPixels> Checkerboard;
   std::unique_ptr<TPixels> Gradient;
   TNotifyEvent OnChange;

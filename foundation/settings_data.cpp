@@ -43,35 +43,29 @@ TDataList::TDataList(TDataList* parent, int32_t indexInParent)
   Mask = 3;
   Slots.assign(4, -1);
   Capacity = MulDiv64(4, 4, 5);
-  if (Parent) Parent->Items[IndexInParent].Child = this;
 }
 
 TDataList::~TDataList() {
-  // Blocks nest as deep as a file says, so the children are freed with a work
-  // list rather than by recursion.
-  std::vector<TDataList*> pending;
-  for (int32_t i = 0; i < Count; ++i) {
-    if (Items[i].Child) {
-      Items[i].Child->Parent = nullptr;
-      pending.push_back(Items[i].Child);
-      Items[i].Child = nullptr;
-    }
-  }
+  // Blocks nest as deep as a file says, so the descendants are taken out of
+  // their items onto a work list and each goes without children of its own,
+  // rather than freeing them by recursion.
+  std::vector<std::unique_ptr<TDataList>> pending;
+  auto takeChildren = [&pending](TDataList& block) {
+    for (TDataListItem& item : block.Items)
+      if (item.Child) pending.push_back(std::move(item.Child));
+  };
+  takeChildren(*this);
   while (!pending.empty()) {
-    TDataList* block = pending.back();
+    std::unique_ptr<TDataList> block = std::move(pending.back());
     pending.pop_back();
-    for (int32_t i = 0; i < block->Count; ++i) {
-      if (block->Items[i].Child) {
-        block->Items[i].Child->Parent = nullptr;
-        pending.push_back(block->Items[i].Child);
-        block->Items[i].Child = nullptr;
-      }
-    }
-    delete block;
+    takeChildren(*block);
   }
-  Items.clear();
-  Count = 0;
-  if (Parent) Parent->Items[IndexInParent].Child = nullptr;
+}
+
+TDataList* TDataList::ChildBlock(int32_t index) {
+  std::unique_ptr<TDataList>& child = Items[index].Child;
+  if (!child) child = std::make_unique<TDataList>(this, index);
+  return child.get();
 }
 
 int32_t TDataList::FindSlot(const std::string& name) const {
@@ -140,10 +134,7 @@ void TDataList::LoadFromText(std::istream& input) {
     // Exactly one character after the delimiter is skipped.
     std::string value = delimiter + 2 <= line.size() ? line.substr(delimiter + 2) : std::string();
     int32_t index = current->SetValue(name, value);
-    if (line[delimiter] == ':') {
-      TDataList* child = current->Items[index].Child;
-      current = child ? child : new TDataList(current, index);
-    }
+    if (line[delimiter] == ':') current = current->ChildBlock(index);
   }
 }
 
@@ -164,7 +155,7 @@ void TDataList::SaveToText(std::ostream& output, int32_t indent) const {
     const TDataListItem& item = level.Block->Items[level.Next++];
     if (item.Child) {
       output << margin << item.Name << ": " << item.Value << '\n';
-      levels.push_back({item.Child, 0});
+      levels.push_back({item.Child.get(), 0});
     } else {
       output << margin << item.Name << " = " << item.Value << '\n';
     }
@@ -218,9 +209,9 @@ void UnescapeDataText(const std::string& stored, std::string& value) {
 
 // ---- TData ----
 
-TData::TData() : Root(new TDataList(nullptr, -1)), Current(Root) {}
+TData::TData() : Root(std::make_unique<TDataList>(nullptr, -1)), Current(Root.get()) {}
 
-TData::~TData() { delete Root; }
+TData::~TData() = default;
 
 void TData::LoadFromFile(const std::string& fileName) {
   std::ifstream input(fileName, std::ios::binary);
@@ -251,9 +242,7 @@ bool TData::KeyExists(const std::string& name) const { return Current->IndexOf(n
 void TData::EnterKey(const std::string& name) {
   int32_t index = Current->IndexOf(name);
   if (index < 0) index = Current->SetValue(name, "");
-  TDataList* child = Current->Items[index].Child;
-  if (!child) child = new TDataList(Current, index);
-  Current = child;
+  Current = Current->ChildBlock(index);
 }
 
 void TData::LeaveKey() {

@@ -11,6 +11,7 @@
 // WriteString escapes control characters and "#" as "#" and two hex digits.
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ class TDataList;
 
 struct TDataListItem {
   std::string Name;
-  std::string Value;           // as stored, escapes not decoded
-  TDataList* Child = nullptr;  // the key's block, owned; nullptr without one
+  std::string Value;                 // as stored, escapes not decoded
+  std::unique_ptr<TDataList> Child;  // the key's block; nullptr without one
 };
 using TDataListItems = std::vector<TDataListItem>;
 
@@ -32,10 +33,14 @@ using TDataListItems = std::vector<TDataListItem>;
 // of their names.
 class TDataList : public TObject {
  public:
-  // A new empty block; with a Parent it becomes the block of Parent's item IndexInParent.
+  // A new empty block for Parent's item IndexInParent (nil and -1 for the
+  // root); the item's Child holds it, see ChildBlock.
   TDataList(TDataList* parent, int32_t indexInParent);
-  // Frees the child blocks and detaches itself from its parent item.
+  // Frees the child blocks.
   ~TDataList() override;
+
+  // The block of item Index, made empty when the item has none.
+  TDataList* ChildBlock(int32_t index);
 
   // Item index of Name, or -1.
   int32_t IndexOf(const std::string& name) const;
@@ -46,8 +51,8 @@ class TDataList : public TObject {
   // Writes the block's lines, nested blocks indented and closed by END.
   void SaveToText(std::ostream& output, int32_t indent) const;
 
-  TDataList* Parent;
-  int32_t IndexInParent;
+  TDataList* Parent;      // not owned; nil at the root
+  int32_t IndexInParent;  // the item of Parent whose block this is
   TDataListItems Items;
   std::vector<int32_t> Slots;  // item index per slot, -1 = empty
   int32_t Capacity = 0;
@@ -104,15 +109,15 @@ class TData : public TObject {
   void WritePoint(const std::string& name, const TPoint& value);
   void WriteRect(const std::string& name, const TRect& value);
 
-  TDataList* GetRoot() const { return Root; }
+  TDataList* GetRoot() const { return Root.get(); }
   TDataList* GetCurrent() const { return Current; }
 
  private:
   // The stored text of Name in the current block, or nullptr.
   const std::string* Find(const std::string& name) const;
 
-  TDataList* Root;
-  TDataList* Current;
+  std::unique_ptr<TDataList> Root;
+  TDataList* Current;  // a block of Root's tree
 };
 
 // The stored form of Text: characters below 32 and "#" as "#" + two hex digits.

@@ -87,7 +87,7 @@ std::string MotifItemKey(int32_t i, int32_t j) {
 }
 
 void LoadTexture(TData& data) {
-  TEditorBump* bump = Editor->Bump;
+  TEditorBump* bump = Editor->Bump.get();
   if (!bump) return;
   bump->SetFileName(ReadPictureName(data, "FileName", bump->FileName, BumpsFolder, "<Common Textures>\\",
                                     "<My Textures>\\", UserBumpsFolder));
@@ -99,7 +99,7 @@ void LoadTexture(TData& data) {
 }
 
 void LoadMotif(TData& data) {
-  TEditorMotif* motif = Editor->Motif;
+  TEditorMotif* motif = Editor->Motif.get();
   if (!motif) return;
   motif->SetFileName(ReadPictureName(data, "FileName", motif->FileName, MotifsFolder, "<Common Motifs>\\",
                                      "<My Motifs>\\", UserMotifsFolder));
@@ -107,7 +107,7 @@ void LoadMotif(TData& data) {
                                          "<Common Motifs>\\", "<My Motifs>\\", UserMotifsFolder));
   for (int32_t i = 0; i < 2; ++i)
     for (int32_t j = 0; j < 2; ++j) {
-      TEditorMotifItem* item = motif->Items[i][j];
+      TEditorMotifItem* item = motif->Items[i][j].get();
       if (!item) continue;
       TKeyScope block(data, MotifItemKey(i, j));
       bool flipHorz, flipVert, rotate;
@@ -136,7 +136,7 @@ void LoadMotif(TData& data) {
 }
 
 void SaveTexture(TData& data) {
-  const TEditorBump* bump = Editor->Bump;
+  const TEditorBump* bump = Editor->Bump.get();
   if (!bump) return;
   data.WriteString("FileName", MakeRelativePath(bump->FileName));
   data.WriteString("LastFileName", MakeRelativePath(bump->LastFileName));
@@ -144,13 +144,13 @@ void SaveTexture(TData& data) {
 }
 
 void SaveMotif(TData& data) {
-  const TEditorMotif* motif = Editor->Motif;
+  const TEditorMotif* motif = Editor->Motif.get();
   if (!motif) return;
   data.WriteString("FileName", MakeRelativePath(motif->FileName));
   data.WriteString("LastFileName", MakeRelativePath(motif->LastFileName));
   for (int32_t i = 0; i < 2; ++i)
     for (int32_t j = 0; j < 2; ++j) {
-      const TEditorMotifItem* item = motif->Items[i][j];
+      const TEditorMotifItem* item = motif->Items[i][j].get();
       if (!item) continue;
       TKeyScope block(data, MotifItemKey(i, j));
       data.WriteBool("IsFlipHorz", item->IsFlipHorz);
@@ -214,7 +214,7 @@ void LoadEditorSection(TData& data) {
 
   for (TBrushKind kind : EffectBrushes)
     if (TEffectNibs* set = EffectNibSet(kind))
-      for (TPenNib* nib : set->Nibs)
+      for (const auto& nib : set->Nibs)
         if (nib) nib->SetSize(EffectBrushState.Size);
   if (FileNib) {
     // The picture nib takes the size of the current brush's nib.
@@ -238,7 +238,7 @@ void LoadEditorSection(TData& data) {
     bool on, horz, vert;
     data.ReadBool("IsSymmetry", on, Editor->IsSymmetry);
     Editor->SetIsSymmetry(on);
-    if (TEditorSymmetry* symmetry = Editor->Symmetry) {
+    if (TEditorSymmetry* symmetry = Editor->Symmetry.get()) {
       data.ReadBool("IsHorz", horz, symmetry->IsHorz);
       data.ReadBool("IsVert", vert, symmetry->IsVert);
       symmetry->SetIsHorz(horz);
@@ -282,7 +282,7 @@ void SaveEditorSection(TData& data) {
   {
     TKeyScope block(data, "Symmetry");
     data.WriteBool("IsSymmetry", Editor->IsSymmetry);
-    if (const TEditorSymmetry* symmetry = Editor->Symmetry) {
+    if (const TEditorSymmetry* symmetry = Editor->Symmetry.get()) {
       data.WriteBool("IsHorz", symmetry->IsHorz);
       data.WriteBool("IsVert", symmetry->IsVert);
     }

@@ -143,7 +143,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   // A second start hands its files over through the receiver, polled here.
   SetFileListHandler(MakeMethod(this, &TMainForm::FileListReceived));
   FIsReceiving = StartFileListReceiver();
-  FPollTimer = new TTimer(this);
+  FPollTimer = std::make_unique<TTimer>();
   FPollTimer->SetInterval(ReceivePollMs);
   FPollTimer->SetOnTimer(MakeMethod(this, &TMainForm::PollTimer));
   FPollTimer->SetEnabled(FIsReceiving);

@@ -5,6 +5,7 @@
 // defaults and opens the command-line files (or one empty image); closing
 // asks to close every image; destroying it undoes the creation in reverse.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,8 +184,10 @@ class TMainForm : public TForm {
   void RemoveMenuKey();
   std::function<bool(uint32_t character)> FNextMenuKey;
   bool FMenuKeyInstalled = false;
-  TTimer* FPollTimer = nullptr;      // owned
-  TTimer* FSizeMoveTimer = nullptr;  // owned
+  // Not components of the form: nothing else reaches them, and the
+  // destructor stops both before they go.
+  std::unique_ptr<TTimer> FPollTimer;
+  std::unique_ptr<TTimer> FSizeMoveTimer;
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up

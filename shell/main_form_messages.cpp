@@ -141,7 +141,7 @@ bool TMainForm::DialogKey(uint16_t key, TShiftState shift) {
 
 void TMainForm::WindowMoved() {
   if (!FSizeMoveTimer) {
-    FSizeMoveTimer = new TTimer(this);
+    FSizeMoveTimer = std::make_unique<TTimer>();
     FSizeMoveTimer->SetInterval(SizeMoveQuietMs);
     FSizeMoveTimer->SetOnTimer(MakeMethod(this, &TMainForm::SizeMoveTimerTimer));
   }

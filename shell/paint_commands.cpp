@@ -52,14 +52,14 @@ void ShowOptionBoxes(TToolBoxAssociation* association, bool show) {
 }
 
 void ToggleBump() {
-  TEditorBump* bump = Editor->Bump;
+  TEditorBump* bump = Editor->Bump.get();
   const bool on = !bump->FileName.empty();
   bump->SetFileName(on ? std::string() : bump->LastFileName);
   ShowOptionBoxes(BumpAssociation, !on);
 }
 
 void ToggleMotif() {
-  TEditorMotif* motif = Editor->Motif;
+  TEditorMotif* motif = Editor->Motif.get();
   const bool on = !motif->FileName.empty();
   motif->SetFileName(on ? std::string() : motif->LastFileName);
   ShowOptionBoxes(MotifAssociation, !on);
@@ -67,12 +67,12 @@ void ToggleMotif() {
 
 // Back to the motif's plain layout; the motif itself stays.
 void ResetMotif() {
-  TEditorMotif* motif = Editor->Motif;
+  TEditorMotif* motif = Editor->Motif.get();
   TUpdateScope bracket(*Editor->Changes);
   motif->SetOffset(0, false, 0, false);
   motif->SetSpace(0, false, 0, false);
   for (auto& row : motif->Items)
-    for (TEditorMotifItem* item : row) item->SetTransform(false, false, false);
+    for (const auto& item : row) item->SetTransform(false, false, false);
   motif->SetIsColorize(false);
 }
 

@@ -43,25 +43,24 @@ TBrowserItem::TBrowserItem(TBrowser* browser) : Browser(browser) {
 
 TBrowserItem::~TBrowserItem() {
   if (Browser) Browser->RemoveItem(this);
-  delete Thumbnail;
 }
 
 void TBrowserItem::RenderThumbnail() { Thumbnail->SetSize(0, 0); }
 
 void TBrowserItem::PaintAt(int32_t x, int32_t y, TPixels* pixels) {
-  if (Thumbnail) pixels->DrawOver(x, y, Thumbnail);
+  if (Thumbnail) pixels->DrawOver(x, y, Thumbnail.get());
 }
 
 void TBrowserItem::Render() {
   if (Rendered) return;
   Rendered = true;
-  if (!Thumbnail) Thumbnail = new TPixels();
+  if (!Thumbnail) Thumbnail = std::make_unique<TPixels>();
   RenderThumbnail();
 }
 
 TPixels* TBrowserItem::GetThumbnail() {
   if (!Rendered) Render();
-  return Thumbnail;
+  return Thumbnail.get();
 }
 
 // ---- The browser ----

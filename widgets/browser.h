@@ -5,6 +5,7 @@
 // visible cells first in random order, then the others nearest the view
 // first. Items are TBrowserItem objects whose rendering subclasses supply.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class TBrowserItem : public TObject {
   bool Enabled = true;
   // In content coordinates, spacing included.
   TRect Cell;
-  TPixels* Thumbnail = nullptr;  // owned
+  std::unique_ptr<TPixels> Thumbnail;
   bool Rendered = false;
 
   // "Short|Long" as hints are; base empty.

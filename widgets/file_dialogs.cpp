@@ -112,8 +112,8 @@ TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
   PaintBox->SetParent(Panel);
   PaintBox->OnPaint = TNotifyEvent(this, &TFileOpenDialog::PaintPreview);
   Panel->OnResize = TNotifyEvent(this, &TFileOpenDialog::PlacePane);
-  Pixels = new TPixels();
-  Images = new TImages(false);
+  Pixels = std::make_unique<TPixels>();
+  Images = std::make_unique<TImages>(false);
   Timer = new TTimer(this);
   Timer->SetEnabled(false);
   Timer->SetOnTimer(TNotifyEvent(this, &TFileOpenDialog::NextPreviewFrame));
@@ -123,10 +123,10 @@ TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
 TFileOpenDialog::~TFileOpenDialog() {
   Timer->SetEnabled(false);
   Frames.clear();
-  delete Images;
-  Images = nullptr;
-  delete Pixels;
-  Pixels = nullptr;
+  // Gone, and nil, before the panel and paint box (components) go: a late
+  // paint finds no picture.
+  Images.reset();
+  Pixels.reset();
 }
 
 std::string TFileOpenDialog::CaptionFor(const std::string& title) const {
@@ -222,8 +222,7 @@ void TFileOpenDialog::LoadPreview() {
       std::unique_ptr<TObject> object(LoadFileAsImages(name));
       if (auto* images = dynamic_cast<TImages*>(object.get())) {
         object.release();
-        delete Images;
-        Images = images;
+        Images.reset(images);
       } else if (auto* metafile = dynamic_cast<TMetafile*>(object.get())) {
         int32_t w = 0, h = 0;
         ShrinkSize(metafile->Width(), metafile->Height(), PaintBox->Width(), PaintBox->Height(), w, h);

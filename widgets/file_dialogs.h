@@ -8,6 +8,7 @@
 // memory budget, so that no file can stall or break the dialog. The save
 // dialog keeps the file name's extension in step with the chosen file type.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,10 @@ class TFileOpenDialog : public TOpenDialog {
   TPreviewPanel* Panel = nullptr;  // owned as components of the dialog
   TCommonCheckBox* CheckBox = nullptr;
   TPreviewPaintBox* PaintBox = nullptr;
-  TPixels* Pixels = nullptr;  // owned; the pane's off-screen picture
+  std::unique_ptr<TPixels> Pixels;  // the pane's off-screen picture
   // The union of the frames' rectangles, each placed with its hot spot at (0, 0).
   TRect PreviewRect;
-  TImages* Images = nullptr;  // owned; the previewed documents
+  std::unique_ptr<TImages> Images;  // the previewed documents
   std::string LoadedName;
   // The frames played, in order (they belong to Images).
   std::vector<TFrame*> Frames;

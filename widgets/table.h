@@ -72,7 +72,8 @@ class TTable {
   int32_t Col = 0;
   int32_t Row = 0;
   TTableHook* Hook = nullptr;
-  // Sorted by Row, then Col; owned.
+  // Sorted by Row, then Col; owned. Raw: a cell leaves this list and may
+  // free its emptied parent when it is freed (so does a hook's cell).
   std::vector<TTable*> Children;
   std::vector<TTableCol*> Cols;
   std::vector<TTableRow*> Rows;

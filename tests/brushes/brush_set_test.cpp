@@ -91,8 +91,8 @@ using BrushSetStartUp = EditorTest;
 
 TEST_F(BrushSetStartUp, StartUpLeavesTheEditorWithItsDefaultBrush) {
   InitializeBrushes();
-  EXPECT_EQ(Editor->Nib, Editor->DefaultNib);
-  EXPECT_EQ(Editor->Painter, Editor->DefaultPainter);
+  EXPECT_EQ(Editor->Nib, Editor->DefaultNib.get());
+  EXPECT_EQ(Editor->Painter, Editor->DefaultPainter.get());
   TPainter* painter = nullptr;
   TNib* nib = nullptr;
   EXPECT_FALSE(FindBrush("NoSuchBrush", painter, nib));

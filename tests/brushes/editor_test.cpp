@@ -21,8 +21,8 @@ using EditorStateTest = EditorTest;
 
 TEST_F(EditorStateTest, StartsWithTheDefaultsAndRegistersItself) {
   ASSERT_NE(Editor, nullptr);
-  EXPECT_EQ(Editor->Nib, Editor->DefaultNib);
-  EXPECT_EQ(Editor->Painter, Editor->DefaultPainter);
+  EXPECT_EQ(Editor->Nib, Editor->DefaultNib.get());
+  EXPECT_EQ(Editor->Painter, Editor->DefaultPainter.get());
   EXPECT_TRUE(Editor->Nib->IsSelected);
   EXPECT_TRUE(Editor->Painter->IsSelected);
   EXPECT_EQ(Editor->DefaultPainter->Caption, "");
@@ -209,7 +209,7 @@ TEST_F(EditorStateTest, SetNibHandsOverTheSessionAndNilMeansTheDefault) {
   Editor->BeginSession(&canvas, &picture, MakeRGBA(1, 2, 3, 4), nullptr);
   EXPECT_EQ(nib.Log.back(), "nib begin");
   Editor->SetNib(nullptr);
-  EXPECT_EQ(Editor->Nib, Editor->DefaultNib);
+  EXPECT_EQ(Editor->Nib, Editor->DefaultNib.get());
   EXPECT_FALSE(nib.IsSelected);
   EXPECT_EQ(nib.Log, (std::vector<std::string>{"nib selected", "nib begin", "nib end", "nib deselected"}));
 

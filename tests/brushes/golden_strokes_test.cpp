@@ -60,7 +60,7 @@ TEST_P(GoldenStrokeTest, StrokeMatchesTheStoredPicture) {
     nib->SetSize(7);
     Editor->SetNib(nib);
   }
-  ASSERT_NE(Editor->Nib, Editor->DefaultNib);
+  ASSERT_NE(Editor->Nib, Editor->DefaultNib.get());
 
   auto picture = GoldenPicture();
   TPixels canvas(GoldenWidth, GoldenHeight);

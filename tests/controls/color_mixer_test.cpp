@@ -39,7 +39,7 @@ class ColorMixerTest : public ControlsTest {
   void Pen(uint32_t msg, int32_t x, int32_t y, int32_t pressure, TShiftState shift = {}) {
     Mixer->Tablet->X = x, Mixer->Tablet->Y = y, Mixer->Tablet->Pressure = pressure,
     Mixer->Tablet->Shift = shift;
-    Mixer->Perform(msg, reinterpret_cast<WPARAM>(Mixer->Tablet), 0);
+    Mixer->Perform(msg, reinterpret_cast<WPARAM>(Mixer->Tablet.get()), 0);
   }
   TRGBA At(int32_t x, int32_t y) const { return PixelToRGBA(Mixer->Palette->GetPixel(x, y)); }
   int64_t SumAlpha() const { return Mixer->Palette->SumAlpha(); }

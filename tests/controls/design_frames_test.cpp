@@ -105,7 +105,7 @@ TEST_F(DesignFramesTest, FactoriesPrepareTheirControls) {
     auto* t = dynamic_cast<TColorTin*>(tin.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->PickColorTask(), &pick);
-    EXPECT_EQ(t->Skin->Base, felt.SkinBase);
+    EXPECT_EQ(t->Skin->Base, felt.SkinBase.get());
     tin.reset();
 
     TMaculaFactory blot(nullptr, "Palette|Blob", "Blot");

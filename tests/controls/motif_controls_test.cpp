@@ -139,7 +139,7 @@ TEST_F(MotifControlsTest, TheLayoutPopupSetsOneCellAndNoneWithoutAMotif) {
   EXPECT_FALSE(layout->Popup->PoppedUp);
   for (int32_t row = 0; row < 2; ++row)
     for (int32_t col = 0; col < 2; ++col) {
-      const TEditorMotifItem* item = Editor->Motif->Items[row][col];
+      const TEditorMotifItem* item = Editor->Motif->Items[row][col].get();
       const bool edited = row == 0 && col == 1;
       EXPECT_EQ(item->IsFlipHorz, edited) << row << col;
       EXPECT_FALSE(item->IsFlipVert) << row << col;
@@ -195,7 +195,7 @@ TEST_F(MotifControlsTest, TheValueBoxesListTheirValuesAndApplyWhatIsTyped) {
   EXPECT_EQ(boxes[msSpaceVert]->Items()[6], "150%");
   EXPECT_EQ(boxes[msOffsetHorz]->Text(), "0");
 
-  TEditorMotif* m = Editor->Motif;
+  TEditorMotif* m = Editor->Motif.get();
   auto type = [&](uint8_t kind, const char* text) { boxes[kind]->EditPart()->SetText(text); };
   type(msOffsetVert, "12");
   EXPECT_EQ(m->OffsetVert, 12);

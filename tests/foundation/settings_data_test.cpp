@@ -260,7 +260,7 @@ TEST(SettingsDataTest, DeepNestingNeitherCrashesReadingNorFreeing) {
   TDataList* block = data.GetRoot();
   int depth = 0;
   while (block->Count > 0 && block->Items[0].Child) {
-    block = block->Items[0].Child;
+    block = block->Items[0].Child.get();
     ++depth;
   }
   EXPECT_EQ(depth, 200000);

@@ -181,7 +181,7 @@ TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
          for (TEffectNibs* set :
               {EffectDrawNibs, EffectEraseNibs, EffectColorNibs, EffectSmearNibs, EffectLightenNibs,
                EffectDarkenNibs, EffectSoftenNibs, EffectSharpenNibs, EffectEdgesNibs})
-           for (TPenNib* nib : set->Nibs) EXPECT_EQ(nib->Size, 40);
+           for (const auto& nib : set->Nibs) EXPECT_EQ(nib->Size, 40);
        }},
       {"Desktop:\n ToolBar[0]:\n END\n ToolBar[1]:\n END\n ToolBar[3]:\n END\nEND\n",
        [] { EXPECT_EQ(ToolBoxes->BoxCount(), 2); }},
@@ -264,7 +264,7 @@ TEST_F(ConfigurationTest, HostileConfigurationsDoNoHarm) {
     EXPECT_LE(Form->Width(), Screen->DesktopRect().Width());
   }
   EXPECT_LE(static_cast<TPenNib*>(GetBrush(bkPencil).Nib)->Size, 100);
-  for (TPenNib* nib : EffectEdgesNibs->Nibs) EXPECT_EQ(nib->Size, 1);
+  for (const auto& nib : EffectEdgesNibs->Nibs) EXPECT_EQ(nib->Size, 1);
   EXPECT_EQ(Editor->RandomDensity, 100);
   EXPECT_EQ(ImageDefaults.JPegQuality, 0);
   // A loaded workspace still saves and loads.

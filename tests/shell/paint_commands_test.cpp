@@ -145,7 +145,7 @@ TEST_F(PaintCommandsTest, PaperTextureSwitchesOffAndBackToTheLastFile) {
 }
 
 TEST_F(PaintCommandsTest, MotifSwitchesColourisesAndResetsKeepingTheFile) {
-  TEditorMotif* motif = Editor->Motif;
+  TEditorMotif* motif = Editor->Motif.get();
   ExpectStates(
       "never chosen",
       {{&C::MotifMotif, false, false}, {&C::MotifReset, false, false}, {&C::MotifColorize, true, false}});
@@ -172,7 +172,7 @@ TEST_F(PaintCommandsTest, MotifSwitchesColourisesAndResetsKeepingTheFile) {
   EXPECT_FALSE(motif->SpaceHorzIsPercent);
   EXPECT_EQ(motif->SpaceVert, 0);
   for (auto& row : motif->Items)
-    for (TEditorMotifItem* item : row) {
+    for (const auto& item : row) {
       EXPECT_FALSE(item->IsFlipHorz);
       EXPECT_FALSE(item->IsFlipVert);
       EXPECT_FALSE(item->IsRotate);
