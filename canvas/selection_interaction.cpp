@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "canvas/area.h"
+#include "canvas/popup_point.h"
 #include "canvas/selection_geometry.h"
 #include "canvas/selection_support.h"
 #include "canvas/selection_task.h"
@@ -410,10 +411,8 @@ void TSelectionTask::GetStatusText(std::string& text) {
 
 void TSelectionTask::GetPopupPoint(TPoint& point) {
   if (IsCurrent && !IsEmpty && Mode != smDefine) {
-    const TRect c = IntersectRects(Area->ImageToClientRect(Bounds), Area->ClientRect());
     const TRect client = Area->ClientRect();
-    point = TPoint{std::clamp((c.Left + c.Right - 1) / 2, client.Left, client.Right - 1),
-                   std::clamp((c.Top + c.Bottom - 1) / 2, client.Top, client.Bottom - 1)};
+    point = PopupPointOver(IntersectRects(Area->ImageToClientRect(Bounds), client), client);
     return;
   }
   TPictureTask::GetPopupPoint(point);

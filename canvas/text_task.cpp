@@ -9,6 +9,7 @@
 #include "brushes/painter.h"
 #include "canvas/area.h"
 #include "canvas/canvas_rendering.h"
+#include "canvas/popup_point.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/frames.h"
@@ -627,9 +628,7 @@ bool TTextTask::KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape) 
 
 void TTextTask::GetPopupPoint(TPoint& point) {
   if (IsCurrent && IsShown && !IsEmptyRect(Box)) {
-    const TRect c = Area->ImageToClientRect(Box), client = Area->ClientRect();
-    point = TPoint{std::clamp((c.Left + c.Right - 1) / 2, client.Left, client.Right - 1),
-                   std::clamp((c.Top + c.Bottom - 1) / 2, client.Top, client.Bottom - 1)};
+    point = PopupPointOver(Area->ImageToClientRect(Box), Area->ClientRect());
     return;
   }
   TPaintTask::GetPopupPoint(point);

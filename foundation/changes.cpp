@@ -101,18 +101,3 @@ void TChanges::AddEndUpdateHandler(const TNotifyEvent& handler) {
 void TChanges::RemoveEndUpdateHandler(const TNotifyEvent& handler) {
   if (EndUpdateHandlers) EndUpdateHandlers->Remove(handler);
 }
-
-TUpdateScope::TUpdateScope(TChanges& changes) : Changes(changes), Unwinding(std::uncaught_exceptions()) {
-  Changes.BeginUpdate();
-}
-
-TUpdateScope::~TUpdateScope() noexcept(false) {
-  if (std::uncaught_exceptions() > Unwinding) {
-    try {
-      Changes.EndUpdate();
-    } catch (...) {
-    }
-  } else {
-    Changes.EndUpdate();
-  }
-}

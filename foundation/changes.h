@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/methods.h"
+#include "foundation/update_bracket.h"
 #include "platform/method.h"
 #include "platform/object.h"
 
@@ -57,17 +58,5 @@ class TChanges : public TObject {
   TMethods<TNotifyEvent>* EndUpdateHandlers = nullptr;
 };
 
-// Keeps a bracket open for its lifetime, so that EndUpdate runs on every path.
-// An exception from EndUpdate propagates, except while another one is already
-// unwinding the stack: then the first one wins.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TChanges& changes);
-  ~TUpdateScope() noexcept(false);
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TChanges& Changes;
-  int Unwinding;
-};
+// Keeps a notifier's bracket open for its lifetime (see update_bracket.h).
+using TUpdateScope = TUpdateBracket<TChanges>;

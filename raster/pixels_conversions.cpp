@@ -10,16 +10,24 @@
 namespace {
 
 // One colour channel of a bit-field pixel: (value >> Shift) & Mask indexes a
-// table that widens it to 8 bits by repeating its bits.
+// table that widens it to 8 bits, or for a rounded field wider than 8 bits
+// is scaled on the spot.
 struct TChannel {
   uint32_t Shift = 0;
   uint32_t Mask = 0;
+  bool Scaled = false;  // rounded and wider than the table
   std::array<uint8_t, 256> Scale{};
 };
 
-TChannel MakeChannel(uint32_t mask) {
+inline uint8_t Widen(const TChannel& c, uint32_t v) {
+  const uint32_t field = (v >> c.Shift) & c.Mask;
+  if (c.Scaled) return uint8_t((uint64_t(field) * 255 + c.Mask / 2) / c.Mask);
+  return c.Scale[field];
+}
+
+// The run of set bits from the lowest, its top 8 bits repeated downwards.
+TChannel MakeRepeatedChannel(uint32_t mask) {
   TChannel c;
-  if (mask == 0) return c;
   uint32_t shift = 0;
   while (!(mask & (uint32_t(1) << shift))) ++shift;
   uint32_t bits = 0;
@@ -38,6 +46,22 @@ TChannel MakeChannel(uint32_t mask) {
   return c;
 }
 
+// The whole mask from its lowest set bit, gaps included, scaled to 0..255.
+TChannel MakeRoundedChannel(uint32_t mask) {
+  TChannel c;
+  while (!(mask & 1)) mask >>= 1, ++c.Shift;
+  c.Mask = mask;
+  c.Scaled = mask > 255;
+  if (!c.Scaled)
+    for (uint32_t v = 0; v <= mask; ++v) c.Scale[v] = uint8_t((v * 255 + mask / 2) / mask);
+  return c;
+}
+
+TChannel MakeChannel(uint32_t mask, TFieldWidening widening) {
+  if (mask == 0) return TChannel{};
+  return widening == TFieldWidening::Round ? MakeRoundedChannel(mask) : MakeRepeatedChannel(mask);
+}
+
 const RGBQUAD* BlackTable() {
   static const std::array<RGBQUAD, 256> table{};
   return table.data();
@@ -51,7 +75,9 @@ inline void PutColor(uint8_t* d, const RGBQUAD& c) {
 }
 
 // One stored row of Cols pixels into 32-bit pixels.
-void DecodeRow(const TDIBSource& s, const uint8_t* src, uint8_t* d, int32_t cols, const TChannel* ch) {
+// Ch holds red, green, blue and alpha; Alpha tells 32-bit pixels to keep theirs.
+void DecodeRow(const TDIBSource& s, const uint8_t* src, uint8_t* d, int32_t cols, const TChannel* ch,
+               bool alpha) {
   const RGBQUAD* colors = s.Colors ? s.Colors : BlackTable();
   switch (s.BitCount) {
     case 1:
@@ -66,10 +92,10 @@ void DecodeRow(const TDIBSource& s, const uint8_t* src, uint8_t* d, int32_t cols
       break;
     case 16:
       for (int32_t x = 0; x < cols; ++x, d += 4, src += 2) {
-        uint32_t v = uint32_t(src[0]) | (uint32_t(src[1]) << 8);
-        d[0] = ch[2].Scale[(v >> ch[2].Shift) & ch[2].Mask];
-        d[1] = ch[1].Scale[(v >> ch[1].Shift) & ch[1].Mask];
-        d[2] = ch[0].Scale[(v >> ch[0].Shift) & ch[0].Mask];
+        const uint32_t v = uint32_t(src[0]) | (uint32_t(src[1]) << 8);
+        d[0] = Widen(ch[2], v);
+        d[1] = Widen(ch[1], v);
+        d[2] = Widen(ch[0], v);
         d[3] = 255;
       }
       break;
@@ -87,16 +113,16 @@ void DecodeRow(const TDIBSource& s, const uint8_t* src, uint8_t* d, int32_t cols
           d[0] = src[0];
           d[1] = src[1];
           d[2] = src[2];
-          d[3] = 255;
+          d[3] = alpha ? src[3] : 255;
         }
       } else {
         for (int32_t x = 0; x < cols; ++x, d += 4, src += 4) {
           uint32_t v;
           std::memcpy(&v, src, 4);
-          d[0] = ch[2].Scale[(v >> ch[2].Shift) & ch[2].Mask];
-          d[1] = ch[1].Scale[(v >> ch[1].Shift) & ch[1].Mask];
-          d[2] = ch[0].Scale[(v >> ch[0].Shift) & ch[0].Mask];
-          d[3] = 255;
+          d[0] = Widen(ch[2], v);
+          d[1] = Widen(ch[1], v);
+          d[2] = Widen(ch[0], v);
+          d[3] = alpha ? Widen(ch[3], v) : 255;
         }
       }
       break;
@@ -121,7 +147,8 @@ bool CanDecodeDIB(const TDIBSource& s) {
   }
 }
 
-void DecodeDIBToBGRA(const TDIBSource& s, uint8_t* top, ptrdiff_t step, int32_t outWidth, int32_t outHeight) {
+void DecodeDIBToBGRA(const TDIBSource& s, uint8_t* top, ptrdiff_t step, int32_t outWidth, int32_t outHeight,
+                     const TDIBDecodeOptions& options) {
   if (!CanDecodeDIB(s) || !top || s.Width <= 0 || s.Height == 0 || !s.Data) return;
   const int64_t rows = s.Height < 0 ? -int64_t(s.Height) : s.Height;
   const int32_t cols = std::min(outWidth, s.Width);
@@ -139,11 +166,11 @@ void DecodeDIBToBGRA(const TDIBSource& s, uint8_t* top, ptrdiff_t step, int32_t 
     return;
   }
 
-  TChannel ch[3];
+  TChannel ch[4];
   if (s.BitCount == 16 || (s.BitCount == 32 && s.Compression == BI_BITFIELDS)) {
-    uint32_t masks[3] = {s.Masks[0], s.Masks[1], s.Masks[2]};
+    uint32_t masks[4] = {s.Masks[0], s.Masks[1], s.Masks[2], options.KeepAlpha ? s.AlphaMask : 0};
     if (s.Compression == BI_RGB) masks[0] = 0x7C00, masks[1] = 0x3E0, masks[2] = 0x1F;
-    for (int i = 0; i < 3; ++i) ch[i] = MakeChannel(masks[i]);
+    for (int i = 0; i < 4; ++i) ch[i] = MakeChannel(masks[i], options.Widening);
   }
   const int64_t rowBytes = DIBRowBytes(s.Width, s.BitCount);
   const int64_t stored = std::min<int64_t>(rows, int64_t(s.Size) / rowBytes);  // whole rows present
@@ -151,6 +178,6 @@ void DecodeDIBToBGRA(const TDIBSource& s, uint8_t* top, ptrdiff_t step, int32_t 
     // Stored row r is picture row r from the top (top-down) or from the bottom.
     const int64_t row = s.Height < 0 ? r : rows - 1 - r;
     if (row >= outRows) continue;
-    DecodeRow(s, s.Data + r * rowBytes, top + row * step, cols, ch);
+    DecodeRow(s, s.Data + r * rowBytes, top + row * step, cols, ch, options.KeepAlpha);
   }
 }

@@ -15,9 +15,24 @@ struct TDIBSource {
   int32_t BitCount = 0;             // 1, 4, 8, 16, 24 or 32
   uint32_t Compression = BI_RGB;    // BI_RGB, BI_BITFIELDS, BI_RLE8 or BI_RLE4
   uint32_t Masks[3] = {0, 0, 0};    // red, green, blue of BI_BITFIELDS
+  uint32_t AlphaMask = 0;           // of BI_BITFIELDS at 32 bits, read only when alpha is kept
   const RGBQUAD* Colors = nullptr;  // 256 entries for depths up to 8
   const uint8_t* Data = nullptr;
   size_t Size = 0;
+};
+
+// How a bit-field channel of other than 8 bits becomes 8 bits wide.
+enum class TFieldWidening {
+  RepeatBits,  // its bits repeated from the top down (a run wider than 8 keeps its top 8)
+  Round,       // value * 255 / (mask shifted down), to the nearest: icon entries
+};
+
+// The choices of one decoding; the defaults are those of BMP files.
+struct TDIBDecodeOptions {
+  TFieldWidening Widening = TFieldWidening::RepeatBits;
+  // 32-bit pixels keep their fourth byte (plain) or their AlphaMask field (bit
+  // fields; no mask reads 0) in place of being opaque.
+  bool KeepAlpha = false;
 };
 
 // Bytes of one stored row: ((Width * BitCount + 31) div 32) * 4, in 64 bits.
@@ -30,7 +45,8 @@ bool CanDecodeDIB(const TDIBSource& source);
 // Writes the top-left OutWidth x OutHeight pixels of Source (at most its own
 // size) as opaque 32-bit pixels: picture row 0 (the top) at Top, Step bytes
 // from a row to the one below. Bits-per-pixel below 16 read Colors (black
-// without it); 32-bit data loses its fourth byte. Rows the data does not hold
-// (short data, or pixels that run-length data skips) are left as they are.
+// without it); 32-bit data loses its fourth byte unless Options keep it. Rows
+// the data does not hold (short data, or pixels that run-length data skips)
+// are left as they are.
 void DecodeDIBToBGRA(const TDIBSource& source, uint8_t* top, ptrdiff_t step, int32_t outWidth,
-                     int32_t outHeight);
+                     int32_t outHeight, const TDIBDecodeOptions& options = {});

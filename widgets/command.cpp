@@ -1,7 +1,6 @@
 #include "widgets/command.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "foundation/help.h"
 #include "foundation/settings_data.h"
@@ -11,31 +10,8 @@ TCommandList* CommandList = nullptr;
 TCommandCategory* RootCommandCategory = nullptr;
 
 namespace {
-// A bracket of the command's notifier when it has one.
-class TCommandBracket {
- public:
-  explicit TCommandBracket(TChanges* changes) : Changes(changes), Unwinding(std::uncaught_exceptions()) {
-    if (Changes) Changes->BeginUpdate();
-  }
-  // The first exception wins when another one is already unwinding.
-  ~TCommandBracket() noexcept(false) {
-    if (!Changes) return;
-    if (std::uncaught_exceptions() > Unwinding) {
-      try {
-        Changes->EndUpdate();
-      } catch (...) {
-      }
-      return;
-    }
-    Changes->EndUpdate();
-  }
-  TCommandBracket(const TCommandBracket&) = delete;
-  TCommandBracket& operator=(const TCommandBracket&) = delete;
-
- private:
-  TChanges* Changes;
-  int Unwinding;
-};
+// A bracket of the command's notifier when it has one (a null one does nothing).
+using TCommandBracket = TUpdateScope;
 
 std::string ItemKey(int32_t index) { return "Items[" + std::to_string(index) + "]"; }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/formats/byte_reader.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "raster/pixels_conversions.h"
 #include "raster/pixels_stored_forms.h"
 #include "raster/png_image.h"
 
@@ -35,23 +36,6 @@ std::unique_ptr<TPixels> ReadPNGEntry(const uint8_t* data, size_t size, TAnimati
   return pixels;
 }
 
-// Lowest set bit and width of a bit-field mask, for 16- and 32-bit entries.
-struct TField {
-  int Shift = 0;
-  uint32_t Max = 0;
-};
-TField FieldOf(uint32_t mask) {
-  TField f;
-  if (!mask) return f;
-  while (!(mask & 1)) mask >>= 1, ++f.Shift;
-  f.Max = mask;
-  return f;
-}
-uint8_t Scale(uint32_t v, const TField& f) {
-  if (!f.Max) return 0;
-  return uint8_t((((v >> f.Shift) & f.Max) * 255 + f.Max / 2) / f.Max);
-}
-
 std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
   const TByteReader in(data, size, RaiseLoadFormatError, "icon header");
   in.At(0, 40);
@@ -67,17 +51,22 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
     RaiseLoadFormatError("icon size " + std::to_string(width) + " x " + std::to_string(fullHeight));
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
     RaiseLoadFormatError("icon bit count " + std::to_string(bitCount));
-  const bool fields = compression == 3 && (bitCount == 16 || bitCount == 32);
-  if (compression != 0 && !fields) RaiseLoadFormatError("icon compression " + std::to_string(compression));
+  const bool fields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
+  if (compression != BI_RGB && !fields)
+    RaiseLoadFormatError("icon compression " + std::to_string(compression));
 
+  // The colour bitmap is a bottom-up DIB of half the header's height.
+  TDIBSource colors;
+  colors.Width = width;
+  colors.Height = height;
+  colors.BitCount = bitCount;
+  colors.Compression = fields ? BI_BITFIELDS : BI_RGB;
   uint64_t offset = headerSize;
-  TField red{10, 31}, green{5, 31}, blue{0, 31}, alpha{};
-  if (bitCount == 32) red = {16, 255}, green = {8, 255}, blue = {0, 255}, alpha = {24, 255};
   if (fields) {
     // The masks follow a 40-byte header and sit inside the larger ones.
     const TByteReader masks(data, size, RaiseLoadFormatError, "icon bit fields");
-    red = FieldOf(masks.U32(40)), green = FieldOf(masks.U32(44)), blue = FieldOf(masks.U32(48));
-    alpha = headerSize >= 56 ? FieldOf(masks.U32(52)) : TField{};
+    colors.Masks[0] = masks.U32(40), colors.Masks[1] = masks.U32(44), colors.Masks[2] = masks.U32(48);
+    colors.AlphaMask = headerSize >= 56 ? masks.U32(52) : 0;
     if (headerSize == 40) offset += 12;
   }
   uint32_t paletteCount = 0;
@@ -87,60 +76,35 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
   }
   const uint8_t* palette = data + offset;
   offset += uint64_t(paletteCount) * 4;
-  const uint64_t colorRow = ((uint64_t(width) * bitCount + 31) >> 5) * 4;
-  const uint64_t maskRow = ((uint64_t(width) + 31) >> 5) * 4;
+  const uint64_t colorRow = uint64_t(DIBRowBytes(width, bitCount));
+  const uint64_t maskRow = uint64_t(DIBRowBytes(width, 1));
   const uint64_t colorAt = offset, maskAt = offset + colorRow * uint64_t(height);
   if (maskAt + maskRow * uint64_t(height) > size)
     RaiseLoadFormatError("icon bitmaps do not fit in their data");
 
   budget.TakeBudget(width, height);
   auto pixels = std::make_unique<TPixels>(width, height);
-  TBGRA colors[256] = {};
+  // Indices past the palette's entries read black.
+  RGBQUAD table[256] = {};
   for (uint32_t i = 0; i < paletteCount; ++i)
-    colors[i] = TBGRA{palette[i * 4], palette[i * 4 + 1], palette[i * 4 + 2], 255};
-  bool anyAlpha = false;
-  for (int32_t r = 0; r < height; ++r) {
-    const uint8_t* s = data + colorAt + colorRow * uint64_t(r);
-    TBGRA* d = reinterpret_cast<TBGRA*>(pixels->ScanLine(height - 1 - r));
-    switch (bitCount) {
-      case 1:
-      case 4:
-      case 8: {
-        const int perByte = 8 / bitCount, mask = (1 << bitCount) - 1;
-        for (int32_t x = 0; x < width; ++x) {
-          const int shift = 8 - bitCount * (x % perByte + 1);
-          d[x] = colors[(s[x / perByte] >> shift) & mask];
-        }
-        break;
-      }
-      case 16:
-        for (int32_t x = 0; x < width; ++x, s += 2) {
-          const uint32_t v = uint32_t(s[0] | (s[1] << 8));
-          d[x] = TBGRA{Scale(v, blue), Scale(v, green), Scale(v, red), 255};
-        }
-        break;
-      case 24:
-        for (int32_t x = 0; x < width; ++x, s += 3) d[x] = TBGRA{s[0], s[1], s[2], 255};
-        break;
-      case 32:
-        if (!fields) {
-          std::memcpy(d, s, size_t(width) * 4);
-          for (int32_t x = 0; x < width; ++x) anyAlpha |= d[x].A != 0;
-        } else {
-          for (int32_t x = 0; x < width; ++x, s += 4) {
-            const uint32_t v =
-                uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24;
-            const uint8_t a = alpha.Max ? Scale(v, alpha) : 0;
-            anyAlpha |= a != 0;
-            d[x] = TBGRA{Scale(v, blue), Scale(v, green), Scale(v, red), a};
-          }
-        }
-        break;
-    }
-  }
+    table[i] = RGBQUAD{palette[i * 4], palette[i * 4 + 1], palette[i * 4 + 2], 0};
+  colors.Colors = table;
+  colors.Data = data + colorAt;
+  colors.Size = size_t(maskAt - colorAt);
+  TDIBDecodeOptions options;
+  options.Widening = TFieldWidening::Round;
+  options.KeepAlpha = bitCount == 32;
+  DecodeDIBToBGRA(colors, pixels->ScanLine0, pixels->ScanLineStep, width, height, options);
+
   // 32-bit entries carry their alpha; the rest, and 32-bit ones whose alpha is
   // all zero (older writers), take it from the AND mask.
-  if (!(bitCount == 32 && anyAlpha)) {
+  bool anyAlpha = false;
+  if (bitCount == 32)
+    for (int32_t r = 0; r < height && !anyAlpha; ++r) {
+      const TBGRA* d = reinterpret_cast<const TBGRA*>(pixels->ScanLine(r));
+      for (int32_t x = 0; x < width; ++x) anyAlpha |= d[x].A != 0;
+    }
+  if (!anyAlpha) {
     for (int32_t r = 0; r < height; ++r) {
       const uint8_t* m = data + maskAt + maskRow * uint64_t(r);
       TBGRA* d = reinterpret_cast<TBGRA*>(pixels->ScanLine(height - 1 - r));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/formats/ani_reader.h"
+#include "document/formats/ico_reader.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -227,6 +228,54 @@ TEST(IcoAniReaderTest, RealFiles) {
   LoadANI(ani, ReadFileBytes("/usr/libexec/installed-tests/gdk-pixbuf/test-animation.ani"));
   EXPECT_GE(ani.Count(), 2);
   for (int32_t i = 0; i < ani.Count(); ++i) EXPECT_GT(ani[i].Delay, 0);
+}
+
+// Bit-field entries widen each field to 8 bits rounded to the nearest value:
+// the values chosen are those where repeating the top bits would differ by one.
+TEST(IcoAniReaderTest, BitFieldEntriesRoundTheirFields) {
+  struct Case {
+    const char* name;
+    uint16_t bits;
+    uint32_t headerSize, compression;
+    std::vector<uint32_t> masks;  // red, green, blue (and alpha in a larger header)
+    uint32_t pixel;
+    TBGRA expected;
+  } cases[] = {
+      {"5:5:5", 16, 40, BI_RGB, {}, (3u << 10) | (24u << 5) | 7u, {58, 197, 25, 255}},
+      {"5:6:5",
+       16,
+       40,
+       BI_BITFIELDS,
+       {0xF800, 0x7E0, 0x1F},
+       (28u << 11) | (11u << 5) | 3u,
+       {25, 45, 230, 255}},
+      {"10:10:10:2",
+       32,
+       56,
+       BI_BITFIELDS,
+       {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000},
+       0x3FF00000u | (512u << 10) | 0x80000000u,
+       {0, 128, 255, 170}},
+      // A field of 28 bits scales without wrapping round.
+      {"28:0:4", 32, 40, BI_BITFIELDS, {0xFFFFFFF0, 0, 0xF}, 0x80000005u, {85, 0, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> entry;
+    for (uint32_t v : {c.headerSize, 1u, 2u, uint32_t(1 | c.bits << 16), c.compression, 0u, 0u, 0u, 0u, 0u})
+      Put32(entry, v);
+    for (uint32_t m : c.masks) Put32(entry, m);
+    ASSERT_EQ(entry.size(), c.compression == BI_RGB ? 40u : std::max<size_t>(c.headerSize, 52));
+    Put32(entry, c.bits == 16 ? c.pixel & 0xFFFF : c.pixel);
+    Put32(entry, 0);  // the AND mask: opaque
+    TANI budget;
+    const std::unique_ptr<TPixels> image = ReadIconImage(entry.data(), entry.size(), budget);
+    const TBGRA p = image->GetPixel(0, 0);
+    EXPECT_EQ(p.B, c.expected.B);
+    EXPECT_EQ(p.G, c.expected.G);
+    EXPECT_EQ(p.R, c.expected.R);
+    EXPECT_EQ(p.A, c.expected.A);
+  }
 }
 
 TEST(IcoAniReaderTest, DamagedFilesRaise) {

@@ -26,6 +26,8 @@ TEST(UpdateBracket, ClosesOnEveryPath) {
   }
   EXPECT_EQ(list.Open, 0);
 
+  { TUpdateBracket<TCountingList> none(nullptr); }  // nothing to bracket
+
   EXPECT_THROW(
       {
         TUpdateBracket bracket(list);

@@ -19,7 +19,7 @@ using namespace paint_test;
 
 namespace {
 
-class CanvasSeamTest : public ToolTest {
+class RealBrushToolTest : public ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
@@ -49,7 +49,7 @@ class CanvasSeamTest : public ToolTest {
   std::unique_ptr<TCharcoalPainter> RealPainter;
 };
 
-TEST_F(CanvasSeamTest, EveryRayIsAFreshTrailWithThePressureRunningToThePen) {
+TEST_F(RealBrushToolTest, EveryRayIsAFreshTrailWithThePressureRunningToThePen) {
   const auto original = FrameCopy();
   auto* rays = Select<TLineRaysTask>("Rays");
   IsDrawOnDrag = false;
@@ -99,7 +99,7 @@ TEST_F(CanvasSeamTest, EveryRayIsAFreshTrailWithThePressureRunningToThePen) {
   EXPECT_FALSE(SamePicture(Frame->Picture.get(), paint(false).get()));
 }
 
-TEST_F(CanvasSeamTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
+TEST_F(RealBrushToolTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
   auto* dots = Select<TFreeHandDotsTask>("Dots");
   for (const TPoint at : {TPoint{10, 9}, TPoint{1, 20}}) {
     SCOPED_TRACE(testing::Message() << at.X << ", " << at.Y);
@@ -126,7 +126,7 @@ TEST_F(CanvasSeamTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
 
 // The frame keeps its paper as a colour value (possibly a system colour); the
 // painting session gets it as the plain opaque colour it stands for.
-TEST_F(CanvasSeamTest, PaintingSessionGetsTheFramesPaperAsAnOpaqueColour) {
+TEST_F(RealBrushToolTest, PaintingSessionGetsTheFramesPaperAsAnOpaqueColour) {
   const TColor system = ColorToRGB(clBtnFace);
   const struct {
     TColor Paper;

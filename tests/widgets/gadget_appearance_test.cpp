@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(WidgetSeamTest, FlatGadgetFaceTellsDownFromHot) {
+TEST(GadgetAppearanceTest, FlatGadgetFaceTellsDownFromHot) {
   InitializeForms();
   InitializeAppearance();
   constexpr int32_t W = 12, H = 10;

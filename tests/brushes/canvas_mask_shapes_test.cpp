@@ -16,9 +16,9 @@ using namespace brush_test;
 
 namespace {
 
-using BrushSeamTest = EditorTest;
+using CanvasMaskShapeTest = EditorTest;
 
-TEST_F(BrushSeamTest, FilledShapeLandsWhereItsCanvasMaskSays) {
+TEST_F(CanvasMaskShapeTest, FilledShapeLandsWhereItsCanvasMaskSays) {
   constexpr int32_t W = 40, H = 30;
   const TRGBA color = MakeRGBA(200, 30, 90, 255);
   const TRGBA white = MakeRGBA(255, 255, 255, 255);
