@@ -149,7 +149,12 @@ void TZoomBox::InvalidateThumb(const TRect& r) {
 }
 
 void TZoomBox::PaintClient(TPixels* pixels) {
-  PaintBackground(pixels);
+  // The tool box shows through around the page: a box filled with its own
+  // window colour would hide a white page in white.
+  if (dynamic_cast<TWidget*>(Parent()))
+    PaintParentBackground(pixels);
+  else
+    PaintBackground(pixels);
   const int32_t cw = ClientWidth(), ch = ClientHeight();
   if (Thumbnail->Width != cw || Thumbnail->Height != ch) {
     Thumbnail->SetSize(cw, ch);

@@ -36,7 +36,11 @@ std::string ExtensionOf(const std::string& fileName) {
 std::unique_ptr<TGraphic> NewOfSameClass(const TGraphic& graphic) {
   for (const TFileFormat& format : Registry()) {
     std::unique_ptr<TGraphic> made = format.Factory();
-    if (made && typeid(*made) == typeid(graphic)) return made;
+    if (!made) continue;
+    // typeid of a plain reference: through the smart pointer's operator* the
+    // compiler counts it as a call evaluated for its effects.
+    const TGraphic& candidate = *made;
+    if (typeid(candidate) == typeid(graphic)) return made;
   }
   if (typeid(graphic) == typeid(TBitmap)) return std::make_unique<TBitmap>();
   return nullptr;

@@ -117,9 +117,15 @@ if ask_on_close; then
   fi
   if ask_on_close; then
     xdotool key alt+d
-    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    # Polled for up to 15 s: the sanitizer build takes about 2 s to end.
+    for _ in $(seq 150); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$APP_PID" 2>/dev/null; then
-      fail "Don't Save did not end the program"
+      import -window root "$WORK/dont_save.png"
+      fail "Don't Save did not end the program (see dont_save.png)"
+      # Ended here, so that the steps below do not meet it (its hot keys).
+      kill "$APP_PID" 2>/dev/null
+      for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+      APP_PID=
     else
       pass "Don't Save ended the program"
       APP_PID=

@@ -139,6 +139,10 @@ void TGadget::WndProc(TMessage& message) {
       break;
     case WM_CAPTURECHANGED:
       CaptureLost();
+      if (FCursorPending && !GetCapture()) {
+        FCursorPending = false;
+        ShowCursorNow();
+      }
       break;
     case WM_WIDGET_RENDER: {
       auto* pixels = reinterpret_cast<TPixels*>(message.WParam);
@@ -152,9 +156,13 @@ void TGadget::WndProc(TMessage& message) {
       PaintAlone(reinterpret_cast<HDC>(message.WParam));
       return;
     case CM_CURSORCHANGED:
-      if (!GetCapture() && Parent() && Parent()->HandleAllocated() &&
-          FindDragTarget(GetCursorPos(), false) == this)
-        Parent()->Perform(WM_SETCURSOR, Parent()->WindowHandle(), HTCLIENT);
+      // A change during a press (a click that ends the pick-colour tool) shows
+      // once the button is released; the window system asks again only when
+      // the pointer moves.
+      if (GetCapture())
+        FCursorPending = true;
+      else
+        ShowCursorNow();
       break;
     case CM_FONTCHANGED:
     case CM_SYSCOLORCHANGE:
@@ -165,6 +173,11 @@ void TGadget::WndProc(TMessage& message) {
       break;
   }
   TControl::WndProc(message);
+}
+
+void TGadget::ShowCursorNow() {
+  if (Parent() && Parent()->HandleAllocated() && FindDragTarget(GetCursorPos(), false) == this)
+    Parent()->Perform(WM_SETCURSOR, Parent()->WindowHandle(), HTCLIENT);
 }
 
 void TFlatGadget::MouseEnter() {

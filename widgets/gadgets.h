@@ -60,8 +60,12 @@ class TGadget : public TControl {
 
  private:
   void PaintAlone(HDC dc);
+  // The parent shows this gadget's cursor when the pointer is over it.
+  void ShowCursorNow();
   bool FChecked = false;
   bool FIsDesigning = false;
+  // The cursor changed while the mouse was captured.
+  bool FCursorPending = false;
 };
 
 class TFlatGadget : public TGadget {

@@ -112,4 +112,38 @@ TEST_F(ZoomBoxTest, SmallPictureFrameCoversTheExtentAndStays) {
   EXPECT_EQ(Box->ViewRect, before);
 }
 
+TEST_F(ZoomBoxTest, AWhitePageStandsOutFromTheToolBoxAroundIt) {
+  // In a tool box the box shows its parent around the page, veiled like the
+  // page outside the frame, so a blank white page keeps its outline.
+  auto* parent = new TWidget(Form.get());
+  parent->SetParent(Form.get());
+  parent->SetBounds(310, 0, 96, 64);
+  parent->SetColor(TColor(0x808080));
+  parent->SetVisible(true);
+  Box->SetParent(parent);
+  Box->SetBounds(0, 0, 96, 64);
+  Frame->Picture->SetSize(200, 150);
+  Frame->Picture->Fill(TRGBA{255, 255, 255, 255});
+  Use<TPickColorTask>("Pick colour");
+  Area->SetZoom(400, true, true);
+  ASSERT_LT(Box->ViewWidth, Box->ExtentWidth);
+  auto painted = PaintBox();
+  const TRect page = Box->ThumbRect;
+  // A page corner away from the frame and a point beside the page.
+  TPoint onPage{page.Right - 2, page.Bottom - 2};
+  for (const TPoint corner : {TPoint{page.Left + 1, page.Top + 1}, TPoint{page.Left + 1, page.Bottom - 2},
+                              TPoint{page.Right - 2, page.Top + 1}})
+    if (IsPointInRect(Box->ViewRect, onPage)) onPage = corner;
+  ASSERT_FALSE(IsPointInRect(Box->ViewRect, onPage));
+  const TPoint offPage =
+      page.Left >= 2 ? TPoint{page.Left - 2, page.Top + 1} : TPoint{page.Left + 1, page.Top - 2};
+  ASSERT_TRUE(IsPointInRect(TRect{0, 0, 96, 64}, offPage));
+  ASSERT_FALSE(IsPointInRect(page, offPage));
+  ASSERT_FALSE(IsPointInRect(Box->ViewRect, offPage));
+  EXPECT_GT(int(painted->PixelAt(onPage.X, onPage.Y)->R),
+            int(painted->PixelAt(offPage.X, offPage.Y)->R) + 40);
+  Box->SetParent(Form.get());
+  delete parent;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // Each test names every missing or wrong file at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -189,7 +190,12 @@ TEST_F(ProgramPicturesTest, BrushButtonsAndColorTinsHaveTwoHalves) {
         wrong.push_back(name + ": missing");
         continue;
       }
-      if (file->Height % 2 != 0 || file->Width != file->Height / 2)
+      // A colour tin's halves are square; a brush button's medium lies along
+      // its stroke in halves twice as wide as high (the button sizes its
+      // picture box for that).
+      const bool brush = std::string(folder) == "Brush\\";
+      const int32_t halfWidth = brush ? file->Height : file->Height / 2;
+      if (file->Height % 2 != 0 || file->Width != halfWidth)
         wrong.push_back(name + ": " + std::to_string(file->Width) + " x " + std::to_string(file->Height));
       // Both halves carry artwork: a blank lower half would tint nothing.
       for (TPixels* half : {base.GetUpper(), base.GetLower()}) {
@@ -197,6 +203,18 @@ TEST_F(ProgramPicturesTest, BrushButtonsAndColorTinsHaveTwoHalves) {
         for (int32_t y = 0; y < half->Height && !drawn; ++y)
           for (int32_t x = 0; x < half->Width && !drawn; ++x) drawn = half->GetPixel(x, y).A != 0;
         if (!drawn) wrong.push_back(name + ": an empty half");
+      }
+      // The medium fills its box from end to end: a small picture in the
+      // middle leaves the button a bare grey stroke.
+      if (brush && base.GetUpper() && base.GetLower()) {
+        int32_t left = base.Width, right = -1;
+        for (TPixels* half : {base.GetUpper(), base.GetLower()})
+          for (int32_t y = 0; y < half->Height; ++y)
+            for (int32_t x = 0; x < half->Width; ++x)
+              if (half->GetPixel(x, y).A != 0) left = std::min(left, x), right = std::max(right, x);
+        if (right - left + 1 < base.Width * 3 / 4)
+          wrong.push_back(name + ": drawn over " + std::to_string(right - left + 1) + " of " +
+                          std::to_string(base.Width) + " columns");
       }
     }
   EXPECT_TRUE(wrong.empty()) << "two-part skins:" << Join(wrong);

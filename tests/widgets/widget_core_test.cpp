@@ -112,6 +112,48 @@ TEST_F(WidgetTest, GadgetGetsHotPressedAndReleased) {
   EXPECT_EQ(Counter.Count, 1);
 }
 
+// Counts the cursor requests its gadgets send it.
+class TCursorWidget : public TWidget {
+ public:
+  using TWidget::TWidget;
+  int SetCursorCount = 0;
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_SETCURSOR) ++SetCursorCount;
+    TWidget::WndProc(message);
+  }
+};
+
+struct TCursorSwitch {
+  TGadget* Gadget = nullptr;
+  void Executed(TObject*) { Gadget->SetCursor(Gadget->Cursor() == crHandPoint ? crDefault : crHandPoint); }
+};
+
+TEST_F(WidgetTest, GadgetCursorChangedByItsClickShowsOnRelease) {
+  auto* parent = new TCursorWidget(Form.get());
+  parent->SetBounds(10, 140, 100, 60);
+  parent->SetParent(Form.get());
+  parent->SetVisible(true);
+  auto* gadget = new TTestGadget(Form.get());
+  gadget->SetBounds(10, 10, 32, 32);
+  gadget->SetParent(parent);
+  TCursorSwitch cursorSwitch{gadget};
+  gadget->OnExecute = TNotifyEvent(&cursorSwitch, &TCursorSwitch::Executed);
+  Application->ProcessMessages();
+  SendSyntheticMouse(parent, smMove, {20, 20}, mbLeft);
+  // A change with nothing captured asks at once.
+  int before = parent->SetCursorCount;
+  gadget->SetCursor(crCross);
+  EXPECT_EQ(parent->SetCursorCount, before + 1);
+  gadget->SetCursor(crDefault);
+  // The press executes (and changes the cursor) while the mouse is captured:
+  // the window is asked once the capture ends, with no move needed.
+  SendSyntheticMouse(parent, smDown, {20, 20}, mbLeft);
+  ASSERT_EQ(gadget->Cursor(), crHandPoint);
+  const int duringPress = parent->SetCursorCount;
+  SendSyntheticMouse(parent, smUp, {20, 20}, mbLeft);
+  EXPECT_GT(parent->SetCursorCount, duringPress);
+}
+
 TEST_F(WidgetTest, HeldGadgetStaysDownButNotHotOffItAndNothingElseGetsHot) {
   auto* other = new TTestGadget(Form.get());
   other->SetBounds(100, 10, 32, 32);
