@@ -26,7 +26,7 @@ constexpr TRect FallbackScreen{0, 0, 1024, 768};
 
 TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-TQtWindow* WindowOf(HWND handle) { return dynamic_cast<TQtWindow*>(QtWidgetOfHandle(handle)); }
+TNativeWindow* WindowOf(HWND handle) { return NativeWindowOf(handle); }
 
 QWidget* TopLevelOf(HWND handle) {
   QWidget* window = WindowOf(handle);
@@ -158,7 +158,7 @@ class TQtFormSystem final : public TFormSystem {
   }
   void RestoreOverrideCursor() override { QApplication::restoreOverrideCursor(); }
   void RefreshCursor(HWND handle) override {
-    if (TQtWindow* window = WindowOf(handle)) window->AppliedCursor = -0x10000;
+    if (TNativeWindow* window = WindowOf(handle)) window->AppliedCursor = -0x10000;
   }
 
   TRect DesktopRect() override {
@@ -213,13 +213,7 @@ void WatchApplication() {
 
 }  // namespace
 
-QWidget* QtWidgetOfHandle(HWND handle) {
-  if (!handle) return nullptr;
-  for (QWidget* widget : QApplication::allWidgets())
-    if (auto* window = dynamic_cast<TQtWindow*>(widget))
-      if (window->Handle == handle && window->Control) return window;
-  return nullptr;
-}
+QWidget* QtWidgetOfHandle(HWND handle) { return handle ? NativeWindowOf(handle) : nullptr; }
 
 void InstallQtFormSystem() {
   static TQtFormSystem system;
