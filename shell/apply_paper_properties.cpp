@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "canvas/document_container.h"
 #include "document/document_changes.h"
@@ -117,8 +116,7 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
   if (sourceGraphic) source = std::make_unique<TPaperSource>(sourceGraphic);
 
   // The document list's update ends on every path; the first exception wins.
-  std::optional<TUpdateScope> update;
-  if (Images) update.emplace(*Images->Changes);
+  TUpdateScope update(Images ? Images->Changes : nullptr);
   TProgressScope progress(txtPaperProgress, int32_t(frames.size()));
   for (size_t i = 0; i < frames.size(); ++i) {
     TFrame* frame = frames[i];
