@@ -86,11 +86,6 @@ std::string FolderOf(const std::string& fileName) {
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
-// Shows the exception being handled, as the application does at its loop.
-void ShowCurrentError() {
-  if (Application) Application->HandleException(nullptr);
-}
-
 // Says why File did not open, naming it; called inside a catch.
 void ShowOpenError(const std::string& fileName) {
   try {

@@ -20,8 +20,8 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
-void ToggleBump() {
-  if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation);
+void ToggleBump(uint32_t shownFlags) {
+  if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation, shownFlags);
 }
 
 // --- Item and list --------------------------------------------------------------------
@@ -106,7 +106,9 @@ TBumpPreviewFactory::TBumpPreviewFactory(TFactoryCategory* category, const std::
 
 // --- Chooser --------------------------------------------------------------------------
 
-TBumpChooserIcon::TBumpChooserIcon(TComponent* owner) : TPictureFeatureIcon(owner, ToggleBump, true) {}
+TBumpChooserIcon::TBumpChooserIcon(TComponent* owner)
+    : TPictureFeatureIcon(
+          owner, [] { ToggleBump(); }, true) {}
 
 constinit const TControlClass TBumpChooser::Class{"TBumpChooser", &TDropDownButton::Class,
                                                   NewControl<TBumpChooser>};

@@ -94,7 +94,9 @@ class TBumpChooserFactory : public TDropDownButtonFactory {
   TBumpChooserFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
 };
 
-// Turns the texture on (the last one) or off, showing or hiding its option boxes.
-void ToggleBump();
+// Turns the texture on (the last one) or off, showing its option boxes with
+// the flag word ShownFlags (2 from its icon, 3 from the menu command) or
+// hiding them.
+void ToggleBump(uint32_t shownFlags = 2);
 // The picture folders and the monitors' refresh of the live texture controls.
 void InitializeBumpControls();

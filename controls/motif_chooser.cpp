@@ -11,11 +11,13 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
-void ToggleMotif() {
-  if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation);
+void ToggleMotif(uint32_t shownFlags) {
+  if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation, shownFlags);
 }
 
-TMotifChooserIcon::TMotifChooserIcon(TComponent* owner) : TPictureFeatureIcon(owner, ToggleMotif, false) {}
+TMotifChooserIcon::TMotifChooserIcon(TComponent* owner)
+    : TPictureFeatureIcon(
+          owner, [] { ToggleMotif(); }, false) {}
 
 constinit const TControlClass TMotifChooser::Class{"TMotifChooser", &TDropDownButton::Class,
                                                    NewControl<TMotifChooser>};

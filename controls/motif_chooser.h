@@ -39,7 +39,8 @@ class TMotifChooserFactory : public TDropDownButtonFactory {
   std::string ClassName() const override { return "TMotifChooserFactory"; }
 };
 
-// Turns the motif on (the last one) or off, showing or hiding its option boxes.
-void ToggleMotif();
+// Turns the motif on (the last one) or off, showing its option boxes with the
+// flag word ShownFlags (2 from its icon, 3 from the menu command) or hiding them.
+void ToggleMotif(uint32_t shownFlags = 2);
 // The picture folders and the monitors' refresh of the live motif lists and choosers.
 void InitializeMotifControls();

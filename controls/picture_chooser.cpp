@@ -344,14 +344,14 @@ template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(std::unique_ptr
 // --- Switching textures and motifs ------------------------------------------------------
 
 template <typename TFeature>
-void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association) {
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags) {
   if (!feature) return;
   if (!feature->FileName.empty()) {
     feature->SetFileName("");
     if (association) association->MakeBoxesInvisible(0);
   } else {
     feature->SetFileName(feature->LastFileName);
-    if (association) association->MakeBoxesVisible(2);
+    if (association) association->MakeBoxesVisible(shownFlags);
   }
 }
 
@@ -368,8 +368,8 @@ void PictureOptionsClick(TFeature* feature, TToolBoxAssociation* association) {
   }
 }
 
-template void TogglePictureFeature<TEditorBump>(TEditorBump*, TToolBoxAssociation*);
-template void TogglePictureFeature<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*);
+template void TogglePictureFeature<TEditorBump>(TEditorBump*, TToolBoxAssociation*, uint32_t);
+template void TogglePictureFeature<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*, uint32_t);
 template void PictureOptionsClick<TEditorBump>(TEditorBump*, TToolBoxAssociation*);
 template void PictureOptionsClick<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*);
 

@@ -128,10 +128,10 @@ class TPictureChooser : public TDropDownButton {
   int32_t EditorFlags;
 };
 
-// Switches a texture or motif on (its last file) or off, showing or hiding
-// its option boxes.
+// Switches a texture or motif on (its last file) or off, showing its option
+// boxes with the flag word ShownFlags or hiding them.
 template <typename TFeature>
-void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association);
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags = 2);
 // The options button: switch on and show the boxes, or hide or show them.
 template <typename TFeature>
 void PictureOptionsClick(TFeature* feature, TToolBoxAssociation* association);

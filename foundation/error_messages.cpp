@@ -74,4 +74,8 @@ void ShowCurrentException() {
   }
 }
 
+void ShowCurrentError() {
+  if (Application) Application->HandleException(nullptr);
+}
+
 void SetShowExceptionProc(TShowExceptionProc proc) { ShowExceptionProc = proc; }

@@ -15,6 +15,10 @@ std::string FormatText(const std::string& templ, const std::string& arg);
 // mouse capture (WM_CANCELMODE to its window) and shows the message with the
 // application's exception display. EAbort stays silent.
 void ShowCurrentException();
+// Hands the exception being handled (call from a catch block) to the
+// application's exception handling, its OnException handler included, as the
+// event loop does; nothing without an application. EAbort stays silent.
+void ShowCurrentError();
 
 // Replaces the display, for tests and tools; nullptr restores the
 // application's (the standard error while no application exists).

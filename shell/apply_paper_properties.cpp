@@ -9,6 +9,7 @@
 #include "document/frames.h"
 #include "document/image_defaults.h"
 #include "document/wait_form.h"
+#include "foundation/changes.h"
 #include "foundation/numbers.h"
 #include "foundation/program_paths.h"
 #include "foundation/texts/txt_paper.h"
@@ -44,17 +45,6 @@ class TProgressScope {
 
  private:
   bool Active = false;
-};
-
-// Ends the update of the document list on every path.
-class TImagesUpdate {
- public:
-  TImagesUpdate() {
-    if (Images) Images->Changes->BeginUpdate();
-  }
-  ~TImagesUpdate() {
-    if (Images) Images->Changes->EndUpdate();
-  }
 };
 
 // The new paper source, as the dialog chose it; nil for none. Owned tells
@@ -125,7 +115,8 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
   std::unique_ptr<TPaperSource> source;
   if (sourceGraphic) source = std::make_unique<TPaperSource>(sourceGraphic);
 
-  TImagesUpdate update;
+  // The document list's update ends on every path; the first exception wins.
+  TUpdateScope update(Images ? Images->Changes : nullptr);
   TProgressScope progress(txtPaperProgress, int32_t(frames.size()));
   for (size_t i = 0; i < frames.size(); ++i) {
     TFrame* frame = frames[i];

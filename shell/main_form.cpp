@@ -72,10 +72,6 @@ std::string ExpandFileName(const std::string& name) {
 // The file name without folder and extension.
 std::string BareName(const std::string& fileName) { return std::filesystem::path(fileName).stem().string(); }
 
-void ShowCurrentError() {
-  if (Application) Application->HandleException(nullptr);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {

@@ -9,15 +9,16 @@
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/task.h"
+#include "controls/bump_controls.h"
+#include "controls/motif_chooser.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/frames.h"
 #include "foundation/changes.h"
+#include "raster/pixels.h"
 #include "shell/command_families.h"
 #include "shell/commands.h"
 #include "shell/paint_command_parts.h"
-#include "widgets/tool_box_associations.h"
-#include "widgets/tool_box_registry.h"
 
 bool ShapeToolInUse() { return Area && Area->Task && Area->Task == Area->LastShapeTask; }
 
@@ -41,29 +42,8 @@ namespace {
 
 bool CanClearPicture() { return Images && !Images->Changes->GetUpdating() && Images->CurrentFrame; }
 
-// The boxes of an option group show when the option is switched on by its
-// command (flag word 3) and go when it is switched off.
-void ShowOptionBoxes(TToolBoxAssociation* association, bool show) {
-  if (!association) return;
-  if (show)
-    association->MakeBoxesVisible(3);
-  else
-    association->MakeBoxesInvisible(0);
-}
-
-void ToggleBump() {
-  TEditorBump* bump = Editor->Bump.get();
-  const bool on = !bump->FileName.empty();
-  bump->SetFileName(on ? std::string() : bump->LastFileName);
-  ShowOptionBoxes(BumpAssociation, !on);
-}
-
-void ToggleMotif() {
-  TEditorMotif* motif = Editor->Motif.get();
-  const bool on = !motif->FileName.empty();
-  motif->SetFileName(on ? std::string() : motif->LastFileName);
-  ShowOptionBoxes(MotifAssociation, !on);
-}
+// The menu commands show the option boxes with flag word 3.
+constexpr uint32_t CommandShownFlags = 3;
 
 // Back to the motif's plain layout; the motif itself stays.
 void ResetMotif() {
@@ -142,7 +122,7 @@ void InstallPaintRoutines(TCommands& set) {
       [](TCommand* c) { c->SetEnabled(CanClearPicture()); });
 
   RouteEditor(
-      set, set.BumpBump, [](TCommand*, TObject*) { ToggleBump(); },
+      set, set.BumpBump, [](TCommand*, TObject*) { ToggleBump(CommandShownFlags); },
       [](TCommand* c) {
         c->SetChecked(!Editor->Bump->FileName.empty());
         c->SetEnabled(!Editor->Bump->LastFileName.empty());
@@ -152,7 +132,7 @@ void InstallPaintRoutines(TCommands& set) {
   InstallBumpKind(set, set.BumpHard, bmHard);
 
   RouteEditor(
-      set, set.MotifMotif, [](TCommand*, TObject*) { ToggleMotif(); },
+      set, set.MotifMotif, [](TCommand*, TObject*) { ToggleMotif(CommandShownFlags); },
       [](TCommand* c) {
         c->SetChecked(!Editor->Motif->FileName.empty());
         c->SetEnabled(!Editor->Motif->LastFileName.empty());

@@ -12,6 +12,7 @@
 #include "foundation/undo.h"
 #include "paper_fixture.h"
 #include "platform/check_boxes.h"
+#include "platform/exceptions.h"
 #include "shell/commands.h"
 
 namespace {
@@ -21,6 +22,11 @@ using namespace paper_test;
 struct TNotes {
   int Changes = 0;
   void Changed(TObject*, int32_t) { ++Changes; }
+};
+
+// An end-update handler that fails.
+struct TFailingEnd {
+  void Ended(TObject*) { throw Exception("end failed"); }
 };
 
 class PaperApplyTest : public PaperTest {
@@ -204,6 +210,22 @@ TEST_F(PaperApplyTest, TheDefaultsFlagMakesTheFirstFrameTheNewFrameDefault) {
   EXPECT_EQ(ImageDefaults.PaperColor, TColor(0x808080));
   EXPECT_EQ(ImageDefaults.PaperLayout, plNone);
   EXPECT_EQ(Frames[1]->Picture->Width, 5);
+}
+
+// A failing end of the document list's update reaches the caller after the
+// work is done, in place of ending the program.
+TEST_F(PaperApplyTest, AFailingEndOfTheUpdateReachesTheCaller) {
+  AddFrame(8, 8, {0, 0});
+  TFailingEnd failing;
+  Images->Changes->AddEndUpdateHandler(TNotifyEvent(&failing, &TFailingEnd::Ended));
+  EXPECT_THROW(Apply([&] {
+                 TypeOver(Form->WidthEdit, "50%");
+                 Form->OKButton->Click();
+               }),
+               Exception);
+  Images->Changes->RemoveEndUpdateHandler(TNotifyEvent(&failing, &TFailingEnd::Ended));
+  EXPECT_EQ(Images->Changes->GetUpdateCount(), 0);
+  EXPECT_EQ(Frames[0]->Picture->Width, 4);
 }
 
 }  // namespace
