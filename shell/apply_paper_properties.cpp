@@ -116,7 +116,7 @@ void TCommands::ApplyPaperProperties(const std::vector<TFrame*>& frames) {
   if (sourceGraphic) source = std::make_unique<TPaperSource>(sourceGraphic);
 
   // The document list's update ends on every path; the first exception wins.
-  TUpdateScope update(Images ? Images->Changes : nullptr);
+  TUpdateScope update(Images ? Images->Changes.get() : nullptr);
   TProgressScope progress(txtPaperProgress, int32_t(frames.size()));
   for (size_t i = 0; i < frames.size(); ++i) {
     TFrame* frame = frames[i];
