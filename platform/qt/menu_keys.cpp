@@ -35,6 +35,12 @@ class TAltFilter : public QObject {
         }
         break;
       }
+      // A key a short-cut takes (a dialog button's Alt+letter) never arrives
+      // as a press, but it still means Alt was not pressed alone.
+      case QEvent::ShortcutOverride:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) FPending = false;
+        break;
+      case QEvent::Shortcut:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::TabletPress:
