@@ -304,9 +304,6 @@ class TWinControl : public TControl {
   bool Showing() const override { return FShowing; }
   // The window system's window behind the handle (opaque outside it).
   TNativeWindow* NativeWindow() const { return FWindow; }
-  // The former name, kept only for the forms' back-end until it no longer
-  // reaches the window; nothing new uses it.
-  TNativeWindow* QtWindow() const { return FWindow; }
 
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool value);

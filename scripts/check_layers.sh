@@ -39,11 +39,9 @@ if [ -n "$qt" ]; then echo "Qt headers outside platform/qt/: $qt"; status=1; fi
 lib=$(grep -rlE "$backend" --include='*.h' --include='*.cpp' platform 2>/dev/null | grep -v '^platform/qt/')
 if [ -n "$lib" ]; then echo "platform/ outside qt/ includes the back-end: $lib"; status=1; fi
 # The back-end reaches controls through window_client.h, not through the
-# control tree's headers. The forms' three files still do until their split
-# lands; their allowance goes with it.
+# control tree's headers.
 tree='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/(controls|forms|components)\.h"'
-reach=$(grep -rlE "$tree" --include='*.h' --include='*.cpp' platform/qt 2>/dev/null |
-  grep -vE '^platform/qt/(forms|folder_chooser|dialogs)\.cpp$')
+reach=$(grep -rlE "$tree" --include='*.h' --include='*.cpp' platform/qt 2>/dev/null)
 if [ -n "$reach" ]; then echo "back-end files include the control tree's headers: $reach"; status=1; fi
 # Elsewhere only the entry points that start Qt include a back-end header:
 # the program's main, the test main and the fuzz targets (one shared fuzz
