@@ -28,6 +28,22 @@ TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y()
 
 TNativeWindow* WindowOf(HWND handle) { return NativeWindowOf(handle); }
 
+// Shows a window minimised, maximised or, for any other state, by Normal
+// (restored from a minimised or maximised state, or shown as it was).
+void ShowInState(QWidget* window, TWindowState state, void (QWidget::*normal)()) {
+  switch (state) {
+    case wsMinimized:
+      window->showMinimized();
+      break;
+    case wsMaximized:
+      window->showMaximized();
+      break;
+    default:
+      (window->*normal)();
+      break;
+  }
+}
+
 QWidget* TopLevelOf(HWND handle) {
   QWidget* window = WindowOf(handle);
   return window && window->isWindow() ? window : nullptr;
@@ -84,34 +100,14 @@ class TQtFormSystem final : public TFormSystem {
   }
 
   void SetWindowState(HWND handle, TWindowState state) override {
-    if (QWidget* window = WindowOf(handle)) switch (state) {
-        case wsMinimized:
-          window->showMinimized();
-          break;
-        case wsMaximized:
-          window->showMaximized();
-          break;
-        default:
-          window->showNormal();
-          break;
-      }
+    if (QWidget* window = WindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
   }
 
   void ShowActivated(HWND handle, TWindowState state) override {
     QWidget* window = WindowOf(handle);
     if (!window) return;
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    switch (state) {
-      case wsMinimized:
-        window->showMinimized();
-        break;
-      case wsMaximized:
-        window->showMaximized();
-        break;
-      default:
-        window->show();
-        break;
-    }
+    ShowInState(window, state, &QWidget::show);
     RaiseWindow(window);
     window->activateWindow();
   }
