@@ -46,6 +46,13 @@ bool WriteClipboard(const TClipboardContent& content);
 // The formats (with their data) now on the clipboard that have a number here.
 TClipboardContent ReadClipboardContent();
 
+// Plain text as all programs exchange it, in UTF-8; '' when the clipboard
+// holds none or cannot be used. Writing replaces the whole content and,
+// unlike WriteClipboard, is reported to the listener: a picture that was
+// there is gone.
+std::string ReadClipboardText();
+void WriteClipboardText(const std::string& text);
+
 // Window receives WM_CLIPBOARDUPDATE when another program changes the
 // clipboard (changes made through WriteClipboard are not reported) and
 // WM_ACTIVATEAPP (WParam 1) when the application becomes active. 0 stops.

@@ -51,7 +51,6 @@ class TCustomEdit : public TWinControl {
   void PaintWindow(HDC dc) override;
 
  private:
-  struct TLayout;
   void KeyCommand(uint16_t key, TShiftState shift);
   void Type(char32_t ch);
   void MoveCaret(int32_t position, bool extend);

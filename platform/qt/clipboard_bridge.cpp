@@ -290,6 +290,15 @@ bool WriteClipboard(const TClipboardContent& content) {
   return true;
 }
 
+std::string ReadClipboardText() {
+  QClipboard* clipboard = SystemClipboard();
+  return clipboard ? clipboard->text().toStdString() : std::string();
+}
+
+void WriteClipboardText(const std::string& text) {
+  if (QClipboard* clipboard = SystemClipboard()) clipboard->setText(QString::fromStdString(text));
+}
+
 void SetClipboardListener(HWND window) {
   Listener().Window = window;
   if (window) ConnectListener();

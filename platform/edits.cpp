@@ -1,94 +1,20 @@
 #include "platform/edits.h"
 
-#include <QClipboard>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QString>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/canvas.h"
+#include "platform/clipboard_bridge.h"
 #include "platform/colors.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/edit_layout.h"
 #include "platform/sunken_frame.h"
+#include "platform/text_codec.h"
 
 namespace {
 
-std::u32string Decode(const std::string& text) { return QString::fromStdString(text).toStdU32String(); }
-std::string Encode(const std::u32string& text) { return QString::fromStdU32String(text).toStdString(); }
-
-// The lines of a text: start index and length of each, in characters.
-struct TLine {
-  int32_t Start;
-  int32_t Length;
-};
-std::vector<TLine> SplitLines(const std::u32string& text, bool multiLine) {
-  std::vector<TLine> lines;
-  int32_t start = 0;
-  for (int32_t i = 0; i <= static_cast<int32_t>(text.size()); ++i)
-    if (i == static_cast<int32_t>(text.size()) || (multiLine && text[static_cast<size_t>(i)] == U'\n')) {
-      lines.push_back({start, i - start});
-      start = i + 1;
-    }
-  return lines;
-}
-
-int32_t LineOf(const std::vector<TLine>& lines, int32_t position) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (position <= lines[i].Start + lines[i].Length) return static_cast<int32_t>(i);
-  return static_cast<int32_t>(lines.size()) - 1;
-}
-
-bool IsWordChar(char32_t ch) { return ch == U'_' || QChar::isLetterOrNumber(ch); }
+bool IsWordChar(char32_t ch) { return ch == U'_' || IsLetterOrDigit(ch); }
 
 }  // namespace
-
-// The text laid out in the edit's font: lines and the x of every caret place.
-struct TCustomEdit::TLayout {
-  std::u32string Text;
-  std::vector<TLine> Lines;
-  QFontMetrics Metrics;
-  int32_t LineHeight;
-
-  TLayout(const TCustomEdit& edit)
-      : Text(Decode(edit.Text())),
-        Lines(SplitLines(Text, edit.MultiLine())),
-        Metrics(QtFont(*edit.Font())),
-        LineHeight(std::max(1, Metrics.height())) {}
-
-  std::u32string LineText(int32_t line) const {
-    const TLine& l = Lines[static_cast<size_t>(line)];
-    return Text.substr(static_cast<size_t>(l.Start), static_cast<size_t>(l.Length));
-  }
-  int32_t Advance(int32_t line, int32_t column) const {
-    std::u32string t = LineText(line).substr(0, static_cast<size_t>(column));
-    return Metrics.horizontalAdvance(QString::fromStdU32String(t));
-  }
-  int32_t LineWidth(int32_t line) const { return Advance(line, Lines[static_cast<size_t>(line)].Length); }
-  // The x where a line starts in an area of Width pixels.
-  int32_t LineLeft(int32_t line, int32_t width, TAlignment alignment) const {
-    int32_t w = LineWidth(line);
-    if (w >= width) return 0;
-    switch (alignment) {
-      case taCenter:
-        return (width - w) / 2;
-      case taRightJustify:
-        return width - w - 1;
-      default:
-        return 0;
-    }
-  }
-  // The caret place on a line nearest to X (relative to the line's start).
-  int32_t ColumnAt(int32_t line, int32_t x) const {
-    int32_t length = Lines[static_cast<size_t>(line)].Length;
-    int32_t best = 0;
-    int32_t bestDistance = INT32_MAX;
-    for (int32_t c = 0; c <= length; ++c) {
-      int32_t d = std::abs(Advance(line, c) - x);
-      if (d < bestDistance) bestDistance = d, best = c;
-    }
-    return best;
-  }
-};
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   ControlStyle = csCaptureMouse | csSetCaption | csDoubleClicks | csFixedHeight;
@@ -113,13 +39,13 @@ int32_t TCustomEdit::SelStart() const { return std::min(FAnchor, FCaret); }
 int32_t TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
 
 void TCustomEdit::SetSelStart(int32_t value) {
-  int32_t length = static_cast<int32_t>(Decode(Text()).size());
+  int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
   FAnchor = FCaret = std::clamp(value, 0, length);
   Invalidate();
 }
 
 void TCustomEdit::SetSelLength(int32_t value) {
-  int32_t length = static_cast<int32_t>(Decode(Text()).size());
+  int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
   FAnchor = SelStart();
   FCaret = std::clamp(FAnchor + value, 0, length);
   Invalidate();
@@ -127,19 +53,19 @@ void TCustomEdit::SetSelLength(int32_t value) {
 
 void TCustomEdit::SelectAll() {
   FAnchor = 0;
-  FCaret = static_cast<int32_t>(Decode(Text()).size());
+  FCaret = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
   Invalidate();
 }
 
 std::string TCustomEdit::SelText() const {
-  std::u32string text = Decode(Text());
-  return Encode(text.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
+  std::u32string text = Utf8ToUtf32(Text());
+  return Utf32ToUtf8(text.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
 }
 
-void TCustomEdit::SetSelText(const std::string& text) { ReplaceSelection(Decode(text)); }
+void TCustomEdit::SetSelText(const std::string& text) { ReplaceSelection(Utf8ToUtf32(text)); }
 
 void TCustomEdit::ReplaceSelection(const std::u32string& insert) {
-  std::u32string text = Decode(Text());
+  std::u32string text = Utf8ToUtf32(Text());
   int32_t start = std::min(SelStart(), static_cast<int32_t>(text.size()));
   std::u32string piece = insert;
   if (!FMultiLine)
@@ -155,7 +81,7 @@ void TCustomEdit::ReplaceSelection(const std::u32string& insert) {
   }
   text.replace(static_cast<size_t>(start), replaced, piece);
   FAnchor = FCaret = start + static_cast<int32_t>(piece.size());
-  SetText(Encode(text));
+  SetText(Utf32ToUtf8(text));
   Invalidate();
 }
 
@@ -165,11 +91,11 @@ void TCustomEdit::CutToClipboard() {
 }
 
 void TCustomEdit::CopyToClipboard() {
-  if (SelLength() > 0) QGuiApplication::clipboard()->setText(QString::fromStdString(SelText()));
+  if (SelLength() > 0) WriteClipboardText(SelText());
 }
 
 void TCustomEdit::PasteFromClipboard() {
-  if (!ReadOnly) ReplaceSelection(QGuiApplication::clipboard()->text().toStdU32String());
+  if (!ReadOnly) ReplaceSelection(Utf8ToUtf32(ReadClipboardText()));
 }
 
 void TCustomEdit::Change() {
@@ -179,7 +105,7 @@ void TCustomEdit::Change() {
 void TCustomEdit::WndProc(TMessage& message) {
   if (message.Msg == CM_TEXTCHANGED) {
     TWinControl::WndProc(message);
-    int32_t length = static_cast<int32_t>(Decode(Text()).size());
+    int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
     FAnchor = std::min(FAnchor, length);
     FCaret = std::min(FCaret, length);
     Change();
@@ -201,7 +127,7 @@ TRect TCustomEdit::TextArea() const {
 }
 
 int32_t TCustomEdit::PositionAt(int32_t x, int32_t y) {
-  TLayout layout(*this);
+  TEditLayout layout(Text(), FMultiLine, Font());
   TRect area = TextArea();
   int32_t line = 0;
   if (FMultiLine)
@@ -222,12 +148,12 @@ void TCustomEdit::Type(char32_t ch) {
 }
 
 void TCustomEdit::KeyCommand(uint16_t key, TShiftState shift) {
-  TLayout layout(*this);
+  TEditLayout layout(Text(), FMultiLine, Font());
   int32_t length = static_cast<int32_t>(layout.Text.size());
   bool extend = shift.Contains(ssShift);
   bool ctrl = shift.Contains(ssCtrl);
-  int32_t line = LineOf(layout.Lines, FCaret);
-  const TLine& l = layout.Lines[static_cast<size_t>(line)];
+  int32_t line = EditLineOf(layout.Lines, FCaret);
+  const TEditLine& l = layout.Lines[static_cast<size_t>(line)];
   switch (key) {
     case VK_LEFT:
       if (!extend && SelLength() > 0) return MoveCaret(SelStart(), false);
@@ -340,10 +266,10 @@ void TCustomEdit::PaintWindow(HDC dc) {
     DrawFrameLine(*dc, r - 1, 1, r - 1, b - 1, clBtnFace);
     DrawFrameLine(*dc, 1, b - 1, r, b - 1, clBtnFace);
   }
-  TLayout layout(*this);
+  TEditLayout layout(Text(), FMultiLine, Font());
   TRect area = TextArea();
   bool focused = Focused();
-  int32_t caretLine = LineOf(layout.Lines, FCaret);
+  int32_t caretLine = EditLineOf(layout.Lines, FCaret);
   int32_t caretX = layout.LineLeft(caretLine, area.Width(), FAlignment) +
                    layout.Advance(caretLine, FCaret - layout.Lines[static_cast<size_t>(caretLine)].Start);
   // Keep the caret in view.
@@ -367,8 +293,8 @@ void TCustomEdit::PaintWindow(HDC dc) {
     if (y + layout.LineHeight < area.Top || y > area.Bottom) continue;
     int32_t x = area.Left - FScrollX + layout.LineLeft(line, area.Width(), FAlignment);
     dc->Font.SetColor(Enabled() ? Font()->GetColor() : clGrayText);
-    dc->TextOut(x, y, Encode(layout.LineText(line)));
-    const TLine& l = layout.Lines[i];
+    dc->TextOut(x, y, Utf32ToUtf8(layout.LineText(line)));
+    const TEditLine& l = layout.Lines[i];
     int32_t from = std::max(selStart, l.Start) - l.Start, to = std::min(selEnd, l.Start + l.Length) - l.Start;
     if (focused && from < to) {
       int32_t x1 = x + layout.Advance(line, from), x2 = x + layout.Advance(line, to);
@@ -377,9 +303,9 @@ void TCustomEdit::PaintWindow(HDC dc) {
       dc->FillRect({x1, y, x2, y + layout.LineHeight});
       dc->Brush.SetStyle(bsClear);
       dc->Font.SetColor(clHighlightText);
-      dc->TextOut(
-          x1, y,
-          Encode(layout.LineText(line).substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+      dc->TextOut(x1, y,
+                  Utf32ToUtf8(layout.LineText(line).substr(static_cast<size_t>(from),
+                                                           static_cast<size_t>(to - from))));
     }
   }
   if (focused && !ReadOnly) {
