@@ -1,0 +1,89 @@
+// The edit's characters beyond ASCII: word moves over letters of any script,
+// the clipboard's plain text, limits counted in characters, and clicks laid
+// out in the edit's own font.
+#include "platform/edits.h"
+
+#include <memory>
+
+#include "gui_fixture.h"
+#include "platform/canvas.h"
+#include "platform/clipboard_bridge.h"
+#include "platform/keys.h"
+
+namespace {
+
+class EditsTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(20, 20, 400, 200);
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 300, 40);
+    Form->Show();
+    Application->ProcessMessages();
+    Edit->SetFocus();
+  }
+  void Press(uint16_t key, TShiftState shift) {
+    SendSyntheticKey(Edit, true, key, shift);
+    SendSyntheticKey(Edit, false, key, shift);
+  }
+  std::unique_ptr<TForm> Form;
+  TEdit* Edit = nullptr;
+};
+
+TEST_F(EditsTest, WordMovesStepOverLettersOfAnyScript) {
+  // "naïve café_au 中文": an underscore joins a word, a space parts words.
+  Edit->SetText("na\xC3\xAFve caf\xC3\xA9_au \xE4\xB8\xAD\xE6\x96\x87");
+  Edit->SetSelStart(0);
+  for (int32_t expected : {6, 14, 16}) {
+    Press(VK_RIGHT, TShiftState{ssCtrl});
+    EXPECT_EQ(Edit->SelStart(), expected);
+  }
+  for (int32_t expected : {14, 6, 0}) {
+    Press(VK_LEFT, TShiftState{ssCtrl});
+    EXPECT_EQ(Edit->SelStart(), expected);
+  }
+  Edit->SetSelStart(16);
+  Press(VK_LEFT, TShiftState{ssCtrl, ssShift});
+  EXPECT_EQ(Edit->SelText(), "\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+TEST_F(EditsTest, ClipboardCarriesPlainTextAndPastesWithinTheLimit) {
+  if (!ClipboardAvailable()) GTEST_SKIP() << "no clipboard";
+  Edit->SetText(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e!");
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(5);
+  Press('C', TShiftState{ssCtrl});
+  EXPECT_EQ(ReadClipboardText(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
+  Press('X', TShiftState{ssCtrl});
+  EXPECT_EQ(Edit->Text(), "!");
+  // Another program's text: line breaks dropped, the limit in characters.
+  WriteClipboardText("\xC3\xA4\n\xC3\xB6\xC3\xBC\xC3\x9F");
+  Edit->MaxLength = 4;
+  Press('V', TShiftState{ssCtrl});
+  EXPECT_EQ(Edit->Text(), "\xC3\xA4\xC3\xB6\xC3\xBC!");
+  EXPECT_EQ(Edit->SelStart(), 3);
+}
+
+TEST_F(EditsTest, AClickPutsTheCaretAtTheNearestPlaceInTheEditsFont) {
+  Edit->Font()->SetHeight(-24);
+  Edit->SetText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+  TCanvas measure;
+  measure.Font.Assign(Edit->Font());
+  const int32_t twoChars = measure.TextWidth("\xC3\xA9\xC3\xA9");
+  const int32_t textLeft = 3;  // inside the sunken border
+  Edit->Perform(WM_LBUTTONDOWN, 0, MakeLParam(uint16_t(textLeft + twoChars + 1), 20));
+  EXPECT_EQ(Edit->SelStart(), 2);
+  EXPECT_EQ(Edit->SelLength(), 0);
+  Edit->Perform(WM_LBUTTONDOWN, MK_SHIFT, MakeLParam(uint16_t(textLeft + 2 * twoChars - 1), 20));
+  EXPECT_EQ(Edit->SelStart(), 2);
+  EXPECT_EQ(Edit->SelLength(), 2);
+}
+
+}  // namespace
