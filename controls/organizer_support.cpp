@@ -11,8 +11,6 @@
 #include "raster/pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
-#include "widgets/input_form.h"
-#include "widgets/local_edit.h"
 
 int32_t EdgeScrollSpeed(int32_t pos, int32_t size) {
   if (pos <= 3) return std::max(pos - 4, -16);
@@ -86,53 +84,4 @@ bool IsDigitKey(uint16_t key, std::string& digit) {
     return true;
   }
   return false;
-}
-
-TLocalEdit* NewStripEdit(TWinControl* strip, int32_t maxLength, TNotifyEvent onFocusLeave) {
-  auto* edit = new TLocalEdit(strip);
-  edit->SetVisible(false);
-  edit->SetEnabled(false);
-  edit->SetBorderStyle(bsNone);
-  edit->SetTabStop(false);
-  edit->AutoSelect = false;
-  edit->MaxLength = maxLength;
-  edit->OnFocusLeave = onFocusLeave;
-  edit->SetParent(strip);
-  return edit;
-}
-
-void FillStripEdit(TLocalEdit* edit, const std::string& text, const std::string& key) {
-  edit->SetEnabled(true);
-  if (key.empty()) {
-    edit->SetText(text);
-    edit->SelectAll();
-  } else {
-    edit->SetText(key);
-    edit->SetSelStart(int32_t(key.size()));
-    edit->SetSelLength(0);
-  }
-}
-
-bool CloseStripEdit(TWinControl* strip, TLocalEdit* edit, bool& isEditing) {
-  if (!isEditing) return false;
-  isEditing = false;
-  if (strip->HandleAllocated()) strip->Invalidate();
-  if (edit->Focused() && strip->CanFocus()) strip->SetFocus();
-  edit->Hide();
-  edit->SetEnabled(false);
-  return true;
-}
-
-bool AskStripValue(const std::string& caption, const std::string& prompt, const std::string& key,
-                   int32_t helpContext, std::string& value) {
-  TInputForm form(nullptr);
-  value = key;
-  form.CaretAfterValue = !key.empty();
-  return form.Execute(caption, prompt, value, helpContext);
-}
-
-void RepaintIfPending(TWinControl* strip, bool& needsRepaint, bool updating) {
-  if (!needsRepaint || updating) return;
-  needsRepaint = false;
-  if (strip->HandleAllocated()) strip->Invalidate();
 }
