@@ -18,7 +18,6 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
-#include "platform/drag_metrics.h"
 #include "platform/system.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"

@@ -1,7 +1,6 @@
 #include "controls/image_box.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "controls/organizer_support.h"
 #include "controls/strip_cells.h"
@@ -15,7 +14,6 @@
 #include "foundation/help.h"
 #include "foundation/rgba_colors.h"
 #include "platform/colors.h"
-#include "platform/drag_metrics.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"

@@ -7,7 +7,6 @@
 #include "foundation/numbers.h"
 #include "platform/controls.h"
 #include "platform/keys.h"
-#include "platform/menus.h"
 #include "raster/pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
@@ -29,17 +28,6 @@ void PaintDropMarker(TPixels* pixels, const TRect& rect) {
   pixels->FrameRect(rect, TRGBA{255, 255, 255, 255});
   pixels->FillRect(InflateRectXY(rect, -1, -1), TRGBA{0, 0, 0, 255});
 }
-
-bool PopupStripMenu(TControl* strip, TPoint clientPoint) {
-  auto* menu = dynamic_cast<TPopupMenu*>(strip->PopupMenu());
-  if (!menu) return false;
-  const TPoint p = strip->ClientToScreen(clientPoint);
-  menu->PopupComponent = strip;
-  menu->Popup(p.X, p.Y);
-  return true;
-}
-
-bool IsKeyboardMenuPosition(TPoint screenPoint) { return screenPoint.X == -1 && screenPoint.Y == -1; }
 
 TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int32_t pictureHeight,
                       const TRect& thumb) {

@@ -2,8 +2,8 @@
 // What the organiser strips (images, phases, frames) share: hit-testing
 // their cells, the edge speed of automatic scrolling while dragging, the
 // least scroll that shows a span, the drop place and its marker, range
-// selection from the anchor, the wheel step, the part of a thumbnail a
-// picture change touches, and the context menu's opening. The rest lives beside it in controls/strip_*.h and
+// selection from the anchor, the wheel step, and the part of a thumbnail a
+// picture change touches. The rest lives beside it in controls/strip_*.h and
 // images_subscription.h.
 #include <cstdint>
 #include <string>
@@ -12,12 +12,9 @@
 
 #include "document/selections.h"
 #include "foundation/geometry.h"
-#include "platform/method.h"
 #include "platform/types.h"
 
-class TControl;
 class TPixels;
-class TWinControl;
 
 // The last cell whose Rect, moved by Offset, holds the client point (X, Y);
 // -1 when none does.
@@ -88,8 +85,3 @@ TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int3
 TRect ChangedThumbnailPart(const TRect& dirty, TSize size, const TPixels& picture, const TRect& thumb);
 // The drop marker: outlined in opaque white, filled in opaque black.
 void PaintDropMarker(TPixels* pixels, const TRect& rect);
-// Shows the strip's popup menu at a client point, with the strip as the
-// menu's component. False when the strip has no popup menu.
-bool PopupStripMenu(TControl* strip, TPoint clientPoint);
-// True for the position a keyboard-invoked context menu message carries.
-bool IsKeyboardMenuPosition(TPoint screenPoint);

@@ -4,6 +4,18 @@
 #include "controls/organizer_support.h"
 #include "foundation/geometry.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
+
+bool PopupStripMenu(TControl* strip, TPoint clientPoint) {
+  auto* menu = dynamic_cast<TPopupMenu*>(strip->PopupMenu());
+  if (!menu) return false;
+  const TPoint p = strip->ClientToScreen(clientPoint);
+  menu->PopupComponent = strip;
+  menu->Popup(p.X, p.Y);
+  return true;
+}
+
+bool IsKeyboardMenuPosition(TPoint screenPoint) { return screenPoint.X == -1 && screenPoint.Y == -1; }
 
 void OpenMenuOnRightRelease(TControl* strip, TMouseButton button, TPoint point) {
   if (button == mbRight && !ImagesUpdating()) PopupStripMenu(strip, point);

@@ -11,6 +11,11 @@
 class TControl;
 class TWinControl;
 
+// Shows the strip's popup menu at a client point, with the strip as the
+// menu's component. False when the strip has no popup menu.
+bool PopupStripMenu(TControl* strip, TPoint clientPoint);
+// True for the position a keyboard-invoked context menu message carries.
+bool IsKeyboardMenuPosition(TPoint screenPoint);
 // A right-button release opens the strip's menu at the client point it
 // happened at; nothing for other buttons or while the images update.
 void OpenMenuOnRightRelease(TControl* strip, TMouseButton button, TPoint point);
