@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "controls/organizer_support.h"
+#include "controls/strip_cells.h"
+#include "controls/strip_context_menu.h"
+#include "controls/strip_inline_edit.h"
+#include "controls/strip_scrolling.h"
+#include "controls/strip_selection.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/image_defaults.h"
@@ -13,7 +18,6 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
-#include "platform/drag_metrics.h"
 #include "platform/system.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
@@ -41,40 +45,36 @@ std::string DelayText(double delay) { return std::to_string(RoundInt(delay)); }
 
 int32_t DelaysHelpContext() { return RegisterHelpTopic("ImagesAnimations\\Properties\\Delays\\index.htm"); }
 
-TFrameBox::TFrameBox(TComponent* owner) : TScrollingWidget(owner) {
+TFrameBox::TFrameBox(TComponent* owner)
+    : TScrollingWidget(owner), Drag(this, Offset, State, PressPoint, DropIndex, DropRect, 1, 2, false) {
   SetBorder(true);
   SetTabStop(true);
   Edit = NewStripEdit(this, MaxDelayTextLength, MakeMethod(this, &TFrameBox::EditFocusLeave));
-  if (Images) {
-    SubscribedImages = Images;
-    Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TFrameBox::ImagesBeginUpdate));
-    Images->Changes->AddChangeHandler(MakeMethod(this, &TFrameBox::ImagesChanged));
-    Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TFrameBox::ImagesEndUpdate));
-  }
+  Subscription.Subscribe(MakeMethod(this, &TFrameBox::ImagesBeginUpdate),
+                         MakeMethod(this, &TFrameBox::ImagesChanged),
+                         MakeMethod(this, &TFrameBox::ImagesEndUpdate));
+  Replies.Strip = this;
+  Replies.IsEditing = &IsEditing;
+  Replies.EscapeCollapses = [this] { return EscapeCollapses(); };
+  Replies.EndEdit = [this] { EndEdit(true); };
+  Replies.Collapse = [this] { SelectFrame(Images->CurrentPhase->FrameSelection.Current, false); };
+  Replies.MenuPlace = [this] { return MenuPlace(); };
+  Replies.CancelMode = [this] { SendCancelMode(); };
   Rebuild();
 }
 
 TFrameBox::~TFrameBox() {
   Destroying();
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (SubscribedImages && Images == SubscribedImages) {
-    Images->Changes->RemoveBeginUpdateHandler(MakeMethod(this, &TFrameBox::ImagesBeginUpdate));
-    Images->Changes->RemoveChangeHandler(MakeMethod(this, &TFrameBox::ImagesChanged));
-    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TFrameBox::ImagesEndUpdate));
-  }
-  SubscribedImages = nullptr;
+  Drag.StopScroll();
+  Subscription.Cancel();
   Edit->OnFocusLeave = {};
 }
-
-bool TFrameBox::ContainerUpdating() const { return Images && Images->Changes->GetUpdating(); }
 
 int32_t TFrameBox::SelectedCount() const {
   return Images && Images->CurrentPhase ? Images->CurrentPhase->FrameSelection.Count : 0;
 }
 
-void TFrameBox::InvalidateContent(const TRect& rect) {
-  if (HandleAllocated() && !IsEmptyRect(rect)) InvalidateRect(OffsetRectByPoint(rect, Offset));
-}
+bool TFrameBox::EscapeCollapses() const { return SelectedCount() > 1 && !ImagesUpdating(); }
 
 void TFrameBox::FocusChanged() {
   TScrollingWidget::FocusChanged();
@@ -85,8 +85,7 @@ bool TFrameBox::GetPreferredSize(int32_t& width, int32_t& height) {
   TRect m;
   GetNCMargins(m);
   width = 2 * ImageDefaults.FrameThumbnailWidth + 10 + (m.Right - m.Left);
-  height =
-      HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + UICharacterHeight() + 8 + (m.Bottom - m.Top);
+  height = FrameCellsHeight(HorzBar->SystemSize) + (m.Bottom - m.Top);
   return true;
 }
 
@@ -103,10 +102,7 @@ void TFrameBox::Rebuild() {
       TFrameBoxItem item;
       item.Frame = frame.get();
       item.Text = DelayText(frame->Delay);
-      TRect r;
-      GetTextRect(item.Text, attr, trDevice, r);
-      item.TextWidth = r.Width();
-      item.TextHeight = r.Height();
+      MeasureCellText(item, attr);
       Items.push_back(std::move(item));
     }
   }
@@ -123,8 +119,8 @@ void TFrameBox::Layout() {
     item.Rect = MakeBounds(x - 2, 0, tw + 6, th + c + 7);
     item.ThumbFrameRect = MakeBounds(x, 2, tw + 2, th + 2);
     item.DelayRect = MakeBounds(x, th + 5, tw + 2, c + 2);
-    const TSize size = item.Frame ? item.Frame->GetThumbnailSize() : TSize{};
-    item.ThumbRect = MakeBounds(x + (tw - size.cx) / 2 + 1, (th - size.cy) / 2 + 3, size.cx, size.cy);
+    item.ThumbRect =
+        CentredThumbRect(item.Frame ? item.Frame->GetThumbnailSize() : TSize{}, x + 1, 3, tw, th);
   }
   ContentSize = Items.empty() ? TSize{} : TSize{2 + int32_t(Items.size()) * (tw + 4), th + c + 7};
   ClampOffset();
@@ -132,10 +128,7 @@ void TFrameBox::Layout() {
   UpdateScrollBar();
 }
 
-void TFrameBox::ClampOffset() {
-  const int32_t cw = ClientWidth();
-  Offset.X = ContentSize.cx <= cw ? 0 : std::clamp(Offset.X, cw - ContentSize.cx, 0);
-}
+void TFrameBox::ClampOffset() { Offset.X = ClampedOffset(Offset.X, ContentSize.cx, ClientWidth()); }
 
 void TFrameBox::UpdateScrollBar() {
   HorzBar->SetParams(-Offset.X, ContentSize.cx, ClientWidth());
@@ -157,90 +150,61 @@ void TFrameBox::ScrollContents(int32_t dx, int32_t dy) {
 }
 
 void TFrameBox::ScrollToCurrent() {
-  if (!Images || ContainerUpdating() || !Images->CurrentPhase) return;
-  const TRangeSelection& s = Images->CurrentPhase->FrameSelection;
-  if (s.Count == 0 || s.Current < 0 || s.Current >= int32_t(Items.size())) return;
-  const TRect& r = Items[size_t(s.Current)].Rect;
-  ScrollBy(OffsetShowing(Offset.X, r.Left, r.Right, ClientWidth()) - Offset.X);
+  if (!Images || ImagesUpdating() || !Images->CurrentPhase) return;
+  if (const TRect* r = CurrentCellRect(Items, Images->CurrentPhase->FrameSelection))
+    ScrollBy(ScrollShowing(Offset.X, r->Left, r->Right, ClientWidth()));
 }
 
 void TFrameBox::ScrollToDropRect() {
-  if (IsEmptyRect(DropRect)) return;
-  ScrollBy(OffsetShowing(Offset.X, DropRect.Left, DropRect.Right, ClientWidth()) - Offset.X);
+  if (!IsEmptyRect(DropRect)) ScrollBy(ScrollShowing(Offset.X, DropRect.Left, DropRect.Right, ClientWidth()));
 }
 
 int32_t TFrameBox::ItemAt(int32_t x, int32_t y) const { return ItemIndexAt(Items, Offset, x, y); }
 
 bool TFrameBox::IsFrameSelected(int32_t index) const {
-  if (!Images || !Images->CurrentPhase) return false;
-  const TRangeSelection& s = Images->CurrentPhase->FrameSelection;
-  return index >= s.First && index < s.First + s.Count;
+  return Images && Images->CurrentPhase && IsInRange(Images->CurrentPhase->FrameSelection, index);
 }
 
 void TFrameBox::SelectFrame(int32_t index, bool extend) {
-  if (!Images || ContainerUpdating() || !Images->CurrentPhase) return;
+  if (!Images || ImagesUpdating() || !Images->CurrentPhase) return;
   const TPhase* phase = Images->CurrentPhase;
-  const TRangeSelection s = phase->FrameSelection;
-  TRangeSelection range{index, phase->GetFrameCount() > 0 ? 1 : 0, index};
-  if (extend && s.Count > 0) range = RangeFromAnchor(s, index);
-  Images->SetFrameSelection(range);
+  Images->SetFrameSelection(ClickedRange(phase->FrameSelection, index, extend, phase->GetFrameCount()));
 }
 
-void TFrameBox::BeginDrag() {
-  State = 2;
-  DropIndex = -1;
-}
+void TFrameBox::BeginDrag() { Drag.Begin(); }
 
 void TFrameBox::EndDrag(bool accept) {
-  if (State != 2) return;
-  State = 0;
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (DropIndex >= 0) {
-    InvalidateContent(DropRect);
-    if (accept && Images && !ContainerUpdating() && Images->CurrentPhase) {
-      const TRangeSelection s = Images->CurrentPhase->FrameSelection;
-      if (s.Count > 0) Images->CurrentPhase->MoveFrames(s.First, DropIndex, s.Count);
-    }
-  }
-  DropIndex = -1;
-  DropRect = TRect{};
+  const int32_t index = Drag.End();
+  TPhase* phase = Images ? Images->CurrentPhase : nullptr;
+  if (index < 0 || !accept || !phase || ImagesUpdating()) return;
+  const TRangeSelection s = phase->FrameSelection;
+  if (s.Count > 0) phase->MoveFrames(s.First, index, s.Count);
 }
 
 void TFrameBox::UpdateDropRect() {
-  DropRect = TRect{};
-  if (State != 2 || DropIndex < 0 || Items.empty()) return;
-  const int32_t x = DropMarkerStart(Items, DropIndex, [](const TFrameBoxItem& item) {
-    return std::pair{item.ThumbFrameRect.Left, item.ThumbFrameRect.Right};
-  });
   // The marker keeps its height when the scroll bar comes and goes.
   const int32_t h = ClientHeight() - (HorzBar->Thickness == 0 ? HorzBar->SystemSize : 0);
-  DropRect = MakeBounds(x, 0, 5, std::max(h, 0));
+  const auto span = [](const TFrameBoxItem& item) {
+    return std::pair{item.ThumbFrameRect.Left, item.ThumbFrameRect.Right};
+  };
+  DropRect = Drag.Dragging() ? DropMarkerRect(Items, DropIndex, span, false, std::max(h, 0)) : TRect{};
 }
 
 void TFrameBox::SetDropIndex(int32_t index) {
-  if (index == DropIndex || index < 0) return;
-  InvalidateContent(DropRect);
-  DropIndex = index;
-  UpdateDropRect();
-  InvalidateContent(DropRect);
+  if (!Drag.TakeDropIndex(index)) return;
+  Drag.MoveMarker([this] { UpdateDropRect(); }, false);
   ScrollToDropRect();
 }
 
 void TFrameBox::StartEdit(bool useDialog, const std::string& key) {
   if (IsEditing) EndEdit(true);
-  if (!Images || ContainerUpdating() || !Images->CurrentPhase || Items.empty()) return;
+  if (!Images || ImagesUpdating() || !Images->CurrentPhase || Items.empty()) return;
   TFrame* current = Images->CurrentPhase->CurrentFrame;
-  if (!useDialog && Focused() && current) {
-    IsEditing = true;
-    FillStripEdit(Edit, DelayText(current->Delay), key);
-    PlaceEdit();
-    Edit->Show();
-    Edit->SetFocus();
-    if (HandleAllocated()) Invalidate();
-    return;
-  }
   std::string value;
-  if (AskStripValue(txtDelayCaption, txtDelayPrompt, key, DelaysHelpContext(), value)) ApplyDelayText(value);
+  if (!useDialog && Focused() && current)
+    OpenStripEdit(this, Edit, IsEditing, DelayText(current->Delay), key, [this] { PlaceEdit(); });
+  else if (AskStripValue(txtDelayCaption, txtDelayPrompt, key, DelaysHelpContext(), value))
+    ApplyDelayText(value);
 }
 
 void TFrameBox::EndEdit(bool apply) {
@@ -258,7 +222,7 @@ void TFrameBox::PlaceEdit() {
 }
 
 void TFrameBox::ApplyDelayText(const std::string& text) {
-  if (!Images || ContainerUpdating() || !Images->CurrentPhase) return;
+  if (!Images || ImagesUpdating() || !Images->CurrentPhase) return;
   TPhase* phase = Images->CurrentPhase;
   if (phase->GetFrameCount() == 0) return;
   const int32_t delay = ParseInteger(text, 0, int32_t(MaxFrameDelay), 0);
@@ -272,93 +236,48 @@ void TFrameBox::EditFocusLeave(TObject*) { EndEdit(true); }
 
 void TFrameBox::KeyDown(uint16_t& key, TShiftState shift) {
   TScrollingWidget::KeyDown(key, shift);
-  if (key == 0 || !Images || ContainerUpdating() || !Images->CurrentPhase) return;
+  if (key == 0 || !Images || ImagesUpdating() || !Images->CurrentPhase) return;
   const TPhase* phase = Images->CurrentPhase;
-  const int32_t last = phase->GetFrameCount() - 1;
-  if (last < 0) return;
-  const TRangeSelection s = phase->FrameSelection;
+  const int32_t count = phase->GetFrameCount();
+  if (count == 0) return;
   const bool extend = shift.Contains(ssShift);
+  TStripStep step;
   std::string digit;
-  switch (key) {
-    case VK_HOME:
-      SelectFrame(0, extend);
-      break;
-    case VK_END:
-      SelectFrame(last, extend);
-      break;
-    case VK_LEFT:
-      SelectFrame(std::max((extend ? s.Current : s.First) - 1, 0), extend);
-      break;
-    case VK_RIGHT:
-      SelectFrame(std::min(extend ? s.Current + 1 : s.First + s.Count, last), extend);
-      break;
-    default:
-      if (!IsDigitKey(key, digit)) return;
-      StartEdit(false, digit);
-  }
+  if (StripStepOfKey(key, VK_LEFT, VK_RIGHT, step))
+    SelectFrame(StepTarget(phase->FrameSelection, step, extend, count, false), extend);
+  else if (IsDigitKey(key, digit))
+    StartEdit(false, digit);
+  else
+    return;
   key = 0;
-}
-
-bool TFrameBox::WantsKey(uint16_t key) const {
-  switch (key) {
-    case VK_RETURN:
-      return IsEditing;
-    case VK_ESCAPE:
-      return IsEditing || (SelectedCount() > 1 && !ContainerUpdating());
-    case VK_HOME:
-    case VK_END:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-      return !IsEditing && GetKeyState(VK_CONTROL) >= 0;
-    default:
-      return false;
-  }
 }
 
 void TFrameBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TScrollingWidget::MouseDown(button, shift, x, y);
-  EndDrag(false);
-  State = 0;
-  const int32_t i = ItemAt(x, y);
-  if (i >= 0 && !IsFrameSelected(i)) SelectFrame(i, shift.Contains(ssShift));
-  if (i >= 0 && button != mbRight) {
-    State = 1;
-    PressPoint = TPoint{x, y};
-  }
+  Drag.Press(ItemAt(x, y), button, TPoint{x, y}, [&](int32_t i) {
+    if (!IsFrameSelected(i)) SelectFrame(i, shift.Contains(ssShift));
+  });
 }
 
 void TFrameBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TScrollingWidget::MouseMove(shift, x, y);
-  if (State == 0) return;
-  if (State == 1) {
-    if (!IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y)) return;
-    BeginDrag();
-  }
-  SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
-  const int32_t f = EdgeScrollSpeed(x, ClientWidth());
-  AutoScroll()->Start(this, f * (ImageDefaults.FrameThumbnailWidth / 16 + 1), 0);
+  if (Drag.Follow(x, y, ImageDefaults.FrameThumbnailWidth / 16 + 1))
+    SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
 }
 
 void TFrameBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TScrollingWidget::MouseUp(button, shift, x, y);
-  if (State == 2) {
-    EndDrag(true);
-  } else if (State == 1) {
-    State = 0;
-    const int32_t i = ItemAt(x, y);
-    if (i >= 0) {
-      SelectFrame(i, shift.Contains(ssShift));
-      // The cells may have been rebuilt by the selection.
-      if (i < int32_t(Items.size()) &&
-          IsXYInRect(OffsetRectByPoint(Items[size_t(i)].DelayRect, Offset), x, y))
-        StartEdit(false, {});
-    }
-  }
-  State = 0;
-  // A right click opens the strip's menu where it was released.
-  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
+  Drag.Release(
+      button, TPoint{x, y}, [this] { EndDrag(true); },
+      [&] {
+        const int32_t i = ItemAt(x, y);
+        if (i < 0) return;
+        SelectFrame(i, shift.Contains(ssShift));
+        // The cells may have been rebuilt by the selection.
+        if (i < int32_t(Items.size()) &&
+            IsXYInRect(OffsetRectByPoint(Items[size_t(i)].DelayRect, Offset), x, y))
+          StartEdit(false, {});
+      });
 }
 
 bool TFrameBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
@@ -367,44 +286,14 @@ bool TFrameBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mouse
   return true;
 }
 
-void TFrameBox::ContextPopup(TMessage& message) {
-  TScrollingWidget::WndProc(message);
-  if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
-  if (!PopupMenu() || ContainerUpdating()) return;
-  const TRect client = ClientRect();
-  TRect anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsFrameSelected(i); });
-  anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
-  if (IsEmptyRect(anchor)) anchor = client;
-  SendCancelMode();
-  PopupStripMenu(this,
-                 TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2});
-  message.Result = 1;
+TStripMenuPlace TFrameBox::MenuPlace() const {
+  const TRect selected = SelectedItemsUnion(Items, [this](int32_t i) { return IsFrameSelected(i); });
+  return TStripMenuPlace{OffsetRectByPoint(selected, Offset), 3, 2};
 }
 
 void TFrameBox::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case CM_WANTSPECIALKEY:
-      TScrollingWidget::WndProc(message);
-      if (WantsKey(static_cast<uint16_t>(message.WParam))) message.Result = 1;
-      return;
-    case CM_DIALOGKEY: {
-      TScrollingWidget::WndProc(message);
-      const uint16_t key = static_cast<uint16_t>(message.WParam);
-      if ((key == VK_RETURN || key == VK_ESCAPE) && IsEditing) {
-        EndEdit(true);
-        message.Result = 1;
-      } else if (key == VK_ESCAPE && SelectedCount() > 1 && !ContainerUpdating()) {
-        SelectFrame(Images->CurrentPhase->FrameSelection.Current, false);
-        message.Result = 1;
-      }
-      return;
-    }
-    case WM_CONTEXTMENU:
-      ContextPopup(message);
-      return;
-    default:
-      TScrollingWidget::WndProc(message);
-  }
+  TScrollingWidget::WndProc(message);
+  AnswerStripMessage(message, Replies);
 }
 
 void TFrameBox::Resize() {
@@ -416,11 +305,7 @@ void TFrameBox::Resize() {
 
 void TFrameBox::PaintClient(TPixels* pixels) {
   TScrollingWidget::PaintClient(pixels);
-  if (ContainerUpdating()) {
-    NeedsRepaint = true;
-    return;
-  }
-  if (!Images || !Images->CurrentPhase || Items.empty()) return;
+  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || !Images->CurrentPhase || Items.empty()) return;
   const TPhase* phase = Images->CurrentPhase;
   const TPoint origin = pixels->Origin;
   pixels->Origin = TPoint{origin.X + Offset.X, origin.Y + Offset.Y};
@@ -459,10 +344,8 @@ void TFrameBox::PaintClient(TPixels* pixels) {
   if (IsEditing && selectedCount == 1) {
     const int32_t current = phase->FrameSelection.Current;
     if (current >= 0 && current < int32_t(Items.size())) {
-      const TRect r = InflateRectXY(Items[size_t(current)].DelayRect, 1, 0);
-      pixels->FrameRect(r, ColorToRGBA(Edit->Color(), 255));
-      pixels->FrameRect(InflateRectXY(r, 1, 1),
-                        BlendRGBA(ColorToRGBA(clWindow, 255), ColorToRGBA(clHighlight, 255), 128));
+      PaintStripEditOutline(pixels, InflateRectXY(Items[size_t(current)].DelayRect, 1, 0), Edit->Color(),
+                            ColorToRGBA(clWindow, 255));
     }
   }
   if (!Focused() && selectedCount > 1 && !IsEmptyRect(selectedUnion))
@@ -478,10 +361,7 @@ void TFrameBox::ImagesBeginUpdate(TObject*) {
 void TFrameBox::ImagesChanged(TObject*, int32_t flags) {
   if ((flags & RelevantFlags) == 0 || !Images) return;
   if (flags & StructureFlags) {
-    if (State == 2)
-      EndDrag(false);
-    else
-      State = 0;
+    Drag.Cancel();
     EndEdit(false);
     if (flags & RebuildFlags) Rebuild();
     ScrollToCurrent();
@@ -503,12 +383,10 @@ void TFrameBox::ImagesChanged(TObject*, int32_t flags) {
     InvalidateRect(thumb);
     return;
   }
-  const TRect part = ChangedThumbnailPart(Images->Changes->GetDirtyRect(), frame->GetThumbnailSize(),
-                                          *frame->Picture, thumb);
-  if (!IsEmptyRect(part)) InvalidateRect(part);
+  InvalidateChangedThumbnailPart(this, frame->GetThumbnailSize(), *frame->Picture, thumb);
 }
 
-void TFrameBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
+void TFrameBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint); }
 
 // ---- TFrameBoxFactory ----
 

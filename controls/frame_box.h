@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/images_subscription.h"
+#include "controls/strip_drag.h"
+#include "controls/strip_messages.h"
 #include "widgets/local_edit.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget_factories.h"
@@ -88,12 +91,12 @@ class TFrameBox : public TScrollingWidget {
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void EditFocusLeave(TObject* sender);
-  void ContextPopup(TMessage& message);
-  bool WantsKey(uint16_t key) const;
-  bool ContainerUpdating() const;
   int32_t SelectedCount() const;
-  void InvalidateContent(const TRect& rect);
-  TImages* SubscribedImages = nullptr;
+  bool EscapeCollapses() const;
+  TStripMenuPlace MenuPlace() const;
+  TImagesSubscription Subscription;
+  TStripDrag Drag;
+  TStripMessageReplies Replies;
 };
 
 class TFrameBoxFactory : public TScrollingWidgetFactory {

@@ -1,9 +1,12 @@
 #include "controls/image_box.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "controls/organizer_support.h"
+#include "controls/strip_cells.h"
+#include "controls/strip_context_menu.h"
+#include "controls/strip_scrolling.h"
+#include "controls/strip_selection.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/image_defaults.h"
@@ -11,7 +14,6 @@
 #include "foundation/help.h"
 #include "foundation/rgba_colors.h"
 #include "platform/colors.h"
-#include "platform/drag_metrics.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
@@ -69,33 +71,30 @@ void TImageBoxScrollNCGadget::Paint(TPixels* pixels) {
 
 // ---- TImageBox ----
 
-TImageBox::TImageBox(TComponent* owner) : TWidget(owner) {
+TImageBox::TImageBox(TComponent* owner)
+    : TWidget(owner), Drag(this, Offset, DragState, PressPoint, DropIndex, DropRect, 1, 2, false) {
   SetTabStop(true);
   BackArrow = new TImageBoxScrollNCGadget(this, 0);
   ForwardArrow = new TImageBoxScrollNCGadget(this, 1);
-  if (Images) {
-    SubscribedImages = Images;
-    Images->Changes->AddChangeHandler(MakeMethod(this, &TImageBox::ImagesChanged));
-    Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TImageBox::ImagesEndUpdate));
-  }
+  Subscription.Subscribe({}, MakeMethod(this, &TImageBox::ImagesChanged),
+                         MakeMethod(this, &TImageBox::ImagesEndUpdate));
+  // Escape is taken as a plain key here (KeyDown), not as a dialog key.
+  Replies.Strip = this;
+  Replies.EscapeCollapses = [this] { return EscapeCollapses(); };
+  Replies.MenuPlace = [this] { return MenuPlace(); };
+  Replies.CancelMode = [this] { SendCancelMode(); };
   Rebuild();
 }
 
 TImageBox::~TImageBox() {
   Destroying();
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (SubscribedImages && Images == SubscribedImages) {
-    Images->Changes->RemoveChangeHandler(MakeMethod(this, &TImageBox::ImagesChanged));
-    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TImageBox::ImagesEndUpdate));
-  }
-  SubscribedImages = nullptr;
+  Drag.StopScroll();
+  Subscription.Cancel();
   // The widget frees its non-client gadgets.
 }
 
-bool TImageBox::ContainerUpdating() const { return Images && Images->Changes->GetUpdating(); }
-
-void TImageBox::InvalidateContent(const TRect& rect) {
-  if (HandleAllocated() && !IsEmptyRect(rect)) InvalidateRect(OffsetRectByPoint(rect, Offset));
+bool TImageBox::EscapeCollapses() const {
+  return Images && !ImagesUpdating() && Images->ImageSelection.Count > 1;
 }
 
 void TImageBox::FocusChanged() {
@@ -126,10 +125,7 @@ void TImageBox::Rebuild() {
     for (const auto& image : Images->ImageList) {
       TImageBoxItem item;
       item.Text = image->Title;
-      TRect r;
-      GetTextRect(item.Text, attr, trDevice, r);
-      item.TextWidth = r.Width();
-      item.TextHeight = r.Height();
+      MeasureCellText(item, attr);
       Items.push_back(std::move(item));
     }
   }
@@ -151,10 +147,7 @@ void TImageBox::Layout() {
 void TImageBox::UpdateScrolling() {
   const int32_t arrows = BackArrow->Size + ForwardArrow->Size;
   int32_t available = ClientWidth() + (IsScrollable ? arrows : 0);
-  auto clamped = [&](int32_t width) {
-    if (ContentSize.cx <= width) return 0;
-    return std::clamp(Offset.X, width - ContentSize.cx, 0);
-  };
+  auto clamped = [&](int32_t width) { return ClampedOffset(Offset.X, ContentSize.cx, width); };
   const int32_t trial = clamped(available);
   const bool scrollable = trial < 0 || trial + ContentSize.cx > available;
   if (scrollable) available -= arrows;
@@ -182,146 +175,80 @@ void TImageBox::ScrollBy(int32_t amount) {
 int32_t TImageBox::ItemAt(int32_t x, int32_t y) const { return ItemIndexAt(Items, Offset, x, y); }
 
 bool TImageBox::IsItemSelected(int32_t index) const {
-  if (!Images) return false;
-  const TRangeSelection& s = Images->ImageSelection;
-  return index >= s.First && index < s.First + s.Count;
+  return Images && IsInRange(Images->ImageSelection, index);
 }
 
 void TImageBox::SelectItem(int32_t index, bool extend) {
   if (!Images || Images->GetImageCount() == 0) return;
-  const TRangeSelection s = Images->ImageSelection;
-  TRangeSelection range{index, 1, index};
-  if (extend && s.Count > 0) range = RangeFromAnchor(s, index);
-  Images->SetImageSelection(range);
+  Images->SetImageSelection(ClickedRange(Images->ImageSelection, index, extend, Images->GetImageCount()));
 }
 
 void TImageBox::ScrollToCurrent() {
-  if (!Images || ContainerUpdating() || Images->ImageSelection.Count == 0) return;
-  const int32_t current = Images->ImageSelection.Current;
-  if (current < 0 || current >= int32_t(Items.size())) return;
-  const TRect& r = Items[size_t(current)].Rect;
-  ScrollBy(Offset.X - OffsetShowing(Offset.X, r.Left, r.Right, ClientWidth()));
+  if (!Images || ImagesUpdating()) return;
+  // This strip's ScrollBy counts the other way round.
+  if (const TRect* r = CurrentCellRect(Items, Images->ImageSelection))
+    ScrollBy(-ScrollShowing(Offset.X, r->Left, r->Right, ClientWidth()));
 }
 
-void TImageBox::BeginDrag() {
-  DragState = 2;
-  DropIndex = -1;
-}
+void TImageBox::BeginDrag() { Drag.Begin(); }
 
 void TImageBox::EndDrag(bool accept) {
-  if (DragState != 2) return;
-  DragState = 0;
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (DropIndex >= 0) {
-    InvalidateContent(DropRect);
-    if (accept && Images && !ContainerUpdating()) {
-      const TRangeSelection s = Images->ImageSelection;
-      if (s.Count > 0) Images->MoveImages(s.First, DropIndex, s.Count);
-    }
-  }
-  DropIndex = -1;
-  DropRect = TRect{};
+  const int32_t index = Drag.End();
+  if (index < 0 || !accept || !Images || ImagesUpdating()) return;
+  const TRangeSelection s = Images->ImageSelection;
+  if (s.Count > 0) Images->MoveImages(s.First, index, s.Count);
 }
 
 void TImageBox::UpdateDropRect() {
-  DropRect = TRect{};
-  if (Items.empty() || DragState != 2 || DropIndex < 0) return;
-  const int32_t x = DropMarkerStart(Items, DropIndex, [](const TImageBoxItem& item) {
-    return std::pair{item.Rect.Left, item.Rect.Right};
-  });
-  DropRect = MakeBounds(x, 0, 5, ClientHeight());
+  const auto span = [](const TImageBoxItem& item) { return std::pair{item.Rect.Left, item.Rect.Right}; };
+  DropRect = Drag.Dragging() ? DropMarkerRect(Items, DropIndex, span, false, ClientHeight()) : TRect{};
 }
 
 void TImageBox::SetDropIndex(int32_t index) {
-  if (index == DropIndex || index < 0) return;
-  const TRect old = DropRect;
-  DropIndex = index;
-  UpdateDropRect();
-  InvalidateContent(UnionRects(old, DropRect));
+  if (!Drag.TakeDropIndex(index)) return;
+  Drag.MoveMarker([this] { UpdateDropRect(); }, true);
   if (!IsEmptyRect(DropRect))
-    ScrollBy(Offset.X - OffsetShowing(Offset.X, DropRect.Left, DropRect.Right, ClientWidth()));
+    ScrollBy(-ScrollShowing(Offset.X, DropRect.Left, DropRect.Right, ClientWidth()));
 }
 
 void TImageBox::KeyDown(uint16_t& key, TShiftState shift) {
   TWidget::KeyDown(key, shift);
-  if (key == 0 || !Images || ContainerUpdating() || Images->GetImageCount() == 0) return;
+  if (key == 0 || !Images || ImagesUpdating() || Images->GetImageCount() == 0) return;
   const TRangeSelection s = Images->ImageSelection;
-  const int32_t last = Images->GetImageCount() - 1;
   const bool extend = shift.Contains(ssShift);
-  switch (key) {
-    case VK_ESCAPE:
-      if (s.Count > 1) {
-        SelectItem(s.Current, false);
-        key = 0;
-      }
-      return;
-    case VK_HOME:
-      SelectItem(0, extend);
-      break;
-    case VK_END:
-      SelectItem(last, extend);
-      break;
-    case VK_LEFT:
-      if (extend)
-        SelectItem(std::max(s.Current - 1, 0), true);
-      else
-        SelectItem(std::max(s.First - 1, 0), false);
-      break;
-    case VK_RIGHT:
-      if (extend)
-        SelectItem(std::min(s.Current + 1, last), true);
-      else
-        SelectItem(std::min(s.First + s.Count, last), false);
-      break;
-    default:
-      return;
+  TStripStep step;
+  if (key == VK_ESCAPE) {
+    if (s.Count <= 1) return;
+    SelectItem(s.Current, false);
+  } else if (StripStepOfKey(key, VK_LEFT, VK_RIGHT, step)) {
+    SelectItem(StepTarget(s, step, extend, Images->GetImageCount(), false), extend);
+  } else {
+    return;
   }
   key = 0;
 }
 
-bool TImageBox::WantsKey(uint16_t key) const {
-  if (key == VK_ESCAPE) return Images && !ContainerUpdating() && Images->ImageSelection.Count > 1;
-  const bool navigation =
-      key == VK_HOME || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
-  return navigation && GetKeyState(VK_CONTROL) >= 0;
-}
-
 void TImageBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TWidget::MouseDown(button, shift, x, y);
-  EndDrag(false);
-  DragState = 0;
-  const int32_t i = ItemAt(x, y);
-  if (i >= 0 && !IsItemSelected(i)) SelectItem(i, shift.Contains(ssShift));
-  if (i >= 0 && button != mbRight) {
-    DragState = 1;
-    PressPoint = TPoint{x, y};
-  }
+  Drag.Press(ItemAt(x, y), button, TPoint{x, y}, [&](int32_t i) {
+    if (!IsItemSelected(i)) SelectItem(i, shift.Contains(ssShift));
+  });
 }
 
 void TImageBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TWidget::MouseMove(shift, x, y);
-  if (DragState == 0) return;
-  if (DragState == 1) {
-    if (!IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y)) return;
-    BeginDrag();
-  }
-  SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
-  const int32_t f = EdgeScrollSpeed(x, ClientWidth());
-  AutoScroll()->Start(this, f * (ImageDefaults.FrameThumbnailWidth / 16 + 1), 0);
+  if (Drag.Follow(x, y, ImageDefaults.FrameThumbnailWidth / 16 + 1))
+    SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
 }
 
 void TImageBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TWidget::MouseUp(button, shift, x, y);
-  if (DragState == 2) {
-    EndDrag(true);
-  } else if (DragState == 1) {
-    DragState = 0;
-    const int32_t i = ItemAt(x, y);
-    if (i >= 0) SelectItem(i, shift.Contains(ssShift));
-  }
-  DragState = 0;
-  // A right click opens the strip's menu where it was released.
-  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
+  Drag.Release(
+      button, TPoint{x, y}, [this] { EndDrag(true); },
+      [&] {
+        const int32_t i = ItemAt(x, y);
+        if (i >= 0) SelectItem(i, shift.Contains(ssShift));
+      });
 }
 
 bool TImageBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
@@ -331,36 +258,20 @@ bool TImageBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mouse
   return true;
 }
 
-void TImageBox::ContextPopup(TMessage& message) {
-  TWidget::WndProc(message);
-  if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
-  if (!PopupMenu() || ContainerUpdating()) return;
-  const TRect client = ClientRect();
-  TRect anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsItemSelected(i); });
-  anchor = IntersectRects(OffsetRectByPoint(anchor, Offset), client);
-  if (IsEmptyRect(anchor)) anchor = client;
-  SendCancelMode();
-  PopupStripMenu(this,
-                 TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + 3 * anchor.Bottom - 3) / 4});
-  message.Result = 1;
+TStripMenuPlace TImageBox::MenuPlace() const {
+  const TRect selected = SelectedItemsUnion(Items, [this](int32_t i) { return IsItemSelected(i); });
+  return TStripMenuPlace{OffsetRectByPoint(selected, Offset), 3, 3};
 }
 
 void TImageBox::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case WM_WIDGET_SCROLLBY:
-      ScrollBy(static_cast<int32_t>(static_cast<intptr_t>(message.WParam)));
-      message.Result = 0;
-      return;
-    case CM_WANTSPECIALKEY:
-      TWidget::WndProc(message);
-      if (WantsKey(static_cast<uint16_t>(message.WParam))) message.Result = 1;
-      return;
-    case WM_CONTEXTMENU:
-      ContextPopup(message);
-      return;
-    default:
-      TWidget::WndProc(message);
+  // Automatic scrolling steps the strip itself.
+  if (message.Msg == WM_WIDGET_SCROLLBY) {
+    ScrollBy(static_cast<int32_t>(static_cast<intptr_t>(message.WParam)));
+    message.Result = 0;
+    return;
   }
+  TWidget::WndProc(message);
+  AnswerStripMessage(message, Replies);
 }
 
 void TImageBox::Resize() {
@@ -374,11 +285,7 @@ void TImageBox::PaintClient(TPixels* pixels) {
     PaintParentBackground(pixels);
   else
     PaintBackground(pixels);
-  if (ContainerUpdating()) {
-    NeedsRepaint = true;
-    return;
-  }
-  if (!Images || Items.empty()) return;
+  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || Items.empty()) return;
   const TPoint origin = pixels->Origin;
   pixels->Origin = TPoint{origin.X + Offset.X, origin.Y + Offset.Y};
   const bool focused = Focused();
@@ -410,16 +317,13 @@ void TImageBox::PaintClient(TPixels* pixels) {
 
 void TImageBox::ImagesChanged(TObject*, int32_t flags) {
   if (flags & RebuildFlags) {
-    if (DragState == 2)
-      EndDrag(false);
-    else
-      DragState = 0;
+    Drag.Cancel();
     Rebuild();
   }
   if (flags & dcImagesImageSelection) ScrollToCurrent();
 }
 
-void TImageBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
+void TImageBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint); }
 
 // ---- TImageBoxFactory ----
 

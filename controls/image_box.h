@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/images_subscription.h"
+#include "controls/strip_drag.h"
+#include "controls/strip_messages.h"
 #include "widgets/nc_gadgets.h"
 #include "widgets/widget.h"
 #include "widgets/widget_factories.h"
@@ -102,12 +105,12 @@ class TImageBox : public TWidget {
  private:
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
-  void ContextPopup(TMessage& message);
-  bool WantsKey(uint16_t key) const;
+  bool EscapeCollapses() const;
+  TStripMenuPlace MenuPlace() const;
   void UpdateDropRect();
-  void InvalidateContent(const TRect& rect);
-  bool ContainerUpdating() const;
-  TImages* SubscribedImages = nullptr;
+  TImagesSubscription Subscription;
+  TStripDrag Drag;
+  TStripMessageReplies Replies;
 };
 
 class TImageBoxFactory : public TWidgetFactory {

@@ -7,12 +7,9 @@
 #include "foundation/numbers.h"
 #include "platform/controls.h"
 #include "platform/keys.h"
-#include "platform/menus.h"
 #include "raster/pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
-#include "widgets/input_form.h"
-#include "widgets/local_edit.h"
 
 int32_t EdgeScrollSpeed(int32_t pos, int32_t size) {
   if (pos <= 3) return std::max(pos - 4, -16);
@@ -31,17 +28,6 @@ void PaintDropMarker(TPixels* pixels, const TRect& rect) {
   pixels->FrameRect(rect, TRGBA{255, 255, 255, 255});
   pixels->FillRect(InflateRectXY(rect, -1, -1), TRGBA{0, 0, 0, 255});
 }
-
-bool PopupStripMenu(TControl* strip, TPoint clientPoint) {
-  auto* menu = dynamic_cast<TPopupMenu*>(strip->PopupMenu());
-  if (!menu) return false;
-  const TPoint p = strip->ClientToScreen(clientPoint);
-  menu->PopupComponent = strip;
-  menu->Popup(p.X, p.Y);
-  return true;
-}
-
-bool IsKeyboardMenuPosition(TPoint screenPoint) { return screenPoint.X == -1 && screenPoint.Y == -1; }
 
 TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int32_t pictureHeight,
                       const TRect& thumb) {
@@ -86,53 +72,4 @@ bool IsDigitKey(uint16_t key, std::string& digit) {
     return true;
   }
   return false;
-}
-
-TLocalEdit* NewStripEdit(TWinControl* strip, int32_t maxLength, TNotifyEvent onFocusLeave) {
-  auto* edit = new TLocalEdit(strip);
-  edit->SetVisible(false);
-  edit->SetEnabled(false);
-  edit->SetBorderStyle(bsNone);
-  edit->SetTabStop(false);
-  edit->AutoSelect = false;
-  edit->MaxLength = maxLength;
-  edit->OnFocusLeave = onFocusLeave;
-  edit->SetParent(strip);
-  return edit;
-}
-
-void FillStripEdit(TLocalEdit* edit, const std::string& text, const std::string& key) {
-  edit->SetEnabled(true);
-  if (key.empty()) {
-    edit->SetText(text);
-    edit->SelectAll();
-  } else {
-    edit->SetText(key);
-    edit->SetSelStart(int32_t(key.size()));
-    edit->SetSelLength(0);
-  }
-}
-
-bool CloseStripEdit(TWinControl* strip, TLocalEdit* edit, bool& isEditing) {
-  if (!isEditing) return false;
-  isEditing = false;
-  if (strip->HandleAllocated()) strip->Invalidate();
-  if (edit->Focused() && strip->CanFocus()) strip->SetFocus();
-  edit->Hide();
-  edit->SetEnabled(false);
-  return true;
-}
-
-bool AskStripValue(const std::string& caption, const std::string& prompt, const std::string& key,
-                   int32_t helpContext, std::string& value) {
-  TInputForm form(nullptr);
-  value = key;
-  form.CaretAfterValue = !key.empty();
-  return form.Execute(caption, prompt, value, helpContext);
-}
-
-void RepaintIfPending(TWinControl* strip, bool& needsRepaint, bool updating) {
-  if (!needsRepaint || updating) return;
-  needsRepaint = false;
-  if (strip->HandleAllocated()) strip->Invalidate();
 }

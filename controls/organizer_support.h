@@ -2,9 +2,9 @@
 // What the organiser strips (images, phases, frames) share: hit-testing
 // their cells, the edge speed of automatic scrolling while dragging, the
 // least scroll that shows a span, the drop place and its marker, range
-// selection from the anchor, the wheel step, the part of a thumbnail a
-// picture change touches, the inline edit with its input box fallback, and
-// the context menu opened from the keyboard.
+// selection from the anchor, the wheel step, and the part of a thumbnail a
+// picture change touches. The rest lives beside it in controls/strip_*.h and
+// images_subscription.h.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,13 +12,9 @@
 
 #include "document/selections.h"
 #include "foundation/geometry.h"
-#include "platform/method.h"
 #include "platform/types.h"
 
-class TControl;
-class TLocalEdit;
 class TPixels;
-class TWinControl;
 
 // The last cell whose Rect, moved by Offset, holds the client point (X, Y);
 // -1 when none does.
@@ -89,24 +85,3 @@ TRect ThumbnailPartOf(const TRect& dirty, TSize size, int32_t pictureWidth, int3
 TRect ChangedThumbnailPart(const TRect& dirty, TSize size, const TPixels& picture, const TRect& thumb);
 // The drop marker: outlined in opaque white, filled in opaque black.
 void PaintDropMarker(TPixels* pixels, const TRect& rect);
-// Shows the strip's popup menu at a client point, with the strip as the
-// menu's component. False when the strip has no popup menu.
-bool PopupStripMenu(TControl* strip, TPoint clientPoint);
-// True for the position a keyboard-invoked context menu message carries.
-bool IsKeyboardMenuPosition(TPoint screenPoint);
-
-// The inline edit of a strip: hidden, disabled, borderless, a child of the
-// strip, taking at most MaxLength characters.
-TLocalEdit* NewStripEdit(TWinControl* strip, int32_t maxLength, TNotifyEvent onFocusLeave);
-// Enables the inline edit with Key typed in it and the caret after it, or
-// without a key with Text in it all selected.
-void FillStripEdit(TLocalEdit* edit, const std::string& text, const std::string& key);
-// Closes an open inline edit and gives the focus back to the strip; false
-// when it was not open.
-bool CloseStripEdit(TWinControl* strip, TLocalEdit* edit, bool& isEditing);
-// The input box a strip opens in place of its inline edit, Key (if any)
-// typed in it already. True when it closed by OK; Value then holds the text.
-bool AskStripValue(const std::string& caption, const std::string& prompt, const std::string& key,
-                   int32_t helpContext, std::string& value);
-// The repaint a strip put off while the images were updating, once they end.
-void RepaintIfPending(TWinControl* strip, bool& needsRepaint, bool updating);

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "controls/organizer_support.h"
+#include "controls/strip_cells.h"
+#include "controls/strip_context_menu.h"
+#include "controls/strip_inline_edit.h"
+#include "controls/strip_scrolling.h"
+#include "controls/strip_selection.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/image_defaults.h"
@@ -13,7 +18,6 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
-#include "platform/drag_metrics.h"
 #include "platform/system.h"
 #include "raster/pixels.h"
 #include "raster/text_layout.h"
@@ -47,16 +51,22 @@ double AngularDistance(double a, double b) { return 180.0 - std::fabs(180.0 - st
 
 }  // namespace
 
-TPhaseBox::TPhaseBox(TComponent* owner) : TScrollingWidget(owner) {
+TPhaseBox::TPhaseBox(TComponent* owner)
+    : TScrollingWidget(owner), Drag(this, Offset, State, PressPoint, DropIndex, DropRect, 2, 3, true) {
   SetBorder(true);
   SetTabStop(true);
   Edit = NewStripEdit(this, MaxAngleTextLength, MakeMethod(this, &TPhaseBox::EditFocusLeave));
-  if (Images) {
-    SubscribedImages = Images;
-    Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate));
-    Images->Changes->AddChangeHandler(MakeMethod(this, &TPhaseBox::ImagesChanged));
-    Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesEndUpdate));
-  }
+  Subscription.Subscribe(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate),
+                         MakeMethod(this, &TPhaseBox::ImagesChanged),
+                         MakeMethod(this, &TPhaseBox::ImagesEndUpdate));
+  Replies.Strip = this;
+  Replies.IsEditing = &IsEditing;
+  Replies.EscapeCollapses = [this] { return EscapeCollapses(); };
+  Replies.ClaimsMore = [this](uint16_t key) { return ClaimsPageKey(key); };
+  Replies.EndEdit = [this] { EndEdit(true); };
+  Replies.Collapse = [this] { SelectPhase(Images->CurrentImage->PhaseSelection.Current, false); };
+  Replies.MenuPlace = [this] { return MenuPlace(); };
+  Replies.CancelMode = [this] { SendCancelMode(); };
   UpdateGeometry();
   Rebuild();
   MeasureZeroAngleBox();
@@ -67,13 +77,8 @@ TPhaseBox::TPhaseBox(TComponent* owner) : TScrollingWidget(owner) {
 
 TPhaseBox::~TPhaseBox() {
   Destroying();
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (SubscribedImages && Images == SubscribedImages) {
-    Images->Changes->RemoveBeginUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesBeginUpdate));
-    Images->Changes->RemoveChangeHandler(MakeMethod(this, &TPhaseBox::ImagesChanged));
-    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TPhaseBox::ImagesEndUpdate));
-  }
-  SubscribedImages = nullptr;
+  Drag.StopScroll();
+  Subscription.Cancel();
   Edit->OnFocusLeave = {};
 }
 
@@ -83,8 +88,6 @@ void TPhaseBox::CreateWnd() {
   PlaceZeroAngleBox();
   PlaceEdit();
 }
-
-bool TPhaseBox::ContainerUpdating() const { return Images && Images->Changes->GetUpdating(); }
 
 int32_t TPhaseBox::PhaseCount() const {
   return Images && Images->CurrentImage ? Images->CurrentImage->GetPhaseCount() : 0;
@@ -103,10 +106,6 @@ double TPhaseBox::Direction(int32_t index, int32_t count) const {
   return count > 0 ? index * 360.0 / count + zero : zero;
 }
 
-void TPhaseBox::InvalidateContent(const TRect& rect) {
-  if (HandleAllocated() && !IsEmptyRect(rect)) InvalidateRect(OffsetRectByPoint(rect, Offset));
-}
-
 void TPhaseBox::FocusChanged() {
   TScrollingWidget::FocusChanged();
   if (HandleAllocated()) Invalidate();
@@ -115,7 +114,7 @@ void TPhaseBox::FocusChanged() {
 bool TPhaseBox::GetPreferredSize(int32_t& width, int32_t& height) {
   TRect m;
   GetNCMargins(m);
-  const int32_t h0 = HorzBar->SystemSize + ImageDefaults.FrameThumbnailHeight + UICharacterHeight() + 8;
+  const int32_t h0 = FrameCellsHeight(HorzBar->SystemSize);
   const int32_t w0 =
       std::max(VertBar->SystemSize + ImageDefaults.PhaseThumbnailWidth + LabelWidth() + 21, h0);
   width = w0 + (m.Right - m.Left);
@@ -142,10 +141,7 @@ void TPhaseBox::Rebuild() {
       item.Phase = image->GetPhase(i);
       if (!image->IsHeading) {
         item.Text = txtPhaseLabel + " " + std::to_string(i + 1);
-        TRect r;
-        GetTextRect(item.Text, attr, trDevice, r);
-        item.TextWidth = r.Width();
-        item.TextHeight = r.Height();
+        MeasureCellText(item, attr);
       }
       Items.push_back(std::move(item));
     }
@@ -155,7 +151,7 @@ void TPhaseBox::Rebuild() {
 
 void TPhaseBox::Layout() {
   const TImage* image = Images ? Images->CurrentImage : nullptr;
-  if (image && !image->IsHeading && !Items.empty() && !ContainerUpdating()) {
+  if (image && !image->IsHeading && !Items.empty() && !ImagesUpdating()) {
     const int32_t tw = ImageDefaults.PhaseThumbnailWidth, th = ImageDefaults.PhaseThumbnailHeight;
     int32_t a = th;
     for (const TPhaseBoxItem& item : Items) a = std::max(a, item.TextHeight);
@@ -164,8 +160,7 @@ void TPhaseBox::Layout() {
     for (TPhaseBoxItem& item : Items) {
       item.Rect = TRect{0, y, cw, y + a + 4};
       item.ThumbFrameRect = MakeBounds(1, y + (a - th + 2) / 2, tw + 2, th + 2);
-      const TSize size = item.Phase->GetThumbnailSize();
-      item.ThumbRect = MakeBounds((tw - size.cx) / 2 + 2, y + (a + 4 - size.cy) / 2, size.cx, size.cy);
+      item.ThumbRect = CentredThumbRect(item.Phase->GetThumbnailSize(), 2, y, tw, a + 4);
       y += a + 4;
     }
     ContentSize = TSize{cw, y};
@@ -179,9 +174,8 @@ void TPhaseBox::Layout() {
 }
 
 void TPhaseBox::ClampOffset() {
-  const int32_t ch = ClientHeight();
   Offset.X = 0;
-  Offset.Y = ContentSize.cy <= ch ? 0 : std::clamp(Offset.Y, ch - ContentSize.cy, 0);
+  Offset.Y = ClampedOffset(Offset.Y, ContentSize.cy, ClientHeight());
 }
 
 void TPhaseBox::UpdateScrollBar() {
@@ -203,16 +197,14 @@ void TPhaseBox::ScrollContents(int32_t dx, int32_t dy) {
 }
 
 void TPhaseBox::ScrollToCurrent() {
-  if (!Images || !Images->CurrentImage || HeadingImage() || ContainerUpdating()) return;
-  const TRangeSelection& s = Images->CurrentImage->PhaseSelection;
-  if (s.Count == 0 || s.Current < 0 || s.Current >= int32_t(Items.size())) return;
-  const TRect& r = Items[size_t(s.Current)].Rect;
-  ScrollBy(OffsetShowing(Offset.Y, r.Top, r.Bottom, ClientHeight()) - Offset.Y);
+  if (!Images || !Images->CurrentImage || HeadingImage() || ImagesUpdating()) return;
+  if (const TRect* r = CurrentCellRect(Items, Images->CurrentImage->PhaseSelection))
+    ScrollBy(ScrollShowing(Offset.Y, r->Top, r->Bottom, ClientHeight()));
 }
 
 void TPhaseBox::ScrollToDropRect() {
-  if (IsEmptyRect(DropRect)) return;
-  ScrollBy(OffsetShowing(Offset.Y, DropRect.Top, DropRect.Bottom, ClientHeight()) - Offset.Y);
+  if (!IsEmptyRect(DropRect))
+    ScrollBy(ScrollShowing(Offset.Y, DropRect.Top, DropRect.Bottom, ClientHeight()));
 }
 
 double TPhaseBox::PointerAngle(int32_t x, int32_t y) const {
@@ -240,7 +232,7 @@ int32_t TPhaseBox::NearestPhase(double angle, bool preferHigher) const {
 }
 
 int32_t TPhaseBox::ItemAt(int32_t x, int32_t y) const {
-  if (!Images || !Images->CurrentImage || PhaseCount() == 0 || ContainerUpdating()) return -1;
+  if (!Images || !Images->CurrentImage || PhaseCount() == 0 || ImagesUpdating()) return -1;
   if (!HeadingImage()) return ItemIndexAt(Items, Offset, x, y);
   const int64_t dx = x - ClientWidth() / 2, dy = y - ClientHeight() / 2;
   const int64_t d2 = dx * dx + dy * dy;
@@ -259,78 +251,55 @@ bool TPhaseBox::IsPhaseSelected(int32_t index) const {
 }
 
 void TPhaseBox::SelectPhase(int32_t index, bool extend) {
-  if (!Images || ContainerUpdating() || !Images->CurrentImage) return;
+  if (!Images || ImagesUpdating() || !Images->CurrentImage) return;
   const int32_t n = PhaseCount();
   const TRangeSelection s = Images->CurrentImage->PhaseSelection;
-  TRangeSelection range{index, n > 0 ? 1 : 0, index};
-  if (extend && s.Count > 0 && n > 0) {
-    if (HeadingImage()) {
-      const int32_t anchor = s.Current == s.First ? (s.First + s.Count - 1) % n : s.First;
-      int32_t count = index - anchor + 1;
-      // The phase just before the anchor closes the ring: every phase.
-      if (count <= 0) count += n;
-      range = TRangeSelection{anchor, count, index};
-    } else {
-      range = RangeFromAnchor(s, index);
-    }
+  TRangeSelection range = ClickedRange(s, index, extend && n > 0, n);
+  if (extend && s.Count > 0 && n > 0 && HeadingImage()) {
+    const int32_t anchor = s.Current == s.First ? (s.First + s.Count - 1) % n : s.First;
+    int32_t count = index - anchor + 1;
+    // The phase just before the anchor closes the ring: every phase.
+    if (count <= 0) count += n;
+    range = TRangeSelection{anchor, count, index};
   }
   Images->SetPhaseSelection(range);
 }
 
 void TPhaseBox::BeginDrag() {
-  if (State == 3 || State == 4) return;
-  State = 3;
-  DropIndex = -1;
+  if (State != 3 && State != 4) Drag.Begin();
 }
 
 void TPhaseBox::EndDrag(bool accept) {
-  if (State != 3) return;
-  State = 0;
-  if (AutoScroll()->Widget == this) AutoScroll()->Stop();
-  if (DropIndex >= 0) {
-    if (HeadingImage()) {
-      if (HandleAllocated()) Invalidate();
-    } else {
-      InvalidateContent(DropRect);
-    }
-    TImage* image = Images ? Images->CurrentImage : nullptr;
-    if (accept && image && !ContainerUpdating()) {
-      const TRangeSelection s = image->PhaseSelection;
-      if (s.Count > 0) image->MovePhases(s.First, DropIndex, s.Count);
-    }
-  }
-  DropIndex = -1;
-  DropRect = TRect{};
+  const int32_t index = Drag.End();
+  // The ring shows the drop place all round: it repaints whole.
+  if (index >= 0 && HeadingImage() && HandleAllocated()) Invalidate();
+  TImage* image = Images ? Images->CurrentImage : nullptr;
+  if (index < 0 || !accept || !image || ImagesUpdating()) return;
+  const TRangeSelection s = image->PhaseSelection;
+  if (s.Count > 0) image->MovePhases(s.First, index, s.Count);
 }
 
 void TPhaseBox::UpdateDropRect() {
-  DropRect = TRect{};
-  if (State != 3 || DropIndex < 0 || Items.empty() || HeadingImage()) return;
-  const int32_t y = DropMarkerStart(Items, DropIndex, [](const TPhaseBoxItem& item) {
-    return std::pair{item.Rect.Top, item.Rect.Bottom};
-  });
-  DropRect = MakeBounds(0, y, ClientWidth(), 5);
+  const auto span = [](const TPhaseBoxItem& item) { return std::pair{item.Rect.Top, item.Rect.Bottom}; };
+  DropRect = Drag.Dragging() && !HeadingImage() ? DropMarkerRect(Items, DropIndex, span, true, ClientWidth())
+                                                : TRect{};
 }
 
 void TPhaseBox::SetDropIndex(int32_t index) {
-  if (index == DropIndex || index < 0) return;
-  DropIndex = index;
-  if (ContainerUpdating() || !Images || !Images->CurrentImage ||
-      Images->CurrentImage->PhaseSelection.Count == 0)
+  if (!Drag.TakeDropIndex(index)) return;
+  if (ImagesUpdating() || !Images || !Images->CurrentImage || Images->CurrentImage->PhaseSelection.Count == 0)
     return;
   if (HeadingImage()) {
     if (HandleAllocated()) Invalidate();
     return;
   }
-  InvalidateContent(DropRect);
-  UpdateDropRect();
-  InvalidateContent(DropRect);
+  Drag.MoveMarker([this] { UpdateDropRect(); }, false);
   ScrollToDropRect();
 }
 
 void TPhaseBox::BeginTurn() {
   TImage* image = HeadingImage();
-  if (State != 2 || ContainerUpdating() || !image || image->GetPhaseCount() == 0) return;
+  if (State != 2 || ImagesUpdating() || !image || image->GetPhaseCount() == 0) return;
   State = 4;
   PressAngle = PointerAngle(PressPoint.X, PressPoint.Y);
   StartZeroAngle = LiveZeroAngle = image->ZeroAngle;
@@ -356,12 +325,12 @@ void TPhaseBox::EndTurn() {
   BuildZeroAngleText();
   if (HandleAllocated()) Invalidate();
   TImage* image = HeadingImage();
-  if (!ContainerUpdating() && image && image->GetPhaseCount() > 0) image->SetZeroAngle(LiveZeroAngle);
+  if (!ImagesUpdating() && image && image->GetPhaseCount() > 0) image->SetZeroAngle(LiveZeroAngle);
 }
 
 void TPhaseBox::BuildZeroAngleText() {
   TImage* image = HeadingImage();
-  if (!image || ContainerUpdating()) {
+  if (!image || ImagesUpdating()) {
     ZeroAngleText.clear();
     ZeroAngleTextWidth = ZeroAngleTextHeight = 0;
   } else {
@@ -393,25 +362,18 @@ void TPhaseBox::PlaceZeroAngleBox() {
 }
 
 void TPhaseBox::PlaceEdit() {
-  if (ContainerUpdating()) return;
+  if (ImagesUpdating()) return;
   Edit->SetBoundsRect(InflateRectXY(ZeroAngleRect, -1, -1));
 }
 
 void TPhaseBox::StartEdit(bool useDialog, const std::string& key) {
   if (IsEditing) EndEdit(true);
-  if (ContainerUpdating() || !HeadingImage()) return;
-  if (useDialog || !Focused()) {
-    std::string value;
-    if (AskStripValue(txtZeroAngleDialogCaption, txtZeroAnglePrompt, key, HelpContext, value))
-      ApplyZeroAngleText(value);
-    return;
-  }
-  FillStripEdit(Edit, ZeroAngleText, key);
-  IsEditing = true;
-  PlaceEdit();
-  Edit->Show();
-  Edit->SetFocus();
-  if (HandleAllocated()) Invalidate();
+  if (ImagesUpdating() || !HeadingImage()) return;
+  std::string value;
+  if (!useDialog && Focused())
+    OpenStripEdit(this, Edit, IsEditing, ZeroAngleText, key, [this] { PlaceEdit(); });
+  else if (AskStripValue(txtZeroAngleDialogCaption, txtZeroAnglePrompt, key, HelpContext, value))
+    ApplyZeroAngleText(value);
 }
 
 void TPhaseBox::EndEdit(bool apply) {
@@ -420,7 +382,7 @@ void TPhaseBox::EndEdit(bool apply) {
 
 void TPhaseBox::ApplyZeroAngleText(const std::string& text) {
   TImage* image = HeadingImage();
-  if (!image || ContainerUpdating()) return;
+  if (!image || ImagesUpdating()) return;
   image->SetZeroAngle(ParseFloat(text, -3600.0, 3600.0, 0.0));
 }
 
@@ -453,71 +415,40 @@ int32_t TPhaseBox::PageTarget(bool down) const {
 
 void TPhaseBox::KeyDown(uint16_t& key, TShiftState shift) {
   TScrollingWidget::KeyDown(key, shift);
-  if (key == 0 || !Images || ContainerUpdating() || !Images->CurrentImage) return;
+  if (key == 0 || !Images || ImagesUpdating() || !Images->CurrentImage) return;
   const int32_t n = PhaseCount();
   if (n == 0) return;
   const bool heading = HeadingImage() != nullptr;
-  const TRangeSelection s = Images->CurrentImage->PhaseSelection;
+  const TRangeSelection& s = Images->CurrentImage->PhaseSelection;
   const bool extend = shift.Contains(ssShift);
-  const int32_t last = n - 1;
+  TStripStep step;
   std::string digit;
-  switch (key) {
-    case VK_HOME:
-      SelectPhase(0, extend);
-      break;
-    case VK_END:
-      SelectPhase(last, extend);
-      break;
-    case VK_UP:
-      SelectPhase(std::max((extend ? s.Current : s.First) - 1, 0), extend);
-      break;
-    case VK_DOWN:
-      SelectPhase(std::min(extend ? s.Current + 1 : s.First + s.Count, last), extend);
-      break;
-    case VK_LEFT:
-      if (!heading) return;
-      SelectPhase(((extend ? s.Current : s.First) - 1 + n) % n, extend);
-      break;
-    case VK_RIGHT:
-      if (!heading) return;
-      SelectPhase((extend ? s.Current + 1 : s.First + s.Count) % n, extend);
-      break;
-    case VK_PRIOR:
-    case VK_NEXT:
-      if (heading) return;
-      SelectPhase(PageTarget(key == VK_NEXT), extend);
-      break;
-    default:
-      if (!IsDigitKey(key, digit)) return;
-      StartEdit(false, digit);
-  }
+  if (StripStepOfKey(key, VK_UP, VK_DOWN, step))
+    SelectPhase(StepTarget(s, step, extend, n, false), extend);
+  else if (heading && (key == VK_LEFT || key == VK_RIGHT))
+    SelectPhase(StepTarget(s, key == VK_LEFT ? TStripStep::Back : TStripStep::Forward, extend, n, true),
+                extend);
+  else if (!heading && (key == VK_PRIOR || key == VK_NEXT))
+    SelectPhase(PageTarget(key == VK_NEXT), extend);
+  else if (IsDigitKey(key, digit))
+    StartEdit(false, digit);
+  else
+    return;
   key = 0;
 }
 
-bool TPhaseBox::WantsKey(uint16_t key) const {
-  switch (key) {
-    case VK_RETURN:
-      return IsEditing;
-    case VK_ESCAPE:
-      return IsEditing || (!ContainerUpdating() && Images && Images->CurrentImage &&
-                           Images->CurrentImage->PhaseSelection.Count > 1);
-    case VK_PRIOR:
-    case VK_NEXT:
-      return GetKeyState(VK_CONTROL) >= 0 && !ContainerUpdating() && PhaseCount() >= 2;
-    case VK_HOME:
-    case VK_END:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-      return !IsEditing && GetKeyState(VK_CONTROL) >= 0;
-    default:
-      return false;
-  }
+bool TPhaseBox::EscapeCollapses() const {
+  return !ImagesUpdating() && Images && Images->CurrentImage &&
+         Images->CurrentImage->PhaseSelection.Count > 1;
+}
+
+bool TPhaseBox::ClaimsPageKey(uint16_t key) const {
+  return (key == VK_PRIOR || key == VK_NEXT) && GetKeyState(VK_CONTROL) >= 0 && !ImagesUpdating() &&
+         PhaseCount() >= 2;
 }
 
 void TPhaseBox::DropPendingState() {
-  if (State == 3)
+  if (Drag.Dragging())
     EndDrag(false);
   else
     State = 0;
@@ -543,10 +474,10 @@ void TPhaseBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   if (State == 2) {
     if ((shift.Contains(ssShift) || shift.Contains(ssAlt) || shift.Contains(ssCtrl)) && HeadingImage())
       BeginTurn();
-    else if (IsBeyondDragDistance(PressPoint.X, PressPoint.Y, x, y))
+    else if (Drag.LeftDragRectangle(x, y))
       BeginDrag();
   }
-  if ((State != 3 && State != 4) || ContainerUpdating() || PhaseCount() == 0) return;
+  if ((State != 3 && State != 4) || ImagesUpdating() || PhaseCount() == 0) return;
   if (HeadingImage()) {
     if (State == 3)
       SetDropIndex(NearestPhase(PointerAngle(x, y), true));
@@ -556,8 +487,7 @@ void TPhaseBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   }
   if (State != 3) return;
   SetDropIndex(DropIndexAt(Items, Offset.Y, y, true));
-  const int32_t g = EdgeScrollSpeed(y, ClientHeight());
-  AutoScroll()->Start(this, 0, g * (ImageDefaults.PhaseThumbnailHeight / 16 + 1));
+  Drag.ScrollAtEnds(y, ClientHeight(), ImageDefaults.PhaseThumbnailHeight / 16 + 1);
 }
 
 void TPhaseBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
@@ -582,8 +512,7 @@ void TPhaseBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
       break;
   }
   State = 0;
-  // A right click opens the strip's menu where it was released.
-  if (button == mbRight && !ContainerUpdating()) PopupStripMenu(this, TPoint{x, y});
+  OpenMenuOnRightRelease(this, button, TPoint{x, y});
 }
 
 bool TPhaseBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) {
@@ -592,66 +521,33 @@ bool TPhaseBox::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mouse
   return true;
 }
 
-void TPhaseBox::ContextPopup(TMessage& message) {
-  TScrollingWidget::WndProc(message);
-  if (message.Result != 0 || !IsKeyboardMenuPosition(LParamToPoint(message.LParam))) return;
-  if (!PopupMenu() || ContainerUpdating()) return;
-  const TRect client = ClientRect();
+TStripMenuPlace TPhaseBox::MenuPlace() const {
   TImage* image = Images ? Images->CurrentImage : nullptr;
+  if (!image) return TStripMenuPlace{TRect{}, 2, 2};
+  if (!image->IsHeading) {
+    const TRect selected = SelectedItemsUnion(Items, [this](int32_t i) { return IsPhaseSelected(i); });
+    return TStripMenuPlace{OffsetRectByPoint(selected, Offset), 3, 2};
+  }
+  // Around the middle of the ring's selected sectors, the ring's centre when
+  // every phase is selected.
   const int32_t n = PhaseCount();
   TRect anchor{};
-  bool centred = !image;
-  if (image && image->IsHeading) {
-    centred = true;
-    if (image->PhaseSelection.Count < n) {
-      const TPoint c = Center();
-      const double r = (R1 + R2) / 2.0;
-      for (int32_t i = 0; i < n; ++i) {
-        if (!IsPhaseSelected(i)) continue;
-        const double a = Direction(i, n) * M_PI / 180.0;
-        anchor = IncludePointInRect(anchor,
-                                    TPoint{c.X + RoundInt(std::sin(a) * r), c.Y - RoundInt(std::cos(a) * r)});
-      }
+  if (image->PhaseSelection.Count < n) {
+    const TPoint c = Center();
+    const double r = (R1 + R2) / 2.0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (!IsPhaseSelected(i)) continue;
+      const double a = Direction(i, n) * M_PI / 180.0;
+      anchor = IncludePointInRect(anchor,
+                                  TPoint{c.X + RoundInt(std::sin(a) * r), c.Y - RoundInt(std::cos(a) * r)});
     }
-  } else if (image) {
-    anchor = SelectedItemsUnion(Items, [this](int32_t i) { return IsPhaseSelected(i); });
-    anchor = OffsetRectByPoint(anchor, Offset);
   }
-  anchor = IntersectRects(anchor, client);
-  if (IsEmptyRect(anchor)) anchor = client;
-  const TPoint p =
-      centred ? TPoint{(anchor.Left + anchor.Right - 1) / 2, (anchor.Top + anchor.Bottom - 1) / 2}
-              : TPoint{(anchor.Left + 3 * anchor.Right - 3) / 4, (anchor.Top + anchor.Bottom - 1) / 2};
-  SendCancelMode();
-  PopupStripMenu(this, p);
-  message.Result = 1;
+  return TStripMenuPlace{anchor, 2, 2};
 }
 
 void TPhaseBox::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case CM_WANTSPECIALKEY:
-      TScrollingWidget::WndProc(message);
-      if (WantsKey(static_cast<uint16_t>(message.WParam))) message.Result = 1;
-      return;
-    case CM_DIALOGKEY: {
-      TScrollingWidget::WndProc(message);
-      const uint16_t key = static_cast<uint16_t>(message.WParam);
-      if ((key == VK_RETURN || key == VK_ESCAPE) && IsEditing) {
-        EndEdit(true);
-        message.Result = 1;
-      } else if (key == VK_ESCAPE && !ContainerUpdating() && Images && Images->CurrentImage &&
-                 Images->CurrentImage->PhaseSelection.Count > 1) {
-        SelectPhase(Images->CurrentImage->PhaseSelection.Current, false);
-        message.Result = 1;
-      }
-      return;
-    }
-    case WM_CONTEXTMENU:
-      ContextPopup(message);
-      return;
-    default:
-      TScrollingWidget::WndProc(message);
-  }
+  TScrollingWidget::WndProc(message);
+  AnswerStripMessage(message, Replies);
 }
 
 void TPhaseBox::Resize() {
@@ -666,11 +562,7 @@ void TPhaseBox::Resize() {
 
 void TPhaseBox::PaintClient(TPixels* pixels) {
   TScrollingWidget::PaintClient(pixels);
-  if (ContainerUpdating()) {
-    NeedsRepaint = true;
-    return;
-  }
-  if (!Images || !Images->CurrentImage || PhaseCount() == 0) return;
+  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || !Images->CurrentImage || PhaseCount() == 0) return;
   if (HeadingImage())
     PaintRing(pixels);
   else
@@ -722,12 +614,10 @@ void TPhaseBox::ImagesChanged(TObject*, int32_t flags) {
     return;
   }
   const TFrame* frame = phase->Frames[0].get();
-  const TRect part = ChangedThumbnailPart(Images->Changes->GetDirtyRect(), phase->GetThumbnailSize(),
-                                          *frame->Picture, thumb);
-  if (!IsEmptyRect(part)) InvalidateRect(part);
+  InvalidateChangedThumbnailPart(this, phase->GetThumbnailSize(), *frame->Picture, thumb);
 }
 
-void TPhaseBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint, ContainerUpdating()); }
+void TPhaseBox::ImagesEndUpdate(TObject*) { RepaintIfPending(this, NeedsRepaint); }
 
 // ---- TPhaseBoxFactory ----
 

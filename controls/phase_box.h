@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/images_subscription.h"
+#include "controls/strip_drag.h"
+#include "controls/strip_messages.h"
 #include "widgets/local_edit.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget_factories.h"
@@ -120,9 +123,9 @@ class TPhaseBox : public TScrollingWidget {
   void ImagesChanged(TObject* sender, int32_t flags);
   void ImagesEndUpdate(TObject* sender);
   void EditFocusLeave(TObject* sender);
-  void ContextPopup(TMessage& message);
-  bool WantsKey(uint16_t key) const;
-  bool ContainerUpdating() const;
+  bool EscapeCollapses() const;
+  bool ClaimsPageKey(uint16_t key) const;
+  TStripMenuPlace MenuPlace() const;
   int32_t PhaseCount() const;
   int32_t PageTarget(bool down) const;
   // The phase whose direction is nearest to Angle; ties to the higher index
@@ -130,10 +133,11 @@ class TPhaseBox : public TScrollingWidget {
   int32_t NearestPhase(double angle, bool preferHigher) const;
   void DropPendingState();
   void UpdateGeometry();
-  void InvalidateContent(const TRect& rect);
   void PaintList(TPixels* pixels);
   void PaintRing(TPixels* pixels);
-  TImages* SubscribedImages = nullptr;
+  TImagesSubscription Subscription;
+  TStripDrag Drag;
+  TStripMessageReplies Replies;
 };
 
 class TPhaseBoxFactory : public TScrollingWidgetFactory {

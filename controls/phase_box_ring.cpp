@@ -7,6 +7,7 @@
 
 #include "controls/organizer_support.h"
 #include "controls/phase_box.h"
+#include "controls/strip_inline_edit.h"
 #include "document/document_list.h"
 #include "document/image_defaults.h"
 #include "foundation/geometry.h"
@@ -224,8 +225,7 @@ void TPhaseBox::PaintRing(TPixels* pixels) {
                        (ZeroAngleRect.Top + ZeroAngleRect.Bottom - ZeroAngleTextHeight + 1) / 2,
                        ZeroAngleText, attr, Font()->GetColor());
   } else {
-    pixels->FrameRect(ZeroAngleRect, Opaque(Edit->Color()));
-    pixels->FrameRect(InflateRectXY(ZeroAngleRect, 1, 1), BlendRGBA(bg, Opaque(clHighlight), 128));
+    PaintStripEditOutline(pixels, ZeroAngleRect, Edit->Color(), bg);
   }
 
   // 5. While dragging: the drop bar, the span the phases would take and a

@@ -276,10 +276,11 @@ void TPictureChooser::Load(TData* data) {
   TDropDownButton::Load(data);
   if (!Popup || !data->KeyExists("Popup")) return;
   int32_t w = Popup->Width(), h = Popup->Height();
-  data->EnterKey("Popup");
-  data->ReadInteger("Width", w, w);
-  data->ReadInteger("Height", h, h);
-  data->LeaveKey();
+  {
+    TDataKeyScope popup(*data, "Popup");
+    data->ReadInteger("Width", w, w);
+    data->ReadInteger("Height", h, h);
+  }
   // A stored size is only a wish: the popup keeps its minimum and a sane maximum.
   Popup->SetBounds(Popup->Left(), Popup->Top(), std::clamp(w, 1, 16384), std::clamp(h, 1, 16384));
 }
@@ -287,10 +288,9 @@ void TPictureChooser::Load(TData* data) {
 void TPictureChooser::Save(TData* data) {
   TDropDownButton::Save(data);
   if (!Popup) return;
-  data->EnterKey("Popup");
+  TDataKeyScope popup(*data, "Popup");
   data->WriteInteger("Width", Popup->Width());
   data->WriteInteger("Height", Popup->Height());
-  data->LeaveKey();
 }
 
 // --- The texture and motif choosers -----------------------------------------------------

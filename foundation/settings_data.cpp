@@ -245,7 +245,7 @@ void TData::EnterKey(const std::string& name) {
   Current = Current->ChildBlock(index);
 }
 
-void TData::LeaveKey() {
+void TData::LeaveKey() noexcept {
   if (Current->Parent) Current = Current->Parent;
 }
 

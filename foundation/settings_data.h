@@ -90,7 +90,7 @@ class TData : public TObject {
   // Makes the block of key Name current, creating key and block when missing.
   void EnterKey(const std::string& name);
   // Makes the parent block current; nothing at the root.
-  void LeaveKey();
+  void LeaveKey() noexcept;
 
   void ReadRawString(const std::string& name, std::string& value) const;
   void ReadString(const std::string& name, std::string& value, const std::string& def) const;
@@ -118,6 +118,20 @@ class TData : public TObject {
 
   std::unique_ptr<TDataList> Root;
   TDataList* Current;  // a block of Root's tree
+};
+
+// Keeps a key's block current for a scope: enters it on construction and
+// goes back to the parent block on destruction, so a reader that throws
+// between the two cannot leave later reads and writes in the wrong block.
+class TDataKeyScope {
+ public:
+  TDataKeyScope(TData& data, const std::string& name) : Data(data) { Data.EnterKey(name); }
+  ~TDataKeyScope() { Data.LeaveKey(); }
+  TDataKeyScope(const TDataKeyScope&) = delete;
+  TDataKeyScope& operator=(const TDataKeyScope&) = delete;
+
+ private:
+  TData& Data;
 };
 
 // The stored form of Text: characters below 32 and "#" as "#" + two hex digits.

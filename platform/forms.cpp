@@ -208,7 +208,13 @@ TModalResult TCustomForm::ShowModal() {
     Hide();
     if (HandleAllocated()) FormSystem().SetModal(WindowHandle(), false);
   } catch (...) {
+    // A close handler (or OnShow) that throws ends the modal state all the
+    // same, then the error goes on to where event errors are shown.
     finish();
+    if (!gone) {
+      if (HandleAllocated()) FormSystem().SetModal(WindowHandle(), false);
+      Hide();
+    }
     throw;
   }
   finish();

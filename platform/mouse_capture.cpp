@@ -1,6 +1,8 @@
 // Mouse capture and the control under the mouse: which window (and which
 // windowless control through it) holds the capture, who hears that it moved,
 // and CM_MOUSEENTER / CM_MOUSELEAVE. The window system only grabs the mouse.
+// When the capture ends, the window under the pointer is asked for its cursor
+// at once: a cursor changed under the capture would otherwise wait for a move.
 #include "platform/controls.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
@@ -29,6 +31,8 @@ void MoveCapture(HWND wnd, TControl* control) {
   CaptureControlVar = control;
   if (old != wnd) WindowSystem().GrabMouse(FindControl(wnd));
   if (old) NotifyCaptureLost(old, oldControl, wnd);
+  // The loser's handler may have taken the capture again.
+  if (old && !wnd && !CaptureWnd) ShowCursorUnderPointer();
 }
 
 void TrackMouseControl(TControl* control) {
@@ -100,6 +104,29 @@ void CaptureHandleGone(HWND handle) {
   if (CaptureWnd != handle) return;
   CaptureWnd = 0;
   CaptureControlVar = nullptr;
+}
+
+TWinControl* TWindowAccess::HitTarget(TWinControl* window, const TPoint& screenPoint, int32_t& hit) {
+  hit = HTNOWHERE;
+  for (int depth = 0; window && depth < 64; ++depth) {
+    hit = static_cast<int32_t>(window->Perform(WM_NCHITTEST, 0, PointToLParam(screenPoint)));
+    if (hit != HTTRANSPARENT) return window;
+    window = window->Parent();
+    if (window && !window->HandleAllocated()) return nullptr;
+  }
+  return nullptr;
+}
+
+void ShowCursorUnderPointer() {
+  if (CaptureWnd || !HasWindowSystem()) return;
+  TPoint at = GetCursorPos();
+  int32_t hit;
+  TWinControl* target = TWindowAccess::HitTarget(FindControl(WindowFromPoint(at)), at, hit);
+  if (!target || !target->HandleAllocated()) return;
+  HWND wnd = target->WindowHandle();
+  if (!IsWindowEnabled(wnd)) return;  // no moves reach it either
+  uint16_t move = hit == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
+  SendMessage(wnd, WM_SETCURSOR, wnd, MakeLParam(static_cast<uint16_t>(hit), move));
 }
 
 TControl* FindDragTarget(const TPoint& screenPoint, bool allowDisabled) {

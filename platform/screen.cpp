@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 #include "platform/form_system.h"
 #include "platform/forms.h"
+#include "platform/window_registry.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ void TScreen::SetCursorImage(TCursor id, const TCursorImage& image) {
       image.Bits.size() < static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height) * 4)
     throw EInvalidGraphic("Invalid cursor picture");
   FCursorImages[id] = image;
-  // Windows showing this id pick the new picture up on the next move.
-  for (TCustomForm* form : FForms)
-    if (form->HandleAllocated()) FormSystem().RefreshCursor(form->WindowHandle());
+  // Every window, child windows too, takes its cursor afresh the next time
+  // it shows one; the one under the pointer does so now.
+  for (HWND window : WindowHandles()) FormSystem().RefreshCursor(window);
+  ShowCursorUnderPointer();
 }
 
 bool TScreen::HasCursor(TCursor id) const { return FCursorImages.count(id) != 0; }

@@ -15,7 +15,8 @@ class TNativeWindow;
 // A windowed control's window fields and the calls its window makes on it.
 // Defined in window_client.cpp, except NewHandle and Attach (with the handle
 // registry, window_handles.cpp), Gone and ShowInside (win_control_window.cpp)
-// and MouseMoved and MouseLeft (with the capture, mouse_capture.cpp).
+// and MouseMoved, MouseLeft and HitTarget (with the capture,
+// mouse_capture.cpp).
 struct TWindowAccess {
   // A handle never given out before.
   static HWND NewHandle();
@@ -61,6 +62,10 @@ struct TWindowAccess {
                          TPoint screenPoint);
   // The mouse left the control's window.
   static void MouseLeft(TWinControl* control);
+  // The window that takes the mouse at a screen point over Window's: asks
+  // WM_NCHITTEST up the parents past HTTRANSPARENT; Hit gets the answer.
+  // Nil when none takes it.
+  static TWinControl* HitTarget(TWinControl* window, const TPoint& screenPoint, int32_t& hit);
 };
 
 // What the application does with the input the back-end delivers.

@@ -33,6 +33,13 @@ TWinControl* FindControl(HWND wnd) {
   return it == Windows.end() ? nullptr : it->second;
 }
 
+std::vector<HWND> WindowHandles() {
+  std::vector<HWND> handles;
+  handles.reserve(Windows.size());
+  for (const auto& entry : Windows) handles.push_back(entry.first);
+  return handles;
+}
+
 bool IsWindow(HWND wnd) { return Windows.count(wnd) || Targets.count(wnd); }
 
 bool GetClientRect(HWND wnd, TRect& rect) {

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the layer: what the control tree and the window side tell each other.
 #include <cstdint>
+#include <vector>
 
 #include "platform/window_api.h"
 #include "platform/window_client.h"
@@ -17,6 +18,14 @@ void WindowDestroying(TWinControl* control);
 // longer holds the capture (CaptureHandleGone, silently).
 void ForgetHandle(HWND handle);
 void CaptureHandleGone(HWND handle);
+
+// The handles of every window of ours, in no particular order.
+std::vector<HWND> WindowHandles();
+
+// Asks the window under the pointer for its cursor (WM_SETCURSOR with the
+// hit code and move message a move there would bring); nothing while a
+// window holds the capture, as moves then ask nothing either.
+void ShowCursorUnderPointer();
 
 // Gives the application's fixed handle its message method.
 void AllocateApplicationHWnd(HWND handle, TWndMethod method);

@@ -45,24 +45,24 @@ void FreeToolBoxes() {
 }
 
 void LoadCommands(TData& data) {
-  TKeyScope block(data, "Commands");
+  TDataKeyScope block(data, "Commands");
   if (CommandList) CommandList->Load(&data);
 }
 
 void SaveCommands(TData& data) {
-  TKeyScope block(data, "Commands");
+  TDataKeyScope block(data, "Commands");
   if (!CommandList) return;
   for (int32_t i = 0; i < CommandList->Count(); ++i) {
     TCommand* command = CommandList->Items(i);
     if (!command->IsStored()) continue;
-    TKeyScope commandBlock(data, command->Id);
+    TDataKeyScope commandBlock(data, command->Id);
     command->Save(&data);
   }
 }
 
 void LoadFileHistory(TData& data, bool atStartup) {
   if (!data.KeyExists("FileHistory") || !FileHistory) return;
-  TKeyScope block(data, "FileHistory");
+  TDataKeyScope block(data, "FileHistory");
   FileHistory->LoadHistory(data, atStartup);
   if (UseLastFolder && !FileHistory->LastDir.empty()) {
     if (FileOpenDialog) FileOpenDialog->InitialDir = FileHistory->LastDir;
@@ -73,7 +73,7 @@ void LoadFileHistory(TData& data, bool atStartup) {
 // The defaults of new pictures. A paper picture that cannot be read leaves
 // the paper as SetPaper left it.
 void LoadPictureDefaults(TData& data) {
-  TKeyScope block(data, "Default");
+  TDataKeyScope block(data, "Default");
   int32_t width, height, color, jpegQuality;
   data.ReadInteger("Width", width, ImageDefaults.Width);
   data.ReadInteger("Height", height, ImageDefaults.Height);
@@ -97,9 +97,9 @@ void LoadPictureDefaults(TData& data) {
 }
 
 void SavePictureDefaults(TData& data) {
-  TKeyScope styles(data, "PaperStyles");
+  TDataKeyScope styles(data, "PaperStyles");
   SavePaperStyles(&data);
-  TKeyScope block(data, "Default");
+  TDataKeyScope block(data, "Default");
   data.WriteInteger("Width", ImageDefaults.Width);
   data.WriteInteger("Height", ImageDefaults.Height);
   data.WriteInteger("PaperColor", static_cast<int32_t>(ImageDefaults.PaperColor));
@@ -123,17 +123,17 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
   LoadApplicationIcon(fileName);
   if (Skins) Skins->InvalidateAll(nullptr);
   {
-    TKeyScope block(data, "Editor");
+    TDataKeyScope block(data, "Editor");
     if (Editor) LoadEditorSection(data);
   }
   {
-    TKeyScope block(data, "Desktop");
+    TDataKeyScope block(data, "Desktop");
     LoadDesktopSection(form, data);
   }
   LoadCommands(data);
   LoadFileHistory(data, atStartup);
   if (data.KeyExists("PaperStyles")) {
-    TKeyScope block(data, "PaperStyles");
+    TDataKeyScope block(data, "PaperStyles");
     LoadPaperStyles(&data);
     LoadPictureDefaults(data);
   } else {
@@ -179,16 +179,16 @@ void LoadConfiguration(TMainForm* form, const std::string& fileName, bool atStar
 void SaveConfiguration(TMainForm* form, const std::string& fileName) {
   TData data;
   {
-    TKeyScope block(data, "Editor");
+    TDataKeyScope block(data, "Editor");
     if (Editor) SaveEditorSection(data);
   }
   {
-    TKeyScope block(data, "Desktop");
+    TDataKeyScope block(data, "Desktop");
     SaveDesktopSection(form, data);
   }
   SaveCommands(data);
   if (FileHistory) {
-    TKeyScope block(data, "FileHistory");
+    TDataKeyScope block(data, "FileHistory");
     FileHistory->SaveHistory(data);
   }
   SavePictureDefaults(data);

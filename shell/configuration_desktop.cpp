@@ -65,7 +65,7 @@ bool SameFolderText(const std::string& a, const std::string& b) {
 }
 
 void LoadAppearance(TData& data) {
-  TKeyScope block(data, "Appearance");
+  TDataKeyScope block(data, "Appearance");
   int32_t size;
   data.ReadInteger("Skin.Size", size, 32);
   if (Skins) Skins->SetSize(size);
@@ -75,7 +75,7 @@ void LoadAppearance(TData& data) {
 }
 
 void LoadColor(TData& data) {
-  TKeyScope block(data, "Color");
+  TDataKeyScope block(data, "Color");
   int32_t model, format;
   data.ReadInteger("Model", model, cmHSV);
   if (ColorBoxList) ColorBoxList->SetModel(static_cast<TColorModel>(std::clamp(model, 0, 2)));
@@ -84,7 +84,7 @@ void LoadColor(TData& data) {
 }
 
 void LoadOnionSkins(TData& data) {
-  TKeyScope block(data, "OnionSkins");
+  TDataKeyScope block(data, "OnionSkins");
   const auto readSet = [&data](const char* prevTwo, const char* prev, const char* next, TOnionSkins current,
                                bool useCurrent) {
     bool a, b, c;
@@ -94,7 +94,7 @@ void LoadOnionSkins(TData& data) {
     return static_cast<TOnionSkins>((a ? osPrevTwo : 0) | (b ? osPrev : 0) | (c ? osNext : 0));
   };
   const TOnionSkins shown = readSet("PrevTwo", "Prev", "Next", 0, false);
-  TKeyScope last(data, "Last");
+  TDataKeyScope last(data, "Last");
   const TOnionSkins remembered =
       readSet("LastPrevTwo", "LastPrev", "LastNext", Area ? Area->LastOnionSkins : TOnionSkins(osPrev), true);
   if (!Area) return;
@@ -103,7 +103,7 @@ void LoadOnionSkins(TData& data) {
 }
 
 void LoadZoom(TData& data) {
-  TKeyScope block(data, "Zoom");
+  TDataKeyScope block(data, "Zoom");
   int32_t level;
   bool grid, transparent;
   data.ReadInteger("Level", level, 100);
@@ -113,7 +113,7 @@ void LoadZoom(TData& data) {
 }
 
 void LoadBehavior(TData& data) {
-  TKeyScope block(data, "Behavior");
+  TDataKeyScope block(data, "Behavior");
   data.ReadBool("IsOnePicture", IsOnePicture, false);
   data.ReadBool("IsDrawOnDrag", IsDrawOnDrag, false);
   std::string folder = ExeFolder + txtStampsFolder;
@@ -128,10 +128,10 @@ void LoadMainPlacement(TMainForm* form, TData& data) {
   TRect bounds;
   bool maximized;
   {
-    TKeyScope block(data, "Main");
+    TDataKeyScope block(data, "Main");
     data.ReadRect("BoundsRect", bounds, form->BoundsRect());
     data.ReadBool("IsMaximized", maximized, form->WindowState() == wsMaximized);
-    TKeyScope alt(data, "AltLayout");
+    TDataKeyScope alt(data, "AltLayout");
     data.ReadBool("IsMaximized", AltLayout.IsMaximized, !maximized);
     data.ReadInteger("ZoomLevel", AltLayout.ZoomLevel, 100);
     AltLayout.ZoomLevel = std::clamp(AltLayout.ZoomLevel, MinZoom, MaxZoom);
@@ -154,7 +154,7 @@ void LoadMainPlacement(TMainForm* form, TData& data) {
 void LoadFloatingBoxes(TData& data, const char* name, TFactory* factory) {
   if (!factory) return;
   for (int32_t n = 0; data.KeyExists(NumberedKey(name, n)); ++n) {
-    TKeyScope block(data, NumberedKey(name, n));
+    TDataKeyScope block(data, NumberedKey(name, n));
     TControl* box = factory->CreateControl();
     if (box) factory->LoadControl(box, &data);
   }
@@ -178,7 +178,7 @@ void SaveFloatingBoxes(TData& data, const char* name, TFactory* factory) {
   int32_t n = 0;
   for (TToolBox* box : ToolBoxes->Boxes) {
     if (box->Factory != factory || box->IsDocked()) continue;
-    TKeyScope block(data, NumberedKey(name, n++));
+    TDataKeyScope block(data, NumberedKey(name, n++));
     factory->SaveControl(box, &data);
   }
 }
@@ -201,7 +201,7 @@ void LoadDesktopSection(TMainForm* form, TData& data) {
   LoadBehavior(data);
   if (data.KeyExists("Main")) LoadMainPlacement(form, data);
   for (const TDockEntry& entry : BorderDocks(form)) {
-    TKeyScope block(data, entry.Key);
+    TDataKeyScope block(data, entry.Key);
     if (entry.Dock && BorderDockFactory) BorderDockFactory->LoadControl(entry.Dock, &data);
   }
   // "Count" is written for readers of the file; the blocks themselves tell.
@@ -212,61 +212,61 @@ void LoadDesktopSection(TMainForm* form, TData& data) {
   LoadFloatingBoxes(data, "ToolWindow", ToolWindowMaker(form));
   if (SplashForm) SplashForm->BringToTop();
   AfterLoad(form);
-  TKeyScope block(data, "Associations");
+  TDataKeyScope block(data, "Associations");
   if (ToolBoxes) ToolBoxes->LoadFlags(&data);
 }
 
 void SaveDesktopSection(TMainForm* form, TData& data) {
   {
-    TKeyScope block(data, "Appearance");
+    TDataKeyScope block(data, "Appearance");
     data.WriteInteger("Skin.Size", Skins ? Skins->Size : 32);
     data.WriteString("Skin.FileName", GlobalSkin ? GlobalSkin->FileName : std::string());
   }
   {
-    TKeyScope block(data, "Color");
+    TDataKeyScope block(data, "Color");
     data.WriteInteger("Model", ColorBoxList ? ColorBoxList->Model : cmHSV);
     data.WriteInteger("Format", ColorFormat);
   }
   {
-    TKeyScope block(data, "OnionSkins");
+    TDataKeyScope block(data, "OnionSkins");
     const TOnionSkins shown = Area ? Area->OnionSkins : 0;
     const TOnionSkins last = Area ? Area->LastOnionSkins : TOnionSkins(osPrev);
     data.WriteBool("PrevTwo", shown & osPrevTwo);
     data.WriteBool("Prev", shown & osPrev);
     data.WriteBool("Next", shown & osNext);
-    TKeyScope remembered(data, "Last");
+    TDataKeyScope remembered(data, "Last");
     data.WriteBool("LastPrevTwo", last & osPrevTwo);
     data.WriteBool("LastPrev", last & osPrev);
     data.WriteBool("LastNext", last & osNext);
   }
   {
-    TKeyScope block(data, "Zoom");
+    TDataKeyScope block(data, "Zoom");
     data.WriteInteger("Level", Area ? Area->Zoom : 100);
     data.WriteBool("IsGrid", Area ? Area->IsGrid : true);
     data.WriteBool("IsTransparent", Area ? Area->IsTransparent : true);
   }
   {
-    TKeyScope block(data, "Behavior");
+    TDataKeyScope block(data, "Behavior");
     data.WriteBool("IsOnePicture", IsOnePicture);
     data.WriteBool("IsDrawOnDrag", IsDrawOnDrag);
     data.WriteString("StampsDir", MakeRelativeFolder(StampsFolder));
   }
   {
-    TKeyScope block(data, "Main");
+    TDataKeyScope block(data, "Main");
     data.WriteRect("BoundsRect", form->BoundsRect());
     data.WriteBool("IsMaximized", form->WindowState() == wsMaximized);
-    TKeyScope alt(data, "AltLayout");
+    TDataKeyScope alt(data, "AltLayout");
     data.WriteBool("IsMaximized", AltLayout.IsMaximized);
     data.WriteInteger("ZoomLevel", AltLayout.ZoomLevel);
   }
   for (const TDockEntry& entry : BorderDocks(form)) {
-    TKeyScope block(data, entry.Key);
+    TDataKeyScope block(data, entry.Key);
     if (entry.Dock && BorderDockFactory) BorderDockFactory->SaveControl(entry.Dock, &data);
   }
   data.WriteInteger("Count", FloatingBoxCount());
   SaveFloatingBoxes(data, "ToolBar", ToolBarMaker(form));
   SaveFloatingBoxes(data, "ToolWindow", ToolWindowMaker(form));
-  TKeyScope block(data, "Associations");
+  TDataKeyScope block(data, "Associations");
   if (ToolBoxes)
     for (const TToolBoxAssociation* association : ToolBoxes->Associations)
       data.WriteString("Flags[" + std::to_string(association->Id) + "]", std::to_string(association->Flags));

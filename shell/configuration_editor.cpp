@@ -109,7 +109,7 @@ void LoadMotif(TData& data) {
     for (int32_t j = 0; j < 2; ++j) {
       TEditorMotifItem* item = motif->Items[i][j].get();
       if (!item) continue;
-      TKeyScope block(data, MotifItemKey(i, j));
+      TDataKeyScope block(data, MotifItemKey(i, j));
       bool flipHorz, flipVert, rotate;
       data.ReadBool("IsFlipHorz", flipHorz, item->IsFlipHorz);
       data.ReadBool("IsFlipVert", flipVert, item->IsFlipVert);
@@ -117,14 +117,14 @@ void LoadMotif(TData& data) {
       item->SetTransform(flipHorz, flipVert, rotate);
     }
   {
-    TKeyScope block(data, "Offset");
+    TDataKeyScope block(data, "Offset");
     int32_t horz = motif->OffsetHorz, vert = motif->OffsetVert;
     bool horzIsPercent = motif->OffsetHorzIsPercent, vertIsPercent = motif->OffsetVertIsPercent;
     ReadPercentPair(data, horz, horzIsPercent, vert, vertIsPercent);
     motif->SetOffset(horz, horzIsPercent, vert, vertIsPercent);
   }
   {
-    TKeyScope block(data, "Space");
+    TDataKeyScope block(data, "Space");
     int32_t horz = motif->SpaceHorz, vert = motif->SpaceVert;
     bool horzIsPercent = motif->SpaceHorzIsPercent, vertIsPercent = motif->SpaceVertIsPercent;
     ReadPercentPair(data, horz, horzIsPercent, vert, vertIsPercent);
@@ -152,18 +152,18 @@ void SaveMotif(TData& data) {
     for (int32_t j = 0; j < 2; ++j) {
       const TEditorMotifItem* item = motif->Items[i][j].get();
       if (!item) continue;
-      TKeyScope block(data, MotifItemKey(i, j));
+      TDataKeyScope block(data, MotifItemKey(i, j));
       data.WriteBool("IsFlipHorz", item->IsFlipHorz);
       data.WriteBool("IsFlipVert", item->IsFlipVert);
       data.WriteBool("IsRotate", item->IsRotate);
     }
   {
-    TKeyScope block(data, "Offset");
+    TDataKeyScope block(data, "Offset");
     WritePercentPair(data, motif->OffsetHorz, motif->OffsetHorzIsPercent, motif->OffsetVert,
                      motif->OffsetVertIsPercent);
   }
   {
-    TKeyScope block(data, "Space");
+    TDataKeyScope block(data, "Space");
     WritePercentPair(data, motif->SpaceHorz, motif->SpaceHorzIsPercent, motif->SpaceVert,
                      motif->SpaceVertIsPercent);
   }
@@ -171,9 +171,6 @@ void SaveMotif(TData& data) {
 }
 
 }  // namespace
-
-TKeyScope::TKeyScope(TData& data, const std::string& name) : FData(data) { FData.EnterKey(name); }
-TKeyScope::~TKeyScope() { FData.LeaveKey(); }
 
 void LoadEditorSection(TData& data) {
   // The colour and the three options are read first and applied together.
@@ -226,15 +223,15 @@ void LoadEditorSection(TData& data) {
   }
 
   {
-    TKeyScope block(data, "Texture");
+    TDataKeyScope block(data, "Texture");
     LoadTexture(data);
   }
   {
-    TKeyScope block(data, "Motif");
+    TDataKeyScope block(data, "Motif");
     LoadMotif(data);
   }
   {
-    TKeyScope block(data, "Symmetry");
+    TDataKeyScope block(data, "Symmetry");
     bool on, horz, vert;
     data.ReadBool("IsSymmetry", on, Editor->IsSymmetry);
     Editor->SetIsSymmetry(on);
@@ -246,7 +243,7 @@ void LoadEditorSection(TData& data) {
     }
   }
   {
-    TKeyScope block(data, "TextTask");
+    TDataKeyScope block(data, "TextTask");
     if (auto* text = dynamic_cast<TTextTask*>(TextTask)) {
       std::string value;
       data.ReadString("Text", value, text->Text);
@@ -272,15 +269,15 @@ void SaveEditorSection(TData& data) {
   data.WriteInteger("EffectNibSize", EffectBrushState.Size);
   data.WriteString("FileNibFileName", MakeRelativePath(Editor->NibFileName));
   {
-    TKeyScope block(data, "Texture");
+    TDataKeyScope block(data, "Texture");
     SaveTexture(data);
   }
   {
-    TKeyScope block(data, "Motif");
+    TDataKeyScope block(data, "Motif");
     SaveMotif(data);
   }
   {
-    TKeyScope block(data, "Symmetry");
+    TDataKeyScope block(data, "Symmetry");
     data.WriteBool("IsSymmetry", Editor->IsSymmetry);
     if (const TEditorSymmetry* symmetry = Editor->Symmetry.get()) {
       data.WriteBool("IsHorz", symmetry->IsHorz);
@@ -288,7 +285,7 @@ void SaveEditorSection(TData& data) {
     }
   }
   {
-    TKeyScope block(data, "TextTask");
+    TDataKeyScope block(data, "TextTask");
     if (const auto* text = dynamic_cast<const TTextTask*>(TextTask)) data.WriteString("Text", text->Text);
   }
 }

@@ -46,14 +46,13 @@ TPaperStyle ReadStyle(TData* data, size_t index) {
   int32_t layout = 0;
   // A missing block reads as its defaults.
   if (data->KeyExists(key)) {
-    data->EnterKey(key);
+    TDataKeyScope styleKey(*data, key);
     data->ReadString("Name", style.Name, "");
     data->ReadInteger("Width", style.Width, 0);
     data->ReadInteger("Height", style.Height, 0);
     data->ReadInteger("PaperColor", style.PaperColor, 0);
     data->ReadInteger("Layout", layout, 0);
     data->ReadString("LayoutFileName", style.LayoutFileName, "");
-    data->LeaveKey();
   }
   style.Width = ClampInt(style.Width, 1, MaxPaperSize);
   style.Height = ClampInt(style.Height, 1, MaxPaperSize);
@@ -113,14 +112,13 @@ void SavePaperStyles(TData* data) {
   data->WriteInteger("Count", int32_t(PaperStyleList.size()));
   for (size_t i = 0; i < PaperStyleList.size(); ++i) {
     const TPaperStyle& style = PaperStyleList[i];
-    data->EnterKey(ItemKey(i));
+    TDataKeyScope styleKey(*data, ItemKey(i));
     data->WriteString("Name", style.Name);
     data->WriteInteger("Width", style.Width);
     data->WriteInteger("Height", style.Height);
     data->WriteInteger("PaperColor", style.PaperColor);
     data->WriteInteger("Layout", style.Layout);
     data->WriteString("LayoutFileName", style.LayoutFileName);
-    data->LeaveKey();
   }
 }
 

@@ -189,14 +189,8 @@ void TCommand::Load(TData* data) {
     if (!FFixed) data->ReadBool("IsOn", on, false);
     FIsOn = on;
     if (data->KeyExists("ShortCuts")) {
-      data->EnterKey("ShortCuts");
-      try {
-        ShortCuts->Load(data);
-      } catch (...) {
-        data->LeaveKey();
-        throw;
-      }
-      data->LeaveKey();
+      TDataKeyScope shortCuts(*data, "ShortCuts");
+      ShortCuts->Load(data);
     } else {
       ShortCuts->ResetToDefaults();
     }
@@ -207,14 +201,8 @@ void TCommand::Load(TData* data) {
 
 void TCommand::Save(TData* data) const {
   data->WriteBool("IsOn", FIsOn);
-  data->EnterKey("ShortCuts");
-  try {
-    ShortCuts->Save(data);
-  } catch (...) {
-    data->LeaveKey();
-    throw;
-  }
-  data->LeaveKey();
+  TDataKeyScope shortCuts(*data, "ShortCuts");
+  ShortCuts->Save(data);
 }
 
 // ---- TCommandCategory ----
@@ -293,14 +281,8 @@ void TCommandList::Load(TData* data) {
   for (int32_t i = 0; i < Count(); ++i) {
     TCommand* command = FItems[static_cast<size_t>(i)];
     if (!command->IsStored()) continue;
-    data->EnterKey(command->Id);
-    try {
-      command->Load(data);
-    } catch (...) {
-      data->LeaveKey();
-      throw;
-    }
-    data->LeaveKey();
+    TDataKeyScope commandKey(*data, command->Id);
+    command->Load(data);
   }
 }
 

@@ -32,16 +32,18 @@ TDockItem::~TDockItem() {
 void TDockItem::Load(TData* data) {
   if (FControlDock) {
     data->ReadInteger("TabOrder", TabOrder, 0);
-    data->EnterKey("Dock");
-    Factory->LoadControl(Control, data);
-    data->LeaveKey();
+    {
+      TDataKeyScope dock(*data, "Dock");
+      Factory->LoadControl(Control, data);
+    }
     AroundRect = FControlDock->AroundRect;
     Visible = FControlDock->LayoutVisible;
     return;
   }
-  data->EnterKey("Control");
-  Factory->LoadControl(Control, data);
-  data->LeaveKey();
+  {
+    TDataKeyScope control(*data, "Control");
+    Factory->LoadControl(Control, data);
+  }
   ReadDockRect(data, "AroundRect", AroundRect, TRect{});
   data->ReadBool("Visible", Visible, true);
   if (dynamic_cast<TWinControl*>(Control)) data->ReadInteger("TabOrder", TabOrder, 0);
@@ -51,17 +53,15 @@ void TDockItem::Save(TData* data) {
   auto* win = dynamic_cast<TWinControl*>(Control);
   if (FControlDock) {
     data->WriteInteger("TabOrder", FControlDock->TabOrder());
-    data->EnterKey("Dock");
+    TDataKeyScope dock(*data, "Dock");
     Factory->SaveControl(Control, data);
-    data->LeaveKey();
     return;
   }
   data->WriteRect("AroundRect", AroundRect);
   data->WriteBool("Visible", Visible);
   if (win) data->WriteInteger("TabOrder", win->TabOrder());
-  data->EnterKey("Control");
+  TDataKeyScope control(*data, "Control");
   Factory->SaveControl(Control, data);
-  data->LeaveKey();
 }
 
 bool TDockItem::DesignHook(TControl* sender, HWND wnd, TMessage& message) {

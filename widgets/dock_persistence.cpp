@@ -113,40 +113,26 @@ void TDock::SaveProperties(TData* data) {
 }
 
 void TDock::LoadItems(TData* data) {
-  data->EnterKey("List");
+  TDataKeyScope list(*data, "List");
   int32_t count = 0;
   data->ReadInteger("Count", count, 0);
   // No more items than the block holds keys: a damaged count costs nothing.
   count = std::clamp(count, 0, data->GetCurrent()->Count);
-  try {
-    for (int32_t n = 0; n < count; ++n) {
-      const std::string key = ItemKey(n);
-      if (!data->KeyExists(key)) continue;
-      data->EnterKey(key);
-      try {
-        LoadItem(data);
-      } catch (...) {
-        data->LeaveKey();
-        throw;
-      }
-      data->LeaveKey();
-    }
-  } catch (...) {
-    data->LeaveKey();
-    throw;
+  for (int32_t n = 0; n < count; ++n) {
+    const std::string key = ItemKey(n);
+    if (!data->KeyExists(key)) continue;
+    TDataKeyScope itemKey(*data, key);
+    LoadItem(data);
   }
-  data->LeaveKey();
 }
 
 void TDock::SaveItems(TData* data) {
-  data->EnterKey("List");
+  TDataKeyScope list(*data, "List");
   data->WriteInteger("Count", Count());
   for (int32_t n = 0; n < Count(); ++n) {
-    data->EnterKey(ItemKey(n));
+    TDataKeyScope itemKey(*data, ItemKey(n));
     SaveItem(data, GetItem(n));
-    data->LeaveKey();
   }
-  data->LeaveKey();
 }
 
 TDockItem* TDock::LoadItem(TData* data) {

@@ -139,10 +139,6 @@ void TGadget::WndProc(TMessage& message) {
       break;
     case WM_CAPTURECHANGED:
       CaptureLost();
-      if (FCursorPending && !GetCapture()) {
-        FCursorPending = false;
-        ShowCursorNow();
-      }
       break;
     case WM_WIDGET_RENDER: {
       auto* pixels = reinterpret_cast<TPixels*>(message.WParam);
@@ -156,13 +152,8 @@ void TGadget::WndProc(TMessage& message) {
       PaintAlone(reinterpret_cast<HDC>(message.WParam));
       return;
     case CM_CURSORCHANGED:
-      // A change during a press (a click that ends the pick-colour tool) shows
-      // once the button is released; the window system asks again only when
-      // the pointer moves.
-      if (GetCapture())
-        FCursorPending = true;
-      else
-        ShowCursorNow();
+      // Under a capture the window is asked when the capture ends.
+      if (!GetCapture()) ShowCursorNow();
       break;
     case CM_FONTCHANGED:
     case CM_SYSCOLORCHANGE:

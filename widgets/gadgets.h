@@ -64,8 +64,6 @@ class TGadget : public TControl {
   void ShowCursorNow();
   bool FChecked = false;
   bool FIsDesigning = false;
-  // The cursor changed while the mouse was captured.
-  bool FCursorPending = false;
 };
 
 class TFlatGadget : public TGadget {

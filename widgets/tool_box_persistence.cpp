@@ -27,7 +27,7 @@ void TToolBox::LoadPlacement(TData* data, const char* key, TToolBoxPlacement& pl
   TRect form;
   bool maximized = false, minimized = false;
   if (!MainFormBounds(form, maximized, minimized)) form = {};
-  data->EnterKey(key);
+  TDataKeyScope placementKey(*data, key);
   auto read = [data](const char* name, int32_t& value, int32_t def, int32_t lo, int32_t hi) {
     data->ReadInteger(name, value, def);
     value = std::clamp(value, lo, hi);
@@ -39,30 +39,28 @@ void TToolBox::LoadPlacement(TData* data, const char* key, TToolBoxPlacement& pl
   read("Width", placement.Width, AroundRect.Width(), 0, MaxSize);
   read("Height", placement.Height, AroundRect.Height(), 0, MaxSize);
   placement.IsSet = true;
-  data->LeaveKey();
 }
 
 void TToolBox::SavePlacement(TData* data, const char* key, const TToolBoxPlacement& placement) {
   if (!placement.IsSet) return;
-  data->EnterKey(key);
+  TDataKeyScope placementKey(*data, key);
   data->WriteInteger("Delta.Left", placement.DeltaLeft);
   data->WriteInteger("Delta.Top", placement.DeltaTop);
   data->WriteInteger("Delta.Right", placement.DeltaRight);
   data->WriteInteger("Delta.Bottom", placement.DeltaBottom);
   data->WriteInteger("Width", placement.Width);
   data->WriteInteger("Height", placement.Height);
-  data->LeaveKey();
 }
 
 void TToolBox::LoadProperties(TData* data) {
   TDock::LoadProperties(data);
-  data->EnterKey("AltLayout");
-  data->ReadBool("IsVisible", AltVisible, LayoutVisible);
-  data->LeaveKey();
+  {
+    TDataKeyScope altLayout(*data, "AltLayout");
+    data->ReadBool("IsVisible", AltVisible, LayoutVisible);
+  }
   if (Command && data->KeyExists("Command")) {
-    data->EnterKey("Command");
+    TDataKeyScope command(*data, "Command");
     Command->Load(data);
-    data->LeaveKey();
   }
   // The side is kept as read; TitleSide decides what it shows.
   int32_t titleAlign = FTitleAlign;
@@ -81,28 +79,28 @@ void TToolBox::LoadProperties(TData* data) {
   bool locked = IsLocked;
   data->ReadBool("IsLocked", locked, IsLocked);
   SetIsLocked(locked);
-  data->EnterKey("Floating");
+  TDataKeyScope floating(*data, "Floating");
   LoadPlacement(data, "Normal", NormalPlacement);
   LoadPlacement(data, "Maximized", MaximizedPlacement);
-  data->LeaveKey();
 }
 
 void TToolBox::SaveProperties(TData* data) {
   TDock::SaveProperties(data);
-  data->EnterKey("AltLayout");
-  data->WriteBool("IsVisible", AltVisible);
-  data->LeaveKey();
-  data->EnterKey("Command");
-  if (Command) Command->Save(data);
-  data->LeaveKey();
+  {
+    TDataKeyScope altLayout(*data, "AltLayout");
+    data->WriteBool("IsVisible", AltVisible);
+  }
+  {
+    TDataKeyScope command(*data, "Command");
+    if (Command) Command->Save(data);
+  }
   data->WriteInteger("TitleAlign", FTitleAlign);
   data->WriteBool("IsTitleWhenFloat", IsTitleWhenFloat);
   data->WriteBool("IsTitleWhenDocked", IsTitleWhenDocked);
   data->WriteInteger("Kind", Kind);
   data->WriteInteger("Association", Association ? Association->Id : 0);
   data->WriteBool("IsLocked", IsLocked);
-  data->EnterKey("Floating");
+  TDataKeyScope floating(*data, "Floating");
   SavePlacement(data, "Normal", NormalPlacement);
   SavePlacement(data, "Maximized", MaximizedPlacement);
-  data->LeaveKey();
 }

@@ -197,10 +197,11 @@ bool TToolWindow::CanAccept(TControl* control, TFactory* factory, const TPoint& 
 
 void TToolWindow::LoadProperties(TData* data) {
   TToolBox::LoadProperties(data);
-  data->EnterKey("Floating");
-  LoadClientSize(data, "Normal", NormalClientSize);
-  LoadClientSize(data, "Maximized", MaximizedClientSize);
-  data->LeaveKey();
+  {
+    TDataKeyScope floating(*data, "Floating");
+    LoadClientSize(data, "Normal", NormalClientSize);
+    LoadClientSize(data, "Maximized", MaximizedClientSize);
+  }
   int32_t closeState = 0;
   data->ReadInteger("CloseState", closeState, 0);
   CloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
@@ -208,28 +209,27 @@ void TToolWindow::LoadProperties(TData* data) {
   data->ReadBool("IsWidthLocked", IsWidthLocked, IsWidthLocked);
   data->ReadBool("IsHeightLocked", IsHeightLocked, IsHeightLocked);
   data->ReadBool("IsExpandLocked", IsExpandLocked, IsExpandLocked);
-  data->EnterKey("AltLayout");
+  TDataKeyScope altLayout(*data, "AltLayout");
   data->ReadBool("IsMinimized", AltIsMinimized, IsMinimized);
   data->ReadInteger("CloseState", closeState, CloseState);
   AltCloseState = static_cast<uint8_t>(std::clamp(closeState, 0, 1));
-  data->LeaveKey();
 }
 
 void TToolWindow::SaveProperties(TData* data) {
   TToolBox::SaveProperties(data);
-  data->EnterKey("Floating");
-  SaveClientSize(data, "Normal", NormalClientSize);
-  SaveClientSize(data, "Maximized", MaximizedClientSize);
-  data->LeaveKey();
+  {
+    TDataKeyScope floating(*data, "Floating");
+    SaveClientSize(data, "Normal", NormalClientSize);
+    SaveClientSize(data, "Maximized", MaximizedClientSize);
+  }
   data->WriteInteger("CloseState", CloseState);
   data->WriteBool("IsMinimized", IsMinimized);
   data->WriteBool("IsWidthLocked", IsWidthLocked);
   data->WriteBool("IsHeightLocked", IsHeightLocked);
   data->WriteBool("IsExpandLocked", IsExpandLocked);
-  data->EnterKey("AltLayout");
+  TDataKeyScope altLayout(*data, "AltLayout");
   data->WriteBool("IsMinimized", AltIsMinimized);
   data->WriteInteger("CloseState", AltCloseState);
-  data->LeaveKey();
 }
 
 void TToolWindow::SaveTable(TTable* cell, TData* data) {
@@ -237,33 +237,27 @@ void TToolWindow::SaveTable(TTable* cell, TData* data) {
     data->WriteInteger("Count", cell->ChildCount());
     for (int32_t n = 0; n < cell->ChildCount(); ++n) {
       TTable* child = cell->Children[static_cast<size_t>(n)];
-      data->EnterKey("Cell[" + std::to_string(n) + "]");
+      TDataKeyScope cellKey(*data, "Cell[" + std::to_string(n) + "]");
       data->WriteInteger("IndexX", child->Col);
       data->WriteInteger("IndexY", child->Row);
       SaveTable(child, data);
-      data->LeaveKey();
     }
     return;
   }
   if (auto* hook = dynamic_cast<TToolWindowItemTableHook*>(cell->Hook)) {
-    data->EnterKey("Item");
+    TDataKeyScope itemKey(*data, "Item");
     SaveItem(data, hook->Item);
-    data->LeaveKey();
   }
 }
 
 void TToolWindow::LoadTable(TTable* cell, TData* data, int32_t depth) {
   if (data->KeyExists("Item")) {
     if (cell->Hook) return;
-    data->EnterKey("Item");
     TDockItem* item = nullptr;
-    try {
+    {
+      TDataKeyScope itemKey(*data, "Item");
       item = LoadItem(data);
-    } catch (...) {
-      data->LeaveKey();
-      throw;
     }
-    data->LeaveKey();
     if (auto* windowItem = dynamic_cast<TToolWindowItem*>(item)) cell->SetHook(windowItem->Hook.get());
     return;
   }
@@ -275,7 +269,7 @@ void TToolWindow::LoadTable(TTable* cell, TData* data, int32_t depth) {
   for (int32_t n = 0; n < count; ++n) {
     const std::string key = "Cell[" + std::to_string(n) + "]";
     if (!data->KeyExists(key)) continue;
-    data->EnterKey(key);
+    TDataKeyScope cellKey(*data, key);
     int32_t col = 0, row = 0;
     data->ReadInteger("IndexX", col, 0);
     data->ReadInteger("IndexY", row, 0);
@@ -288,22 +282,16 @@ void TToolWindow::LoadTable(TTable* cell, TData* data, int32_t depth) {
       LoadTable(child, data, depth + 1);
     } catch (...) {
       delete child;
-      data->LeaveKey();
       throw;
     }
-    data->LeaveKey();
   }
 }
 
 void TToolWindow::LoadItems(TData* data) {
-  data->EnterKey("Table");
-  try {
+  {
+    TDataKeyScope table(*data, "Table");
     LoadTable(Table.get(), data);
-  } catch (...) {
-    data->LeaveKey();
-    throw;
   }
-  data->LeaveKey();
   // Items the grid did not place go in at the centre of their rectangle.
   for (TDockItem* item : Items) {
     auto* w = dynamic_cast<TToolWindowItem*>(item);
@@ -316,9 +304,8 @@ void TToolWindow::LoadItems(TData* data) {
 }
 
 void TToolWindow::SaveItems(TData* data) {
-  data->EnterKey("Table");
+  TDataKeyScope table(*data, "Table");
   SaveTable(Table.get(), data);
-  data->LeaveKey();
 }
 
 void TToolWindow::PlaceItem(TDockItem* item, const TRect& rect, const TPoint& point) {

@@ -157,18 +157,16 @@ void TToolWindow::RelayoutIfRoot() {
 void TToolWindow::LoadClientSize(TData* data, const char* key, TToolWindowClientSize& size) {
   size.IsSet = data->KeyExists(key);
   if (!size.IsSet) return;
-  data->EnterKey(key);
+  TDataKeyScope sizeKey(*data, key);
   data->ReadInteger("Client.Width", size.Width, ClientRect.Width());
   data->ReadInteger("Client.Height", size.Height, ClientRect.Height());
   size.Width = std::clamp(size.Width, 0, MaxClientSize);
   size.Height = std::clamp(size.Height, 0, MaxClientSize);
-  data->LeaveKey();
 }
 
 void TToolWindow::SaveClientSize(TData* data, const char* key, const TToolWindowClientSize& size) {
   if (!size.IsSet) return;
-  data->EnterKey(key);
+  TDataKeyScope sizeKey(*data, key);
   data->WriteInteger("Client.Width", size.Width);
   data->WriteInteger("Client.Height", size.Height);
-  data->LeaveKey();
 }

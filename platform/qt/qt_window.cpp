@@ -352,14 +352,8 @@ void DispatchMouse(TNativeWindow* source, QEvent::Type type, Qt::MouseButton but
     target = FindControl(capture);
     if (QWidget* w = QtWidget(target)) windowPoint = w->mapFromGlobal(global);
   } else {
-    for (int depth = 0; depth < 64; ++depth) {
-      hit = static_cast<int32_t>(Perform(target, WM_NCHITTEST, 0, PointToLParam(FromQ(global))));
-      if (hit != HTTRANSPARENT) break;
-      TWinControl* parent = TWindowAccess::Parent(target);
-      if (!parent || !HandleOf(parent)) return;
-      target = parent;
-    }
-    if (hit == HTTRANSPARENT) return;
+    target = TWindowAccess::HitTarget(target, FromQ(global), hit);
+    if (!target) return;
     if (QWidget* w = QtWidget(target)) windowPoint = w->mapFromGlobal(global);
   }
   HWND wnd = HandleOf(target);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -63,6 +64,34 @@ TEST(SettingsDataTest, BlocksNestMergeAndClose) {
   data.LeaveKey();
   data.LeaveKey();  // no-op at the root
   EXPECT_EQ(data.GetCurrent(), data.GetRoot());
+}
+
+TEST(SettingsDataTest, KeyScopeLeavesItsBlockOnEveryPath) {
+  TData data;
+  Load(data, "Outer:\n  Kept = 1\nEND\n");
+  {
+    TDataKeyScope outer(data, "Outer");
+    {
+      TDataKeyScope made(data, "Made");  // a missing key is created
+      data.WriteInteger("Inside", 2);
+    }
+    EXPECT_EQ(Raw(data, "Kept"), "1");
+    EXPECT_THROW(
+        {
+          TDataKeyScope first(data, "Made");
+          TDataKeyScope second(data, "Deeper");
+          throw std::runtime_error("a reader refused a value");
+        },
+        std::runtime_error);
+    // Back in Outer, not two blocks down.
+    data.WriteInteger("After", 3);
+  }
+  EXPECT_EQ(data.GetCurrent(), data.GetRoot());
+  TDataKeyScope outer(data, "Outer");
+  EXPECT_EQ(Raw(data, "After"), "3");
+  TDataKeyScope made(data, "Made");
+  EXPECT_EQ(Raw(data, "Inside"), "2");
+  EXPECT_FALSE(data.KeyExists("After"));
 }
 
 TEST(SettingsDataTest, EmptyLineClosesOneBlockAndAtTheTopEndsTheFile) {

@@ -9,6 +9,7 @@
 
 #include "gui_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/exceptions.h"
 
 namespace {
 
@@ -114,6 +115,33 @@ TEST_F(FormSystemTest, AFormFreedInsideItsModalLoopEndsTheLoopAsCancelled) {
   // ShowModal reads nothing of the freed form afterwards.
   EXPECT_EQ(form->ShowModal(), mrCancel);
   EXPECT_EQ(Application->ModalLevel(), 0);
+}
+
+TEST_F(FormSystemTest, AThrowingCloseHandlerEndsTheModalStateAndTheErrorGoesOn) {
+  struct TThrowing {
+    void Query(TObject*, bool&) { throw EInvalidOperation("query"); }
+    void Close(TObject*, TCloseAction&) { throw EInvalidOperation("close"); }
+  } throwing;
+  for (std::string handler : {"query", "close"}) {
+    SCOPED_TRACE(handler);
+    TForm form(nullptr);
+    if (handler == "query")
+      form.OnCloseQuery = TCloseQueryEvent(&throwing, &TThrowing::Query);
+    else
+      form.OnClose = TCloseEvent(&throwing, &TThrowing::Close);
+    Recording.Calls.clear();
+    Recording.LoopStep = [&] { form.SetModalResult(mrOk); };
+    EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+    ASSERT_FALSE(Recording.Calls.empty());
+    EXPECT_EQ(Recording.Calls.back(), "modeless");
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form.IsModal());
+    EXPECT_EQ(Application->ModalLevel(), 0);
+    // Nothing is left over: the form runs modally again.
+    form.OnCloseQuery = {};
+    form.OnClose = {};
+    EXPECT_EQ(form.ShowModal(), mrOk);
+  }
 }
 
 TEST_F(FormSystemTest, TheApplicationCursorGoesOnTopOnceAndComesOffOnce) {

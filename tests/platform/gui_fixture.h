@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/forms.h"
@@ -66,4 +67,24 @@ class TRecorder : public TCustomControl {
     if (Handler && Handler(message)) return;
     TCustomControl::WndProc(message);
   }
+};
+
+// A shown form at (40, 50), 320 x 240, with a recording control at (20, 30),
+// 100 x 80 on it whose non-client band is ControlMargins wide.
+class RecorderFormTest : public GuiTest {
+ protected:
+  explicit RecorderFormTest(TRect controlMargins = {}) : ControlMargins(controlMargins) {}
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 50, 320, 240);
+    Control = new TRecorder(Form.get());
+    Control->Margins = ControlMargins;
+    Control->SetBounds(20, 30, 100, 80);
+    Control->SetParent(Form.get());
+    Form->Show();
+  }
+  TRect ControlMargins;
+  std::unique_ptr<TForm> Form;
+  TRecorder* Control = nullptr;
 };

@@ -1,6 +1,9 @@
 // Dock settings blocks: a layout of several docks saved and read back gives
-// the same keys as text; a damaged block loads what it can.
+// the same keys as text; a damaged block loads what it can; a reader that
+// throws leaves the settings in the block it started in.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "dock_fixture.h"
 #include "widgets/dock.h"
@@ -8,6 +11,26 @@
 using namespace dock_test;
 
 namespace {
+
+// A gadget whose reader refuses a stored value it cannot use.
+class TPickyGadget : public TValueGadget {
+ public:
+  explicit TPickyGadget(TComponent* owner) : TValueGadget(owner) {}
+  static const TControlClass Class;
+  void Load(TData* data) override {
+    TValueGadget::Load(data);
+    if (Value < 0) throw std::range_error("negative value");
+  }
+};
+constinit const TControlClass TPickyGadget::Class{"TPickyGadget", &TValueGadget::Class,
+                                                  NewControl<TPickyGadget>};
+
+class TPickyGadgetFactory : public TGadgetFactory {
+ public:
+  explicit TPickyGadgetFactory(const std::string& id) : TGadgetFactory(nullptr, id, id, {}, {}) {
+    SetControlClass(&TPickyGadget::Class);
+  }
+};
 
 class DockPersistenceTest : public DockFixture {
  protected:
@@ -131,6 +154,46 @@ TEST_F(DockPersistenceTest, ADamagedBlockLoadsWhatItCan) {
   EXPECT_LE(dock->GetItem(0)->AroundRect.Width(), 1 << 15);
   EXPECT_EQ(dynamic_cast<TDock*>(dock->GetItem(1)->Control)->Count(), 0);
   EXPECT_EQ(dynamic_cast<TValueGadget*>(dock->GetItem(2)->Control)->Value, -1);
+}
+
+TEST_F(DockPersistenceTest, AReaderThatThrowsLeavesTheSettingsWhereTheyWere) {
+  new TPickyGadgetFactory("Test|Picky");
+  // The refused value sits three blocks below the dock's: List, Item[1], Control.
+  const std::string text =
+      "Desktop:\n"
+      "  ToolBar[0]:\n"
+      "    List:\n"
+      "      Count = 2\n"
+      "      Item[0]:\n"
+      "        FactoryId = Test|Gadget\n"
+      "        Control:\n"
+      "          Value = 3\n"
+      "        END\n"
+      "      END\n"
+      "      Item[1]:\n"
+      "        FactoryId = Test|Picky\n"
+      "        Control:\n"
+      "          Value = -5\n"
+      "        END\n"
+      "      END\n"
+      "    END\n"
+      "  END\n"
+      "  Next = 1\n"
+      "END\n";
+  TData data;
+  DataFromText(data, text);
+  data.EnterKey("Desktop");
+  data.EnterKey("ToolBar[0]");
+  const TDataList* dockBlock = data.GetCurrent();
+  TDock* dock = MakeDock();
+  EXPECT_THROW(Docks->LoadControl(dock, &data), std::range_error);
+  EXPECT_EQ(data.GetCurrent(), dockBlock);
+  // What the caller reads next comes from where it expects.
+  data.LeaveKey();
+  int32_t next = 0;
+  data.ReadInteger("Next", next, 0);
+  EXPECT_EQ(next, 1);
+  delete dock;
 }
 
 }  // namespace

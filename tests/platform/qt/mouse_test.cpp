@@ -18,20 +18,9 @@ class TGraphicRecorder : public TGraphicControl {
   }
 };
 
-class MouseTest : public GuiTest {
+class MouseTest : public RecorderFormTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(40, 50, 320, 240);
-    Control = new TRecorder(Form.get());
-    Control->Margins = {2, 10, 3, 4};
-    Control->SetBounds(20, 30, 100, 80);
-    Control->SetParent(Form.get());
-    Form->Show();
-  }
-  std::unique_ptr<TForm> Form;
-  TRecorder* Control = nullptr;
+  MouseTest() : RecorderFormTest({2, 10, 3, 4}) {}
 };
 
 TEST_F(MouseTest, ClientInputArrivesInClientCoordinatesAndBandInputWithHitCodes) {

@@ -27,20 +27,7 @@ class THoverLog : public TGraphicControl {
   std::string Label;
 };
 
-class PointerTest : public GuiTest {
- protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(40, 50, 320, 240);
-    Control = new TRecorder(Form.get());
-    Control->SetBounds(20, 30, 100, 80);
-    Control->SetParent(Form.get());
-    Form->Show();
-  }
-  std::unique_ptr<TForm> Form;
-  TRecorder* Control = nullptr;
-};
+class PointerTest : public RecorderFormTest {};
 
 // Bottom-up rows of one colour each (blue, green, red, alpha).
 TCursorImage Picture(std::vector<std::array<uint8_t, 4>> rowsBottomUp, int32_t width, TPoint hotSpot) {
@@ -95,6 +82,44 @@ TEST_F(PointerTest, ProgramCursorsShowTheirPictureUprightAndANewPictureShowsAtOn
 
   ApplyCursor(Form.get(), crIBeam);
   EXPECT_EQ(w->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST_F(PointerTest, TheEndOfACaptureAsksTheWindowUnderThePointerForItsCursor) {
+  SendMouse(Control, QEvent::MouseMove, {60, 50});
+  HWND other = Form->WindowHandle();
+  SetCapture(Control->WindowHandle());
+  Control->SetCursor(crCross);  // changed while captured: no move follows
+  Control->Recorded = {WM_SETCURSOR};
+  Control->Messages.clear();
+  SetCapture(other);  // the capture moves on: nothing is asked yet
+  EXPECT_TRUE(Control->Messages.empty());
+  ReleaseCapture();
+  ASSERT_EQ(Control->Messages.size(), 1u);
+  EXPECT_EQ(Control->Messages[0].WParam, Control->WindowHandle());
+  EXPECT_EQ(Control->Messages[0].LParam, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(QtWidget(Control)->cursor().shape(), Qt::CrossCursor);
+  ReleaseCapture();  // nothing held: nothing asked
+  EXPECT_EQ(Control->Messages.size(), 1u);
+}
+
+TEST_F(PointerTest, ANewPictureShowsOnChildWindowsAtOnceUnderThePointerAndOnTheNextMoveElsewhere) {
+  constexpr TCursor id = 902;
+  auto* other = new TRecorder(Form.get());
+  other->SetBounds(150, 30, 100, 80);
+  other->SetParent(Form.get());
+  Screen->SetCursorImage(id, Picture({{0, 0, 255, 255}}, 1, {0, 0}));
+  Control->SetCursor(id);
+  other->SetCursor(id);
+  SendMouse(other, QEvent::MouseMove, {10, 10});
+  SendMouse(Control, QEvent::MouseMove, {60, 50});
+  ASSERT_EQ(ShownPixel(QtWidget(Control), 0, 0), qRgba(255, 0, 0, 255));
+  ASSERT_EQ(ShownPixel(QtWidget(other), 0, 0), qRgba(255, 0, 0, 255));
+
+  Screen->SetCursorImage(id, Picture({{255, 255, 255, 255}}, 1, {0, 0}));
+  EXPECT_EQ(ShownPixel(QtWidget(Control), 0, 0), qRgba(255, 255, 255, 255));
+  // The other window shows the same id: it still takes the new picture.
+  SendMouse(other, QEvent::MouseMove, {10, 10});
+  EXPECT_EQ(ShownPixel(QtWidget(other), 0, 0), qRgba(255, 255, 255, 255));
 }
 
 TEST_F(PointerTest, DestroyingTheCaptureWindowHandsTheCaptureBackOnce) {
