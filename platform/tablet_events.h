@@ -1,33 +1,14 @@
 #pragma once
-// Pen input from the platform's tablet events, in plain C++ terms. Every pen
-// event (press, move, release, proximity) anywhere in the application is
-// handed to one sample handler before the window sees it; the platform then
-// makes the usual mouse input from the pen, which MouseEventFromPen tells apart.
-#include <functional>
-
+// Pen input as the control tree sees it: the platform's samples of
+// tablet_input.h, and synthetic pen and mouse input sent to a control, for
+// tests.
 #include "platform/controls.h"
+#include "platform/tablet_input.h"
 
-struct TTabletSample {
-  enum TKind { tkPress, tkMove, tkRelease, tkEnterProximity, tkLeaveProximity };
-  TKind Kind = tkMove;
-  bool HasPressure = false;  // the device reports pressure
-  double Pressure = 0;       // 0..1
-  bool Eraser = false;       // the pen's eraser end
-  bool TipDown = false;      // the tip touches the tablet
-  bool ButtonDown = false;   // a barrel button is held
-};
-
-using TTabletSampleHandler = std::function<void(const TTabletSample&)>;
-// Installs the handler (nullptr removes it); the events go on to the windows.
-void SetTabletSampleHandler(TTabletSampleHandler handler);
-
-// True while the mouse input being handled was made from a pen.
-bool MouseEventFromPen();
-
-// Synthetic input, for tests: a pen event at a client point of Control's
-// window, followed by the mouse input the platform makes from an unhandled one.
+// A pen event at a client point of Control's window, followed by the mouse
+// input the platform makes from an unhandled one. Proximity needs no window.
 void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoint clientPoint,
                            double pressure, bool eraser);
-// A plain mouse press, move or release (Button mbLeft or mbRight) at a client point.
-enum TSyntheticMouse { smDown, smMove, smUp };
+// A plain mouse press, move or release (Button mbLeft, mbRight or mbMiddle)
+// at a client point.
 void SendSyntheticMouse(TWinControl* control, TSyntheticMouse kind, TPoint clientPoint, TMouseButton button);

@@ -1,12 +1,15 @@
 #pragma once
 // TTimer: fires OnTimer every Interval milliseconds on the GUI thread while
 // Enabled, Interval > 0 and OnTimer is assigned, as the class library's timer.
+// It runs on the system's timer of native_timer.h.
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 
 #include "platform/components.h"
+
+class TNativeTimer;
 
 class TTimer : public TComponent {
  public:
@@ -32,8 +35,7 @@ class TTimer : public TComponent {
 
  private:
   void UpdateTimer();
-  struct TImpl;
-  std::unique_ptr<TImpl> FImpl;
+  std::unique_ptr<TNativeTimer> FNative;
   uint32_t FInterval = 1000;
   bool FEnabled = true;
   TNotifyEvent FOnTimer;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layer map: each folder includes only from the folders below it,
 # only the Qt back-end platform/qt/ (and its tests) include Qt headers, and
-# the back-end includes none of the control tree's headers.
+# the back-end reaches none of the control tree's headers, not even through
+# other headers.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
@@ -38,11 +39,43 @@ if [ -n "$qt" ]; then echo "Qt headers outside platform/qt/: $qt"; status=1; fi
 # The class library never reaches into the back-end.
 lib=$(grep -rlE "$backend" --include='*.h' --include='*.cpp' platform 2>/dev/null | grep -v '^platform/qt/')
 if [ -n "$lib" ]; then echo "platform/ outside qt/ includes the back-end: $lib"; status=1; fi
-# The back-end reaches controls through window_client.h, not through the
-# control tree's headers.
-tree='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/(controls|forms|components)\.h"'
-reach=$(grep -rlE "$tree" --include='*.h' --include='*.cpp' platform/qt 2>/dev/null)
-if [ -n "$reach" ]; then echo "back-end files include the control tree's headers: $reach"; status=1; fi
+# The back-end reaches controls through window_client.h: no file of it may
+# reach the control tree's headers through any chain of project includes.
+tree=" platform/controls.h platform/forms.h platform/components.h platform/edits.h "
+# Temporary: the edit boxes' logic is moving out of platform/qt/edits.cpp on
+# its own branch; this allowance goes when that branch lands.
+allowance=" platform/qt/edits.cpp "
+# The project headers each file of platform/ includes, read in one pass.
+declare -A includes=()
+while IFS= read -r line; do
+  file=${line%%:*}
+  inc=${line#*\"}
+  includes[$file]+="${inc%\"} "
+done < <(grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/[^"]+"' platform --include='*.h' --include='*.cpp')
+for start in $(find platform/qt -name '*.h' -o -name '*.cpp' | sort); do
+  case "$allowance" in *" $start "*) continue ;; esac
+  declare -A via=(["$start"]="")
+  queue=("$start")
+  while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    for dep in ${includes[$file]:-}; do
+      [ -n "${via[$dep]+x}" ] && continue
+      via[$dep]=$file
+      case "$tree" in
+        *" $dep "*)
+          chain=$dep
+          step=$file
+          while [ -n "$step" ]; do chain="$step -> $chain"; step=${via[$step]}; done
+          echo "back-end reaches the control tree: $chain"
+          status=1
+          ;;
+        *) queue+=("$dep") ;;
+      esac
+    done
+  done
+  unset via
+done
 # Elsewhere only the entry points that start Qt include a back-end header:
 # the program's main, the test main and the fuzz targets (one shared fuzz
 # header among them).

@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/qt/qt_form_system.h"
+#include "platform/qt/qt_window.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ class TExtraPaneHost : public QObject {
     Box->setMinimumWidth(Request.PaneWidth);
     grid->addWidget(Box, 0, grid->columnCount(), grid->rowCount(), 1);
     Box->installEventFilter(this);
-    QWidget* window = QtWidgetOfHandle(Request.PaneOpened());
+    QWidget* window = NativeWindowOf(Request.PaneOpened());
     if (!window) return;
     window->setParent(Box, Qt::Widget);
     if (Request.PaneSized) Request.PaneSized(Box->width(), Box->height());

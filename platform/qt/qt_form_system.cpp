@@ -26,8 +26,6 @@ constexpr TRect FallbackScreen{0, 0, 1024, 768};
 
 TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-TNativeWindow* WindowOf(HWND handle) { return NativeWindowOf(handle); }
-
 // Shows a window minimised, maximised or, for any other state, by Normal
 // (restored from a minimised or maximised state, or shown as it was).
 void ShowInState(QWidget* window, TWindowState state, void (QWidget::*normal)()) {
@@ -45,7 +43,7 @@ void ShowInState(QWidget* window, TWindowState state, void (QWidget::*normal)())
 }
 
 QWidget* TopLevelOf(HWND handle) {
-  QWidget* window = WindowOf(handle);
+  QWidget* window = NativeWindowOf(handle);
   return window && window->isWindow() ? window : nullptr;
 }
 
@@ -93,18 +91,18 @@ class TQtFormSystem final : public TFormSystem {
   bool Interactive() override { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
   TWindowState WindowState(HWND handle) override {
-    QWidget* window = WindowOf(handle);
+    QWidget* window = NativeWindowOf(handle);
     if (window && window->isMinimized()) return wsMinimized;
     if (window && window->isMaximized()) return wsMaximized;
     return wsNormal;
   }
 
   void SetWindowState(HWND handle, TWindowState state) override {
-    if (QWidget* window = WindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
+    if (QWidget* window = NativeWindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
   }
 
   void ShowActivated(HWND handle, TWindowState state) override {
-    QWidget* window = WindowOf(handle);
+    QWidget* window = NativeWindowOf(handle);
     if (!window) return;
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     ShowInState(window, state, &QWidget::show);
@@ -120,7 +118,7 @@ class TQtFormSystem final : public TFormSystem {
   }
 
   void SetModal(HWND handle, bool modal) override {
-    if (QWidget* window = WindowOf(handle))
+    if (QWidget* window = NativeWindowOf(handle))
       window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
   }
 
@@ -154,7 +152,7 @@ class TQtFormSystem final : public TFormSystem {
   }
   void RestoreOverrideCursor() override { QApplication::restoreOverrideCursor(); }
   void RefreshCursor(HWND handle) override {
-    if (TNativeWindow* window = WindowOf(handle)) window->AppliedCursor = -0x10000;
+    if (TNativeWindow* window = NativeWindowOf(handle)) window->AppliedCursor = -0x10000;
   }
 
   TRect DesktopRect() override {
@@ -208,8 +206,6 @@ void WatchApplication() {
 }
 
 }  // namespace
-
-QWidget* QtWidgetOfHandle(HWND handle) { return handle ? NativeWindowOf(handle) : nullptr; }
 
 void InstallQtFormSystem() {
   static TQtFormSystem system;

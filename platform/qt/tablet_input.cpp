@@ -1,4 +1,6 @@
-#include "platform/tablet_events.h"
+// The platform's tablet events as pen samples, and synthetic pen and mouse
+// input for tests.
+#include "platform/tablet_input.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <QTabletEvent>
 #include <QWidget>
 
+#include "platform/messages.h"
 #include "platform/qt/qt_window.h"
 
 namespace {
@@ -91,11 +94,6 @@ const QPointingDevice* SyntheticDevice(bool eraser) {
   return device;
 }
 
-QPoint WindowPoint(TWinControl* control, TPoint client) {
-  TRect c = TWindowAccess::ClientInWindow(control);
-  return QPoint(client.X + c.Left, client.Y + c.Top);
-}
-
 }  // namespace
 
 namespace {
@@ -122,8 +120,8 @@ bool MouseEventFromPen() {
   return filter && filter->MouseFromPen;
 }
 
-void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoint clientPoint,
-                           double pressure, bool eraser) {
+void SendSyntheticPenToWindow(TNativeWindow* window, TTabletSample::TKind kind, TPoint windowPoint,
+                              double pressure, bool eraser) {
   const QPointingDevice* device = SyntheticDevice(eraser);
   if (kind == TTabletSample::tkEnterProximity || kind == TTabletSample::tkLeaveProximity) {
     QTabletEvent e(
@@ -132,7 +130,7 @@ void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoi
     QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
     return;
   }
-  QWidget* w = QtWidget(control);
+  QWidget* w = window;
   if (!w) return;
   static Qt::MouseButtons held;
   QEvent::Type tabletType = QEvent::TabletMove, mouseType = QEvent::MouseMove;
@@ -148,7 +146,7 @@ void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoi
     button = Qt::LeftButton;
     held &= ~Qt::MouseButtons(Qt::LeftButton);
   }
-  QPointF local(WindowPoint(control, clientPoint));
+  QPointF local(windowPoint.X, windowPoint.Y);
   QPointF global(w->mapToGlobal(local.toPoint()));
   QTabletEvent te(tabletType, device, local, global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, button, held);
   te.setAccepted(false);
@@ -158,13 +156,14 @@ void SendSyntheticPenEvent(TWinControl* control, TTabletSample::TKind kind, TPoi
   QCoreApplication::sendEvent(w, &me);
 }
 
-void SendSyntheticMouse(TWinControl* control, TSyntheticMouse kind, TPoint clientPoint, TMouseButton button) {
-  QWidget* w = QtWidget(control);
+void SendSyntheticMouseToWindow(TNativeWindow* window, TSyntheticMouse kind, TPoint windowPoint,
+                                uint32_t button) {
+  QWidget* w = window;
   if (!w) return;
   static Qt::MouseButtons held;
-  Qt::MouseButton b = button == mbRight    ? Qt::RightButton
-                      : button == mbMiddle ? Qt::MiddleButton
-                                           : Qt::LeftButton;
+  Qt::MouseButton b = button == MK_RBUTTON   ? Qt::RightButton
+                      : button == MK_MBUTTON ? Qt::MiddleButton
+                                             : Qt::LeftButton;
   QEvent::Type type = QEvent::MouseMove;
   Qt::MouseButton which = Qt::NoButton;
   if (kind == smDown) {
@@ -176,7 +175,7 @@ void SendSyntheticMouse(TWinControl* control, TSyntheticMouse kind, TPoint clien
     which = b;
     held &= ~Qt::MouseButtons(b);
   }
-  QPointF local(WindowPoint(control, clientPoint));
+  QPointF local(windowPoint.X, windowPoint.Y);
   QMouseEvent me(type, local, QPointF(w->mapToGlobal(local.toPoint())), which, held, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &me);
 }

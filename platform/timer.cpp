@@ -1,9 +1,8 @@
 #include "platform/timer.h"
 
-#include <QTimer>
-#include <algorithm>
-#include <climits>
 #include <cstdio>
+
+#include "platform/native_timer.h"
 
 namespace {
 
@@ -28,33 +27,27 @@ void ReportException(std::exception_ptr error) {
 
 }  // namespace
 
-struct TTimer::TImpl {
-  QTimer Timer;
-};
+// Nothing thrown by OnTimer may reach the system's event loop.
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner), FNative(NewNativeTimer([this] {
+        try {
+          Timer();
+        } catch (...) {
+          ReportException(std::current_exception());
+        }
+      })) {}
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), FImpl(std::make_unique<TImpl>()) {
-  FImpl->Timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&FImpl->Timer, &QTimer::timeout, [this] {
-    try {
-      Timer();
-    } catch (...) {
-      ReportException(std::current_exception());
-    }
-  });
-}
-
-TTimer::~TTimer() { FImpl->Timer.stop(); }
+TTimer::~TTimer() = default;
 
 void TTimer::SetExceptionHandler(std::function<void(std::exception_ptr)> handler) {
   ExceptionHandler() = std::move(handler);
 }
 
 void TTimer::UpdateTimer() {
-  FImpl->Timer.stop();
-  if (FEnabled && FInterval > 0 && FOnTimer) {
-    FImpl->Timer.setInterval(static_cast<int>(std::min<uint32_t>(FInterval, INT32_MAX)));
-    FImpl->Timer.start();
-  }
+  if (FEnabled && FInterval > 0 && FOnTimer)
+    FNative->Start(FInterval, true);
+  else
+    FNative->Stop();
 }
 
 void TTimer::SetInterval(uint32_t value) {

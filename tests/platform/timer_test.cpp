@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <chrono>
+#include <memory>
+#include <string>
 
+#include "gui_fixture.h"
 #include "platform/exceptions.h"
 
 namespace {
+
+using TimerTest = GuiTest;
 
 struct TTicks {
   int Count = 0;
@@ -19,33 +23,28 @@ struct TTicks {
   }
 };
 
-// Runs the event loop until Done or a generous time-out.
-template <typename F>
-void RunUntil(F done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+// Handles messages for Ms milliseconds.
+void PumpFor(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
 }
 
-TEST(Timer, FiresInTheEventLoopUntilDisabled) {
+TEST_F(TimerTest, FiresInTheEventLoopUntilDisabled) {
   TTimer timer;
   TTicks ticks;
   ticks.StopAfter = &timer;
   ticks.Limit = 3;
   timer.SetInterval(5);
   timer.SetOnTimer(TNotifyEvent(&ticks, &TTicks::Tick));
-  RunUntil([&] { return ticks.Count >= 3; });
+  PumpUntil([&] { return ticks.Count >= 3; });
   EXPECT_EQ(ticks.Count, 3);
   EXPECT_FALSE(timer.GetEnabled());
   // Disabled: no more ticks.
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  PumpFor(40);
   EXPECT_EQ(ticks.Count, 3);
 }
 
-TEST(Timer, ExceptionsStopAtTheHandler) {
+TEST_F(TimerTest, ExceptionsStopAtTheHandler) {
   struct TThrower {
     int Count = 0;
     void Tick(TObject*) {
@@ -66,11 +65,28 @@ TEST(Timer, ExceptionsStopAtTheHandler) {
     auto* timer = new TTimer(&owner);  // freed by its owner
     timer->SetInterval(1);
     timer->SetOnTimer(TNotifyEvent(&thrower, &TThrower::Tick));
-    RunUntil([&] { return !seen.empty(); });
+    PumpUntil([&] { return !seen.empty(); });
   }
   TTimer::SetExceptionHandler(nullptr);
   EXPECT_EQ(seen, "tick failed");
   EXPECT_GE(thrower.Count, 1);
+}
+
+// A one-shot action frees its timer from the timer's own event.
+TEST_F(TimerTest, MayBeFreedInsideItsOwnEvent) {
+  struct TOneShot {
+    std::unique_ptr<TTimer> Timer = std::make_unique<TTimer>();
+    int Count = 0;
+    void Tick(TObject*) {
+      ++Count;
+      Timer.reset();
+    }
+  } shot;
+  shot.Timer->SetInterval(1);
+  shot.Timer->SetOnTimer(TNotifyEvent(&shot, &TOneShot::Tick));
+  PumpUntil([&] { return !shot.Timer; });
+  PumpFor(20);
+  EXPECT_EQ(shot.Count, 1);
 }
 
 }  // namespace
