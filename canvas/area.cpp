@@ -31,13 +31,13 @@ TArea::TArea(TComponent* owner) : TScrollingWidget(owner) {
   SetTabStop(true);
   // The area takes the capture itself, after the tool has seen the press.
   ControlStyle &= ~csCaptureMouse;
-  Changes = new TChanges(this);
+  Changes = std::make_unique<TChanges>(this);
   Changes->AddBeginUpdateHandler(TNotifyEvent(this, &TArea::ResetDirtyRect));
-  Tablet = new TTablet();
+  Tablet = std::make_unique<TTablet>();
   Tablet->Acquire();
-  BackgroundPixels = new TPixels();
-  DisplayPixels = new TPixels();
-  Pixels = new TPixels();
+  BackgroundPixels = std::make_unique<TPixels>();
+  DisplayPixels = std::make_unique<TPixels>();
+  Pixels = std::make_unique<TPixels>();
   if (Images) {
     Images->Changes->AddEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));
     SubscribedImages = Images;
@@ -49,16 +49,8 @@ TArea::~TArea() {
   if (SubscribedImages && Images == SubscribedImages)
     Images->Changes->RemoveEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));
   SubscribedImages = nullptr;
+  // The handle goes while the tablet is still there to detach from it.
   if (HandleAllocated()) DestroyHandle();
-  delete BackgroundPixels;
-  delete DisplayPixels;
-  delete Pixels;
-  BackgroundPixels = DisplayPixels = Pixels = nullptr;
-  delete Tablet;
-  Tablet = nullptr;
-  Changes->RemoveBeginUpdateHandler(TNotifyEvent(this, &TArea::ResetDirtyRect));
-  delete Changes;
-  Changes = nullptr;
   if (Area == this) Area = nullptr;
 }
 
@@ -93,11 +85,11 @@ void ComposeClipped(TPixels* pixels, const TRect& r, TCompose compose) {
 }  // namespace
 
 void TArea::ComposeBackgroundRect(const TRect& r) {
-  if (Task) ComposeClipped(BackgroundPixels, r, [this] { Task->ComposeBackground(); });
+  if (Task) ComposeClipped(BackgroundPixels.get(), r, [this] { Task->ComposeBackground(); });
 }
 
 void TArea::ComposeDisplayRect(const TRect& r) {
-  if (Task) ComposeClipped(DisplayPixels, r, [this] { Task->ComposeDisplay(); });
+  if (Task) ComposeClipped(DisplayPixels.get(), r, [this] { Task->ComposeDisplay(); });
 }
 
 void TArea::RefreshRect(const TRect& r) {

@@ -7,6 +7,7 @@
 // change notifier watched by the main form, the navigator and the zoom controls.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/changes.h"
 #include "foundation/tablet.h"
@@ -80,21 +81,21 @@ class TArea : public TScrollingWidget {
   explicit TArea(TComponent* owner);
   ~TArea() override;
 
-  TChanges* Changes = nullptr;  // owned
-  TTablet* Tablet = nullptr;    // owned
-  TTask* Task = nullptr;        // the current tool, nil allowed
+  std::unique_ptr<TChanges> Changes;
+  std::unique_ptr<TTablet> Tablet;
+  TTask* Task = nullptr;  // the current tool, nil allowed
   bool IsSettingTask = false;
   TTask* LastShapeTask = nullptr;
   TTask* LastDrawingTask = nullptr;
   TTask* LastMultiPointTask = nullptr;
   TTask* PreviousTask = nullptr;
   TAreaGeometry Geometry;
-  TRect ImageRect;                      // client rectangle of the zoomed picture
-  TPixels* BackgroundPixels = nullptr;  // owned: paper and onion skins
-  TPixels* DisplayPixels = nullptr;     // owned: background, working picture, overlays
-  TPixels* Pixels = nullptr;            // owned: working copy of the current frame's picture
-  std::array<TPenSample, 4> Samples{};  // pen history, index 3 newest
-  TRect DirtyRect;                      // picture rectangle changed in the current bracket
+  TRect ImageRect;                            // client rectangle of the zoomed picture
+  std::unique_ptr<TPixels> BackgroundPixels;  // paper and onion skins
+  std::unique_ptr<TPixels> DisplayPixels;     // background, working picture, overlays
+  std::unique_ptr<TPixels> Pixels;            // working copy of the current frame's picture
+  std::array<TPenSample, 4> Samples{};        // pen history, index 3 newest
+  TRect DirtyRect;                            // picture rectangle changed in the current bracket
   TOnionSkins OnionSkins = 0;
   TOnionSkins LastOnionSkins = osPrev;
   int32_t ScrollX = 0;

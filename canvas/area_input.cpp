@@ -41,7 +41,7 @@ int32_t TArea::UpdateSamples() {
 
 void TArea::TabletMessage(TMessage& message) {
   message.Result = 0;
-  if (!TTablet::FromMessage(message, Tablet)) return;
+  if (!TTablet::FromMessage(message, Tablet.get())) return;
   switch (message.Msg) {
     case WM_TABLET_DOWN:
       UpdateSamples();

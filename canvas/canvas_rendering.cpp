@@ -191,7 +191,7 @@ void ComposePictureBackground() {
   TFramePosition pos;
   const TFrame* frame = CurrentFrame(image, pos);
   if (!frame) return;
-  TPixels* bg = Area->BackgroundPixels;
+  TPixels* bg = Area->BackgroundPixels.get();
   bg->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
   if (const TPixels* paper = frame->PaperPicture.get(); paper && !paper->GetEmpty())
     bg->DrawOver((bg->Width - paper->Width) / 2, (bg->Height - paper->Height) / 2, paper);
@@ -206,9 +206,9 @@ void ComposePictureBackground() {
 
 void ComposePictureDisplay() {
   if (!Area) return;
-  TPixels* display = Area->DisplayPixels;
-  display->CopyFrom(0, 0, Area->BackgroundPixels);
-  display->Blend(0, 0, Area->Pixels);
+  TPixels* display = Area->DisplayPixels.get();
+  display->CopyFrom(0, 0, Area->BackgroundPixels.get());
+  display->Blend(0, 0, Area->Pixels.get());
 }
 
 // ---- Client painting ----
@@ -367,7 +367,7 @@ void PaintZoomedPicture(TPixels* pixels, const TRect& c, const TRect& v, const T
     }
     lines = {xs.data(), n, gridTable};
   }
-  StretchNearestInto(pixels, ir, c, a->DisplayPixels, lines);
+  StretchNearestInto(pixels, ir, c, a->DisplayPixels.get(), lines);
   if (grid && !IsEmptyRect(g)) {
     // The row lines over the whole width (crossings are mapped twice).
     for (int32_t i = v.Top; i < v.Bottom; ++i) {
@@ -384,7 +384,7 @@ void PaintZoomedPicture(TPixels* pixels, const TRect& c, const TRect& v, const T
     for (int32_t i = v.Top; i < v.Bottom; ++i)
       ys[size_t(i - v.Top)] = int32_t((int64_t(i) * zh + zh / 2) / h) + ir.Top;
     const bool block = a->Zoom >= 1200;
-    const TPixels* picture = a->Pixels;
+    const TPixels* picture = a->Pixels.get();
     for (int32_t i = v.Top; i < v.Bottom; ++i) {
       const TBGRA* row = picture->PixelAt(v.Left, i);
       const int32_t y = ys[size_t(i - v.Top)];

@@ -52,7 +52,7 @@ TColorBox::TColorBox(TComponent* owner) : TWidget(owner) {
   ColorHSV = MakeHSVA(0, 255, 255, 255);
   ColorRGB = HSVAToRGBA(ColorHSV);
   PaletteIndex = FindPaletteIndex(ColorRGB);
-  Face = new TPixels(ColorBoxFaceSize, ColorBoxFaceSize);
+  Face = std::make_unique<TPixels>(ColorBoxFaceSize, ColorBoxFaceSize);
   Face->Clear();
   TControl::SetColor(clWindow);
   SetParentColor(false);
@@ -60,8 +60,6 @@ TColorBox::TColorBox(TComponent* owner) : TWidget(owner) {
 }
 
 TColorBox::~TColorBox() {
-  delete Face;
-  Face = nullptr;
   if (ColorBoxList) ColorBoxList->Remove(this);
 }
 
@@ -129,7 +127,7 @@ void TColorBox::UpdateFace() {
 
 void TColorBox::PaintClient(TPixels* pixels) {
   if (!FaceValid) UpdateFace();
-  pixels->Blend(0, 0, Face);
+  pixels->Blend(0, 0, Face.get());
 }
 
 bool TColorBox::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -181,7 +179,7 @@ void TColorBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32
 // TColorBoxList
 
 TColorBoxList::TColorBoxList() {
-  Changes = new TChanges(this);
+  Changes = std::make_unique<TChanges>(this);
   for (int32_t row = 0; row < 15; ++row)
     for (int32_t col = 0; col < 16; ++col) {
       const uint8_t* base = PaletteBases[row];
@@ -195,11 +193,7 @@ TColorBoxList::TColorBoxList() {
   }
 }
 
-TColorBoxList::~TColorBoxList() {
-  Boxes.clear();
-  delete Changes;
-  Changes = nullptr;
-}
+TColorBoxList::~TColorBoxList() = default;
 
 void TColorBoxList::Add(TColorBox* box) {
   if (std::find(Boxes.begin(), Boxes.end(), box) != Boxes.end()) return;

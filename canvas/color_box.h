@@ -7,6 +7,7 @@
 // palette and the list of live boxes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/changes.h"
@@ -53,9 +54,9 @@ class TColorBox : public TWidget {
   TRGBA ColorRGB{};           // alpha always 255
   THSVA ColorHSV{};           // the same colour; alpha always 255
   TColorModel Model = cmHSV;
-  uint8_t RGBHandle = 0;    // dragged part of the RGB face: 0 none, 1..3 axes, 4..6 faces, 7 the point
-  uint8_t HSVPart = 0;      // dragged part of the HSV face: 0 none, 1 ring, 2 triangle
-  TPixels* Face = nullptr;  // owned: the face with the marks of the colour
+  uint8_t RGBHandle = 0;          // dragged part of the RGB face: 0 none, 1..3 axes, 4..6 faces, 7 the point
+  uint8_t HSVPart = 0;            // dragged part of the HSV face: 0 none, 1 ring, 2 triangle
+  std::unique_ptr<TPixels> Face;  // the face with the marks of the colour
   bool FaceValid = false;
   TNotifyEvent OnChange;
 
@@ -99,7 +100,7 @@ class TColorBoxList : public TObject {
   std::vector<TColorBox*> Boxes;  // not owned
   TColorModel Model = cmHSV;
   std::array<TRGBA, 256> Palette{};  // index = row * 16 + column
-  TChanges* Changes = nullptr;       // owned
+  std::unique_ptr<TChanges> Changes;
 };
 
 // The first palette index with the colour's red, green and blue; -1 when none.

@@ -186,7 +186,7 @@ void TColorBox::PaintRGBFace() {
     const TPoint p = hexagon[i].P;
     Face->DrawEllipse(p.X - d, p.Y - d, p.X + d, p.Y + d, white, true);
   }
-  DrawCrossHair(Face, point.P.X, point.P.Y);
+  DrawCrossHair(Face.get(), point.P.X, point.P.Y);
 }
 
 void TColorBox::PaintHSVFace() {
@@ -209,7 +209,7 @@ void TColorBox::PaintHSVFace() {
   const double u = M * V * S / 130050 + (255 - V) * M / 255 - M / 2.0;
   const double v = L * V * S / 65025 - L / 3.0;
   const TPoint p = place(u, v);
-  DrawCrossHair(Face, p.X, p.Y);
+  DrawCrossHair(Face.get(), p.X, p.Y);
   const int32_t hx = Centre + RoundInt(54 * sf), hy = Centre - RoundInt(54 * cf);
   Face->DrawEllipse(hx - 2, hy - 2, hx + 2, hy + 2, Black, true);
 }

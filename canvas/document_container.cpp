@@ -1,7 +1,5 @@
 #include "canvas/document_container.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "canvas/task.h"
@@ -13,6 +11,7 @@
 #include "document/safe_file_save.h"
 #include "foundation/command_line.h"
 #include "foundation/error_messages.h"
+#include "foundation/expand_file_name.h"
 #include "foundation/load_notes.h"
 #include "foundation/program_paths.h"
 #include "foundation/texts/text_tables.h"
@@ -72,14 +71,6 @@ TFileOpenDialog* FileOpenDialog = nullptr;
 TFileSaveDialog* FileSaveDialog = nullptr;
 
 namespace {
-
-// Absolute, with "." and ".." resolved, as the class library's ExpandFileName.
-std::string ExpandFileName(const std::string& name) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(NativePath(name), error);
-  if (error) return name;
-  return path.lexically_normal().string();
-}
 
 std::string FolderOf(const std::string& fileName) {
   size_t slash = fileName.find_last_of("/\\");
@@ -150,7 +141,7 @@ bool SaveSelectionTo(const std::string& fileName) {
   }
   const int32_t k = FileTypeOf(fileName);
   if (FileHistory && k >= 0 && IsDocumentKind(FileTypes[k].Kind))
-    FileHistory->AddFile(ExpandFileName(fileName));
+    FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
   return true;
 }
 
@@ -218,7 +209,7 @@ void RenumberAfterClose() {
 
 // The files OpenImages works on; empty when the user chose none.
 std::vector<std::string> FilesToOpen(const std::string& fileName, bool firstOnly) {
-  if (!fileName.empty()) return {ExpandFileName(fileName)};
+  if (!fileName.empty()) return {ExpandFileName(NativePath(fileName))};
   if (!FileOpenDialog) return {};
   FileOpenDialog->Title = txtOpenDialogTitle;
   if (firstOnly)

@@ -20,7 +20,7 @@ void TFillTask::Activate() {
 }
 
 void TFillTask::PenDown() {
-  const TPixels* pixels = Area->Pixels;
+  const TPixels* pixels = Area->Pixels.get();
   if (pixels->GetEmpty() || IsBusy) return;
   const TPenSample s = Area->Samples[3];
   TPixels* rawMask = nullptr;

@@ -37,7 +37,7 @@ TRect PixelsBounds(const TPixels* pixels) { return MakeSizeRect(pixels->Width, p
 
 // Both area buffers composed afresh over the whole picture, the client repainted.
 void RecomposeWhole() {
-  const TRect whole = PixelsBounds(Area->Pixels);
+  const TRect whole = PixelsBounds(Area->Pixels.get());
   Area->ComposeBackgroundRect(whole);
   Area->ComposeDisplayRect(whole);
   Area->Invalidate();
@@ -244,7 +244,7 @@ void TPictureTask::ImagesChanged(TObject*, int32_t flags) {
       Area->RefreshRect(dirty);
       Area->InvalidateImageRect(dirty);
     } else {
-      const TRect whole = PixelsBounds(Area->Pixels);
+      const TRect whole = PixelsBounds(Area->Pixels.get());
       Area->Pixels->CopyFrom(0, 0, frame->Picture.get());
       Area->RefreshRect(whole);
       Area->InvalidateImageRect(whole);
@@ -280,7 +280,7 @@ void TPaintTask::DoBeginOperation() {
   TPictureTask::DoBeginOperation();
   ChangedRect = TRect{};
   if (TFrame* frame = CurrentFrame())
-    Editor->BeginSession(Area->Pixels, frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
+    Editor->BeginSession(Area->Pixels.get(), frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
                          frame->PaperPicture.get());
 }
 
@@ -288,7 +288,7 @@ TFrame* TPaintTask::EndPaintSession(TRect& changed) {
   Editor->EndSession();
   TFrame* frame = CurrentFrame();
   if (ImagesUpdating() || !frame) return nullptr;
-  changed = IntersectRects(ChangedRect, PixelsBounds(Area->Pixels));
+  changed = IntersectRects(ChangedRect, PixelsBounds(Area->Pixels.get()));
   ChangedRect = TRect{};
   return IsEmptyRect(changed) ? nullptr : frame;
 }
@@ -305,7 +305,7 @@ void TPaintTask::DoCancelOperation() {
 void TPaintTask::DoFinishOperation() {
   TPictureTask::DoFinishOperation();
   TRect r;
-  if (TFrame* frame = EndPaintSession(r)) frame->SetPictureRect(Area->Pixels, r);
+  if (TFrame* frame = EndPaintSession(r)) frame->SetPictureRect(Area->Pixels.get(), r);
 }
 
 void TPaintTask::GetStatusText(std::string& text) {

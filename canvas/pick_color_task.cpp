@@ -19,7 +19,7 @@ constexpr int32_t dcNotPicture = dcFrameHotSpot | dcFrameDelay | dcFramePaper | 
 }  // namespace
 
 TPickColorTask::TPickColorTask(const std::string& name) : TPictureTask(name) {
-  Changes = new TChanges(this);
+  Changes = std::make_unique<TChanges>(this);
   if (ColorFormatChanges)
     ColorFormatChanges->AddChangeHandler(MakeMethod(this, &TPickColorTask::ColorFormatChanged));
 }
@@ -27,8 +27,6 @@ TPickColorTask::TPickColorTask(const std::string& name) : TPictureTask(name) {
 TPickColorTask::~TPickColorTask() {
   if (ColorFormatChanges)
     ColorFormatChanges->RemoveChangeHandler(MakeMethod(this, &TPickColorTask::ColorFormatChanged));
-  delete Changes;
-  Changes = nullptr;
 }
 
 void TPickColorTask::ColorFormatChanged(TObject*, int32_t) {
@@ -58,7 +56,7 @@ void TPickColorTask::Apply() {
 void TPickColorTask::Track() {
   const TPenSample& s = Area->Samples[3];
   const int32_t x = s.X >> 16, y = s.Y >> 16;
-  const TPixels* pixels = Area->Pixels;
+  const TPixels* pixels = Area->Pixels.get();
   TRGBA c{};
   const bool picked = !pixels->GetEmpty() && x >= 0 && y >= 0 && x < pixels->Width && y < pixels->Height;
   if (picked) {

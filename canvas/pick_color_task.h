@@ -5,6 +5,7 @@
 // applies the colour to the editor and returns to the last shape tool. The
 // colour controls feed it their colours through SetColor while it is current.
 #include <cstdint>
+#include <memory>
 
 #include "canvas/paint_tasks.h"
 #include "foundation/rgba_colors.h"
@@ -36,7 +37,7 @@ class TPickColorTask : public TPictureTask {
   // Takes the colour under the newest pen sample.
   void Track();
 
-  TChanges* Changes = nullptr;  // owned; pcColorPicked, pcColorApplied
+  std::unique_ptr<TChanges> Changes;  // pcColorPicked, pcColorApplied
   bool HasColor = false;
   TRGBA Color{};
 

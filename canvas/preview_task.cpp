@@ -40,16 +40,11 @@ void AddPhase(std::vector<TFrame*>& frames, const TPhase* phase) {
 }  // namespace
 
 TPreviewTask::TPreviewTask(const std::string& name) : TTask(name), BackgroundColor(clWindow) {
-  Timer = new TMMTimer(nullptr);
+  Timer = std::make_unique<TMMTimer>(nullptr);
   Timer->OnTimer = MakeMethod(this, &TPreviewTask::TimerTick);
 }
 
-TPreviewTask::~TPreviewTask() {
-  delete Timer;
-  Timer = nullptr;
-  delete BackgroundPicture;
-  BackgroundPicture = nullptr;
-}
+TPreviewTask::~TPreviewTask() = default;
 
 bool TPreviewTask::IsUpdating() const { return !Images || Images->Changes->GetUpdating(); }
 
@@ -251,8 +246,7 @@ void TPreviewTask::Changed() {
 void TPreviewTask::SetBackgroundColor(TColor color) {
   if (color == BackgroundColor && !BackgroundPicture) return;
   BackgroundColor = color;
-  delete BackgroundPicture;
-  BackgroundPicture = nullptr;
+  BackgroundPicture.reset();
   if (IsCurrent) DirtyRect = UnionRects(DirtyRect, Area->ClientRect());
   Changed();
   InvalidateSprite();
@@ -260,13 +254,12 @@ void TPreviewTask::SetBackgroundColor(TColor color) {
 
 void TPreviewTask::SetBackgroundPicture(TGraphic* graphic) {
   if (graphic) {
-    if (!BackgroundPicture) BackgroundPicture = new TPixels();
+    if (!BackgroundPicture) BackgroundPicture = std::make_unique<TPixels>();
     BackgroundPicture->Assign(graphic);
     BackgroundPicture->FlattenRect(BackgroundPicture->Bounds, BackgroundColor);
   } else {
     if (!BackgroundPicture) return;
-    delete BackgroundPicture;
-    BackgroundPicture = nullptr;
+    BackgroundPicture.reset();
   }
   if (IsCurrent) DirtyRect = UnionRects(DirtyRect, Area->ClientRect());
   Changed();
@@ -463,7 +456,7 @@ void TPreviewTask::Paint(TPixels* pixels) {
   if (BackgroundPicture) {
     const TRect r = MakeBounds(c.X - BackgroundPicture->Width / 2, c.Y - BackgroundPicture->Height / 2,
                                BackgroundPicture->Width, BackgroundPicture->Height);
-    pixels->CopyFrom(r.Left, r.Top, BackgroundPicture);
+    pixels->CopyFrom(r.Left, r.Top, BackgroundPicture.get());
     pixels->FillRectAround(client, r, back);
   } else {
     pixels->FillRect(client, back);
@@ -534,7 +527,8 @@ void TPreviewTask::PaintThumbnail(TPixels* pixels, const TRect& rect) {
   if (BackgroundPicture) {
     const int32_t bw = MulDiv64(BackgroundPicture->Width, rw, w),
                   bh = MulDiv64(BackgroundPicture->Height, rh, h);
-    stretched(BackgroundPicture, MakeBounds(rect.Left + (rw - bw) / 2, rect.Top + (rh - bh) / 2, bw, bh));
+    stretched(BackgroundPicture.get(),
+              MakeBounds(rect.Left + (rw - bw) / 2, rect.Top + (rh - bh) / 2, bw, bh));
   }
   if (FrameIndex < int32_t(Frames.size()) && !IsEmptyRect(Bounds)) {
     const TFrame* f = Frames[size_t(FrameIndex)];

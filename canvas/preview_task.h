@@ -9,6 +9,7 @@
 // idle moments of the program, so a slow repaint drops frames instead of
 // queueing them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "canvas/task.h"
@@ -71,9 +72,9 @@ class TPreviewTask : public TTask {
   TPlayMode PlayMode = pmStop;
   TPlayMode LastPlayMode = pmForward;
   TColor BackgroundColor;
-  TPixels* BackgroundPicture = nullptr;  // owned
-  TRect DirtyRect{};                     // client rectangle of the sprite painted last
-  TMMTimer* Timer = nullptr;             // owned
+  std::unique_ptr<TPixels> BackgroundPicture;
+  TRect DirtyRect{};  // client rectangle of the sprite painted last
+  std::unique_ptr<TMMTimer> Timer;
   bool TickPending = false;
   TComponent* PopupMenu = nullptr;  // the preview's context menu, set by the main form
   TNotifyEvent OnChange;

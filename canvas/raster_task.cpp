@@ -107,7 +107,7 @@ void TRasterTask::EditorChanged(TObject* sender, int32_t flags) {
 void TRasterTask::RebuildShape() {
   BuildRaster(Rasters[0], SegmentCounts);
   for (size_t i = 1; i < 4; ++i) Rasters[i].Count = 0;
-  const TPixels* pixels = Area->Pixels;
+  const TPixels* pixels = Area->Pixels.get();
   if (Editor->IsSymmetry && !pixels->GetEmpty()) {
     const TEditorSymmetry& s = *Editor->Symmetry;
     int32_t mw = 0, mh = 0;
@@ -142,7 +142,7 @@ void TRasterTask::RefreshShape() {
 }
 
 void TRasterTask::ComposeOutlinePreview(bool halfAlphaMirrors) {
-  TPixels* display = Area->DisplayPixels;
+  TPixels* display = Area->DisplayPixels.get();
   const bool smooth = Editor->IsAntiAliasing;
   const TRGBA color = Editor->Color;
   display->DrawRaster(Rasters[0], color, smooth);
@@ -152,7 +152,7 @@ void TRasterTask::ComposeOutlinePreview(bool halfAlphaMirrors) {
 }
 
 void TRasterTask::ComposeFilledPreview() {
-  TPixels* display = Area->DisplayPixels;
+  TPixels* display = Area->DisplayPixels.get();
   const bool smooth = Editor->IsAntiAliasing;
   const TRGBA color = Editor->Color;
   display->FillRaster(Rasters[0], color, smooth);
@@ -174,7 +174,7 @@ void TRasterTask::PaintOutline(bool isEraser) {
 void TRasterTask::PaintFilled(bool isEraser) {
   const TRaster& raster = Rasters[0];
   if (raster.Count <= 0) return;
-  const TPixels* pixels = Area->Pixels;
+  const TPixels* pixels = Area->Pixels.get();
   TPixels* mask = nullptr;
   TRect r{};
   TPixels::CreatePolygonMask(raster, TRGBA{255, 255, 255, 255}, mask, r, pixels->Origin, pixels->ClipRect,

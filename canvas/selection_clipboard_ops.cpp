@@ -125,7 +125,8 @@ void TSelectionTask::Copy() {
   Clipboard->Clear();
   {
     TClipboardStream stream;
-    if (!WriteSelectionBlock(stream, Content->Graphic, Content->Rect, Content->BackgroundColor, Corners))
+    if (!WriteSelectionBlock(stream, Content->Graphic.get(), Content->Rect, Content->BackgroundColor,
+                             Corners))
       return;
     stream.SaveToClipboard(PrivateFormat());
   }

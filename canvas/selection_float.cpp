@@ -29,23 +29,20 @@ TSelectionTaskOriginal::TSelectionTaskOriginal(bool fromImage, const TRect& rect
   if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
     auto copy = std::make_unique<TPixels>(pixels->Width, pixels->Height);
     copy->CopyFrom(0, 0, pixels);
-    Graphic = copy.release();
+    Graphic = std::move(copy);
   } else if (auto* metafile = dynamic_cast<TMetafile*>(graphic)) {
     auto copy = std::make_unique<TMetafile>();
     copy->Assign(metafile);
     copy->Enhanced = true;
-    Graphic = copy.release();
+    Graphic = std::move(copy);
   } else {
     auto copy = std::make_unique<TPixels>();
     copy->Assign(graphic);
-    Graphic = copy.release();
+    Graphic = std::move(copy);
   }
 }
 
-TSelectionTaskOriginal::~TSelectionTaskOriginal() {
-  delete Graphic;
-  Graphic = nullptr;
-}
+TSelectionTaskOriginal::~TSelectionTaskOriginal() = default;
 
 TRect TMarquee::Normalized() const {
   return TRect{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2) + 1, std::max(Y1, Y2) + 1};
@@ -124,7 +121,7 @@ void TSelectionTask::RenderFloat() {
   if (!IsEmpty && !IsEmptyRect(Bounds) && Content->Graphic) {
     FloatPixels->SetSize(Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
     const TQuad q = OffsetQuad(Corners, -Bounds.Left, -Bounds.Top);
-    if (auto* pixels = dynamic_cast<TPixels*>(Content->Graphic)) {
+    if (auto* pixels = dynamic_cast<TPixels*>(Content->Graphic.get())) {
       FloatPixels->DrawTransformed(pixels, q, smooth);
     } else {
       const int32_t w = std::max(EdgePixels(Corners[0], Corners[1]), EdgePixels(Corners[3], Corners[2]));
@@ -133,7 +130,7 @@ void TSelectionTask::RenderFloat() {
           smooth != RenderedAntiAliasing) {
         if (!MetafilePixels) MetafilePixels = std::make_unique<TPixels>();
         MetafilePixels->SetSize(w, h);
-        MetafilePixels->RenderGraphic(Content->Graphic, smooth);
+        MetafilePixels->RenderGraphic(Content->Graphic.get(), smooth);
       }
       FloatPixels->DrawTransformed(MetafilePixels.get(), q, smooth);
     }
@@ -153,7 +150,7 @@ void TSelectionTask::SaveUnder() {
   if (IsEmptyRect(r)) return;
   SavedUnderPos = TPoint{r.Left, r.Top};
   SavedUnder->SetSize(r.Right - r.Left, r.Bottom - r.Top);
-  SavedUnder->CopyFrom(-r.Left, -r.Top, Area->Pixels);
+  SavedUnder->CopyFrom(-r.Left, -r.Top, Area->Pixels.get());
   IsSavedUnder = true;
 }
 
@@ -166,7 +163,7 @@ void TSelectionTask::RestoreUnder() {
 
 void TSelectionTask::DrawFloat() {
   if (!IsRendered) RenderFloat();
-  TPixels* work = Area->Pixels;
+  TPixels* work = Area->Pixels.get();
   if (!IsTransparent) {
     TPoint points[4];
     for (int i = 0; i < 4; ++i) points[i] = TPoint{int32_t(Corners[i].X), int32_t(Corners[i].Y)};
@@ -198,7 +195,7 @@ void TSelectionTask::StoreIntoFrame(const TRect& rect) {
   IsSelfChange = true;
   try {
     TUpdateScope scope(*frame->Changes);
-    frame->Picture->CopyFromWithin(0, 0, Area->Pixels, r);
+    frame->Picture->CopyFromWithin(0, 0, Area->Pixels.get(), r);
     frame->InvalidateRect(r);
     frame->Changes->Changed(dcFramePictureRect);
   } catch (...) {

@@ -366,10 +366,10 @@ void TSelectionTask::SetRectEditing(bool value) {
     TShowOnExit show{this};
     IsEditingRect = value;
     if (value) {
-      if (State == fsMoved && dynamic_cast<TPixels*>(Content->Graphic)) {
+      if (State == fsMoved && dynamic_cast<TPixels*>(Content->Graphic.get())) {
         State = fsInPlace;
         Area->Pixels->CopyFrom(Content->Rect.Left, Content->Rect.Top,
-                               static_cast<TPixels*>(Content->Graphic));
+                               static_cast<TPixels*>(Content->Graphic.get()));
         ChangedRect = UnionRects(ChangedRect, Content->Rect);
         RefreshChanged();
       }

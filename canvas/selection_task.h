@@ -49,7 +49,7 @@ class TSelectionTaskOriginal : public TRefObject {
                          TGraphic* graphic);
 
   bool FromImage = false;
-  TGraphic* Graphic = nullptr;  // owned; nil for the empty float
+  std::unique_ptr<TGraphic> Graphic;  // nil for the empty float
   TColor BackgroundColor = 0;
   TQuad Corners{};
   TRect Rect{};

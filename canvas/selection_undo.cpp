@@ -35,8 +35,6 @@ TSelectionTaskUndo::~TSelectionTaskUndo() {
   if (Before.Content) Before.Content->Release();
   if (After.Content) After.Content->Release();
   Before.Content = After.Content = nullptr;
-  delete Pixels;
-  Pixels = nullptr;
   if (Frame) --Frame->UndoReferences;
   if (Task) --Task->UndoRefCount;
   Frame = nullptr;
@@ -66,7 +64,7 @@ void TSelectionTaskUndo::SavePixels(const TRect& rect) {
   if (!Pixels) {
     auto kept = std::make_unique<TPixels>(clipped.Right - clipped.Left, clipped.Bottom - clipped.Top);
     kept->CopyFrom(-clipped.Left, -clipped.Top, picture);
-    Pixels = kept.release();
+    Pixels = std::move(kept);
     PixelsRect = clipped;
     return;
   }
@@ -74,9 +72,8 @@ void TSelectionTaskUndo::SavePixels(const TRect& rect) {
   if (u == PixelsRect) return;
   auto kept = std::make_unique<TPixels>(u.Right - u.Left, u.Bottom - u.Top);
   kept->CopyFromAround(-u.Left, -u.Top, picture, OffsetRectXY(PixelsRect, -u.Left, -u.Top));
-  kept->CopyFrom(PixelsRect.Left - u.Left, PixelsRect.Top - u.Top, Pixels);
-  delete Pixels;
-  Pixels = kept.release();
+  kept->CopyFrom(PixelsRect.Left - u.Left, PixelsRect.Top - u.Top, Pixels.get());
+  Pixels = std::move(kept);
   PixelsRect = u;
 }
 
@@ -169,7 +166,7 @@ void TSelectionTaskUndo::Restore(const TSelectionState& s) {
     try {
       {
         TUpdateScope scope(*Frame->Changes);
-        Frame->Picture->SwapWith(PixelsRect.Left, PixelsRect.Top, Pixels);
+        Frame->Picture->SwapWith(PixelsRect.Left, PixelsRect.Top, Pixels.get());
         Frame->InvalidateRect(PixelsRect);
         Frame->Changes->Changed(dcFramePicture);
       }

@@ -3,6 +3,7 @@
 // state before and after the step and the frame pixels the step overwrote,
 // so that undo and redo restore picture, float and mode together.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "canvas/selection_task.h"
@@ -47,7 +48,7 @@ class TSelectionTaskUndo : public TUndo {
   TSelectionTask* Task = nullptr;
   TSelectionState Before;
   TSelectionState After;
-  TPixels* Pixels = nullptr;  // owned
+  std::unique_ptr<TPixels> Pixels;
   TRect PixelsRect{};
 
  private:

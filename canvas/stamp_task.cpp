@@ -99,13 +99,11 @@ TStampTaskUndo::TStampTaskUndo(TUndoHistory* history, TStampTask* task) : TPictu
 // ---------------------------------------------------------------------------
 // TStampTask: settings and the stamp file
 
-TStampTask::TStampTask(const std::string& name) : TPaintTask(name) { Changes = new TChanges(this); }
-
-TStampTask::~TStampTask() {
-  FolderMonitor.reset();
-  delete Changes;
-  Changes = nullptr;
+TStampTask::TStampTask(const std::string& name) : TPaintTask(name) {
+  Changes = std::make_unique<TChanges>(this);
 }
+
+TStampTask::~TStampTask() { FolderMonitor.reset(); }
 
 void TStampTask::SetStamp(const std::string& fileName, double scale) {
   if (fileName == StampFileName) return;

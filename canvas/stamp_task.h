@@ -102,10 +102,10 @@ class TStampTask : public TPaintTask {
   int32_t LastPressure = 0;
   TFloatPoint Direction{};  // running direction of the stroke
   double LastAngle = 0;
-  double Travelled = 0;         // distance along the stroke not yet spent
-  TRect StampBounds{};          // picture rectangle of the last stamp
-  double RandomFactor = 0;      // -1..1, jitter of the next distance
-  TChanges* Changes = nullptr;  // owned
+  double Travelled = 0;     // distance along the stroke not yet spent
+  TRect StampBounds{};      // picture rectangle of the last stamp
+  double RandomFactor = 0;  // -1..1, jitter of the next distance
+  std::unique_ptr<TChanges> Changes;
 
   // ---- Exposed for the tests ----
   void Load();

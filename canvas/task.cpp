@@ -17,7 +17,7 @@ int32_t WholePart(int32_t fixed) { return static_cast<int16_t>(static_cast<uint3
 }  // namespace
 
 TTask::TTask(const std::string& name) : Name(name) {
-  Tablet = Area->Tablet;
+  Tablet = Area->Tablet.get();
   Area->Changes->AddChangeHandler(MakeMethod(this, &TTask::AreaChanged));
   Editor->Changes->AddChangeHandler(MakeMethod(this, &TTask::EditorChanged));
   Images->Changes->AddBeginUpdateHandler(MakeMethod(this, &TTask::ImagesBeginUpdate));

@@ -83,7 +83,7 @@ void TTextTaskUndo::ForgetObject(TObject* obj) {
 
 TTextTask::TTextTask(const std::string& name, TComponent* popupMenu)
     : TPaintTask(name), PopupMenu(popupMenu) {
-  Changes = new TChanges(this);
+  Changes = std::make_unique<TChanges>(this);
   BlinkTimer = std::make_unique<TTimer>();
   BlinkTimer->SetEnabled(false);
   BlinkTimer->SetInterval(100);
@@ -94,8 +94,6 @@ TTextTask::~TTextTask() {
   BlinkTimer.reset();
   TextPixels.reset();
   if (UndoRefCount > 0 && UndoList) UndoList->ForgetObject(this);
-  delete Changes;
-  Changes = nullptr;
 }
 
 bool TTextTask::EightTimes() const { return Editor->IsAntiAliasing && TextInfo.IsTrueType; }
@@ -216,7 +214,7 @@ void TTextTask::ComposeDisplay() {
   if (!IsShown) return;
   Render();
   if (!TextPixels) return;
-  TPixels* display = Area->DisplayPixels;
+  TPixels* display = Area->DisplayPixels.get();
   const uint8_t alpha = Editor->Color.A;
   display->BlendOpacity(Box.Left, Box.Top, TextPixels.get(), alpha);
   if (!Editor->IsSymmetry) return;
@@ -372,7 +370,7 @@ void TTextTask::Apply(bool erase) {
   Render();
   if (!TextPixels) return;
   TPainter* painter = Editor->Painter;
-  Editor->BeginSession(Area->Pixels, frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
+  Editor->BeginSession(Area->Pixels.get(), frame->Picture.get(), ColorToRGBA(frame->PaperColor, 255),
                        frame->PaperPicture.get());
   TRect stroke;
   try {
@@ -396,7 +394,7 @@ void TTextTask::Apply(bool erase) {
   }
   IsApplying = true;
   try {
-    frame->SetPictureRect(Area->Pixels, IntersectRects(stroke, PictureBounds()));
+    frame->SetPictureRect(Area->Pixels.get(), IntersectRects(stroke, PictureBounds()));
   } catch (...) {
     IsApplying = false;
     throw;

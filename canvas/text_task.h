@@ -64,7 +64,7 @@ class TTextTask : public TPaintTask {
   void BlinkTimerTick(TObject* sender);
   void PushPlaceholder();
 
-  TChanges* Changes = nullptr;  // owned
+  std::unique_ptr<TChanges> Changes;
   int32_t UndoRefCount = 0;
   bool IsApplying = false;
   std::string Text;

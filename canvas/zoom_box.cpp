@@ -22,7 +22,7 @@ int32_t MulDivClamped(int64_t a, int64_t b, int64_t c) {
 constinit const TControlClass TZoomBox::Class{"TZoomBox", &TWidget::Class, NewControl<TZoomBox>};
 
 TZoomBox::TZoomBox(TComponent* owner) : TWidget(owner) {
-  Thumbnail = new TPixels();
+  Thumbnail = std::make_unique<TPixels>();
   if (Area) {
     SubscribedArea = Area;
     Area->Changes->AddChangeHandler(MakeMethod(this, &TZoomBox::AreaChanged));
@@ -37,8 +37,6 @@ TZoomBox::~TZoomBox() {
   if (SubscribedArea && Area == SubscribedArea)
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TZoomBox::AreaChanged));
   SubscribedArea = nullptr;
-  delete Thumbnail;
-  Thumbnail = nullptr;
 }
 
 bool TZoomBox::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -163,13 +161,13 @@ void TZoomBox::PaintClient(TPixels* pixels) {
   if (!IsEmptyRect(ThumbDirty)) {
     Thumbnail->SetClipRect(ThumbDirty);
     if (Area)
-      Area->PaintThumbnail(Thumbnail, ThumbRect);
+      Area->PaintThumbnail(Thumbnail.get(), ThumbRect);
     else
       Thumbnail->Clear();
     Thumbnail->SetClipRect(Thumbnail->Bounds);
     ThumbDirty = TRect{};
   }
-  pixels->Blend(0, 0, Thumbnail);
+  pixels->Blend(0, 0, Thumbnail.get());
   if (!IsEmptyRect(ViewRect) && RectsOverlap(ViewRect, ExtentRect)) {
     TRGBA veil = Scheme.Face;
     veil.A = 128;

@@ -6,6 +6,7 @@
 // point under the pointer. It follows the area's change notifications and
 // redraws only the part of the thumbnail the area reports dirty.
 #include <cstdint>
+#include <memory>
 
 #include "widgets/widget.h"
 
@@ -30,7 +31,7 @@ class TZoomBox : public TWidget {
   // R in picture pixels: that part of the thumbnail is drawn again.
   void InvalidateThumb(const TRect& r);
 
-  TPixels* Thumbnail = nullptr;  // owned, of the client size
+  std::unique_ptr<TPixels> Thumbnail;  // of the client size
   TRect ThumbDirty{};
   int32_t ViewWidth = 0;
   int32_t ViewHeight = 0;

@@ -1,11 +1,10 @@
 #include "foundation/single_instance.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "foundation/command_line.h"
+#include "foundation/expand_file_name.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/local_socket.h"
@@ -26,14 +25,6 @@ bool GetInt32(const uint8_t* data, size_t size, size_t& position, int32_t& value
   position += 4;
   value = static_cast<int32_t>(v);
   return true;
-}
-
-// The class library's ExpandFileName: absolute, with "." and ".." resolved.
-std::string ExpandFileName(const std::string& name) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(name, error);
-  if (error) return name;
-  return path.lexically_normal().string();
 }
 
 // The receiver's answer to one block: 1 taken, 0 refused.

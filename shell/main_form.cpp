@@ -2,7 +2,6 @@
 #include "shell/main_form.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
@@ -26,6 +25,7 @@
 #include "document/document_list.h"
 #include "foundation/command_line.h"
 #include "foundation/error_messages.h"
+#include "foundation/expand_file_name.h"
 #include "foundation/single_instance.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_consts.h"
@@ -60,13 +60,6 @@ std::string MakeFilter(std::initializer_list<const std::string*> texts) {
   for (const std::string* text : texts)
     if (!text->empty()) filter += *text + "|";
   return filter;
-}
-
-std::string ExpandFileName(const std::string& name) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(name, error);
-  if (error) return name;
-  return path.lexically_normal().string();
 }
 
 // The file name without folder and extension.

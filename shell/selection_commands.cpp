@@ -246,7 +246,7 @@ int32_t SideLength(double length) {
 
 // The content drawn anew onto Paper through the corners mapped onto Target.
 void DrawContentMapped(TSelectionTask* selection, TPixels* paper, const TRect& target) {
-  TGraphic* graphic = selection->Content ? selection->Content->Graphic : nullptr;
+  TGraphic* graphic = selection->Content ? selection->Content->Graphic.get() : nullptr;
   TRect bounds;
   GetQuadBounds(selection->Corners, bounds);
   if (!graphic || IsEmptyRect(bounds)) return;

@@ -54,7 +54,7 @@ void DropAsFloat(TGraphic* graphic, const TRect& rect, TFrame* frame) {
 }
 
 void StampIntoFrame(TGraphic* graphic, const TRect& rect, TFrame* frame) {
-  TPixels* work = Area->Pixels;
+  TPixels* work = Area->Pixels.get();
   if (!work) return;
   const TRect part = IntersectRects(rect, work->ClipRect);
   if (IsEmptyRect(part)) return;

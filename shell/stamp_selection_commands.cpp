@@ -127,7 +127,7 @@ void StampStamp(TCommands& set, TCommand* command) {
     std::unique_ptr<TPixels> picture = RenderToSize(stamp.get(), target.Width(), target.Height());
     TUpdateScope bracket(*frame->Changes);
     Area->Pixels->DrawOver(target.Left, target.Top, picture.get());
-    frame->SetPictureRect(Area->Pixels, visible);
+    frame->SetPictureRect(Area->Pixels.get(), visible);
     Area->RefreshRect(visible);
   }
   Area->SetTask(StampTask);

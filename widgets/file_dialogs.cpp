@@ -101,20 +101,20 @@ void TPreviewPanel::Resize() {
 // ---- The open dialog ----
 
 TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
-  Panel = new TPreviewPanel(this);
-  CheckBox = new TCommonCheckBox(this);
-  CheckBox->SetParent(Panel);
+  Panel = std::make_unique<TPreviewPanel>(nullptr);
+  CheckBox = std::make_unique<TCommonCheckBox>(nullptr);
+  CheckBox->SetParent(Panel.get());
   CheckBox->SetAlign(alBottom);
   CheckBox->SetChecked(ShowPreview);
   CheckBox->SetCaption(CaptionFor(""));
   CheckBox->OnClick = TNotifyEvent(this, &TFileOpenDialog::PreviewCheckBoxClick);
-  PaintBox = new TPreviewPaintBox(this);
-  PaintBox->SetParent(Panel);
+  PaintBox = std::make_unique<TPreviewPaintBox>(nullptr);
+  PaintBox->SetParent(Panel.get());
   PaintBox->OnPaint = TNotifyEvent(this, &TFileOpenDialog::PaintPreview);
   Panel->OnResize = TNotifyEvent(this, &TFileOpenDialog::PlacePane);
   Pixels = std::make_unique<TPixels>();
   Images = std::make_unique<TImages>(false);
-  Timer = new TTimer(this);
+  Timer = std::make_unique<TTimer>(nullptr);
   Timer->SetEnabled(false);
   Timer->SetOnTimer(TNotifyEvent(this, &TFileOpenDialog::NextPreviewFrame));
   PlacePane();
@@ -123,8 +123,8 @@ TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
 TFileOpenDialog::~TFileOpenDialog() {
   Timer->SetEnabled(false);
   Frames.clear();
-  // Gone, and nil, before the panel and paint box (components) go: a late
-  // paint finds no picture.
+  // Gone, and nil, before the panel and paint box go: a late paint finds no
+  // picture.
   Images.reset();
   Pixels.reset();
 }
@@ -134,7 +134,7 @@ std::string TFileOpenDialog::CaptionFor(const std::string& title) const {
 }
 
 bool TFileOpenDialog::Execute() {
-  ExtraPane = Options.Contains(ofOldStyleDialog) ? nullptr : Panel;
+  ExtraPane = Options.Contains(ofOldStyleDialog) ? nullptr : Panel.get();
   CheckBox->SetCaption(CaptionFor(""));
   LookInLabel = txtFileDialogLookIn;
   FileNameLabel = txtFileDialogFileName;

@@ -60,9 +60,11 @@ class TFileOpenDialog : public TOpenDialog {
   bool ShowPreview = true;
   // From the show notification to the close notification.
   bool Shown = false;
-  TPreviewPanel* Panel = nullptr;  // owned as components of the dialog
-  TCommonCheckBox* CheckBox = nullptr;
-  TPreviewPaintBox* PaintBox = nullptr;
+  // The pane and its two children; the children are declared after it, so
+  // that they go before it and it never frees them itself.
+  std::unique_ptr<TPreviewPanel> Panel;
+  std::unique_ptr<TCommonCheckBox> CheckBox;
+  std::unique_ptr<TPreviewPaintBox> PaintBox;
   std::unique_ptr<TPixels> Pixels;  // the pane's off-screen picture
   // The union of the frames' rectangles, each placed with its hot spot at (0, 0).
   TRect PreviewRect;
@@ -71,7 +73,7 @@ class TFileOpenDialog : public TOpenDialog {
   // The frames played, in order (they belong to Images).
   std::vector<TFrame*> Frames;
   int32_t FrameIndex = 0;
-  TTimer* Timer = nullptr;  // owned as a component
+  std::unique_ptr<TTimer> Timer;
   // The highlighted file exists but could not be read for the preview.
   bool CannotPreview = false;
 

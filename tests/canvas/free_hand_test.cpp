@@ -79,13 +79,13 @@ TEST_F(FreeHandTest, MouseStrokeChangesThePathAsOneUndoStep) {
   EXPECT_FALSE(Curve->IsBusy);
   // The 3 x 3 dab along row 10 from column 4 to 20, nothing else.
   ExpectChangedExactly([](int32_t x, int32_t y) { return y == 10 && x >= 4 && x <= 20; }, 1);
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
   ASSERT_EQ(History->Count(), StartCount + 1);
   EXPECT_EQ(dynamic_cast<TPictureTaskUndo*>(History->Items(History->Current())), nullptr);
 
   History->Undo();
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
-  EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Original.get()));
   History->Redo();
   ExpectChangedExactly([](int32_t x, int32_t y) { return y == 10 && x >= 4 && x <= 20; }, 1);
 }
@@ -106,11 +106,11 @@ TEST_F(FreeHandTest, PencilStrokeOnTheAreaIsOneExactUndoStep) {
   Editor->SetPainter(Painter);
   ExpectChangedExactly(
       [](int32_t x, int32_t y) { return x >= 2 && x <= 26 && (x % 2 == 0) && y == 4 + (x - 2) / 2; }, 2);
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
   ASSERT_EQ(History->Count(), StartCount + 1);
   History->Undo();
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
-  EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Original.get()));
 }
 
 TEST_F(FreeHandTest, RightButtonPencilStrokeTakesPaintAway) {
@@ -285,7 +285,7 @@ TEST_F(FreeHandTest, UndoWhileTheButtonIsHeldCancelsTheGesture) {
   EXPECT_NE(dynamic_cast<TPictureTaskUndo*>(History->Items(History->Current())), nullptr);
   History->Undo();
   EXPECT_FALSE(Curve->IsBusy);
-  EXPECT_TRUE(SamePicture(Area->Pixels, Original.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Original.get()));
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   EXPECT_EQ(History->Count(), StartCount);
   EXPECT_FALSE(History->CanRedo());

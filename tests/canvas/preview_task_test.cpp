@@ -45,7 +45,7 @@ class PreviewTest : public AreaTest {
   }
   // Delivers one timer tick and then lets the program be idle.
   void Tick() {
-    Preview->TimerTick(Preview->Timer, 1);
+    Preview->TimerTick(Preview->Timer.get(), 1);
     Preview->AcceptTick();
   }
   // Drives the timer: for each step the shown frame and how long it was
@@ -119,12 +119,12 @@ TEST_F(PreviewTest, WithoutLoopingPlaybackStopsAtTheEndAndRestarts) {
 TEST_F(PreviewTest, TicksAreDroppedUntilTheProgramIsIdle) {
   NewAnimation(TenDelays);
   Area->SetTask(Preview);
-  Preview->TimerTick(Preview->Timer, 1);
-  Preview->TimerTick(Preview->Timer, 3);
-  Preview->TimerTick(Preview->Timer, 1);
+  Preview->TimerTick(Preview->Timer.get(), 1);
+  Preview->TimerTick(Preview->Timer.get(), 3);
+  Preview->TimerTick(Preview->Timer.get(), 1);
   EXPECT_EQ(Preview->FrameIndex, 1);
   Preview->AcceptTick();
-  Preview->TimerTick(Preview->Timer, 1);
+  Preview->TimerTick(Preview->Timer.get(), 1);
   EXPECT_EQ(Preview->FrameIndex, 2);
 }
 

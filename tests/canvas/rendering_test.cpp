@@ -139,7 +139,7 @@ TEST_F(AreaTest, BackgroundHasPaperAndOnionSkinAtTheHotSpot) {
   ASSERT_EQ(Images->CurrentFrame, f0);
   Area->SetOnionSkins(osPrev);
   Area->SetTask(Make<TRenderTask>());
-  const TPixels* bg = Area->BackgroundPixels;
+  const TPixels* bg = Area->BackgroundPixels.get();
   // The onion frame lies at (1, 1)..(3, 3): white moved toward red by 48.
   const TBGRA tinted = Px(bg, 1, 1);
   EXPECT_EQ(tinted.R, 255);
@@ -149,12 +149,12 @@ TEST_F(AreaTest, BackgroundHasPaperAndOnionSkinAtTheHotSpot) {
   EXPECT_EQ(Px(bg, 0, 0), Grey(255));
   EXPECT_EQ(Px(bg, 3, 1), Grey(255));
   // The display shows the background where the working picture is clear.
-  EXPECT_EQ(Px(Area->DisplayPixels, 1, 1), tinted);
+  EXPECT_EQ(Px(Area->DisplayPixels.get(), 1, 1), tinted);
   // A partial recomposition keeps everything outside its rectangle.
   Area->Pixels->FillRect({4, 0, 6, 4}, MakeRGBA(0, 0, 255, 255));
   Area->RefreshRect({5, 0, 6, 4});
-  EXPECT_EQ(Px(Area->DisplayPixels, 5, 0), (TBGRA{255, 0, 0, 255}));
-  EXPECT_EQ(Px(Area->DisplayPixels, 4, 0), Grey(255));
+  EXPECT_EQ(Px(Area->DisplayPixels.get(), 5, 0), (TBGRA{255, 0, 0, 255}));
+  EXPECT_EQ(Px(Area->DisplayPixels.get(), 4, 0), Grey(255));
   EXPECT_EQ(Area->DisplayPixels->ClipRect, Area->DisplayPixels->Bounds);
 }
 

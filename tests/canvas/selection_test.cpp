@@ -69,7 +69,7 @@ class SelectionTest : public ToolTest {
   }
   TSnapshot Snap() const {
     return TSnapshot{Copy(Frame->Picture.get()),
-                     Copy(Area->Pixels),
+                     Copy(Area->Pixels.get()),
                      Tool->IsEmpty,
                      Tool->State,
                      Tool->Corners,
@@ -78,7 +78,7 @@ class SelectionTest : public ToolTest {
   }
   void ExpectState(const TSnapshot& s, const std::string& when) {
     EXPECT_TRUE(SamePicture(Frame->Picture.get(), s.FramePicture.get())) << when << ": frame";
-    EXPECT_TRUE(SamePicture(Area->Pixels, s.WorkingCopy.get())) << when << ": working copy";
+    EXPECT_TRUE(SamePicture(Area->Pixels.get(), s.WorkingCopy.get())) << when << ": working copy";
     EXPECT_EQ(Tool->IsEmpty, s.IsEmpty) << when;
     if (s.IsEmpty) return;
     EXPECT_EQ(Tool->State, s.State) << when;
@@ -112,15 +112,16 @@ TEST_F(SelectionTest, LiftMoveDropUndoAndRedo) {
   EXPECT_EQ(Tool->State, fsInPlace);
   EXPECT_EQ(Tool->Mode, smResize);
   EXPECT_EQ(Tool->Bounds, (TRect{4, 4, 10, 9}));
-  EXPECT_TRUE(SamePicture(Area->Pixels, Original.get())) << "an unmoved float shows the picture's own pixels";
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Original.get()))
+      << "an unmoved float shows the picture's own pixels";
   const TSnapshot lifted = Snap();
 
   // A drag inside moves the float by whole pixels; the hole shows in the working copy only.
   Drag({{6, 6}, {11, 8}, {16, 12}});
   EXPECT_EQ(Tool->State, fsMoved);
   EXPECT_EQ(Tool->Bounds, (TRect{14, 10, 20, 15}));
-  EXPECT_TRUE(IsHole(Area->Pixels, TRect{4, 4, 10, 9}));
-  EXPECT_TRUE(MovedBy(Area->Pixels, TRect{14, 10, 20, 15}, 10, 6));
+  EXPECT_TRUE(IsHole(Area->Pixels.get(), TRect{4, 4, 10, 9}));
+  EXPECT_TRUE(MovedBy(Area->Pixels.get(), TRect{14, 10, 20, 15}, 10, 6));
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   const TSnapshot moved = Snap();
 
@@ -362,8 +363,8 @@ TEST_F(SelectionTest, CtrlDragLeavesACopyBehind) {
   Drag({{6, 6}, {16, 12}});
   EXPECT_EQ(Tool->State, fsDetached);
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get())) << "the copy is the picture's own pixels";
-  EXPECT_TRUE(MovedBy(Area->Pixels, TRect{4, 4, 10, 9}, 0, 0));
-  EXPECT_TRUE(MovedBy(Area->Pixels, TRect{14, 10, 20, 15}, 10, 6));
+  EXPECT_TRUE(MovedBy(Area->Pixels.get(), TRect{4, 4, 10, 9}, 0, 0));
+  EXPECT_TRUE(MovedBy(Area->Pixels.get(), TRect{14, 10, 20, 15}, 10, 6));
   Key(VK_RETURN);
   EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{4, 4, 10, 9}, 0, 0));
   EXPECT_TRUE(MovedBy(Frame->Picture.get(), TRect{14, 10, 20, 15}, 10, 6));
@@ -477,7 +478,7 @@ TEST_F(SelectionTest, PastedMetafileIsPlayedIntoTheFloat) {
   PutBlock(Seed("metafile"));
   Tool->Paste();
   ASSERT_FALSE(Tool->IsEmpty);
-  EXPECT_NE(dynamic_cast<TMetafile*>(Tool->Content->Graphic), nullptr);
+  EXPECT_NE(dynamic_cast<TMetafile*>(Tool->Content->Graphic.get()), nullptr);
   EXPECT_EQ(Tool->Bounds, (TRect{0, 0, 20, 20}));
   const TPixels* rendered = Tool->GetFloatPixels();
   ASSERT_EQ(rendered->Width, 20);

@@ -182,7 +182,7 @@ TEST_F(ShapeTest, SymmetricPreviewShowsTheMirrorsHalfTransparentForFilledShapes)
   Use<TRectangleFilledTask>("Filled rectangle");
   Mouse(smDown, 2, 2);
   Mouse(smMove, 5, 4);
-  const TPixels* display = Area->DisplayPixels;
+  const TPixels* display = Area->DisplayPixels.get();
   // Over white paper: the shape filled in the editor colour; the mirror (left
   // to right, about the middle of 20 columns) only outlined, at half the alpha.
   EXPECT_EQ(display->PixelAt(3, 3)->R, 0);

@@ -159,7 +159,7 @@ TEST_F(TaskTest, DestroyingAfterTheNotifiersWentTouchesNothing) {
 TEST_F(TaskTest, PictureToolLoadsTheFrameAndReportsGeometry) {
   Area->SetZoom(250, true, true);
   auto* curve = Select<TFreeHandCurveTask>("Curve");
-  EXPECT_TRUE(SamePicture(Area->Pixels, Frame->Picture.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
   TAreaGeometry g;
   curve->GetGeometry(g);
   EXPECT_EQ(g, (TAreaGeometry{Width, Height, 80, 60, 112, 92}));
@@ -222,7 +222,7 @@ TEST_F(TaskTest, DocumentUpdateFinishesAndUndoCancels) {
   History->Undo();  // the first stroke
   Mouse(smUp, 9, 17);
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), original.get()));
-  EXPECT_TRUE(SamePicture(Area->Pixels, original.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), original.get()));
 }
 
 TEST_F(TaskTest, NibChangeOutsideASessionCancels) {

@@ -107,7 +107,7 @@ TEST_F(RealBrushToolTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
     dots->PenMove(pkMoved);
     dots->MouseLeave();
     TPixels bare(Area->DisplayPixels->Width, Area->DisplayPixels->Height);
-    bare.CopyFrom(0, 0, Area->DisplayPixels);
+    bare.CopyFrom(0, 0, Area->DisplayPixels.get());
     dots->MouseEnter();
     TPixels* dab = nullptr;
     TPoint hot{};
@@ -119,7 +119,7 @@ TEST_F(RealBrushToolTest, NibPreviewPutsTheCursorDabsHotPixelOnThePointer) {
         const int32_t u = x - at.X + hot.X, v = y - at.Y + hot.Y;
         const bool covered =
             u >= 0 && v >= 0 && u < dab->Width && v < dab->Height && dab->PixelAt(u, v)->A > 0;
-        EXPECT_EQ(!SamePixel(Area->DisplayPixels, &bare, x, y), covered) << x << ", " << y;
+        EXPECT_EQ(!SamePixel(Area->DisplayPixels.get(), &bare, x, y), covered) << x << ", " << y;
       }
   }
 }
