@@ -85,7 +85,7 @@ void SplitStatusHint(const std::string& hint, std::string parts[5]) {
   size_t start = 0;
   for (int32_t i = 0; i < 5; ++i) {
     const size_t bar = hint.find('|', start);
-    if (bar == std::string::npos || i == 4) {
+    if (bar == std::string::npos) {
       parts[i] = hint.substr(start);
       return;
     }

@@ -104,6 +104,8 @@ TEST_F(SmallControlsTest, HintFieldsShowTheirPartOfASplitHint) {
   EXPECT_EQ(parts[hpMain]->Caption(), "Draws a line");
   EXPECT_EQ(parts[hpXPos]->Caption(), "X: 3");
   EXPECT_EQ(parts[hpHeight]->Caption(), "H: 20");
+  ShowHintInGadgets("a|b|c|d|e|f");  // a sixth part has no field
+  EXPECT_EQ(parts[hpHeight]->Caption(), "e");
   ShowHintInGadgets("Only text");
   EXPECT_EQ(parts[hpMain]->Caption(), "Only text");
   EXPECT_EQ(parts[hpYPos]->Caption(), "");
