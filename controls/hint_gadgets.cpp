@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "controls/color_memory.h"
+#include "raster/display_pixels.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
-#include "raster/text_drawing.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 
@@ -24,13 +24,15 @@ THintGadget::~THintGadget() {
 
 void THintGadget::Paint(TPixels* pixels) {
   const int32_t w = Width(), h = Height();
-  if (!Caption().empty()) {
+  // The text is blended over the field's face: drawing it as a mask would
+  // leave its ink box transparent, which the screen shows black.
+  auto* display = dynamic_cast<TDisplayPixels*>(pixels);
+  if (display && !Caption().empty()) {
     TTextAttr attr;
     TextAttrFromFont(*Font(), attr);
     TRect ink;
     GetTextRect(Caption(), attr, trDevice, ink);
-    DrawText(*pixels, 4, (h + ink.Top - ink.Bottom) / 2 - ink.Top, Caption(), attr,
-             ColorToRGBA(SchemeColors.Text, 255), true);
+    display->TextOut(4, (h + ink.Top - ink.Bottom) / 2, Caption(), attr, SchemeColors.Text);
   }
   PaintBevel(pixels, {0, 0, w, h}, -32);
 }
@@ -83,7 +85,7 @@ void SplitStatusHint(const std::string& hint, std::string parts[5]) {
   size_t start = 0;
   for (int32_t i = 0; i < 5; ++i) {
     const size_t bar = hint.find('|', start);
-    if (bar == std::string::npos || i == 4) {
+    if (bar == std::string::npos) {
       parts[i] = hint.substr(start);
       return;
     }

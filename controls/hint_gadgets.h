@@ -63,8 +63,8 @@ class TColorHintFactory : public TGadgetFactory {
 extern std::vector<THintGadget*>* HintGadgetList;
 
 // The five parts of a status hint "main|X|Y|Width|Height" (missing parts
-// empty; the last keeps any further bars). The main form's SplitHintParts
-// splits the application hint instead.
+// empty; text after a fifth bar is not shown), as the main form's
+// SplitHintParts splits the application hint.
 void SplitStatusHint(const std::string& hint, std::string parts[5]);
 // Gives every hint gadget its part of Hint.
 void ShowHintInGadgets(const std::string& hint);

@@ -93,15 +93,25 @@ void TNibSizeButton::Paint(TPixels* pixels) {
   const int32_t x = (w - FSize) / 2, y = (h - FSize) / 2;
   auto disc = [&](TPixels* p, TRGBA c) { p->FillEllipse(x, y, x + FSize - 1, y + FSize - 1, c, true); };
   const TRGBA red{255, 0, 0, 255}, white{255, 255, 255, 255};
+  // The number is laid over the disc: drawn straight into the button's pixels
+  // its ink box would replace them, transparent around the digits.
+  auto numberOver = [&](TRGBA c) {
+    if (!number) return;
+    TPixels layer;
+    layer.SetSize(w, h);
+    layer.Clear();
+    DrawText(layer, tx, ty, text, attr, c, true);
+    pixels->DrawOver(0, 0, &layer);
+  };
   if (!Enabled()) {
     disc(pixels, SetRGBAAlpha(Scheme.Shadow, 64));
-    if (number) DrawText(*pixels, tx, ty, text, attr, Scheme.Shadow, true);
+    numberOver(Scheme.Shadow);
   } else if (Checked() || (Hot && Down)) {
     disc(pixels, red);
-    if (number) DrawText(*pixels, tx, ty, text, attr, white, true);
+    numberOver(white);
   } else if (!Hot) {
     disc(pixels, SetRGBAAlpha(Scheme.Shadow, 255));
-    if (number) DrawText(*pixels, tx, ty, text, attr, BlendRGBA(Scheme.Shadow, Scheme.Highlight, 128), true);
+    numberOver(BlendRGBA(Scheme.Shadow, Scheme.Highlight, 128));
   } else {
     // Hot: the red disc (or the number over it) with the soft icon shadow.
     TPixels shape;

@@ -2,9 +2,11 @@
 // place among the windows; the two globals and their start and end.
 #include <cstdio>
 
+#include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/form_system.h"
 #include "platform/forms.h"
+#include "platform/window_api.h"
 #include "platform/window_registry.h"
 
 TApplication* Application = nullptr;
@@ -12,6 +14,19 @@ TScreen* Screen = nullptr;
 
 namespace {
 constexpr HWND ApplicationHandle = 1;
+
+// A control's hint, or its nearest parent's when it has none.
+std::string HintOf(TControl* control) {
+  for (; control; control = control->Parent())
+    if (!control->Hint().empty()) return control->Hint();
+  return {};
+}
+
+// The part after the first "|"; a hint without one is all long part.
+std::string LongHint(const std::string& hint) {
+  const size_t bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
 }  // namespace
 
 // --- TApplication -------------------------------------------------------------------
@@ -121,11 +136,25 @@ bool TApplication::DispatchHook(TMsg& msg) {
   return handled;
 }
 
+// The status hint follows the control under the mouse (the one holding the
+// capture while a drag runs). It changes only when that hint text does, so a
+// hint set from elsewhere (a browser's keyboard selection) stays until the
+// mouse brings another.
+void TApplication::UpdateMouseHint() {
+  TControl* control = GetCaptureControl();
+  if (!control) control = FindDragTarget(GetCursorPos(), true);
+  std::string hint = HintOf(control);
+  if (hint == FMouseHint) return;
+  FMouseHint = std::move(hint);
+  SetHint(LongHint(FMouseHint));
+}
+
 void TApplication::DoIdle() {
   if (FInIdle) return;
   FInIdle = true;
   bool done = true;
   try {
+    UpdateMouseHint();
     if (OnIdle) OnIdle(this, done);
   } catch (...) {
     HandleException(this);

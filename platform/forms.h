@@ -210,6 +210,9 @@ class TApplication : public TComponent {
   bool FInIdle = false;
   int32_t FModalLevel = 0;
   std::string FHint;
+  // The full hint of the control under the mouse at the last idle step.
+  std::string FMouseHint;
+  void UpdateMouseHint();
 };
 
 class TScreen : public TComponent {

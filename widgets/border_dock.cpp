@@ -203,6 +203,8 @@ void TBorderDock::Solve(bool preview) {
     e.Work = ToCanonical(side, item->WorkAroundRect);
     e.Around = ToCanonical(side, item->AroundRect);
     e.Pending = b && b->AnchorPending;
+    if (!preview && b && !b->WasLaidOut)
+      e.Work = OffsetRectXY(e.Work, e.Anchor.Left - e.Work.Left, 0);  // its size, along the row at its anchor
     entries.push_back(e);
     owners.push_back(item);
   }
@@ -263,6 +265,9 @@ void TBorderDock::Pack(bool preview) {
     owners.push_back(item);
   }
   std::vector<TRect> packed = PackRows(entries, length);
+  if (!preview)
+    for (TDockItem* item : Items)
+      if (auto* b = dynamic_cast<TBorderDockItem*>(item)) b->WasLaidOut = item->WorkVisible;
   WorkBounds = preview ? Bounds : TRect{};
   for (size_t i = 0; i < packed.size(); ++i) {
     TRect r = FromCanonical(side, packed[i]);

@@ -15,6 +15,9 @@ class TBorderDockItem : public TDockItem {
   TRect Anchor;
   // The anchor was just set by a drop and not yet confirmed by a layout.
   bool AnchorPending = false;
+  // The box was shown by the last layout. A box shown again after that
+  // comes back at its anchor: the rectangle it kept while hidden is stale.
+  bool WasLaidOut = true;
 
   void Load(TData* data) override;
   void Save(TData* data) override;

@@ -25,7 +25,7 @@ void TFlatButton::SetResourceName(const std::string& name) {
   if (w <= 0) return;
   for (int32_t i = 0; i < 4; ++i) {
     auto part = std::make_unique<TPixels>(w, strip->Height);
-    part->CopyFromWithin(0, 0, strip.get(), {i * w, 0, (i + 1) * w, strip->Height});
+    part->CopyFrom(-i * w, 0, strip.get());  // the strip shifted so that part i lands at (0, 0)
     StatePictures[static_cast<size_t>(i)] = std::move(part);
   }
 }

@@ -97,10 +97,13 @@ TEST_F(NibSizeTest, ButtonsClampStoredSizesAndShowTheNumberWhenTheDiscDoesNotFit
   without.Fill({240, 240, 240, 255});
   button->Paint(&without);
   // The number is drawn in a lighter colour over the dark disc of 40 pixels.
-  int32_t light = 0;
+  int32_t light = 0, clear = 0;
   for (int32_t y = 4; y < 28; ++y)
     for (int32_t x = 4; x < 28; ++x) light += with.GetPixel(x, y).R > 150 ? 1 : 0;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) clear += with.GetPixel(x, y).A != 255;
   EXPECT_GT(light, 5);
+  EXPECT_EQ(clear, 0);  // the number lies over the disc, which shows around it
   EXPECT_LT(without.GetPixel(16, 16).R, 150);
   delete button;
 }

@@ -15,6 +15,7 @@
 #include "foundation/settings_data.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "raster/display_pixels.h"
 #include "raster/pixels.h"
 #include "widgets/widget.h"
 
@@ -103,6 +104,8 @@ TEST_F(SmallControlsTest, HintFieldsShowTheirPartOfASplitHint) {
   EXPECT_EQ(parts[hpMain]->Caption(), "Draws a line");
   EXPECT_EQ(parts[hpXPos]->Caption(), "X: 3");
   EXPECT_EQ(parts[hpHeight]->Caption(), "H: 20");
+  ShowHintInGadgets("a|b|c|d|e|f");  // a sixth part has no field
+  EXPECT_EQ(parts[hpHeight]->Caption(), "e");
   ShowHintInGadgets("Only text");
   EXPECT_EQ(parts[hpMain]->Caption(), "Only text");
   EXPECT_EQ(parts[hpYPos]->Caption(), "");
@@ -114,6 +117,31 @@ TEST_F(SmallControlsTest, HintFieldsShowTheirPartOfASplitHint) {
   EXPECT_NE(pixels.GetPixel(0, 0), MakePixel(200, 200, 200, 255));
   for (THintGadget* g : parts) delete g;
   EXPECT_TRUE(HintGadgetList->empty());
+}
+
+TEST_F(SmallControlsTest, StatusFieldsPaintOpaqueOverTheirFace) {
+  // The screen shows a transparent pixel of the widget's buffer as black.
+  auto* field = PutOnHost(new THintGadget(Host), 0, 0, 56, 18);
+  field->SetCaption("Pencil.");
+  auto* swatch = PutOnHost(new TColorHint(Host), 60, 0, 24, 16);
+  for (TGadget* g : std::initializer_list<TGadget*>{field, swatch}) {
+    SCOPED_TRACE(g == field ? "hint field" : "colour hint");
+    TDisplayPixels pixels(g->Width(), g->Height());
+    pixels.Fill(MakeRGBA(200, 200, 200, 255));
+    g->Paint(&pixels);
+    int32_t clear = 0, changed = 0;
+    for (int32_t y = 0; y < pixels.Height; ++y)
+      for (int32_t x = 0; x < pixels.Width; ++x) {
+        const TBGRA p = pixels.GetPixel(x, y);
+        clear += p.A != 255;
+        changed += x > 1 && y > 1 && x < pixels.Width - 2 && y < pixels.Height - 2 &&
+                   p != MakePixel(200, 200, 200, 255);
+      }
+    EXPECT_EQ(clear, 0);
+    EXPECT_GT(changed, 10);  // the text, the colour
+  }
+  delete field;
+  delete swatch;
 }
 
 TEST_F(SmallControlsTest, VertexSpinKeepsToThreeToTwentyFive) {

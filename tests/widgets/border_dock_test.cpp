@@ -101,6 +101,34 @@ TEST_F(BorderDockTest, BoxesFormRowsAndTheDockThicknessFollows) {
   EXPECT_EQ(e->Top(), 0);
 }
 
+TEST_F(BorderDockTest, ABoxShownAgainComesBackAtItsAnchor) {
+  // A column of three boxes, anchored one below the other as a loaded
+  // layout has them; then the first and the last are hidden.
+  TToolBox* boxes[3] = {MakeBox(tkVertical, 20, 200), MakeBox(tkVertical, 20, 100),
+                        MakeBox(tkVertical, 20, 150)};
+  const int32_t tops[3] = {0, 202, 304};
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(InsertAt(Right(), boxes[i], Boxes, {-22, tops[i], 0, tops[i] + 22}));
+  for (int i = 0; i < 3; ++i)
+    static_cast<TBorderDockItem*>(Right()->GetItem(i))->Anchor = {-22, tops[i], 0, tops[i] + 152};
+  Right()->Relayout();
+  TToolBox *middle = boxes[1], *last = boxes[2];
+  ASSERT_EQ(last->Left(), middle->Left());  // one column
+  const int32_t whole = last->Height();
+  boxes[0]->Hide();
+  last->Hide();
+  // While hidden the last box's rectangle went stale (it read the top of
+  // the dock), as that of a box hidden since the layout was loaded is.
+  last->SetBounds(last->Left(), 0, last->Width(), last->Height());
+  const int32_t top = middle->Top();
+  last->Show();
+  // It comes back below the middle box, whole, and the middle box stays.
+  EXPECT_EQ(last->Left(), middle->Left());
+  EXPECT_GE(last->Top(), middle->Top() + middle->Height());
+  EXPECT_EQ(last->Height(), whole);
+  EXPECT_EQ(middle->Top(), top);
+}
+
 TEST_F(BorderDockTest, BoxesOfTheWrongKindOrTooLargeAreRefused) {
   TToolBox* vertical = MakeBox(tkVertical, 20, 100);
   TToolBox* horizontal = MakeBox(tkHorizontal, 100, 20);

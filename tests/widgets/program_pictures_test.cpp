@@ -23,6 +23,7 @@
 #include "raster/png_image.h"
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
+#include "widgets/flat_button.h"
 #include "widgets/menu_picture_cache.h"
 #include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
@@ -323,3 +324,21 @@ TEST_F(ProgramPicturesTest, StarterSetFillsTheProgramFolders) {
 }
 
 }  // namespace
+TEST_F(ProgramPicturesTest, AFlatButtonCutsItsFourStatesFromItsStrip) {
+  // The disabled state among them: a disabled button shows its greyed picture.
+  std::unique_ptr<TPixels> strip = LoadResourcePicture("PAPERSTYLEREMOVE");
+  ASSERT_TRUE(strip);
+  strip->ColorizeToScheme();
+  auto button = std::make_unique<TFlatButton>(nullptr);
+  button->SetResourceName("PAPERSTYLEREMOVE");
+  const int32_t w = strip->Width / 4;
+  for (int32_t state = 0; state < 4; ++state) {
+    const TPixels* part = button->StatePictures[size_t(state)].get();
+    ASSERT_TRUE(part) << state;
+    ASSERT_EQ(part->Width, w);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < part->Height; ++y)
+      for (int32_t x = 0; x < w; ++x) wrong += part->GetPixel(x, y) != strip->GetPixel(state * w + x, y);
+    EXPECT_EQ(wrong, 0) << "state " << state;
+  }
+}
