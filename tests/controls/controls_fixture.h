@@ -20,8 +20,8 @@
 #include "platform/forms.h"
 #include "platform/system.h"
 #include "platform/tablet_events.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
-#include "widgets/mouse_handler.h"
 #include "widgets/widget.h"
 
 namespace controls_test {
@@ -56,9 +56,7 @@ class ControlsTest : public testing::Test {
   }
   void TearDown() override {
     if (Area) Area->SetTask(nullptr);
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     Form.reset();
     FinalizeColorControls();
     FinalizeColorBoxes();
