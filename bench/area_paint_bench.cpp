@@ -20,6 +20,7 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
+#include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
 
 namespace {
@@ -74,12 +75,7 @@ struct TBenchArea {
   TBenchTask* Task = nullptr;
 
   TBenchArea() {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
+    area_host::InitializeAreaUnits();
     Images->NewImage(0, true, true, nfBlank);
     TPixels* p = Images->CurrentFrame->Picture.get();
     p->SetSize(kPicture, kPicture);
@@ -91,10 +87,8 @@ struct TBenchArea {
       }
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(0, 0, kClientWidth + 40, kClientHeight + 40);
-    Area = new TArea(Form.get());
-    Area->SetParent(Form.get());
-    Area->SetBounds(0, 0, kClientWidth + 4, kClientHeight + 4);  // the sunken edge takes 2 each side
-    Area->SetVisible(true);
+    area_host::PlaceArea(Form.get(), kClientWidth + 4,
+                         kClientHeight + 4);  // the sunken edge takes 2 each side
     Form->Show();
     Task = new TBenchTask("bench");
     Area->SetTask(Task);

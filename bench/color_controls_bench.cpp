@@ -27,6 +27,7 @@
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
 #include "widgets/skin_size.h"
 #include "widgets/widget.h"
@@ -48,12 +49,7 @@ struct TBenchControls {
   TTablet Tablet;
 
   TBenchControls() {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
+    area_host::InitializeAreaUnits();
     InitializeColorFormats();
     InitializeColorBoxes();
     InitializeColorControls();

@@ -28,6 +28,7 @@
 #include <jpeglib.h>
 
 #include "bench/support/bench_check.h"
+#include "bench/support/reference_jpeg.h"
 #include "document/formats/jpeg_decoder.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -76,37 +77,9 @@ const TKind Kinds[] = {
 constexpr size_t KindCount = sizeof Kinds / sizeof Kinds[0];
 
 Bytes Encode(const Bytes& pixels, const TKind& kind) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = kWidth;
-  c.image_height = kHeight;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);  // YCbCr 4:2:0
-  jpeg_set_quality(&c, 90, TRUE);
-  if (kind.H == 0) {
-    jpeg_set_colorspace(&c, JCS_GRAYSCALE);
-  } else {
-    c.comp_info[0].h_samp_factor = kind.H;
-    c.comp_info[0].v_samp_factor = kind.V;
-  }
-  c.restart_in_rows = kind.RestartRows;
-  if (kind.Progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(&pixels[size_t(c.next_scanline) * kWidth * 3]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes file(out, out + size);
-  std::free(out);
-  return file;
+  return EncodeReferenceJpeg(
+      kWidth, kHeight, [&](int y) { return &pixels[size_t(y) * kWidth * 3]; },
+      TReferenceJpeg{kind.H, kind.V, kind.Progressive, kind.RestartRows});
 }
 
 const Bytes& File(size_t kind) {

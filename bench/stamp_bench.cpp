@@ -26,6 +26,7 @@
 #include "platform/forms.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
 
 namespace {
@@ -59,22 +60,14 @@ struct TBenchStamp {
   TStampTask* Task = nullptr;
 
   TBenchStamp() {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
+    area_host::InitializeAreaUnits();
     Images->NewImage(0, true, true, nfBlank);
     TPixels* p = Images->CurrentFrame->Picture.get();
     p->SetSize(PictureWidth, PictureHeight);
     p->Fill(MakeRGBA(240, 230, 200, 255));
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(0, 0, 1100, 850);
-    Area = new TArea(Form.get());
-    Area->SetParent(Form.get());
-    Area->SetBounds(0, 0, 1060, 800);
-    Area->SetVisible(true);
+    area_host::PlaceArea(Form.get(), 1060, 800);
     Area->SetZoom(100, false, false);
     Form->Show();
     Task = new TStampTask("stamp");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference_jpeg.h"
 #include "controls/stamp_browser.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/text_tables.h"
@@ -32,34 +33,14 @@ constexpr int32_t kWidth = 4000, kHeight = 3000;
 // A photo-like picture: smooth gradients with a ripple, encoded at quality 90.
 std::vector<uint8_t> EncodeJpeg() {
   std::vector<uint8_t> rgb(size_t(kWidth) * 3);
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = kWidth;
-  c.image_height = kHeight;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  for (int32_t y = 0; y < kHeight; ++y) {
+  return EncodeReferenceJpeg(kWidth, kHeight, [&](int y) {
     for (int32_t x = 0; x < kWidth; ++x) {
       rgb[size_t(x) * 3] = uint8_t(x * 255 / kWidth);
       rgb[size_t(x) * 3 + 1] = uint8_t(y * 255 / kHeight);
       rgb[size_t(x) * 3 + 2] = uint8_t(128 + ((x ^ y) & 63));
     }
-    JSAMPROW row = rgb.data();
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> file(out, out + size);
-  free(out);
-  return file;
+    return rgb.data();
+  });
 }
 
 struct TBenchFolder {

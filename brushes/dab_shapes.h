@@ -11,6 +11,7 @@
 #endif
 
 #include "foundation/lookup_tables.h"
+#include "foundation/numbers.h"
 #include "raster/pixels.h"
 
 namespace dab_shapes {
@@ -139,6 +140,17 @@ inline TDabSize PlainSize(int32_t r, int32_t hardness) {
   if (inner > INT32_MAX) inner = INT32_MAX;
   if (inner < INT32_MIN) inner = INT32_MIN;
   return TDabSize{(r - 64) / 128 + 1, r, static_cast<int32_t>(inner)};
+}
+
+// A dab's size from its radius: anti-aliased (grown to an odd side by 128,
+// or by EvenGrowth from an even one) or plain.
+inline TDabSize DabSize(int32_t r, int32_t hardness, bool antiAliased, int32_t evenGrowth) {
+  return antiAliased ? AntiAliasedSize(r, hardness, 128, evenGrowth) : PlainSize(r, hardness);
+}
+
+// The pressure size in pixels: Size at pressure 128, down to 1 at 0.
+inline int32_t PressureSize(int32_t size, uint8_t p) {
+  return p < 128 ? MulDiv64(size - 1, p, 128) + 1 : MulDiv64(size, p, 128);
 }
 
 // The dab's top row first: row I of a picture (stored bottom-up).

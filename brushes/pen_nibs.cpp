@@ -26,6 +26,21 @@ uint8_t FoldedPressureAlpha(uint8_t alpha, uint8_t pressure) {
 
 namespace {
 
+// What the round and square nibs build a dab from: the colour, its alpha
+// at the pressure, and the dab's size for a radius of Size * (Pressure +
+// 128) / 512 pixels (half the size at pressure 128).
+struct TSolidDab {
+  uint8_t Alpha;
+  TBGRA Color;
+  TDabSize Size;
+};
+
+TSolidDab SolidDab(int32_t size, int32_t hardness, uint8_t pressure) {
+  const int32_t r = std::min(size * (pressure + 128) / 2, 12800);
+  return {PressureAlpha(Editor->Color.A, pressure), RGBAToPixel(Editor->Color),
+          DabSize(r, hardness, Editor->IsAntiAliasing, 160)};
+}
+
 // The whole picture in its own drawing coordinates.
 TRect WholeArea(const TPixels& p) { return MakeBounds(-p.Origin.X, -p.Origin.Y, p.Width, p.Height); }
 
@@ -116,10 +131,8 @@ void TPenNib::SetHardness(int32_t value) {
 // ---- TRoundNib ----
 
 void TRoundNib::Rebuild() {
-  const uint8_t a = PressureAlpha(Editor->Color.A, DabPressure);
-  TBGRA c = RGBAToPixel(Editor->Color);
-  int32_t r = std::min(Size * (DabPressure + 128) / 2, 12800);
-  TDabSize s = Editor->IsAntiAliasing ? AntiAliasedSize(r, Hardness, 128, 160) : PlainSize(r, Hardness);
+  const auto [a, paint, s] = SolidDab(Size, Hardness, DabPressure);
+  TBGRA c = paint;  // a local of its own, so that the pixel loop keeps it in a register
   const int32_t n = s.N;
   TFallOff fall(s.Inner, s.R);
   Dab->SetSize(n, n);
@@ -191,10 +204,8 @@ void TRoundNib::Rebuild() {
 // ---- TSquareNib ----
 
 void TSquareNib::Rebuild() {
-  const uint8_t a = PressureAlpha(Editor->Color.A, DabPressure);
-  TBGRA c = RGBAToPixel(Editor->Color);
-  int32_t r = std::min(Size * (DabPressure + 128) / 2, 12800);
-  TDabSize s = Editor->IsAntiAliasing ? AntiAliasedSize(r, Hardness, 128, 160) : PlainSize(r, Hardness);
+  const auto [a, paint, s] = SolidDab(Size, Hardness, DabPressure);
+  TBGRA c = paint;  // a local of its own, so that the pixel loop keeps it in a register
   const int32_t n = s.N;
   TFallOff fall(s.Inner, s.R);
   Dab->SetSize(n, n);
@@ -221,9 +232,8 @@ void TRandomNib::Rebuild() {
   const uint8_t p = DabPressure;
   const uint8_t a = PressureAlpha(Editor->Color.A, p);
   TBGRA c = RGBAToPixel(Editor->Color);
-  const int32_t sz = p < 128 ? MulDiv64(Size - 1, p, 128) + 1 : MulDiv64(Size, p, 128);
-  int32_t r = std::min((Size + sz) * 64, 12800);
-  TDabSize s = Editor->IsAntiAliasing ? AntiAliasedSize(r, Hardness, 128, 96) : PlainSize(r, Hardness);
+  const int32_t r = std::min((Size + PressureSize(Size, p)) * 64, 12800);
+  const TDabSize s = DabSize(r, Hardness, Editor->IsAntiAliasing, 96);
   const int32_t n = s.N;
   TFallOff fall(s.Inner, s.R);
   const int32_t density = Editor->RandomDensity;

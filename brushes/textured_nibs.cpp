@@ -16,11 +16,6 @@ using namespace dab_shapes;
 
 namespace {
 
-// The pressure size in pixels: Size at pressure 128, down to 1 at 0.
-int32_t PressureSize(int32_t size, uint8_t p) {
-  return p < 128 ? MulDiv64(size - 1, p, 128) + 1 : MulDiv64(size, p, 128);
-}
-
 // P * 1024 div 255 scaled by Percent.
 int32_t PressureShare(int32_t percent, uint8_t p) { return MulDiv64(percent, (p << 10) / 255, 100); }
 
@@ -68,11 +63,6 @@ void MaskArea(TPixels& area, const TPixels& texture, int32_t dx, uint8_t level) 
     const TBGRA* t = texture.PixelAt(0, y) + dx;
     for (int32_t x = 0; x < area.Width; ++x) d[x].A = MultiplyTable[scale[t[x].A]][d[x].A];
   }
-}
-
-// The size of a plain dab from its radius.
-TDabSize DabSize(int32_t r, int32_t hardness, bool antiAliased, int32_t evenGrowth) {
-  return antiAliased ? AntiAliasedSize(r, hardness, 128, evenGrowth) : PlainSize(r, hardness);
 }
 
 // An N x N dab of colour C whose alpha is V faded over the distance.

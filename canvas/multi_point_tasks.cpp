@@ -234,17 +234,22 @@ int32_t TMultiPointTask::NearestOnCurve(int32_t& distance) const {
   return index;
 }
 
+int32_t TMultiPointTask::GrabPoint() {
+  int32_t distance = 0;
+  const int32_t nearest = FindNearestPoint(distance);
+  if (nearest < 0 || distance > HitRadius()) return -1;
+  if (PointCount >= 2) {
+    if (nearest == 0) AppendAtEnd = false;
+    if (nearest == PointCount - 1) AppendAtEnd = true;
+  }
+  return nearest;
+}
+
 void TMultiPointTask::PressInIdle() {
   const TPenSample& s = Area->Samples[3];
   const TPoint pixel = NewestPixel();
   StartScreen = TPoint{s.ScreenX, s.ScreenY};
-  int32_t distance = 0;
-  const int32_t nearest = FindNearestPoint(distance);
-  if (nearest >= 0 && distance <= HitRadius()) {
-    if (PointCount >= 2) {
-      if (nearest == 0) AppendAtEnd = false;
-      if (nearest == PointCount - 1) AppendAtEnd = true;
-    }
+  if (const int32_t nearest = GrabPoint(); nearest >= 0) {
     InvalidateMarker(nearest);
     Points[size_t(nearest)] = pixel;
     SelectedIndex = nearest;
@@ -296,15 +301,7 @@ void TMultiPointTask::PenDown() {
     return;
   }
   if (Tablet && Tablet->Shift.Contains(ssDouble)) {
-    int32_t distance = 0;
-    const int32_t nearest = FindNearestPoint(distance);
-    if (nearest >= 0 && distance <= HitRadius()) {
-      if (PointCount >= 2) {
-        if (nearest == 0) AppendAtEnd = false;
-        if (nearest == PointCount - 1) AppendAtEnd = true;
-      }
-      DeletePoint(nearest);
-    }
+    if (const int32_t nearest = GrabPoint(); nearest >= 0) DeletePoint(nearest);
     SelectedIndex = -1;
     State = 0;
     return;

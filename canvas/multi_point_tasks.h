@@ -71,6 +71,9 @@ class TMultiPointTask : public TRasterTask {
   int32_t NearestOnCurve(int32_t& distance) const;
   // Manhattan client distance from the pointer to the pixel P.
   int32_t Distance(TPoint p) const;
+  // The point the pointer grabs (within the hit radius), -1 for none; an end
+  // point grabbed makes the open shape grow from that end.
+  int32_t GrabPoint();
   void PressInIdle();
 };
 

@@ -15,18 +15,12 @@
 #include "widgets/dock_item.h"
 #include "widgets/menu.h"
 #include "widgets/menu_popup.h"
+#include "widgets/mouse_presses.h"
 #include "widgets/skin_size.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_skin.h"
 
 TBrushSwitch* BrushSwitchMenuOwner = nullptr;
-
-namespace {
-bool IsButtonPress(uint32_t msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
-         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
-}
-}  // namespace
 
 void TBrushSwitchArrow::Paint(TPixels* pixels) {
   if (!Visible()) return;
@@ -173,7 +167,7 @@ void TBrushSwitch::ShowMenu(TObject*) {
   // A press on our own icon closes the menu and goes no further, so that it
   // does not open the menu again.
   MenuTrackHook = [this, saved](TMsg& msg) {
-    if (BrushSwitchMenuOwner == this && Icon->Checked() && IsButtonPress(msg.message)) {
+    if (BrushSwitchMenuOwner == this && Icon->Checked() && IsMouseButtonPress(msg.message)) {
       const TPoint topLeft = ClientToScreen({Icon->Left(), Icon->Top()});
       const TRect r{topLeft.X, topLeft.Y, topLeft.X + Icon->Width(), topLeft.Y + Icon->Height()};
       if (msg.pt.X >= r.Left && msg.pt.X < r.Right && msg.pt.Y >= r.Top && msg.pt.Y < r.Bottom) {

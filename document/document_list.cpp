@@ -30,10 +30,7 @@ TImages::~TImages() {
   Changes.reset();
 }
 
-TImage* TImages::GetImage(int32_t index) const {
-  CheckSlotIndex(index, GetImageCount());
-  return ImageList[static_cast<size_t>(index)].get();
-}
+TImage* TImages::GetImage(int32_t index) const { return OwnedSlotAt(ImageList, index); }
 
 void TImages::PutImage(int32_t index, std::unique_ptr<TImage> image) {
   std::unique_ptr<TImage> old = PutOwnedSlot(ImageList, this, index, std::move(image));
@@ -45,14 +42,7 @@ std::unique_ptr<TImage> TImages::TakeImage(int32_t index) {
 
 void TImages::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(ImageList, index, count); }
 
-void TImages::DeleteSlots(int32_t index, int32_t count) {
-  if (count <= 0) return;
-  if (index < 0 || count > GetImageCount() - index)
-    RaiseListIndexError(index < 0 ? index : index + count - 1);
-  ImageList.erase(ImageList.begin() + index, ImageList.begin() + index + count);
-  for (int32_t i = index; i < GetImageCount(); ++i)
-    if (TImage* image = ImageList[static_cast<size_t>(i)].get()) image->Index = i;
-}
+void TImages::DeleteSlots(int32_t index, int32_t count) { EraseOwnedSlots(ImageList, index, count); }
 
 void TImages::NewImage(int32_t index, bool withPhase, bool withFrame, TNewFrameMode frameMode) {
   auto made = std::make_unique<TImage>();

@@ -92,12 +92,7 @@ TFrame::~TFrame() {
   Picture.reset();
   PaperPicture.reset();
   Thumbnail.reset();
-  if (UndoReferences > 0) {
-    if (TUndoHistory* history = GetHistory())
-      history->ForgetObject(this);
-    else if (UndoList)
-      UndoList->ForgetObject(this);
-  }
+  ForgetInUndoRecords(this);
   Changes.reset();
 }
 

@@ -32,10 +32,7 @@ TImage::~TImage() {
   Changes.reset();
 }
 
-TPhase* TImage::GetPhase(int32_t index) const {
-  CheckSlotIndex(index, GetPhaseCount());
-  return Phases[static_cast<size_t>(index)].get();
-}
+TPhase* TImage::GetPhase(int32_t index) const { return OwnedSlotAt(Phases, index); }
 
 void TImage::PutPhase(int32_t index, std::unique_ptr<TPhase> phase) {
   std::unique_ptr<TPhase> old = PutOwnedSlot(Phases, this, index, std::move(phase));
@@ -63,8 +60,7 @@ void TImage::DeleteSlots(int32_t index, int32_t count) {
   } else {
     Phases.erase(Phases.begin() + index, Phases.begin() + index + count);
   }
-  for (int32_t i = 0; i < GetPhaseCount(); ++i)
-    if (TPhase* phase = Phases[static_cast<size_t>(i)].get()) phase->Index = i;
+  RenumberOwnedSlots(Phases, 0);
 }
 
 void TImage::InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMode) {

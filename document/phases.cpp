@@ -18,19 +18,11 @@ TPhase::TPhase() : Changes(std::make_unique<TPhaseChanges>(this)) {}
 TPhase::~TPhase() {
   FreeOwnedSlots(Frames);
   Thumbnail.reset();
-  if (UndoReferences > 0) {
-    if (TUndoHistory* history = GetHistory())
-      history->ForgetObject(this);
-    else if (UndoList)
-      UndoList->ForgetObject(this);
-  }
+  ForgetInUndoRecords(this);
   Changes.reset();
 }
 
-TFrame* TPhase::GetFrame(int32_t index) const {
-  CheckSlotIndex(index, GetFrameCount());
-  return Frames[static_cast<size_t>(index)].get();
-}
+TFrame* TPhase::GetFrame(int32_t index) const { return OwnedSlotAt(Frames, index); }
 
 void TPhase::PutFrame(int32_t index, std::unique_ptr<TFrame> frame) {
   std::unique_ptr<TFrame> old = PutOwnedSlot(Frames, this, index, std::move(frame));
@@ -42,14 +34,7 @@ std::unique_ptr<TFrame> TPhase::TakeFrame(int32_t index) {
 
 void TPhase::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Frames, index, count); }
 
-void TPhase::DeleteSlots(int32_t index, int32_t count) {
-  if (count <= 0) return;
-  if (index < 0 || count > GetFrameCount() - index)
-    RaiseListIndexError(index < 0 ? index : index + count - 1);
-  Frames.erase(Frames.begin() + index, Frames.begin() + index + count);
-  for (int32_t i = index; i < GetFrameCount(); ++i)
-    if (TFrame* frame = Frames[static_cast<size_t>(i)].get()) frame->Index = i;
-}
+void TPhase::DeleteSlots(int32_t index, int32_t count) { EraseOwnedSlots(Frames, index, count); }
 
 void TPhase::InsertNewFrame(int32_t index, TNewFrameMode mode) {
   auto made = std::make_unique<TFrame>();

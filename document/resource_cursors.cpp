@@ -4,21 +4,12 @@
 #include <cstring>
 
 #include "document/formats/ani_reader.h"
-#include "foundation/program_paths.h"
-#include "foundation/standard_folders.h"
+#include "foundation/resource_files.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 namespace {
-
-// Names are single words: a name that could leave the folder is refused.
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name)
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  return true;
-}
 
 // A cursor is a small picture; a file asking for more is not one of ours.
 constexpr int32_t MaxCursorSize = 256;
@@ -26,9 +17,8 @@ constexpr int32_t MaxCursorSize = 256;
 }  // namespace
 
 bool LoadResourceCursor(const std::string& name, TCursorImage& image) {
-  if (!IsPlainName(name)) return false;
-  const std::string path = ResolvePath(ImagesFolder + "Resources\\" + name + ".cur");
-  if (path.empty() || !IsExistingFile(path)) return false;
+  const std::string path = ResourceFilePath(name, ".cur");
+  if (path.empty()) return false;
   try {
     TANI cursor;
     cursor.BudgetLimit = int64_t(MaxCursorSize) * MaxCursorSize * 4;

@@ -47,6 +47,20 @@ template <typename TItem, typename TOwner>
   return old;
 }
 
+// The item in slot Index (nil for an empty slot); raises unless the slot exists.
+template <typename TItem>
+TItem* OwnedSlotAt(const TOwnedSlots<TItem>& list, int32_t index) {
+  CheckSlotIndex(index, static_cast<int32_t>(list.size()));
+  return list[static_cast<size_t>(index)].get();
+}
+
+// Gives the items from slot From to the end the numbers of their slots.
+template <typename TItem>
+void RenumberOwnedSlots(TOwnedSlots<TItem>& list, int32_t from) {
+  for (int32_t i = from; i < static_cast<int32_t>(list.size()); ++i)
+    if (TItem* item = list[static_cast<size_t>(i)].get()) item->Index = i;
+}
+
 // Opens Count empty slots at Index and renumbers the items after them.
 template <typename TItem>
 void InsertEmptySlots(TOwnedSlots<TItem>& list, int32_t index, int32_t count) {
@@ -55,8 +69,18 @@ void InsertEmptySlots(TOwnedSlots<TItem>& list, int32_t index, int32_t count) {
   if (index < 0 || index > size) RaiseListIndexError(index);
   list.resize(list.size() + static_cast<size_t>(count));
   std::rotate(list.begin() + index, list.end() - count, list.end());
-  for (int32_t i = index + count; i < size + count; ++i)
-    if (TItem* item = list[static_cast<size_t>(i)].get()) item->Index = i;
+  RenumberOwnedSlots(list, index + count);
+}
+
+// Deletes the Count slots from Index on, with their items, and renumbers the
+// items after them; raises, deleting nothing, unless all of them exist.
+template <typename TItem>
+void EraseOwnedSlots(TOwnedSlots<TItem>& list, int32_t index, int32_t count) {
+  if (count <= 0) return;
+  if (index < 0 || count > static_cast<int32_t>(list.size()) - index)
+    RaiseListIndexError(index < 0 ? index : index + count - 1);
+  list.erase(list.begin() + index, list.begin() + index + count);
+  RenumberOwnedSlots(list, index);
 }
 
 // Frees every item of a list that is being destroyed, each slot cleared
@@ -117,6 +141,18 @@ void ArrangeOwnedSlots(TOwnedSlots<TItem>& list, TOwner* owner, const std::vecto
     taken.Add(PutOwnedSlot(list, owner, i, nullptr));
   for (int32_t i = 0; i < static_cast<int32_t>(order.size()); ++i)
     (void)PutOwnedSlot(list, owner, i, taken.Take(order[static_cast<size_t>(i)]));
+}
+
+// Before a frame or phase that undo records still point at goes: takes it
+// out of them, those of its image's history or, while it is outside the
+// tree, those of the global undo list.
+template <typename TItem>
+void ForgetInUndoRecords(TItem* item) {
+  if (item->UndoReferences <= 0) return;
+  if (TUndoHistory* history = item->GetHistory())
+    history->ForgetObject(item);
+  else if (UndoList)
+    UndoList->ForgetObject(item);
 }
 
 // Runs Change; when it fails, the undo record made for it (or nil) is freed,

@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/image_list.h"
+#include "platform/sunken_frame.h"
 
 constinit const TControlClass TTreeView::Class{"TTreeView", &TCustomControl::Class, NewControl<TTreeView>};
 
@@ -498,13 +499,7 @@ void TTreeView::Paint() {
   const int32_t w = Width(), h = Height();
   canvas->Brush.SetColor(ColorToRGB(Color()));
   canvas->FillRect({0, 0, w, h});
-  // The sunken frame.
-  canvas->Pen.SetColor(ColorToRGB(clBtnShadow));
-  canvas->MoveTo(0, h - 1), canvas->LineTo(0, 0), canvas->LineTo(w - 1, 0);
-  canvas->Pen.SetColor(ColorToRGB(clBtnHighlight));
-  canvas->LineTo(w - 1, h - 1), canvas->LineTo(-1, h - 1);
-  canvas->Pen.SetColor(ColorToRGB(cl3DDkShadow));
-  canvas->MoveTo(1, h - 2), canvas->LineTo(1, 1), canvas->LineTo(w - 2, 1);
+  DrawSunkenFrame(*canvas, {0, 0, w, h});
   canvas->Font.Assign(Font());
   canvas->IntersectClipRect({Frame, Frame, w - Frame, h - Frame});
   const int32_t rowHeight = RowHeight();

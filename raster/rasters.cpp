@@ -25,6 +25,17 @@ void Reserve(TRaster& raster, int32_t count) {
   if (static_cast<int32_t>(raster.Points.size()) < count) raster.Points.resize(FitCapacity(count));
 }
 
+// Cuts the run of Count points from Index down to the points Raster has;
+// false when none remain.
+bool ClipToRaster(const TRaster& raster, int32_t& index, int32_t& count) {
+  if (index < 0) {
+    count += index;
+    index = 0;
+  }
+  if (count > raster.Count - index) count = raster.Count - index;
+  return count > 0;
+}
+
 void Push(TRaster& raster, TPoint p) {
   if (raster.Count >= static_cast<int32_t>(raster.Points.size()))
     raster.Points.resize(GrowCapacity(raster.Count));
@@ -148,12 +159,7 @@ void ClearRaster(TRaster& Raster) {
 }
 
 void AppendRaster(const TRaster& Source, int32_t Index, int32_t Count, TRaster& Dest) {
-  if (Index < 0) {
-    Count += Index;
-    Index = 0;
-  }
-  if (Count > Source.Count - Index) Count = Source.Count - Index;
-  if (Count <= 0) return;
+  if (!ClipToRaster(Source, Index, Count)) return;
   // Source may be Dest itself: copy through indexes after growing.
   Reserve(Dest, Dest.Count + Count);
   const TPoint* from = Source.Points.data() + Index;
@@ -162,12 +168,7 @@ void AppendRaster(const TRaster& Source, int32_t Index, int32_t Count, TRaster& 
 }
 
 void AppendRasterReversed(const TRaster& Source, int32_t Index, int32_t Count, TRaster& Dest) {
-  if (Index < 0) {
-    Count += Index;
-    Index = 0;
-  }
-  if (Count > Source.Count - Index) Count = Source.Count - Index;
-  if (Count <= 0) return;
+  if (!ClipToRaster(Source, Index, Count)) return;
   Reserve(Dest, Dest.Count + Count);
   const TPoint* from = Source.Points.data() + Index;
   TPoint* to = Dest.Points.data() + Dest.Count;

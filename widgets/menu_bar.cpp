@@ -15,6 +15,7 @@
 #include "widgets/menu.h"
 #include "widgets/menu_popup.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/mouse_presses.h"
 #include "widgets/tool_box.h"
 
 constinit const TControlClass TMenuBarButton::Class{"TMenuBarButton", &TGadget::Class,
@@ -40,26 +41,6 @@ namespace {
 constexpr uint32_t WM_MENUBAR_BUTTON = WM_USER + 1;
 
 bool IsKeyMessage(uint32_t m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
-
-bool IsButtonPress(uint32_t m) {
-  switch (m) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
-}
 
 uint32_t UpperCase(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
@@ -469,7 +450,7 @@ void TMenuBar::OpenDropDown(TMenuBarButton* button) {
 // The drop-down's messages, before the drop-down sees them.
 bool TMenuBar::TrackMessage(TMsg& msg) {
   if (!InMenuMode) return false;
-  if (IsButtonPress(msg.message)) {
+  if (IsMouseButtonPress(msg.message)) {
     if (Current && FindDragTarget(msg.pt, true) == Current) {
       TMenuBarTracking::LastMousePos = msg.pt;
       TMenuBarTracking::KeepMode = true;
@@ -612,7 +593,7 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
         return;
     }
   }
-  if (IsButtonPress(m) && !GetCapture()) {
+  if (IsMouseButtonPress(m) && !GetCapture()) {
     HWND under = WindowFromPoint(msg.pt);
     HWND own = HandleAllocated() ? WindowHandle() : 0;
     if (!(under && (under == own || IsChild(own, under)))) LeaveMenuMode();

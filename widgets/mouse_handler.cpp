@@ -4,6 +4,7 @@
 
 #include "foundation/geometry.h"
 #include "widgets/gadgets.h"
+#include "widgets/mouse_presses.h"
 #include "widgets/nc_gadgets.h"
 #include "widgets/popup_widget.h"
 #include "widgets/widget.h"
@@ -20,25 +21,6 @@ TObject* Filter(TObject* obj) {
   return nullptr;
 }
 
-bool IsPopupPress(uint32_t msg) {
-  switch (msg) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
-}
 }  // namespace
 
 TMouseHandler* MouseHandler() {
@@ -196,7 +178,7 @@ void TMouseHandler::RemoveHook() {
 }
 
 void TMouseHandler::HookMessage(TMsg& msg, bool& handled) {
-  if (IsPopupPress(msg.message) && GetCapture() == 0) ClosePopupsOutside(msg.hwnd);
+  if (IsMouseButtonPress(msg.message) && GetCapture() == 0) ClosePopupsOutside(msg.hwnd);
   // The innermost open popup filters the rest of its loop's messages.
   TPopupWidget* inner = nullptr;
   {

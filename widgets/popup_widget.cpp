@@ -3,18 +3,9 @@
 #include "foundation/geometry.h"
 #include "platform/forms.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/mouse_presses.h"
 #include "widgets/widget_focus.h"
 #include "widgets/widget_messages.h"
-
-namespace {
-bool IsButtonPress(uint32_t m) {
-  bool nc = m >= WM_NCLBUTTONDOWN && m <= WM_NCXBUTTONDBLCLK && m != WM_NCLBUTTONUP && m != WM_NCRBUTTONUP &&
-            m != WM_NCMBUTTONUP && m != WM_NCXBUTTONUP;
-  bool client = m >= WM_LBUTTONDOWN && m <= WM_XBUTTONDBLCLK && m != WM_LBUTTONUP && m != WM_RBUTTONUP &&
-                m != WM_MBUTTONUP && m != WM_MOUSEWHEEL && m != WM_XBUTTONUP;
-  return nc || client;
-}
-}  // namespace
 
 TPopupWidget::TPopupWidget(TComponent* owner) : TWidget(owner) {
   SetColor(clWindow);
@@ -105,7 +96,7 @@ bool TPopupWidget::Popup(int32_t x, int32_t y, TControl* anchor) {
 bool TPopupWidget::FilterMessage(TMsg& msg) {
   HWND own = HandleAllocated() ? WindowHandle() : 0;
   auto inside = [own](HWND w) { return w && (w == own || IsChild(own, w)); };
-  if (IsButtonPress(msg.message)) {
+  if (IsMouseButtonPress(msg.message)) {
     if (GetCapture() || inside(msg.hwnd)) return false;
     TControl* under = FindDragTarget(msg.pt, true);
     bool onAnchor = false;

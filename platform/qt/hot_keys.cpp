@@ -59,8 +59,6 @@ uint32_t KeySymOf(uint32_t vk) {
   switch (vk) {
     case VK_SNAPSHOT:
       return 0xFF61;
-    case VK_SPACE:
-      return 0x20;
     case VK_RETURN:
       return 0xFF0D;
     case VK_TAB:
@@ -101,30 +99,9 @@ uint32_t KeySymOf(uint32_t vk) {
       return 0xFFAE;
     case VK_DIVIDE:
       return 0xFFAF;
-    case VK_OEM_1:
-      return ';';
-    case VK_OEM_PLUS:
-      return '=';
-    case VK_OEM_COMMA:
-      return ',';
-    case VK_OEM_MINUS:
-      return '-';
-    case VK_OEM_PERIOD:
-      return '.';
-    case VK_OEM_2:
-      return '/';
-    case VK_OEM_3:
-      return '`';
-    case VK_OEM_4:
-      return '[';
-    case VK_OEM_5:
-      return '\\';
-    case VK_OEM_6:
-      return ']';
-    case VK_OEM_7:
-      return '\'';
     default:
-      return 0;
+      // Space and the punctuation keys: a Latin-1 keysym is the character itself.
+      return vk <= 0xFFFF ? MapVirtualKeyToChar(uint16_t(vk)) : 0;
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the drawing-area fixtures start with: the units an area and its tools
-// need, and a shown form holding the area.
+// What the drawing-area fixtures and benchmarks start with: the units an
+// area and its tools need, and a form holding the area.
 #include <cstdint>
 #include <memory>
 
@@ -23,15 +23,21 @@ inline void InitializeAreaUnits() {
   InitializeEditor();
 }
 
+// The global Area, made as a visible child of Form, Width x Height at the
+// form's client's top-left.
+inline void PlaceArea(TForm* form, int32_t width, int32_t height) {
+  Area = new TArea(form);
+  Area->SetBounds(0, 0, width, height);
+  Area->SetParent(form);
+  Area->SetVisible(true);
+}
+
 // A shown form of Width x Height holding the global Area, 300 x 200 at its
 // client's top-left.
 inline std::unique_ptr<TForm> ShowAreaOnForm(int32_t width, int32_t height) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetBounds(20, 20, width, height);
-  Area = new TArea(form.get());
-  Area->SetBounds(0, 0, 300, 200);
-  Area->SetParent(form.get());
-  Area->SetVisible(true);
+  PlaceArea(form.get(), 300, 200);
   form->Show();
   return form;
 }

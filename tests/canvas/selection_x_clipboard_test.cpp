@@ -21,8 +21,7 @@
 #include "paint_test_fixture.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
-#include "platform/streams.h"
-#include "raster/png_image.h"
+#include "tests/support/png_bytes.h"
 
 extern char** environ;
 
@@ -133,14 +132,7 @@ TEST_F(SelectionXClipboard, PngOfAnotherProcessPastesAsAFloat) {
       *picture.PixelAt(x, y) = TBGRA{uint8_t(40 * x), uint8_t(80 * y), 200, 255};
   if (role == "png") {
     // Another program: only image/png on the clipboard, held until the other side is done.
-    TPNGImage png;
-    png.Assign(&picture);
-    TMemoryStream stream;
-    png.SaveToStream(stream);
-    std::vector<uint8_t> bytes(size_t(stream.GetSize()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
-    ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, bytes}}));
+    ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, test_support::PngFileBytes(picture)}}));
     std::ofstream(file + ".ready") << "ready";
     PumpUntil([&] { return std::filesystem::exists(file + ".done"); });
     return;

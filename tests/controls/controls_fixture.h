@@ -20,8 +20,9 @@
 #include "platform/forms.h"
 #include "platform/system.h"
 #include "platform/tablet_events.h"
+#include "tests/canvas/area_host.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
-#include "widgets/mouse_handler.h"
 #include "widgets/widget.h"
 
 namespace controls_test {
@@ -29,21 +30,13 @@ namespace controls_test {
 class ControlsTest : public testing::Test {
  protected:
   void SetUp() override {
-    InitializeTextTables();
-    InitializeForms();
-    InitializeAppearance();
-    InitializeUndo();
-    InitializeImages();
-    InitializeEditor();
+    area_host::InitializeAreaUnits();
     InitializeColorFormats();
     InitializeColorBoxes();
     ColorFormat = cfDecimal;
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(20, 20, 640, 480);
-    Area = new TArea(Form.get());
-    Area->SetBounds(0, 0, 200, 150);
-    Area->SetParent(Form.get());
-    Area->SetVisible(true);
+    area_host::PlaceArea(Form.get(), 200, 150);
     Host = new TWidget(Form.get());
     Host->SetColor(clBtnFace);
     Host->SetBounds(220, 0, 400, 440);
@@ -56,9 +49,7 @@ class ControlsTest : public testing::Test {
   }
   void TearDown() override {
     if (Area) Area->SetTask(nullptr);
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     Form.reset();
     FinalizeColorControls();
     FinalizeColorBoxes();

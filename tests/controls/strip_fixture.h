@@ -28,9 +28,9 @@
 #include "platform/tablet_events.h"
 #include "raster/display_pixels.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
 #include "widgets/input_form.h"
-#include "widgets/mouse_handler.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget.h"
 #include "widgets/widget_messages.h"
@@ -71,9 +71,7 @@ class StripTest : public testing::Test {
   }
   void TearDown() override {
     SetInputResponder({});
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     AutoScroll()->Stop();
     Form.reset();
     FinalizeImages();

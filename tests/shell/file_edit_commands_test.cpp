@@ -20,8 +20,8 @@
 #include "platform/clipboard_bridge.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
-#include "raster/png_image.h"
 #include "shell/commands.h"
+#include "tests/support/png_bytes.h"
 #include "widgets/command.h"
 
 namespace {
@@ -58,14 +58,7 @@ class FileEditCommandsTest : public ProgramTest {
   static void PutPng(int32_t width, int32_t height) {
     TPixels picture(width, height);
     picture.Fill(TRGBA{7, 8, 9, 255});
-    TPNGImage png;
-    png.Assign(&picture);
-    TMemoryStream stream;
-    png.SaveToStream(stream);
-    std::vector<uint8_t> bytes(size_t(stream.GetSize()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
-    ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, bytes}}));
+    ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, test_support::PngFileBytes(picture)}}));
   }
   TCommands* C = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
 #include "widgets/button_factories.h"
 #include "widgets/command.h"
@@ -19,7 +20,6 @@
 #include "widgets/drop_down_button.h"
 #include "widgets/factory.h"
 #include "widgets/flat_button.h"
-#include "widgets/mouse_handler.h"
 #include "widgets/skin.h"
 #include "widgets/toggle_tool_button.h"
 #include "widgets/tool_button.h"
@@ -68,9 +68,7 @@ class CommandButtonsTest : public testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     Form.reset();
     FinalizeToggleToolButtons();
     FinalizeCommands();

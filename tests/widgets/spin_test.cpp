@@ -12,8 +12,8 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/tablet_events.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
-#include "widgets/mouse_handler.h"
 #include "widgets/widget_focus.h"
 
 namespace {
@@ -39,9 +39,7 @@ class SpinTest : public testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     Form.reset();
   }
   void Range(int32_t min, int32_t max, int32_t value) {

@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
+#include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
 #include "widgets/gadgets.h"
 #include "widgets/mouse_handler.h"
@@ -76,9 +77,7 @@ class WidgetTest : public testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
-    ReleaseCapture();
-    MouseHandler()->SetHot(nullptr);
-    MouseHandler()->SetDown(nullptr);
+    ResetMouseState();
     Form.reset();
   }
   std::unique_ptr<TForm> Form;
