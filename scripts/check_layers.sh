@@ -42,9 +42,6 @@ if [ -n "$lib" ]; then echo "platform/ outside qt/ includes the back-end: $lib";
 # The back-end reaches controls through window_client.h: no file of it may
 # reach the control tree's headers through any chain of project includes.
 tree=" platform/controls.h platform/forms.h platform/components.h platform/edits.h "
-# Temporary: the edit boxes' logic is moving out of platform/qt/edits.cpp on
-# its own branch; this allowance goes when that branch lands.
-allowance=" platform/qt/edits.cpp "
 # The project headers each file of platform/ includes, read in one pass.
 declare -A includes=()
 while IFS= read -r line; do
@@ -53,7 +50,6 @@ while IFS= read -r line; do
   includes[$file]+="${inc%\"} "
 done < <(grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/[^"]+"' platform --include='*.h' --include='*.cpp')
 for start in $(find platform/qt -name '*.h' -o -name '*.cpp' | sort); do
-  case "$allowance" in *" $start "*) continue ;; esac
   declare -A via=(["$start"]="")
   queue=("$start")
   while [ ${#queue[@]} -gt 0 ]; do
