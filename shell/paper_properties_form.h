@@ -49,7 +49,8 @@ class TPaperPropertiesForm : public TForm {
   TButton* CancelButton = nullptr;
   TFileOpenDialog* LayoutOpenDialog = nullptr;
   TFileSaveDialog* LayoutSaveDialog = nullptr;
-  // The colour chooser under the colour button, made on first use; owned.
+  // The colour chooser under the colour button, made on first use; the form
+  // owns it as a component.
   TColorChooser* ColorChooser = nullptr;
 
   // The style shown (0: none) and its name.
