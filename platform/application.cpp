@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/form_system.h"
 #include "platform/forms.h"
+#include "platform/hint_tracker.h"
 #include "platform/window_api.h"
 #include "platform/window_registry.h"
 
@@ -13,6 +14,9 @@ TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
 namespace {
+// The hint window's timing; made with the application, freed before it.
+THintTracker* HintTracker = nullptr;
+
 constexpr HWND ApplicationHandle = 1;
 
 // A control's hint, or its nearest parent's when it has none.
@@ -131,6 +135,18 @@ void TApplication::Restore() {
 }
 
 bool TApplication::DispatchHook(TMsg& msg) {
+  switch (msg.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (HintTracker) HintTracker->Cancel();
+      break;
+    default:
+      break;
+  }
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
   return handled;
@@ -139,10 +155,17 @@ bool TApplication::DispatchHook(TMsg& msg) {
 // The status hint follows the control under the mouse (the one holding the
 // capture while a drag runs). It changes only when that hint text does, so a
 // hint set from elsewhere (a browser's keyboard selection) stays until the
-// mouse brings another.
+// mouse brings another. The hint window follows the same control but keeps
+// away while the mouse is held, so a click does not bring it back.
 void TApplication::UpdateMouseHint() {
-  TControl* control = GetCaptureControl();
-  if (!control) control = FindDragTarget(GetCursorPos(), true);
+  TControl* captured = GetCaptureControl();
+  TControl* control = captured ? captured : FindDragTarget(GetCursorPos(), true);
+  if (HintTracker) {
+    if (captured)
+      HintTracker->Cancel();
+    else
+      HintTracker->MouseOver(control);
+  }
   std::string hint = HintOf(control);
   if (hint == FMouseHint) return;
   FMouseHint = std::move(hint);
@@ -204,10 +227,15 @@ void InitializeForms() {
   StartFormSystem();
   Screen = new TScreen(nullptr);
   Application = new TApplication(nullptr);
+  HintTracker = new THintTracker(nullptr);
 }
+
+THintTracker* ApplicationHints() { return HintTracker; }
 
 void FinalizeForms() {
   bool started = Application || Screen;
+  delete HintTracker;
+  HintTracker = nullptr;
   delete Application;
   Application = nullptr;
   delete Screen;

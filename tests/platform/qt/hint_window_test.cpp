@@ -1,0 +1,149 @@
+// The hint window: after the pointer rests over a control with a short hint
+// it shows that text below the pointer; leaving, a press or the hide pause
+// take it away; a control with ShowHint off shows none; while one is up the
+// next control's hint follows after the short pause.
+#include "platform/hint_window.h"
+
+#include <chrono>
+#include <memory>
+
+#include "platform/hint_tracker.h"
+#include "tests/platform/qt/qt_input.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class HintWindowTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Hints = ApplicationHints();
+    ASSERT_NE(Hints, nullptr);
+    Hints->HintPause = 40;
+    Hints->HintShortPause = 1;
+    Hints->HintHidePause = 10000;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 50, 320, 240);
+    Form->SetShowHint(true);
+    Panel = new TRecorder(Form.get());
+    Panel->SetBounds(10, 10, 200, 150);
+    Panel->SetParent(Form.get());
+    Panel->SetHint("Panel|The panel's long hint");
+    Button = new TGraphicControl(Form.get());
+    Button->SetBounds(20, 20, 40, 30);
+    Button->SetParent(Panel);
+    Button->SetHint("Button|Presses the button");
+    Quiet = new TRecorder(Form.get());
+    Quiet->SetBounds(220, 10, 80, 80);
+    Quiet->SetParent(Form.get());
+    Form->Show();
+    MoveTo(Quiet, {1, 1});
+  }
+  void TearDown() override {
+    Hints->Cancel();
+    Hints->MouseOver(nullptr);
+    Hints->HintPause = 500;
+    Hints->HintShortPause = 50;
+    Hints->HintHidePause = 2500;
+    Form.reset();
+    Application->SetHint("");
+    GuiTest::TearDown();
+  }
+  void MoveTo(TWinControl* control, QPoint point) {
+    SendMouse(control, QEvent::MouseMove, point);
+    ApplicationIdle();
+  }
+  bool Shown() const { return Hints->Window()->HintShown(); }
+  // Handles messages for Ms milliseconds (to see that nothing comes).
+  static void PumpFor(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) Application->ProcessMessages();
+  }
+  THintTracker* Hints = nullptr;
+  std::unique_ptr<TForm> Form;
+  TRecorder* Panel = nullptr;
+  TGraphicControl* Button = nullptr;
+  TRecorder* Quiet = nullptr;
+};
+
+TEST_F(HintWindowTest, RestingShowsTheShortHintBelowThePointerAndLeavingHidesIt) {
+  const auto start = Clock::now();
+  MoveTo(Panel, {30, 30});  // over the windowless button
+  EXPECT_FALSE(Shown());    // not before the pause
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(40));
+  EXPECT_EQ(Hints->Window()->Text(), "Button");
+  const TPoint pointer = Panel->ClientToScreen({30, 30});
+  const TRect box = Hints->Window()->BoundsRect();
+  EXPECT_GT(box.Top, pointer.Y);
+  EXPECT_LT(box.Top, pointer.Y + 40);
+  EXPECT_EQ(box.Left, pointer.X);
+  EXPECT_GT(box.Width(), 0);
+  EXPECT_GT(box.Height(), 0);
+
+  MoveTo(Quiet, {40, 40});
+  EXPECT_FALSE(Shown());
+  PumpFor(80);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(HintWindowTest, WhileAHintIsUpTheNextFollowsAtOnce) {
+  Hints->HintShortPause = 1;
+  MoveTo(Panel, {30, 30});
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  Hints->HintPause = 100000;  // only the short pause can show the next one
+  MoveTo(Panel, {150, 100});  // the panel's own hint, no "|" needed
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  EXPECT_EQ(Hints->Window()->Text(), "Panel");
+}
+
+TEST_F(HintWindowTest, APressHidesTheHintUntilThePointerLeaves) {
+  MoveTo(Panel, {30, 30});
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  SendMouse(Panel, QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FALSE(Shown());
+  ASSERT_NE(GetCaptureControl(), nullptr);  // the press holds the mouse...
+  ApplicationIdle();
+  SendMouse(Panel, QEvent::MouseButtonRelease, {30, 30});
+  ApplicationIdle();  // ...and letting go is no new arrival
+  MoveTo(Panel, {31, 31});
+  PumpFor(80);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(HintWindowTest, TheHidePauseEndsTheHint) {
+  Hints->HintHidePause = 20;
+  MoveTo(Panel, {30, 30});
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !Shown(); }));
+  PumpFor(80);  // and it does not come back while the pointer stays
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(HintWindowTest, NoHintWithoutShowHintOrWithoutAShortPart) {
+  struct TCase {
+    bool ShowHint;
+    const char* Hint;
+  };
+  for (const TCase& c : {TCase{false, "Button|Presses the button"}, TCase{true, "|Only a long part"}}) {
+    SCOPED_TRACE(c.Hint);
+    Button->SetShowHint(c.ShowHint);
+    Button->SetHint(c.Hint);
+    MoveTo(Panel, {30, 30});
+    PumpFor(100);
+    EXPECT_FALSE(Shown());
+    MoveTo(Quiet, {40, 40});
+  }
+}
+
+TEST_F(HintWindowTest, AControlFreedUnderAPendingHintLeavesNothingBehind) {
+  MoveTo(Panel, {30, 30});
+  delete Button;
+  Button = nullptr;
+  EXPECT_EQ(Hints->HintControl(), nullptr);
+  PumpFor(80);
+  EXPECT_FALSE(Shown());
+}
+
+}  // namespace
