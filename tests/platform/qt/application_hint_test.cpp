@@ -5,30 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/qt/qt_input.h"
+#include "tests/platform/qt/hint_form_fixture.h"
 
 namespace {
 
-class ApplicationHintTest : public GuiTest {
+class ApplicationHintTest : public HintFormTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
     Application->SetHint("");
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(40, 50, 320, 240);
-    Panel = new TRecorder(Form.get());
-    Panel->SetBounds(10, 10, 200, 150);
-    Panel->SetParent(Form.get());
-    Panel->SetHint("Panel|The panel's long hint");
-    Button = new TGraphicControl(Form.get());
-    Button->SetBounds(20, 20, 40, 30);
-    Button->SetParent(Panel);
-    Button->SetHint("Button|Presses the button");
-    Quiet = new TRecorder(Form.get());
-    Quiet->SetBounds(220, 10, 80, 80);
-    Quiet->SetParent(Form.get());
-    Form->Show();
-    MoveTo(Quiet, {1, 1});  // a start without a hint under the mouse
+    ShowHintForm(false);
     Application->OnHint = TNotifyEvent(this, &ApplicationHintTest::HintChanged);
   }
   void TearDown() override {
@@ -38,15 +24,6 @@ class ApplicationHintTest : public GuiTest {
     GuiTest::TearDown();
   }
   void HintChanged(TObject*) { Heard.push_back(Application->Hint()); }
-  // The mouse moves to a point of Control's window, then the loop goes idle.
-  void MoveTo(TWinControl* control, QPoint point) {
-    SendMouse(control, QEvent::MouseMove, point);
-    ApplicationIdle();
-  }
-  std::unique_ptr<TForm> Form;
-  TRecorder* Panel = nullptr;
-  TGraphicControl* Button = nullptr;
-  TRecorder* Quiet = nullptr;
   std::vector<std::string> Heard;
 };
 

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "platform/hint_tracker.h"
-#include "tests/platform/qt/qt_input.h"
+#include "tests/platform/qt/hint_form_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class HintWindowTest : public GuiTest {
+class HintWindowTest : public HintFormTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
@@ -23,22 +23,7 @@ class HintWindowTest : public GuiTest {
     Hints->HintPause = 40;
     Hints->HintShortPause = 1;
     Hints->HintHidePause = 10000;
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(40, 50, 320, 240);
-    Form->SetShowHint(true);
-    Panel = new TRecorder(Form.get());
-    Panel->SetBounds(10, 10, 200, 150);
-    Panel->SetParent(Form.get());
-    Panel->SetHint("Panel|The panel's long hint");
-    Button = new TGraphicControl(Form.get());
-    Button->SetBounds(20, 20, 40, 30);
-    Button->SetParent(Panel);
-    Button->SetHint("Button|Presses the button");
-    Quiet = new TRecorder(Form.get());
-    Quiet->SetBounds(220, 10, 80, 80);
-    Quiet->SetParent(Form.get());
-    Form->Show();
-    MoveTo(Quiet, {1, 1});
+    ShowHintForm(true);
   }
   void TearDown() override {
     Hints->Cancel();
@@ -50,10 +35,6 @@ class HintWindowTest : public GuiTest {
     Application->SetHint("");
     GuiTest::TearDown();
   }
-  void MoveTo(TWinControl* control, QPoint point) {
-    SendMouse(control, QEvent::MouseMove, point);
-    ApplicationIdle();
-  }
   bool Shown() const { return Hints->Window()->HintShown(); }
   // Handles messages for Ms milliseconds (to see that nothing comes).
   static void PumpFor(int ms) {
@@ -61,10 +42,6 @@ class HintWindowTest : public GuiTest {
     while (Clock::now() < end) Application->ProcessMessages();
   }
   THintTracker* Hints = nullptr;
-  std::unique_ptr<TForm> Form;
-  TRecorder* Panel = nullptr;
-  TGraphicControl* Button = nullptr;
-  TRecorder* Quiet = nullptr;
 };
 
 TEST_F(HintWindowTest, RestingShowsTheShortHintBelowThePointerAndLeavingHidesIt) {
