@@ -8,6 +8,12 @@ TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 GENERATOR := -G Ninja
 
+# The compiler cache keys on paths relative to the checkout, so a fresh clone
+# elsewhere (CI, a second work tree) reuses what an earlier build compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 20G
+
 .PHONY: setup run build test bench fuzz fuzz-run format clean
 
 setup:
