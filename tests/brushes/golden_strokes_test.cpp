@@ -19,6 +19,7 @@
 #include "brushes/pen_nibs.h"
 #include "painter_fixture.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 using namespace brush_test;
 
@@ -40,7 +41,7 @@ std::unique_ptr<TPixels> GoldenPicture() {
 }
 
 std::string GoldenPath(const std::string& name) {
-  return std::string(PICTAVO_SOURCE_DIR) + "/tests/brushes/data/golden/" + name + ".raw";
+  return std::string(TestSourceDir()) + "/tests/brushes/data/golden/" + name + ".raw";
 }
 
 class GoldenStrokeTest : public BrushSetTest, public testing::WithParamInterface<TBrushKind> {};

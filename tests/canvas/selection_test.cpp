@@ -27,6 +27,7 @@
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
+#include "tests/support/test_folders.h"
 
 using namespace paint_test;
 
@@ -455,7 +456,7 @@ TEST_F(SelectionTest, DamagedBlocksChangeNothing) {
 }
 
 std::vector<uint8_t> Seed(const std::string& name) {
-  std::ifstream in(std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/selection_block/" + name,
+  std::ifstream in(std::string(TestSourceDir()) + "/fuzz/corpus/selection_block/" + name,
                    std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }

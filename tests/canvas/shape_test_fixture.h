@@ -19,6 +19,7 @@
 #include "canvas/multi_point_tasks.h"
 #include "paint_test_fixture.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 namespace shape_test {
 
@@ -82,7 +83,7 @@ class ShapeTest : public paint_test::ToolTest {
   }
 
   static std::string GoldenPath(const std::string& name) {
-    return std::string(PICTAVO_SOURCE_DIR) + "/tests/brushes/data/golden/" + name + ".raw";
+    return std::string(TestSourceDir()) + "/tests/brushes/data/golden/" + name + ".raw";
   }
 
   // The frame's picture against the stored one, or stored anew on request.

@@ -16,6 +16,7 @@
 #include "canvas/free_hand_tasks.h"
 #include "paint_test_fixture.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 using namespace paint_test;
 using test_support::PictureBytes;
@@ -106,7 +107,7 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
     ASSERT_EQ(Area->Task, Other);
     EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << c.Name << " wrote nothing";
     test_support::ExpectStoredPicture(
-        *Frame->Picture, std::string(PICTAVO_SOURCE_DIR) + "/tests/canvas/data/text/" + c.Name + ".raw",
+        *Frame->Picture, std::string(TestSourceDir()) + "/tests/canvas/data/text/" + c.Name + ".raw",
         c.Name);
   }
 }

@@ -26,6 +26,7 @@
 #include "widgets/gadgets.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
+#include "tests/support/test_folders.h"
 
 namespace brush_test {
 
@@ -85,7 +86,7 @@ class BrushControlsTest : public controls_test::ControlsTest {
     return p;
   }
   static std::string GoldenPath(const std::string& name) {
-    return std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/golden/" + name + ".raw";
+    return std::string(TestSourceDir()) + "/tests/controls/data/golden/" + name + ".raw";
   }
   // The picture against the stored one (PICTAVO_UPDATE_GOLDENS=1 stores it anew).
   static void ExpectGolden(const TPixels& p, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "foundation/tablet.h"
 #include "raster/pixels.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 using namespace controls_test;
 
@@ -135,7 +136,7 @@ TEST_F(ColorMixerTest, AFixedStrokeGivesTheStoredPalette) {
   Drag(mbLeft, {{60, 15}, {30, 40}, {85, 40}});
   Drag(mbRight, {{10, 50}, {50, 50}});
   test_support::ExpectStoredPicture(
-      *Mixer->Palette, std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/mixer_strokes.raw",
+      *Mixer->Palette, std::string(TestSourceDir()) + "/tests/controls/data/mixer_strokes.raw",
       "the palette after the fixed strokes");
 }
 

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "raster/pixels.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 using namespace controls_test;
 
@@ -48,7 +49,7 @@ TEST_F(MaculaTest, OneNumberAndSizeGiveOnePicture) {
   EXPECT_EQ(m->Images()->Width, 48);
   EXPECT_EQ(m->Images()->Height, 4 * 48);
   test_support::ExpectStoredPicture(
-      *m->Images(), std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/macula_4242_48.raw",
+      *m->Images(), std::string(TestSourceDir()) + "/tests/controls/data/macula_4242_48.raw",
       "the blot of shape 4242 at 48 pixels");
 
   // Another colour keeps the outline; another number changes it.

@@ -34,6 +34,7 @@
 #include "widgets/scrolling.h"
 #include "widgets/widget.h"
 #include "widgets/widget_messages.h"
+#include "tests/support/test_folders.h"
 
 namespace strip_test {
 
@@ -156,7 +157,7 @@ class StripTest : public testing::Test {
   }
 
   static std::string GoldenPath(const std::string& name) {
-    return std::string(PICTAVO_SOURCE_DIR) + "/tests/controls/data/golden/" + name + ".raw";
+    return std::string(TestSourceDir()) + "/tests/controls/data/golden/" + name + ".raw";
   }
   // The picture against the stored one, or stored anew on request.
   static void ExpectGolden(const TPixels& p, const std::string& name) {

@@ -17,6 +17,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(GifReaderTest, DamagedFilesRaise) {
   for (const char* dir : {"fail", "randomly-modified"})
     for (const auto& e : fs::directory_iterator(Images / dir))
       if (e.path().extension() == ".gif") files.push_back(e.path());
-  const fs::path kept = fs::path(PICTAVO_SOURCE_DIR) / "tests/document/data/gif_crashes";
+  const fs::path kept = fs::path(TestSourceDir()) / "tests/document/data/gif_crashes";
   if (fs::exists(kept))
     for (const auto& e : fs::directory_iterator(kept)) files.push_back(e.path());
   for (const fs::path& path : files) {

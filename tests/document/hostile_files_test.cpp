@@ -12,6 +12,7 @@
 #include "document_fixture.h"
 #include "platform/exceptions.h"
 #include "raster/pixels.h"
+#include "tests/support/test_folders.h"
 
 using document_test::DocumentTest;
 
@@ -46,7 +47,7 @@ class HostileFilesTest : public DocumentTest {};
 TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
   for (const TKept& kept : KeptFiles) {
     SCOPED_TRACE(kept.Path);
-    const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/fuzz/corpus/" + kept.Path;
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept.Path;
     const int32_t before = List->GetImageCount();
     std::string error;
     const auto usage = peak_memory::Measure([&] {

@@ -16,6 +16,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST(IcoAniReaderTest, DamagedFilesRaise) {
   EXPECT_EQ(budget.Count(), 20);
 
   if (!fs::exists(Images / "fail")) return;
-  const fs::path kept = fs::path(PICTAVO_SOURCE_DIR) / "tests/document/data/ico_crashes";
+  const fs::path kept = fs::path(TestSourceDir()) / "tests/document/data/ico_crashes";
   std::vector<fs::path> files;
   for (const char* dir : {"fail", "randomly-modified"})
     for (const auto& e : fs::directory_iterator(Images / dir))

@@ -15,6 +15,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST(JPegColor, UpsamplingRepeatsSamples) {
 
 // Inputs that once crashed the fuzzer must give an error.
 TEST_F(JPegFileTest, KeptFuzzerCrashesGiveErrors) {
-  std::filesystem::path dir = std::filesystem::path(PICTAVO_SOURCE_DIR) / "fuzz/corpus/jpeg";
+  std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/jpeg";
   if (!std::filesystem::exists(dir)) GTEST_SKIP();
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().filename().string().rfind("crash-", 0) != 0) continue;

@@ -20,6 +20,7 @@
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
+#include "tests/support/test_folders.h"
 
 using namespace document_test;
 
@@ -453,7 +454,7 @@ TEST_F(NativeFormatTest, DamagedDocumentsGiveAnError) {
 
 // The kept fuzz inputs: "bad_" files must give an error, the others must load.
 TEST_F(NativeFormatTest, KeptFuzzInputs) {
-  const std::filesystem::path dir = std::filesystem::path(PICTAVO_SOURCE_DIR) / "fuzz/corpus/native_format";
+  const std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/native_format";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::ifstream in(entry.path(), std::ios::binary);

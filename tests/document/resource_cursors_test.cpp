@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/standard_folders.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class ResourceCursorsTest : public testing::Test {
  protected:
   void SetUp() override {
     Saved = ImagesFolder;
-    ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
+    ImagesFolder = std::string(TestBinaryDir()) + "/Images/";
   }
   void TearDown() override { ImagesFolder = Saved; }
   std::string Saved;

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "foundation/help.h"
+#include "tests/support/test_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string HelpFile = std::string(PICTAVO_BINARY_DIR) + "/Help/index.htm";
+const std::string HelpFile = std::string(TestBinaryDir()) + "/Help/index.htm";
 
 // The topics the program's commands, context menus and dialogs name.
 const char* const Topics[] = {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop_services.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(HelpTest, TopicsOutsideTheHelpFolderAreRefused) {
 }
 
 TEST(HelpPages, TheProgramsPagesExist) {
-  std::string file = std::string(PICTAVO_SOURCE_DIR) + "/resources/help/index.htm";
+  std::string file = std::string(TestSourceDir()) + "/resources/help/index.htm";
   EXPECT_NE(ResolveHelpTopic(file, "Commands\\New.htm"), "");
 }
 

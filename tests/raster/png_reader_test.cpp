@@ -13,6 +13,7 @@
 #include "platform/exceptions.h"
 #include "png_test_helpers.h"
 #include "raster/png_messages.h"
+#include "tests/support/test_folders.h"
 
 using namespace png_test;
 
@@ -395,7 +396,7 @@ TEST(PngReader, CompressedStreamEndingEarlyLeavesRowsZero) {
 }
 
 TEST(PngReader, FilesThatOnceCrashedGiveErrors) {
-  std::filesystem::path folder = std::filesystem::path(PICTAVO_SOURCE_DIR) / "tests/raster/data/png_crashes";
+  std::filesystem::path folder = std::filesystem::path(TestSourceDir()) / "tests/raster/data/png_crashes";
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     EXPECT_NE(LoadError(ReadFile(entry.path())), "") << entry.path();
@@ -405,7 +406,7 @@ TEST(PngReader, FilesThatOnceCrashedGiveErrors) {
 }
 
 TEST(PngReader, KeptFuzzInputsLoadOrFailCleanly) {
-  std::filesystem::path folder = std::filesystem::path(PICTAVO_SOURCE_DIR) / "fuzz/corpus/png";
+  std::filesystem::path folder = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/png";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP();
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     TPNGImage png;

@@ -9,6 +9,7 @@
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_registry.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
   int32_t simpleCommands = 0, juniorCommands = 0;
   for (const TLayout& layout : layouts) {
     SCOPED_TRACE(layout.Name);
-    const std::string path = std::string(PICTAVO_SOURCE_DIR) + "/resources/config/" + layout.Name;
+    const std::string path = std::string(TestSourceDir()) + "/resources/config/" + layout.Name;
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());
     for (const std::string& id : FactoryIdsIn(text)) EXPECT_TRUE(KnownIds().count(id)) << id;

@@ -29,6 +29,7 @@
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
   if (!folder) GTEST_SKIP() << "set PICTAVO_DESIGNER_SHOT_FOLDER to capture the Customize dialog";
   Folder = folder;
   // The rendered pictures lie in the build folder, not beside the tests.
-  ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
+  ImagesFolder = std::string(TestBinaryDir()) + "/Images/";
   // Two shipped configurations and fifteen of the user's, more than the list shows.
   const std::string root = std::string("/tmp/pictavo-designer-shot-") + std::to_string(getpid()) + "/";
   const std::string savedExe = ExeFolder, savedConfig = ConfigFolder;

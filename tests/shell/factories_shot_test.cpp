@@ -18,6 +18,7 @@
 #include "widgets/factory.h"
 #include "widgets/skin.h"
 #include "widgets/tool_window.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST_F(FactoryShot, OneControlOfEachKindInToolWindows) {
   const char* folder = std::getenv("PICTAVO_FACTORY_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_FACTORY_SHOT_FOLDER to capture the controls";
   // The pictures the build rendered.
-  ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
-  StampsFolder = std::string(PICTAVO_BINARY_DIR) + "/Stamps/";
-  BumpsFolder = std::string(PICTAVO_BINARY_DIR) + "/Textures/";
+  ImagesFolder = std::string(TestBinaryDir()) + "/Images/";
+  StampsFolder = std::string(TestBinaryDir()) + "/Stamps/";
+  BumpsFolder = std::string(TestBinaryDir()) + "/Textures/";
   if (Skins) Skins->InvalidateAll(nullptr);
   // The first factory of every control class, in registration order.
   std::vector<TFactory*> kinds;

@@ -21,6 +21,7 @@
 #include "platform/tablet_events.h"
 #include "shell/guide_pages.h"
 #include "widgets/widget.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class HelpOtherTest : public CommandTest {
       Messages.push_back(request.Text);
       return mrOk;
     });
-    Application->HelpFile = std::string(PICTAVO_SOURCE_DIR) + "/resources/help/index.htm";
+    Application->HelpFile = std::string(TestSourceDir()) + "/resources/help/index.htm";
     SavedExeFolder = ExeFolder;
     SavedHelpFolder = HelpFolder;
   }
@@ -169,7 +170,7 @@ TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {
   EXPECT_EQ(ResolveGuidePage("Help\\Guides\\Tour.htm"), (Dir / "linked" / "Guides" / "Tour.htm").string());
 
   // The program's own guides are all there.
-  ExeFolder = std::string(PICTAVO_SOURCE_DIR) + "/resources/";
+  ExeFolder = std::string(TestSourceDir()) + "/resources/";
   for (const std::string* name : {&txtGuideQuickStart, &txtGuideProgramTour, &txtGuideActivity,
                                   &txtGuideReference, &txtGuideLatestInfo}) {
     // The resources folder stands in for the program's, where Help/ is help/.

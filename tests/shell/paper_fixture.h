@@ -21,6 +21,7 @@
 #include "shell/paper_properties_form.h"
 #include "shell/paper_styles.h"
 #include "widgets/input_form.h"
+#include "tests/support/test_folders.h"
 
 namespace paper_test {
 
@@ -81,7 +82,7 @@ class PaperTest : public dialog_test::DialogTest {
     });
     // The program's rendered pictures, for the flat buttons.
     SavedImagesFolder = ImagesFolder;
-    ImagesFolder = std::string(PICTAVO_BINARY_DIR) + "/Images/";
+    ImagesFolder = std::string(TestBinaryDir()) + "/Images/";
     Form = std::make_unique<TPaperPropertiesForm>(nullptr);
     SavedDefaults = {ImageDefaults.Width, ImageDefaults.Height, ImageDefaults.PaperColor,
                      ImageDefaults.PaperFileName, ImageDefaults.PaperLayout};

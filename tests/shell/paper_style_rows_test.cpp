@@ -14,6 +14,7 @@
 #include "platform/combo_box.h"
 #include "raster/display_pixels.h"
 #include "tests/support/stored_pictures.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using namespace paper_test;
 using PaperStyleRowsTest = PaperTest;
 
 std::string GoldenPath(const std::string& name) {
-  return std::string(PICTAVO_SOURCE_DIR) + "/tests/shell/data/golden/" + name + ".raw";
+  return std::string(TestSourceDir()) + "/tests/shell/data/golden/" + name + ".raw";
 }
 
 void ExpectGolden(const TPixels& p, const std::string& name) {

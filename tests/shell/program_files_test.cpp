@@ -17,10 +17,11 @@
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/menu_picture_cache.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
-const std::string Program = std::string(PICTAVO_BINARY_DIR) + "/";
+const std::string Program = std::string(TestBinaryDir()) + "/";
 
 std::string Join(const std::vector<std::string>& names) {
   std::string text;

@@ -29,10 +29,11 @@
 #include "widgets/resource_pictures.h"
 #include "widgets/skin.h"
 #include "widgets/tool_skin.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
-const std::string Program = std::string(PICTAVO_BINARY_DIR) + "/";
+const std::string Program = std::string(TestBinaryDir()) + "/";
 
 // Tool buttons: every menu picture is also a button, and these besides.
 const char* const MoreToolButtonNames[] = {"Picture\\Minimize.dib", "Tool\\Motif.dib",   "Tool\\Texture.dib",
