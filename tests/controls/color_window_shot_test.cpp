@@ -28,6 +28,7 @@
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
+#include "tests/support/own_temp_folder.h"
 
 using namespace controls_test;
 
@@ -49,7 +50,8 @@ std::string WriteTinSkin() {
     }
   p.FillEllipse(18, 128 + 26, 110, 128 + 58, MakeRGBA(230, 230, 230, 255), true);
   p.FillEllipse(40, 128 + 32, 70, 128 + 42, MakeRGBA(255, 255, 255, 255), true);
-  const std::string file = (std::filesystem::temp_directory_path() / "pictavo_tin_shot.dib").string();
+  static const test_support::TOwnTempFolder folder;  // lives until the program ends
+  const std::string file = (folder / "tin_shot.dib").string();
   TFileStream stream(file, fmCreate);
   p.SaveToStream(stream);
   return file;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/settings_data.h"
+#include "tests/support/own_temp_folder.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST(FileHistoryTest, AddFileMovesToTheFrontAndDropsTheOldest) {
 }
 
 TEST(FileHistoryTest, LoadHistoryReadsAndChecksTheSettings) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pictavo_file_history_test";
-  std::filesystem::create_directories(dir);
+  const test_support::TOwnTempFolder own;
+  const std::filesystem::path dir = own.Path();
   const std::string existing = (dir / "here.pvx").string();
   std::ofstream(existing) << "x";
   const std::string missing = (dir / "gone.pvx").string();
@@ -100,7 +101,6 @@ TEST(FileHistoryTest, LoadHistoryReadsAndChecksTheSettings) {
   h3.LoadHistory(other, false);
   EXPECT_EQ(h3.Count, 0);
   EXPECT_EQ(h3.MaxCount, 1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/standard_folders.h"
 #include "tests/support/test_folders.h"
+#include "tests/support/own_temp_folder.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(ResourceCursorsTest, ShadowedCursorHasSoftPixelsThePlainOneLacks) {
 }
 
 TEST_F(ResourceCursorsTest, MissingOutsideOrDamagedFilesGiveNoCursor) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pictavo_cursor_test";
+  const test_support::TOwnTempFolder own;
+  const std::filesystem::path folder = own.Path();
   std::filesystem::create_directories(folder / "Resources");
   {
     // A directory that claims one 255 x 255 entry whose data lies past the end.
@@ -75,7 +77,6 @@ TEST_F(ResourceCursorsTest, MissingOutsideOrDamagedFilesGiveNoCursor) {
   for (const char* name : {"BROKEN", "NONE", "../Resources/BROKEN", "a/b", ""})
     EXPECT_FALSE(LoadResourceCursor(name, image)) << name;
   EXPECT_EQ(image.Width, 7);  // left as it was
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

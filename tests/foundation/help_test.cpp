@@ -18,8 +18,11 @@ class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitializeHelp();
-    Root = fs::temp_directory_path() / ("pictavo_help_" + std::to_string(getpid()));
-    fs::remove_all(Root);
+    // The help folder sits inside a folder of the test's own, so that the
+    // files "outside the help folder" are still ours.
+    Own = fs::temp_directory_path() / ("pictavo_help_" + std::to_string(getpid()));
+    Root = Own / "help";
+    fs::remove_all(Own);
     fs::create_directories(Root / "commands");
     std::ofstream(Root / "index.htm") << "<html></html>";
     std::ofstream(Root / "commands" / "NEW.HTM") << "<html></html>";
@@ -31,10 +34,11 @@ class HelpTest : public ::testing::Test {
   void TearDown() override {
     SetDesktopOpener(nullptr);
     FinalizeHelp();
-    fs::remove_all(Root);
+    fs::remove_all(Own);
   }
   std::string HelpFile() const { return (Root / "index.htm").string(); }
 
+  fs::path Own;
   fs::path Root;
   std::vector<std::string> Opened;
 };
@@ -74,7 +78,6 @@ TEST_F(HelpTest, TopicsOutsideTheHelpFolderAreRefused) {
     EXPECT_FALSE(ShowHelp(HelpFile(), topic)) << topic;
   }
   EXPECT_TRUE(Opened.empty());
-  fs::remove(Root.parent_path() / "x");
 }
 
 TEST(HelpPages, TheProgramsPagesExist) {

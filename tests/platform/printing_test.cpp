@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "tests/support/own_temp_folder.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ int32_t PageCount(const std::string& pdf) {
 }
 
 TEST(Printing, EachPictureFillsAPdfPageOfItsOwn) {
-  const std::string name = (std::filesystem::temp_directory_path() / "pictavo_printing_test.pdf").string();
-  std::filesystem::remove(name);
+  const test_support::TOwnTempFolder folder;
+  const std::string name = (folder / "printing_test.pdf").string();
   // A tall and a wide picture, and one without pixels that is left out.
   std::vector<uint8_t> tall(size_t(3) * 9 * 4, 0x80), wide(size_t(40) * 2 * 4, 0xFF);
   const std::vector<TPrintPicture> pictures = {{tall.data(), 3, 9}, {nullptr, 5, 5}, {wide.data(), 40, 2}};

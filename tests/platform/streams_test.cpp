@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/exceptions.h"
+#include "tests/support/own_temp_folder.h"
 
 TEST(MemoryStream, ReadPastEndRaisesTheClassLibraryError) {
   TMemoryStream stream;
@@ -35,7 +36,8 @@ TEST(MemoryStream, GrowsSeeksAndTruncates) {
 }
 
 TEST(FileStream, RoundTripsAndNamesTheFileWhenItCannotOpen) {
-  auto path = std::filesystem::temp_directory_path() / "pictavo_stream_test.bin";
+  const test_support::TOwnTempFolder folder;
+  auto path = folder / "stream_test.bin";
   {
     TFileStream out(path.string(), fmCreate);
     out.WriteBuffer("hello", 5);
