@@ -12,7 +12,11 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
+// Flattened with the sanitizers' checks inlined everywhere, the writer takes
+// the compiler ten minutes; the checked build keeps the calls.
+#define PICTAVO_JPEG_CLONES __attribute__((target_clones("avx2", "default")))
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define PICTAVO_JPEG_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define PICTAVO_JPEG_CLONES
