@@ -15,6 +15,7 @@ packages=(
   gdk-pixbuf-tests icoutils libgif-dev
   libmypaint-dev
   xvfb xdotool x11-apps libx11-dev
+  lld
 )
 
 missing=()
