@@ -41,7 +41,8 @@ test: setup
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 bench: build
-	@for b in $(RELEASE_DIR)/bench/*_bench; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b $(BENCH_ARGS); done
+	@status=0; for b in $(RELEASE_DIR)/bench/*_bench; do echo "== $$b"; \
+	  QT_QPA_PLATFORM=offscreen $$b $(BENCH_ARGS) || { echo "FAILED $$b"; status=1; }; done; exit $$status
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -59,6 +59,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool shownAggregate =
           run.run_type != Run::RT_Aggregate || run.aggregate_name == "median" || run.aggregate_name == "cv";
       if (!repeated && shownAggregate) shown.push_back(run);
+      // A failed run has no aggregate, so a repeated one would vanish from
+      // the table: name it now and again at the end, and fail the program.
+      if (run.error_occurred) {
+        std::fprintf(stderr, "FAILED %s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+        failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+      }
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       std::string name = run.benchmark_name();
       size_t first = name.find('/');
@@ -76,8 +82,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
+  bool Failed() const { return !failures_.empty(); }
+
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (const std::string& failure : failures_) std::printf("FAILED %s\n", failure.c_str());
     std::printf("\nRatios (reference time / our time; above 1 means ours is faster):\n");
     std::printf("  %-44s %-16s %8s  %-17s %s\n", "pair", "reference", "median", "spread (min..max)", "runs");
     std::vector<std::string> alone;
@@ -127,6 +136,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   // Pair key -> side -> time of each repetition in ns (-1: none).
   std::map<std::string, std::map<std::string, std::vector<double>>> groups_;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace
@@ -208,5 +218,5 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Failed() ? 1 : 0;
 }
