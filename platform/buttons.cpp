@@ -5,6 +5,7 @@
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/menus.h"
 
 namespace {
 
@@ -66,6 +67,19 @@ void TButtonControl::Clicked() {
 void TButtonControl::WndProc(TMessage& message) {
   if (message.Msg == CN_COMMAND) {
     if (HiWord(message.WParam) == BN_CLICKED) Click();
+    return;
+  }
+  if (message.Msg == CM_DIALOGCHAR) {
+    // Alt and the underlined letter: a push button is clicked; a check box
+    // or radio button takes the focus and then the click.
+    message.Result = 0;
+    if (!IsAccel(static_cast<uint32_t>(message.WParam), Caption()) || !CanFocus()) return;
+    if (FButtonKind != bkPushButton) {
+      SetFocus();
+      if (!Focused()) return;
+    }
+    Click();
+    message.Result = 1;
     return;
   }
   TWinControl::WndProc(message);

@@ -1009,7 +1009,9 @@ void TWinControl::WndProc(TMessage& message) {
     case CN_CHAR:
     case CN_SYSCHAR:
       message.Result = 0;
-      if (!IsDesigning() && (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) {
+      // Alt with a letter is never typed text: the form's underlined
+      // letters take it even from a control that wants characters.
+      if (!IsDesigning() && (msg == CN_SYSCHAR || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0)) {
         TCustomForm* form = GetParentForm(this);
         if (form && form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0) message.Result = 1;
       }
@@ -1062,6 +1064,10 @@ void TWinControl::WndProc(TMessage& message) {
       Broadcast(message);
       return;
     case CM_DIALOGCHAR:
+      // Offered to the children in turn, as dialog keys are.
+      message.Result = 0;
+      Broadcast(message);
+      return;
     case CM_WANTSPECIALKEY:
     case CM_CHILDKEY:
       message.Result = 0;

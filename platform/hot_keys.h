@@ -17,3 +17,10 @@ enum : uint32_t { MOD_ALT = 0x0001, MOD_CONTROL = 0x0002, MOD_SHIFT = 0x0004 };
 bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtualKey);
 // Releases the grabs of Window's hot key Id; false when it has none.
 bool UnregisterHotKey(HWND window, int32_t id);
+
+// For tests, where no server grabs keys: while on, registrations are kept
+// without a grab, and a simulated press reaches the window that registered
+// the combination as a grabbed press would. Switching clears them.
+void SetHotKeySimulation(bool on);
+// Posts WM_HOTKEY to the registrant of the combination; false when none.
+bool SimulateHotKeyPress(uint32_t modifiers, uint32_t virtualKey);

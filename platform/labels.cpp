@@ -2,11 +2,36 @@
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/menus.h"
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   ControlStyle |= csSetCaption;
   SetColor(clBtnFace);
   SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  if (control == FFocusControl) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = control;
+  if (control) control->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+}
+
+void TLabel::WndProc(TMessage& message) {
+  if (message.Msg == CM_DIALOGCHAR) {
+    if (FFocusControl && Enabled() && IsAccel(static_cast<uint32_t>(message.WParam), Caption()) &&
+        FFocusControl->CanFocus()) {
+      FFocusControl->SetFocus();
+      message.Result = 1;
+    }
+    return;
+  }
+  TGraphicControl::WndProc(message);
 }
 
 void TLabel::SetWordWrap(bool value) {

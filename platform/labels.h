@@ -1,6 +1,7 @@
 #pragma once
 // The class library's label: its caption drawn on the parent's canvas in the
-// control's font, on one line or word-wrapped within its width.
+// control's font, on one line or word-wrapped within its width. Alt with
+// the caption's underlined letter focuses the control it names.
 #include "platform/controls.h"
 
 class TLabel : public TGraphicControl {
@@ -15,11 +16,19 @@ class TLabel : public TGraphicControl {
   // itself with its colour first.
   bool Transparent = true;
 
+  // The control that Alt and the caption's accelerator focus; nil for none.
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* control);
+
+  void WndProc(TMessage& message) override;
+
  protected:
   std::string ClassName() const override { return "TLabel"; }
   void Paint() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  TWinControl* FFocusControl = nullptr;
   bool FWordWrap = false;
   TAlignment FAlignment = taLeftJustify;
 };

@@ -14,5 +14,14 @@ void SetMenuKeyHandler(TMenuKeyHandler handler);
 // The handler installed now (empty when none), for chaining after it.
 TMenuKeyHandler GetMenuKeyHandler();
 
-// For the layer's key dispatch: offers Alt+Character to the handler.
+// The character F10 alone is offered with: it enters a menu bar as Alt
+// alone does, without a release of its own to wait for.
+constexpr uint32_t MenuKeyF10 = 0xFFFFFFFFu;
+
+// For the layer's key dispatch: offers Alt+Character (or F10) to the handler.
 bool OfferMenuKey(uint32_t character);
+
+// Told whenever Alt goes down or up (repeats aside), so that menus can show
+// their underlined letters while it is held.
+using TAltStateHandler = std::function<void(bool down)>;
+void SetAltStateHandler(TAltStateHandler handler);

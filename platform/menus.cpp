@@ -41,6 +41,11 @@ uint32_t GetHotkey(const std::string& caption) {
   return 0;
 }
 
+bool IsAccel(uint32_t character, const std::string& caption) {
+  if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
+  return character != 0 && GetHotkey(caption) == character;
+}
+
 // ---- TMenuItem ----
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FCommandId(NextCommandId++) {}
@@ -117,6 +122,75 @@ void TMenuItem::RethinkLines() {
   }
 }
 
+bool TMenuItem::IsAutoHotkeys() const {
+  const TMenuItem* item = this;
+  while (item->AutoHotkeys == maParent && item->FParent) item = item->FParent;
+  if (item->AutoHotkeys != maParent) return item->AutoHotkeys == maAutomatic;
+  return !item->FMenu || item->FMenu->AutoHotkeys != maManual;
+}
+
+bool TMenuItem::IsRightToLeft() const {
+  const TMenu* menu = GetParentMenu();
+  return menu && menu->BiDiMode == bdRightToLeft;
+}
+
+namespace {
+// Characters an automatic accelerator may take, in the caption's order of use.
+bool IsHotkeyCharacter(uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+uint32_t UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// The caption without its single accelerator marker ("&&" stays).
+std::string WithoutMarker(const std::string& caption) {
+  std::string result;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      if (caption[i + 1] != '&') continue;
+      result += "&&";
+      ++i;
+      continue;
+    }
+    result += caption[i];
+  }
+  return result;
+}
+
+// Marks the first character of Caption that is still free; false when none is.
+bool MarkFreeCharacter(std::string& caption, std::vector<bool>& taken) {
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      ++i;  // "&&" is a plain "&"
+      continue;
+    }
+    const uint32_t c = UpperAscii(static_cast<unsigned char>(caption[i]));
+    if (!IsHotkeyCharacter(c) || taken[c]) continue;
+    taken[c] = true;
+    caption.insert(i, 1, '&');
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+void TMenuItem::RethinkHotkeys() {
+  std::vector<bool> taken(128, false);
+  std::vector<TMenuItem*> wanting;
+  for (TMenuItem* item : FItems) {
+    if (!item->Visible || item->IsLine() || item->Caption.empty()) continue;
+    const uint32_t key = GetHotkey(item->Caption);
+    if (key != 0 && (key >= taken.size() || !taken[key])) {
+      if (key < taken.size()) taken[key] = true;
+      continue;
+    }
+    if (!item->IsAutoHotkeys()) continue;
+    if (key != 0) item->Caption = WithoutMarker(item->Caption);
+    wanting.push_back(item);
+  }
+  for (TMenuItem* item : wanting) MarkFreeCharacter(item->Caption, taken);
+  for (TMenuItem* item : FItems)
+    if (item->Count() > 0) item->RethinkHotkeys();
+}
+
 HMENU TMenuItem::Handle() {
   if (!FHandle) FHandle = std::make_unique<TMenuHandle>();
   return FHandle.get();
@@ -154,9 +228,13 @@ void TMenuItem::AdvancedDrawItem(TCanvas* canvas, const TRect& rect, TOwnerDrawS
   }
   canvas->Brush.SetStyle(bsClear);
   canvas->Font.SetColor((state & odGrayed) ? clGrayText : (selected ? clHighlightText : clMenuText));
+  // Right to left, the text keeps the same room from the right edge.
+  const bool rtl = IsRightToLeft();
   TRect text = rect;
-  text.Left += topLevel ? 7 : 24;
-  canvas->TextRect(text, Caption, (topLevel ? tfCenter : tfLeft) | tfVerticalCenter | tfSingleLine);
+  (rtl ? text.Right : text.Left) += (rtl ? -1 : 1) * (topLevel ? 7 : 24);
+  TTextFormat format = (topLevel ? tfCenter : (rtl ? tfRight : tfLeft)) | tfVerticalCenter | tfSingleLine;
+  if (state & odNoAccel) format |= tfNoPrefix;
+  canvas->TextRect(text, Caption, format);
 }
 
 // ---- TMenu ----

@@ -24,6 +24,8 @@ std::string StripHotkey(const std::string& caption);
 // The accelerator character of a caption (the one after a single "&"),
 // upper-cased for ASCII letters; 0 when none.
 uint32_t GetHotkey(const std::string& caption);
+// True when Character (either case) is the caption's accelerator.
+bool IsAccel(uint32_t character, const std::string& caption);
 
 // Entry types and states of a menu handle.
 enum : uint32_t {
@@ -75,6 +77,11 @@ struct TMenuHandle {
 };
 
 enum TMenuBreak : uint8_t { mbNone, mbBreak, mbBarBreak };
+// Whether the items of a menu level get accelerators of their own: each item
+// without one takes the first free letter or digit of its caption and a
+// doubled one is given up; manual leaves captions alone; an item set to
+// parent follows its parent item, a top item its menu.
+enum TMenuAutoFlag : uint8_t { maAutomatic, maManual, maParent };
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 enum TTrackButton : uint8_t { tbRightButton, tbLeftButton };
 
@@ -95,6 +102,7 @@ class TMenuItem : public TComponent {
   bool RadioItem = false;
   bool Default = false;
   TMenuBreak Break = mbNone;
+  TMenuAutoFlag AutoHotkeys = maParent;
   TShortCut ShortCut = 0;
   int32_t HelpContext = 0;
   std::string Hint;
@@ -125,6 +133,14 @@ class TMenuItem : public TComponent {
   // Hides leading, trailing and doubled separators among the visible
   // children for the next build of the handle; their Visible is left alone.
   void RethinkLines();
+  // Whether this item's caption takes an automatic accelerator.
+  bool IsAutoHotkeys() const;
+  // Gives the visible children (and theirs, level by level) accelerators of
+  // their own: those that have a free one keep it, the others that are
+  // automatic take the first free character of their caption.
+  void RethinkHotkeys();
+  // The menu holding the item reads right to left.
+  bool IsRightToLeft() const;
   // Visible and not a redundant separator.
   bool Shown() const { return Visible && !FLineHidden; }
   // The handle of the children's entries (filled by the widgets' menu code).
@@ -159,6 +175,8 @@ class TMenu : public TComponent {
   ~TMenu() override;
 
   TBiDiMode BiDiMode = bdLeftToRight;
+  // maParent counts as automatic here.
+  TMenuAutoFlag AutoHotkeys = maAutomatic;
 
   // The root item whose children are the menu's top-level items.
   TMenuItem* Items() const { return FItems; }

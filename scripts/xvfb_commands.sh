@@ -4,7 +4,8 @@
 #   new picture (Ctrl+N), a stroke, copy (Ctrl+C), paste as a frame
 #   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
-#   at STRIP_X, STRIP_Y when given) and the About window (Alt+H, B).
+#   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
+#   alone, F10, Alt+I) and the About window (Alt+H, B).
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool and imagemagick
 # (scripts/setup.sh installs them).
@@ -79,6 +80,35 @@ if [ -n "${STRIP_X:-}" ]; then
   shot image_menu
   key Escape
 fi
+
+# The menu bar from the keyboard: Alt alone and F10 enter it (the first
+# button lights up, the letters are underlined) and Esc leaves; Alt+I opens
+# the Paint menu, not the Alt+P paper dialog.
+key Escape
+shot before_menu_keys
+# True when the screen differs from before_menu_keys in more than N pixels.
+differs() { local n; n=$(changed before_menu_keys "$1"); [ "${n%.*}" -gt "$2" ] 2>/dev/null; }
+key alt
+shot menu_alt
+if differs menu_alt 20; then pass "Alt alone entered the menu bar"; else fail "Alt alone did nothing"; fi
+key Escape
+shot menu_alt_left
+if differs menu_alt_left 20; then fail "the menu bar stayed lit after Esc"; else pass "Esc left the menu bar"; fi
+key F10
+key Down
+shot menu_f10
+if differs menu_f10 2000; then pass "F10 and Down opened the File menu"; else fail "F10 opened nothing"; fi
+key Escape
+key Escape
+key alt+i
+shot menu_paint
+if differs menu_paint 2000 && ! xdotool search --onlyvisible --name "^Paper" >/dev/null 2>&1; then
+  pass "Alt+I opened the Paint menu"
+else
+  fail "Alt+I did not open the Paint menu"
+fi
+key Escape
+key Escape
 
 # The About window, from the Help menu by its keys.
 key alt+h

@@ -14,6 +14,7 @@ TGenerateForm::TGenerateForm(TComponent* owner) : TResizeRotateForm(owner, 4) {
   CountLookupComboBox = NewDialogLookupComboBox(this, "CountLookupComboBox", 56, 8, 16);
   CountLookupComboBox->OnChange = TNotifyEvent(this, &TGenerateForm::CountLookupComboBoxChange);
   CountLookupComboBox->OnFocusLeave = TNotifyEvent(this, &TGenerateForm::CountLookupComboBoxExit);
+  CountLabel->SetFocusControl(CountLookupComboBox);
   AntialiasingCheckBox->SetLeft(401);
   FormCreate(this);
 }

@@ -94,6 +94,7 @@ std::string FileHistoryPath(const std::string& name, const std::string& lastDir)
 TFileHistoryCommandMenuItem::TFileHistoryCommandMenuItem(int32_t index, TNotifyEvent onClick)
     : TCommandMenuItem(nullptr), Index(index) {
   Visible = false;
+  AutoHotkeys = maManual;  // its number is its accelerator
   HelpContext = FileHistoryHelpContext;
   OnClick = onClick;
 }

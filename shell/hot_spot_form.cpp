@@ -48,6 +48,8 @@ THotSpotForm::THotSpotForm(TComponent* owner) : TForm(owner) {
   HotSpotYLabel = label("HotSpotYLabel", 8, 68);
   HotSpotXEdit = edit("HotSpotXEdit", 24);
   HotSpotYEdit = edit("HotSpotYEdit", 64);
+  HotSpotXLabel->SetFocusControl(HotSpotXEdit);
+  HotSpotYLabel->SetFocusControl(HotSpotYEdit);
   QuickSelectLabel = label("QuickSelectLabel", 176, 28);
   QuickSelectLabel->SetWidth(70);
   QuickSelectShape = new TShape(this);

@@ -32,7 +32,10 @@ uint32_t HotKeyModifiers(TShortCut code) {
 
 void TMainForm::ApplicationShortCut(TWMKey& message, bool& handled) {
   const uint16_t key = message.CharCode;
-  if (ShortCutForm || !IsWindowEnabled(Handle()) || key == VK_MENU) return;
+  // A modal dialog keeps its keys, as the disabled main window of the class
+  // library would: Alt and a dialog's letter is the dialog's.
+  if (ShortCutForm || !IsWindowEnabled(Handle()) || key == VK_MENU || (Application && Application->ModalLevel() > 0))
+    return;
   const TShortCut code = KeyMessageToShortCut(message);
 
   HWND focus = GetFocus();

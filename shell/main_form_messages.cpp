@@ -170,7 +170,7 @@ void TMainForm::SizeMoveChanged(int32_t state) {
 bool TMainForm::MenuKey(uint32_t character) {
   if (FNextMenuKey && FNextMenuKey(character)) return true;
   // Alt alone is the key of hidden menu bars, as long as none is shown.
-  if (character != 0 || !HasShowMenuBarsItem || !Enabled()) return false;
+  if (character != 0 || !HasShowMenuBarsItem || !Enabled() || (Application && Application->ModalLevel() > 0)) return false;
   ShowHiddenMenuBars();
   return true;
 }

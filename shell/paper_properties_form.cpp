@@ -1,5 +1,7 @@
 #include "shell/paper_properties_form.h"
 
+#include "platform/menus.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -122,6 +124,10 @@ TPaperPropertiesForm::TPaperPropertiesForm(TComponent* owner) : TForm(owner) {
   LayoutLookupComboBox->SetParent(this);
   LayoutLookupComboBox->SetBounds(192, 138, 153, 21);
   LayoutLookupComboBox->OnChange = TNotifyEvent(this, &TPaperPropertiesForm::LayoutLookupComboBoxChange);
+  StyleLabel->SetFocusControl(StyleLookupComboBox);
+  WidthLabel->SetFocusControl(WidthEdit);
+  HeightLabel->SetFocusControl(HeightEdit);
+  LayoutLabel->SetFocusControl(LayoutLookupComboBox);
   DefaultCheckBox = new TCheckBox(this);
   DefaultCheckBox->Name = "DefaultCheckBox";
   DefaultCheckBox->SetParent(this);
@@ -346,6 +352,14 @@ void TPaperPropertiesForm::StyleLookupComboBoxDrawItem(TWinControl* control, int
 
 void TPaperPropertiesForm::ColorChooserChange(TObject*) {
   if (ColorChooser) ColorButton->SetColor(ColorChooser->Color);
+}
+
+void TPaperPropertiesForm::WndProc(TMessage& message) {
+  TForm::WndProc(message);
+  if (message.Msg != CM_DIALOGCHAR || message.Result != 0 || !ColorLabel || !ColorButton) return;
+  if (!IsAccel(static_cast<uint32_t>(message.WParam), ColorLabel->Caption())) return;
+  message.Result = 1;
+  ColorButtonMouseDown(ColorButton, mbLeft, {}, 0, 0);
 }
 
 void TPaperPropertiesForm::ColorButtonMouseDown(TObject*, TMouseButton button, TShiftState, int32_t,

@@ -92,6 +92,9 @@ class TPaperPropertiesForm : public TForm {
   void StyleAddFlatButtonExecute(TObject* sender);
   void StyleRemoveFlatButtonExecute(TObject* sender);
   void DefaultCheckBoxClick(TObject* sender);
+  // Alt and the colour label's letter opens the colour chooser: the colour
+  // button is no control that could take the focus.
+  void WndProc(TMessage& message) override;
 
   // Refills the style box from the style list, then updates the controls.
   void FillStyleList();

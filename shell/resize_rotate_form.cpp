@@ -97,6 +97,8 @@ TResizeRotateForm::TResizeRotateForm(TComponent* owner, int32_t top) : TForm(own
       TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxChange);
   ResizeHeightLookupComboBox->OnFocusLeave =
       TNotifyEvent(this, &TResizeRotateForm::ResizeHeightLookupComboBoxExit);
+  ResizeWidthLabel->SetFocusControl(ResizeWidthLookupComboBox);
+  ResizeHeightLabel->SetFocusControl(ResizeHeightLookupComboBox);
   ResizeProportionalCheckBox = NewCheckBox(ResizeGroupBox, "ResizeProportionalCheckBox", 16, 80, 121);
   ResizeProportionalCheckBox->OnClick =
       TNotifyEvent(this, &TResizeRotateForm::ResizeProportionalCheckBoxClick);
@@ -109,6 +111,7 @@ TResizeRotateForm::TResizeRotateForm(TComponent* owner, int32_t top) : TForm(own
       TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxChange);
   RotateAngleLookupComboBox->OnFocusLeave =
       TNotifyEvent(this, &TResizeRotateForm::RotateAngleLookupComboBoxExit);
+  RotateAngleLabel->SetFocusControl(RotateAngleLookupComboBox);
 
   FlipGroupBox = NewGroupBox(this, "FlipGroupBox", 328, 28 + top);
   FlipHorzCheckBox = NewCheckBox(FlipGroupBox, "FlipHorzCheckBox", 16, 24, 129);

@@ -63,6 +63,7 @@ TToolBoxPropertiesForm::TToolBoxPropertiesForm(TComponent* owner) : TForm(owner)
   CaptionEdit->SetParent(this);
   CaptionEdit->SetBounds(72, 8, 169, 21);
   CaptionEdit->OnChange = TNotifyEvent(this, &TToolBoxPropertiesForm::CaptionEditChange);
+  CaptionLabel->SetFocusControl(CaptionEdit);
   TitleAlignLookupComboBox = list("TitleAlignLookupComboBox", 32, 4);
   TitleWhenFloatCheckBox = check("TitleWhenFloatCheckBox", 56);
   TitleWhenDockedCheckBox = check("TitleWhenDockedCheckBox", 73);

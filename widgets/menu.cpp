@@ -162,10 +162,14 @@ void TCommandMenuItem::DrawPopupItem(TCanvas* canvas, const TRect& rect, TOwnerD
                             ? Blend(back, clBtnShadow, 64)
                             : Blend(back, IntensifyColor(clHighlight), 48);
   const int32_t l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
+  // A menu that reads right to left is the same item mirrored: the gutter
+  // on the right, the caption beside it and the short-cut text on the left.
+  const bool rtl = IsRightToLeft();
+  auto place = [&](const TRect& a) { return rtl ? TRect{l + r - a.Right, a.Top, l + r - a.Left, a.Bottom} : a; };
   auto g = [](int32_t i) { return 255 * i / GutterWidth; };
-  auto fill = [canvas](TColor c, const TRect& area) {
+  auto fill = [&](TColor c, const TRect& area) {
     canvas->Brush.SetColor(c);
-    canvas->FillRect(area);
+    canvas->FillRect(place(area));
   };
 
   if (line) {
@@ -189,10 +193,12 @@ void TCommandMenuItem::DrawPopupItem(TCanvas* canvas, const TRect& rect, TOwnerD
   if (state & odChecked) {
     canvas->Brush.SetColor(disabled && selected ? Blend(clHighlight, clWhite, 64) : TColor(clWhite));
     canvas->Pen.SetColor(Blend(clHighlight, clMenu, selected ? 0 : (disabled ? 192 : 64)));
-    canvas->Rectangle(l + 1, t + 1, l + 21, b - 1);
+    canvas->Rectangle(place({l + 1, t + 1, l + 21, b - 1}));
   }
   if (Picture && !Picture->GetEmpty()) {
-    const int32_t x = l + (GutterWidth - Picture->Width) / 2, y = t + (rect.Height() - Picture->Height) / 2;
+    const TRect at = place({l + (GutterWidth - Picture->Width) / 2, t + (rect.Height() - Picture->Height) / 2,
+                            l + (GutterWidth - Picture->Width) / 2 + Picture->Width, 0});
+    const int32_t x = at.Left, y = at.Top;
     if (disabled) {
       TPicturePixels faint;
       faint.SetSize(Picture->Width, Picture->Height);
@@ -206,8 +212,8 @@ void TCommandMenuItem::DrawPopupItem(TCanvas* canvas, const TRect& rect, TOwnerD
     const TPixels* mark = RadioItem ? MenuRadioMark : MenuCheckedMark;
     const TRGBA face = ColorToRGBA(canvas->Brush.GetColor(), 255);
     const bool light = face.R + face.G + face.B >= 384;
-    DrawMark(canvas, mark, l + (GutterWidth - mark->Width) / 2, t + (rect.Height() - mark->Height) / 2, light,
-             disabled);
+    const TRect at = place({l + (GutterWidth - mark->Width) / 2, 0, l + (GutterWidth - mark->Width) / 2 + mark->Width, 0});
+    DrawMark(canvas, mark, at.Left, t + (rect.Height() - mark->Height) / 2, light, disabled);
   }
   fill(back, {l + GutterWidth, t, r, b});
 
@@ -221,10 +227,13 @@ void TCommandMenuItem::DrawPopupItem(TCanvas* canvas, const TRect& rect, TOwnerD
   const TRect inset{l + 1, t + 1, r - 1, b - 1};
   TTextFormat format = tfVerticalCenter | tfSingleLine;
   if (state & odNoAccel) format |= tfNoPrefix;
-  canvas->TextRect({l + GutterWidth + 8, inset.Top, inset.Right, inset.Bottom}, Caption, format);
+  // Mirrored, the caption ends at the gutter and the short-cut text starts
+  // at the far edge.
+  const TTextFormat start = rtl ? tfRight : tfLeft, end = rtl ? tfLeft : tfRight;
+  canvas->TextRect(place({l + GutterWidth + 8, inset.Top, inset.Right, inset.Bottom}), Caption, format | start);
   if (ShortCut != 0)
-    canvas->TextRect({inset.Left, inset.Top, inset.Right - 8, inset.Bottom}, ShortCutToDisplayText(ShortCut),
-                     tfRight | tfVerticalCenter | tfSingleLine | tfNoPrefix);
+    canvas->TextRect(place({inset.Left, inset.Top, inset.Right - 8, inset.Bottom}), ShortCutToDisplayText(ShortCut),
+                     format | end | tfNoPrefix);
 }
 
 // ---- TMainMenu and TLocalMenu ----
@@ -274,10 +283,15 @@ void TLocalMenu::PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& 
   try {
     UpdateMenuVisibility(this);
     if (OnPopup) OnPopup(this);
+    Items()->RethinkHotkeys();
     RethinkAllLines(Items());
-    BuildPopupMenu(Items()->Handle(), Items(), BiDiMode == bdRightToLeft);
+    const bool rightToLeft = BiDiMode == bdRightToLeft;
+    BuildPopupMenu(Items()->Handle(), Items(), rightToLeft);
+    // A menu that reads right to left hangs from the other side of the point.
+    TPopupAlignment alignment = Alignment;
+    if (rightToLeft && alignment != paCenter) alignment = alignment == paLeft ? paRight : paLeft;
     uint32_t flags =
-        Alignment == paRight ? TPM_RIGHTALIGN : (Alignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);
+        alignment == paRight ? TPM_RIGHTALIGN : (alignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);
     if (alignIndex == 2) flags |= TPM_VERTICAL;
     flags |= TPM_RETURNCMD;
     if (TrackButton == tbRightButton) flags |= TPM_RIGHTBUTTON;

@@ -40,9 +40,10 @@ namespace {
 // stays in the bar's own queue.
 constexpr uint32_t WM_MENUBAR_BUTTON = WM_USER + 1;
 
-bool IsKeyMessage(uint32_t m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+// F10 enters the bar as Alt alone does, and leaves it.
+constexpr WPARAM F10Key = VK_F1 + 9;
 
-uint32_t UpperCase(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+bool IsKeyMessage(uint32_t m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 
 }  // namespace
 
@@ -58,6 +59,8 @@ struct TMenuBarTracking {
   static inline bool SwallowAltRelease = false;
   static inline TMessageEvent NextHook;
   static inline bool Hooked = false;
+  // Alt is held: the bars underline their letters.
+  static inline bool AltDown = false;
 
   // The loop's hook on the application's queued messages.
   void Hook(TMsg& msg, bool& handled) {
@@ -91,7 +94,8 @@ bool MenuBarTracking() { return TMenuBarTracking::TrackingBar != nullptr; }
 namespace {
 
 TMenuBar* PickBar(uint32_t character) {
-  if (!MenuBars) return nullptr;
+  // A modal dialog keeps the keyboard: its letters are its own.
+  if (!MenuBars || (Application && Application->ModalLevel() > 0)) return nullptr;
   for (TMenuBar* bar : *MenuBars)
     if (bar->InMenuMode) return bar;
   for (TMenuBar* bar : *MenuBars) {
@@ -106,6 +110,7 @@ bool MenuBarKey(uint32_t character) {
     TMenuBarTracking::SwallowAltRelease = false;
     return true;
   }
+  if (character == MenuKeyF10) character = 0;
   if (MenuBarTracking()) return false;
   TMenuBar* bar = PickBar(character);
   if (!bar) return false;
@@ -113,20 +118,63 @@ bool MenuBarKey(uint32_t character) {
   return true;
 }
 
+void AltStateChanged(bool down) {
+  TMenuBarTracking::AltDown = down;
+  // A new press: a release still waited for from an earlier one is lost.
+  if (down) TMenuBarTracking::SwallowAltRelease = false;
+  if (MenuBars)
+    for (TMenuBar* bar : *MenuBars) bar->Invalidate();
+}
+
 }  // namespace
 
 void InitializeMenuBars() {
   if (!MenuBars) MenuBars = new std::vector<TMenuBar*>();
   SetMenuKeyHandler(MenuBarKey);
+  SetAltStateHandler(AltStateChanged);
 }
 
 void FinalizeMenuBars() {
+  SetAltStateHandler(nullptr);
   SetMenuKeyHandler(nullptr);
   delete MenuBars;
   MenuBars = nullptr;
 }
 
 // --- TMenuBarButton ---------------------------------------------------------------
+
+namespace {
+// Which character of the caption without its marker the accelerator is,
+// counted in code points; -1 when there is none.
+int32_t AcceleratorIndex(const std::string& caption) {
+  int32_t index = 0;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      if (caption[i + 1] != '&') return index;
+      ++i;
+    }
+    if ((static_cast<unsigned char>(caption[i]) & 0xC0) != 0x80) ++index;
+  }
+  return -1;
+}
+
+// A line under the accelerator of a caption whose text ink was drawn with
+// its top-left at (X, Y), one pixel below the base line.
+void UnderlineAccelerator(TPixels* pixels, const std::string& caption, const TTextAttr& attr, int32_t x,
+                          int32_t y, TRGBA color) {
+  const int32_t k = AcceleratorIndex(caption);
+  if (k < 0) return;
+  TTextInfo info;
+  LayoutText(StripHotkey(caption), attr, trDevice, info);
+  if (k >= info.Count) return;
+  const auto at = static_cast<size_t>(k);
+  const int32_t left = info.CharPositions[at].X;
+  const int32_t right = k + 1 < info.Count ? info.CharPositions[at + 1].X : info.LayoutRect.Right;
+  const int32_t line = y + info.Ascent - info.InkRect.Top + 1;
+  pixels->FillRect({x + left - info.InkRect.Left, line, x + right - info.InkRect.Left, line + 1}, color);
+}
+}  // namespace
+
 
 TMenuBarButton::TMenuBarButton(TComponent* owner) : TGadget(owner) {
   // A menu button neither captures the mouse nor knows double clicks.
@@ -165,8 +213,9 @@ void TMenuBarButton::Paint(TPixels* pixels) {
   if (!vertical) {
     TRect ink;
     GetTextRect(caption, attr, trDevice, ink);
-    if (auto* display = dynamic_cast<TDisplayPixels*>(pixels))
-      display->TextOut((Width() - ink.Width()) / 2, (Height() - ink.Height()) / 2, caption, attr, text);
+    const int32_t x = (Width() - ink.Width()) / 2, y = (Height() - ink.Height()) / 2;
+    if (auto* display = dynamic_cast<TDisplayPixels*>(pixels)) display->TextOut(x, y, caption, attr, text);
+    if (bar->ShowsAccelerators()) UnderlineAccelerator(pixels, Caption(), attr, x, y, ColorToRGBA(text, 255));
     return;
   }
   // Turned a quarter: rendered at its ink size, then transposed.
@@ -272,9 +321,20 @@ void TMenuBar::UpdateButtons() {
   if (dock && !dock->PreviewMode) dock->Relayout();
 }
 
+void TMenuBar::KeyboardUsed() {
+  if (!MouseMode) return;
+  MouseMode = false;
+  Invalidate();
+}
+
+bool TMenuBar::ShowsAccelerators() const {
+  return (InMenuMode && !MouseMode) || TMenuBarTracking::AltDown;
+}
+
 void TMenuBar::LeaveMenuMode() {
   if (!InMenuMode) return;
   InMenuMode = false;
+  Invalidate();
   if (!Current) return;
   if (Current->Hot)
     Current->SetChecked(false);
@@ -294,10 +354,8 @@ void TMenuBar::SetCurrent(TMenuBarButton* button) {
 }
 
 TMenuBarButton* TMenuBar::FindAccelerator(uint32_t character) const {
-  if (character == 0) return nullptr;
-  const uint32_t wanted = UpperCase(character);
   for (TMenuBarButton* b : Buttons)
-    if (b->Enabled() && b->Visible() && GetHotkey(b->Caption()) == wanted) return b;
+    if (b->Enabled() && b->Visible() && IsAccel(character, b->Caption())) return b;
   return nullptr;
 }
 
@@ -391,11 +449,13 @@ void TMenuBar::OpenDropDown(TMenuBarButton* button) {
   if (TMenu* menu = item->GetParentMenu()) {
     Popup->OwnerDraw = menu->OwnerDraw;
     Popup->BiDiMode = menu->BiDiMode;
+    Popup->AutoHotkeys = menu->AutoHotkeys;
   }
   Popup->TrackButton = tbLeftButton;
   TPoint origin = ClientToScreen({button->Left(), button->Top()});
   TRect r{origin.X, origin.Y, origin.X + button->Width(), origin.Y + button->Height()};
-  TPoint at{r.Left, r.Bottom};
+  // A drop-down that reads right to left hangs from the button's right edge.
+  TPoint at{Popup->BiDiMode == bdRightToLeft ? r.Right : r.Left, r.Bottom};
   int32_t alignIndex = 2;
   Popup->Alignment = paLeft;
   if (Orientation == alLeft) {
@@ -463,19 +523,17 @@ bool TMenuBar::TrackMessage(TMsg& msg) {
     TMenuBarTracking::KeepMode = !MouseMode;
     return false;
   }
-  // A menu that reads right to left takes Left for Right and Right for Left.
-  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && Popup &&
-      Popup->BiDiMode == bdRightToLeft)
-    msg.wParam = msg.wParam == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) && Buttons.size() > 1 &&
       Owns(Current)) {
+    // The drop-down keeps a key that moves within it (a column, a sub-menu
+    // in or out; it knows which way it reads) and gets it as pressed.
     TMenuPopup* inner = InnermostMenuPopup();
-    if (inner && msg.wParam == VK_LEFT && inner->ParentMenu) return false;
-    if (inner && msg.wParam == VK_RIGHT && inner->Selected >= 0 &&
-        inner->Menu->Entries[static_cast<size_t>(inner->Selected)].SubMenu)
-      return false;
+    if (inner && inner->TakesHorizontalKey(static_cast<uint16_t>(msg.wParam))) return false;
+    // A menu that reads right to left takes Left for Right and Right for Left.
+    uint16_t key = static_cast<uint16_t>(msg.wParam);
+    if (Popup && Popup->BiDiMode == bdRightToLeft) key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     const int32_t n = static_cast<int32_t>(Buttons.size());
-    const int32_t step = msg.wParam == VK_LEFT ? -1 : 1;
+    const int32_t step = key == VK_LEFT ? -1 : 1;
     int32_t at = static_cast<int32_t>(std::find(Buttons.begin(), Buttons.end(), Current) - Buttons.begin());
     for (int32_t k = 0; k < n; ++k) {
       at = (at + step + n) % n;
@@ -484,13 +542,15 @@ bool TMenuBar::TrackMessage(TMsg& msg) {
     TMenuBarTracking::KeepMode = true;
     CancelMenuTracking();
     PostButtonAction(Buttons[static_cast<size_t>(at)], mbaOpen);
-    MouseMode = false;
+    KeyboardUsed();
     return true;
   }
-  if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU) {
+  // Alt, or F10 as it entered the bar, leaves the drop-down and menu mode.
+  if ((msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU) ||
+      (msg.message == WM_KEYDOWN && msg.wParam == F10Key)) {
     LeaveMenuMode();
     CancelMenuTracking();
-    TMenuBarTracking::SwallowAltRelease = true;
+    if (msg.wParam == VK_MENU) TMenuBarTracking::SwallowAltRelease = true;
     return true;
   }
   if (msg.message == WM_MOUSEMOVE && !(msg.pt == TMenuBarTracking::LastMousePos)) {
@@ -516,10 +576,12 @@ void TMenuBar::RunMenuMode(TMenuBarButton* button, bool byMouse) {
     PostButtonAction(button, mbaOpen);
   }
   InMenuMode = true;
+  Invalidate();
   TMenuBar* outer = TMenuBarTracking::LoopBar;
   TMenuBarTracking::LoopBar = this;
   TMenuBarTracking::Install();
   auto done = [&] {
+    if (InMenuMode) Invalidate();
     InMenuMode = false;
     TMenuBarTracking::LoopBar = outer;
     if (!outer) TMenuBarTracking::Remove();
@@ -550,7 +612,7 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
     if (isChar) {
       if (m == WM_CHAR || m == WM_SYSCHAR)
         if (TMenuBarButton* b = FindAccelerator(static_cast<uint32_t>(msg.wParam))) {
-          MouseMode = false;
+          KeyboardUsed();
           ButtonAction(b, mbaOpen);
         }
       return;
@@ -560,7 +622,7 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
       case VK_UP:
       case VK_DOWN:
         if (down) {
-          MouseMode = false;
+          KeyboardUsed();
           if (Current) ButtonAction(Current, mbaOpen);
         }
         return;
@@ -571,6 +633,7 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
         }
         return;
       case VK_ESCAPE:
+      case F10Key:
         if (down) LeaveMenuMode();
         return;
       case VK_LEFT:
@@ -585,7 +648,7 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
           at = (at + step + n) % n;
           if (Buttons[static_cast<size_t>(at)]->Visible()) break;
         }
-        MouseMode = false;
+        KeyboardUsed();
         ButtonAction(Buttons[static_cast<size_t>(at)], mbaHighlight);
         return;
       }

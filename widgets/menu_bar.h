@@ -73,6 +73,9 @@ class TMenuBar : public TWidget {
   // notes that the buttons need it once the drop-down has closed.
   void UpdateButtons();
   void LeaveMenuMode();
+  // The buttons underline their accelerators: while Alt is held, and in
+  // menu mode once the keyboard is used.
+  bool ShowsAccelerators() const;
   void SetCurrent(TMenuBarButton* button);
   // The first enabled, visible button with that accelerator; nil when none.
   TMenuBarButton* FindAccelerator(uint32_t character) const;
@@ -96,6 +99,8 @@ class TMenuBar : public TWidget {
  private:
   friend struct TMenuBarTracking;
   bool Owns(const TMenuBarButton* button) const;
+  // A key was used in menu mode: mouse mode ends and the letters show.
+  void KeyboardUsed();
   void OpenDropDown(TMenuBarButton* button);
   void ClearButtons();
   void LoopMessage(TMsg& msg, bool& handled);

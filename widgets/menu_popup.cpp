@@ -1,6 +1,7 @@
 #include "widgets/menu_popup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/geometry.h"
 #include "foundation/rgba_colors.h"
@@ -20,6 +21,8 @@ struct TMenuTracking {
 namespace {
 constexpr int32_t PlainSeparatorHeight = 9;
 constexpr int32_t PlainLineHeight = 19;
+// The room a bar break leaves between two columns, its etched line in the middle.
+constexpr int32_t ColumnBarGap = 6;
 
 void SetMenuFont(TCanvas* canvas) {
   canvas->Font.SetName(UITextAttr.Name);
@@ -34,8 +37,10 @@ void SetMenuFont(TCanvas* canvas) {
 bool Disabled(const TMenuEntry& e) { return (e.State & MFS_GRAYED) != 0; }
 bool IsSeparator(const TMenuEntry& e) { return (e.Type & MFT_SEPARATOR) != 0; }
 
-// The plain look of an entry that its item does not draw.
+// The plain look of an entry that its item does not draw, mirrored when it
+// reads right to left.
 void DrawPlainEntry(TCanvas* canvas, const TMenuEntry& e, const TRect& r, bool selected) {
+  const bool rtl = (e.Type & MFT_RIGHTORDER) != 0;
   canvas->Brush.SetColor(selected ? clHighlight : clMenu);
   canvas->FillRect(r);
   if (IsSeparator(e)) {
@@ -49,10 +54,17 @@ void DrawPlainEntry(TCanvas* canvas, const TMenuEntry& e, const TRect& r, bool s
   std::string caption = e.Text, keys;
   if (size_t tab = caption.find('\t'); tab != std::string::npos)
     keys = caption.substr(tab + 1), caption.resize(tab);
-  canvas->TextRect({r.Left + 24, r.Top, r.Right, r.Bottom}, caption, tfVerticalCenter | tfSingleLine);
-  if (!keys.empty())
-    canvas->TextRect({r.Left, r.Top, r.Right - 16, r.Bottom}, keys,
-                     tfRight | tfVerticalCenter | tfSingleLine | tfNoPrefix);
+  const TTextFormat line = tfVerticalCenter | tfSingleLine;
+  if (rtl)
+    canvas->TextRect({r.Left, r.Top, r.Right - 24, r.Bottom}, caption, line | tfRight);
+  else
+    canvas->TextRect({r.Left + 24, r.Top, r.Right, r.Bottom}, caption, line);
+  if (!keys.empty()) {
+    if (rtl)
+      canvas->TextRect({r.Left + 16, r.Top, r.Right, r.Bottom}, keys, line | tfNoPrefix);
+    else
+      canvas->TextRect({r.Left, r.Top, r.Right - 16, r.Bottom}, keys, line | tfRight | tfNoPrefix);
+  }
 }
 }  // namespace
 
@@ -71,9 +83,19 @@ void TMenuPopup::Layout() {
   TDisplayPixels scratch(1, 1);
   TCanvas* canvas = scratch.Canvas();
   EntryRects.clear();
-  int32_t width = 0, y = 0;
+  ColumnBars.clear();
+  RightToLeft = !Menu->Entries.empty() && (Menu->Entries.front().Type & MFT_RIGHTORDER);
+  // Columns left to right first: a break starts a new one at the top, a bar
+  // break leaves room for the line between them.
+  struct TColumn {
+    size_t First = 0;
+    int32_t Width = 0;
+    bool Bar = false;
+  };
+  std::vector<TColumn> columns;
   std::vector<int32_t> heights;
-  for (const TMenuEntry& e : Menu->Entries) {
+  for (size_t i = 0; i < Menu->Entries.size(); ++i) {
+    const TMenuEntry& e = Menu->Entries[i];
     SetMenuFont(canvas);
     int32_t w = 0, h = 0;
     if (e.Item && (e.Type & MFT_OWNERDRAW)) {
@@ -85,14 +107,32 @@ void TMenuPopup::Layout() {
       w = extent.cx + 48;
       h = std::max(extent.cy + 4, PlainLineHeight);
     }
-    width = std::max(width, w);
+    if (columns.empty() || (e.Type & (MFT_MENUBREAK | MFT_MENUBARBREAK)))
+      columns.push_back({i, 0, columns.size() > 0 && (e.Type & MFT_MENUBARBREAK) != 0});
+    columns.back().Width = std::max(columns.back().Width, w);
     heights.push_back(std::max(h, 1));
   }
-  for (int32_t h : heights) {
-    EntryRects.push_back({0, y, width, y + h});
-    y += h;
+  EntryRects.resize(Menu->Entries.size());
+  int32_t x = 0, height = 0;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].Bar) {
+      ColumnBars.push_back(x + ColumnBarGap / 2);
+      x += ColumnBarGap;
+    }
+    const size_t end = c + 1 < columns.size() ? columns[c + 1].First : Menu->Entries.size();
+    int32_t y = 0;
+    for (size_t i = columns[c].First; i < end; ++i) {
+      EntryRects[i] = {x, y, x + columns[c].Width, y + heights[i]};
+      y += heights[i];
+    }
+    height = std::max(height, y);
+    x += columns[c].Width;
   }
-  SetBounds(Left(), Top(), width + 2 * BorderWidth, y + 2 * BorderWidth);
+  if (RightToLeft) {
+    for (TRect& r : EntryRects) r = {x - r.Right, r.Top, x - r.Left, r.Bottom};
+    for (int32_t& bar : ColumnBars) bar = x - 2 - bar;
+  }
+  SetBounds(Left(), Top(), x + 2 * BorderWidth, height + 2 * BorderWidth);
 }
 
 int32_t TMenuPopup::EntryAt(const TPoint& p) const {
@@ -104,6 +144,39 @@ int32_t TMenuPopup::EntryAt(const TPoint& p) const {
 bool TMenuPopup::Selectable(int32_t index) const {
   return index >= 0 && index < static_cast<int32_t>(Menu->Entries.size()) &&
          !IsSeparator(Menu->Entries[static_cast<size_t>(index)]);
+}
+
+bool TMenuPopup::OpensSubMenu(int32_t index) const {
+  if (!Selectable(index)) return false;
+  const TMenuEntry& e = Menu->Entries[static_cast<size_t>(index)];
+  return e.SubMenu && !Disabled(e);
+}
+
+int32_t TMenuPopup::ColumnNeighbour(int32_t index, int32_t direction) const {
+  if (index < 0 || index >= static_cast<int32_t>(EntryRects.size())) return -1;
+  const TRect& from = EntryRects[static_cast<size_t>(index)];
+  const int32_t row = (from.Top + from.Bottom) / 2;
+  // The nearest column that way: the smallest distance in x, then in y.
+  int32_t best = -1, bestX = 0, bestY = 0;
+  for (size_t i = 0; i < EntryRects.size(); ++i) {
+    const TRect& r = EntryRects[i];
+    const int32_t dx = direction > 0 ? r.Left - from.Right : from.Left - r.Right;
+    if (dx < 0 || !Selectable(static_cast<int32_t>(i))) continue;
+    const int32_t dy = std::abs((r.Top + r.Bottom) / 2 - row);
+    if (best < 0 || dx < bestX || (dx == bestX && dy < bestY)) {
+      best = static_cast<int32_t>(i);
+      bestX = dx;
+      bestY = dy;
+    }
+  }
+  return best;
+}
+
+bool TMenuPopup::TakesHorizontalKey(uint16_t key) const {
+  if (key != VK_LEFT && key != VK_RIGHT) return false;
+  const bool towardSubMenu = (key == VK_RIGHT) != RightToLeft;
+  if (ColumnNeighbour(Selected, key == VK_RIGHT ? 1 : -1) >= 0) return true;
+  return towardSubMenu ? OpensSubMenu(Selected) : ParentMenu != nullptr;
 }
 
 void TMenuPopup::Select(int32_t index) {
@@ -152,12 +225,15 @@ void TMenuPopup::OpenSubMenu(int32_t index, bool selectFirst) {
     auto child = std::make_unique<TMenuPopup>(FTracking, e.SubMenu, this);
     child->Layout();
     child->FSelectFirst = selectFirst;
-    // Beside the entry, on the left when the right side has no room.
+    // Beside the entry, on its reading side first and on the other side
+    // when that has no room.
     TPoint origin = ClientToScreen({0, 0});
     const TRect& r = EntryRects[static_cast<size_t>(next)];
     TRect desktop = Screen ? Screen->DesktopRect() : TRect{0, 0, 1 << 16, 1 << 16};
-    int32_t x = origin.X + r.Right + BorderWidth - 2;
-    if (x + child->Width() > desktop.Right) x = origin.X - BorderWidth - child->Width() + 2;
+    const int32_t right = origin.X + r.Right + BorderWidth - 2;
+    const int32_t left = origin.X + r.Left - BorderWidth - child->Width() + 2;
+    int32_t x = RightToLeft ? left : right;
+    if (RightToLeft ? x < desktop.Left : x + child->Width() > desktop.Right) x = RightToLeft ? right : left;
     int32_t y = origin.Y + r.Top - child->BorderWidth;
     if (y + child->Height() > desktop.Bottom) y = desktop.Bottom - child->Height();
     Child = child.get();
@@ -216,12 +292,19 @@ void TMenuPopup::HandleKey(uint16_t key) {
       Step(-1, -1);
       return;
     case VK_RIGHT:
-      if (Selectable(Selected) && Menu->Entries[static_cast<size_t>(Selected)].SubMenu)
+    case VK_LEFT: {
+      // Into the sub-menu first, then to the next column; back out after
+      // the last column.
+      const bool towardSubMenu = (key == VK_RIGHT) != RightToLeft;
+      const int32_t neighbour = ColumnNeighbour(Selected, key == VK_RIGHT ? 1 : -1);
+      if (towardSubMenu && OpensSubMenu(Selected))
         OpenSubMenu(Selected, true);
+      else if (neighbour >= 0)
+        Select(neighbour);
+      else if (!towardSubMenu && ParentMenu)
+        ClosePopup();
       return;
-    case VK_LEFT:
-      if (ParentMenu) ClosePopup();
-      return;
+    }
     case VK_RETURN:
       if (Selectable(Selected)) Choose(Selected);
       return;
@@ -357,14 +440,25 @@ void TMenuPopup::PaintClient(TPixels* pixels) {
     else
       DrawPlainEntry(canvas, e, r, selected);
     if (e.SubMenu) {
-      // The sub-menu arrow, as the system adds it to every entry with one.
+      // The sub-menu arrow, as the system adds it to every entry with one,
+      // pointing the way the sub-menu opens.
       TColor c = Disabled(e) ? clGrayText : (selected ? clHighlightText : clMenuText);
-      int32_t cx = r.Right - 10, cy = r.Top + r.Height() / 2;
+      const int32_t cy = r.Top + r.Height() / 2;
+      const int32_t cx = RightToLeft ? r.Left + 10 : r.Right - 10, tip = RightToLeft ? cx - 4 : cx + 4;
       canvas->Brush.SetColor(c);
       canvas->Pen.SetColor(c);
-      const TPoint arrow[3] = {{cx, cy - 4}, {cx + 4, cy}, {cx, cy + 4}};
+      const TPoint arrow[3] = {{cx, cy - 4}, {tip, cy}, {cx, cy + 4}};
       canvas->Polygon(arrow, 3);
     }
+  }
+  // The etched line of each bar break, down the whole height.
+  canvas->SetClipRect(clip);
+  const int32_t bottom = ClientHeight();
+  for (int32_t x : ColumnBars) {
+    canvas->Brush.SetColor(clBtnShadow);
+    canvas->FillRect({x, 1, x + 1, bottom - 1});
+    canvas->Brush.SetColor(clBtnHighlight);
+    canvas->FillRect({x + 1, 1, x + 2, bottom - 1});
   }
   canvas->Flush();
   canvas->ResetClip();

@@ -26,6 +26,11 @@ class TMenuPopup : public TPopupWidget {
   int32_t Selected = -1;
   // Entry rectangles in client coordinates.
   std::vector<TRect> EntryRects;
+  // The x of each bar between columns (an entry that breaks with a bar).
+  std::vector<int32_t> ColumnBars;
+  // The entries read right to left: columns from the right, sub-menus open
+  // to the left, Left opens them and Right goes back.
+  bool RightToLeft = false;
 
   // Measures the entries and sizes the popup to them.
   void Layout();
@@ -33,6 +38,10 @@ class TMenuPopup : public TPopupWidget {
   void Select(int32_t index);
   // Opens the sub-menu of an entry and waits until it closes.
   void OpenSubMenu(int32_t index, bool selectFirst);
+  // True when Left or Right (as pressed) moves within this level: to the
+  // next column that way, into the selected entry's sub-menu, or back to
+  // the parent level.
+  bool TakesHorizontalKey(uint16_t key) const;
 
   bool FilterMessage(TMsg& msg) override;
   void WndProc(TMessage& message) override;
@@ -45,6 +54,10 @@ class TMenuPopup : public TPopupWidget {
  private:
   friend void CancelMenuTracking();
   bool Selectable(int32_t index) const;
+  // The selectable entry of the next column toward Direction (-1 left, 1
+  // right, as seen) nearest the row of Index; -1 when none.
+  int32_t ColumnNeighbour(int32_t index, int32_t direction) const;
+  bool OpensSubMenu(int32_t index) const;
   void Step(int32_t from, int32_t direction);
   void HandleKey(uint16_t key);
   void Choose(int32_t index);

@@ -4,6 +4,7 @@
 
 #include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
+#include "platform/hot_keys.h"
 #include "widgets/appearance.h"
 
 TShortCutForm* ShortCutForm = nullptr;
@@ -126,6 +127,35 @@ TShortCutForm::TShortCutForm(TComponent* owner) : TForm(owner) {
   FormCreate();
 }
 
+TShortCutForm::~TShortCutForm() { UnregisterPrintScreenKeys(); }
+
+void TShortCutForm::RegisterPrintScreenKeys() {
+  if (!HandleAllocated()) return;
+  // The identifier of each is its short-cut code: PrintScreen, then with
+  // Alt, Ctrl, Shift, Ctrl+Alt, Shift+Alt, Shift+Ctrl and all three.
+  static constexpr uint32_t Combinations[] = {0,
+                                              MOD_ALT,
+                                              MOD_CONTROL,
+                                              MOD_SHIFT,
+                                              MOD_CONTROL | MOD_ALT,
+                                              MOD_SHIFT | MOD_ALT,
+                                              MOD_SHIFT | MOD_CONTROL,
+                                              MOD_SHIFT | MOD_CONTROL | MOD_ALT};
+  for (uint32_t modifiers : Combinations) {
+    TShortCut code = VK_SNAPSHOT;
+    if (modifiers & MOD_ALT) code |= scAlt;
+    if (modifiers & MOD_CONTROL) code |= scCtrl;
+    if (modifiers & MOD_SHIFT) code |= scShift;
+    if (RegisterHotKey(WindowHandle(), code, modifiers, VK_SNAPSHOT)) FHotKeys.push_back(code);
+  }
+}
+
+void TShortCutForm::UnregisterPrintScreenKeys() {
+  if (HandleAllocated())
+    for (TShortCut code : FHotKeys) UnregisterHotKey(WindowHandle(), code);
+  FHotKeys.clear();
+}
+
 void TShortCutForm::FormCreate() {
   Font()->SetName(UITextAttr.Name);
   Font()->SetHeight(UITextAttr.Height);
@@ -157,6 +187,11 @@ void TShortCutForm::WndProc(TMessage& message) {
     }
     case WM_HOTKEY:
       Capture(static_cast<TShortCut>(message.WParam), false);
+      return;
+    case CM_SHOWINGCHANGED:
+      if (!Showing()) UnregisterPrintScreenKeys();
+      TForm::WndProc(message);
+      if (Showing() && FHotKeys.empty()) RegisterPrintScreenKeys();
       return;
     case WM_CHAR:
     case WM_SYSCHAR:

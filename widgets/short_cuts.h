@@ -3,6 +3,7 @@
 // Customize dialog show, the code of a key message, and the small modal form
 // that waits for one key combination.
 #include <string>
+#include <vector>
 
 #include "platform/forms.h"
 #include "platform/keys.h"
@@ -19,6 +20,7 @@ TShortCut KeyMessageToShortCut(const TWMKey& message);
 class TShortCutForm : public TForm {
  public:
   explicit TShortCutForm(TComponent* owner);
+  ~TShortCutForm() override;
 
   // The code captured last.
   TShortCut ShortCut = 0;
@@ -32,6 +34,11 @@ class TShortCutForm : public TForm {
  private:
   void FormCreate();
   void Capture(TShortCut code, bool fromKey);
+  // PrintScreen alone and with every mix of Alt, Ctrl and Shift never
+  // arrives as a key press: while shown, the form holds them as hot keys.
+  void RegisterPrintScreenKeys();
+  void UnregisterPrintScreenKeys();
+  std::vector<TShortCut> FHotKeys;
 };
 
 // The form while ExecuteShortCutDialog shows it; nil otherwise.

@@ -248,8 +248,8 @@
   X(txtSaveFilterJPEGPatterns, "*.jpg;*.jpeg")                                      \
   X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")             \
   /* Short-cut capture dialog */                                                    \
-  X(txtShortCutFormCaption, "Define short-cut")                                     \
-  X(txtShortCutFormLabel, "Press a key combination for the short-cut...")             \
+  X(txtShortCutFormCaption, "Define shortcut")                                      \
+  X(txtShortCutFormLabel, "Press a key combination to add as a shortcut...")         \
   /* Factories */                                                                   \
   X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
   X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")                  \

@@ -11,7 +11,7 @@
   X(mnuFile, "&File")                                                                \
   X(mnuEdit, "&Edit")                                                                \
   X(mnuView, "&View")                                                                \
-  X(mnuPaint, "&Paint")                                                              \
+  X(mnuPaint, "Pa&int")                                                              \
   X(mnuAnimation, "&Animation")                                                      \
   X(mnuHelp, "&Help")                                                                \
   /* Sub-menus of View */                                                            \

@@ -19,6 +19,19 @@
 
 namespace {
 
+// Registrations kept without a grab, for tests on offscreen.
+struct TSimulatedHotKey {
+  HWND Window;
+  int32_t Id;
+  uint32_t Modifiers;
+  uint32_t VirtualKey;
+};
+bool Simulating = false;
+std::vector<TSimulatedHotKey>& SimulatedHotKeys() {
+  static std::vector<TSimulatedHotKey> keys;
+  return keys;
+}
+
 #if QT_CONFIG(xcb)
 
 // The X modifier bits of our modifiers, and the lock bits a grab ignores.
@@ -124,7 +137,11 @@ xcb_keycode_t KeyCodeOf(xcb_connection_t* connection, uint32_t keySym) {
 
 constexpr uint16_t LockVariants[] = {0, XNumLock, XCapsLock, XNumLock | XCapsLock};
 
+// Releases the key's grab unless another registration still holds the same
+// combination (the server keeps one grab per combination for us).
 void Ungrab(xcb_connection_t* connection, const THotKey& key) {
+  for (const THotKey& other : HotKeys())
+    if (&other != &key && other.KeyCode == key.KeyCode && other.XModifiers == key.XModifiers) return;
   const xcb_window_t root = RootWindow(connection);
   for (uint16_t locks : LockVariants)
     xcb_ungrab_key(connection, key.KeyCode, root, uint16_t(key.XModifiers | locks));
@@ -161,6 +178,12 @@ void EnsureFilter() {
 }  // namespace
 
 bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtualKey) {
+  if (Simulating) {
+    for (const TSimulatedHotKey& key : SimulatedHotKeys())
+      if (key.Window == window && key.Id == id) return false;
+    SimulatedHotKeys().push_back({window, id, modifiers, virtualKey & 0xFF});
+    return true;
+  }
 #if QT_CONFIG(xcb)
   xcb_connection_t* connection = Connection();
   if (!connection) return false;
@@ -197,6 +220,15 @@ bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtua
 }
 
 bool UnregisterHotKey(HWND window, int32_t id) {
+  if (Simulating) {
+    auto& keys = SimulatedHotKeys();
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+      if (it->Window == window && it->Id == id) {
+        keys.erase(it);
+        return true;
+      }
+    return false;
+  }
 #if QT_CONFIG(xcb)
   auto& keys = HotKeys();
   for (auto it = keys.begin(); it != keys.end(); ++it) {
@@ -208,5 +240,19 @@ bool UnregisterHotKey(HWND window, int32_t id) {
 #else
   (void)window, (void)id;
 #endif
+  return false;
+}
+
+void SetHotKeySimulation(bool on) {
+  Simulating = on;
+  SimulatedHotKeys().clear();
+}
+
+bool SimulateHotKeyPress(uint32_t modifiers, uint32_t virtualKey) {
+  for (const TSimulatedHotKey& key : SimulatedHotKeys()) {
+    if (key.Modifiers != modifiers || key.VirtualKey != (virtualKey & 0xFF)) continue;
+    PostMessage(key.Window, WM_HOTKEY, WPARAM(key.Id), LPARAM(key.Modifiers | (key.VirtualKey << 16)));
+    return true;
+  }
   return false;
 }

@@ -9,6 +9,13 @@
 namespace {
 
 TMenuKeyHandler Handler;
+TAltStateHandler AltStateHandler;
+
+void TellAltState(bool down) {
+  if (!AltStateHandler) return;
+  TAltStateHandler handler = AltStateHandler;
+  handler(down);
+}
 
 // Sees every key and button event of the application before its receiver.
 class TAltFilter : public QObject {
@@ -18,7 +25,10 @@ class TAltFilter : public QObject {
       case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Alt) {
-          if (!e->isAutoRepeat()) FPending = (e->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+          if (!e->isAutoRepeat()) {
+            FPending = (e->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            TellAltState(true);
+          }
         } else {
           FPending = false;
         }
@@ -26,6 +36,7 @@ class TAltFilter : public QObject {
       }
       case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Alt && !e->isAutoRepeat()) TellAltState(false);
         if (e->key() == Qt::Key_Alt && !e->isAutoRepeat() && FPending) {
           FPending = false;
           // After the release has gone its way, so that a menu loop started
@@ -61,16 +72,29 @@ QPointer<TAltFilter> Filter;
 
 }  // namespace
 
-void SetMenuKeyHandler(TMenuKeyHandler handler) {
-  Handler = std::move(handler);
+namespace {
+// The filter lives while either handler is installed.
+void UpdateFilter() {
   QCoreApplication* app = QCoreApplication::instance();
-  if (Handler && app && !Filter) {
+  const bool wanted = Handler || AltStateHandler;
+  if (wanted && app && !Filter) {
     Filter = new TAltFilter();
     Filter->setParent(app);
     app->installEventFilter(Filter);
-  } else if (!Handler && Filter) {
+  } else if (!wanted && Filter) {
     delete Filter.data();
   }
+}
+}  // namespace
+
+void SetMenuKeyHandler(TMenuKeyHandler handler) {
+  Handler = std::move(handler);
+  UpdateFilter();
+}
+
+void SetAltStateHandler(TAltStateHandler handler) {
+  AltStateHandler = std::move(handler);
+  UpdateFilter();
 }
 
 TMenuKeyHandler GetMenuKeyHandler() { return Handler; }

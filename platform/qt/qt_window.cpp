@@ -444,6 +444,10 @@ void DispatchKey(TNativeWindow* source, QKeyEvent* e, bool press) {
       // Alt with a character that no short-cut took may open a menu.
       if (alt && !(e->modifiers() & Qt::ControlModifier))
         if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && OfferMenuKey(ch)) return;
+      // F10 alone enters the menu bar, as Alt alone does.
+      if (vk == VK_F1 + 9 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+          OfferMenuKey(MenuKeyF10))
+        return;
       if (!Alive(notifiedWnd)) return;
       if (Perform(notified, alt ? CN_SYSKEYDOWN : CN_KEYDOWN, vk, keyData) != 0) return;
     } else {
@@ -453,7 +457,12 @@ void DispatchKey(TNativeWindow* source, QKeyEvent* e, bool press) {
     Perform(target, m.message, m.wParam, m.lParam);
   }
   if (!press) return;
-  const QString text = e->text();
+  QString text = e->text();
+  // Alt with a letter types nothing, yet it is a character for the menus
+  // and the dialogs' underlined letters.
+  if (alt && text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
+    if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && ch < 0x80)
+      text = QChar(char16_t(ch >= 'A' && ch <= 'Z' && !(e->modifiers() & Qt::ShiftModifier) ? ch - 'A' + 'a' : ch));
   for (char32_t ch : text.toUcs4()) {
     if (!Alive(wnd)) return;
     uint32_t charMsg = alt ? WM_SYSCHAR : WM_CHAR;

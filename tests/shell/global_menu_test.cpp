@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -179,6 +180,22 @@ TEST_F(GlobalMenuTest, AMissingPictureFileLeavesOnlyItsItemWithoutPicture) {
   EXPECT_NE(redo->Picture, nullptr);
   EXPECT_EQ(copy->Picture, MenuPicture("Edit\\Copy.dib"));
   EXPECT_THROW(MenuPicture("Edit\\NotInTheList.dib"), std::logic_error);
+}
+
+// Alt with a menu's letter goes to the short-cuts first: a letter that a
+// command holds would never open its menu.
+TEST_F(GlobalMenuTest, EveryMenuOfTheBarHasALetterThatNoShortCutTakes) {
+  std::vector<uint32_t> letters;
+  for (int32_t i = 0; i < GlobalMenu->Items()->Count(); ++i) {
+    const std::string& caption = GlobalMenu->Items()->Items(i)->Caption;
+    const uint32_t letter = GetHotkey(caption);
+    ASSERT_NE(letter, 0u) << caption;
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << caption;
+    letters.push_back(letter);
+    for (int32_t c = 0; c < CommandList->Count(); ++c)
+      EXPECT_LT(CommandList->Items(c)->ShortCuts->IndexOf(static_cast<TShortCut>(scAlt | letter)), 0)
+          << caption << " and " << CommandList->Items(c)->Id;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/program_paths.h"
 #include "foundation/texts/txt_paper.h"
 #include "paper_fixture.h"
+#include "platform/window_api.h"
 #include "widgets/flat_button.h"
 #include "widgets/pixels_button.h"
 
@@ -168,6 +169,37 @@ TEST_F(PaperPropertiesFormTest, ALayoutWithoutPictureAsksForOneAndCancelTakesItB
   ASSERT_TRUE(Form->Execute());
   EXPECT_EQ(Form->Layout, plNone);
   EXPECT_TRUE(Form->LayoutFileName.empty());
+}
+
+// Alt and a label's letter, typed into the focused box: the sizes take the
+// focus; the colour, which no box holds, opens its chooser.
+TEST_F(PaperPropertiesFormTest, AltAndALabelsLetterReachesItsBox) {
+  Preset(32, 32);
+  const auto altKey = [](uint16_t key) {
+    TWinControl* focused = FindControl(GetFocus());
+    ASSERT_NE(focused, nullptr);
+    SendSyntheticKey(focused, true, key, TShiftState{ssAlt});
+    SendSyntheticKey(focused, false, key, TShiftState{ssAlt});
+    Application->ProcessMessages();
+  };
+  bool chooserOpened = false;
+  dialog_test::TLater inChooser;
+  Later.Post([&] {
+    Focus(Form->WidthEdit);
+    altKey('H');
+    EXPECT_EQ(FindControl(GetFocus()), Form->HeightEdit);
+    altKey('W');
+    EXPECT_EQ(FindControl(GetFocus()), Form->WidthEdit);
+    EXPECT_EQ(Form->WidthEdit->Text(), "32");
+    inChooser.Post([&] {
+      chooserOpened = Form->ColorChooser && Form->ColorChooser->PoppedUp;
+      if (Form->ColorChooser) Form->ColorChooser->ClosePopup();
+    });
+    altKey('C');
+    Form->OKButton->Click();
+  });
+  ASSERT_TRUE(Form->Execute());
+  EXPECT_TRUE(chooserOpened);
 }
 
 }  // namespace

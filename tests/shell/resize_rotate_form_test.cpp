@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialog_fixture.h"
+#include "platform/window_api.h"
 #include "shell/generate_form.h"
 #include "shell/transform_form.h"
 
@@ -199,6 +200,47 @@ TEST_F(ResizeRotateFormTest, EscapeCancelsAndKeepsWhatWasTyped) {
     EXPECT_FALSE(form->Execute());
   }
   EXPECT_EQ(Generate->Count, 8);
+}
+
+// Alt and an underlined letter, as typed into the focused box: a label's
+// letter focuses the box it names, a check box's letter takes the focus and
+// toggles it; nothing is typed into the box.
+TEST_F(ResizeRotateFormTest, AltAndAnUnderlinedLetterReachTheirControl) {
+  const auto focusedIn = [](TWinControl* control) {
+    for (TWinControl* c = FindControl(GetFocus()); c; c = c->Parent())
+      if (c == control) return true;
+    return false;
+  };
+  const auto altKey = [](uint16_t key) {
+    TWinControl* focused = FindControl(GetFocus());
+    ASSERT_NE(focused, nullptr);
+    SendSyntheticKey(focused, true, VK_MENU, {});
+    SendSyntheticKey(focused, true, key, TShiftState{ssAlt});
+    SendSyntheticKey(focused, false, key, TShiftState{ssAlt});
+    SendSyntheticKey(focused, false, VK_MENU, TShiftState{ssAlt});
+    Application->ProcessMessages();
+  };
+  TGenerateForm* form = Generate.get();
+  form->SourceWidth = 10, form->SourceHeight = 10;
+  EXPECT_TRUE(RunOk(form, [&] {
+    const struct {
+      uint16_t Key;
+      TWinControl* Target;
+    } labels[] = {{'W', form->ResizeWidthLookupComboBox},
+                  {'N', form->RotateAngleLookupComboBox},
+                  {'H', form->ResizeHeightLookupComboBox},
+                  {'C', form->CountLookupComboBox}};
+    Focus(form->CountLookupComboBox);
+    for (const auto& label : labels) {
+      altKey(label.Key);
+      EXPECT_TRUE(focusedIn(label.Target)) << char(label.Key);
+    }
+    EXPECT_EQ(form->CountLookupComboBox->Text(), "4");
+    const bool flipped = form->FlipHorzCheckBox->Checked();
+    altKey('Z');
+    EXPECT_TRUE(focusedIn(form->FlipHorzCheckBox));
+    EXPECT_NE(form->FlipHorzCheckBox->Checked(), flipped);
+  }));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/menu_keys.h"
 #include "platform/tablet_events.h"
 #include "platform/timer.h"
+#include "raster/display_pixels.h"
 #include "timed_steps.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
@@ -27,6 +28,8 @@
 #include "widgets/mouse_handler.h"
 
 namespace {
+
+constexpr uint16_t F10Key = VK_F1 + 9;
 
 struct TRuns {
   std::vector<std::string> Ran;
@@ -374,6 +377,95 @@ TEST_F(MenuBarTest, TheFactoryMakesABarOverItsMenu) {
   EXPECT_EQ(bar->Buttons[1]->Item, Menu.Items()->Items(1));
   made.reset();
   FinalizeFactories();
+}
+
+TEST_F(MenuBarTest, F10EntersTheBarAndLeavesItAsAltDoes) {
+  TScript s;
+  s.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_DOWN); });
+  s.Add([&] { return Open(0); }, [&] { Key(InnermostMenuPopup(), F10Key); });  // drop-down and mode end
+  s.Start(Bar.get());
+  Key(MainForm.get(), F10Key);
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  EXPECT_EQ(InnermostMenuPopup(), nullptr);
+
+  // Between drop-downs F10 leaves too; held with Shift it is no menu key.
+  TScript t;
+  t.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), F10Key); });
+  t.Start(Bar.get());
+  Key(MainForm.get(), F10Key);
+  EXPECT_TRUE(PumpUntil([&] { return t.Done() && !Bar->InMenuMode; }));
+  Key(MainForm.get(), F10Key, TShiftState{ssShift});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Bar->InMenuMode);
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
+// The button's pixels as it paints itself on the bar's face colour.
+std::vector<uint32_t> Painted(TMenuBarButton* button) {
+  TDisplayPixels pixels(button->Width(), button->Height());
+  pixels.Fill(TRGBA{10, 200, 30, 255});
+  button->Paint(&pixels);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < pixels.Height; ++y)
+    for (int x = 0; x < pixels.Width; ++x) {
+      const TRGBA p = PixelToRGBA(pixels.GetPixel(x, y));
+      out.push_back(uint32_t(p.R) << 16 | uint32_t(p.G) << 8 | p.B);
+    }
+  return out;
+}
+
+// The columns and rows where two paintings of a button differ.
+TRect Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int32_t width) {
+  TRect r{1 << 20, 1 << 20, -1, -1};
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) {
+      const int32_t x = int32_t(i) % width, y = int32_t(i) / width;
+      r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+    }
+  return r;
+}
+
+TEST_F(MenuBarTest, TheButtonsUnderlineTheirLettersWhileAltIsHeldOrTheKeyboardWalks) {
+  const std::vector<uint32_t> plain = Painted(B(1));
+  EXPECT_FALSE(Bar->ShowsAccelerators());
+  SendSyntheticKey(MainForm.get(), true, VK_MENU, {});
+  EXPECT_TRUE(Bar->ShowsAccelerators());
+  const std::vector<uint32_t> held = Painted(B(1));
+  // One line, one pixel high, under the first letter ("E" of "Edit") only.
+  const TRect line = Difference(plain, held, B(1)->Width());
+  EXPECT_EQ(line.Height(), 1);
+  EXPECT_GE(line.Width(), 3);
+  EXPECT_LT(line.Right, B(1)->Width() / 2 + 2);
+  EXPECT_GT(line.Top, B(1)->Height() / 2);
+  // A letter between press and release: Alt was not alone, no menu mode.
+  Key(MainForm.get(), 'Q', TShiftState{ssAlt});
+  SendSyntheticKey(MainForm.get(), false, VK_MENU, {});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Bar->InMenuMode);
+  EXPECT_FALSE(Bar->ShowsAccelerators());
+  EXPECT_EQ(Painted(B(1)), plain);
+
+  // Entered by keyboard the letters show; by mouse they do not.
+  TScript s;
+  bool byKeyboard = false, byMouse = true;
+  s.Add([&] { return Between(0); }, [&] {
+    byKeyboard = Bar->ShowsAccelerators();
+    Key(MainForm.get(), VK_ESCAPE);
+  });
+  s.Start(Bar.get());
+  Key(MainForm.get(), F10Key);
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  TScript m;
+  m.Add([&] { return Open(0); }, [&] {
+    byMouse = Bar->ShowsAccelerators();
+    Key(InnermostMenuPopup(), VK_ESCAPE);
+  });
+  m.Start(Bar.get());
+  SendSyntheticMouse(Bar.get(), smDown, Centre(B(0)), mbLeft);
+  EXPECT_TRUE(PumpUntil([&] { return m.Done() && !Bar->InMenuMode; }));
+  SendSyntheticMouse(Bar.get(), smUp, Centre(B(0)), mbLeft);
+  EXPECT_TRUE(byKeyboard);
+  EXPECT_FALSE(byMouse);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A context menu held open on the screen with its sub-menu, for a look at
-// the flat style (pictures, checks, a radio group, short-cut texts). Runs
-// only when PICTAVO_MENU_SHOW_SECONDS is set, under a real display.
+// the flat style (pictures, checks, a radio group, short-cut texts), also
+// laid out in columns. Runs only when PICTAVO_MENU_SHOW_SECONDS is set,
+// under a real display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,9 +88,9 @@ void Key(uint16_t key) {
   if (!popups.empty()) SendSyntheticKey(popups.back(), false, key, {});
 }
 
-TEST(MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
-  const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
-  if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
+// Columns: the radio group starts a new column beside a bar, the Zoom
+// sub-menu header another one without a bar.
+void ShowMenu(const char* seconds, bool columns) {
   InitializeTextTables();
   InitializeHelp();
   InitializeForms();
@@ -131,10 +132,13 @@ TEST(MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
     for (int i = 0; i < 3; ++i) {
       TCommand* c = command(sizes[i], sizes[i], {Code(VK_F1 + 4 + i, scShift)});
       c->SetChecked(i == 1);
-      add(root, c, nullptr)->RadioItem = true;
+      TMenuItem* size = add(root, c, nullptr);
+      size->RadioItem = true;
+      if (columns && i == 0) size->Break = mbBarBreak;
     }
     line(root);
     auto* zoom = TCommandMenuItem::CreateWithCaption("&Zoom", nullptr, "");
+    if (columns) zoom->Break = mbBreak;
     root->Add(zoom);
     add(zoom, command("Zoom|In", "Zoom &in", {VK_ADD}), pictures[3].get());
     add(zoom, command("Zoom|Out", "Zoom &out", {VK_SUBTRACT}), nullptr);
@@ -156,6 +160,18 @@ TEST(MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
   FinalizeMenus();
   FinalizeCommands();
   FinalizeHelp();
+}
+
+TEST(MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
+  const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
+  ShowMenu(seconds, false);
+}
+
+TEST(MenuShot, HoldsAMenuInColumnsOpen) {
+  const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
+  ShowMenu(seconds, true);
 }
 
 }  // namespace

@@ -458,4 +458,188 @@ TEST_F(MenuTrackTest, AMenuAvoidsItsExclusionRectangle) {
   EXPECT_EQ(shown.Left, 150);
 }
 
+TEST_F(MenuTest, AutomaticAcceleratorsFillTheGapsAndGiveUpDoubles) {
+  struct Case {
+    std::vector<std::string> Captions;
+    TMenuAutoFlag Menu;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      // Kept, doubled (takes the next free letter), none (first free letter),
+      // a separator and "&&" left alone, a word with no free letter left bare.
+      {{"&Open", "&Options", "Save", "Save as", "-", "R&&D", "OPSA"},
+       maAutomatic,
+       {"&Open", "O&ptions", "&Save", "S&ave as", "-", "&R&&D", "OPSA"}},
+      // Digits count too; a manual menu leaves every caption as it is.
+      {{"&1. one", "1 more"}, maAutomatic, {"&1. one", "1 &more"}},
+      {{"&Open", "&Options", "Save"}, maManual, {"&Open", "&Options", "Save"}},
+  };
+  for (const Case& c : cases) {
+    TLocalMenu menu(nullptr);
+    menu.AutoHotkeys = c.Menu;
+    for (const std::string& caption : c.Captions) {
+      auto* item = new TMenuItem(nullptr);
+      item->Caption = caption;
+      menu.Items()->Add(item);
+    }
+    menu.Items()->RethinkHotkeys();
+    std::vector<std::string> captions;
+    for (int32_t i = 0; i < menu.Items()->Count(); ++i) captions.push_back(menu.Items()->Items(i)->Caption);
+    EXPECT_EQ(captions, c.Expected);
+  }
+  // A manual item keeps its doubled letter; a sub-menu's items get theirs.
+  TLocalMenu menu(nullptr);
+  auto add = [](TMenuItem* parent, const char* caption) {
+    auto* item = new TMenuItem(nullptr);
+    item->Caption = caption;
+    parent->Add(item);
+    return item;
+  };
+  add(menu.Items(), "&New");
+  add(menu.Items(), "&Next")->AutoHotkeys = maManual;
+  TMenuItem* more = add(menu.Items(), "More");
+  add(more, "Zoom");
+  menu.Items()->RethinkHotkeys();
+  EXPECT_EQ(menu.Items()->Items(1)->Caption, "&Next");
+  EXPECT_EQ(more->Caption, "&More");
+  EXPECT_EQ(more->Items(0)->Caption, "&Zoom");
+}
+
+// Draws an item into a strip and answers the columns where the caption's ink lies.
+std::pair<int, int> InkColumns(TDisplayPixels& pixels, TColor back) {
+  const TRGBA b = ColorToRGBA(back, 255);
+  int first = -1, last = -1;
+  for (int x = 0; x < pixels.Width; ++x)
+    for (int y = 2; y < pixels.Height - 2; ++y) {
+      const TRGBA p = PixelToRGBA(pixels.GetPixel(x, y));
+      if (x >= 24 && x < pixels.Width - 24 && (p.R != b.R || p.G != b.G || p.B != b.B)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+  return {first, last};
+}
+
+TEST_F(MenuTest, ARightToLeftMenuDrawsItsItemsMirrored) {
+  TCommand* grid = Make("View|Grid", "&Grid", {'G' | scCtrl});
+  TPicturePixels picture;
+  picture.SetSize(16, 16);
+  picture.Fill(TRGBA{200, 0, 0, 255});
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    TLocalMenu menu(nullptr);
+    menu.BiDiMode = mode;
+    auto* item = TCommandMenuItem::CreateForCommand(grid, &picture);
+    menu.Items()->Add(item);
+    TDisplayPixels pixels(200, 24);
+    pixels.Fill(TRGBA{0, 255, 0, 255});
+    item->AdvancedDrawItem(pixels.Canvas(), {0, 0, 200, 24}, 0, false);
+    pixels.Canvas()->Flush();
+    auto rgb = [&](int x, int y) { return PixelToRGBA(pixels.GetPixel(x, y)); };
+    const bool rtl = mode == bdRightToLeft;
+    // The picture sits in the gutter at the reading side.
+    EXPECT_EQ(rgb(rtl ? 188 : 11, 12).R, 200) << rtl;
+    EXPECT_NE(rgb(rtl ? 11 : 188, 12).R, 200) << rtl;
+    // The caption by the gutter, the short-cut text at the far side: the
+    // ink spans both halves, and starts (or ends) 8 pixels past the gutter.
+    const auto [first, last] = InkColumns(pixels, clMenu);
+    ASSERT_GE(first, 0);
+    if (rtl)
+      EXPECT_LE(last, 200 - 22 - 8) << "the caption ends before the gutter";
+    else
+      EXPECT_GE(first, 22 + 8) << "the caption starts after the gutter";
+    EXPECT_LT(first, 100);
+    EXPECT_GT(last, 100);
+  }
+}
+
+TEST_F(MenuTest, BreaksLayTheEntriesOutInColumns) {
+  TLocalMenu menu(nullptr);
+  const char* captions[] = {"&Red", "&Green", "&Blue", "&Cyan", "&Magenta"};
+  for (const char* caption : captions) {
+    auto* item = new TMenuItem(nullptr);
+    item->Caption = caption;
+    menu.Items()->Add(item);
+  }
+  menu.Items()->Items(2)->Break = mbBreak;
+  menu.Items()->Items(4)->Break = mbBarBreak;
+  for (bool rtl : {false, true}) {
+    BuildPopupMenu(menu.Items()->Handle(), menu.Items(), rtl);
+    TMenuTracking* none = nullptr;
+    TMenuPopup popup(none, menu.Items()->Handle(), nullptr);
+    popup.Layout();
+    const std::vector<TRect>& r = popup.EntryRects;
+    ASSERT_EQ(r.size(), 5u);
+    // Three columns, each from the top: Red Green | Blue Cyan || Magenta.
+    EXPECT_EQ(r[0].Top, 0);
+    EXPECT_EQ(r[1].Top, r[0].Bottom);
+    EXPECT_EQ(r[2].Top, 0);
+    EXPECT_EQ(r[3].Top, r[2].Bottom);
+    EXPECT_EQ(r[4].Top, 0);
+    EXPECT_EQ(r[0].Width(), r[1].Width());
+    ASSERT_EQ(popup.ColumnBars.size(), 1u);
+    if (!rtl) {
+      EXPECT_EQ(r[2].Left, r[0].Right);
+      EXPECT_GT(r[4].Left, r[2].Right);  // room for the bar
+      EXPECT_GT(popup.ColumnBars[0], r[2].Right);
+      EXPECT_LT(popup.ColumnBars[0], r[4].Left);
+    } else {
+      // Mirrored: the first column on the right.
+      EXPECT_EQ(r[0].Right, popup.ClientWidth());
+      EXPECT_EQ(r[2].Right, r[0].Left);
+      EXPECT_LT(r[4].Right, r[2].Left);
+    }
+    EXPECT_EQ(popup.ClientHeight(), r[1].Bottom);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTrackTest, LeftAndRightCrossColumnsAndAnAutomaticLetterChooses) {
+  Grid->SetCaption("Grid");  // no letter of its own: takes G
+  EXPECT_EQ(F->Grid->Caption, "Grid");
+  F->More->Break = mbBarBreak;
+  TScript script;
+  int afterRight = -2, afterLeft = -2;
+  script.Add(1, [&] { Key(VK_DOWN); });   // Open
+  script.Add(1, [&] { Key(VK_RIGHT); });  // More, in the next column
+  script.Add(1, [&] {
+    afterRight = Innermost()->Selected;
+    Key(VK_LEFT);  // back to the first column, the row nearest
+  });
+  script.Add(1, [&] {
+    afterLeft = Innermost()->Selected;
+    Key('G');
+  });
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
+  EXPECT_EQ(afterRight, 4);
+  EXPECT_EQ(afterLeft, 0);
+  EXPECT_EQ(Runs.Ran, (std::vector<std::string>{"View|Grid"}));
+}
+
+TEST_F(MenuTrackTest, ARightToLeftMenuOpensItsSubMenuToTheLeftWithLeft) {
+  F->Menu.BiDiMode = bdRightToLeft;
+  TScript script;
+  TRect parent, child;
+  script.Add(1, [&] {
+    parent = Innermost()->BoundsRect();
+    Key(VK_END);  // More
+  });
+  script.Add(1, [&] { Key(VK_LEFT); });  // opens it, on the left
+  script.Add(2, [&] {
+    child = Innermost()->BoundsRect();
+    Key(VK_RIGHT);  // back out
+  });
+  script.Add(1, [&] { Key(VK_ESCAPE); });
+  script.Start();
+  F->Menu.PopupEx(400, 150, 0, TRect{});
+  EXPECT_EQ(script.Next, script.Steps.size());
+  EXPECT_LE(child.Right, parent.Left + 4);
+  // Right to left, the menu hangs to the left of the point.
+  EXPECT_EQ(parent.Right, 400);
+}
+
 }  // namespace

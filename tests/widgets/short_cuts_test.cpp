@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/texts/text_tables.h"
+#include "platform/hot_keys.h"
 #include "platform/timer.h"
 #include "widgets/appearance.h"
 
@@ -215,16 +216,33 @@ TEST_F(ShortCutsTest, TheDialogWaitsForAKeyCombination) {
   }
 }
 
-TEST_F(ShortCutsTest, AHotKeyOfTheDialogIsCapturedByItsCode) {
-  TDialogRun run;
-  run.Instead = [] {
-    EXPECT_EQ(ShortCutForm->Caption(), "Define short-cut");
-    EXPECT_EQ(ShortCutForm->ClientWidth(), 241);
-    ShortCutForm->Perform(WM_HOTKEY, 0x802C, 0);
-  };
-  TShortCut code = 0;
-  EXPECT_TRUE(run.Run(code));
-  EXPECT_EQ(code, 0x802C);
+// PrintScreen never arrives as a key: the dialog holds all eight
+// combinations as hot keys while it is shown, and only then.
+TEST_F(ShortCutsTest, TheDialogHoldsEveryPrintScreenCombinationWhileShown) {
+  SetHotKeySimulation(true);
+  const std::pair<uint32_t, TShortCut> combinations[] = {
+      {0, 0x002C},           {MOD_ALT, 0x802C},
+      {MOD_CONTROL, 0x402C}, {MOD_SHIFT, 0x202C},
+      {MOD_CONTROL | MOD_ALT, 0xC02C}, {MOD_SHIFT | MOD_ALT, 0xA02C},
+      {MOD_SHIFT | MOD_CONTROL, 0x602C}, {MOD_SHIFT | MOD_CONTROL | MOD_ALT, 0xE02C}};
+  for (const auto& [modifiers, expected] : combinations) {
+    TDialogRun run;
+    bool delivered = false;
+    run.Instead = [&, modifiers = modifiers] {
+      EXPECT_EQ(ShortCutForm->Caption(), "Define shortcut");
+      EXPECT_EQ(ShortCutForm->LabelCaption, "Press a key combination to add as a shortcut...");
+      EXPECT_EQ(ShortCutForm->ClientWidth(), 241);
+      delivered = SimulateHotKeyPress(modifiers, VK_SNAPSHOT);
+      if (!delivered) ShortCutForm->SetModalResult(mrCancel);
+    };
+    TShortCut code = 0;
+    EXPECT_TRUE(run.Run(code)) << std::hex << expected;
+    EXPECT_TRUE(delivered) << std::hex << expected;
+    EXPECT_EQ(code, expected);
+    // Closed, the dialog holds none of them any more.
+    EXPECT_FALSE(SimulateHotKeyPress(modifiers, VK_SNAPSHOT)) << std::hex << expected;
+  }
+  SetHotKeySimulation(false);
 }
 
 }  // namespace
