@@ -393,6 +393,14 @@ void TToolWindow::ComputeLayout() {
   WorkAroundRect = r;
 }
 
+void TToolWindow::GetDragSize(int32_t& width, int32_t& height) {
+  if (!IsDocked() || IsExpandLocked || IsMinimized) return;
+  Table->Recalc();
+  const TRect outset = NCOutset();
+  if (!IsWidthLocked) width = std::min(width, Table->Width + outset.Right - outset.Left);
+  if (!IsHeightLocked) height = std::min(height, Table->Height + outset.Bottom - outset.Top);
+}
+
 void TToolWindow::ComputePreviewLayout() {
   ComputeLayout();
   WorkPreviewRect = {};
