@@ -497,7 +497,10 @@ void TToolBox::WndProc(TMessage& message) {
     case CM_SHOWINGCHANGED: {
       const bool wasActive = HandleAllocated() && GetActiveWindow() == WindowHandle();
       TDock::WndProc(message);
-      if (!Showing() && wasActive) {
+      // A box hidden because it is being dragged leaves the activation to
+      // the drag, which hands it to the main form when it ends: activating
+      // the form now would take the drag window's grab away.
+      if (!Showing() && wasActive && DockDragControl != this) {
         TCustomForm* form = Application ? Application->MainForm() : nullptr;
         if (form && form->HandleAllocated() && form->Enabled()) form->SetFocus();
       }

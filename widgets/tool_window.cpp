@@ -180,6 +180,7 @@ void TToolWindow::TitleDblClick() { SetMinimized(!IsMinimized); }
 void TToolWindow::ShowBoxNow() {
   if (IsMinimized) SetMinimized(false);
   Show();
+  if (IsFloating() && !IsMinimized) BringToFront();
 }
 
 void TToolWindow::HideBoxNow() {
