@@ -207,6 +207,17 @@ else
     eval "$(xdotool getwindowgeometry --shell "$1")"
     drag_box $((X - MX + 20)) $((Y - MY + 8)) "$2" "$3" "${4:-}"
   }
+  # Drags the floating box NAME back to (X, Y), window-relative, and checks
+  # that it docked; SHOT prefixes the screenshots.
+  dock_back() {
+    drag_floating "$(floating "$1")" "$2" "$3" "$4_redock_preview.png"
+    import -window root "$WORK/$4_docked.png"
+    if [ -z "$(floating "$1")" ]; then
+      pass "the floating $1 box docked again"
+    else
+      fail "the floating $1 box did not dock again (see $4_docked.png)"
+    fi
+  }
 
   # From the right column into the bottom dock and back.
   drag_box 1007 386 700 540 nav_to_bottom_preview.png
@@ -244,13 +255,7 @@ else
     else
       fail "F8 on the floating Navigator (after one press: ${hidden:-hidden})"
     fi
-    drag_floating "$(floating Navigator)" 1070 300 nav_redock_preview.png
-    import -window root "$WORK/nav_docked.png"
-    if [ -z "$(floating Navigator)" ]; then
-      pass "the floating Navigator docked again"
-    else
-      fail "the floating Navigator did not dock again (see nav_docked.png)"
-    fi
+    dock_back Navigator 1070 300 nav
   else
     fail "no floating Navigator after the drop (see nav_floating.png)"
   fi
@@ -261,13 +266,7 @@ else
   ANIM=$(floating Animation)
   if [ -n "$ANIM" ]; then
     pass "the Animation bar floats"
-    drag_floating "$ANIM" 700 34 anim_redock_preview.png
-    import -window root "$WORK/anim_docked.png"
-    if [ -z "$(floating Animation)" ]; then
-      pass "the floating Animation bar docked again"
-    else
-      fail "the Animation bar did not dock again (see anim_docked.png)"
-    fi
+    dock_back Animation 700 34 anim
   else
     fail "no floating Animation bar after the drop (see anim_floating.png)"
   fi
