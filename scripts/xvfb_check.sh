@@ -211,6 +211,8 @@ else
   # that it docked; SHOT prefixes the screenshots.
   dock_back() {
     drag_floating "$(floating "$1")" "$2" "$3" "$4_redock_preview.png"
+    # The sanitizer build takes a moment to lay the docks out and repaint.
+    sleep 1.5
     import -window root "$WORK/$4_docked.png"
     if [ -z "$(floating "$1")" ]; then
       pass "the floating $1 box docked again"
