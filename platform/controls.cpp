@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
+#include "platform/form_system.h"
 #include "platform/forms.h"
 #include "platform/window_registry.h"
 
@@ -198,7 +199,13 @@ void TControl::Repaint() {
 }
 
 void TControl::BringToFront() {
-  if (!FParent) return;
+  if (!FParent) {
+    // A top-level window comes in front of the others, active.
+    auto* win = dynamic_cast<TWinControl*>(this);
+    if (win && win->HandleAllocated() && IsWindowVisible(win->WindowHandle()))
+      FormSystem().BringToFront(win->WindowHandle());
+    return;
+  }
   auto& list = FParent->FControls;
   list.erase(std::find(list.begin(), list.end(), this));
   list.push_back(this);

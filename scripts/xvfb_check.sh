@@ -10,7 +10,13 @@
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
-#      of shell_tests, from the test build: TEST_BUILD_DIR, default build/test).
+#      of shell_tests, from the test build: TEST_BUILD_DIR, default build/test);
+#   7. from the first-start layout, the Navigator moves from the right column
+#      into the bottom dock and back, then is dragged off onto the drawing
+#      area, where it floats as a window of its own that F8 hides and shows
+#      and that docks again when dragged back; the Animation bar floats and
+#      docks again the same way.
+# XVFB_WM=twm runs the checks under that window manager (none by default).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps and
 # imagemagick (scripts/setup.sh installs them) and a C compiler with libX11.
 #
@@ -165,6 +171,110 @@ if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
   fi
 else
   echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
+fi
+
+# 7. Tool boxes dragged between docks, off them and back, from a fresh layout.
+DOCK_HOME="$WORK/dock_home"
+mkdir -p "$DOCK_HOME"
+HOME="$DOCK_HOME" XDG_CONFIG_HOME="$DOCK_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/dock.log" 2>&1 &
+APP_PID=$!
+MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
+if [ -z "$MAIN" ]; then
+  fail "the program for the dock drags did not start"
+else
+  sleep 3
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  MX=$X MY=$Y
+  # A left-button drag from (X1, Y1) to (X2, Y2), window-relative, in 20 steps.
+  drag_box() {
+    local x1=$((MX + $1)) y1=$((MY + $2)) x2=$((MX + $3)) y2=$((MY + $4)) i
+    xdotool mousemove "$x1" "$y1"
+    sleep 0.3
+    xdotool mousedown 1
+    for i in $(seq 1 20); do
+      xdotool mousemove $((x1 + (x2 - x1) * i / 20)) $((y1 + (y2 - y1) * i / 20))
+      sleep 0.05
+    done
+    sleep 0.5
+    [ -n "${5:-}" ] && import -window root "$WORK/$5"
+    xdotool mouseup 1
+    sleep 1.5
+  }
+  # A floating box is a visible top-level window named by its caption.
+  floating() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+  # Drags a floating box by its title strip to (X, Y), window-relative.
+  drag_floating() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    drag_box $((X - MX + 20)) $((Y - MY + 8)) "$2" "$3" "${4:-}"
+  }
+  # Drags the floating box NAME back to (X, Y), window-relative, and checks
+  # that it docked; SHOT prefixes the screenshots.
+  dock_back() {
+    drag_floating "$(floating "$1")" "$2" "$3" "$4_redock_preview.png"
+    # The sanitizer build takes a moment to lay the docks out and repaint.
+    sleep 1.5
+    import -window root "$WORK/$4_docked.png"
+    if [ -z "$(floating "$1")" ]; then
+      pass "the floating $1 box docked again"
+    else
+      fail "the floating $1 box did not dock again (see $4_docked.png)"
+    fi
+  }
+
+  # From the right column into the bottom dock and back.
+  drag_box 1007 386 700 540 nav_to_bottom_preview.png
+  import -window root "$WORK/nav_bottom.png"
+  [ -z "$(floating Navigator)" ] && moved=1 || moved=0
+  drag_box 714 485 1020 380 nav_to_right_preview.png
+  import -window root "$WORK/nav_right.png"
+  if [ "$moved" = 1 ] && [ -z "$(floating Navigator)" ]; then
+    pass "the Navigator moved into the bottom dock and back to the right column"
+  else
+    fail "the Navigator's move between docks (see nav_bottom.png, nav_right.png)"
+  fi
+
+  # Off the dock onto the drawing area: a window of its own where it was dropped.
+  drag_box 1007 380 450 300
+  NAV=$(floating Navigator)
+  import -window root "$WORK/nav_floating.png"
+  if [ -n "$NAV" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$NAV")"
+    if [ $((MX + 450)) -ge "$X" ] && [ $((MX + 450)) -lt $((X + WIDTH)) ] && [ $((MY + 300)) -ge "$Y" ] &&
+      [ $((MY + 300)) -lt $((Y + HEIGHT)) ]; then
+      pass "the Navigator floats where it was dropped (${WIDTH}x$HEIGHT at $X,$Y)"
+    else
+      fail "the floating Navigator is at $X,$Y, not under the drop point"
+    fi
+    xdotool mousemove $((MX + 600)) $((MY + 200))
+    sleep 0.3
+    xdotool key F8
+    sleep 1
+    hidden=$(floating Navigator)
+    xdotool key F8
+    sleep 1
+    if [ -z "$hidden" ] && [ -n "$(floating Navigator)" ]; then
+      pass "F8 hides and shows the floating Navigator"
+    else
+      fail "F8 on the floating Navigator (after one press: ${hidden:-hidden})"
+    fi
+    dock_back Navigator 1070 300 nav
+  else
+    fail "no floating Navigator after the drop (see nav_floating.png)"
+  fi
+
+  # The Animation bar by its grip: floats, then back into the top dock.
+  drag_box 565 34 450 250
+  import -window root "$WORK/anim_floating.png"
+  ANIM=$(floating Animation)
+  if [ -n "$ANIM" ]; then
+    pass "the Animation bar floats"
+    dock_back Animation 700 34 anim
+  else
+    fail "no floating Animation bar after the drop (see anim_floating.png)"
+  fi
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
 fi
 
 echo "screenshots and logs: $WORK"

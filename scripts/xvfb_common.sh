@@ -17,6 +17,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 FAILURES=0
 XVFB_PID=
+WM_PID=
 APP_PID=
 pass() { echo "PASS: $*"; }
 fail() {
@@ -25,6 +26,7 @@ fail() {
 }
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
 }
@@ -45,6 +47,12 @@ start_xvfb() {
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  # XVFB_WM names a window manager to run on the screen (none by default).
+  if [ -n "${XVFB_WM:-}" ]; then
+    "$XVFB_WM" >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    sleep 1
+  fi
 }
 
 # A left-button drag from X, Y in STEPS moves of 10 pixels right and 3 down.

@@ -125,8 +125,12 @@ bool TBorderDock::CanAccept(TControl* control, TFactory* factory, const TPoint& 
   if (!box) return false;
   if (box->IsLocked && !(ToolBoxes && ToolBoxes->DesignMode)) return false;
   const TAlign side = Align();
-  if ((side == alTop || side == alBottom) && box->Kind != tkHorizontal) return false;
-  if ((side == alLeft || side == alRight) && box->Kind != tkVertical) return false;
+  // A tool bar lines its items up along its kind, so only a dock of that
+  // direction takes it; a tool window's grid sits as well in a row as in a
+  // column, and the shipped layouts dock them on every side.
+  const bool anyKind = dynamic_cast<TToolWindow*>(box) != nullptr;
+  if (!anyKind && (side == alTop || side == alBottom) && box->Kind != tkHorizontal) return false;
+  if (!anyKind && (side == alLeft || side == alRight) && box->Kind != tkVertical) return false;
   TCustomForm* mainForm = Application ? Application->MainForm() : nullptr;
   if (mainForm) {
     if ((side == alLeft || side == alRight) && rect.Width() > mainForm->Width() / 3) return false;

@@ -144,6 +144,10 @@ class TDock : public TWidget {
   virtual void RelayoutIfRoot();
   // Whether a dragged control may be dropped here.
   virtual bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect);
+  // The size this dock is dragged at, at most its window's (Width, Height
+  // come in as that): a dock stretched by its parent dock is carried at the
+  // size it needs, so that it fits where it goes.
+  virtual void GetDragSize(int32_t& width, int32_t& height) { (void)width, (void)height; }
   // Design mode: every item's control hands its messages to the designer.
   virtual void BeginDesign();
   void EndDesign() override;

@@ -65,6 +65,9 @@ bool TDock::InsertControl(TControl* control, TFactory* factory, const TPoint& po
     if (auto* win = dynamic_cast<TWinControl*>(control)) win->SetTabOrder(ControlCount());
     if (controlDock) {
       controlDock->AroundRect = item->AroundRect;
+      // Its client area follows, or it would keep the size of where it came from.
+      controlDock->ClientRect = OffsetRectXY(SubtractRects(item->AroundRect, controlDock->NCOutset()),
+                                             -item->AroundRect.Left, -item->AroundRect.Top);
       controlDock->LayoutVisible = item->Visible;
       if (PreviewMode)
         controlDock->BeginPreview();

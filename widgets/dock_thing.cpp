@@ -1,5 +1,6 @@
 #include "widgets/dock_thing.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -38,11 +39,20 @@ TDockThing* TDockThing::Create(TControl* control, TFactory* factory, int32_t x, 
   TPoint grab = control->ClientToScreen({x, y});
   if (!dynamic_cast<TWinControl*>(control) && control->Parent())
     grab = control->Parent()->ClientToScreen({control->Left() + x, control->Top() + y});
-  const TPoint hotSpot{grab.X - bounds.Left, grab.Y - bounds.Top};
+  // A dock is carried at its drag size: its image is cut there, and the
+  // grab point stays on it.
+  int32_t width = bounds.Width(), height = bounds.Height();
+  if (auto* dock = dynamic_cast<TDock*>(control)) {
+    dock->GetDragSize(width, height);
+    width = std::clamp(width, 1, std::max(bounds.Width(), 1));
+    height = std::clamp(height, 1, std::max(bounds.Height(), 1));
+  }
+  const TPoint hotSpot{std::clamp(grab.X - bounds.Left, 0, width - 1),
+                       std::clamp(grab.Y - bounds.Top, 0, height - 1)};
   // A control that renders itself gives its picture; any other a snapshot.
   TDisplayPixels picture;
   if (control->Perform(WM_WIDGET_RENDER, reinterpret_cast<WPARAM>(&picture), 0) != 0) {
-    TDisplayPixels image(picture.Width, picture.Height);
+    TDisplayPixels image(std::min(picture.Width, width), std::min(picture.Height, height));
     image.Fill(Scheme.Face);
     image.DrawOver(0, 0, &picture);
     return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TPixels&>(image),
@@ -50,6 +60,8 @@ TDockThing* TDockThing::Create(TControl* control, TFactory* factory, int32_t x, 
   }
   std::unique_ptr<TBitmap> snapshot(SnapshotControl(control, true));
   if (!snapshot) RaiseError(txtDockThingNoControl, "");
+  if (snapshot->Width() > width || snapshot->Height() > height)
+    snapshot->SetSize(std::min(snapshot->Width(), width), std::min(snapshot->Height(), height));
   return StartDrag<TDockThing>(control, factory, deleteIfOutside, static_cast<const TBitmap&>(*snapshot),
                                hotSpot, grab);
 }

@@ -258,8 +258,17 @@ void TToolBox::SetParent(TWinControl* parent) {
   if (parent == Parent()) return;
   TDock::SetParent(parent);
   if (Destroying || IsDestroying()) return;
+  // Docking dropped the main form as the owner of the box's window; a box
+  // that floats again is an owned top-level window once more, or it could
+  // never show.
+  TCustomForm* form = Application ? Application->MainForm() : nullptr;
+  if (!parent && form && form->HandleAllocated() && !form->IsDestroying())
+    SetParentWindowHandle(form->WindowHandle());
   FrameChanged();
-  StoreBounds(dsClientRect);
+  // The frame changed, not the size the user chose: the window still has
+  // the size its old place gave it, which a tool window must not take as
+  // its floating size.
+  TDock::StoreBounds(dsClientRect);
 }
 
 void TToolBox::FloatingRelayout() {
@@ -488,7 +497,10 @@ void TToolBox::WndProc(TMessage& message) {
     case CM_SHOWINGCHANGED: {
       const bool wasActive = HandleAllocated() && GetActiveWindow() == WindowHandle();
       TDock::WndProc(message);
-      if (!Showing() && wasActive) {
+      // A box hidden because it is being dragged leaves the activation to
+      // the drag, which hands it to the main form when it ends: activating
+      // the form now would take the drag window's grab away.
+      if (!Showing() && wasActive && DockDragControl != this) {
         TCustomForm* form = Application ? Application->MainForm() : nullptr;
         if (form && form->HandleAllocated() && form->Enabled()) form->SetFocus();
       }

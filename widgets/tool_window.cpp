@@ -180,6 +180,7 @@ void TToolWindow::TitleDblClick() { SetMinimized(!IsMinimized); }
 void TToolWindow::ShowBoxNow() {
   if (IsMinimized) SetMinimized(false);
   Show();
+  if (IsFloating() && !IsMinimized) BringToFront();
 }
 
 void TToolWindow::HideBoxNow() {
@@ -391,6 +392,14 @@ void TToolWindow::ComputeLayout() {
   TRect r = MakeBounds(AroundRect.Left, AroundRect.Top, outerW, outerH);
   if (!Parent()) GetFloatingRect(outerW, outerH, r);
   WorkAroundRect = r;
+}
+
+void TToolWindow::GetDragSize(int32_t& width, int32_t& height) {
+  if (!IsDocked() || IsExpandLocked || IsMinimized) return;
+  Table->Recalc();
+  const TRect outset = NCOutset();
+  if (!IsWidthLocked) width = std::min(width, Table->Width + outset.Right - outset.Left);
+  if (!IsHeightLocked) height = std::min(height, Table->Height + outset.Bottom - outset.Top);
 }
 
 void TToolWindow::ComputePreviewLayout() {

@@ -128,6 +128,8 @@ class TToolWindow : public TToolBox {
   void ComputeClientRect() override;
   void ComputePreviewClientRect() override;
   bool CanAccept(TControl* control, TFactory* factory, const TPoint& point, const TRect& rect) override;
+  // Docked and stretched along its row: the size of its grid.
+  void GetDragSize(int32_t& width, int32_t& height) override;
   void ApplyBounds() override;
   void ApplyPreviewBounds() override;
   void EndPreview() override;

@@ -108,6 +108,29 @@ TEST_F(ToolWindowTest, MinimisingLeavesTheTitleAndTheToggleRestores) {
   EXPECT_EQ(w->Height(), height);  // the client size it had before
 }
 
+// Restored or shown again, a floating window comes in front of the main
+// window and is the active one.
+TEST_F(ToolWindowTest, AFloatingWindowShownAgainIsActive) {
+  TToolWindow* w = MakeWindow();
+  ASSERT_TRUE(InsertAt(w, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
+  auto activateForm = [&] {
+    Application->BringToFront();
+    Application->ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), Form->WindowHandle());
+  };
+  w->SetMinimized(true);
+  activateForm();
+  w->ShowBox();
+  Application->ProcessMessages();
+  EXPECT_FALSE(w->IsMinimized);
+  EXPECT_EQ(GetActiveWindow(), w->WindowHandle());
+
+  activateForm();
+  w->ShowBoxNow();
+  Application->ProcessMessages();
+  EXPECT_EQ(GetActiveWindow(), w->WindowHandle());
+}
+
 TEST_F(ToolWindowTest, AMinimisedWindowsControlsLeaveTheTabOrder) {
   TToolWindow* w = MakeWindow();
   auto* edit = new TEdit(w);
