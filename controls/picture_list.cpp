@@ -9,6 +9,8 @@
 #include "foundation/changes.h"
 #include "foundation/text_conversion.h"
 #include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/owner_draw_state.h"
 #include "controls/combo_sizes.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
@@ -76,11 +78,18 @@ void TPictureList::Fill() {
   SelectCurrent();
 }
 
-void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t, TCanvas* canvas) {
+void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas) {
+  // The dropped list hands over its canvas as it is: the row's colours are set here.
+  const bool selected = (state & odSelected) != 0;
+  canvas->Brush.SetStyle(bsSolid);
+  canvas->Brush.SetColor(selected ? clHighlight : Color());
+  canvas->Font.Assign(Font());
+  canvas->Font.SetColor(selected ? clHighlightText : Font()->GetColor());
   canvas->FillRect(rect);
   if (index > 0 && index < int32_t(Entries.size()))
     if (TPixels* thumb = Entries[size_t(index)]->GetThumbnail())
       canvas->Draw(rect.Left + 1, (rect.Top + rect.Bottom - thumb->Height) / 2, thumb);
+  canvas->Brush.SetStyle(bsClear);
   if (index >= 0 && index < ItemCount())
     canvas->TextOut(rect.Left + TextLeft, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2,
                     Items()[size_t(index)]);

@@ -16,7 +16,10 @@
 #include "controls/motif_list.h"
 #include "controls/picture_folders.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/owner_draw_state.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/flat_button.h"
@@ -212,6 +215,23 @@ TEST_F(BumpControlsTest, TheListsAreWideEnoughForTheirOffEntry) {
     // A dropped row runs from 1 to width - 1; its text starts 41 pixels in.
     EXPECT_LE(1 + 41 + ink.Width(), width - 1) << *text;
   }
+}
+
+// The dropped list hands its rows a canvas as it was left (here black): each
+// row lays its own background, plain or selected.
+TEST_F(BumpControlsTest, DroppedRowsPaintTheirOwnBackground) {
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  TBitmap bitmap(160, 34);
+  TCanvas* canvas = bitmap.Canvas();
+  const std::pair<uint8_t, TColor> cases[] = {{0, clWindow}, {odSelected, clHighlight}};
+  for (const auto& [state, back] : cases) {
+    canvas->Brush.SetColor(clBlack);
+    list->DrawItem(2, {0, 0, 160, 34}, state, canvas);
+    const uint8_t* p = bitmap.ScanLine(2) + 150 * 4;  // right of the text
+    EXPECT_EQ((TRGBA{p[2], p[1], p[0], 255}), ColorToRGBA(back, 255)) << int(state);
+  }
+  delete list;
 }
 
 }  // namespace
