@@ -23,6 +23,8 @@
 #include "platform/paths.h"
 #include "platform/streams.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 // The container's own texts: the question asked before a modified image is
 // closed and its buttons.
@@ -240,15 +242,16 @@ void ReduceToFirstFrame(const std::string& fileName) {
   if (image->History) image->History->ClearUndo();
 }
 
-void OpenOnePicture(const std::string& fileName) {
-  if (!CloseImages(true)) return;
+// Each answers whether every file opened.
+bool OpenOnePicture(const std::string& fileName) {
+  if (!CloseImages(true)) return false;
   ClearLoadNotes();
   try {
     Images->LoadFromFile(fileName, false);
   } catch (...) {
     ShowOpenError(fileName);
     if (IsOnePicture) ResetToNewImage();
-    return;
+    return false;
   }
   ShowLoadDamage(fileName);
   if (IsOnePicture) ReduceToFirstFrame(fileName);
@@ -262,31 +265,25 @@ void OpenOnePicture(const std::string& fileName) {
     title = fileName;
   for (int32_t i = 0; i < Images->GetImageCount(); ++i) Images->GetImage(i)->SetFileName(title, i, true);
   if (FileHistory) FileHistory->AddFile(fileName);
+  return true;
 }
 
-void OpenFiles(const std::vector<std::string>& files) {
-  TImage* untouched =
-      Images->CurrentImage && Images->CurrentImage->IsUntouched ? Images->CurrentImage : nullptr;
+bool OpenFiles(const std::vector<std::string>& files) {
+  // The empty start image makes way before anything is loaded.
+  if (Images->CurrentImage && Images->CurrentImage->IsUntouched)
+    Images->DeleteImages(Images->ImageSelection.Current, 1);
   for (const std::string& file : files) {
     ClearLoadNotes();
     try {
       Images->LoadFromFile(file, true);
     } catch (...) {
       ShowOpenError(file);
-      return;
+      return false;
     }
     ShowLoadDamage(file);
     if (FileHistory) FileHistory->AddFile(file);
-    // The empty start image gives way once a file took its place.
-    if (untouched) {
-      for (int32_t i = 0; i < Images->GetImageCount(); ++i)
-        if (Images->GetImage(i) == untouched) {
-          Images->DeleteImages(i, 1);  // the opened images stay selected
-          break;
-        }
-      untouched = nullptr;
-    }
   }
+  return true;
 }
 
 // Writes every document to Stream as the native format.
@@ -309,10 +306,9 @@ void OpenImages(const std::string& fileName) {
   const std::string folder = FolderOf(files.back());
   if (FileOpenDialog) FileOpenDialog->InitialDir = folder;
   if (FileSaveDialog) FileSaveDialog->InitialDir = folder;
-  if (firstOnly)
-    OpenOnePicture(files.front());
-  else
-    OpenFiles(files);
+  if (!(firstOnly ? OpenOnePicture(files.front()) : OpenFiles(files))) return;
+  // Several images came in: the organiser shows them.
+  if (!Images->CurrentImage && OrganizerAssociation) OrganizerAssociation->ShowBoxes(0);
 }
 
 void OpenExternalImage() {

@@ -23,6 +23,8 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/text_drawing.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 namespace {
 
@@ -435,6 +437,8 @@ void TTextTask::Activate() {
   Area->Invalidate();
   Relayout(true);
   PushPlaceholder();
+  // The font, size and edit boxes come with the tool: typing goes to the edit.
+  if (TextAssociation) TextAssociation->ShowBoxes(0);
   ShowBox();
   Changes->Changed(tcActivation);
 }
@@ -443,6 +447,7 @@ void TTextTask::Deactivate() {
   TUpdateScope scope(*Changes);
   const bool wasShown = IsShown;
   HideBox();
+  if (TextAssociation) TextAssociation->MakeBoxesInvisible(0);
   if (!UndoListUpdating() && !ImagesUpdating())
     if (TImage* image = CurrentImage(); image && image->History) {
       TUndoHistory* history = image->History.get();

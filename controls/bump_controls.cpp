@@ -51,13 +51,8 @@ void TBumpList::SetCurrentFile(const std::string& fileName) {
 
 TBumpListFactory::TBumpListFactory(TFactoryCategory* category, const std::string& id,
                                    const std::string& caption)
-    : TLookupComboBoxFactory(category, id, caption) {
+    : TPictureListFactory(category, id, caption, &txtNoTexture) {
   SetControlClass(&TBumpList::Class);
-}
-
-void TBumpListFactory::InitControl(TControl* control) {
-  TLookupComboBoxFactory::InitControl(control);
-  static_cast<TBumpList*>(control)->DropDownCount = 12;
 }
 
 // --- Preview --------------------------------------------------------------------------

@@ -35,10 +35,9 @@ class TBumpList : public TPictureList {
   void SetCurrentFile(const std::string& fileName) override;
 };
 
-class TBumpListFactory : public TLookupComboBoxFactory {
+class TBumpListFactory : public TPictureListFactory {
  public:
   TBumpListFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
-  void InitControl(TControl* control) override;
 };
 
 class TBumpPreview : public TGadget {

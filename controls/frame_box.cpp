@@ -404,7 +404,11 @@ void TFrameBoxFactory::InitControl(TControl* control) {
   box->SetColor(clWindow);
   box->HelpContext = HelpContext;
   box->SetParentColor(false);
-  box->SetBounds(box->Left(), box->Top(), 200, ImageDefaults.FrameThumbnailHeight + 35);
+  // Tall enough for the thumbnails, the delays under them and the scroll bar
+  // in the strip's font.
+  int32_t width = 0, height = 0;
+  box->GetPreferredSize(width, height);
+  box->SetBounds(box->Left(), box->Top(), 200, std::max(ImageDefaults.FrameThumbnailHeight + 35, height));
   box->SetTabStop(true);
   box->SetPopupMenu(PopupMenu);
 }

@@ -47,7 +47,6 @@ class TFrameBox : public TScrollingWidget {
   bool IsEditing = false;
   TLocalEdit* Edit = nullptr;  // the inline delay edit, a child
   bool NeedsRepaint = false;
-  int32_t HelpContext = 0;
 
   void FocusChanged() override;
   void PaintClient(TPixels* pixels) override;

@@ -71,7 +71,6 @@ class TImageBox : public TWidget {
   int32_t DropIndex = -1;
   TRect DropRect;  // content coordinates
   bool NeedsRepaint = false;
-  int32_t HelpContext = 0;
 
   void FocusChanged() override;
   void GetNCMargins(TRect& margins) override;

@@ -43,11 +43,6 @@ void TMotifList::SetCurrentFile(const std::string& fileName) {
 
 TMotifListFactory::TMotifListFactory(TFactoryCategory* category, const std::string& id,
                                      const std::string& caption)
-    : TLookupComboBoxFactory(category, id, caption) {
+    : TPictureListFactory(category, id, caption, &txtNoMotif) {
   SetControlClass(&TMotifList::Class);
-}
-
-void TMotifListFactory::InitControl(TControl* control) {
-  TLookupComboBoxFactory::InitControl(control);
-  static_cast<TMotifList*>(control)->DropDownCount = 12;
 }

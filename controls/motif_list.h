@@ -26,10 +26,8 @@ class TMotifList : public TPictureList {
   void SetCurrentFile(const std::string& fileName) override;
 };
 
-class TMotifListFactory : public TLookupComboBoxFactory {
+class TMotifListFactory : public TPictureListFactory {
  public:
   TMotifListFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
-  // Twelve entries drop down.
-  void InitControl(TControl* control) override;
   std::string ClassName() const override { return "TMotifListFactory"; }
 };

@@ -63,7 +63,6 @@ class TPhaseBox : public TScrollingWidget {
   bool IsEditing = false;
   TLocalEdit* Edit = nullptr;  // the inline zero-angle edit, a child
   bool NeedsRepaint = false;
-  int32_t HelpContext = 0;
 
   void FocusChanged() override;
   void PaintClient(TPixels* pixels) override;

@@ -73,11 +73,13 @@ void TPictureFolderKind::Add(TControl* control) { Controls.push_back(control); }
 void TPictureFolderKind::Remove(TControl* control) { std::erase(Controls, control); }
 
 void TPictureFolderKind::Changed() {
-  if (!Refresh) return;
-  // A refresh may make or free controls: walk a copy, skipping those gone.
-  const std::vector<TControl*> controls = Controls;
-  for (TControl* c : controls)
-    if (std::find(Controls.begin(), Controls.end(), c) != Controls.end()) Refresh(c);
+  if (Refresh) {
+    // A refresh may make or free controls: walk a copy, skipping those gone.
+    const std::vector<TControl*> controls = Controls;
+    for (TControl* c : controls)
+      if (std::find(Controls.begin(), Controls.end(), c) != Controls.end()) Refresh(c);
+  }
+  if (OnChange) OnChange();
 }
 
 void TPictureFolderKind::CreateMonitors() {

@@ -24,6 +24,9 @@ class TPictureFolderKind {
   std::vector<TControl*> Controls;
   // Called for every listed control after a folder changed.
   std::function<void(TControl*)> Refresh;
+  // Called once after the controls were refreshed: the owner of the picture
+  // in use reads it again. Kept when the monitors are made anew.
+  std::function<void()> OnChange;
   std::unique_ptr<TDirMonitor> ProgramMonitor;
   std::unique_ptr<TDirMonitor> UserMonitor;
 
@@ -35,7 +38,7 @@ class TPictureFolderKind {
   std::string ResolvePath(const std::string& stored) const;
   void Add(TControl* control);
   void Remove(TControl* control);
-  // Refreshes every live control.
+  // Refreshes every live control, then calls OnChange.
   void Changed();
   // Monitors on both folders (those that exist).
   void CreateMonitors();

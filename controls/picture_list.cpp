@@ -9,9 +9,18 @@
 #include "foundation/changes.h"
 #include "foundation/text_conversion.h"
 #include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/owner_draw_state.h"
+#include "controls/combo_sizes.h"
 #include "raster/pixels.h"
+#include "raster/text_attributes.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
 
 namespace {
+
+// Where an entry's text starts, right of the 32-pixel thumbnail.
+constexpr int32_t TextLeft = 41;
 
 // The file name without folder and extension.
 std::string DisplayName(const std::string& path) {
@@ -69,13 +78,20 @@ void TPictureList::Fill() {
   SelectCurrent();
 }
 
-void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t, TCanvas* canvas) {
+void TPictureList::DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas) {
+  // The dropped list hands over its canvas as it is: the row's colours are set here.
+  const bool selected = (state & odSelected) != 0;
+  canvas->Brush.SetStyle(bsSolid);
+  canvas->Brush.SetColor(selected ? clHighlight : Color());
+  canvas->Font.Assign(Font());
+  canvas->Font.SetColor(selected ? clHighlightText : Font()->GetColor());
   canvas->FillRect(rect);
   if (index > 0 && index < int32_t(Entries.size()))
     if (TPixels* thumb = Entries[size_t(index)]->GetThumbnail())
       canvas->Draw(rect.Left + 1, (rect.Top + rect.Bottom - thumb->Height) / 2, thumb);
+  canvas->Brush.SetStyle(bsClear);
   if (index >= 0 && index < ItemCount())
-    canvas->TextOut(rect.Left + 41, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2,
+    canvas->TextOut(rect.Left + TextLeft, (rect.Top + rect.Bottom + canvas->Font.GetHeight()) / 2,
                     Items()[size_t(index)]);
 }
 
@@ -100,4 +116,23 @@ void TPictureList::SelectCurrent() {
   for (size_t i = 1; i < Entries.size(); ++i)
     if (LocaleCompareText(Entries[i]->FileName, current) == 0) found = int32_t(i);
   SetItemIndex(found);
+}
+
+TPictureListFactory::TPictureListFactory(TFactoryCategory* category, const std::string& id,
+                                         const std::string& caption, const std::string* noneText)
+    : TLookupComboBoxFactory(category, id, caption), NoneText(noneText) {}
+
+void TPictureListFactory::InitControl(TControl* control) {
+  TLookupComboBoxFactory::InitControl(control);
+  static_cast<TPictureList*>(control)->DropDownCount = 12;
+}
+
+bool TPictureListFactory::GetPreferredSize(TControl* control, int32_t& width, int32_t& height) {
+  TLookupComboBoxFactory::GetPreferredSize(control, width, height);
+  TRect text;
+  GetTextRect(NoneText ? *NoneText : std::string(), UITextAttr, trDevice, text);
+  // The dropped list is as wide as the box: its frame, the thumbnail column,
+  // the text and a margin.
+  width = std::max(width, TextLeft + text.Width() + 2 * ComboEdgeSize + 4);
+  return true;
 }

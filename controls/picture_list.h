@@ -53,3 +53,17 @@ class TPictureList : public TLookupComboBox {
   TPictureFolderKind* const* Kind;
   int32_t EditorFlags;
 };
+
+// The factory of both lists: twelve entries drop down, and the list is wide
+// enough for its "off" entry beside the thumbnail column.
+class TPictureListFactory : public TLookupComboBoxFactory {
+ public:
+  // NoneText: the text of entry 0, read when a size is asked for.
+  TPictureListFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
+                      const std::string* noneText);
+  void InitControl(TControl* control) override;
+  bool GetPreferredSize(TControl* control, int32_t& width, int32_t& height) override;
+
+ private:
+  const std::string* NoneText;
+};

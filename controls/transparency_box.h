@@ -20,7 +20,6 @@ class TTransparencyBox : public TWidget {
   TRGBA ColorValue() const { return FColorValue; }
   void SetColorValue(TRGBA value);
   bool IsPictureValid = false;
-  int32_t HelpContext = 0;
   std::unique_ptr<TPixels> Picture;
   std::unique_ptr<TPixels> Checkerboard;
   std::unique_ptr<TPixels> Gradient;

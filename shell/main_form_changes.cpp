@@ -25,6 +25,7 @@
 #include "canvas/selection_task.h"
 #include "canvas/shape_task.h"
 #include "controls/color_tin.h"
+#include "controls/picture_folders.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "foundation/undo.h"
@@ -164,6 +165,19 @@ void TMainForm::SubscribeToModels() {
     selection->OnChange = MakeMethod(this, &TMainForm::TaskChanged);
   if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask))
     preview->OnChange = MakeMethod(this, &TMainForm::TaskChanged);
+  // A texture, motif or nib picture changed on disk is read again on next use.
+  if (BumpFolders)
+    BumpFolders->OnChange = [] {
+      if (Editor && Editor->Bump) Editor->Bump->Reload();
+    };
+  if (MotifFolders)
+    MotifFolders->OnChange = [] {
+      if (Editor && Editor->Motif) Editor->Motif->Reload();
+    };
+  if (NibFileFolders)
+    NibFileFolders->OnChange = [] {
+      if (FileNib) FileNib->Reload();
+    };
 }
 
 void TMainForm::UnsubscribeFromModels() {
@@ -175,6 +189,8 @@ void TMainForm::UnsubscribeFromModels() {
   if (Editor) Editor->Changes->RemoveChangeHandler(MakeMethod(this, &TMainForm::EditorChanged));
   if (auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask)) selection->OnChange = {};
   if (auto* preview = dynamic_cast<TPreviewTask*>(PreviewTask)) preview->OnChange = {};
+  for (TPictureFolderKind* kind : {BumpFolders, MotifFolders, NibFileFolders})
+    if (kind) kind->OnChange = {};
 }
 
 void TMainForm::ModelChanged(TObject*, int32_t) { UpdateCommands(); }

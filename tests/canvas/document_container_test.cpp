@@ -157,14 +157,15 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   const std::string later = WriteDocument("later.pvx", {{3}});
   const std::string bad = WriteText("notes.txt", "not a picture");
 
-  // A failing file leaves the empty start image where it was.
+  // The empty start image makes way before the first file is read, so a
+  // failing file leaves nothing open.
   Images->NewImage(0, true, true, nfDefault);
   OpenImages(bad);
-  ASSERT_EQ(Images->GetImageCount(), 1);
-  EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
+  EXPECT_EQ(Images->GetImageCount(), 0);
   EXPECT_EQ(Errors.Messages.size(), 1u);
   EXPECT_TRUE(History().empty());
 
+  Images->NewImage(0, true, true, nfDefault);
   OpenImages(two);
   ASSERT_EQ(Images->GetImageCount(), 2);
   EXPECT_EQ(MarkOf(Images->GetImage(0)->GetPhase(0)->GetFrame(0)), 1u);

@@ -7,14 +7,21 @@
 #include "controls/bump_controls.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "brush_fixture.h"
 #include "brushes/editor.h"
 #include "brushes/paper_texture.h"
+#include "controls/motif_list.h"
 #include "controls/picture_folders.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/owner_draw_state.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
 #include "widgets/flat_button.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
@@ -190,6 +197,41 @@ TEST_F(BumpControlsTest, TheOptionsButtonShowsAndHidesTheOptionBoxes) {
   }
   FinalizeToolBoxAssociations();
   FinalizeToolBoxes();
+}
+
+// The texture and motif lists ask for room to show their "off" entry whole
+// in the dropped list, right of the thumbnail column.
+TEST_F(BumpControlsTest, TheListsAreWideEnoughForTheirOffEntry) {
+  TBumpListFactory textures(nullptr, "Paint|Bump|List", "Textures");
+  TMotifListFactory motifs(nullptr, "Paint|Motif|List", "Motifs");
+  const std::pair<TFactory*, const std::string*> cases[] = {{&textures, &txtNoTexture},
+                                                            {&motifs, &txtNoMotif}};
+  for (const auto& [factory, text] : cases) {
+    std::unique_ptr<TControl> list(factory->CreateControl());
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(factory->GetPreferredSize(list.get(), width, height));
+    TRect ink;
+    GetTextRect(*text, UITextAttr, trDevice, ink);
+    // A dropped row runs from 1 to width - 1; its text starts 41 pixels in.
+    EXPECT_LE(1 + 41 + ink.Width(), width - 1) << *text;
+  }
+}
+
+// The dropped list hands its rows a canvas as it was left (here black): each
+// row lays its own background, plain or selected.
+TEST_F(BumpControlsTest, DroppedRowsPaintTheirOwnBackground) {
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  TBitmap bitmap(160, 34);
+  TCanvas* canvas = bitmap.Canvas();
+  const std::pair<uint8_t, TColor> cases[] = {{0, clWindow}, {odSelected, clHighlight}};
+  for (const auto& [state, back] : cases) {
+    canvas->Brush.SetColor(clBlack);
+    list->DrawItem(2, {0, 0, 160, 34}, state, canvas);
+    const uint8_t* p = bitmap.ScanLine(2) + 150 * 4;  // right of the text
+    EXPECT_EQ((TRGBA{p[2], p[1], p[0], 255}), ColorToRGBA(back, 255)) << int(state);
+  }
+  delete list;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(StripFactoriesTest, EachMakesItsStripWithSizeHelpAndMenu) {
        "ImagesAnimations\\OrganizerWindow\\OrganizigImages\\index.htm"},
       {"Animation|PhaseBox", "TPhaseBox", 130, 130,
        "ImagesAnimations\\OrganizerWindow\\OrganizingFrames\\index.htm"},
-      {"ANIMATION|FRAMEBOX", "TFrameBox", 200, 99,
+      {"ANIMATION|FRAMEBOX", "TFrameBox", 200, -1,  // its height fits the font: below
        "ImagesAnimations\\OrganizerWindow\\OrganizingFrameItems\\index.htm"},
   };
   for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST_F(StripFactoriesTest, EachMakesItsStripWithSizeHelpAndMenu) {
     std::unique_ptr<TControl> control(factory->CreateControl());
     EXPECT_STREQ(factory->ControlClass()->ClassName(), c.ClassName);
     EXPECT_EQ(control->Width(), c.Width) << c.Id;
-    EXPECT_EQ(control->Height(), c.Height) << c.Id;
+    if (c.Height >= 0) EXPECT_EQ(control->Height(), c.Height) << c.Id;
     EXPECT_EQ(control->PopupMenu(), menu);
     int32_t help = 0;
     if (auto* b = dynamic_cast<TImageBox*>(control.get())) help = b->HelpContext;
@@ -65,6 +65,25 @@ TEST_F(StripFactoriesTest, EachMakesItsStripWithSizeHelpAndMenu) {
     EXPECT_EQ(GetHelpTopicName(help), c.Topic);
   }
   EXPECT_NE(DelaysHelpContext(), 0);
+}
+
+// The strip as its factory makes it shows every delay whole above the
+// scroll bar that its frames need.
+TEST_F(StripFactoriesTest, TheFrameStripShowsItsDelaysAboveTheScrollBar) {
+  AddImage("Walk", {4});
+  Images->SetPhaseSelection({0, 1, 0});
+  Images->SetFrameSelection({0, 1, 0});
+  auto* factory = new TFrameBoxFactory(nullptr, "Animation|FrameBox", "Frames");
+  std::unique_ptr<TControl> control(factory->CreateControl());
+  auto* box = static_cast<TFrameBox*>(control.get());
+  box->SetParent(Form.get());
+  box->SetVisible(true);
+  Application->ProcessMessages();
+  ASSERT_EQ(box->Items.size(), 4u);
+  ASSERT_GT(box->HorzBar->Thickness, 0) << "four frames need the scroll bar";
+  EXPECT_GE(box->Height(), 99);
+  for (const TFrameBoxItem& item : box->Items)
+    EXPECT_LE(item.DelayRect.Bottom, box->ClientHeight()) << item.Text;
 }
 
 }  // namespace

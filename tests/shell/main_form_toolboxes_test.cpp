@@ -12,7 +12,7 @@
 #include "foundation/geometry.h"
 #include "platform/menu_keys.h"
 #include "shell/global_menu.h"
-#include "tests/shell/factories_fixture.h"
+#include "tests/shell/tool_window_fixture.h"
 #include "widgets/dock_item.h"
 #include "widgets/factory.h"
 #include "widgets/menu.h"
@@ -25,31 +25,7 @@
 
 namespace {
 
-class MainFormToolBoxesTest : public ProgramFixture {
- protected:
-  // A floating tool window holding the controls of the given factory ids.
-  TToolWindow* Window(const std::vector<const char*>& ids) {
-    auto* box = static_cast<TToolWindow*>(Form->ToolWindowFactory->CreateControl());
-    int32_t x = 0;
-    for (const char* id : ids) {
-      TFactory* factory = FactoryList->FindById(id);
-      TControl* control = factory->CreateControl();
-      const TPoint at = box->ClientToScreen({x, 0});
-      EXPECT_TRUE(box->InsertControl(control, factory, at,
-                                     MakeBounds(at.X, at.Y, control->Width(), control->Height())))
-          << id;
-      x += control->Width();
-    }
-    box->ShowBox();
-    Boxes.push_back(box);
-    return box;
-  }
-  void TearDown() override {
-    for (auto it = Boxes.rbegin(); it != Boxes.rend(); ++it) delete *it;
-    ProgramFixture::TearDown();
-  }
-  std::vector<TToolBox*> Boxes;
-};
+class MainFormToolBoxesTest : public ToolWindowFixture {};
 
 TEST_F(MainFormToolBoxesTest, TheTextAndStampToolsFollowTheirBoxes) {
   TToolWindow* text = Window({"Shape|TextFont"});
