@@ -9,6 +9,7 @@
 #include "brushes/editor.h"
 #include "brushes/stroke.h"
 #include "canvas/area.h"
+#include "canvas/shown_frame.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/images.h"
@@ -164,12 +165,12 @@ namespace {
 
 bool ImagesUpdating() { return !Images || Images->Changes->GetUpdating(); }
 
-// The current frame with its position in its image; nil when there is none.
+// The frame shown with its position in its image; nil when there is none.
 const TFrame* CurrentFrame(const TImage*& image, TFramePosition& pos) {
   image = nullptr;
   pos = {};
-  if (!Images || !Images->CurrentFrame) return nullptr;
-  const TFrame* frame = Images->CurrentFrame;
+  const TFrame* frame = ShownFrame();
+  if (!frame) return nullptr;
   const TPhase* phase = frame->Owner;
   if (phase && phase->Owner) {
     image = phase->Owner;
@@ -459,7 +460,7 @@ void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const T
 
 void PaintPictureThumbnail(TPixels* pixels, const TRect& rect) {
   if (!pixels) return;
-  const TFrame* frame = (Images && !Images->Changes->GetUpdating()) ? Images->CurrentFrame : nullptr;
+  const TFrame* frame = ShownFrame();
   if (pixels->GetEmpty() || IsEmptyRect(rect) || !frame) {
     pixels->Clear();
     return;
