@@ -166,7 +166,7 @@ namespace {
 bool ImagesUpdating() { return !Images || Images->Changes->GetUpdating(); }
 
 // The frame shown with its position in its image; nil when there is none.
-const TFrame* CurrentFrame(const TImage*& image, TFramePosition& pos) {
+const TFrame* ShownFrameAt(const TImage*& image, TFramePosition& pos) {
   image = nullptr;
   pos = {};
   const TFrame* frame = ShownFrame();
@@ -190,7 +190,7 @@ void ComposePictureBackground() {
   if (!Area || ImagesUpdating()) return;
   const TImage* image;
   TFramePosition pos;
-  const TFrame* frame = CurrentFrame(image, pos);
+  const TFrame* frame = ShownFrameAt(image, pos);
   if (!frame) return;
   TPixels* bg = Area->BackgroundPixels.get();
   bg->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
@@ -413,7 +413,7 @@ void PaintPicture(TPixels* pixels) {
   const TRect c = OffsetRectByPoint(pixels->ClipRect, {-o.X, -o.Y});
   const TImage* image;
   TFramePosition pos;
-  const TFrame* frame = ImagesUpdating() ? nullptr : CurrentFrame(image, pos);
+  const TFrame* frame = ImagesUpdating() ? nullptr : ShownFrameAt(image, pos);
   const TRect& ir = a->ImageRect;
   if (!frame || IsEmptyRect(ir)) {
     FillFace(pixels, b);

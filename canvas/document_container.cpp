@@ -204,6 +204,8 @@ bool ConfirmClose(int32_t first, int32_t count) {
   for (int32_t i = first; i < first + count; ++i) {
     TImage* image = Images->GetImage(i);
     if (!image->IsModified) continue;
+    // The picture asked about is the one on the screen.
+    Images->SetImageSelection({i, 1, i});
     TModalResult answer = AskToSave(*image);
     if (answer == mrNo) continue;
     bool saved = false;

@@ -385,8 +385,10 @@ TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
   // Don't save the first, save the second, don't save the third.
   const TModalResult answers[] = {mrNo, mrYes, mrNo};
   std::vector<std::string> asked;
+  std::vector<std::string> shown;
   SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
     asked.push_back(r.Text);
+    shown.push_back(Images->CurrentImage ? Images->CurrentImage->Title : std::string());
     return asked.size() <= 3 ? answers[asked.size() - 1] : mrCancel;
   });
   std::vector<std::string> offeredNames;
@@ -400,6 +402,7 @@ TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_NE(asked[size_t(i)].find("\"Untitled " + std::to_string(i + 1) + "\""), std::string::npos)
         << asked[size_t(i)];
+  EXPECT_EQ(shown, (std::vector<std::string>{"Untitled 1", "Untitled 2", "Untitled 3"}));
   EXPECT_EQ(offeredNames, std::vector<std::string>{"Untitled 2"});
   EXPECT_TRUE(fs::exists(PathOf("second.pvx")));
   EXPECT_EQ(Images->GetImageCount(), 0);
