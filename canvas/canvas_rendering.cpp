@@ -9,6 +9,7 @@
 #include "brushes/editor.h"
 #include "brushes/stroke.h"
 #include "canvas/area.h"
+#include "canvas/shown_frame.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/images.h"
@@ -164,12 +165,12 @@ namespace {
 
 bool ImagesUpdating() { return !Images || Images->Changes->GetUpdating(); }
 
-// The current frame with its position in its image; nil when there is none.
-const TFrame* CurrentFrame(const TImage*& image, TFramePosition& pos) {
+// The frame shown with its position in its image; nil when there is none.
+const TFrame* ShownFrameAt(const TImage*& image, TFramePosition& pos) {
   image = nullptr;
   pos = {};
-  if (!Images || !Images->CurrentFrame) return nullptr;
-  const TFrame* frame = Images->CurrentFrame;
+  const TFrame* frame = ShownFrame();
+  if (!frame) return nullptr;
   const TPhase* phase = frame->Owner;
   if (phase && phase->Owner) {
     image = phase->Owner;
@@ -189,7 +190,7 @@ void ComposePictureBackground() {
   if (!Area || ImagesUpdating()) return;
   const TImage* image;
   TFramePosition pos;
-  const TFrame* frame = CurrentFrame(image, pos);
+  const TFrame* frame = ShownFrameAt(image, pos);
   if (!frame) return;
   TPixels* bg = Area->BackgroundPixels.get();
   bg->Fill(PixelToRGBA(ColorToPixel(frame->PaperColor, 255)));
@@ -412,7 +413,7 @@ void PaintPicture(TPixels* pixels) {
   const TRect c = OffsetRectByPoint(pixels->ClipRect, {-o.X, -o.Y});
   const TImage* image;
   TFramePosition pos;
-  const TFrame* frame = ImagesUpdating() ? nullptr : CurrentFrame(image, pos);
+  const TFrame* frame = ImagesUpdating() ? nullptr : ShownFrameAt(image, pos);
   const TRect& ir = a->ImageRect;
   if (!frame || IsEmptyRect(ir)) {
     FillFace(pixels, b);
@@ -459,7 +460,7 @@ void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const T
 
 void PaintPictureThumbnail(TPixels* pixels, const TRect& rect) {
   if (!pixels) return;
-  const TFrame* frame = (Images && !Images->Changes->GetUpdating()) ? Images->CurrentFrame : nullptr;
+  const TFrame* frame = ShownFrame();
   if (pixels->GetEmpty() || IsEmptyRect(rect) || !frame) {
     pixels->Clear();
     return;

@@ -1,5 +1,6 @@
 #include "canvas/document_container.h"
 
+#include <utility>
 #include <vector>
 
 #include "canvas/task.h"
@@ -179,20 +180,48 @@ TModalResult AskToSave(const TImage& image) {
   return ExecuteMessageDlg(request);
 }
 
+// The numbers of the untitled images, so that they can be put back.
+struct TUntitledNumbers {
+  std::vector<std::pair<TImage*, int32_t>> Numbers;
+
+  TUntitledNumbers() {
+    for (int32_t i = 0; i < Images->GetImageCount(); ++i)
+      if (TImage* image = Images->GetImage(i); image->FileName.empty())
+        Numbers.emplace_back(image, image->DuplicateNumber);
+  }
+  // Saving an untitled image renumbers the others; the ones still untitled
+  // take their old numbers back.
+  void Restore() const {
+    for (const auto& [image, number] : Numbers)
+      if (image->FileName.empty()) image->SetFileName(std::string(), number, false);
+  }
+};
+
 // Offers every modified image of the range for saving. False when the user
-// cancelled or a save did not happen.
+// cancelled or a save did not happen. While the questions run, every image
+// keeps the title it had when closing began, so that each question names
+// the picture the user saw.
 bool ConfirmClose(int32_t first, int32_t count) {
+  const TUntitledNumbers untitled;
   for (int32_t i = first; i < first + count; ++i) {
     TImage* image = Images->GetImage(i);
     if (!image->IsModified) continue;
+    // The picture asked about is the one on the screen.
+    Images->SetImageSelection({i, 1, i});
     TModalResult answer = AskToSave(*image);
     if (answer == mrNo) continue;
-    if (answer != mrYes) return false;
-    SelectDocumentOf(i);
-    const TRangeSelection s = Images->ImageSelection;
-    // Part of a file whose other images lie apart: saving would drop them.
-    bool saved = SharesFileWithOthers(s.First, s.Count) ? SaveImagesAs() : SaveImages();
-    if (!saved) return false;
+    bool saved = false;
+    if (answer == mrYes) {
+      SelectDocumentOf(i);
+      const TRangeSelection s = Images->ImageSelection;
+      // Part of a file whose other images lie apart: saving would drop them.
+      saved = SharesFileWithOthers(s.First, s.Count) ? SaveImagesAs() : SaveImages();
+    }
+    if (!saved) {
+      Images->RenumberTitles(std::string());
+      return false;
+    }
+    untitled.Restore();
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "brushes/painter.h"
 #include "canvas/area.h"
 #include "canvas/canvas_rendering.h"
+#include "canvas/shown_frame.h"
 #include "canvas/tool_cursors.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
@@ -98,7 +99,7 @@ void TPictureTask::ReloadWorkingCopy() {
     ~TInvalidateAfter() { Area->Invalidate(); }
   } invalidateAfter;
   TUpdateScope scope(*Area->Changes);
-  TFrame* frame = CurrentFrame();
+  TFrame* frame = ShownFrame();
   if (frame && frame->Picture) {
     Area->Pixels->SetSize(frame->Picture->Width, frame->Picture->Height);
     Area->Pixels->CopyFrom(0, 0, frame->Picture.get());
@@ -230,7 +231,7 @@ void TPictureTask::ImagesChanged(TObject*, int32_t flags) {
   const int32_t f =
       flags & ~(dcFrameDelay | dcImageZeroAngle | dcImageIsHeading | dcImageIsLoop | dcImageFileName);
   if (f == 0) return;
-  TFrame* frame = CurrentFrame();
+  TFrame* frame = ShownFrame();
   if ((f & ~dcFramePictureAll) == 0) {
     if (!frame) {
       Area->InvalidateImage();

@@ -277,6 +277,10 @@ void TImageBox::WndProc(TMessage& message) {
 void TImageBox::Resize() {
   TWidget::Resize();
   Layout();
+  if (!HasShownCurrent && ClientWidth() > 0 && !ImagesUpdating()) {
+    HasShownCurrent = true;
+    ScrollToCurrent();
+  }
   UpdateDropRect();
 }
 

@@ -110,6 +110,9 @@ class TImageBox : public TWidget {
   TImagesSubscription Subscription;
   TStripDrag Drag;
   TStripMessageReplies Replies;
+  // A strip made while documents are open (a layout loaded anew) shows the
+  // current one once it first has a width.
+  bool HasShownCurrent = false;
 };
 
 class TImageBoxFactory : public TWidgetFactory {

@@ -7,6 +7,7 @@
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
+#include "canvas/shown_frame.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "foundation/command_line.h"
@@ -32,8 +33,8 @@ void TMainForm::UpdateCaption() {
   if (isPreview) {
     caption += " [" + txtPreviewModeWord + "]";
   } else if (image) {
-    if (const TFrame* frame = Images->CurrentFrame) {
-      if (Images->CurrentPhase && Images->CurrentPhase->GetFrameCount() >= 2)
+    if (const TFrame* frame = ShownFrame()) {
+      if (frame->Owner && frame->Owner->GetFrameCount() >= 2)
         caption += " - #" + std::to_string(frame->Index + 1);
       if (frame->Picture)
         caption +=

@@ -376,6 +376,60 @@ TEST_F(DocumentContainerTest, ClosingOffersEveryModifiedImageForSaving) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
+  Images->DeleteImages(0, Images->GetImageCount());
+  for (int32_t i = 0; i < 3; ++i) {
+    Images->NewImage(i, true, true, nfDefault);
+    Modify(i);
+  }
+  Images->RenumberTitles(std::string());
+  // Don't save the first, save the second, don't save the third.
+  const TModalResult answers[] = {mrNo, mrYes, mrNo};
+  std::vector<std::string> asked;
+  std::vector<std::string> shown;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+    asked.push_back(r.Text);
+    shown.push_back(Images->CurrentImage ? Images->CurrentImage->Title : std::string());
+    return asked.size() <= 3 ? answers[asked.size() - 1] : mrCancel;
+  });
+  std::vector<std::string> offeredNames;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    offeredNames.push_back(d.FileName);
+    d.FileName = PathOf("second.pvx");
+    return true;
+  });
+  EXPECT_TRUE(CloseImages(true));
+  ASSERT_EQ(asked.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_NE(asked[size_t(i)].find("\"Untitled " + std::to_string(i + 1) + "\""), std::string::npos)
+        << asked[size_t(i)];
+  EXPECT_EQ(shown, (std::vector<std::string>{"Untitled 1", "Untitled 2", "Untitled 3"}));
+  EXPECT_EQ(offeredNames, std::vector<std::string>{"Untitled 2"});
+  EXPECT_TRUE(fs::exists(PathOf("second.pvx")));
+  EXPECT_EQ(Images->GetImageCount(), 0);
+
+  // Cancelled after a save, the window stays with the untitled ones numbered without a gap.
+  for (int32_t i = 0; i < 3; ++i) {
+    Images->NewImage(i, true, true, nfDefault);
+    Modify(i);
+  }
+  Images->RenumberTitles(std::string());
+  asked.clear();
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+    asked.push_back(r.Text);
+    return asked.size() == 1 ? mrYes : mrCancel;
+  });
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = PathOf("first.pvx");
+    return true;
+  });
+  EXPECT_FALSE(CloseImages(true));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1].find("\"Untitled 2\""), std::string::npos) << asked[1];
+  EXPECT_EQ(Images->GetImage(1)->Title, "Untitled 1");
+  EXPECT_EQ(Images->GetImage(2)->Title, "Untitled 2");
+}
+
 TEST_F(DocumentContainerTest, ExternalSaveWritesThePictureBackInTheFilesFormat) {
   // The caller's file is a native stream whatever its name.
   const std::string handed = PathOf("handed.tmp");

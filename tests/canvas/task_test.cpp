@@ -170,6 +170,29 @@ TEST_F(TaskTest, PictureToolLoadsTheFrameAndReportsGeometry) {
   EXPECT_EQ(Area->Pixels->PixelAt(0, 0)->A, 7);
 }
 
+TEST_F(TaskTest, SeveralSelectedFramesShowTheFirstWithoutPaintingOnIt) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  Images->CurrentPhase->InsertNewFrame(1, nfDefault);
+  Images->SetFrameSelection({0, 2, 1});
+  ASSERT_EQ(Images->CurrentFrame, nullptr);
+  // The picture, and the navigator's copy of it, stay on the screen.
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
+  TPixels thumbnail(Width, Height);
+  Area->PaintThumbnail(&thumbnail, thumbnail.Bounds);
+  EXPECT_EQ(thumbnail.PixelAt(5, 5)->A, 255);
+  // No frame is current, so a stroke changes none.
+  const auto before = FrameCopy();
+  const int32_t steps = History->Count();
+  Drag({{2, 2}, {8, 4}, {14, 6}});
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), before.get()));
+  EXPECT_EQ(History->Count(), steps);
+  EXPECT_FALSE(curve->IsBusy);
+  // Back to one frame, the second one shows.
+  Images->SetFrameSelection({1, 1, 1});
+  EXPECT_EQ(Area->Pixels->Width, Images->CurrentFrame->Picture->Width);
+  EXPECT_FALSE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
+}
+
 TEST_F(TaskTest, PlaceholderGuardsTheRunningOperation) {
   auto* curve = Select<TFreeHandCurveTask>("Curve");
   const int32_t count = History->Count();

@@ -91,6 +91,22 @@ TEST_F(ImageBoxTest, ArrowsAppearWhenTheRowDoesNotFitAndScrollingStaysInside) {
   EXPECT_EQ(box->Offset.X, -box->Items[1].Rect.Left);
 }
 
+TEST_F(ImageBoxTest, AStripMadeAnewShowsTheCurrentImage) {
+  // As after loading a layout: the documents are open before the strip.
+  for (int i = 0; i < 8; ++i) AddImage("Image " + std::to_string(i), {1});
+  Images->SetImageSelection({6, 1, 6});
+  TImageBox* box = MakeBox(120);
+  ASSERT_TRUE(box->IsScrollable);
+  const TRect& r = box->Items[6].Rect;
+  EXPECT_GE(r.Left + box->Offset.X, 0);
+  EXPECT_LE(r.Right + box->Offset.X, box->ClientWidth());
+  // Later size changes leave the user's scrolling alone.
+  for (int i = 0; i < 40; ++i) Wheel(box, 120);
+  ASSERT_EQ(box->Offset.X, 0);
+  box->SetBounds(10, 10, 130, 20);
+  EXPECT_EQ(box->Offset.X, 0);
+}
+
 TEST_F(ImageBoxTest, ClicksShiftClicksAndKeysSetTheSelection) {
   for (int i = 0; i < 5; ++i) AddImage(std::string(1, char('A' + i)), {1});
   TImageBox* box = MakeBox();

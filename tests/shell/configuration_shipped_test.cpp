@@ -341,7 +341,13 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
     const std::string path = std::string(TestSourceDir()) + "/resources/config/" + layout.Name;
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());
-    for (const std::string& id : FactoryIdsIn(text)) EXPECT_TRUE(KnownIds().count(id)) << id;
+    const std::set<std::string> ids = FactoryIdsIn(text);
+    for (const std::string& id : ids) EXPECT_TRUE(KnownIds().count(id)) << id;
+    // Where the level offers moving the symmetry axes, a button reaches the
+    // tool; the swatch of the Colors window shows the current colour.
+    const bool axesOn = text.find("\n  Symmetry|Setup: \n    IsOn = True") != std::string::npos;
+    EXPECT_EQ(ids.count("Tool|SymmetrySetup") == 1, axesOn);
+    EXPECT_EQ(ids.count("Color|Preview|Large"), 1u);
     // Every command the program has is named, on or off.
     for (int32_t i = 0; i < CommandList->Count(); ++i) {
       if (!CommandList->Items(i)->IsStored()) continue;
