@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -409,3 +410,92 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decodes Bytes reduced to the box; the decoder's chosen scale in Scale.
+std::unique_ptr<TPixels> DecodeReduced(const std::vector<uint8_t>& bytes, int32_t boxWidth, int32_t boxHeight,
+                                       int32_t& scale) {
+  TMemoryStream stream;
+  Fill(stream, bytes);
+  auto pixels = std::make_unique<TPixels>();
+  TJPegDecoder decoder(*pixels, stream);
+  decoder.ReduceToWidth = boxWidth;
+  decoder.ReduceToHeight = boxHeight;
+  decoder.Decode();
+  scale = decoder.Scale;
+  return pixels;
+}
+
+}  // namespace
+
+// A picture wanted only as a thumbnail is decoded at 1/2, 1/4 or 1/8 of its
+// size, the smallest that still covers the thumbnail, and gives what
+// libjpeg's own scaled decode gives, for every kind of file.
+TEST_F(JPegDecoderTest, ReducedDecodesMatchDjpegsScaledOnes) {
+  if (!HaveTool("cjpeg") || !HaveTool("djpeg")) GTEST_SKIP() << "cjpeg/djpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+  } cases[] = {
+      {333, 217, 3, "-quality 90 -sample 2x2"}, {301, 199, 3, "-quality 80 -sample 1x1"},
+      {250, 61, 3, "-quality 85 -sample 2x1"},  {257, 131, 1, "-quality 85 -grayscale -restart 2"},
+      {333, 217, 3, "-quality 85 -progressive"}, {101, 37, 1, "-quality 70 -progressive -grayscale"},
+      {7, 5, 3, "-quality 90"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("reduced" + std::to_string(i), c.W, c.H, c.Channels, 90 + i, c.Options, jpg));
+    const std::vector<uint8_t> bytes = ReadFile(jpg);
+    for (int denom : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(c.Options) + " at 1/" + std::to_string(denom));
+      int w = 0, h = 0, ch = 0;
+      const std::vector<uint8_t> ref = Reference(jpg, "-scale 1/" + std::to_string(denom), w, h, ch);
+      int32_t scale = 0;
+      const auto ours = DecodeReduced(bytes, (c.W + denom - 1) / denom, (c.H + denom - 1) / denom, scale);
+      EXPECT_EQ(scale, denom);
+      ASSERT_EQ(ours->Width, w);
+      ASSERT_EQ(ours->Height, h);
+      int64_t sum = 0, n = 0;
+      int largest = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const TBGRA* p = ours->PixelAt(x, y);
+          const uint8_t* q = &ref[(size_t(y) * w + x) * ch];
+          const int mine[3] = {p->R, p->G, p->B};
+          for (int k = 0; k < 3; ++k, ++n) {
+            const int d = std::abs(mine[k] - q[ch == 1 ? 0 : k]);
+            largest = std::max(largest, d);
+            sum += d;
+          }
+        }
+      EXPECT_LT(double(sum) / double(n), 1.5);
+      EXPECT_LE(largest, c.Channels == 1 ? 4 : 48);
+    }
+    ++i;
+  }
+}
+
+// The reduction is the largest that still covers the picture fitted into the
+// box; a picture that fits already, or a box of 0, is decoded whole.
+TEST_F(JPegDecoderTest, TheReductionCoversTheFittedSize) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, BoxW, BoxH, Scale, OutW, OutH;
+  } cases[] = {
+      {1600, 1200, 128, 96, 8, 200, 150},  {1000, 200, 128, 96, 4, 250, 50}, {300, 150, 128, 96, 2, 150, 75},
+      {100, 80, 128, 96, 1, 100, 80},      {1601, 1201, 200, 150, 8, 201, 151}, {640, 480, 0, 0, 1, 640, 480},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("fit" + std::to_string(i++), c.W, c.H, 3, 5, "-quality 75", jpg));
+    int32_t scale = 0;
+    const auto ours = DecodeReduced(ReadFile(jpg), c.BoxW, c.BoxH, scale);
+    EXPECT_EQ(scale, c.Scale);
+    EXPECT_EQ(ours->Width, c.OutW);
+    EXPECT_EQ(ours->Height, c.OutH);
+  }
+}
