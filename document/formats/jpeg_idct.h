@@ -40,9 +40,8 @@ void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipli
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                               int32_t stride);
 
-// A block decoded at reduced size: Side x Side samples (Side 1, 2 or 4), the
-// block's inverse transform at the centre of each (8 / Side)-square of
-// samples (at Side 1 the block's mean). Dequantizers are the quantisers in
-// row-major order.
+// A block decoded at reduced size: Side x Side samples (Side 1, 2 or 4),
+// each the mean of the (8 / Side)-square of samples the full transform
+// gives. Dequantizers are the quantisers in row-major order.
 void JPegTransformBlockReduced(const int16_t* coefficients, const uint16_t* dequantizers, int32_t side,
                                uint8_t* out, int32_t stride);

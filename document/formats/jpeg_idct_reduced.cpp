@@ -1,6 +1,6 @@
-// The inverse transform at 1/2 and 1/4 size: the eight-point transform
-// evaluated only at the centre of each 2 x 2 or 4 x 4 group of samples (as
-// libjpeg's reduced transforms do); at 1/8 the block's mean. A thumbnail
+// The inverse transform at 1/2 and 1/4 size: each output sample is the mean
+// of the (8 / N)-square of samples the full transform would give, computed
+// straight from the coefficients; at 1/8 the block's mean. A thumbnail
 // wants no more than this.
 #include <array>
 #include <cmath>
@@ -9,17 +9,20 @@
 
 namespace {
 
-// Basis[x * 8 + u] = c(u) / 2 * cos((2x + 1) u pi / 2N), c(0) = 1 / sqrt 2:
-// the eight-point basis at the centres of N groups.
+// Basis[x * 8 + u]: the mean over the samples p of group x of the
+// eight-point basis c(u) / 2 * cos((2p + 1) u pi / 16), c(0) = 1 / sqrt 2.
 template <int N>
 struct TReducedBasis {
   std::array<float, N * 8> Values{};
   TReducedBasis() {
     const double pi = std::acos(-1.0);
+    constexpr int group = 8 / N;
     for (int x = 0; x < N; ++x)
-      for (int u = 0; u < 8; ++u)
-        Values[size_t(x * 8 + u)] =
-            float((u == 0 ? std::sqrt(0.5) : 1.0) / 2 * std::cos((2 * x + 1) * u * pi / (2 * N)));
+      for (int u = 0; u < 8; ++u) {
+        double sum = 0;
+        for (int p = x * group; p < (x + 1) * group; ++p) sum += std::cos((2 * p + 1) * u * pi / 16);
+        Values[size_t(x * 8 + u)] = float((u == 0 ? std::sqrt(0.5) : 1.0) / 2 * sum / group);
+      }
   }
 };
 
