@@ -34,13 +34,18 @@ std::vector<TStampBrowser*>* StampBrowserList = nullptr;
 namespace {
 bool SameText(const std::string& a, const std::string& b) { return LocaleCompareText(a, b) == 0; }
 
-// The picture files directly in Folder in number-aware order.
+// The picture files directly in Folder in number-aware order, each named as
+// the system finds it: the folder texts may hold backslashes, which a file
+// opened by name must not.
 void ListPictures(const std::string& folder, std::vector<std::string>& files) {
   if (folder.empty()) return;
   TFileSearchList list;
   ListFolder(folder + "*", true, false, true, false, list);
-  for (const TFileSearchItem& e : list)
-    if (e.IsFile && FileTypeOf(e.Name) >= 0) files.push_back(folder + e.Name);
+  for (const TFileSearchItem& e : list) {
+    if (!e.IsFile || FileTypeOf(e.Name) < 0) continue;
+    const std::string resolved = ResolvePath(folder + e.Name);
+    files.push_back(resolved.empty() ? folder + e.Name : resolved);
+  }
 }
 
 // The category folders of the stamps folder, in number-aware order.

@@ -14,6 +14,7 @@
 #include "controls/stamp_boxes.h"
 #include "document/formats/jpeg_encoder.h"
 #include "foundation/settings_data.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/timers.h"
 #include "platform/drag_metrics.h"
 #include "platform/streams.h"
@@ -73,9 +74,11 @@ class StampBrowserTest : public BrushControlsTest {
 };
 
 // The stamps the program ships, all in category folders, show under all
-// stamps after the user's own, and each category shows its own.
+// stamps after the user's own, and each category shows its own; the stamps
+// folder is named as the program names it (its folder text ends in a
+// backslash), and every thumbnail reads.
 TEST_F(StampBrowserTest, TheShippedStampsShowBesideTheUsersOwn) {
-  StampsFolder = std::string(TestBinaryDir()) + "/Stamps/";
+  StampsFolder = std::string(TestBinaryDir()) + "/" + txtStampsFolder;
   WritePicture(UserStampsFolder + "mine.bmp", 50, 40, {0, 0, 200, 255});
   TStampBrowser* b = Make(16 + 4 + 3 * 132, 4 + 400);
   auto* category = Put(new TStampCategory(Form.get()), 220, 420, 120, 24);
@@ -83,7 +86,7 @@ TEST_F(StampBrowserTest, TheShippedStampsShowBesideTheUsersOwn) {
   EXPECT_EQ(category->Items(), (std::vector<std::string>{"", "Animals", "Nature", "Shapes"}));
   ASSERT_EQ(b->Count(), 1 + 12);
   EXPECT_EQ(b->GetItem(0)->FileName, UserStampsFolder + "mine.bmp");
-  EXPECT_EQ(b->GetItem(1)->FileName, StampsFolder + "Animals/Bird.png");
+  EXPECT_EQ(b->GetItem(1)->FileName, std::string(TestBinaryDir()) + "/Stamps/Animals/Bird.png");
   RenderAll(b);
   for (int32_t i = 0; i < b->Count(); ++i) {
     SCOPED_TRACE(b->GetItem(i)->FileName);
@@ -93,6 +96,7 @@ TEST_F(StampBrowserTest, TheShippedStampsShowBesideTheUsersOwn) {
   category->SetItemIndex(2);
   category->Changed();
   EXPECT_EQ(b->Folder, StampsFolder + "Nature/");
+  EXPECT_EQ(b->GetItem(0)->FileName, std::string(TestBinaryDir()) + "/Stamps/Nature/Cloud.png");
   EXPECT_EQ(b->Count(), 4);
 }
 
