@@ -23,10 +23,12 @@
 #include "bench/support/reference_jpeg.h"
 #include "controls/stamp_browser.h"
 #include "document/document_list.h"
+#include "document/file_loader.h"
 #include "document/formats/jpeg_decoder.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "platform/streams.h"
+#include "foundation/geometry.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/timers.h"
@@ -85,28 +87,37 @@ void RenderStepOurs(benchmark::State& state) {
   }
 }
 
+// libjpeg-turbo's decode of the file at 1 / Denom into BGRA; Fancy: its
+// smooth chroma upsampling (else replicated chroma, as ours).
+std::vector<uint32_t> DecodeLibjpeg(const std::vector<uint8_t>& file, int denom, bool fancy, int& w, int& h) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_EXT_BGRA;
+  d.do_fancy_upsampling = fancy ? TRUE : FALSE;
+  d.scale_num = 1;
+  d.scale_denom = unsigned(denom);
+  jpeg_start_decompress(&d);
+  w = int(d.output_width), h = int(d.output_height);
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(&pixels[size_t(d.output_scanline) * size_t(w)]);
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return pixels;
+}
+
 // Decodes at 1 / Denom, then scales to the thumbnail with pixman.
 void RenderStepLibjpeg(benchmark::State& state, int denom) {
   const std::vector<uint8_t>& file = Bench().Jpeg;
   for (auto _ : state) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRA;
-    d.scale_num = 1;
-    d.scale_denom = unsigned(denom);
-    jpeg_start_decompress(&d);
-    const int w = int(d.output_width), h = int(d.output_height);
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    while (d.output_scanline < d.output_height) {
-      JSAMPROW row = reinterpret_cast<JSAMPROW>(&pixels[size_t(d.output_scanline) * size_t(w)]);
-      jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = DecodeLibjpeg(file, denom, true, w, h);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
     std::vector<uint32_t> thumb(128 * 96);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 96, thumb.data(), 128 * 4);
@@ -138,25 +149,8 @@ void ReducedDecodeOurs(benchmark::State& state, int denom) {
 void ReducedDecodeLibjpeg(benchmark::State& state, int denom) {
   const std::vector<uint8_t>& file = Bench().Jpeg;
   for (auto _ : state) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRA;
-    d.do_fancy_upsampling = FALSE;  // replicated chroma, as ours
-    d.scale_num = 1;
-    d.scale_denom = unsigned(denom);
-    jpeg_start_decompress(&d);
-    const int w = int(d.output_width);
-    std::vector<uint32_t> pixels(size_t(w) * d.output_height);
-    while (d.output_scanline < d.output_height) {
-      JSAMPROW row = reinterpret_cast<JSAMPROW>(&pixels[size_t(d.output_scanline) * size_t(w)]);
-      jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = DecodeLibjpeg(file, denom, false, w, h);
     benchmark::DoNotOptimize(pixels.data());
   }
 }
@@ -189,10 +183,15 @@ struct TLargeFolder {
   }
 };
 
+TLargeFolder& Large() {
+  static TLargeFolder large;
+  return large;
+}
+
 // The ticker's ticks while the folder renders, one every millisecond: the
 // reported time is the longest tick (the interface is stalled that long).
 void LongestTickOurs(benchmark::State& state) {
-  static TLargeFolder large;
+  TLargeFolder& large = Large();
   static std::unique_ptr<TForm> form;
   if (!form) {
     InitializeStampBrowsers();
@@ -217,6 +216,34 @@ void LongestTickOurs(benchmark::State& state) {
     state.SetIterationTime(longest);
     longestSeen = std::max(longestSeen, longest);
     delete browser;
+  }
+  state.counters["longest_ms"] = longestSeen * 1000;
+}
+
+// The same folder with each thumbnail made inside the tick from the whole
+// picture, as the browser did before its worker: the file's first picture
+// read in full (LoadFileAsGraphic), then the smooth shrink to the cell.
+void LongestTickInTheTick(benchmark::State& state) {
+  TLargeFolder& large = Large();
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(large.Folder)) files.push_back(entry.path().string());
+  double longestSeen = 0;
+  for (auto _ : state) {
+    double longest = 0;
+    for (const std::string& file : files) {
+      const auto start = std::chrono::steady_clock::now();
+      std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(file));
+      TPixels whole;
+      whole.Assign(graphic.get());
+      int32_t w = 0, h = 0;
+      ShrinkSize(whole.Width, whole.Height, 128, 96, w, h);
+      TPixels thumb(w, h);
+      thumb.Clear();
+      thumb.StretchDraw({0, 0, w, h}, &whole, true);
+      longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(longest);
+    longestSeen = std::max(longestSeen, longest);
   }
   state.counters["longest_ms"] = longestSeen * 1000;
 }
@@ -310,6 +337,11 @@ BENCHMARK_CAPTURE(RenderStepLibjpeg, eighth, 8)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LongestTickOurs)
     ->Name("StampBrowserLongestTick/ours")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LongestTickInTheTick)
+    ->Name("StampBrowserLongestTick/in-tick")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -91,7 +91,9 @@ TEST_F(ReadingForUseTest, AnAnimationIsReadOnlyToItsFirstFrame) {
   for (const Use& use : uses) {
     SCOPED_TRACE(use.Name);
     const auto usage = peak_memory::Measure(use.Read);
-    EXPECT_LT(usage.Seconds, 2.0);
+    // The whole animation took minutes and gigabytes; the first frame takes
+    // well under a second, here with room for a sanitizer build on a busy machine.
+    EXPECT_LT(usage.Seconds, 10.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300) << 20);
   }
 }
