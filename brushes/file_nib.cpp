@@ -100,7 +100,7 @@ void TFileNib::LoadSource() {
   ImageIndex = PhaseIndex = FrameIndex = 0;
   const std::string& fileName = Editor->NibFileName;
   if (!IsExistingFile(fileName)) return;
-  Source.reset(LoadFileAsImages(fileName));
+  Source.reset(LoadFileAsStamp(fileName));
   if (!Source) return;
   if (auto* images = dynamic_cast<TImages*>(Source.get()))
     IsEmpty = HasNoFrames(*images);

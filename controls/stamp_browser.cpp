@@ -6,6 +6,7 @@
 
 #include "canvas/area.h"
 #include "canvas/stamp_task.h"
+#include "controls/stamp_thumbnails.h"
 #include "document/file_loader.h"
 #include "document/file_types.h"
 #include "foundation/changes.h"
@@ -33,13 +34,29 @@ std::vector<TStampBrowser*>* StampBrowserList = nullptr;
 namespace {
 bool SameText(const std::string& a, const std::string& b) { return LocaleCompareText(a, b) == 0; }
 
-// The picture files directly in Folder in number-aware order.
+// The picture files directly in Folder in number-aware order, each named as
+// the system finds it: the folder texts may hold backslashes, which a file
+// opened by name must not.
 void ListPictures(const std::string& folder, std::vector<std::string>& files) {
   if (folder.empty()) return;
   TFileSearchList list;
   ListFolder(folder + "*", true, false, true, false, list);
+  for (const TFileSearchItem& e : list) {
+    if (!e.IsFile || FileTypeOf(e.Name) < 0) continue;
+    const std::string resolved = ResolvePath(folder + e.Name);
+    files.push_back(resolved.empty() ? folder + e.Name : resolved);
+  }
+}
+
+// The category folders of the stamps folder, in number-aware order.
+std::vector<std::string> CategoryFolders() {
+  std::vector<std::string> folders;
+  if (StampsFolder.empty()) return folders;
+  TFileSearchList list;
+  ListFolder(StampsFolder + "*", false, true, true, false, list);
   for (const TFileSearchItem& e : list)
-    if (e.IsFile && FileTypeOf(e.Name) >= 0) files.push_back(folder + e.Name);
+    if (!e.IsFile) folders.push_back(AddTrailingBackslash(StampsFolder + e.Name));
+  return folders;
 }
 
 TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
@@ -54,33 +71,14 @@ TStampBrowserItem::~TStampBrowserItem() = default;
 
 void TStampBrowserItem::Load() {
   IsLoaded = true;
-  if (!IsExistingFile(FileName)) return;
-  std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(FileName));
-  if (!graphic) return;
-  const int32_t pw = graphic->Width(), ph = graphic->Height();
-  int32_t w = 0, h = 0;
-  ShrinkSize(pw, ph, TStampBrowser::ThumbWidth, TStampBrowser::ThumbHeight, w, h);
-  w = ClampInt(w, 1, 16384);
-  h = ClampInt(h, 1, 16384);
-  auto thumb = std::make_unique<TPixels>(w, h);
-  thumb->Clear();
-  if (auto* pixels = dynamic_cast<TPixels*>(graphic.get())) {
-    thumb->StretchDraw({0, 0, w, h}, pixels, true);
-  } else if (dynamic_cast<TMetafile*>(graphic.get())) {
-    thumb->RenderGraphic(graphic.get(), true);
-  } else {
-    TPixels converted;
-    converted.Assign(graphic.get());
-    thumb->StretchDraw({0, 0, w, h}, &converted, true);
-  }
-  Thumbnail = std::move(thumb);
-  if (pw <= 0 || ph <= 0) {
-    Scale = 1.0;
-  } else if (w < h) {
-    Scale = double(h) / ph;
-  } else {
-    Scale = double(w) / pw;
-  }
+  TStampThumbnail made = MakeStampThumbnail(FileName, TStampBrowser::ThumbWidth, TStampBrowser::ThumbHeight);
+  Take(made);
+}
+
+void TStampBrowserItem::Take(TStampThumbnail& thumbnail) {
+  IsLoaded = true;
+  if (thumbnail.Picture) Thumbnail = std::move(thumbnail.Picture);
+  Scale = thumbnail.Scale;
 }
 
 TPixels* TStampBrowserItem::GetThumbnail() {
@@ -98,7 +96,8 @@ double TStampBrowserItem::GetScale() {
 constinit const TControlClass TStampBrowser::Class{"TStampBrowser", &TScrollingWidget::Class,
                                                    NewControl<TStampBrowser>};
 
-TStampBrowser::TStampBrowser(TComponent* owner) : TScrollingWidget(owner) {
+TStampBrowser::TStampBrowser(TComponent* owner)
+    : TScrollingWidget(owner), FWorker(std::make_unique<TStampThumbnailWorker>(ThumbWidth, ThumbHeight)) {
   SetBorder(true);
   SetTabStop(true);
   if (StampBrowserList) StampBrowserList->push_back(this);
@@ -108,8 +107,7 @@ TStampBrowser::TStampBrowser(TComponent* owner) : TScrollingWidget(owner) {
 TStampBrowser::~TStampBrowser() {
   SetStampTask(nullptr);
   StopRendering();
-  FMonitors[0].reset();
-  FMonitors[1].reset();
+  FMonitors.clear();
   if (StampBrowserList) std::erase(*StampBrowserList, this);
 }
 
@@ -157,8 +155,11 @@ void TStampBrowser::Fill() {
   if (!Folder.empty()) {
     ListPictures(Folder, files);
   } else {
+    // All stamps: the user's, those directly in the stamps folder, then
+    // every category's, so that stamps kept only in categories show too.
     ListPictures(UserStampsFolder, files);
     ListPictures(StampsFolder, files);
+    for (const std::string& category : CategoryFolders()) ListPictures(category, files);
   }
   for (const std::string& f : files) Items.push_back(std::make_unique<TStampBrowserItem>(f));
   Layout();
@@ -271,21 +272,56 @@ void TStampBrowser::StopRendering() {
 }
 
 void TStampBrowser::RenderStep(int32_t, int32_t) {
-  while (RenderPosition < RenderQueue.size()) {
-    const int32_t index = RenderQueue[RenderPosition++];
-    if (index >= Count()) continue;
-    TStampBrowserItem* item = Items[size_t(index)].get();
-    if (item->IsLoaded) continue;
-    try {
-      item->Load();
-    } catch (...) {
-      // A damaged file keeps an empty thumbnail.
-    }
-    InvalidateCell(index, 0);
-    break;
-  }
-  if (RenderPosition >= RenderQueue.size()) StopRendering();
+  const bool took = TakeRendered();
+  if (FRenderingIndex < 0) StartNextRender(took);
+  if (FRenderingIndex < 0 && RenderPosition >= RenderQueue.size()) StopRendering();
 }
+
+// The worker's finished thumbnail into its item, unless the item went or got
+// its thumbnail meanwhile (a refill, a load on demand).
+bool TStampBrowser::TakeRendered() {
+  if (FRenderingIndex < 0) return false;
+  std::string fileName;
+  TStampThumbnail made;
+  if (!FWorker->Take(fileName, made)) return false;
+  const int32_t index = FRenderingIndex;
+  FRenderingIndex = -1;
+  if (index >= Count() || Items[size_t(index)]->FileName != fileName || Items[size_t(index)]->IsLoaded)
+    return false;
+  Items[size_t(index)]->Take(made);
+  InvalidateCell(index, 0);
+  return true;
+}
+
+// Hands the next queued item to the worker. A metafile is drawn here, on a
+// tick that took in nothing else.
+void TStampBrowser::StartNextRender(bool tookOne) {
+  while (RenderPosition < RenderQueue.size()) {
+    const int32_t index = RenderQueue[RenderPosition];
+    if (index >= Count() || Items[size_t(index)]->IsLoaded) {
+      ++RenderPosition;
+      continue;
+    }
+    TStampBrowserItem* item = Items[size_t(index)].get();
+    if (NeedsInterfaceThread(item->FileName)) {
+      if (tookOne) return;
+      ++RenderPosition;
+      try {
+        item->Load();
+      } catch (...) {
+        // A damaged file keeps an empty thumbnail.
+      }
+      InvalidateCell(index, 0);
+      return;
+    }
+    ++RenderPosition;
+    FWorker->Start(item->FileName);
+    FRenderingIndex = index;
+    return;
+  }
+}
+
+void TStampBrowser::WaitForRendering() { FWorker->Wait(); }
 
 int32_t TStampBrowser::ItemAt(int32_t x, int32_t y) const {
   for (size_t i = 0; i < Items.size(); ++i) {
@@ -346,19 +382,20 @@ void TStampBrowser::SetFolder(const std::string& folder) {
 void TStampBrowser::MonitorChanged(TObject*) { Refresh(); }
 
 void TStampBrowser::CreateMonitors() {
-  FMonitors[0].reset();
-  FMonitors[1].reset();
-  auto make = [this](const std::string& folder) {
-    if (folder.empty() || !IsExistingFolder(folder)) return std::unique_ptr<TDirMonitor>();
-    auto m = std::make_unique<TDirMonitor>(folder, false, true);
+  FMonitors.clear();
+  auto make = [this](const std::string& folder, bool watchFolders) {
+    if (folder.empty() || !IsExistingFolder(folder)) return;
+    auto m = std::make_unique<TDirMonitor>(folder, watchFolders, true);
     m->OnChange = TNotifyEvent(this, &TStampBrowser::MonitorChanged);
-    return m;
+    FMonitors.push_back(std::move(m));
   };
   if (!Folder.empty()) {
-    FMonitors[0] = make(Folder);
+    make(Folder, false);
   } else {
-    FMonitors[0] = make(StampsFolder);
-    FMonitors[1] = make(UserStampsFolder);
+    // All stamps take in every category: a category coming or going refills too.
+    make(StampsFolder, true);
+    make(UserStampsFolder, false);
+    for (const std::string& category : CategoryFolders()) make(category, false);
   }
 }
 

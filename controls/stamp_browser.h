@@ -3,9 +3,10 @@
 // stamps, then those directly in the stamps folder) as a scrolling grid of
 // thumbnails. A press selects and activates a stamp for the stamp tool, a
 // press moved past the drag distance starts one drag of it, the keys move
-// the selection. Thumbnails are made one per tick of the 10 ms ticker,
-// visible cells first; every folder shown keeps its scroll position and
-// selection for when it comes back.
+// the selection. Thumbnails are made in the render order on a worker thread
+// and taken in at most one per tick of the 10 ms ticker, visible cells first,
+// so that no stamp file stalls the interface; every folder shown keeps its
+// scroll position and selection for when it comes back.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 class TDirMonitor;
 class TPixels;
 class TStampTask;
+class TStampThumbnailWorker;
+struct TStampThumbnail;
 
 class TStampBrowserItem : public TObject {
  public:
@@ -32,6 +35,8 @@ class TStampBrowserItem : public TObject {
   // Makes the thumbnail (at most 128 x 96) from the file's first picture;
   // raises for a damaged file (the callers swallow it).
   void Load();
+  // Takes a thumbnail made elsewhere (the worker's).
+  void Take(TStampThumbnail& thumbnail);
   TPixels* GetThumbnail();
   double GetScale();
 };
@@ -83,8 +88,12 @@ class TStampBrowser : public TScrollingWidget {
   void UpdateScrollBar();
   void StartRendering();
   void StopRendering();
-  // One tick: the next queued thumbnail.
+  // One tick: takes in the worker's thumbnail when it is ready and hands it
+  // the next queued item.
   void RenderStep(int32_t index = 0, int32_t count = 0);
+  // Waits for the thumbnail the worker has in hand (for those who step the
+  // ticker by hand).
+  void WaitForRendering();
   // The item whose cell holds the client point; -1 for none.
   int32_t ItemAt(int32_t x, int32_t y) const;
   void CreateMonitors();
@@ -115,8 +124,12 @@ class TStampBrowser : public TScrollingWidget {
   void MonitorChanged(TObject* sender);
   bool IsToolCurrent() const;
   int32_t UsableWidth() const;
+  bool TakeRendered();
+  void StartNextRender(bool tookOne);
   TStampTask* FStampTask = nullptr;
-  std::unique_ptr<TDirMonitor> FMonitors[2];
+  std::vector<std::unique_ptr<TDirMonitor>> FMonitors;
+  std::unique_ptr<TStampThumbnailWorker> FWorker;
+  int32_t FRenderingIndex = -1;  // the item the worker has in hand
 };
 
 class TStampBrowserFactory : public TWidgetFactory {

@@ -9,6 +9,7 @@
 #include "document/file_types.h"
 #include "document/formats/animation_frame.h"
 #include "document/formats/bmp_alpha.h"
+#include "document/formats/jpeg_decoder.h"
 #include "document/formats/ico_writer.h"
 #include "document/image_defaults.h"
 #include "document/load_progress.h"
@@ -374,4 +375,48 @@ TPixels* LoadFileAsPixels(const std::string& fileName) {
   auto p = std::make_unique<TPixels>();
   p->Assign(graphic.get());
   return p.release();
+}
+
+namespace {
+
+TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight) {
+  TReducedPicture result;
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0) return result;
+  TFileStream stream(fileName, fmOpenRead);
+  if (FileTypes[k].Kind == fkJPEG) {
+    auto pixels = std::make_unique<TPixels>();
+    LoadJPegPixels(stream, *pixels, boxWidth, boxHeight, &result.FullWidth, &result.FullHeight);
+    result.Picture = std::move(pixels);
+    return result;
+  }
+  result.Picture = LoadStreamFirstPicture(FileTypes[k].Kind, stream);
+  if (result.Picture) {
+    result.FullWidth = result.Picture->GetWidth();
+    result.FullHeight = result.Picture->GetHeight();
+  }
+  return result;
+}
+
+TObject* ReadFileAsStamp(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0) return nullptr;
+  const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
+  if (!row.IsMultiPicture()) return ReadFileAsImages(fileName);
+  TFileStream stream(fileName, fmOpenRead);
+  return LoadAsImageList(row.Kind, stream, true).release();
+}
+
+}  // namespace
+
+TReducedPicture LoadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight) {
+  TReducedPicture result;
+  Guarded([&] { result = ReadFileAsThumbnail(fileName, boxWidth, boxHeight); });
+  return result;
+}
+
+TObject* LoadFileAsStamp(const std::string& fileName) {
+  TObject* result = nullptr;
+  Guarded([&] { result = ReadFileAsStamp(fileName); });
+  return result;
 }

@@ -44,8 +44,9 @@ std::unique_ptr<TGraphic> ReadMetafile(TStream& stream) { return LoadMetafile(st
 std::unique_ptr<TGraphic> ReadTGA(TStream& stream) { return LoadTGA(stream); }
 std::unique_ptr<TGraphic> ReadPNG(TStream& stream) { return LoadPNG(stream); }
 
-std::unique_ptr<TAnimationFrameList> ReadGIFFrames(TStream& stream, bool) {
+std::unique_ptr<TAnimationFrameList> ReadGIFFrames(TStream& stream, bool firstOnly) {
   auto gif = std::make_unique<TGIF>();
+  gif->IsFirstOnly = firstOnly;
   gif->LoadGIF(stream);
   return gif;
 }
@@ -56,9 +57,9 @@ std::unique_ptr<TAnimationFrameList> ReadIconFrames(TStream& stream, bool firstO
   return ani;
 }
 
-std::unique_ptr<TAnimationFrameList> ReadANIFrames(TStream& stream, bool) {
+std::unique_ptr<TAnimationFrameList> ReadANIFrames(TStream& stream, bool firstOnly) {
   auto ani = std::make_unique<TANI>();
-  ani->LoadANI(stream);
+  ani->LoadANI(stream, firstOnly);
   return ani;
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 namespace {
-std::vector<std::string> Notes;
+// Per thread: the notes of a thumbnail read on a worker stay out of an open.
+thread_local std::vector<std::string> Notes;
 }  // namespace
 
 void NoteLoadDamage(const std::string& text) {

@@ -3,7 +3,7 @@
 // short, a picture larger than the program holds. The reader notes it and
 // reads on; the opening routine clears the notes before a file, takes them
 // after it and tells the user, so that saving does not write the damage back
-// unknowingly. GUI thread only, like every load.
+// unknowingly. Each thread keeps its own notes.
 #include <string>
 #include <vector>
 

@@ -3,7 +3,8 @@
 #include "platform/exceptions.h"
 
 namespace {
-TAllocationBudget* Current = nullptr;
+// Per thread: a read on a worker is not charged to a budget the interface has open.
+thread_local TAllocationBudget* Current = nullptr;
 }
 
 TAllocationBudget::TAllocationBudget(int64_t bytes) : FLeft(bytes), FOuter(Current) { Current = this; }

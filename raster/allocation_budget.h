@@ -3,7 +3,7 @@
 // of a file the user merely highlighted. While a budget is open, every
 // TPixels and DIB allocation is charged to it, and one that would pass it
 // raises EOutOfResources before any memory is taken. Budgets nest (the
-// innermost counts); GUI thread only, like every load.
+// innermost counts) and hold for the thread that opens them.
 #include <cstdint>
 
 class TAllocationBudget {

@@ -69,7 +69,7 @@ void ReadFrameList(TStream& stream, int64_t limit, TANI& frames) {
 
 }  // namespace
 
-void TANI::LoadANI(TStream& stream) {
+void TANI::LoadANI(TStream& stream, bool firstOnly) {
   const int64_t start = stream.GetPosition();
   const int64_t streamEnd = stream.GetSize();
   uint8_t head[12];
@@ -109,7 +109,8 @@ void TANI::LoadANI(TStream& stream) {
     for (int32_t i = 0; i < frameCount; ++i) sequence[size_t(i)] = uint32_t(i);
   }
   const bool useRates = rates.size() >= sequence.size();
-  for (size_t i = 0; i < sequence.size(); ++i) {
+  const size_t steps = firstOnly ? std::min<size_t>(sequence.size(), 1) : sequence.size();
+  for (size_t i = 0; i < steps; ++i) {
     if (sequence[i] >= uint32_t(frameCount)) RaiseLoadFormatError("animation step " + std::to_string(i));
     const TAnimationFrame& frame = pictures[int32_t(sequence[i])];
     // A rate of 0 would show nothing: such a step falls back to the header's

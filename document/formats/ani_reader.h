@@ -12,8 +12,9 @@ class TANI : public TAnimationFrameList {
  public:
   TANI() = default;
 
-  // Appends one frame per animation step.
-  void LoadANI(TStream& stream);
+  // Appends one frame per animation step (only the first with FirstOnly).
+  void LoadANI(TStream& stream, bool firstOnly);
+  void LoadANI(TStream& stream) { LoadANI(stream, false); }
   // Appends one frame per directory entry (only the first with FirstOnly),
   // reading the directory from the stream's position.
   void LoadIconDirectory(TStream& stream, bool firstOnly);

@@ -336,9 +336,10 @@ void TGIF::LoadGIF(TStream& stream) {
     if (block == ';') break;
     if (block == '!')
       ReadExtension(*load);
-    else if (block == ',')
+    else if (block == ',') {
       ReadImage(*load);
-    else
+      if (IsFirstOnly) break;
+    } else
       RaiseGIFError("block " + std::to_string(block));
   }
 }

@@ -14,6 +14,8 @@ class TGIF : public TAnimationFrameList {
 
   // Set by a looping "NETSCAPE2.0" or "ANIMEXTS1.0" extension.
   bool Looping = false;
+  // Stops after the first image: a thumbnail or a brush picture needs no more.
+  bool IsFirstOnly = false;
 
   // Reads the whole file from the stream's position and appends its frames.
   // Frames already appended stay when a later block is bad.

@@ -6,6 +6,7 @@
 
 #include "document/formats/jpeg_color.h"
 #include "foundation/error_messages.h"
+#include "foundation/geometry.h"
 #include "foundation/load_notes.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
@@ -201,6 +202,30 @@ void TJPegDecoder::ReadFrame(TJPegSegment& s) {
     c.OwnAcross = CeilDiv(Width, 8 * c.UpH);
     c.OwnDown = CeilDiv(Height, 8 * c.UpV);
   }
+  ChooseScale();
+}
+
+void TJPegDecoder::ChooseScale() {
+  Scale = 1;
+  if (!KeepPlanes && ReduceToWidth > 0 && ReduceToHeight > 0) {
+    int32_t fittedWidth = 0, fittedHeight = 0;
+    ShrinkSize(Width, Height, ReduceToWidth, ReduceToHeight, fittedWidth, fittedHeight);
+    for (int32_t d : {8, 4, 2})
+      if (CeilDiv(Width, d) >= fittedWidth && CeilDiv(Height, d) >= fittedHeight) {
+        Scale = d;
+        break;
+      }
+  }
+  BlockSide = 8 / Scale;
+  OutWidth = CeilDiv(Width, Scale);
+  OutHeight = CeilDiv(Height, Scale);
+}
+
+void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table, bool hasAC,
+                                  uint8_t* out, int32_t stride) const {
+  if (BlockSide < 8) return JPegTransformBlockReduced(block, table.Dequantizers, BlockSide, out, stride);
+  if (!hasAC) return JPegTransformFlatBlock(block[0], table.Multipliers[0], out, stride);
+  (table.IsWide ? JPegTransformBlockWide : JPegTransformBlockWithAC)(block, table.Multipliers, out, stride);
 }
 
 // The block storage is made when the first scan starts, after the size test.
@@ -219,8 +244,9 @@ void TJPegDecoder::AllocateBlocks() {
     // Every sample that makes a pixel is written: by the scans of the
     // component, by the progressive transform, or (for a component that no
     // scan reached) by the grey fill of Finish.
-    SamplePool.Take(c.Samples, blocks * 64);
-    c.Samples.resize(blocks * 64);
+    const size_t perBlock = size_t(BlockSide) * size_t(BlockSide);
+    SamplePool.Take(c.Samples, blocks * perBlock);
+    c.Samples.resize(blocks * perBlock);
     if (IsProgressive) {
       const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
       CoefficientPool.Take(c.Coefficients, all);
@@ -304,7 +330,7 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
       Streaming = true;
       Space = ColorSpace();
       ChromaTermsRow = -1;
-      Target.SetSize(Width, Height);
+      Target.SetSize(OutWidth, OutHeight);
     }
   }
   AllocateBlocks();
@@ -349,7 +375,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
         }
         DecodeBlock(c, bx, by, ss, se, ah, al);
       }
-      if (Streaming) ConvertRows(by * 8 * c.UpV, std::min(Height, (by + 1) * 8 * c.UpV));
+      if (Streaming) ConvertRows(by * BlockSide * c.UpV, std::min(OutHeight, (by + 1) * BlockSide * c.UpV));
     }
     return;
   }
@@ -370,7 +396,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
           for (int32_t h = 0; h < c.H; ++h) DecodeBlock(c, mx * c.H + h, my * c.V + v, ss, se, ah, al);
       }
     }
-    if (Streaming) ConvertRows(my * 8 * MaxV, std::min(Height, (my + 1) * 8 * MaxV));
+    if (Streaming) ConvertRows(my * BlockSide * MaxV, std::min(OutHeight, (my + 1) * BlockSide * MaxV));
   }
 }
 
@@ -451,11 +477,10 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     }
   }
   in.PutBits(bits);
-  uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * c.BlocksAcross + size_t(bx)) * 8;
-  const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-  const int32_t stride = c.BlocksAcross * 8;
-  if (!hasAC) return JPegTransformFlatBlock(block[0], table.Multipliers[0], out, stride);
-  (table.IsWide ? JPegTransformBlockWide : JPegTransformBlockWithAC)(block, table.Multipliers, out, stride);
+  const int32_t side = BlockSide;
+  uint8_t* out =
+      c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
+  TransformBlock(block, *QuantizationTables[c.QuantizationIndex], hasAC, out, c.BlocksAcross * side);
 }
 
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
@@ -550,8 +575,9 @@ void TJPegDecoder::FinishProgressive() {
   if (byRows) {
     Space = ColorSpace();
     ChromaTermsRow = -1;
-    Target.SetSize(Width, Height);
+    Target.SetSize(OutWidth, OutHeight);
   }
+  const int32_t side = BlockSide;
   for (int32_t band = 0; band < bands; ++band) {
     int32_t rowsPerBand = 0;
     for (uint8_t id : FrameOrder) {
@@ -559,16 +585,21 @@ void TJPegDecoder::FinishProgressive() {
       const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
       const int32_t* m = table.Multipliers;
       const auto transform = table.IsWide ? JPegTransformBlockWide : JPegTransformBlock;
-      const int32_t stride = c.BlocksAcross * 8;
+      const int32_t stride = c.BlocksAcross * side;
       const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
       c.FirstBlockRow = band * blockRows;
-      rowsPerBand = blockRows * 8 * c.UpV;
+      rowsPerBand = blockRows * side * c.UpV;
       for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
-        for (int32_t bx = 0; bx < c.BlocksAcross; ++bx)
-          transform(c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64, m,
-                    c.Samples.data() + (size_t(by - c.FirstBlockRow) * 8 * stride + size_t(bx) * 8), stride);
+        for (int32_t bx = 0; bx < c.BlocksAcross; ++bx) {
+          const int16_t* coefficients = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+          uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
+          if (side < 8)
+            JPegTransformBlockReduced(coefficients, table.Dequantizers, side, out, stride);
+          else
+            transform(coefficients, m, out, stride);
+        }
     }
-    if (byRows) ConvertRows(band * rowsPerBand, std::min(Height, (band + 1) * rowsPerBand));
+    if (byRows) ConvertRows(band * rowsPerBand, std::min(OutHeight, (band + 1) * rowsPerBand));
   }
   for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients);
 }
@@ -588,8 +619,8 @@ void TJPegDecoder::Finish() {
   }
   Space = ColorSpace();
   ChromaTermsRow = -1;
-  Target.SetSize(Width, Height);
-  ConvertRows(0, Height);
+  Target.SetSize(OutWidth, OutHeight);
+  ConvertRows(0, OutHeight);
 }
 
 TJPegColorSpace TJPegDecoder::ColorSpace() const {
@@ -610,9 +641,10 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
   // A picture far larger than the caches is written past them: its rows
   // would be pushed out before anyone reads them, and the write then needs
   // no read of the old pixels.
-  const bool bypass = int64_t(Width) * Height * 4 >= BypassCacheBytes;
-  auto sampleRow = [](const TJPegDecoderComponent& c, int32_t row) {
-    return c.Samples.data() + size_t(row - c.FirstBlockRow * 8) * size_t(c.BlocksAcross) * 8;
+  const bool bypass = int64_t(OutWidth) * OutHeight * 4 >= BypassCacheBytes;
+  const int32_t side = BlockSide;
+  auto sampleRow = [side](const TJPegDecoderComponent& c, int32_t row) {
+    return c.Samples.data() + size_t(row - c.FirstBlockRow * side) * size_t(c.BlocksAcross) * size_t(side);
   };
   if (Space == TJPegColorSpace::YCbCr && n == 3) {
     const TJPegDecoderComponent& luma = *Components[FrameOrder[0]];
@@ -620,7 +652,7 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
     const TJPegDecoderComponent& cr = *Components[FrameOrder[2]];
     if (cb.UpH == cr.UpH && cb.UpV == cr.UpV) {
       // Chroma shared by rows and columns of pixels: its terms once per chroma row.
-      const size_t width = size_t(Width);
+      const size_t width = size_t(OutWidth);
       if (ChromaTerms.size() != width * 3) ChromaTerms.assign(width * 3, 0);
       if (luma.UpH != 1 && Upsampled.size() < width) Upsampled.resize(width);
       int16_t *r = ChromaTerms.data(), *g = r + width, *b = g + width;
@@ -628,14 +660,14 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
         const int32_t chromaRow = y / cb.UpV;
         if (chromaRow != ChromaTermsRow) {
           ChromaTermsRow = chromaRow;
-          JPegChromaTerms(sampleRow(cb, chromaRow), sampleRow(cr, chromaRow), cb.UpH, Width, r, g, b);
+          JPegChromaTerms(sampleRow(cb, chromaRow), sampleRow(cr, chromaRow), cb.UpH, OutWidth, r, g, b);
         }
         const uint8_t* row = sampleRow(luma, y / luma.UpV);
         if (luma.UpH != 1) {
-          JPegUpsampleRow(row, luma.UpH, Width, Upsampled.data());
+          JPegUpsampleRow(row, luma.UpH, OutWidth, Upsampled.data());
           row = Upsampled.data();
         }
-        JPegConvertLumaRow(row, r, g, b, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
+        JPegConvertLumaRow(row, r, g, b, OutWidth, reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
       }
       if (bypass) JPegEndBypass();
       return;
@@ -644,12 +676,12 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
   if (Space == TJPegColorSpace::Grey && n == 1) {
     const TJPegDecoderComponent& grey = *Components[FrameOrder[0]];
     for (int32_t y = firstRow; y < endRow; ++y)
-      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
+      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), OutWidth, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
                          bypass);
     if (bypass) JPegEndBypass();
     return;
   }
-  if (Upsampled.size() < size_t(Width) * size_t(n)) Upsampled.resize(size_t(Width) * size_t(n));
+  if (Upsampled.size() < size_t(OutWidth) * size_t(n)) Upsampled.resize(size_t(OutWidth) * size_t(n));
   const uint8_t* rows[4];
   for (int32_t y = firstRow; y < endRow; ++y) {
     for (int32_t i = 0; i < n; ++i) {
@@ -658,18 +690,23 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
       if (c.UpH == 1) {
         rows[i] = row;
       } else {
-        uint8_t* dest = Upsampled.data() + size_t(i) * size_t(Width);
-        JPegUpsampleRow(row, c.UpH, Width, dest);
+        uint8_t* dest = Upsampled.data() + size_t(i) * size_t(OutWidth);
+        JPegUpsampleRow(row, c.UpH, OutWidth, dest);
         rows[i] = dest;
       }
     }
-    JPegConvertRow(Space, rows, Width, reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
+    JPegConvertRow(Space, rows, OutWidth, reinterpret_cast<TBGRA*>(Target.ScanLine(y)));
   }
 }
 
-void LoadJPegPixels(TStream& stream, TPixels& pixels) {
+void LoadJPegPixels(TStream& stream, TPixels& pixels, int32_t reduceToWidth, int32_t reduceToHeight,
+                    int32_t* fullWidth, int32_t* fullHeight) {
   TJPegDecoder decoder(pixels, stream);
+  decoder.ReduceToWidth = reduceToWidth;
+  decoder.ReduceToHeight = reduceToHeight;
   decoder.Decode();
+  if (fullWidth) *fullWidth = decoder.Width;
+  if (fullHeight) *fullHeight = decoder.Height;
   if (decoder.IsCutShort)
     NoteLoadDamage(
         FormatText(txtPictureCutShort.empty() ? "The % picture is cut short." : txtPictureCutShort, "JPEG"));

@@ -66,12 +66,22 @@ class TJPegDecoder {
   // FrameComponent) instead of turning each MCU row into pixels as it comes.
   bool KeepPlanes = false;
 
+  // A picture wanted only fitted into this box (0: at full size): the
+  // decoder takes the largest reduction of 1/2, 1/4 and 1/8 that still
+  // covers the fitted size, straight from the coefficients. Not with KeepPlanes.
+  int32_t ReduceToWidth = 0;
+  int32_t ReduceToHeight = 0;
+
   // Largest picture accepted (width times height); pictures are also held
   // to 16384 pixels each way.
   int64_t MaxPixels = int64_t(16384) * 16384;
 
   int32_t Width = 0;
   int32_t Height = 0;
+  // The reduction taken (1, 2, 4 or 8) and the size of the picture made.
+  int32_t Scale = 1;
+  int32_t OutWidth = 0;
+  int32_t OutHeight = 0;
   bool IsProgressive = false;
   bool HasAdobe = false;
   uint8_t AdobeTransform = 0;
@@ -87,6 +97,9 @@ class TJPegDecoder {
   void ReadQuantizationTables(TJPegSegment& s);
   void ReadScan(TJPegSegment& s);
   void AllocateBlocks();
+  void ChooseScale();
+  void TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table, bool hasAC,
+                      uint8_t* out, int32_t stride) const;
   TJPegColorSpace ColorSpace() const;
   void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
@@ -108,6 +121,8 @@ class TJPegDecoder {
   std::unique_ptr<TJPegHuffmanDecoder> DCTables[4];
   std::unique_ptr<TJPegHuffmanDecoder> ACTables[4];
   int32_t MaxH = 1;
+  // The side of a block's samples: 8 / Scale.
+  int32_t BlockSide = 8;
   int32_t MaxV = 1;
   int32_t MCUsAcross = 0;
   int32_t MCUsDown = 0;
@@ -128,7 +143,11 @@ class TJPegDecoder {
 
 // Reads a JPEG file from the stream's position into Pixels (24-bit content,
 // alpha 255). Raises EJPegError (or the stream's own errors); after an error
-// in a scan, Pixels may hold part of the picture.
-void LoadJPegPixels(TStream& stream, TPixels& pixels);
+// in a scan, Pixels may hold part of the picture. With a box to reduce to,
+// the picture is decoded as small as still covers its size fitted into the
+// box (ReduceToWidth); FullWidth and FullHeight, when given, receive its own
+// size.
+void LoadJPegPixels(TStream& stream, TPixels& pixels, int32_t reduceToWidth = 0, int32_t reduceToHeight = 0,
+                    int32_t* fullWidth = nullptr, int32_t* fullHeight = nullptr);
 // The same into a new picture.
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream);

@@ -38,6 +38,7 @@ void TJPegDecoderQuantizationTable::SetQuantizers(const uint16_t* zigzag) {
   for (int k = 0; k < 64; ++k) {
     int n = JPegZigZag[k];
     Multipliers[n] = int32_t(std::lround(zigzag[k] * t.Scale[n] * 1024.0));
+    Dequantizers[n] = zigzag[k];
     if (zigzag[k] > 255) IsWide = true;
   }
 }

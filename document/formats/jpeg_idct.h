@@ -14,6 +14,8 @@ class TJPegDecoderQuantizationTable {
   void SetQuantizers(const uint16_t* zigzag);
 
   uint16_t Quantizers[64] = {};
+  // The quantisers in row-major order, for the reduced transform.
+  uint16_t Dequantizers[64] = {};
   int32_t Multipliers[64] = {};
   // A quantiser above 255 (16-bit tables): the products need 64 bits, so
   // blocks go through JPegTransformBlockWide.
@@ -37,3 +39,9 @@ void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipli
 // the vector form must match byte for byte.
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                               int32_t stride);
+
+// A block decoded at reduced size: Side x Side samples (Side 1, 2 or 4),
+// each the mean of the (8 / Side)-square of samples the full transform
+// gives. Dequantizers are the quantisers in row-major order.
+void JPegTransformBlockReduced(const int16_t* coefficients, const uint16_t* dequantizers, int32_t side,
+                               uint8_t* out, int32_t stride);

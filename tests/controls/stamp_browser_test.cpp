@@ -5,15 +5,21 @@
 // folder give all stamps; the size box leaves typed text alone.
 #include "controls/stamp_browser.h"
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "brush_fixture.h"
 #include "canvas/stamp_task.h"
 #include "controls/stamp_boxes.h"
+#include "document/formats/jpeg_encoder.h"
 #include "foundation/settings_data.h"
+#include "foundation/texts/txt_consts.h"
 #include "foundation/timers.h"
 #include "platform/drag_metrics.h"
+#include "platform/streams.h"
 #include "tests/support/rectangle_metafile.h"
+#include "tests/support/test_folders.h"
 
 using namespace brush_test;
 
@@ -58,7 +64,77 @@ class StampBrowserTest : public BrushControlsTest {
     for (int32_t i = 0; i < b->Count(); ++i) n += b->GetItem(i)->IsLoaded ? 1 : 0;
     return n;
   }
+  // Ticks until every thumbnail is in, each tick after the worker is done.
+  static void RenderAll(TStampBrowser* b) {
+    for (int32_t tick = 0; tick < 10000 && b->IsRendering; ++tick) {
+      b->WaitForRendering();
+      Every->Tick(nullptr);
+    }
+  }
 };
+
+// The stamps the program ships, all in category folders, show under all
+// stamps after the user's own, and each category shows its own; the stamps
+// folder is named as the program names it (its folder text ends in a
+// backslash), and every thumbnail reads.
+TEST_F(StampBrowserTest, TheShippedStampsShowBesideTheUsersOwn) {
+  StampsFolder = std::string(TestBinaryDir()) + "/" + txtStampsFolder;
+  WritePicture(UserStampsFolder + "mine.bmp", 50, 40, {0, 0, 200, 255});
+  TStampBrowser* b = Make(16 + 4 + 3 * 132, 4 + 400);
+  auto* category = Put(new TStampCategory(Form.get()), 220, 420, 120, 24);
+  category->HandleNeeded();
+  EXPECT_EQ(category->Items(), (std::vector<std::string>{"", "Animals", "Nature", "Shapes"}));
+  ASSERT_EQ(b->Count(), 1 + 12);
+  EXPECT_EQ(b->GetItem(0)->FileName, UserStampsFolder + "mine.bmp");
+  EXPECT_EQ(b->GetItem(1)->FileName, std::string(TestBinaryDir()) + "/Stamps/Animals/Bird.png");
+  RenderAll(b);
+  for (int32_t i = 0; i < b->Count(); ++i) {
+    SCOPED_TRACE(b->GetItem(i)->FileName);
+    ASSERT_TRUE(b->GetItem(i)->IsLoaded);
+    EXPECT_FALSE(b->GetItem(i)->Thumbnail->GetEmpty());
+  }
+  category->SetItemIndex(2);
+  category->Changed();
+  EXPECT_EQ(b->Folder, StampsFolder + "Nature/");
+  EXPECT_EQ(b->GetItem(0)->FileName, std::string(TestBinaryDir()) + "/Stamps/Nature/Cloud.png");
+  EXPECT_EQ(b->Count(), 4);
+}
+
+// The thumbnails of large pictures are made away from the interface: no
+// tick takes long, whatever the files hold, and each thumbnail comes out
+// right (a JPEG decoded at reduced size keeps its scale to the full picture).
+TEST_F(StampBrowserTest, LargeStampsNeverStallATick) {
+  TPixels photo(4000, 3000);
+  for (int32_t y = 0; y < photo.Height; ++y)
+    for (int32_t x = 0; x < photo.Width; ++x)
+      *photo.PixelAt(x, y) = TBGRA{uint8_t(x * 7 ^ y * 3), uint8_t(y / 12), 120, 255};
+  for (int32_t i = 0; i < 2; ++i) {
+    TFileStream stream(StampsFolder + "photo" + std::to_string(i) + ".jpg", fmCreate);
+    WriteJPEG(photo, 90, stream);
+  }
+  WritePicture(StampsFolder + "wide.bmp", 2400, 1200, {10, 200, 30, 255});
+  TStampBrowser* b = Make(16 + 4 + 3 * 132, 4 + 200);
+  ASSERT_EQ(b->Count(), 3);
+  double longest = 0;
+  for (int32_t tick = 0; tick < 100000 && b->IsRendering; ++tick) {
+    const auto start = std::chrono::steady_clock::now();
+    Every->Tick(nullptr);
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(b->IsRendering);
+  EXPECT_LT(longest, 50.0);
+  for (int32_t i = 0; i < 2; ++i) {
+    TStampBrowserItem* item = b->GetItem(i);
+    EXPECT_EQ(item->Thumbnail->Width, 128);
+    EXPECT_EQ(item->Thumbnail->Height, 96);
+    EXPECT_DOUBLE_EQ(item->Scale, 128.0 / 4000);
+  }
+  TStampBrowserItem* wide = b->GetItem(2);
+  EXPECT_EQ(wide->Thumbnail->Width, 128);
+  EXPECT_EQ(wide->Thumbnail->Height, 64);
+  EXPECT_EQ(PixelToRGBA(wide->Thumbnail->GetPixel(64, 32)), (TRGBA{10, 200, 30, 255}));
+}
 
 TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
   for (int32_t i = 0; i < 500; ++i)
@@ -84,9 +160,13 @@ TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
   EXPECT_EQ(b->ContentSize.cy, 168 * 100);
   ASSERT_TRUE(b->IsRendering);
 
-  // Nine cells show (three rows, the third in part): they come first.
-  std::set<int32_t> visible;
+  // Nine cells show (three rows, the third in part): they come first. The
+  // worker makes them one at a time; each tick takes in the one made and
+  // hands over the next.
+  Every->Tick(nullptr);
+  EXPECT_EQ(Loaded(b), 0);
   for (int32_t tick = 1; tick <= 9; ++tick) {
+    b->WaitForRendering();
     Every->Tick(nullptr);
     EXPECT_EQ(Loaded(b), tick);
   }
@@ -97,9 +177,13 @@ TEST_F(StampBrowserTest, FiveHundredStampsLoadVisibleFirstOnePerTick) {
   EXPECT_EQ(b->GetItem(2)->Thumbnail->Width, 40);  // small ones keep their size
   EXPECT_EQ(PixelToRGBA(b->GetItem(2)->Thumbnail->GetPixel(20, 15)), (TRGBA{0, 80, 160, 255}));
   // Then by distance below the view.
+  b->WaitForRendering();
   Every->Tick(nullptr);
   EXPECT_TRUE(b->GetItem(9)->IsLoaded);
-  for (int32_t tick = 0; tick < 600 && b->IsRendering; ++tick) Every->Tick(nullptr);
+  for (int32_t tick = 0; tick < 1200 && b->IsRendering; ++tick) {
+    b->WaitForRendering();
+    Every->Tick(nullptr);
+  }
   EXPECT_FALSE(b->IsRendering);
   EXPECT_EQ(Loaded(b), 503);
 
@@ -130,7 +214,11 @@ TEST_F(StampBrowserTest, FoldersKeepTheirPositionsAndHostileDirsGiveAllStamps) {
   auto* category = Put(new TStampCategory(Form.get()), 220, 320, 120, 24);
   category->HandleNeeded();
   EXPECT_EQ(category->Items(), (std::vector<std::string>{"", "Animals", "cars"}));
-  EXPECT_EQ(b->Count(), 1);
+  // All stamps: the one directly in the stamps folder, then every category's.
+  ASSERT_EQ(b->Count(), 1 + 40 + 3);
+  EXPECT_EQ(b->GetItem(0)->FileName, StampsFolder + "top.bmp");
+  EXPECT_EQ(b->GetItem(1)->FileName, a + "0.bmp");
+  EXPECT_EQ(b->GetItem(41)->FileName, c + "0.bmp");
 
   b->SetFolder(a);
   b->Select(30);

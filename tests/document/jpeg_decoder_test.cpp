@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -409,3 +410,109 @@ TEST_F(JPegDecoderTest, FourComponentsMatchImageMagick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decodes Bytes reduced to the box; the decoder's chosen scale in Scale.
+std::unique_ptr<TPixels> DecodeReduced(const std::vector<uint8_t>& bytes, int32_t boxWidth, int32_t boxHeight,
+                                       int32_t& scale) {
+  TMemoryStream stream;
+  Fill(stream, bytes);
+  auto pixels = std::make_unique<TPixels>();
+  TJPegDecoder decoder(*pixels, stream);
+  decoder.ReduceToWidth = boxWidth;
+  decoder.ReduceToHeight = boxHeight;
+  decoder.Decode();
+  scale = decoder.Scale;
+  return pixels;
+}
+
+}  // namespace
+
+// A picture wanted only as a thumbnail is decoded at 1/2, 1/4 or 1/8 of its
+// size (the size libjpeg's scaled decode gives), each pixel the mean of the
+// square of pixels it stands for. Grey and full-chroma files match the
+// full decode's means but where the full decode clips an overshoot at a hard
+// edge; subsampled chroma is kept at its own reduced resolution, so those
+// differ more at sharp colour edges, and a picture smaller than a block
+// takes in the block's padding.
+TEST_F(JPegDecoderTest, ReducedDecodesAreMeansOfTheFullDecode) {
+  if (!HaveTool("cjpeg") || !HaveTool("djpeg")) GTEST_SKIP() << "cjpeg/djpeg not installed";
+  struct Case {
+    int W, H, Channels;
+    const char* Options;
+    int Largest;  // per sample, against the full decode's means
+    double Mean;
+  } cases[] = {
+      {257, 131, 1, "-quality 85 -grayscale -restart 2", 24, 1.0},
+      {101, 37, 1, "-quality 70 -progressive -grayscale", 24, 1.0},
+      {301, 199, 3, "-quality 80 -sample 1x1", 24, 1.0},
+      {333, 217, 3, "-quality 90 -sample 2x2", 160, 10.0},
+      {250, 61, 3, "-quality 85 -sample 2x1", 160, 10.0},
+      {333, 217, 3, "-quality 85 -progressive", 160, 10.0},
+      {7, 5, 3, "-quality 90", 255, 40.0},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("reduced" + std::to_string(i), c.W, c.H, c.Channels, 90 + i, c.Options, jpg));
+    const std::vector<uint8_t> bytes = ReadFile(jpg);
+    int32_t full = 0;
+    const auto whole = DecodeReduced(bytes, 0, 0, full);
+    for (int denom : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(c.Options) + " at 1/" + std::to_string(denom));
+      int w = 0, h = 0, ch = 0;
+      Reference(jpg, "-scale 1/" + std::to_string(denom), w, h, ch);
+      int32_t scale = 0;
+      const auto ours = DecodeReduced(bytes, (c.W + denom - 1) / denom, (c.H + denom - 1) / denom, scale);
+      EXPECT_EQ(scale, denom);
+      ASSERT_EQ(ours->Width, w);
+      ASSERT_EQ(ours->Height, h);
+      int64_t sum = 0, n = 0;
+      int largest = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // The mean of the full pixels this one stands for (inside the picture).
+          int total[3] = {}, count = 0;
+          for (int fy = y * denom; fy < std::min(c.H, (y + 1) * denom); ++fy)
+            for (int fx = x * denom; fx < std::min(c.W, (x + 1) * denom); ++fx, ++count) {
+              const TBGRA* f = whole->PixelAt(fx, fy);
+              total[0] += f->R, total[1] += f->G, total[2] += f->B;
+            }
+          const TBGRA* p = ours->PixelAt(x, y);
+          const int mine[3] = {p->R, p->G, p->B};
+          for (int k = 0; k < 3; ++k, ++n) {
+            const int d = std::abs(mine[k] - (total[k] + count / 2) / count);
+            largest = std::max(largest, d);
+            sum += d;
+          }
+        }
+      EXPECT_LE(largest, c.Largest);
+      EXPECT_LT(double(sum) / double(n), c.Mean);
+    }
+    ++i;
+  }
+}
+
+// The reduction is the largest that still covers the picture fitted into the
+// box; a picture that fits already, or a box of 0, is decoded whole.
+TEST_F(JPegDecoderTest, TheReductionCoversTheFittedSize) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, BoxW, BoxH, Scale, OutW, OutH;
+  } cases[] = {
+      {1600, 1200, 128, 96, 8, 200, 150},  {1000, 200, 128, 96, 4, 250, 50}, {300, 150, 128, 96, 2, 150, 75},
+      {100, 80, 128, 96, 1, 100, 80},      {1601, 1201, 200, 150, 8, 201, 151}, {640, 480, 0, 0, 1, 640, 480},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("fit" + std::to_string(i++), c.W, c.H, 3, 5, "-quality 75", jpg));
+    int32_t scale = 0;
+    const auto ours = DecodeReduced(ReadFile(jpg), c.BoxW, c.BoxH, scale);
+    EXPECT_EQ(scale, c.Scale);
+    EXPECT_EQ(ours->Width, c.OutW);
+    EXPECT_EQ(ours->Height, c.OutH);
+  }
+}
