@@ -52,11 +52,11 @@ void TNibSizeSpin::EditorChanged(TObject*, int32_t flags) {
 
 TNibSizeSpinFactory::TNibSizeSpinFactory(TFactoryCategory* category, const std::string& id,
                                          const std::string& caption)
-    : TWidgetFactory(category, id, caption), HelpContext(NibSizeHelpContext()) {
+    : TSpinFactory(category, id, caption, std::string(), {}), HelpContext(NibSizeHelpContext()) {
   SetControlClass(&TNibSizeSpin::Class);
 }
 
 void TNibSizeSpinFactory::InitControl(TControl* control) {
-  TWidgetFactory::InitControl(control);
+  TSpinFactory::InitControl(control);
   static_cast<TWidget*>(control)->HelpContext = HelpContext;
 }

@@ -42,11 +42,6 @@ void TVerticesSpin::EditorChanged(TObject*, int32_t flags) {
 
 TVerticesSpinFactory::TVerticesSpinFactory(TFactoryCategory* category, const std::string& id,
                                            const std::string& caption, const std::string& hint)
-    : TWidgetFactory(category, id, caption), Hint(hint) {
+    : TSpinFactory(category, id, caption, hint, {}) {
   SetControlClass(&TVerticesSpin::Class);
-}
-
-void TVerticesSpinFactory::InitControl(TControl* control) {
-  TWidgetFactory::InitControl(control);
-  control->SetHint(Hint);
 }
