@@ -27,7 +27,7 @@
 #include "tests/support/later.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
-#include "widgets/skin_size.h"
+#include "tests/widgets/skin_size_scope.h"
 
 using namespace controls_test;
 
@@ -64,7 +64,7 @@ using ColorWindowShot = ControlsTest;
 TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
   const char* seconds = std::getenv("PICTAVO_COLOR_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_COLOR_SHOW_SECONDS to hold the colour window on the screen";
-  SetSkinSize(50);
+  skin_test::TSkinSizeScope skinSize(50);
   Form->SetBounds(30, 30, 660, 420);
   Form->SetCaption("Colour");
   Area->SetVisible(false);
