@@ -17,7 +17,7 @@ std::vector<TWinControl*> PendingRelayouts;
 
 }  // namespace
 
-constinit const TControlClass TColorSpin::Class{"TColorSpin", &TWidget::Class, NewControl<TColorSpin>};
+constinit const TControlClass TColorSpin::Class{"TColorSpin", &TSpin::Class, NewControl<TColorSpin>};
 
 TColorSpin::TColorSpin(TComponent* owner) : TSpin(owner) {
   SetMin(0);

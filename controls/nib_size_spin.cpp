@@ -6,7 +6,7 @@
 #include "controls/nib_size_hint.h"
 #include "foundation/changes.h"
 
-constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TWidget::Class, NewControl<TNibSizeSpin>};
+constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TSpin::Class, NewControl<TNibSizeSpin>};
 
 TNibSizeSpin::TNibSizeSpin(TComponent* owner) : TSpin(owner) {
   {

@@ -3,8 +3,7 @@
 #include "brushes/editor.h"
 #include "foundation/changes.h"
 
-constinit const TControlClass TVerticesSpin::Class{"TVerticesSpin", &TWidget::Class,
-                                                   NewControl<TVerticesSpin>};
+constinit const TControlClass TVerticesSpin::Class{"TVerticesSpin", &TSpin::Class, NewControl<TVerticesSpin>};
 
 TVerticesSpin::TVerticesSpin(TComponent* owner) : TSpin(owner) {
   SetMax(25);
