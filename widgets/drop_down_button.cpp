@@ -23,8 +23,7 @@ int32_t GetBarOrientation(const TControl* control) {
   TCustomForm* form = Application ? Application->MainForm() : nullptr;
   const TRect main = form ? form->BoundsRect() : TRect{};
   const TPoint origin = bar->ClientToScreen({0, 0});
-  if (bar->Kind == tkHorizontal)
-    return 2 * (origin.Y + bar->Height() / 2) < main.Top + main.Bottom ? 1 : 2;
+  if (bar->Kind == tkHorizontal) return 2 * (origin.Y + bar->Height() / 2) < main.Top + main.Bottom ? 1 : 2;
   return 2 * (origin.X + bar->Width() / 2) < main.Left + main.Right ? 3 : 4;
 }
 

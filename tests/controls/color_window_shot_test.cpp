@@ -25,9 +25,9 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "tests/support/later.h"
+#include "tests/widgets/skin_size_scope.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
-#include "tests/widgets/skin_size_scope.h"
 
 using namespace controls_test;
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/tablet_events.h"
-#include "tool_box_form_fixture.h"
 #include "tests/support/later.h"
+#include "tool_box_form_fixture.h"
 #include "widgets/border_dock.h"
 #include "widgets/button_factories.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
-#include "widgets/drop_down_button.h"
 #include "widgets/drag.h"
+#include "widgets/drop_down_button.h"
 #include "widgets/separators.h"
 #include "widgets/tool_box_registry.h"
 
@@ -44,6 +44,16 @@ class ToolBarTest : public ToolBoxFormFixture {
     for (int32_t i = 0; i < count; ++i)
       InsertAt(bar, MakeGadget(first + i, 20, 20), Gadgets, {i * 20, 0, i * 20 + 20, 20});
     return bar;
+  }
+  // A border dock along one side of the form, laid out.
+  TBorderDock* MakeBorderDock(TAlign side) {
+    auto* dock = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+    dock->SetParent(Form.get());
+    dock->SetAlign(side);
+    dock->Show();
+    dock->UpdateBounds(dsAll);
+    dock->Relayout();
+    return dock;
   }
   // The values of the bar's buttons from left to right.
   static std::vector<int32_t> Values(TToolBar* bar) {
@@ -223,12 +233,7 @@ TEST_F(ToolBarTest, ASeparatorKeepsItsInsetAndTurnsWithTheBar) {
 // opens below. A bar that turns takes its button with it.
 TEST_F(ToolBarTest, ADropDownButtonTurnsWithItsBarAndOpensBesideAVerticalOne) {
   Form->SetBounds(150, 50, 300, 300);  // its middle at x = 300, y = 200
-  auto* left = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
-  left->SetParent(Form.get());
-  left->SetAlign(alLeft);
-  left->Show();
-  left->UpdateBounds(dsAll);
-  left->Relayout();
+  TBorderDock* left = MakeBorderDock(alLeft);
   auto* drops = new TDropDownButtonFactory(nullptr, "Test|Drop", "Drop");
   struct TCase {
     const char* Where;
@@ -285,12 +290,7 @@ TEST_F(ToolBarTest, HoldsADropDownOpenBesideAVerticalBarOnTheScreen) {
   if (!seconds) GTEST_SKIP() << "set PICTAVO_DROPDOWN_SHOW_SECONDS to hold the bar on the screen";
   Form->SetBounds(60, 60, 480, 320);
   Form->SetCaption("Drop-down button");
-  auto* left = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
-  left->SetParent(Form.get());
-  left->SetAlign(alLeft);
-  left->Show();
-  left->UpdateBounds(dsAll);
-  left->Relayout();
+  TBorderDock* left = MakeBorderDock(alLeft);
   auto* drops = new TDropDownButtonFactory(nullptr, "Test|Drop", "Drop");
   TToolBar* bar = MakeBar(2, 0, {200, 200});
   auto* button = static_cast<TDropDownButton*>(drops->CreateControl());

@@ -17,7 +17,8 @@ class TRoomyForm : public TForm {
   TControl* Side = nullptr;
 
  protected:
-  void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight) override {
+  void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
+                         int32_t& maxHeight) override {
     TForm::ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
     if (Side) minWidth = std::max(minWidth, Side->Width() + 100);
   }
