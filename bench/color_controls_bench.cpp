@@ -29,7 +29,7 @@
 #include "raster/pixels.h"
 #include "tests/canvas/area_host.h"
 #include "widgets/appearance.h"
-#include "widgets/skin_size.h"
+#include "widgets/skin.h"
 #include "widgets/widget.h"
 
 namespace {
@@ -53,7 +53,8 @@ struct TBenchControls {
     InitializeColorFormats();
     InitializeColorBoxes();
     InitializeColorControls();
-    SetSkinSize(50);
+    if (!Skins) Skins = new TSkins;
+    Skins->SetSize(50);
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(0, 0, 800, 600);
     Mixer = new TColorMixer(Form.get());

@@ -17,7 +17,7 @@ std::vector<TWinControl*> PendingRelayouts;
 
 }  // namespace
 
-constinit const TControlClass TColorSpin::Class{"TColorSpin", &TWidget::Class, NewControl<TColorSpin>};
+constinit const TControlClass TColorSpin::Class{"TColorSpin", &TSpin::Class, NewControl<TColorSpin>};
 
 TColorSpin::TColorSpin(TComponent* owner) : TSpin(owner) {
   SetMin(0);
@@ -183,12 +183,12 @@ void TColorSpin::FormatEndUpdate(TObject*) {
 
 TColorSpinFactory::TColorSpinFactory(TFactoryCategory* category, const std::string& id,
                                      const std::string& caption, TColorChannel channel)
-    : TWidgetFactory(category, id, caption), Channel(channel) {
+    : TSpinFactory(category, id, caption, std::string(), {}), Channel(channel) {
   SetControlClass(&TColorSpin::Class);
 }
 
 void TColorSpinFactory::InitControl(TControl* control) {
-  TWidgetFactory::InitControl(control);
+  TSpinFactory::InitControl(control);
   auto* spin = static_cast<TColorSpin*>(control);
   spin->SetChannel(Channel);
   spin->SetMin(0);

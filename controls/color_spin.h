@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "widgets/spin.h"
-#include "widgets/widget_factories.h"
+#include "widgets/spin_factory.h"
 
 enum TColorChannel : uint8_t {
   ccNone = 0,
@@ -50,7 +50,7 @@ class TColorSpin : public TSpin {
   TColorChannel FChannel = ccNone;
 };
 
-class TColorSpinFactory : public TWidgetFactory {
+class TColorSpinFactory : public TSpinFactory {
  public:
   TColorSpinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
                     TColorChannel channel);

@@ -6,7 +6,7 @@
 #include "controls/nib_size_hint.h"
 #include "foundation/changes.h"
 
-constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TWidget::Class, NewControl<TNibSizeSpin>};
+constinit const TControlClass TNibSizeSpin::Class{"TNibSizeSpin", &TSpin::Class, NewControl<TNibSizeSpin>};
 
 TNibSizeSpin::TNibSizeSpin(TComponent* owner) : TSpin(owner) {
   {
@@ -52,11 +52,11 @@ void TNibSizeSpin::EditorChanged(TObject*, int32_t flags) {
 
 TNibSizeSpinFactory::TNibSizeSpinFactory(TFactoryCategory* category, const std::string& id,
                                          const std::string& caption)
-    : TWidgetFactory(category, id, caption), HelpContext(NibSizeHelpContext()) {
+    : TSpinFactory(category, id, caption, std::string(), {}), HelpContext(NibSizeHelpContext()) {
   SetControlClass(&TNibSizeSpin::Class);
 }
 
 void TNibSizeSpinFactory::InitControl(TControl* control) {
-  TWidgetFactory::InitControl(control);
+  TSpinFactory::InitControl(control);
   static_cast<TWidget*>(control)->HelpContext = HelpContext;
 }

@@ -2,7 +2,7 @@
 // TNibSizeSpin: the size of the current pen nib as a number, 1..100. With a
 // file nib current it changes only its own display.
 #include "widgets/spin.h"
-#include "widgets/widget_factories.h"
+#include "widgets/spin_factory.h"
 
 class TNibSizeSpin : public TSpin {
  public:
@@ -21,7 +21,7 @@ class TNibSizeSpin : public TSpin {
   void EditorChanged(TObject* sender, int32_t flags);
 };
 
-class TNibSizeSpinFactory : public TWidgetFactory {
+class TNibSizeSpinFactory : public TSpinFactory {
  public:
   TNibSizeSpinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption);
   int32_t HelpContext;

@@ -3,8 +3,7 @@
 #include "brushes/editor.h"
 #include "foundation/changes.h"
 
-constinit const TControlClass TVerticesSpin::Class{"TVerticesSpin", &TWidget::Class,
-                                                   NewControl<TVerticesSpin>};
+constinit const TControlClass TVerticesSpin::Class{"TVerticesSpin", &TSpin::Class, NewControl<TVerticesSpin>};
 
 TVerticesSpin::TVerticesSpin(TComponent* owner) : TSpin(owner) {
   SetMax(25);
@@ -42,11 +41,6 @@ void TVerticesSpin::EditorChanged(TObject*, int32_t flags) {
 
 TVerticesSpinFactory::TVerticesSpinFactory(TFactoryCategory* category, const std::string& id,
                                            const std::string& caption, const std::string& hint)
-    : TWidgetFactory(category, id, caption), Hint(hint) {
+    : TSpinFactory(category, id, caption, hint, {}) {
   SetControlClass(&TVerticesSpin::Class);
-}
-
-void TVerticesSpinFactory::InitControl(TControl* control) {
-  TWidgetFactory::InitControl(control);
-  control->SetHint(Hint);
 }

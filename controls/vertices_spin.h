@@ -2,7 +2,7 @@
 // TVerticesSpin: the number of corners of regular polygons and stars, 3..25,
 // bound to the editor; a larger count set elsewhere shows as 25.
 #include "widgets/spin.h"
-#include "widgets/widget_factories.h"
+#include "widgets/spin_factory.h"
 
 class TVerticesSpin : public TSpin {
  public:
@@ -22,11 +22,9 @@ class TVerticesSpin : public TSpin {
   void EditorChanged(TObject* sender, int32_t flags);
 };
 
-class TVerticesSpinFactory : public TWidgetFactory {
+class TVerticesSpinFactory : public TSpinFactory {
  public:
   TVerticesSpinFactory(TFactoryCategory* category, const std::string& id, const std::string& caption,
                        const std::string& hint);
-  std::string Hint;
-  void InitControl(TControl* control) override;
   std::string ClassName() const override { return "TVerticesSpinFactory"; }
 };

@@ -9,6 +9,7 @@
 #include "platform/form_system.h"
 #include "platform/forms.h"
 #include "platform/window_registry.h"
+#include "platform/window_system.h"
 
 namespace {
 TShiftState MouseShift(WPARAM keys) { return KeysToShiftState(static_cast<uint32_t>(keys)); }
@@ -56,11 +57,23 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent) parent->InsertControl(this);
 }
 
-void TControl::ConstrainSize(int32_t& width, int32_t& height) const {
-  if (Constraints.MinWidth > 0 && width < Constraints.MinWidth) width = Constraints.MinWidth;
-  if (Constraints.MaxWidth > 0 && width > Constraints.MaxWidth) width = Constraints.MaxWidth;
-  if (Constraints.MinHeight > 0 && height < Constraints.MinHeight) height = Constraints.MinHeight;
-  if (Constraints.MaxHeight > 0 && height > Constraints.MaxHeight) height = Constraints.MaxHeight;
+void TControl::GetSizeLimits(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight) {
+  minWidth = Constraints.MinWidth;
+  minHeight = Constraints.MinHeight;
+  maxWidth = Constraints.MaxWidth;
+  maxHeight = Constraints.MaxHeight;
+  ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+}
+
+void TControl::ConstrainedResize(int32_t&, int32_t&, int32_t&, int32_t&) {}
+
+void TControl::ConstrainSize(int32_t& width, int32_t& height) {
+  int32_t minWidth, minHeight, maxWidth, maxHeight;
+  GetSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+  if (minWidth > 0 && width < minWidth) width = minWidth;
+  if (maxWidth > 0 && width > maxWidth) width = maxWidth;
+  if (minHeight > 0 && height < minHeight) height = minHeight;
+  if (maxHeight > 0 && height > maxHeight) height = maxHeight;
   if (width < 0) width = 0;
   if (height < 0) height = 0;
 }
@@ -157,6 +170,15 @@ void TControl::SetShowHint(bool value) {
 
 void TControl::SetParentShowHint(bool value) {
   ChangeParentFlag(*this, FParentShowHint, value, CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+  FParentBiDiMode = false;
+  ChangeProperty(*this, FBiDiMode, value, CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+  ChangeParentFlag(*this, FParentBiDiMode, value, CM_PARENTBIDIMODECHANGED);
 }
 
 void TControl::SetPopupMenu(TComponent* menu) {
@@ -401,6 +423,15 @@ void TControl::WndProc(TMessage& message) {
         FParentShowHint = true;
       }
       return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
+      }
+      return;
+    case CM_BIDIMODECHANGED:
+      Invalidate();
+      return;
     default:
       DefaultHandler(message);
   }
@@ -431,6 +462,7 @@ void TWinControl::InsertControl(TControl* control) {
   control->Perform(CM_PARENTCOLORCHANGED);
   control->Perform(CM_PARENTFONTCHANGED);
   control->Perform(CM_PARENTSHOWHINTCHANGED);
+  control->Perform(CM_PARENTBIDIMODECHANGED);
   if (auto* win = dynamic_cast<TWinControl*>(control))
     win->UpdateControlState();
   else
@@ -670,6 +702,8 @@ void TWinControl::Realign() {
   }
   --FAlignLevel;
   ControlState &= ~csAlignmentNeeded;
+  // A window's limits may follow its children (a form's docks).
+  if (!Parent() && FHandle) WindowSystem().UpdateSizeLimits(*this);
 }
 
 void TWinControl::AlignControls(TControl*, TRect& rect) {
@@ -1060,6 +1094,22 @@ void TWinControl::WndProc(TMessage& message) {
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
+      return;
+    case WM_GETMINMAXINFO:
+      // The window system's defaults narrowed by the size limits.
+      if (auto* info = reinterpret_cast<TMinMaxInfo*>(message.LParam)) {
+        int32_t minWidth, minHeight, maxWidth, maxHeight;
+        GetSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+        if (minWidth > 0) info->ptMinTrackSize.X = std::max(info->ptMinTrackSize.X, minWidth);
+        if (minHeight > 0) info->ptMinTrackSize.Y = std::max(info->ptMinTrackSize.Y, minHeight);
+        if (maxWidth > 0) info->ptMaxTrackSize.X = std::min(info->ptMaxTrackSize.X, maxWidth);
+        if (maxHeight > 0) info->ptMaxTrackSize.Y = std::min(info->ptMaxTrackSize.Y, maxHeight);
+      }
+      message.Result = 0;
+      return;
+    case CM_BIDIMODECHANGED:
+      Invalidate();
+      NotifyControls(CM_PARENTBIDIMODECHANGED);
       return;
     case CM_TEXTCHANGED:
       if (FHandle) SetWindowText();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bidi_mode.h"
 #include "platform/components.h"
 #include "platform/control_class.h"
 #include "platform/create_params.h"
@@ -154,6 +155,9 @@ class TControl : public TComponent {
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors value);
   TSizeConstraints Constraints;
+  // The size limits (0: none): Constraints, narrowed by ConstrainedResize.
+  // SetBounds keeps to them; a window's WM_GETMINMAXINFO answers them.
+  void GetSizeLimits(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight);
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
@@ -182,6 +186,15 @@ class TControl : public TComponent {
   void SetShowHint(bool value);
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool value);
+  // Which way the control reads; with ParentBiDiMode (the default) its
+  // parent's way. A change sends CM_BIDIMODECHANGED to the control and its
+  // children that follow it.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool value);
+  // Captions and boxes laid out from the right.
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   // The control's context menu: any component; the control watches it.
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* menu);
@@ -238,8 +251,10 @@ class TControl : public TComponent {
   virtual void RequestAlign();
   // After the size changed (WM_SIZE for windowed controls).
   void SendCancelMode();
-  // The size after Constraints.
-  void ConstrainSize(int32_t& width, int32_t& height) const;
+  // Narrows the size limits further (0: no limit). Base: nothing.
+  virtual void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight);
+  // The size kept to the size limits.
+  void ConstrainSize(int32_t& width, int32_t& height);
 
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 
@@ -264,6 +279,8 @@ class TControl : public TComponent {
   std::string FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TComponent* FPopupMenu = nullptr;
   TCursor FCursor = crDefault;
 };

@@ -63,6 +63,12 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
   RecreateWnd();
 }
 
+void TCustomForm::SetBorderIcons(uint8_t value) {
+  if (value == FBorderIcons) return;
+  FBorderIcons = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
 void TCustomForm::SetFormStyle(TFormStyle value) {
   if (value == FFormStyle) return;
   FFormStyle = value;
@@ -107,6 +113,10 @@ void TCustomForm::CreateParams(TCreateParams& params) {
       params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
       params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
+  }
+  if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+    if (!(FBorderIcons & biMinimize)) params.Style &= ~static_cast<uint32_t>(WS_MINIMIZEBOX);
+    if (!(FBorderIcons & biMaximize)) params.Style &= ~static_cast<uint32_t>(WS_MAXIMIZEBOX);
   }
   if (FFormStyle == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   if (!ParentWindow() && Application && Application->MainForm() && Application->MainForm() != this &&

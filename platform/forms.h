@@ -16,6 +16,8 @@
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
+// The buttons in a form's title bar, as bits.
+enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 enum TPosition : uint8_t { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 
@@ -54,6 +56,10 @@ class TCustomForm : public TWinControl {
   void SetBorderStyle(TFormBorderStyle value);
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle value);
+  // The title-bar buttons a sizeable or single-framed form has (bits of
+  // TBorderIcon); a change makes the window again.
+  uint8_t BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(uint8_t value);
   TWindowState WindowState() const;
   void SetWindowState(TWindowState value);
   TPosition Position = poDesigned;
@@ -107,6 +113,7 @@ class TCustomForm : public TWinControl {
  private:
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
+  uint8_t FBorderIcons = biSystemMenu | biMinimize | biMaximize;
   TWindowState FWindowState = wsNormal;
   TWinControl* FActiveControl = nullptr;
   TModalResult FModalResult = mrNone;

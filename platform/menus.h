@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bidi_mode.h"
 #include "platform/components.h"
 #include "platform/keys.h"
 #include "platform/method.h"
@@ -164,10 +165,6 @@ class TMenuItem : public TComponent {
   bool FLineHidden = false;
   std::unique_ptr<TMenuHandle> FHandle;
 };
-
-// Which way a menu reads: right to left mirrors its entries and exchanges
-// the Left and Right keys while it is open.
-enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
 
 class TMenu : public TComponent {
  public:

@@ -32,6 +32,9 @@ class TWindowSystem {
   virtual void DestroyWindow(TWinControl& control) = 0;
   // Moves and sizes the window to the control's bounds.
   virtual void PlaceWindow(TWinControl& control) = 0;
+  // Asks a top-level window's control for its size limits again
+  // (WM_GETMINMAXINFO) and hands them to the window manager.
+  virtual void UpdateSizeLimits(TWinControl& control) { (void)control; }
   // The title of a top-level window (child windows have none).
   virtual void SetWindowTitle(TWinControl& control, const std::string& title) = 0;
   virtual void ShowWindow(TWinControl& control, bool show) = 0;

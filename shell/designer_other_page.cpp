@@ -69,12 +69,8 @@ void TDesignerForm::ApplyIconsSize() {
   int32_t value = SkinSize();
   bool isPercent = false;
   if (!ParseNumberPercent(IconsSizeEdit->Text(), value, isPercent)) value = SkinSize();
-  // The registry clamps; the gadgets read the size from SkinSize.
-  if (Skins) {
-    Skins->SetSize(value);
-    value = Skins->Size;
-  }
-  SetSkinSize(std::clamp(value, 10, 100));
+  // The registry clamps to 10..100; every gadget scales by its size.
+  if (Skins) Skins->SetSize(value);
   IconsSizeEdit->SetText(std::to_string(SkinSize()) + "%");
 }
 

@@ -1,6 +1,7 @@
 // The main form's creation, start-up step, closing and destruction.
 #include "shell/main_form.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "brushes/brush_set.h"
@@ -75,6 +76,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (UITextAttr.Height != 0) Font()->SetHeight(UITextAttr.Height);
   if (Application) Application->Title = FormatText(txtTitleTemplate, std::string());
   SetCaption(FormatText(txtTitleTemplate, std::string()));
+  // An outside caller that wants the window kept up takes its minimise button.
+  if (!ShowMinimizeButton) SetBorderIcons(BorderIcons() & ~biMinimize);
   // Without a stored layout the window opens at a size to work in, centred.
   SetClientSize(800, 600);
   Position = poScreenCenter;
@@ -228,6 +231,16 @@ void TMainForm::CreateBorderDocks() {
     (*dock)->UpdateBounds(dsAll);
     (*dock)->Relayout();
   }
+}
+
+void TMainForm::ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
+                                  int32_t& maxHeight) {
+  TForm::ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+  if (!LeftDock || !TopDock || !RightDock || !BottomDock) return;
+  // The window manager's frame and title lie outside the window here; the
+  // menus are in the docks.
+  minWidth = std::max(minWidth, LeftDock->Width() + RightDock->Width() + MinPictureRoomWidth);
+  minHeight = std::max(minHeight, TopDock->Height() + BottomDock->Height() + MinPictureRoomHeight);
 }
 
 void TMainForm::CreateToolBoxFactories() {

@@ -148,6 +148,8 @@ class TMainForm : public TForm {
 
  protected:
   std::string ClassName() const override { return "TMainForm"; }
+  // At least the border docks and some room for the picture between them.
+  void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight) override;
 
  private:
   void SubscribeToModels();
@@ -196,6 +198,10 @@ class TMainForm : public TForm {
 };
 
 extern TMainForm* MainForm;
+
+// The room the main window keeps for the picture between its border docks.
+constexpr int32_t MinPictureRoomWidth = 200;
+constexpr int32_t MinPictureRoomHeight = 50;
 
 // How long the main window stays still before a size-move ends.
 constexpr uint32_t SizeMoveQuietMs = 250;

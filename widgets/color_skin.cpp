@@ -5,6 +5,7 @@
 
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
+#include "widgets/skin_size.h"
 
 TSkinBase::TSkinBase(const std::string& fileName, int32_t factor) : Factor(factor) { FileName = fileName; }
 
@@ -45,7 +46,7 @@ void TSkinBase::RemoveDependent(TColorSkin* skin) {
 void TSkinBase::Apply(TPixels* picture) {
   if (!picture) return;
   const int32_t w = picture->Width, h = picture->Height / 2;
-  const int32_t size = Skins ? Skins->Size : 33;
+  const int32_t size = SkinSize();
   Width = MulDiv64(w, size * Factor, 10000);
   Height = MulDiv64(h, size * Factor, 10000);
   Valid = true;

@@ -105,6 +105,8 @@ bool TCommonCheckBox::GetPreferredSize(int32_t& width, int32_t& height) {
 }
 
 void TCommonCheckBox::WndProc(TMessage& message) {
+  // Read from the right, the caption stands left of the box.
+  if (message.Msg == CM_BIDIMODECHANGED) LeftText = UseRightToLeftAlignment();
   if (message.Msg == WM_ERASEBKGND &&
       !(DesignHook && HandleAllocated() && DesignHook(this, WindowHandle(), message))) {
     auto* dc = reinterpret_cast<HDC>(message.WParam);

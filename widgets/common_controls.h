@@ -30,7 +30,8 @@ class TCommonControl : public TButtonControl {
 };
 
 // A check box or radio button whose check mark changes only through
-// SetChecked; it measures its caption for its preferred size.
+// SetChecked; it measures its caption for its preferred size. Right to left,
+// its caption stands left of the box.
 class TCommonCheckBox : public TCommonControl {
  public:
   explicit TCommonCheckBox(TComponent* owner);

@@ -3,11 +3,29 @@
 #include <algorithm>
 
 #include "foundation/rgba_colors.h"
+#include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/skin_size.h"
+#include "widgets/tool_bar.h"
 
-TBarOrientationHook BarOrientationHook = nullptr;
+int32_t GetBarOrientation(const TControl* control) {
+  TToolBox* box = nullptr;
+  for (TWinControl* p = control ? control->Parent() : nullptr; p && !box; p = p->Parent())
+    box = dynamic_cast<TToolBox*>(p);
+  auto* bar = dynamic_cast<TToolBar*>(box);
+  if (!bar) return 0;
+  if (TWinControl* dock = bar->Parent()) {
+    const TAlign align = dock->Align();
+    if (align >= alTop && align <= alRight) return align;
+  }
+  // Floating: the side of the main form's middle the bar lies on.
+  TCustomForm* form = Application ? Application->MainForm() : nullptr;
+  const TRect main = form ? form->BoundsRect() : TRect{};
+  const TPoint origin = bar->ClientToScreen({0, 0});
+  if (bar->Kind == tkHorizontal) return 2 * (origin.Y + bar->Height() / 2) < main.Top + main.Bottom ? 1 : 2;
+  return 2 * (origin.X + bar->Width() / 2) < main.Left + main.Right ? 3 : 4;
+}
 
 // --- Parts ---------------------------------------------------------------------------
 
@@ -117,7 +135,7 @@ TDropDownButtonArrow* TDropDownButton::CreateArrow() { return new TDropDownButto
 TDropDownButtonIcon* TDropDownButton::CreateIcon() { return new TDropDownButtonIcon(this); }
 TDropDownButtonPopup* TDropDownButton::CreatePopup() { return new TDropDownButtonPopup(nullptr); }
 
-int32_t TDropDownButton::Orientation() { return BarOrientationHook ? BarOrientationHook(this) : 0; }
+int32_t TDropDownButton::Orientation() { return GetBarOrientation(this); }
 
 void TDropDownButton::SetState(bool hot, bool down) {
   if (hot == Hot && down == Down) return;

@@ -86,7 +86,10 @@ class TDropDownButton : public TWidget {
   void CreateParts();
 };
 
-// The orientation of the bar that holds a control (set by the tool bars);
-// nil: every control is outside bars (0).
-using TBarOrientationHook = int32_t (*)(TControl* control);
-extern TBarOrientationHook BarOrientationHook;
+// The orientation of the tool bar that holds a control: 0 outside tool bars
+// (the nearest tool box around it is no bar); a docked bar gives its dock's
+// Align (1 top, 2 bottom, 3 left, 4 right); a floating horizontal bar 1 above
+// the main form's middle and 2 below it, a floating vertical one 3 left of
+// the middle and 4 right of it. A bar docked in a dock of no border lines up
+// as a floating one of its kind does.
+int32_t GetBarOrientation(const TControl* control);

@@ -43,8 +43,11 @@ class TSkins : public TObject {
   // Frees every skin still registered, first to last.
   ~TSkins() override;
 
+  // The size a new registry starts at.
+  static constexpr int32_t DefaultSize = 33;
+
   bool Destroying = false;
-  int32_t Size = 33;
+  int32_t Size = DefaultSize;
   std::vector<TSkin*> Items;
   TNotifyEvent OnChange;
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }

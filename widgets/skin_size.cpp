@@ -1,8 +1,5 @@
 #include "widgets/skin_size.h"
 
-namespace {
-int32_t Size = 33;
-}
+#include "widgets/skin.h"
 
-int32_t SkinSize() { return Size; }
-void SetSkinSize(int32_t percent) { Size = percent; }
+int32_t SkinSize() { return Skins ? Skins->Size : TSkins::DefaultSize; }

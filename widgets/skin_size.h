@@ -1,7 +1,7 @@
 #pragma once
-// The skin size in percent by which gadgets scale (33 by default), until the
-// skins registry owns it.
+// The interface size in percent by which gadgets scale: the skins registry's
+// Size, so tool skins and every other control scale alike. Before the
+// registry exists it is the registry's starting size, 33.
 #include <cstdint>
 
 int32_t SkinSize();
-void SetSkinSize(int32_t percent);

@@ -75,6 +75,8 @@ void TSpinLocalEdit::WndProc(TMessage& message) {
 
 // --- TSpin ---------------------------------------------------------------------------
 
+constinit const TControlClass TSpin::Class{"TSpin", &TWidget::Class, NewControl<TSpin>};
+
 TSpin::TSpin(TComponent* owner) : TWidget(owner) {
   TextGadget = new TSpinTextGadget(this);
   TextGadget->OnClick = TNotifyEvent(this, &TSpin::TextClick);

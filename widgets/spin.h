@@ -59,6 +59,7 @@ class TSpinLocalEdit : public TLocalEdit {
 class TSpin : public TWidget {
  public:
   explicit TSpin(TComponent* owner);
+  static const TControlClass Class;
   ~TSpin() override;
 
   TSpinLocalEdit* Edit = nullptr;

@@ -9,14 +9,8 @@
 #include "widgets/appearance.h"
 #include "widgets/button_state.h"
 #include "widgets/command.h"
-#include "widgets/skin.h"
 #include "widgets/skin_size.h"
 #include "widgets/tool_skin.h"
-
-namespace {
-// The registry's size, which the skins' pictures follow; the default before it exists.
-int32_t CurrentSkinSize() { return Skins ? Skins->Size : SkinSize(); }
-}  // namespace
 
 constinit const TControlClass TToolButton::Class{"TToolButton", &TFlatGadget::Class, NewControl<TToolButton>};
 
@@ -88,10 +82,10 @@ void TToolButton::Paint(TPixels* pixels) {
 
 bool TToolButton::GetPreferredSize(int32_t& width, int32_t& height) {
   if (Skin) {
-    width = height = static_cast<int32_t>(int64_t(64) * CurrentSkinSize() * Skin->Factor / 10000);
+    width = height = static_cast<int32_t>(int64_t(64) * SkinSize() * Skin->Factor / 10000);
     return true;
   }
-  int32_t s = 64 * CurrentSkinSize() / 100;
+  int32_t s = 64 * SkinSize() / 100;
   width = height = s;
   if (!Caption().empty()) {
     TTextAttr attr;

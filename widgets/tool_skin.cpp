@@ -2,6 +2,7 @@
 
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
+#include "widgets/skin_size.h"
 
 TToolSkin::TToolSkin(const std::string& fileName, int32_t factor) : Factor(factor) { FileName = fileName; }
 
@@ -15,7 +16,7 @@ TPixels* TToolSkin::GetFrame(TGadgetState state) {
 void TToolSkin::Apply(TPixels* picture) {
   if (!picture) return;
   const int32_t w = picture->Width / 4, h = picture->Height;
-  const int32_t size = Skins ? Skins->Size : 33;
+  const int32_t size = SkinSize();
   FrameWidth = MulDiv64(w, size * Factor, 10000);
   FrameHeight = MulDiv64(h, size * Factor, 10000);
   Valid = true;

@@ -26,8 +26,10 @@ void TXPTabSheet::CreateParams(TCreateParams& params) {
 
 TXPGroupBox::TXPGroupBox(TComponent* owner) : TGroupBox(owner) {}
 
-TRect TXPGroupBox::CaptionRect(int32_t captionWidth, int32_t height, bool hasText) {
+TRect TXPGroupBox::CaptionRect(int32_t captionWidth, int32_t height, bool hasText, int32_t boxWidth,
+                               bool rightToLeft) {
   const int32_t extra = hasText ? 2 : 0;
+  if (rightToLeft) return {boxWidth - captionWidth - extra - 7, 0, boxWidth - 7, height};
   return {7, 0, captionWidth + extra + 7, height};
 }
 
@@ -41,7 +43,8 @@ void TXPGroupBox::Paint() {
   const TRect frame{0, h / 2, Width(), Height()};
   const bool hasText = !Caption().empty();
   const int32_t captionWidth = hasText ? c->TextWidth(Caption()) : 0;
-  TRect caption = CaptionRect(captionWidth, h, hasText);
+  const bool rightToLeft = UseRightToLeftAlignment();
+  TRect caption = CaptionRect(captionWidth, h, hasText, frame.Right, rightToLeft);
 
   const TRect savedClip = c->GetClipRect();
   const bool wasClipped = c->IsClipped();
@@ -64,9 +67,13 @@ void TXPGroupBox::Paint() {
     c->ResetClip();
 
   if (!hasText) return;
-  caption.Left += 1;
+  // One pixel in from the frame's end the caption starts at.
+  if (rightToLeft)
+    caption.Right -= 1;
+  else
+    caption.Left += 1;
   c->Brush.SetStyle(bsClear);
-  const TTextFormat flags = tfSingleLine | tfNoClip;
+  const TTextFormat flags = tfSingleLine | tfNoClip | (rightToLeft ? tfRight : 0);
   if (!Enabled()) {
     c->Font.SetColor(ColorToRGB(clBtnHighlight));
     c->TextRect({caption.Left + 1, caption.Top + 1, caption.Right + 1, caption.Bottom + 1}, Caption(), flags);

@@ -32,8 +32,10 @@ class TXPGroupBox : public TGroupBox {
   static const TControlClass Class;
 
   // The caption's rectangle (client coordinates) for a caption of Width
-  // pixels: seven pixels in, two wider than the text when there is one.
-  static TRect CaptionRect(int32_t captionWidth, int32_t height, bool hasText);
+  // pixels in a box BoxWidth wide: seven pixels in from the left (from the
+  // right when right to left), two wider than the text when there is one.
+  static TRect CaptionRect(int32_t captionWidth, int32_t height, bool hasText, int32_t boxWidth = 0,
+                           bool rightToLeft = false);
 
  protected:
   std::string ClassName() const override { return "TXPGroupBox"; }

@@ -718,6 +718,13 @@ class TQtWindowSystem final : public TWindowSystem {
       if (params.ExStyle & WS_EX_TRANSPARENT)
         flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
       if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
+      // A main window without a minimise box: its buttons named one by one.
+      if (framed && (flags & Qt::WindowType_Mask) == Qt::Window && (params.Style & WS_SYSMENU) &&
+          !(params.Style & WS_MINIMIZEBOX)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
+        if (params.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+      }
     }
     HWND handle = TWindowAccess::NewHandle();
     auto* window = new TNativeWindow(&control, handle, parent, flags);
@@ -737,6 +744,28 @@ class TQtWindowSystem final : public TWindowSystem {
     PlaceWindow(control);
   }
 
+  // The window manager keeps the window between the sizes the control
+  // answers (X11's minimum and maximum size hints). Fixed-size windows keep
+  // their own.
+  void UpdateSizeLimits(TWinControl& control) override {
+    TNativeWindow* window = WindowOf(&control);
+    if (!window || !window->isWindow() || (window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint)) return;
+    TMinMaxInfo info;
+    info.ptMinTrackSize = {0, 0};
+    info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    Perform(&control, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const QSize least(std::clamp<int>(info.ptMinTrackSize.X, 0, QWIDGETSIZE_MAX),
+                      std::clamp<int>(info.ptMinTrackSize.Y, 0, QWIDGETSIZE_MAX));
+    const QSize most(std::clamp<int>(info.ptMaxTrackSize.X, least.width(), QWIDGETSIZE_MAX),
+                     std::clamp<int>(info.ptMaxTrackSize.Y, least.height(), QWIDGETSIZE_MAX));
+    if (window->minimumSize() == least && window->maximumSize() == most) return;
+    // Widening the range first: Qt would otherwise resize to meet it.
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setMinimumSize(least);
+    window->setMaximumSize(most);
+  }
+
   void DestroyWindow(TWinControl& control) override {
     TNativeWindow* window = WindowOf(&control);
     if (!window) return;
@@ -753,6 +782,7 @@ class TQtWindowSystem final : public TWindowSystem {
   void PlaceWindow(TWinControl& control) override {
     TNativeWindow* window = WindowOf(&control);
     if (!window) return;
+    UpdateSizeLimits(control);
     QRect g = WindowGeometry(&control);
     if (window->geometry() == g) return;
     bool applying = window->Applying;
@@ -773,6 +803,7 @@ class TQtWindowSystem final : public TWindowSystem {
     TNativeWindow* window = WindowOf(&control);
     if (!window) return;
     if (show) {
+      UpdateSizeLimits(control);
       if (window->isWindow()) window->setAttribute(Qt::WA_ShowWithoutActivating);
       window->show();
     } else {

@@ -16,6 +16,7 @@
 #include "platform/colors.h"
 #include "platform/timer.h"
 #include "tests/support/later.h"
+#include "tests/widgets/skin_size_scope.h"
 #include "widgets/dock_item.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_skin.h"
@@ -31,7 +32,7 @@ class BrushControlsShot : public BrushControlsTest {};
 TEST_F(BrushControlsShot, BrushButtonsSwitchTextureChooserAndStampBrowser) {
   const char* seconds = std::getenv("PICTAVO_BRUSH_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_BRUSH_SHOW_SECONDS to hold the controls on the screen";
-  SetSkinSize(50);
+  skin_test::TSkinSizeScope skinSize(50);
   // A medium lying with its tip to the left, plain above and tinted below.
   fs::create_directories(Root / "images" / "brush");
   TPixels skin(256, 256);

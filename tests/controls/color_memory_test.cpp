@@ -9,7 +9,7 @@
 #include "controls/color_preview.h"
 #include "controls_fixture.h"
 #include "foundation/changes.h"
-#include "widgets/skin_size.h"
+#include "tests/widgets/skin_size_scope.h"
 
 using namespace controls_test;
 
@@ -107,7 +107,7 @@ TEST_F(ColorMemoryTest, HintTellsTheColourInEveryFormatAndFollowsEveryFormatChan
 }
 
 TEST_F(ColorMemoryTest, SwatchesPreferTheirDesignedSizeAtTheSkinSize) {
-  SetSkinSize(33);
+  skin_test::TSkinSizeScope skinSize(33);
   int32_t w, h;
   A->Large = true;
   A->GetPreferredSize(w, h);

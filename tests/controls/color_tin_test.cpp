@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "brushes/paint_mixing.h"
 #include "controls/tool_box_tablet.h"
 #include "controls_fixture.h"
 #include "foundation/lookup_tables.h"
 #include "foundation/tablet.h"
 #include "raster/pixels.h"
-#include "widgets/skin_size.h"
+#include "tests/widgets/skin_size_scope.h"
 #include "widgets/tool_box.h"
 
 using namespace controls_test;
@@ -27,7 +29,7 @@ class ColorTinTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    SetSkinSize(100);
+    Sized.emplace(100);
     Tablet = std::make_unique<TTablet>();
     HostTablet = Tablet.get();
     TabletHost = Host;
@@ -40,6 +42,7 @@ class ColorTinTest : public ControlsTest {
     delete Tin;
     ToolBoxTabletFinder = TabletOfToolBox;
     ControlsTest::TearDown();
+    Sized.reset();
   }
   // Tablet input in tin coordinates with a given pressure.
   void Pen(uint32_t msg, int32_t x, int32_t y, int32_t pressure) {
@@ -52,6 +55,7 @@ class ColorTinTest : public ControlsTest {
   TRGBA Mixed(uint8_t w) const {
     return PixelToRGBA(MixPaintColors(MakePixel(0, 0, 255, 255), MakePixel(255, 255, 0, 255), w));
   }
+  std::optional<skin_test::TSkinSizeScope> Sized;
   std::unique_ptr<TTablet> Tablet;
   TColorTin* Tin = nullptr;
 };

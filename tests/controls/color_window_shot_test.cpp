@@ -25,9 +25,9 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "tests/support/later.h"
+#include "tests/widgets/skin_size_scope.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
-#include "widgets/skin_size.h"
 #include "tests/support/own_temp_folder.h"
 
 using namespace controls_test;
@@ -66,7 +66,7 @@ using ColorWindowShot = ControlsTest;
 TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
   const char* seconds = std::getenv("PICTAVO_COLOR_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_COLOR_SHOW_SECONDS to hold the colour window on the screen";
-  SetSkinSize(50);
+  skin_test::TSkinSizeScope skinSize(50);
   Form->SetBounds(30, 30, 660, 420);
   Form->SetCaption("Colour");
   Area->SetVisible(false);

@@ -18,17 +18,23 @@
 #include "canvas/color_box.h"
 #include "canvas/text_task.h"
 #include "configuration_fixture.h"
+#include "controls/color_preview.h"
 #include "document/file_history.h"
 #include "foundation/color_formats.h"
 #include "foundation/geometry.h"
 #include "foundation/program_paths.h"
 #include "platform/messages.h"
 #include "shell/commands.h"
+#include "shell/designer_form.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/drop_down_button.h"
+#include "widgets/separators.h"
 #include "widgets/skin.h"
+#include "widgets/spin.h"
 #include "widgets/tool_bar.h"
 #include "widgets/tool_box_registry.h"
+#include "widgets/tool_button.h"
 #include "widgets/tool_window.h"
 
 namespace {
@@ -142,6 +148,67 @@ TEST_F(ConfigurationTest, ARichWorkspaceSavedAndLoadedGivesTheSameText) {
   EXPECT_GE(CommandSet->FileOpen->ShortCuts->IndexOf(0x4000 | 'K'), 0);
   EXPECT_EQ(ImageDefaults.Width, 320);
   EXPECT_EQ(FileHistory->GetCount(), 1);
+}
+
+// The icon size a configuration stores scales every kind of control alike,
+// not the tool buttons alone, and the Customize dialog shows it.
+TEST_F(ConfigurationTest, TheStoredIconSizeScalesEveryKindOfControl) {
+  Load("Desktop:\n Appearance:\n  Skin.Size = 20\n END\nEND\n");
+  ASSERT_EQ(Skins->Size, 20);
+  struct TCase {
+    const char* Kind;
+    std::function<TPoint()> Size;
+    TPoint Expected;
+  };
+  // A gadget's or widget's preferred size; the control is freed.
+  auto preferred = [](auto* control) {
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(control->GetPreferredSize(w, h));
+    delete control;
+    return TPoint{w, h};
+  };
+  const TCase cases[] = {
+      {"tool button", [&] { return preferred(new TToolButton(nullptr)); }, {12, 12}},  // 64 * 20 div 100
+      {"separator",
+       [&] {
+         auto* line = new TSeparator(nullptr);
+         line->SetSize(8, false);
+         return preferred(line);
+       },
+       {9, 8}},  // 48 * 20 div 100 long
+      {"drop-down button", [&] { return preferred(new TDropDownButton(nullptr)); }, {20, 12}},
+      {"tool-bar arrows",
+       [&] {
+         auto* bar = static_cast<TToolBar*>(Form->ToolBarFactory->CreateControl());
+         bar->Relayout();
+         const int32_t arrow = bar->ArrowSize;
+         delete bar;
+         return TPoint{arrow, 0};
+       },
+       {10, 0}},  // half the size, at least 8
+      {"tool window",
+       [&] {
+         TToolWindow window(nullptr);
+         return TPoint{window.Bounds.Width(), window.Bounds.Height()};
+       },
+       {25, 12}},  // 128 and 64 scaled
+      {"colour preview", [&] { return preferred(new TColorPreview(nullptr)); }, {12, 12}},
+  };
+  for (const TCase& c : cases) {
+    const TPoint got = c.Size();
+    EXPECT_EQ(got.X, c.Expected.X) << c.Kind;
+    EXPECT_EQ(got.Y, c.Expected.Y) << c.Kind;
+  }
+  // A spin's arrows are at most 48 % of the size wide: 9 pixels.
+  auto* spin = new TSpin(nullptr);
+  const int32_t textWidth = spin->TextWidth, textHeight = spin->TextHeight;
+  ASSERT_GT(textHeight * 3 / 2, 9);
+  EXPECT_EQ(preferred(spin), (TPoint{textWidth + 4 + 9, textHeight + 4}));
+
+  const bool made = !DesignerForm;
+  TDesignerForm* customize = CreateDesignerForm(nullptr);
+  EXPECT_EQ(customize->IconsSizeEdit->Text(), "20%");
+  if (made) delete customize;
 }
 
 TEST_F(ConfigurationTest, AnEmptyFileGivesTheDefaultsAndNoBoxes) {

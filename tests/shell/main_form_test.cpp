@@ -393,6 +393,44 @@ TEST_F(MainFormTest, BorderDocksShowToolBarsMadeNowOrFromASavedLayout) {
   EXPECT_EQ(form->TopDock->Height(), 28);
 }
 
+// The main window keeps room for its border docks and some picture between
+// them, asks the window manager for that much, and follows a dock that
+// grows; "/XM" takes its minimise button away.
+TEST_F(MainFormTest, TheWindowKeepsRoomForItsDocksAndThePicture) {
+  TMainForm* form = Start({});
+  form->Show();
+  EXPECT_TRUE(form->BorderIcons() & biMinimize);
+  auto smallest = [&] {
+    TMinMaxInfo info;
+    info.ptMinTrackSize = {0, 0};
+    info.ptMaxTrackSize = {10000, 10000};
+    form->Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info.ptMinTrackSize;
+  };
+  EXPECT_EQ(smallest(), (TPoint{200, 50}));  // empty docks have no thickness
+  auto* buttons = new TGadgetFactory(nullptr, "Test|Button", "Button", {}, {});
+  auto* bar = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+  TControl* button = buttons->CreateControl();
+  button->SetBounds(0, 0, 24, 24);
+  TPoint at = bar->ClientToScreen({0, 0});
+  ASSERT_TRUE(bar->InsertControl(button, buttons, at, MakeBounds(at.X, at.Y, 24, 24)));
+  at = form->TopDock->ClientToScreen({0, 0});
+  ASSERT_TRUE(form->TopDock->InsertControl(bar, form->ToolBarFactory, at,
+                                           MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
+  ASSERT_GT(form->TopDock->Height(), 0);
+  EXPECT_EQ(smallest(), (TPoint{200, form->TopDock->Height() + 50}));
+  form->SetBounds(form->Left(), form->Top(), 20, 20);
+  EXPECT_EQ(form->Width(), 200);
+  EXPECT_EQ(form->Height(), form->TopDock->Height() + 50);
+}
+
+TEST_F(MainFormTest, AnOutsideCallersXMTakesTheMinimiseButton) {
+  TMainForm* form = Start({"/XM"});
+  EXPECT_FALSE(ShowMinimizeButton);
+  EXPECT_FALSE(form->BorderIcons() & biMinimize);
+  EXPECT_TRUE(form->BorderIcons() & biMaximize);
+}
+
 }  // namespace
 
 namespace {

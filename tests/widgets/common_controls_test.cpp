@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "foundation/settings_data.h"
+#include "platform/canvas.h"
+#include "platform/colors.h"
 #include "platform/forms.h"
 #include "widgets/appearance.h"
 #include "widgets/design_frames.h"
@@ -140,6 +143,41 @@ TEST_F(ControlsTest, CheckBoxesMeasureTheirCaptionAndTheDesignHookSeesMessagesFi
   EXPECT_GT(log.Seen, 0);
   EXPECT_EQ(box->Perform(BM_GETCHECK), LRESULT(BST_CHECKED));
   box->DesignHook = {};
+}
+
+// Read from the right, a check box shows its caption left of its box. It
+// reads the way its parent does unless it was given a way of its own.
+TEST_F(ControlsTest, ARightToLeftCheckBoxPutsItsCaptionLeftOfItsBox) {
+  auto* panel = new TWinControl(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetBounds(0, 0, 200, 100);
+  auto* box = new TCommonCheckBox(Form.get());
+  box->SetParent(panel);
+  box->SetBounds(0, 0, 100, 17);
+  box->SetCaption("Wrap");
+  // Which end the white inside of the box is painted at.
+  auto boxAt = [&]() -> const char* {
+    TCanvas canvas;
+    std::vector<uint8_t> bits(size_t(box->Width()) * size_t(box->Height()) * 4);
+    canvas.SetSurface(TSurface{bits.data(), box->Width(), box->Height()});
+    box->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
+    box->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas));
+    canvas.Flush();
+    const bool left = canvas.GetPixel(6, 8) == ColorToRGB(clWindow);
+    const bool right = canvas.GetPixel(93, 8) == ColorToRGB(clWindow);
+    return left == right ? "neither" : left ? "left" : "right";
+  };
+  EXPECT_STREQ(boxAt(), "left");
+  panel->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(box->BiDiMode(), bdRightToLeft);
+  EXPECT_STREQ(boxAt(), "right");
+  box->SetBiDiMode(bdLeftToRight);
+  EXPECT_STREQ(boxAt(), "left");
+  panel->SetBiDiMode(bdLeftToRight);
+  panel->SetBiDiMode(bdRightToLeft);
+  EXPECT_STREQ(boxAt(), "left");  // its own way stays
+  box->SetParentBiDiMode(true);
+  EXPECT_STREQ(boxAt(), "right");
 }
 
 TEST_F(ControlsTest, DesignFramesEditTheBoundControlAndForgetItWhenItGoes) {

@@ -14,6 +14,7 @@
 #include "platform/tablet_events.h"
 #include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
+#include "widgets/spin_factory.h"
 #include "widgets/widget_focus.h"
 
 namespace {
@@ -219,6 +220,23 @@ TEST_F(SpinTest, RangeChangesMoveTheValueAndASavedValueComesBackOnLoad) {
   other->SetMax(30);
   other->Load(&data);
   EXPECT_EQ(other->Value(), 30);
+}
+
+// Every spin the factory makes carries its hint and reports its changes to
+// the factory's event.
+TEST_F(SpinTest, TheFactoryGivesEachSpinItsHintAndChangeEvent) {
+  TChangeCounter changes;
+  TSpinFactory factory(nullptr, "Test|Spin", "Spin", "Steps of the brush",
+                       TNotifyEvent(&changes, &TChangeCounter::Changed));
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TControl> control(factory.CreateControl());
+    auto* spin = dynamic_cast<TSpin*>(control.get());
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->Hint(), "Steps of the brush");
+    spin->SetMax(10);
+    spin->SetValue(4);
+    EXPECT_EQ(changes.Count, i + 1);
+  }
 }
 
 }  // namespace

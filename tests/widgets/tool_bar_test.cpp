@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/tablet_events.h"
+#include "tests/support/later.h"
 #include "tool_box_form_fixture.h"
 #include "widgets/border_dock.h"
+#include "widgets/button_factories.h"
 #include "widgets/command.h"
 #include "widgets/dock_thing.h"
 #include "widgets/drag.h"
+#include "widgets/drop_down_button.h"
 #include "widgets/separators.h"
 #include "widgets/tool_box_registry.h"
 
@@ -39,6 +44,16 @@ class ToolBarTest : public ToolBoxFormFixture {
     for (int32_t i = 0; i < count; ++i)
       InsertAt(bar, MakeGadget(first + i, 20, 20), Gadgets, {i * 20, 0, i * 20 + 20, 20});
     return bar;
+  }
+  // A border dock along one side of the form, laid out.
+  TBorderDock* MakeBorderDock(TAlign side) {
+    auto* dock = static_cast<TBorderDock*>(BorderDockFactory->CreateControl());
+    dock->SetParent(Form.get());
+    dock->SetAlign(side);
+    dock->Show();
+    dock->UpdateBounds(dsAll);
+    dock->Relayout();
+    return dock;
   }
   // The values of the bar's buttons from left to right.
   static std::vector<int32_t> Values(TToolBar* bar) {
@@ -210,6 +225,86 @@ TEST_F(ToolBarTest, ASeparatorKeepsItsInsetAndTurnsWithTheBar) {
   EXPECT_EQ(line->Kind, skHorizontal);
   EXPECT_EQ(line->BoundsRect(), (TRect{2, 20, 18, 22}));
   EXPECT_EQ(Button(bar, 1)->Top(), 22);
+}
+
+// A drop-down button follows the bar that holds it: upright in a vertical
+// bar, its arrow below the picture, its popup opening beside the bar on the
+// side of the main window's middle; in a horizontal bar it lies flat and
+// opens below. A bar that turns takes its button with it.
+TEST_F(ToolBarTest, ADropDownButtonTurnsWithItsBarAndOpensBesideAVerticalOne) {
+  Form->SetBounds(150, 50, 300, 300);  // its middle at x = 300, y = 200
+  TBorderDock* left = MakeBorderDock(alLeft);
+  auto* drops = new TDropDownButtonFactory(nullptr, "Test|Drop", "Drop");
+  struct TCase {
+    const char* Where;
+    TPoint At;
+    TToolBoxKind Kind;
+    bool Docked;
+    int32_t Orientation;
+  };
+  const TCase cases[] = {
+      {"floating vertical, left of the middle", {20, 100}, tkVertical, false, 3},
+      {"floating vertical, right of the middle", {560, 100}, tkVertical, false, 4},
+      {"floating horizontal, above the middle", {500, 60}, tkHorizontal, false, 1},
+      {"floating horizontal, below the middle", {500, 400}, tkHorizontal, false, 2},
+      {"docked on the left", {200, 200}, tkVertical, true, 3},
+  };
+  test_support::TPostedAction later;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Where);
+    TToolBar* bar = MakeBar(1, 0, c.At);
+    auto* button = static_cast<TDropDownButton*>(drops->CreateControl());
+    ASSERT_TRUE(InsertAt(bar, button, drops, {20, 0, 55, 21}));
+    // Made lying flat, then turned: the button turns with the bar.
+    bar->SetKind(c.Kind);
+    bar->Relayout();
+    if (c.Docked) ASSERT_TRUE(InsertAt(left, bar, Bars, {0, 0, bar->Width(), bar->Height()}));
+    EXPECT_EQ(button->Orientation(), c.Orientation);
+    const bool upright = c.Orientation >= 3;
+    EXPECT_EQ(button->Width(), upright ? 21 : 35);
+    EXPECT_EQ(button->Height(), upright ? 35 : 21);
+    EXPECT_EQ(button->Icon->BoundsRect(), (TRect{0, 0, 21, 21}));
+    EXPECT_EQ(button->Arrow->BoundsRect(), upright ? (TRect{0, 21, 21, 35}) : (TRect{21, 0, 35, 21}));
+
+    TPoint popupAt{-1, -1};
+    later.Post([&] {
+      popupAt = {button->Popup->Left(), button->Popup->Top()};
+      button->Popup->ClosePopup();
+    });
+    button->DropDown();
+    const TPoint topLeft = button->ClientToScreen({0, 0});
+    const TPoint expected = c.Orientation == 3   ? TPoint{topLeft.X + button->Width(), topLeft.Y}
+                            : c.Orientation == 4 ? TPoint{topLeft.X - button->Popup->Width(), topLeft.Y}
+                                                 : TPoint{topLeft.X, topLeft.Y + button->Height()};
+    EXPECT_EQ(popupAt.X, expected.X);
+    EXPECT_EQ(popupAt.Y, expected.Y);
+    delete bar;
+  }
+}
+
+// Held on the screen for a look: a vertical bar docked on the left of a
+// window, its drop-down button upright with the popup open beside the bar.
+// Runs only when PICTAVO_DROPDOWN_SHOW_SECONDS is set, under a real display.
+TEST_F(ToolBarTest, HoldsADropDownOpenBesideAVerticalBarOnTheScreen) {
+  const char* seconds = std::getenv("PICTAVO_DROPDOWN_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_DROPDOWN_SHOW_SECONDS to hold the bar on the screen";
+  Form->SetBounds(60, 60, 480, 320);
+  Form->SetCaption("Drop-down button");
+  TBorderDock* left = MakeBorderDock(alLeft);
+  auto* drops = new TDropDownButtonFactory(nullptr, "Test|Drop", "Drop");
+  TToolBar* bar = MakeBar(2, 0, {200, 200});
+  auto* button = static_cast<TDropDownButton*>(drops->CreateControl());
+  ASSERT_TRUE(InsertAt(bar, button, drops, {40, 0, 75, 21}));
+  bar->SetKind(tkVertical);
+  bar->Relayout();
+  ASSERT_TRUE(InsertAt(left, bar, Bars, {0, 0, bar->Width(), bar->Height()}));
+  Application->ProcessMessages();
+  button->CreateParts();
+  button->Popup->SetBounds(0, 0, 160, 120);
+  test_support::TDelayedAction close(static_cast<uint32_t>(std::atoi(seconds)) * 1000,
+                                     [&] { button->Popup->ClosePopup(); });
+  button->DropDown();
+  delete bar;
 }
 
 }  // namespace

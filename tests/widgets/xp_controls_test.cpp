@@ -94,6 +94,31 @@ TEST_F(XPControlsTest, GroupBoxDrawsAnEtchedFrameBrokenByItsCaption) {
   EXPECT_EQ(box->ClientRect(), (TRect{0, 0, 160, 80}));
 }
 
+// Read from the right, the caption breaks the top line seven pixels from the
+// right end, and the line runs on from the left up to it.
+TEST_F(XPControlsTest, ARightToLeftGroupBoxHasItsCaptionAtTheRight) {
+  auto* box = new TXPGroupBox(Form.get());
+  box->SetBounds(0, 0, 160, 80);
+  box->SetCaption("Paper");
+  box->SetParent(Form.get());
+  Form->SetBiDiMode(bdRightToLeft);
+  ASSERT_TRUE(box->UseRightToLeftAlignment());
+  TCanvas canvas;
+  auto bits = Paint(box, canvas);
+  canvas.Font.Assign(box->Font());
+  const int32_t h = canvas.TextHeight("0"), top = h / 2, width = canvas.TextWidth("Paper");
+  const TRect caption = TXPGroupBox::CaptionRect(width, h, true, 160, true);
+  EXPECT_EQ(caption.Right, 160 - 7);
+  EXPECT_EQ(caption.Left, 160 - 7 - width - 2);
+  EXPECT_EQ(canvas.GetPixel(caption.Left - 2, top), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(canvas.GetPixel(20, top), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(canvas.GetPixel(caption.Right + 2, top), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Count(canvas, {caption.Left, top, caption.Right, top + 2}, clBtnShadow), 0);
+  EXPECT_GT(Count(canvas, caption, box->Font()->GetColor(), 24), 0);
+  // Nothing of the caption at the left end, where it stands left to right.
+  EXPECT_EQ(Count(canvas, {8, 0, 8 + width, h}, box->Font()->GetColor(), 24), 0);
+}
+
 TEST_F(XPControlsTest, DisabledCaptionIsEmbossedAndAFlatBoxHasOneLine) {
   auto* box = new TXPGroupBox(Form.get());
   box->SetBounds(0, 0, 160, 80);
