@@ -349,7 +349,7 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
 TEST_F(MainFormTest, AnAnimationSavedAsAnAnimatedCursorKeepsItsFrames) {
   Start({});
   TPhase* phase = Images->CurrentImage->GetPhase(0);
-  for (int32_t i = 1; i < 3; ++i) phase->InsertNewFrame(i, nfBlank);
+  for (int32_t i = 1; i < 3; ++i) phase->InsertNewFrame(i, nfDefault);
   ASSERT_EQ(phase->GetFrameCount(), 3);
   // The type's place in the save list, found by its one pattern.
   int32_t animated = 0;
