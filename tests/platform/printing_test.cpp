@@ -1,6 +1,7 @@
 #include "platform/printing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,11 @@ class Printing : public testing::Test {
     SetPrintDialogResponder(Saved);
     std::filesystem::remove(Name);
   }
-  const std::string Name = (std::filesystem::temp_directory_path() / "pictavo_printing_test.pdf").string();
+  // Of this test alone: tests run side by side, in this program and others.
+  const std::string Name = (std::filesystem::temp_directory_path() /
+                            ("pictavo_printing_" + std::to_string(::getpid()) + "_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf"))
+                               .string();
   TPrintDialogResponder Saved;
   TPrintChoice Offered;
   bool Answer = true;

@@ -1,6 +1,7 @@
 // A picture printed into a PDF file keeps every pixel: the page's image is
 // stored compressed without loss, never as JPEG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <filesystem>
@@ -47,8 +48,9 @@ std::string FirstImageData(const std::string& pdf, std::string& dictionary) {
 }
 
 TEST(PrintingPdf, APictureGoesIntoThePdfPixelForPixel) {
-  const std::string name =
-      (std::filesystem::temp_directory_path() / "pictavo_printing_pdf_test.pdf").string();
+  const std::string name = (std::filesystem::temp_directory_path() /
+                            ("pictavo_printing_pdf_" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
   std::filesystem::remove(name);
   auto saved = SetPrintDialogResponder([&](TPrintChoice& choice) {
     choice.OutputFileName = name;
