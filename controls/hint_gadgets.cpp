@@ -8,8 +8,14 @@
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
+#include "widgets/label_gadget.h"
 
 std::vector<THintGadget*>* HintGadgetList = nullptr;
+
+namespace {
+// A field's narrowest width, and where its text starts.
+constexpr int32_t MinimumWidth = 56, TextLeft = 4;
+}  // namespace
 
 constinit const TControlClass THintGadget::Class{"THintGadget", &TGadget::Class, NewControl<THintGadget>};
 constinit const TControlClass TColorHint::Class{"TColorHint", &TGadget::Class, NewControl<TColorHint>};
@@ -22,6 +28,22 @@ THintGadget::~THintGadget() {
   if (HintGadgetList) std::erase(*HintGadgetList, this);
 }
 
+void THintGadget::ShowText(const std::string& text) {
+  if (Caption() == text) return;
+  SetCaption(text);
+  Invalidate();
+  if (text.empty()) return;
+  TTextAttr attr;
+  TextAttrFromFont(*Font(), attr);
+  TRect ink;
+  GetTextRect(text, attr, trDevice, ink);
+  // The text is drawn TextLeft pixels in; as much room is kept on its right.
+  const int32_t room = ink.Right + 2 * TextLeft;
+  if (room <= FWidestText) return;
+  FWidestText = room;
+  if (room > Width() && DockRelayoutHook) DockRelayoutHook(this);
+}
+
 void THintGadget::Paint(TPixels* pixels) {
   const int32_t w = Width(), h = Height();
   // The text is blended over the field's face: drawing it as a mask would
@@ -32,7 +54,7 @@ void THintGadget::Paint(TPixels* pixels) {
     TextAttrFromFont(*Font(), attr);
     TRect ink;
     GetTextRect(Caption(), attr, trDevice, ink);
-    display->TextOut(4, (h + ink.Top - ink.Bottom) / 2, Caption(), attr, SchemeColors.Text);
+    display->TextOut(TextLeft, (h + ink.Top - ink.Bottom) / 2, Caption(), attr, SchemeColors.Text);
   }
   PaintBevel(pixels, {0, 0, w, h}, -32);
 }
@@ -42,7 +64,7 @@ bool THintGadget::GetPreferredSize(int32_t& width, int32_t& height) {
   TextAttrFromFont(*Font(), attr);
   TRect cell;
   GetTextCellSize(attr, trMonochrome, cell);
-  width = 56;
+  width = std::max(MinimumWidth, FWidestText);
   height = cell.Height() + 4;
   return true;
 }
@@ -98,12 +120,7 @@ void ShowHintInGadgets(const std::string& hint) {
   if (!HintGadgetList) return;
   std::string parts[5];
   SplitStatusHint(hint, parts);
-  for (THintGadget* g : *HintGadgetList) {
-    const std::string& text = parts[std::min<uint8_t>(g->HintPart, 4)];
-    if (g->Caption() == text) continue;
-    g->SetCaption(text);
-    g->Invalidate();
-  }
+  for (THintGadget* g : *HintGadgetList) g->ShowText(parts[std::min<uint8_t>(g->HintPart, 4)]);
 }
 
 void InitializeHintGadgets() {

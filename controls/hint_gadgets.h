@@ -22,11 +22,19 @@ class THintGadget : public TGadget {
 
   uint8_t HintPart = hpMain;
 
+  // Shows Text; a text wider than any before widens the field to hold it
+  // (its dock lays out again), so that no text is cut off. The field never
+  // narrows again, so that the fields after it stay where they are.
+  void ShowText(const std::string& text);
   void Paint(TPixels* pixels) override;
+  // At least 56 pixels wide, and as wide as the widest text shown.
   bool GetPreferredSize(int32_t& width, int32_t& height) override;
 
  protected:
   std::string ClassName() const override { return "THintGadget"; }
+
+ private:
+  int32_t FWidestText = 0;  // the room the widest text so far needs
 };
 
 class THintGadgetFactory : public TGadgetFactory {

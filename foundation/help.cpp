@@ -33,17 +33,31 @@ std::string GetHelpTopicName(int32_t context) {
   return Topics->GetItems()[context].Name;
 }
 
+namespace {
+
+// The folder of the help file, with its slash.
+std::string HelpFolderOf(const std::string& helpFile) {
+  const std::string file = ResolvePath(helpFile);
+  const std::string folder = file.empty() ? NativePath(helpFile) : file;
+  const size_t slash = folder.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+}
+
+}  // namespace
+
 std::string ResolveHelpTopic(const std::string& helpFile, const std::string& topic) {
   std::string file = ResolvePath(helpFile);
   if (topic.empty()) return IsExistingFile(file) ? file : std::string();
   if (!IsSafeRelativePath(topic)) return "";
-  std::string folder = file.empty() ? NativePath(helpFile) : file;
-  size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-  std::string root = ResolvePath(folder);
+  std::string root = ResolvePath(HelpFolderOf(helpFile));
   if (root.empty()) return "";
   std::string page = FindDataPath(root, topic);
   return IsExistingFile(page) ? page : std::string();
+}
+
+std::string HelpTopicPath(const std::string& helpFile, const std::string& topic) {
+  if (topic.empty()) return NativePath(helpFile);
+  return HelpFolderOf(helpFile) + NativePath(topic);
 }
 
 bool ShowHelp(const std::string& helpFile, const std::string& topic, HWND) {

@@ -18,6 +18,10 @@ std::string GetHelpTopicName(int32_t context);
 // letter case; HelpFile itself for an empty topic. '' when the page does not
 // exist or the topic is absolute or climbs out with "..".
 std::string ResolveHelpTopic(const std::string& helpFile, const std::string& topic);
+// Where the page of Topic belongs, in the system's form, whether it is there
+// or not (what a message names when it cannot be shown); HelpFile for an
+// empty topic.
+std::string HelpTopicPath(const std::string& helpFile, const std::string& topic);
 // Opens the page of Topic (see ResolveHelpTopic); false when there is none or
 // the desktop cannot open it. Window is the caller's (unused here).
 bool ShowHelp(const std::string& helpFile, const std::string& topic, HWND window = 0);

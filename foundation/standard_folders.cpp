@@ -72,6 +72,15 @@ std::string UserDocumentsFolder() {
   return home.empty() ? "" : AddTrailingBackslash(home) + "Documents";
 }
 
+std::string PictureDialogsFolder() {
+  if (IsExistingFolder(UserPicturesFolder)) return UserPicturesFolder;
+  std::string pictures = UserDirsEntry("XDG_PICTURES_DIR");
+  const std::string home = HomeFolder();
+  if (pictures.empty() && !home.empty()) pictures = AddTrailingBackslash(home) + "Pictures";
+  if (IsExistingFolder(pictures)) return AddTrailingBackslash(pictures);
+  return home.empty() ? std::string() : AddTrailingBackslash(home);
+}
+
 void InitStandardFolders() {
   BumpsFolder = ExeFolder + txtTexturesFolder;
   NibFilesFolder = ExeFolder + txtNibPicturesFolder;

@@ -30,6 +30,11 @@ std::string UserDocumentsFolder();
 // The user's application-data folder: $XDG_CONFIG_HOME, or ".config" in the
 // home folder; '' without a home folder.
 std::string UserApplicationDataFolder();
+// The folder the picture dialogs start in until a picture is opened or saved:
+// UserPicturesFolder when it exists; else the desktop's pictures folder
+// (XDG_PICTURES_DIR of the user-dirs file, or "Pictures" in the home folder)
+// when it exists; else the home folder; '' without any of them.
+std::string PictureDialogsFolder();
 
 // The program folders under ExeFolder, then the user's documents and
 // configuration folders where ours exist there. Needs ExeFolder and the text

@@ -1,8 +1,11 @@
 #pragma once
 // Printing pictures: one picture a page, scaled to fit the page's printable
-// area with its proportions kept, and centred. Either to the printer the user
-// picks in the print dialog, or to a PDF file when no printer is wanted.
+// area with its proportions kept, and centred. The toolkit's print dialog
+// chooses where: one of the system's printers, or a PDF file (where it starts
+// when the system has no printer); its page set-up goes with the job.
+// Pictures go into a PDF file losslessly, pixel for pixel.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,26 @@ struct TPrintPicture {
   int32_t Height = 0;
 };
 
+// Where a job goes: a PDF file when OutputFileName is set, else the printer
+// named PrinterName.
+struct TPrintChoice {
+  std::string PrinterName;
+  std::string OutputFileName;
+};
+
+enum class TPrintResult { Printed, Cancelled, Failed };
+
 // True when the system knows at least one printer.
 bool PrinterAvailable();
-// Prints Pictures under the job name Title: into the PDF file PdfFileName, or
-// with '' to the printer chosen in the print dialog. False when the dialog
-// was cancelled, nothing was given or the output could not be made.
-bool PrintPictures(const std::vector<TPrintPicture>& pictures, const std::string& title,
-                   const std::string& pdfFileName);
+// Prints Pictures under the job name Title where the print dialog says.
+// Choice comes in with the PDF file to offer (OutputFileName) and goes out
+// with what was chosen. Failed also when nothing was given to print.
+TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std::string& title,
+                           TPrintChoice& choice);
+
+// Answers the print dialog in place of the user (headless runs and tests):
+// given what the dialog would start with, true to print to what Choice then
+// names, false for Cancel. Returns the previous responder; empty restores
+// the dialog.
+using TPrintDialogResponder = std::function<bool(TPrintChoice& choice)>;
+TPrintDialogResponder SetPrintDialogResponder(TPrintDialogResponder responder);

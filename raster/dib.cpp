@@ -11,6 +11,7 @@
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "raster/allocation_budget.h"
+#include "raster/bitmap_kinds.h"
 #include "raster/dib_rle.h"
 #include "raster/picture_limits.h"
 #include "raster/pixels_conversions.h"
@@ -31,6 +32,14 @@ const TDIBChannelFormat& Format565() {
 }
 
 [[noreturn]] void RaiseInvalidDIB(const char* reason) { throw EInvalidGraphic("DIB is invalid", reason); }
+
+// A header of another size: a newer kind of BMP is refused as unsupported,
+// anything else as invalid. The stream is past the header's size field.
+[[noreturn]] void RaiseForeignHeader(TStream& stream, uint32_t headerSize) {
+  const std::string unsupported = UnsupportedHeaderMessage(stream, headerSize);
+  if (!unsupported.empty()) throw EInvalidGraphic(unsupported, "header size");
+  RaiseInvalidDIB("header size");
+}
 
 }  // namespace
 
@@ -237,7 +246,7 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
   } else if (headerSize == sizeof(BITMAPINFOHEADER)) {
     stream.ReadBuffer(reinterpret_cast<uint8_t*>(&h) + 4, sizeof h - 4);
   } else {
-    RaiseInvalidDIB("header size");
+    RaiseForeignHeader(stream, headerSize);
   }
   h.biSize = 40;
   const int32_t depth = h.biBitCount;
@@ -253,8 +262,11 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
     case BI_RLE4:
       if (depth != 4) RaiseInvalidDIB("run-length depth");
       break;
-    default:
+    default: {
+      const std::string unsupported = UnsupportedBitmapMessage({40, h.biBitCount, h.biCompression});
+      if (!unsupported.empty()) throw EInvalidGraphic(unsupported, "compression");
       RaiseInvalidDIB("compression");
+    }
   }
   if (h.biWidth < 0 || h.biHeight == INT32_MIN) RaiseInvalidDIB("negative width");
   const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -273,7 +285,7 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
                                                                : Format555();
     if (masks[0] != uint32_t(allowed.RedMask) || masks[1] != uint32_t(allowed.GreenMask) ||
         masks[2] != uint32_t(allowed.BlueMask))
-      throw EInvalidGraphicOperation("PixelFormat in invalid");
+      throw EInvalidGraphicOperation(UnsupportedMasksMessage(uint16_t(depth)), "masks");
   }
 
   int64_t colorCount = h.biClrUsed;

@@ -17,6 +17,7 @@
 #include "platform/metafile.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "raster/bitmap_kinds.h"
 #include "raster/dib.h"
 #include "raster/picture_limits.h"
 #include "raster/picture_tables.h"
@@ -82,6 +83,9 @@ TPackedHeader ReadPackedHeader(TStream& stream) {
       stream.ReadBuffer(h.Masks, sizeof h.Masks);
     }
   } else {
+    // A newer kind of BMP header is a valid file this reader does not read.
+    const std::string unsupported = UnsupportedHeaderMessage(stream, size);
+    if (!unsupported.empty()) throw Exception(unsupported, "header size");
     RaiseInvalidPicture("header size");
   }
   h.Info.biSize = 40;

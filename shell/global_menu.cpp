@@ -221,7 +221,7 @@ void TGlobalMenu::PaintInitialize() {
   Fill(polygon, {Item(s->ShapePolygonSimple, "Shape\\Polygon.dib"),
                  Item(s->ShapePolygonClosed, "Shape\\PolygonClosed.dib"),
                  Item(s->ShapePolygonFilled, "Shape\\PolygonFilled.dib"), Line(), PolygonReUseItem});
-  TCommandMenuItem* fill = Header(mnuFill, "SinglePicture\\FillingAndReplacing");
+  TCommandMenuItem* fill = Header(mnuFill, "SinglePicture\\FillingAndReplacing\\index.htm");
   Fill(fill,
        {Item(s->ShapeFillFillArea, "Shape\\Fill.dib"), Item(s->ShapeFillReplace, "Shape\\Replace.dib")});
   Fill(shape, {freeHand, line, ellipse, rectangle, regularPolygon, star, spline, polygon, fill,

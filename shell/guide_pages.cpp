@@ -11,8 +11,8 @@
 #include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_stampanim.h"
-#include "platform/desktop_services.h"
 #include "platform/paths.h"
+#include "widgets/help_page.h"
 #include "widgets/message_dialog.h"
 
 namespace fs = std::filesystem;
@@ -79,5 +79,5 @@ bool OpenGuidePage(const std::string& name) {
     ShowInfoDialog(FormatText(txtGuideRefused, NativePath(name)));
     return false;
   }
-  return OpenFileWithDesktop(page);
+  return OpenHelpPage(page);
 }

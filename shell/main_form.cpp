@@ -292,18 +292,19 @@ void TMainForm::CreateFileDialogs() {
        &txtOpenFilterWeb, &txtOpenFilterWebPatterns, &txtOpenFilterOther, &txtOpenFilterOtherPatterns,
        &txtOpenFilterAnyFile, &txtOpenFilterAnyFilePatterns, &txtOpenFilterEnd});
   FileOpenDialog->DefaultExt = defaultExt;
-  FileOpenDialog->InitialDir = UserPicturesFolder;
+  FileOpenDialog->InitialDir = PictureDialogsFolder();
   FileOpenDialog->Options = {ofReadOnly,      ofHideReadOnly,        ofAllowMultiSelect, ofPathMustExist,
                              ofFileMustExist, ofEnableIncludeNotify, ofEnableSizing};
   FileSaveDialog = new TFileSaveDialog(this);
   FileSaveDialog->Filter = MakeFilter(
       {&txtSaveFilterDocument, &txtSaveFilterDocumentPatterns, &txtSaveFilterBitmap,
        &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
-       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterGIF,
+       &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns,
+       &txtSaveFilterAnimatedCursor, &txtSaveFilterAnimatedCursorPatterns, &txtSaveFilterGIF,
        &txtSaveFilterGIFPatterns, &txtSaveFilterTGA, &txtSaveFilterTGAPatterns, &txtSaveFilterJPEG,
        &txtSaveFilterJPEGPatterns, &txtSaveFilterEnd});
   FileSaveDialog->DefaultExt = defaultExt;
-  FileSaveDialog->InitialDir = UserPicturesFolder;
+  FileSaveDialog->InitialDir = PictureDialogsFolder();
   FileSaveDialog->Options = {ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableIncludeNotify,
                              ofEnableSizing};
 }

@@ -18,6 +18,7 @@
 #include "platform/menu_keys.h"
 #include "platform/timer.h"
 #include "shell/main_form.h"
+#include "widgets/help_page.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
 
@@ -46,10 +47,10 @@ bool TMainForm::ApplicationHelp(uint16_t command, intptr_t data, bool& callHelp)
   const std::string helpFile = Application ? Application->HelpFile : std::string();
   if (command == HELP_CONTEXT) {
     const std::string topic = GetHelpTopicName(static_cast<int32_t>(data));
-    if (!topic.empty()) ShowHelp(helpFile, topic, Handle());
+    if (!topic.empty()) ShowHelpPage(helpFile, topic);
   } else {
     // The finder and every other request: the help's own index.
-    ShowHelp(helpFile, std::string(), Handle());
+    ShowHelpPage(helpFile, std::string());
   }
   return true;
 }

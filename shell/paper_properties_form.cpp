@@ -182,7 +182,7 @@ void TPaperPropertiesForm::FormCreate(TObject*) {
        &txtOpenFilterWeb, &txtOpenFilterWebPatterns, &txtOpenFilterOther, &txtOpenFilterOtherPatterns,
        &txtOpenFilterAnyFile, &txtOpenFilterAnyFilePatterns, &txtOpenFilterEnd});
   LayoutOpenDialog->DefaultExt = txtPaperDefaultExt;
-  LayoutOpenDialog->InitialDir = UserPicturesFolder;
+  LayoutOpenDialog->InitialDir = PictureDialogsFolder();
   LayoutSaveDialog = new TFileSaveDialog(this);
   LayoutSaveDialog->Title = txtPaperLayoutSaveTitle;
   LayoutSaveDialog->Options = {ofOverwritePrompt,    ofHideReadOnly,        ofPathMustExist,
@@ -192,7 +192,7 @@ void TPaperPropertiesForm::FormCreate(TObject*) {
        &txtSaveFilterBitmapPatterns, &txtSaveFilterPNG, &txtSaveFilterPNGPatterns, &txtSaveFilterIcon,
        &txtSaveFilterIconPatterns, &txtSaveFilterCursor, &txtSaveFilterCursorPatterns, &txtSaveFilterEnd});
   LayoutSaveDialog->DefaultExt = txtPaperDefaultExt;
-  LayoutSaveDialog->InitialDir = UserPicturesFolder;
+  LayoutSaveDialog->InitialDir = PictureDialogsFolder();
   IsDefault = false;
 }
 

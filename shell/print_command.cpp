@@ -1,14 +1,16 @@
 #include "shell/print_command.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/changes.h"
 #include "foundation/error_messages.h"
+#include "foundation/standard_folders.h"
 #include "foundation/texts/txt_file_edit.h"
-#include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"
@@ -40,14 +42,13 @@ std::unique_ptr<TPixels> PageOf(const TFrame* frame) {
   return page;
 }
 
-// Where the pages go without a printer; '' when the user cancelled.
-std::string AskPdfFileName() {
-  TSaveDialog dialog(nullptr);
-  dialog.Title = txtPrintPdfTitle;
-  dialog.Filter = txtPrintPdfFilter;
-  dialog.DefaultExt = "pdf";
-  dialog.Options.Include(ofOverwritePrompt);
-  return dialog.Execute() ? dialog.FileName : std::string();
+// The PDF file the print dialog offers: the picture's name in the picture
+// dialogs' folder.
+std::string OfferedPdfFileName() {
+  std::string name = Images->CurrentImage ? Images->CurrentImage->Title : std::string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  if (name.empty()) name = txtPrintPdfDefaultName;
+  return PictureDialogsFolder() + name + ".pdf";
 }
 
 }  // namespace
@@ -55,11 +56,6 @@ std::string AskPdfFileName() {
 void PrintSelectedFrames(TCommand* command) {
   const std::vector<TFrame*> frames = FramesToPrint(command);
   if (frames.empty()) return;
-  std::string pdf;
-  if (!PrinterAvailable()) {
-    pdf = AskPdfFileName();
-    if (pdf.empty()) return;
-  }
   std::vector<std::unique_ptr<TPixels>> pages;
   std::vector<TPrintPicture> pictures;
   for (TFrame* frame : frames) {
@@ -68,7 +64,20 @@ void PrintSelectedFrames(TCommand* command) {
   }
   const std::string title =
       FormatText(txtPrintJobName, Images->CurrentImage ? Images->CurrentImage->Title : "");
-  if (!PrintPictures(pictures, title, pdf) && !pdf.empty()) ShowInfoDialog(txtPrintFailed);
+  TPrintChoice choice;
+  choice.OutputFileName = OfferedPdfFileName();
+  switch (PrintPictures(pictures, title, choice)) {
+    case TPrintResult::Cancelled:
+      return;
+    case TPrintResult::Failed:
+      ShowInfoDialog(txtPrintFailed);
+      return;
+    case TPrintResult::Printed:
+      // Said, so that a PDF file can be found and a job looked for.
+      ShowInfoDialog(choice.OutputFileName.empty() ? FormatText(txtPrintedOnPrinter, choice.PrinterName)
+                                                   : FormatText(txtPrintedToFile, choice.OutputFileName));
+      return;
+  }
 }
 
 void PrintUpdate(TCommand* command) {

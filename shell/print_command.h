@@ -1,8 +1,8 @@
 #pragma once
 // "File|Print": the frames the command acts on, one a page, fitted and
-// centred, each over its paper colour. With a printer installed the print
-// dialog chooses where; without one they go into a PDF file chosen in a save
-// dialog.
+// centred, each over its paper colour. The print dialog chooses a printer or
+// a PDF file (the only choice without a printer); a message says where the
+// pages went.
 class TCommand;
 
 void PrintSelectedFrames(TCommand* command);

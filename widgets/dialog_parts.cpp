@@ -55,3 +55,5 @@ void UseInterfaceFont(TFont* font) {
   font->SetName(UITextAttr.Name);
   font->SetHeight(UITextAttr.Height);
 }
+
+TMeasureCanvas::TMeasureCanvas(TFont* font) { Canvas.Font.Assign(font); }

@@ -1,10 +1,13 @@
 #pragma once
 // What the program's dialogs are made of: named labels and number edits,
-// the OK and Cancel buttons, the window owned by the main form, and the
-// interface font.
+// the OK and Cancel buttons, the window owned by the main form, the
+// interface font, and a canvas that measures text in a font.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "foundation/geometry.h"
+#include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/types.h"
 
@@ -40,3 +43,10 @@ TButton* NewCancelButton(TWinControl* form, const std::string& name, const TRect
 void OwnByMainForm(TWinControl* form, TCreateParams& params);
 // The interface font's name and height on Font, when the interface font is set.
 void UseInterfaceFont(TFont* font);
+
+// A canvas of its own for measuring text in a font, before or without any window.
+struct TMeasureCanvas {
+  std::array<uint8_t, 4> Bits{};
+  TCanvas Canvas{TSurface{Bits.data(), 1, 1}};
+  explicit TMeasureCanvas(TFont* font);
+};

@@ -1,5 +1,7 @@
 #include "widgets/input_form.h"
 
+#include <algorithm>
+
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/colors.h"
@@ -9,6 +11,9 @@
 
 namespace {
 TInputResponder InputResponder;
+// The box's own width and the margins of its parts from the right.
+constexpr int32_t BaseClientWidth = 288, TextRightMargin = 8, EditRightMargin = 15, OKFromRight = 176,
+                  CancelFromRight = 88;
 }  // namespace
 
 TInputResponder SetInputResponder(TInputResponder responder) {
@@ -23,7 +28,7 @@ TInputForm::TInputForm(TComponent* owner) : TForm(owner) {
   SetColor(clBtnFace);
   KeyPreview = true;
   Position = poScreenCenter;
-  SetClientSize(288, 120);
+  SetClientSize(BaseClientWidth, 120);
   Edit = new TEdit(this);
   Edit->Name = "Edit";
   Edit->SetParent(this);
@@ -64,7 +69,7 @@ bool TInputForm::Execute(const std::string& caption, const std::string& prompt, 
   if (InputResponder) return InputResponder(caption, prompt, value);
   HelpContext = helpCtx;
   SetCaption(caption);
-  Text->SetCaption(prompt);
+  FitPrompt(prompt);
   Edit->SetText(value);
   Edit->AutoSelect = !caretAfter;
   if (caretAfter) {
@@ -78,4 +83,16 @@ bool TInputForm::Execute(const std::string& caption, const std::string& prompt, 
   TModalResult result = ShowModal();
   value = Edit->Text();
   return result == mrOk;
+}
+
+void TInputForm::FitPrompt(const std::string& prompt) {
+  Text->SetCaption(prompt);
+  TMeasureCanvas measure(Font());
+  const int32_t width =
+      std::max(BaseClientWidth, Text->Left() + measure.Canvas.TextWidth(prompt) + TextRightMargin);
+  SetClientSize(width, ClientHeight());
+  Text->SetWidth(width - Text->Left() - TextRightMargin);
+  Edit->SetWidth(width - Edit->Left() - EditRightMargin);
+  OKButton->SetLeft(width - OKFromRight);
+  CancelButton->SetLeft(width - CancelFromRight);
 }

@@ -28,6 +28,9 @@ class TInputForm : public TForm {
   // after it, see CaretAfterValue). True when it closed by OK; Value then
   // holds the edited text.
   bool Execute(const std::string& caption, const std::string& prompt, std::string& value, int32_t helpCtx);
+  // Shows Prompt whole on one line in the form's font: the box grows to hold
+  // it, never below its own width, and the edit and buttons keep to its right.
+  void FitPrompt(const std::string& prompt);
 
   void FormCreate(TObject* sender);
   void FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift);

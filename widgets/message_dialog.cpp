@@ -15,6 +15,8 @@
 #include "platform/menus.h"
 #include "widgets/appearance.h"
 #include "widgets/caption_text.h"
+#include "widgets/dialog_parts.h"
+#include "widgets/help_page.h"
 
 namespace {
 
@@ -47,13 +49,6 @@ std::string KindTitle(TMsgDlgType kind) {
       return Application ? Application->Title : std::string();
   }
 }
-
-// A canvas of its own for measuring text in a font.
-struct TMeasureCanvas {
-  std::array<uint8_t, 4> Bits{};
-  TCanvas Canvas{TSurface{Bits.data(), 1, 1}};
-  explicit TMeasureCanvas(TFont* font) { Canvas.Font.Assign(font); }
-};
 
 // The size of a message wrapped at words within MaxWidth.
 TSize WrappedSize(TCanvas& canvas, const std::string& text, int32_t maxWidth) {
@@ -133,7 +128,7 @@ TMessageForm::TMessageForm(TComponent* owner) : TForm(owner) {
 }
 
 void TMessageForm::HelpClick(TObject*) {
-  if (HelpContext > 0) ShowHelp(HelpFile, GetHelpTopicName(HelpContext));
+  if (HelpContext > 0) ShowHelpPage(HelpFile, GetHelpTopicName(HelpContext));
 }
 
 TPoint GetAveCharSize(TCanvas* canvas) {

@@ -7,7 +7,9 @@
 
 #include "document/formats/ani_reader.h"
 #include "document/formats/byte_reader.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
+#include "raster/bitmap_kinds.h"
 #include "raster/pixels.h"
 #include "raster/pixels_conversions.h"
 #include "raster/pixels_stored_forms.h"
@@ -48,12 +50,19 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
   const uint32_t colorsUsed = in.U32(32);
   const int32_t height = fullHeight / 2;
   if (width <= 0 || width > MaxPixelsSize || height <= 0 || height > MaxPixelsSize)
-    RaiseLoadFormatError("icon size " + std::to_string(width) + " x " + std::to_string(fullHeight));
+    RaiseLoadFormatError("an icon picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-    RaiseLoadFormatError("icon bit count " + std::to_string(bitCount));
+    RaiseLoadFormatError("an icon picture of " + std::to_string(bitCount) + " bits per pixel");
   const bool fields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
-  if (compression != BI_RGB && !fields)
-    RaiseLoadFormatError("icon compression " + std::to_string(compression));
+  if (compression != BI_RGB && !fields) {
+    // Pictures packed another way that BMP knows are valid, only not read.
+    const std::string packing = DescribeBitmapPixels(bitCount, compression);
+    if (!packing.empty())
+      RaiseReaderError(txtUnsupportedFormat, "This picture format is not supported: %.",
+                       "an icon picture with " + packing);
+    RaiseLoadFormatError("an icon picture packed in an unknown way");
+  }
 
   // The colour bitmap is a bottom-up DIB of half the header's height.
   TDIBSource colors;
@@ -129,7 +138,8 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
   const TByteReader directory(head, sizeof head, RaiseLoadFormatError, "icon directory");
   const uint16_t type = directory.U16(2);
   int32_t count = directory.U16(4);
-  if (type != 1 && type != 2) RaiseLoadFormatError("icon directory type " + std::to_string(type));
+  // 1 for icons, 2 for cursors: anything else is no icon file at all.
+  if (type != 1 && type != 2) RaiseLoadFormatError("not an icon or cursor file");
   if (firstOnly && count > 1) count = 1;
   std::vector<uint8_t> buffer;
   for (int32_t k = 0; k < count; ++k) {

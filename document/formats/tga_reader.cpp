@@ -29,22 +29,53 @@ THeader ReadHeader(TStream& stream) {
                  in.U8(7), in.U16(12), in.U16(14), in.U8(16), in.U8(17)};
 }
 
-[[noreturn]] void Unsupported(const THeader& h) {
+// The kind of picture a header's type announces, as a refusal names it; ''
+// for a type no TGA file has.
+std::string KindOf(uint8_t imageType) {
+  switch (imageType) {
+    case 1:
+      return "a colour-mapped TGA picture";
+    case 2:
+      return "a true-colour TGA picture";
+    case 3:
+      return "a grey TGA picture";
+    case 9:
+      return "a run-length compressed colour-mapped TGA picture";
+    case 10:
+      return "a run-length compressed true-colour TGA picture";
+    case 11:
+      return "a run-length compressed grey TGA picture";
+    case 32:
+    case 33:
+      return "a Huffman compressed TGA picture";
+    default:
+      return "";
+  }
+}
+
+// A valid kind of file this reader does not read: said plainly, with what of
+// it is the cause (Detail, '' when the kind alone is).
+[[noreturn]] void Unsupported(const THeader& h, const std::string& detail) {
   RaiseReaderError(txtUnsupportedFormat, "This picture format is not supported: %.",
-                   "TGA type " + std::to_string(h.ImageType) + ", " + std::to_string(h.Depth) + " bits");
+                   KindOf(h.ImageType) + detail);
 }
 
 void CheckHeader(const THeader& h) {
+  // A header of no TGA kind: most likely not a TGA file at all.
+  if (KindOf(h.ImageType).empty()) RaiseLoadFormatError("not a TGA picture");
+  if (h.ImageType != 1 && h.ImageType != 2 && h.ImageType != 3) Unsupported(h, "");
   const bool known = (h.ImageType == 1 && h.Depth == 8) || (h.ImageType == 3 && h.Depth == 8) ||
                      (h.ImageType == 2 && (h.Depth == 16 || h.Depth == 24 || h.Depth == 32));
-  if (!known) Unsupported(h);
+  if (!known) Unsupported(h, " with " + std::to_string(h.Depth) + " bits per pixel");
   if (h.ImageType == 1) {
     // The map must be there and every index of its entries must fit 8 bits.
-    if (h.MapType != 1 || h.MapLength == 0 || int32_t(h.MapOrigin) + h.MapLength > 256) Unsupported(h);
+    if (h.MapType != 1 || h.MapLength == 0)
+      RaiseLoadFormatError("a colour-mapped TGA picture without its map");
+    if (int32_t(h.MapOrigin) + h.MapLength > 256) Unsupported(h, " of more than 256 colours");
     if (h.MapEntrySize != 15 && h.MapEntrySize != 16 && h.MapEntrySize != 24 && h.MapEntrySize != 32)
-      Unsupported(h);
+      Unsupported(h, " with " + std::to_string(h.MapEntrySize) + "-bit colours in its map");
   } else if (h.MapType > 1) {
-    Unsupported(h);
+    RaiseLoadFormatError("not a TGA picture");
   }
   // A picture without pixels is no picture: refused like a damaged file.
   if (h.Width == 0 || h.Height == 0)

@@ -76,8 +76,10 @@
   X(txtSaveFilterPNGPatterns, "*.png")                                              \
   X(txtSaveFilterIcon, "Icon (*.ico)")                                              \
   X(txtSaveFilterIconPatterns, "*.ico")                                             \
-  X(txtSaveFilterCursor, "Cursor (*.cur, *.ani)")                                   \
-  X(txtSaveFilterCursorPatterns, "*.cur;*.ani")                                     \
+  X(txtSaveFilterCursor, "Cursor (*.cur)")                                          \
+  X(txtSaveFilterCursorPatterns, "*.cur")                                           \
+  X(txtSaveFilterAnimatedCursor, "Animated cursor (*.ani)")                         \
+  X(txtSaveFilterAnimatedCursorPatterns, "*.ani")                                   \
   X(txtSaveFilterEnd, "")                                                           \
   /* Undo captions of the document records and operations */                        \
   X(txtUndoSetupFrame, "frame set-up")                                              \

@@ -66,8 +66,9 @@
   X(txtSetDelayPrompt, "Delay in milliseconds, or a percentage of each frame's delay:")       \
   /* Printing */                                                                              \
   X(txtPrintJobName, "Pictavo: %")                                                            \
-  X(txtPrintPdfTitle, "Print to a PDF file")                                                  \
-  X(txtPrintPdfFilter, "PDF files (*.pdf)|*.pdf")                                             \
+  X(txtPrintPdfDefaultName, "Pictures")                                                       \
+  X(txtPrintedToFile, "The pages were saved in the PDF file %.")                              \
+  X(txtPrintedOnPrinter, "The pages were sent to the printer %.")                             \
   X(txtPrintFailed, "The pictures could not be printed.")
 // clang-format on
 

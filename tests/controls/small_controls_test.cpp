@@ -3,6 +3,8 @@
 // tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "brushes/editor.h"
 #include "canvas/text_task.h"
 #include "controls/color_design_frames.h"
@@ -17,6 +19,7 @@
 #include "platform/messages.h"
 #include "raster/display_pixels.h"
 #include "raster/pixels.h"
+#include "widgets/label_gadget.h"
 #include "widgets/widget.h"
 
 using namespace controls_test;
@@ -117,6 +120,46 @@ TEST_F(SmallControlsTest, HintFieldsShowTheirPartOfASplitHint) {
   EXPECT_NE(pixels.GetPixel(0, 0), MakePixel(200, 200, 200, 255));
   for (THintGadget* g : parts) delete g;
   EXPECT_TRUE(HintGadgetList->empty());
+}
+
+// A text wider than the field widens it, once and for good: painted at its
+// preferred width the text ends clear of the bevel.
+TEST_F(SmallControlsTest, AHintFieldWidensToItsWidestText) {
+  static int32_t relayouts;
+  relayouts = 0;
+  const TDockRelayoutHook savedHook = DockRelayoutHook;
+  DockRelayoutHook = [](TControl*) {
+    ++relayouts;
+    return true;
+  };
+  auto* field = PutOnHost(new THintGadget(Host), 0, 0, 56, 18);
+  int32_t w, h;
+  field->GetPreferredSize(w, h);
+  EXPECT_EQ(w, 56);
+  ShowHintInGadgets("X: 3");  // fits: nothing moves
+  EXPECT_EQ(relayouts, 0);
+  ShowHintInGadgets("Pencil - Free hand curve.|X: 3|Y: 4");
+  EXPECT_EQ(relayouts, 1);
+  field->GetPreferredSize(w, h);
+  ASSERT_GT(w, 56);
+  field->SetBounds(0, 0, w, h);
+  TDisplayPixels pixels(w, h);
+  pixels.Fill(MakeRGBA(200, 200, 200, 255));
+  field->Paint(&pixels);
+  int32_t last = -1;
+  for (int32_t y = 1; y < h - 1; ++y)
+    for (int32_t x = 1; x < w - 1; ++x)
+      if (pixels.GetPixel(x, y) != MakePixel(200, 200, 200, 255)) last = std::max(last, x);
+  EXPECT_GT(last, 40);     // the text is there
+  EXPECT_LT(last, w - 3);  // and ends before the field does
+  // A shorter text keeps the width: the fields after it stay put.
+  ShowHintInGadgets("Pick");
+  int32_t after;
+  field->GetPreferredSize(after, h);
+  EXPECT_EQ(after, w);
+  EXPECT_EQ(relayouts, 1);
+  DockRelayoutHook = savedHook;
+  delete field;
 }
 
 TEST_F(SmallControlsTest, StatusFieldsPaintOpaqueOverTheirFace) {

@@ -158,3 +158,50 @@ TEST_F(StandardFoldersTest, CommandLineMovesTheFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture dialogs start in a folder that is there: ours, else the
+// desktop's pictures folder, else the home folder.
+TEST_F(StandardFoldersTest, PictureDialogsStartInAFolderThatExists) {
+  const std::string config = Home + "/.config";
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Folders;
+    std::string UserDirs;  // the user-dirs file's text; '' writes none
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"nothing but the home folder", {}, "", Home + "/"},
+      {"a Pictures folder", {"/Pictures"}, "", Home + "/Pictures/"},
+      {"the user-dirs file's pictures folder",
+       {"/Pictures", "/Bilder"},
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       Home + "/Bilder/"},
+      {"a user-dirs entry that is not there", {}, "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", Home + "/"},
+      {"our own pictures folder",
+       {"/Pictures", "/Documents/" + txtUserPicturesFolder},
+       "",
+       Home + "/Documents/" + txtUserPicturesFolder},
+  };
+  for (const TCase& c : cases) {
+    fs::remove_all(Home);
+    MakeFolder(Home);
+    for (const std::string& folder : c.Folders) MakeFolder(Home + folder);
+    if (!c.UserDirs.empty()) {
+      MakeFolder(config);
+      WriteFile(config + "/user-dirs.dirs", c.UserDirs);
+    }
+    InitStandardFolders();
+    InitUserFolders();
+    EXPECT_EQ(PictureDialogsFolder(), c.Expected) << c.Name;
+  }
+  // Without a home folder there is no folder to offer.
+  fs::remove_all(Home);
+  unsetenv("HOME");
+  InitStandardFolders();
+  InitUserFolders();
+  EXPECT_EQ(PictureDialogsFolder(), "");
+}
+
+}  // namespace

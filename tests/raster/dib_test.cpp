@@ -70,8 +70,12 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
          return f;
        },
        "DIB is invalid"},
-      {"header of 108 bytes", with([](TBMPLayout& s) { s.HeaderSize = 108; }), "DIB is invalid"},
-      {"header of 124 bytes", with([](TBMPLayout& s) { s.HeaderSize = 124; }), "DIB is invalid"},
+      // Newer headers are valid files of kinds not read: said so, not "invalid".
+      {"header of 108 bytes", with([](TBMPLayout& s) { s.HeaderSize = 108; }),
+       "This picture format is not supported: a BMP with a version 4 header and 8 bits per pixel."},
+      {"header of 124 bytes", with([](TBMPLayout& s) { s.HeaderSize = 124; }),
+       "This picture format is not supported: a BMP with a version 5 header and 8 bits per pixel."},
+      {"header of 77 bytes", with([](TBMPLayout& s) { s.HeaderSize = 77; }), "DIB is invalid"},
       {"short header size",
        [] {
          auto f = MakeBMP(Small8());
@@ -79,7 +83,9 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
          return f;
        },
        "DIB is invalid"},
-      {"JPEG compression", with([](TBMPLayout& s) { s.Compression = BI_JPEG; }), "DIB is invalid"},
+      {"JPEG compression", with([](TBMPLayout& s) { s.Compression = BI_JPEG; }),
+       "This picture format is not supported: a BMP with a JPEG picture inside."},
+      {"compression of no kind", with([](TBMPLayout& s) { s.Compression = 9; }), "DIB is invalid"},
       {"RLE8 at 24 bits", with([](TBMPLayout& s) { s.BitCount = 24, s.Compression = BI_RLE8; }),
        "DIB is invalid"},
       {"RLE4 at 8 bits", with([](TBMPLayout& s) { s.Compression = BI_RLE4; }), "DIB is invalid"},
@@ -88,11 +94,11 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       {"16 bits 4:4:4", with([](TBMPLayout& s) {
          s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0xF00, 0xF0, 0xF}, s.Colors.clear();
        }),
-       "PixelFormat in invalid"},
+       "This picture format is not supported: a BMP with 16-bit masks other than 5:5:5 and 5:6:5."},
       {"16 bits 5:6:5 with red and blue exchanged", with([](TBMPLayout& s) {
          s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0x1F, 0x7E0, 0xF800}, s.Colors.clear();
        }),
-       "PixelFormat in invalid"},
+       "This picture format is not supported: a BMP with 16-bit masks other than 5:5:5 and 5:6:5."},
       {"pixels cut short",
        [] {
          auto f = MakeBMP(Small8());
@@ -132,7 +138,9 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       EXPECT_EQ(c.Message, "") << e.Message;
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message, c.Message);
-      if (c.Message.rfind("DIB is", 0) == 0) {
+      const bool operation =
+          c.Message.rfind("Bitcount", 0) == 0 || c.Message.find("masks other than") != std::string::npos;
+      if (!operation) {
         EXPECT_NE(dynamic_cast<const EInvalidGraphic*>(&e), nullptr);
       } else {
         EXPECT_NE(dynamic_cast<const EInvalidGraphicOperation*>(&e), nullptr);
@@ -162,9 +170,9 @@ TEST(DIB, InvalidFilesSayWhichCheckRefusedThem) {
     const char* PixelsReason;  // nullptr: the packed DIB reader reads it or fails otherwise
   } cases[] = {
       {"not BM", notBM, "file header", "file header"},
-      {"header of 108 bytes", with([](TBMPLayout& s) { s.HeaderSize = 108; }), "header size", "header size"},
+      {"header of 77 bytes", with([](TBMPLayout& s) { s.HeaderSize = 77; }), "header size", "header size"},
       {"short header size", shortSize, "header size cut short", nullptr},
-      {"JPEG compression", with([](TBMPLayout& s) { s.Compression = BI_JPEG; }), "compression",
+      {"compression of no kind", with([](TBMPLayout& s) { s.Compression = 9; }), "compression",
        "depth or compression"},
       {"RLE8 at 24 bits", with([](TBMPLayout& s) { s.BitCount = 24, s.Compression = BI_RLE8; }),
        "run-length depth", "depth or compression"},

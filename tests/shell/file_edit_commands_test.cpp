@@ -376,16 +376,25 @@ TEST_F(FileEditCommandsTest, SavingAPictureWithoutAFileAsksForOne) {
 }
 
 TEST_F(FileEditCommandsTest, PrintWritesOnePdfPagePerSelectedFrame) {
-  if (PrinterAvailable()) GTEST_SKIP() << "a printer is installed: the print dialog would ask";
   Documents({1}, 3);
   Images->SetFrameSelection({0, 3, 0});
   const std::string pdf = (Dir / "frames.pdf").string();
-  auto saved = SetFileDialogResponder([&](TOpenDialog& dialog) {
-    dialog.FileName = pdf;
+  TPrintChoice offered;
+  auto saved = SetPrintDialogResponder([&](TPrintChoice& choice) {
+    offered = choice;
+    choice.OutputFileName = pdf;
     return true;
   });
+  std::vector<std::string> messages;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& request) {
+    messages.push_back(request.Text);
+    return mrOk;
+  });
   Run(C->FilePrint, FrameStrip);
-  SetFileDialogResponder(saved);
+  // Without a printer the dialog offers a PDF file named after the picture.
+  if (!PrinterAvailable())
+    EXPECT_NE(offered.OutputFileName.find(Images->CurrentImage->Title + ".pdf"), std::string::npos)
+        << offered.OutputFileName;
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
@@ -393,6 +402,18 @@ TEST_F(FileEditCommandsTest, PrintWritesOnePdfPagePerSelectedFrame) {
   for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
     if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
   EXPECT_EQ(pages, 3);
+  // Afterwards the user is told where the pages went.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(pdf), std::string::npos) << messages[0];
+
+  // Cancelled in the dialog: nothing printed, nothing said.
+  messages.clear();
+  fs::remove(pdf);
+  SetPrintDialogResponder([](TPrintChoice&) { return false; });
+  Run(C->FilePrint, FrameStrip);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(messages.empty());
+  SetPrintDialogResponder(saved);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,12 @@
 #include "platform/desktop_services.h"
 #include "platform/menus.h"
 #include "platform/tablet_events.h"
+#include "shell/generate_form.h"
 #include "shell/guide_pages.h"
-#include "widgets/widget.h"
+#include "shell/hot_spot_form.h"
+#include "shell/transform_form.h"
 #include "tests/support/test_folders.h"
+#include "widgets/widget.h"
 
 namespace {
 
@@ -121,6 +125,55 @@ TEST_F(HelpOtherTest, HelpTopicsOpenTheIndexAndF1ThePageUnderThePointer) {
   IsOnePicture = true;
   Run(CommandSet->HelpF1, &item);
   EXPECT_EQ(LastOpened(), "Customizing/JuniorLevel/Index.htm");
+}
+
+// Where no handler takes a page, or the page is not there, a message names
+// the page's file so that it can be opened by hand.
+TEST_F(HelpOtherTest, APageThatCannotBeShownIsNamedInAMessage) {
+  SetDesktopOpener([](const std::string&) { return false; });
+  const std::string help = std::string(TestSourceDir()) + "/resources/help/";
+  const std::string guide = PlantGuide("<html></html>", false);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Ask;
+    std::string Named;
+  };
+  const TCase cases[] = {
+      {"help topics", [] { Run(CommandSet->HelpHelpTopics); }, help + "index.htm"},
+      {"a topic's page", [] { Application->HelpContext(RegisterHelpTopic("Commands\\Stamp.htm")); },
+       help + "Commands/Stamp.htm"},
+      {"a topic without a page",
+       [] { Application->HelpContext(RegisterHelpTopic("Commands\\NoSuchPage.htm")); },
+       help + "Commands/NoSuchPage.htm"},
+      {"a guide", [] { Run(CommandSet->HelpQuickStartGuide); }, guide},
+  };
+  for (const TCase& c : cases) {
+    Messages.clear();
+    c.Ask();
+    ASSERT_EQ(Messages.size(), 1u) << c.Name;
+    EXPECT_NE(Messages[0].find(c.Named), std::string::npos) << c.Name << ": " << Messages[0];
+  }
+  // A page that opened says nothing.
+  SetDesktopOpener([](const std::string&) { return true; });
+  Messages.clear();
+  Run(CommandSet->HelpHelpTopics);
+  EXPECT_TRUE(Messages.empty());
+}
+
+// Every topic the running program registers (commands, menus, tool boxes,
+// strips and dialogs, those made on demand included) has its page among the
+// help pages that ship.
+TEST_F(HelpOtherTest, EveryTopicOfTheRunningProgramHasAPage) {
+  { TGenerateForm generate(nullptr); }
+  { TTransformForm transform(nullptr); }
+  { THotSpotForm hotSpot(nullptr); }
+  std::string missing;
+  int32_t count = 0;
+  for (int32_t context = 1; !GetHelpTopicName(context).empty(); ++context, ++count)
+    if (ResolveHelpTopic(Application->HelpFile, GetHelpTopicName(context)).empty())
+      missing += "\n  " + GetHelpTopicName(context);
+  EXPECT_GT(count, 100);
+  EXPECT_TRUE(missing.empty()) << "help topics without a page:" << missing;
 }
 
 TEST_F(HelpOtherTest, GuidesOpenOnlyTheProgramsOwnPages) {

@@ -263,6 +263,24 @@ TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheE
   sem_close(event);
 }
 
+// A new user's picture dialogs both start in the desktop's pictures folder.
+TEST_F(MainFormTest, PictureDialogsStartInTheUsersPicturesFolder) {
+  const std::string home = (Dir / "home").string();
+  fs::create_directories(Dir / "home" / "Pictures");
+  struct THomeScope {
+    std::string Saved;
+    bool Had;
+    explicit THomeScope(const std::string& home) : Had(std::getenv("HOME") != nullptr) {
+      if (Had) Saved = std::getenv("HOME");
+      setenv("HOME", home.c_str(), 1);
+    }
+    ~THomeScope() { Had ? setenv("HOME", Saved.c_str(), 1) : unsetenv("HOME"); }
+  } scope(home);
+  Start({});
+  EXPECT_EQ(FileOpenDialog->InitialDir, home + "/Pictures/");
+  EXPECT_EQ(FileSaveDialog->InitialDir, home + "/Pictures/");
+}
+
 TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
   Start({});
   // Opaque blocks of two colours: every writer keeps them (JPEG nearly).
@@ -283,9 +301,10 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
       {3, ".png", "\x89PNG", 0},
       {4, ".ico", std::string("\0\0\1\0", 4), 0},
       {5, ".cur", std::string("\0\0\2\0", 4), 0},
-      {6, ".gif", "GIF8", 0},
-      {7, ".tga", std::string("TRUEVISION-XFILE.\0", 18), 0},
-      {8, ".jpg", "\xFF\xD8\xFF", 24},
+      {6, ".ani", "RIFF", 0},
+      {7, ".gif", "GIF8", 0},
+      {8, ".tga", std::string("TRUEVISION-XFILE.\0", 18), 0},
+      {9, ".jpg", "\xFF\xD8\xFF", 24},
   };
   // Every type of the save list is in the table.
   const std::string& filter = FileSaveDialog->Filter;
@@ -323,6 +342,42 @@ TEST_F(MainFormTest, SaveAsWritesTheChosenTypeUnderItsExtension) {
     EXPECT_LE(worst, c.Tolerance);
     fs::remove(path);
   }
+}
+
+// Choosing the animated cursor type for an animation and typing a bare name
+// writes an animated cursor with every frame.
+TEST_F(MainFormTest, AnAnimationSavedAsAnAnimatedCursorKeepsItsFrames) {
+  Start({});
+  TPhase* phase = Images->CurrentImage->GetPhase(0);
+  for (int32_t i = 1; i < 3; ++i) phase->InsertNewFrame(i, nfDefault);
+  ASSERT_EQ(phase->GetFrameCount(), 3);
+  // The type's place in the save list, found by its one pattern.
+  int32_t animated = 0;
+  {
+    const std::string& filter = FileSaveDialog->Filter;
+    int32_t part = 0;
+    for (size_t start = 0, bar; (bar = filter.find('|', start)) != std::string::npos; start = bar + 1, ++part)
+      if (part % 2 == 1 && filter.substr(start, bar - start) == "*.ani") animated = part / 2 + 1;
+  }
+  ASSERT_GT(animated, 0) << "no save type of its own for animated cursors";
+  SetFileDialogResponder([&](TOpenDialog& dialog) {
+    dialog.FilterIndex = animated;
+    dialog.FileName = (Dir / "cur1").string();
+    return true;
+  });
+  ASSERT_TRUE(SaveImagesAs());
+  const fs::path path = Dir / "cur1.ani";
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(Dir / "cur1.cur"));
+  std::ifstream in(path, std::ios::binary);
+  std::string head(12, '\0');
+  in.read(head.data(), 12);
+  EXPECT_EQ(head.substr(0, 4), "RIFF");
+  EXPECT_EQ(head.substr(8, 4), "ACON");
+  TImages back(false);
+  back.LoadFromFile(path.string(), false);
+  ASSERT_EQ(back.GetImageCount(), 1);
+  EXPECT_EQ(back.GetImage(0)->GetPhase(0)->GetFrameCount(), 3);
 }
 
 TEST(FinishEventName, OnlyPlainNamesAreTaken) {

@@ -16,6 +16,7 @@
 #include "platform/labels.h"
 #include "tests/support/later.h"
 #include "widgets/appearance.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/input_form.h"
 
 namespace {
@@ -204,6 +205,33 @@ TEST_F(MessageDialogTest, InputBoxEnterIsOkAndEscapeIsCancel) {
   EXPECT_TRUE(input.Execute("Delay", "Delay:", value, 0));
   EXPECT_EQ(value, "scripted");
   SetInputResponder({});
+}
+
+// The prompt shows whole in the box's font: a long one widens the box, and
+// the edit and buttons stay inside it, side by side.
+TEST_F(MessageDialogTest, InputBoxFitsItsPromptOnOneLine) {
+  TInputForm input(nullptr);
+  UseInterfaceFont(input.Font());
+  const int32_t baseWidth = input.ClientWidth();
+  const std::string prompts[] = {"Delay:", "Delay in milliseconds, or a percentage of each frame's delay:",
+                                 "A prompt much longer than any box of the program has ever had to hold, "
+                                 "on one line"};
+  for (const std::string& prompt : prompts) {
+    std::string value = "100";
+    Later.Post([&] {
+      TMeasureCanvas measure(input.Font());
+      const int32_t width = input.ClientWidth();
+      EXPECT_GE(input.Text->Width(), measure.Canvas.TextWidth(prompt));
+      EXPECT_LE(input.Text->Left() + input.Text->Width(), width);
+      EXPECT_LE(input.Edit->Left() + input.Edit->Width(), width);
+      EXPECT_LE(input.OKButton->Left() + input.OKButton->Width(), input.CancelButton->Left());
+      EXPECT_LE(input.CancelButton->Left() + input.CancelButton->Width(), width);
+      EXPECT_GE(width, baseWidth);
+      if (prompt == prompts[0]) EXPECT_EQ(width, baseWidth);
+      input.CancelButton->Click();
+    });
+    EXPECT_FALSE(input.Execute("Delay", prompt, value, 0)) << prompt;
+  }
 }
 
 }  // namespace

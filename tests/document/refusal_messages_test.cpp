@@ -1,0 +1,98 @@
+// What opening a file the readers refuse says: a valid kind of file that is
+// not read is named and said to be unsupported, never invalid; a file that is
+// not of its extension's kind is said to be so; no message ends in a number
+// from inside the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/document_list.h"
+#include "document_fixture.h"
+#include "platform/exceptions.h"
+
+namespace fs = std::filesystem;
+using document_test::DocumentTest;
+
+namespace {
+
+void Put16(std::vector<uint8_t>& b, uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A 2 x 2 BMP of 16-bit 5:6:5 pixels with a 124-byte header, as common
+// editors write them: masks inside the header, then the pixels.
+std::vector<uint8_t> Bitmap565V5() {
+  std::vector<uint8_t> b = {'B', 'M'};
+  const uint32_t pixelsAt = 14 + 124, size = pixelsAt + 2 * 4;
+  Put32(b, size), Put32(b, 0), Put32(b, pixelsAt);
+  Put32(b, 124), Put32(b, 2), Put32(b, 2), Put16(b, 1), Put16(b, 16), Put32(b, 3 /* bit fields */);
+  Put32(b, 8), Put32(b, 2835), Put32(b, 2835), Put32(b, 0), Put32(b, 0);
+  Put32(b, 0xF800), Put32(b, 0x07E0), Put32(b, 0x001F), Put32(b, 0);  // red, green, blue, alpha
+  Put32(b, 0x73524742);                                               // "sRGB"
+  b.resize(14 + 124, 0);                                              // end points, gamma, intent, profile
+  for (uint16_t v : {0xF800, 0x07E0, 0x001F, 0xFFFF}) Put16(b, v);
+  return b;
+}
+
+// A 2 x 1 run-length true-colour TGA: one run of two pixels.
+std::vector<uint8_t> RunLengthTga() {
+  std::vector<uint8_t> t = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0};
+  t.insert(t.end(), {0x81, 10, 20, 30});
+  return t;
+}
+
+class RefusalMessagesTest : public DocumentTest {};
+
+TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_refusals_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  };
+  const std::string text = "simple text, not a picture\n";
+  const struct {
+    const char* Name;
+    std::string Path;
+    const char* Message;
+  } cases[] = {
+      {"16-bit BMP with a version 5 header", write("565.bmp", Bitmap565V5()),
+       "This picture format is not supported: a BMP with a version 5 header and 16-bit masks."},
+      {"the same as a DIB", write("565.dib", Bitmap565V5()),
+       "This picture format is not supported: a BMP with a version 5 header and 16-bit masks."},
+      {"run-length TGA", write("rle.tga", RunLengthTga()),
+       "This picture format is not supported: a run-length compressed true-colour TGA picture."},
+      {"TGA of a depth not read",
+       write("grey.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 7}),
+       "This picture format is not supported: a true-colour TGA picture with 8 bits per pixel."},
+      {"a text file named .ico", write("text.ico", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not an icon or cursor file."},
+      {"a text file named .tga", write("text.tga", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a TGA picture."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      List->LoadFromFile(c.Path, false);
+      ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, c.Message);
+      const std::string& m = e.Message;
+      EXPECT_EQ(m.find("invalid"), std::string::npos);
+      EXPECT_EQ(m.find("type"), std::string::npos);
+      ASSERT_GE(m.size(), 2u);
+      EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(m[m.size() - 2]))) << "ends in a number";
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
