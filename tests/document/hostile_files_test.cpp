@@ -82,4 +82,32 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
   }
 }
 
+// Small GIF files whose headers ask for a large screen and many frames: each
+// is refused, saying what its frames would need, before it takes the memory.
+TEST_F(HostileFilesTest, SmallAnimationsOpenOrAreRefusedWithinBounds) {
+  const TKept animations[] = {
+      // 64 one-pixel images on a 2048 x 2048 screen, in 1.5 KB.
+      {"gif/frames-2048-64.gif", "would need 1040 MB"},
+      // A 65308 x 65386 screen with one image of 100 KB of data.
+      {"gif/screen-65308.gif", "would need 2048 MB"},
+  };
+  for (const TKept& kept : animations) {
+    SCOPED_TRACE(kept.Path);
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept.Path;
+    const int32_t before = List->GetImageCount();
+    std::string error;
+    const auto usage = peak_memory::Measure([&] {
+      try {
+        List->LoadFromFile(path, false);
+      } catch (const Exception& e) {
+        error = e.Message;
+      }
+    });
+    EXPECT_LT(usage.Seconds, 2.0);
+    EXPECT_LT(usage.PeakBytes, int64_t(300000000));
+    EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
+    EXPECT_EQ(List->GetImageCount(), before);
+  }
+}
+
 }  // namespace
