@@ -83,7 +83,9 @@ const std::vector<TKind>& Kinds() {
     WriteFile(all[1].Path, EncodeReferenceJpeg(kWidth, kHeight, row, TReferenceJpeg{2, 2, true, 0}));
     WritePng(all[2].Path, rgb, false);
     WritePng(all[3].Path, rgb, true);
-    std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("pictavo_open_bench_" + std::to_string(getpid()))); });
+    std::atexit([] {
+      fs::remove_all(fs::temp_directory_path() / ("pictavo_open_bench_" + std::to_string(getpid())));
+    });
     return all;
   }();
   return kinds;

@@ -236,7 +236,8 @@ void ReadImage(TLoad& load) {
   // its frame: no copy, and no memory for its indices (it is read row by row).
   const bool lastImage = --load.ImagesLeft <= 0;
   const bool handOver = ontoCanvas && lastImage;
-  std::unique_ptr<TPixels> frame = handOver ? nullptr : std::make_unique<TPixels>(canvas.Width, canvas.Height);
+  std::unique_ptr<TPixels> frame =
+      handOver ? nullptr : std::make_unique<TPixels>(canvas.Width, canvas.Height);
   if (!ontoCanvas) CopyPixels(*frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   if (count > 0 && whole && !handOver) {
@@ -354,7 +355,8 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   // Every image becomes a whole frame of the screen's size, and the reader
   // composes them on one more.
   const int64_t needed = (survey.Images + 1) * screen * 4;
-  const int64_t allowed = std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
+  const int64_t allowed =
+      std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
   if (survey.Images > 0 && needed > allowed)
     RaiseReaderError(std::string(),
                      "The pictures of the file would need % MB of memory together, more than a file of "
@@ -379,8 +381,8 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
-  load->ImagesLeft =
-      CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(), BudgetLimit - BudgetUsed);
+  load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
+                                    BudgetLimit - BudgetUsed);
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;

@@ -586,7 +586,8 @@ void TJPegDecoder::FinishProgressive() {
       if (byRows) {
         const int16_t* plane = c.Coefficients.data();
         const size_t band0 = size_t(c.FirstBlockRow) * c.BlocksAcross * 64;
-        const size_t band1 = std::min(size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64, c.Coefficients.size());
+        const size_t band1 =
+            std::min(size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64, c.Coefficients.size());
         if (band1 > band0) ReleaseConsumed(plane, plane + band0, plane + band1);
       }
     }

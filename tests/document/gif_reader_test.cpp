@@ -223,10 +223,12 @@ TEST(GifReaderTest, FrameBudgetRaises) {
 
 // A Screen x Screen file of Images one-pixel images along the diagonal.
 std::vector<uint8_t> ScreenOfDots(int screen, int images) {
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(screen), uint8_t(screen >> 8),
-                            uint8_t(screen), uint8_t(screen >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  const uint8_t low = uint8_t(screen), high = uint8_t(screen >> 8);
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x80, 0, 0};
+  g.insert(g.end(), {0, 0, 0, 255, 255, 255});  // black and white
   for (int i = 0; i < images; ++i)
-    g.insert(g.end(), {',', uint8_t(i), 0, uint8_t(i), 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0});  // clear, 1, end
+    g.insert(g.end(),
+             {',', uint8_t(i), 0, uint8_t(i), 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0});  // clear, 1, end
   g.push_back(';');
   return g;
 }
@@ -236,9 +238,9 @@ TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
     int Screen, Images;
     const char* Error;  // nullptr: the file opens
   } cases[] = {
-      {512, 64, nullptr},                  // 65 frames of 1 MB: a fair animation
-      {2048, 32, "would need 528 MB"},     // within the frame budget, far past a 500-byte file's
-      {2048, 64, "would need 1040 MB"},    // past the frame budget too
+      {512, 64, nullptr},                // 65 frames of 1 MB: a fair animation
+      {2048, 32, "would need 528 MB"},   // within the frame budget, far past a 500-byte file's
+      {2048, 64, "would need 1040 MB"},  // past the frame budget too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Screen);

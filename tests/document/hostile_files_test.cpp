@@ -42,7 +42,20 @@ const TKept KeptFiles[] = {
 
 constexpr int64_t MaxBytes = int64_t(64) << 20;
 
-class HostileFilesTest : public DocumentTest {};
+class HostileFilesTest : public DocumentTest {
+ public:
+  // Opens the kept input Kept as a document, measured; Error gets the message.
+  peak_memory::TUsage Open(const char* kept, std::string& error) {
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept;
+    return peak_memory::Measure([&] {
+      try {
+        List->LoadFromFile(path, false);
+      } catch (const Exception& e) {
+        error = e.Message;
+      }
+    });
+  }
+};
 
 TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
   for (const TKept& kept : KeptFiles) {
@@ -50,13 +63,7 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
     const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept.Path;
     const int32_t before = List->GetImageCount();
     std::string error;
-    const auto usage = peak_memory::Measure([&] {
-      try {
-        List->LoadFromFile(path, false);
-      } catch (const Exception& e) {
-        error = e.Message;
-      }
-    });
+    const auto usage = Open(kept.Path, error);
     EXPECT_LT(usage.Seconds, 1.0);
     EXPECT_LT(usage.PeakBytes, MaxBytes);
     if (kept.Error) {
@@ -93,16 +100,9 @@ TEST_F(HostileFilesTest, SmallAnimationsOpenOrAreRefusedWithinBounds) {
   };
   for (const TKept& kept : animations) {
     SCOPED_TRACE(kept.Path);
-    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept.Path;
     const int32_t before = List->GetImageCount();
     std::string error;
-    const auto usage = peak_memory::Measure([&] {
-      try {
-        List->LoadFromFile(path, false);
-      } catch (const Exception& e) {
-        error = e.Message;
-      }
-    });
+    const auto usage = Open(kept.Path, error);
     EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300000000));
     EXPECT_NE(error.find(kept.Error), std::string::npos) << error;

@@ -12,8 +12,8 @@
 
 #include "../support/peak_memory.h"
 #include "document/document_list.h"
-#include "document/images.h"
 #include "document/frames.h"
+#include "document/images.h"
 #include "document/phases.h"
 #include "document_fixture.h"
 #include "platform/streams.h"
@@ -53,7 +53,8 @@ void SaveColorPNG(const TPixels& picture, const std::string& path) {
   TPNGImage png;
   png.InitTrueColor(picture.Width, picture.Height, false);
   for (int32_t y = 0; y < picture.Height; ++y)
-    for (int32_t x = 0; x < picture.Width; ++x) std::memcpy(png.RowAddress(y) + x * 3, picture.PixelAt(x, y), 3);
+    for (int32_t x = 0; x < picture.Width; ++x)
+      std::memcpy(png.RowAddress(y) + x * 3, picture.PixelAt(x, y), 3);
   TFileStream file(path, fmCreate);
   png.SaveToStream(file);
 }
@@ -98,7 +99,8 @@ TEST_F(LoadMemoryTest, OpeningHoldsOneCopyOfThePicture) {
     // Besides the picture, a reader's buffers and the GIF frame's compressed
     // data. A BMP file is still read as a DIB and then converted: two copies.
     const int64_t data = std::string(name) == "big.gif" ? int64_t(fs::file_size(path)) : 0;
-    const int64_t copies = std::string(name) == "big.bmp" ? 2 * pictureBytes : pictureBytes + pictureBytes / 10;
+    const int64_t copies =
+        std::string(name) == "big.bmp" ? 2 * pictureBytes : pictureBytes + pictureBytes / 10;
     EXPECT_LE(usage.PeakBytes, copies + data + (int64_t(1) << 20));
   }
 }
