@@ -88,6 +88,30 @@ void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index
   list.SetImageSelection(TRangeSelection{index, 1, index});
 }
 
+// The graphic a reader gave as a TPixels of its own: a TPixels as it is, a
+// PNG picture turned into one in its own memory, any other graphic converted.
+std::unique_ptr<TPixels> TakeAsPixels(std::unique_ptr<TGraphic> picture) {
+  if (auto* pixels = dynamic_cast<TPixels*>(picture.get())) {
+    picture.release();
+    return std::unique_ptr<TPixels>(pixels);
+  }
+  if (auto* png = dynamic_cast<TPNGImage*>(picture.get())) return TakePNGPixels(*png);
+  auto pixels = std::make_unique<TPixels>();
+  pixels->Assign(picture.get());
+  return pixels;
+}
+
+// The frame of a new document keeps Picture itself rather than a copy; the
+// picture's clip and origin start afresh as those of a copy would.
+void TakeIntoFrame(TFrame& frame, std::unique_ptr<TPixels> picture) {
+  if (!picture) {
+    frame.Picture->SetSize(0, 0);
+    return;
+  }
+  picture->SetSize(picture->Width, picture->Height);
+  frame.Picture = std::move(picture);
+}
+
 // One document of one phase with one frame holding the picture.
 void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
   TUpdateScope scope(*list.Changes);
@@ -98,7 +122,8 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);
   TFrame* frame = image->GetPhase(0)->GetFrame(0);
-  frame->Setup(picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture.get());
+  TakeIntoFrame(*frame, TakeAsPixels(std::move(picture)));
+  frame->Setup(frame->Picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture.get());
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
@@ -115,7 +140,10 @@ void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOpti
     frames->GetFrame(i, record);
     phase->InsertNewFrame(i, nfBlank);
     TFrame* frame = phase->GetFrame(i);
-    frame->Setup(record.Image, frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
+    // Each picture leaves the reader's list as it joins the document, so no
+    // frame is ever held twice.
+    TakeIntoFrame(*frame, frames->TakePicture(i));
+    frame->Setup(frame->Picture.get(), frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
                  frame->PaperPicture.get());
     frame->SetDelay(record.Delay);
   }
@@ -277,6 +305,8 @@ std::unique_ptr<TMetafile> LoadMetafile(TStream& stream) {
 
 std::unique_ptr<TPNGImage> LoadPNG(TStream& stream) {
   auto png = std::make_unique<TPNGImage>();
+  // Laid out to become a TPixels where it is: opening holds one picture.
+  png->RowsAsPixels = true;
   png->LoadFromStream(stream);
   return png;
 }

@@ -2,35 +2,44 @@
 #include "raster/png_conversions.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bitmap.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
 
 void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool opaque) {
   const uint8_t* s = png.RowAddress(row);
   int32_t width = png.Width;
+  // Right to left, so that Out may be the stored row itself: pixel X is
+  // written over bytes that only pixels from X on were read from.
   switch (png.GetStoredDepth()) {
     case 32:
-      std::memcpy(out, s, size_t(width) * 4);
+      if (out != s) std::memcpy(out, s, size_t(width) * 4);
       if (opaque)
         for (int32_t x = 0; x < width; ++x) out[x * 4 + 3] = 255;
       break;
     case 24:
-      for (int32_t x = 0; x < width; ++x, s += 3, out += 4)
-        out[0] = s[0], out[1] = s[1], out[2] = s[2], out[3] = 255;
+      for (int32_t x = width - 1; x >= 0; --x) {
+        const uint8_t* p = s + int64_t(x) * 3;
+        uint8_t* d = out + int64_t(x) * 4;
+        const uint8_t b = p[0], g = p[1], r = p[2];
+        d[0] = b, d[1] = g, d[2] = r, d[3] = 255;
+      }
       break;
     case 8:
     case 4:
     case 1: {
       int32_t depth = png.GetStoredDepth();
-      for (int32_t x = 0; x < width; ++x, out += 4) {
+      for (int32_t x = width - 1; x >= 0; --x) {
         int32_t index = depth == 8   ? s[x]
                         : depth == 4 ? (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15
                                      : (s[x >> 3] >> (7 - (x & 7))) & 1;
         const RGBQUAD& c = png.Colors[size_t(index)];
-        out[0] = c.rgbBlue, out[1] = c.rgbGreen, out[2] = c.rgbRed, out[3] = 255;
+        uint8_t* d = out + int64_t(x) * 4;
+        d[0] = c.rgbBlue, d[1] = c.rgbGreen, d[2] = c.rgbRed, d[3] = 255;
       }
       break;
     }
@@ -74,6 +83,49 @@ void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels) {
       std::memcpy(d, row.data(), size_t(width) * 4);
     }
   }
+}
+
+namespace {
+
+// Pixels (empty) takes Memory (std::malloc'ed, Width x Height x 4 bytes, rows
+// bottom-up) as its storage, set up and charged as its own allocation is.
+void AdoptPixelMemory(TPixels& pixels, uint8_t* memory, int32_t width, int32_t height) {
+  const int32_t bytes = int32_t(int64_t(width) * height * 4);  // at most 2^30
+  try {
+    TAllocationBudget::Charge(bytes);
+  } catch (...) {
+    std::free(memory);
+    throw;
+  }
+  pixels.Bits = TPixelBits{memory, bytes};
+  pixels.Header.biWidth = width;
+  pixels.Header.biHeight = height;
+  pixels.Header.biSizeImage = uint32_t(bytes);
+  pixels.Width = width;
+  pixels.Height = height;
+  pixels.ScanLine0 = memory + bytes - ptrdiff_t(width) * 4;
+  pixels.ScanLineStep = -width * 4;
+  pixels.Bounds = TRect{0, 0, width, height};
+  pixels.ClipRect = pixels.Bounds;
+  pixels.Origin = TPoint{0, 0};
+}
+
+}  // namespace
+
+std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png) {
+  auto pixels = std::make_unique<TPixels>();
+  const bool inPlace = png.Bits && png.Width <= MaxPixelsSize && png.Height <= MaxPixelsSize &&
+                       png.RowBytes == int64_t(png.Width) * 4;
+  if (!inPlace) {
+    AssignPNGToPixels(png, *pixels);
+    return pixels;
+  }
+  // The same pixels as AssignPNGToPixels gives, made row by row where they are.
+  if (png.ColorType != 4 && png.ColorType != 6)
+    for (int32_t y = 0; y < png.Height; ++y) PNGStoredRowToBGRA(png, y, png.RowAddress(y), true);
+  const int32_t width = png.Width, height = png.Height;
+  AdoptPixelMemory(*pixels, png.ReleaseBits(), width, height);
+  return pixels;
 }
 
 void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap) {

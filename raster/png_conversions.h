@@ -2,6 +2,7 @@
 // Conversions between TPNGImage and the program's other pictures: TPixels
 // and the platform's TBitmap.
 #include <cstdint>
+#include <memory>
 
 #include "platform/types.h"
 
@@ -11,7 +12,8 @@ class TPNGImage;
 
 // Stored row Row (0 = top) of Png as Width pixels of blue, green, red, alpha.
 // Alpha is the stored alpha for the types with alpha and 255 for the others,
-// or 255 everywhere when Opaque is set.
+// or 255 everywhere when Opaque is set. Out may be the stored row itself when
+// stored rows are Width x 4 bytes apart.
 void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool opaque);
 
 // Png becomes an 8-bit colour picture with alpha of the picture's size; fully
@@ -22,6 +24,11 @@ void AssignPixelsToPNG(const TPixels& pixels, TPNGImage& png);
 // beyond 16384 columns or rows is left out) and its pixels: the types with
 // alpha row by row as stored, the others opaque in their stored colours.
 void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels);
+
+// The pixels AssignPNGToPixels would give, as a new TPixels. A picture read
+// with RowsAsPixels is converted where it is stored and its memory becomes
+// the TPixels' own, leaving Png without a stored picture; any other is copied.
+std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png);
 
 // Bitmap takes Png's stored picture: 1-bit pictures as 1-bit bitmaps with
 // their two colours, 24 and 32 bits as they are, 4- and 8-bit indices as 24-bit

@@ -109,6 +109,13 @@ void TPNGImage::FreeImage() {
   StoredDepth = 0;
 }
 
+uint8_t* TPNGImage::ReleaseBits() {
+  uint8_t* bits = Bits;
+  Bits = nullptr;
+  FreeImage();
+  return bits;
+}
+
 void TPNGImage::ClearChunks() {
   FillIdentity(GammaTable);
   FillIdentity(InverseGammaTable);
@@ -131,6 +138,7 @@ void TPNGImage::PrepareImage(int32_t width, int32_t height, uint8_t bitDepth, ui
   int32_t depth = StoredDepthOf(colorType, bitDepth);
   if (depth == 0) return;
   int64_t rowBytes = (int64_t(depth) * width + 31) / 32 * 4;
+  if (RowsAsPixels && width <= MaxPixelsSize && height <= MaxPixelsSize) rowBytes = int64_t(width) * 4;
   int64_t size = rowBytes * height;
   if (size > MaxPNGStoredSize) Fail(EPNGTooLargeText, "stored form too large");
   Header.biSize = sizeof(BITMAPINFOHEADER);
@@ -300,6 +308,7 @@ void TPNGImage::CopyFrom(const TPNGImage& source) {
   ColorType = source.ColorType;
   FilterMethod = source.FilterMethod;
   InterlaceMethod = source.InterlaceMethod;
+  RowsAsPixels = source.RowsAsPixels;  // the same row layout, copied whole
   PrepareImage(Width, Height, BitDepth, ColorType);
   if (Bits && source.Bits) std::memcpy(Bits, source.Bits, size_t(RowBytes * Height));
   Colors = source.Colors;

@@ -77,6 +77,9 @@ class TPNGImage : public TGraphic {
   // and bit depth without a stored form get none; a picture larger than
   // MaxPNGStoredSize raises.
   void PrepareImage(int32_t width, int32_t height, uint8_t bitDepth, uint8_t colorType);
+  // Hands the stored picture's memory (std::malloc'ed) to the caller and
+  // forgets it, as FreeImage would.
+  uint8_t* ReleaseBits();
   // Whether the header's colour type and bit depth have a stored form.
   bool HasStoredForm() const { return StoredDepth != 0; }
   // Bits per stored pixel (0 without a stored form).
@@ -116,6 +119,10 @@ class TPNGImage : public TGraphic {
   uint8_t* Bits = nullptr;
   int64_t RowBytes = 0;
   bool IsIndexed = false;
+  // Set before loading: every stored row takes the room of a row of 32-bit
+  // pixels (RowBytes = Width x 4, for pictures a TPixels can hold), so that
+  // TakePNGPixels can turn the picture into a TPixels in the same memory.
+  bool RowsAsPixels = false;
   // The file ended after its image data began and before its end chunk: what
   // was read is kept, the rows not reached stay zero, and the load notes say so.
   bool IsCutShort = false;

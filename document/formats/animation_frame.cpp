@@ -26,6 +26,11 @@ void TAnimationFrameList::Add(std::unique_ptr<TPixels> image, int32_t delay, int
   Pictures.push_back(std::move(image));
 }
 
+std::unique_ptr<TPixels> TAnimationFrameList::TakePicture(int32_t index) {
+  Frames.at(size_t(index)).Image = nullptr;
+  return std::move(Pictures.at(size_t(index)));
+}
+
 void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
   const int64_t bytes = int64_t(width < 0 ? 0 : width) * int64_t(height < 0 ? 0 : height) * 4;
   if (bytes > BudgetLimit - BudgetUsed)

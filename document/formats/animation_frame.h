@@ -38,6 +38,9 @@ class TAnimationFrameList : public TObject {
   // Appends a frame and takes its picture.
   void Add(std::unique_ptr<TPixels> image, int32_t delay, int32_t hotSpotX, int32_t hotSpotY,
            TColor backColor = 0);
+  // Hands frame Index's picture to the caller, so that a document can keep it
+  // without a copy; the record's Image becomes nil. Index must be valid.
+  std::unique_ptr<TPixels> TakePicture(int32_t index);
   // Counts Width x Height pixels against BudgetLimit for this list's loads; past it raises the
   // picture-too-large error.
   void TakeBudget(int32_t width, int32_t height);

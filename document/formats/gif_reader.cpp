@@ -62,6 +62,7 @@ struct TLoad {
   uint8_t ControlTransparent = 0;
   std::vector<uint8_t> Data, Row, Indices;
   TGIFLZW Lzw;
+  int64_t ImagesLeft = 0;  // as the walk over the file counted them
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
@@ -183,6 +184,13 @@ void CopyPixels(TPixels& dest, const TPixels& source) {
 
 void ReadImage(TLoad& load) {
   TStream& stream = load.Stream;
+  if (!load.Canvas) {
+    // An image after the one that took the canvas as its frame (the walk
+    // counted fewer): the canvas is that frame as it stands.
+    const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
+    load.Canvas = std::make_unique<TPixels>(last.Width, last.Height);
+    CopyPixels(*load.Canvas, last);
+  }
   TPixels& canvas = *load.Canvas;
   uint8_t d[9];
   stream.ReadBuffer(d, 9);
@@ -195,7 +203,6 @@ void ReadImage(TLoad& load) {
   if (localCount) stream.ReadBuffer(local, int32_t(localCount * 3));
 
   load.Gif.TakeBudget(canvas.Width, canvas.Height);
-  auto frame = std::make_unique<TPixels>(canvas.Width, canvas.Height);
 
   if (localCount) {
     LoadColors(load, local, localCount);
@@ -212,8 +219,8 @@ void ReadImage(TLoad& load) {
   ReadSubBlocks(stream, load.Data);
   load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
 
-  m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, frame->Width);
-  m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, frame->Height);
+  m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, canvas.Width);
+  m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, canvas.Height);
   // The indices that can land: all rows of an interlaced image, those down to
   // the screen's bottom of the others.
   const int64_t rows = m.Interlaced ? m.Height : std::clamp(m.Y1 - m.Top, 0, m.Height);
@@ -225,9 +232,15 @@ void ReadImage(TLoad& load) {
   // An image the canvas keeps is composed there and the frame copied from it;
   // otherwise the frame is the canvas's copy with the image over it.
   const bool ontoCanvas = disposal <= 1 && whole;
+  // The file's last image composed onto the canvas takes the canvas itself as
+  // its frame: no copy, and no memory for its indices (it is read row by row).
+  const bool lastImage = --load.ImagesLeft <= 0;
+  const bool handOver = ontoCanvas && lastImage;
+  std::unique_ptr<TPixels> frame =
+      handOver ? nullptr : std::make_unique<TPixels>(canvas.Width, canvas.Height);
   if (!ontoCanvas) CopyPixels(*frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
-  if (count > 0 && whole) {
+  if (count > 0 && whole && !handOver) {
     // Composed onto the canvas, the frame's memory is free until the canvas
     // is copied into it: the indices go there when they fit.
     uint8_t* indices = nullptr;
@@ -241,7 +254,10 @@ void ReadImage(TLoad& load) {
   } else if (count > 0) {
     StreamImage(load, m, target, transparent);
   }
-  if (ontoCanvas) CopyPixels(*frame, canvas);
+  if (handOver)
+    frame = std::move(load.Canvas);
+  else if (ontoCanvas)
+    CopyPixels(*frame, canvas);
 
   const uint32_t back = load.Table[load.Background];
   const TColor backColor = TColor(((back >> 16) & 0xFF) | (back & 0xFF00) | ((back & 0xFF) << 16));
@@ -266,14 +282,29 @@ void ReadImage(TLoad& load) {
 // they are, whatever their images cover.
 constexpr int64_t FreeScreenPixels = int64_t(2048) * 2048;
 
-// The pixels of the screen that the file's images can fill, summed over the
-// images (clipped to the screen), from the stream's position to the trailer,
-// the end of the data or the first bad block; the stream's position is kept.
-// An image fills no more than its data can give: an LZW code is at least two
-// bits and gives at most 4096 pixels.
-int64_t CoveredPixels(TStream& stream, int32_t screenWidth, int32_t screenHeight) {
+// The most pixels one byte of image data can give: an LZW code of W bits
+// gives at most 2^W pixels, so 12-bit codes give the most, 4096 for 12 bits.
+constexpr int64_t MaxPixelsPerDataByte = (8 * 4096 + 11) / 12;
+
+// The picture memory a load may take, in bytes, whatever the file's header
+// asks: a fixed allowance and more for every byte of the file, so that a file
+// of a few kilobytes cannot make a gigabyte of frames.
+constexpr int64_t FreeLoadBytes = int64_t(240) << 20;
+constexpr int64_t LoadBytesPerFileByte = 1024;
+
+// What the file's images ask for, from one walk over their blocks.
+struct TImageSurvey {
+  int64_t Covered = 0;  // screen pixels their data can fill, summed over the images
+  int64_t Images = 0;
+};
+
+// The images from the stream's position to the trailer, the end of the data
+// or the first bad block; the stream's position is kept. An image fills no
+// more than its data can give, row after row of its own width, and only where
+// it lies on the screen.
+TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHeight) {
   const int64_t start = stream.GetPosition();
-  int64_t covered = 0;
+  TImageSurvey survey;
   // The bytes of the sub-blocks up to the terminator.
   auto skip = [&stream] {
     int64_t bytes = 0;
@@ -290,19 +321,48 @@ int64_t CoveredPixels(TStream& stream, int32_t screenWidth, int32_t screenHeight
       uint8_t d[9];
       if (stream.Read(d, 9) != 9) break;
       const int64_t left = d[0] | d[1] << 8, top = d[2] | d[3] << 8;
-      const int64_t right = std::min<int64_t>(left + (d[4] | d[5] << 8), screenWidth);
-      const int64_t bottom = std::min<int64_t>(top + (d[6] | d[7] << 8), screenHeight);
+      const int64_t width = d[4] | d[5] << 8, height = d[6] | d[7] << 8;
+      const int64_t right = std::min<int64_t>(left + width, screenWidth);
+      const int64_t bottom = std::min<int64_t>(top + height, screenHeight);
       if (d[8] & 0x80) stream.Seek(int64_t(6) << (d[8] & 7), TSeekOrigin::soCurrent);
       uint8_t minimum;
       if (stream.Read(&minimum, 1) != 1) break;
       const int64_t data = skip();
-      if (right > left && bottom > top) covered += std::min((right - left) * (bottom - top), data * 4 * 4096);
+      ++survey.Images;
+      if (right > left && bottom > top) {
+        const int64_t rows = (data * MaxPixelsPerDataByte + width - 1) / width;
+        survey.Covered += (right - left) * std::min(bottom - top, rows);
+      }
     } else if (block != 0) {
       break;
     }
   }
   stream.SetPosition(start);
-  return covered;
+  return survey;
+}
+
+// Refuses a file whose screen its images do not fill, or whose frames would
+// take more memory than a file of its size may: Bytes is what is left of the
+// file, Budget what the frame list still allows. Answers the images counted.
+int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t bytes, int64_t budget) {
+  const TImageSurvey survey = SurveyImages(stream, width, height);
+  // A large screen must be backed by images that fill a fair part of it: a few
+  // bytes of file could otherwise ask for frames of a gigabyte each.
+  const int64_t screen = int64_t(width) * height;
+  if (screen > FreeScreenPixels && survey.Covered < screen / 4)
+    RaiseGIFError("logical screen " + std::to_string(width) + " x " + std::to_string(height) +
+                  " without pictures to fill it");
+  // Every image becomes a whole frame of the screen's size, and the reader
+  // composes them on one more.
+  const int64_t needed = (survey.Images + 1) * screen * 4;
+  const int64_t allowed =
+      std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
+  if (survey.Images > 0 && needed > allowed)
+    RaiseReaderError(std::string(),
+                     "The pictures of the file would need % MB of memory together, more than a file of "
+                     "its size may take.",
+                     std::to_string((needed + (1 << 20) - 1) >> 20));
+  return survey.Images;
 }
 
 }  // namespace
@@ -313,7 +373,7 @@ void TGIF::LoadGIF(TStream& stream) {
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -321,12 +381,8 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
-  // A large screen must be backed by images that fill a fair part of it: a few
-  // bytes of file could otherwise ask for frames of a gigabyte each.
-  const int64_t screen = int64_t(width) * height;
-  if (screen > FreeScreenPixels && CoveredPixels(stream, width, height) < screen / 4)
-    RaiseGIFError("logical screen " + std::to_string(width) + " x " + std::to_string(height) +
-                  " without pictures to fill it");
+  load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
+                                    BudgetLimit - BudgetUsed);
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;

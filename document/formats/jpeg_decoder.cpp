@@ -1,6 +1,10 @@
 #include "document/formats/jpeg_decoder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -71,6 +75,18 @@ class TPlanePool {
   std::vector<std::vector<T>> FPlanes;
   size_t FBytes = 0;
 };
+
+// Gives the whole memory pages of the transformed coefficients [Begin, End)
+// of a plane starting at Plane back to the system, so that a progressive
+// picture's pixels take their place as they are written rather than beside
+// them. The memory stays the plane's and reads as zero if touched again.
+void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (uintptr_t(plane) + page - 1) & ~(page - 1);  // no page before the plane's
+  const uintptr_t from = std::max(first, uintptr_t(begin) & ~(page - 1));
+  const uintptr_t to = uintptr_t(end) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 thread_local TPlanePool<uint8_t> SamplePool;
 thread_local TPlanePool<int16_t> CoefficientPool;
@@ -598,6 +614,13 @@ void TJPegDecoder::FinishProgressive() {
           else
             transform(coefficients, m, out, stride);
         }
+      if (byRows) {
+        const int16_t* plane = c.Coefficients.data();
+        const size_t band0 = size_t(c.FirstBlockRow) * c.BlocksAcross * 64;
+        const size_t band1 =
+            std::min(size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64, c.Coefficients.size());
+        if (band1 > band0) ReleaseConsumed(plane, plane + band0, plane + band1);
+      }
     }
     if (byRows) ConvertRows(band * rowsPerBand, std::min(OutHeight, (band + 1) * rowsPerBand));
   }

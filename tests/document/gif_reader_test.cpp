@@ -211,8 +211,56 @@ TEST(GifReaderTest, FrameBudgetRaises) {
   file.push_back(';');
   TGIF gif;
   gif.BudgetLimit = 200 * 200 * 4 * 10;
-  EXPECT_THROW(Load(gif, file), Exception);
-  EXPECT_EQ(gif.Count(), 10);
+  // Refused before any frame is made, saying what the frames would need.
+  try {
+    Load(gif, file);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("would need 7 MB"), std::string::npos) << e.Message;
+  }
+  EXPECT_EQ(gif.Count(), 0);
+}
+
+// A Screen x Screen file of Images one-pixel images along the diagonal.
+std::vector<uint8_t> ScreenOfDots(int screen, int images) {
+  const uint8_t low = uint8_t(screen), high = uint8_t(screen >> 8);
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x80, 0, 0};
+  g.insert(g.end(), {0, 0, 0, 255, 255, 255});  // black and white
+  for (int i = 0; i < images; ++i)
+    g.insert(g.end(),
+             {',', uint8_t(i), 0, uint8_t(i), 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0});  // clear, 1, end
+  g.push_back(';');
+  return g;
+}
+
+TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
+  struct {
+    int Screen, Images;
+    const char* Error;  // nullptr: the file opens
+  } cases[] = {
+      {512, 64, nullptr},                // 65 frames of 1 MB: a fair animation
+      {2048, 32, "would need 528 MB"},   // within the frame budget, far past a 500-byte file's
+      {2048, 64, "would need 1040 MB"},  // past the frame budget too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Screen);
+    TGIF gif;
+    std::string error;
+    try {
+      Load(gif, ScreenOfDots(c.Screen, c.Images));
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
+    if (c.Error) {
+      EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+      EXPECT_EQ(gif.Count(), 0);
+    } else {
+      EXPECT_EQ(error, "");
+      ASSERT_EQ(gif.Count(), c.Images);
+      EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, c.Images - 1), (TBGRA{255, 255, 255, 255}));
+      EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, 0).A, 0);
+    }
+  }
 }
 
 // ---- Images placed, clipped and disposed, against a plain composition ----

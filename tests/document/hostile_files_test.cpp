@@ -42,7 +42,20 @@ const TKept KeptFiles[] = {
 
 constexpr int64_t MaxBytes = int64_t(64) << 20;
 
-class HostileFilesTest : public DocumentTest {};
+class HostileFilesTest : public DocumentTest {
+ public:
+  // Opens the kept input Kept as a document, measured; Error gets the message.
+  peak_memory::TUsage Open(const char* kept, std::string& error) {
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept;
+    return peak_memory::Measure([&] {
+      try {
+        List->LoadFromFile(path, false);
+      } catch (const Exception& e) {
+        error = e.Message;
+      }
+    });
+  }
+};
 
 TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
   for (const TKept& kept : KeptFiles) {
@@ -50,13 +63,7 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
     const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + kept.Path;
     const int32_t before = List->GetImageCount();
     std::string error;
-    const auto usage = peak_memory::Measure([&] {
-      try {
-        List->LoadFromFile(path, false);
-      } catch (const Exception& e) {
-        error = e.Message;
-      }
-    });
+    const auto usage = Open(kept.Path, error);
     EXPECT_LT(usage.Seconds, 1.0);
     EXPECT_LT(usage.PeakBytes, MaxBytes);
     if (kept.Error) {
@@ -79,6 +86,27 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
     EXPECT_LT(single.Seconds, 1.0);
     EXPECT_LT(single.PeakBytes, MaxBytes);
     EXPECT_EQ(pixelsError.empty(), kept.Error == nullptr) << pixelsError;
+  }
+}
+
+// Small GIF files whose headers ask for a large screen and many frames: each
+// is refused, saying what its frames would need, before it takes the memory.
+TEST_F(HostileFilesTest, SmallAnimationsOpenOrAreRefusedWithinBounds) {
+  const TKept animations[] = {
+      // 64 one-pixel images on a 2048 x 2048 screen, in 1.5 KB.
+      {"gif/frames-2048-64.gif", "would need 1040 MB"},
+      // A 65308 x 65386 screen with one image of 100 KB of data.
+      {"gif/screen-65308.gif", "would need 2048 MB"},
+  };
+  for (const TKept& kept : animations) {
+    SCOPED_TRACE(kept.Path);
+    const int32_t before = List->GetImageCount();
+    std::string error;
+    const auto usage = Open(kept.Path, error);
+    EXPECT_LT(usage.Seconds, 2.0);
+    EXPECT_LT(usage.PeakBytes, int64_t(300000000));
+    EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
+    EXPECT_EQ(List->GetImageCount(), before);
   }
 }
 

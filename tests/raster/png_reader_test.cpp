@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "foundation/load_notes.h"
 #include "platform/exceptions.h"
 #include "png_test_helpers.h"
+#include "raster/pixels.h"
 #include "raster/png_messages.h"
 #include "tests/support/test_folders.h"
 
@@ -96,6 +98,33 @@ TEST(PngReader, SmallAndOddSizesMatchLibpng) {
         s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = w,
         s.Height = h;
         ExpectSamePixels(s);
+      }
+}
+
+// A picture read with its rows as wide as 32-bit pixels becomes a TPixels in
+// its own memory with exactly the pixels a copy into a TPixels gives.
+TEST(PngReader, PixelsMadeInPlaceEqualThoseOfACopy) {
+  RandSeed = 4321;
+  for (auto [w, h] : {std::pair{1, 1}, {9, 1}, {5, 5}, {37, 19}})
+    for (const Format& f : kFormats)
+      for (bool interlaced : {false, true}) {
+        TPngCase s;
+        s.ColorType = f.ColorType, s.BitDepth = f.BitDepth, s.Interlaced = interlaced, s.Width = w,
+        s.Height = h;
+        const Bytes file = EncodeWithLibpng(s, MakeRows(s));
+        TPNGImage copied, wide;
+        LoadBytes(copied, file);
+        TPixels expected;
+        AssignPNGToPixels(copied, expected);
+        wide.RowsAsPixels = true;
+        LoadBytes(wide, file);
+        const std::unique_ptr<TPixels> taken = TakePNGPixels(wide);
+        ASSERT_EQ(taken->Width, w) << Describe(s);
+        ASSERT_EQ(taken->Height, h) << Describe(s);
+        EXPECT_EQ(std::memcmp(taken->ScanLine(h - 1), expected.ScanLine(h - 1), size_t(w) * h * 4), 0)
+            << Describe(s);
+        EXPECT_TRUE(taken->ClipRect == taken->Bounds);
+        EXPECT_EQ(wide.Bits, nullptr);  // the memory changed hands
       }
 }
 
