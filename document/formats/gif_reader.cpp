@@ -343,9 +343,12 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
 
 // Refuses a file whose screen its images do not fill, or whose frames would
 // take more memory than a file of its size may: Bytes is what is left of the
-// file, Budget what the frame list still allows. Answers the images counted.
-int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t bytes, int64_t budget) {
-  const TImageSurvey survey = SurveyImages(stream, width, height);
+// file, Budget what the frame list still allows; FirstOnly counts the first
+// image alone, as only that one is read. Answers the images that will be read.
+int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t bytes, int64_t budget,
+                       bool firstOnly) {
+  TImageSurvey survey = SurveyImages(stream, width, height);
+  if (firstOnly) survey.Images = std::min<int64_t>(survey.Images, 1);
   // A large screen must be backed by images that fill a fair part of it: a few
   // bytes of file could otherwise ask for frames of a gigabyte each.
   const int64_t screen = int64_t(width) * height;
@@ -382,7 +385,7 @@ void TGIF::LoadGIF(TStream& stream) {
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
   load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
-                                    BudgetLimit - BudgetUsed);
+                                    BudgetLimit - BudgetUsed, IsFirstOnly);
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
