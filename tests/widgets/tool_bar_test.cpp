@@ -258,7 +258,9 @@ TEST_F(ToolBarTest, ADropDownButtonTurnsWithItsBarAndOpensBesideAVerticalOne) {
     // Made lying flat, then turned: the button turns with the bar.
     bar->SetKind(c.Kind);
     bar->Relayout();
-    if (c.Docked) ASSERT_TRUE(InsertAt(left, bar, Bars, {0, 0, bar->Width(), bar->Height()}));
+    if (c.Docked) {
+      ASSERT_TRUE(InsertAt(left, bar, Bars, {0, 0, bar->Width(), bar->Height()}));
+    }
     EXPECT_EQ(button->Orientation(), c.Orientation);
     const bool upright = c.Orientation >= 3;
     EXPECT_EQ(button->Width(), upright ? 21 : 35);
