@@ -22,7 +22,9 @@ for layer in "${!allowed[@]}"; do
   [ -d "$layer" ] || continue
   while IFS= read -r line; do
     file=${line%%:*}
-    inc=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$line")
+    # The folder the include names, without a process per line.
+    [[ ${line#*:} =~ \"([^/\"]+)/ ]] || continue
+    inc=${BASH_REMATCH[1]}
     case " ${allowed[$layer]} " in
       *" $inc "*) ;;
       *) if [ -d "$inc" ] && [ -n "${allowed[$inc]+x}" ]; then echo "layering: $file includes from $inc/"; status=1; fi ;;
