@@ -398,13 +398,7 @@ TGraphic* LoadFileAsGraphic(const std::string& fileName) {
 TPixels* LoadFileAsPixels(const std::string& fileName) {
   std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(fileName));
   if (!graphic) return nullptr;
-  if (auto* p = dynamic_cast<TPixels*>(graphic.get())) {
-    graphic.release();
-    return p;
-  }
-  auto p = std::make_unique<TPixels>();
-  p->Assign(graphic.get());
-  return p.release();
+  return TakeAsPixels(std::move(graphic)).release();
 }
 
 namespace {
