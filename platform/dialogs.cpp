@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 
 #include "platform/form_system.h"
+#include "platform/window_api.h"
+#include "platform/window_system.h"
 #include "platform/window_registry.h"
 
 namespace {
@@ -182,6 +184,8 @@ TModalResult EscapeResult(TMsgDlgButtons buttons) {
 }  // namespace
 
 HWND DialogOwner() {
+  if (HasWindowSystem())
+    if (HWND active = GetActiveWindow()) return active;
   if (!Application || !Application->MainForm() || !Application->MainForm()->HandleAllocated()) return 0;
   return Application->MainForm()->WindowHandle();
 }

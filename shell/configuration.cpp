@@ -18,6 +18,7 @@
 #include "foundation/settings_data.h"
 #include "shell/configuration_folders.h"
 #include "shell/configuration_sections.h"
+#include "shell/designer_form.h"
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
 #include "shell/paper_styles.h"
@@ -146,13 +147,26 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
 }
 
 // What follows every load, whole or broken off: the menus, commands and
-// caption follow the new workspace and the picture takes the focus.
+// caption follow the new workspace and the picture takes the focus. The
+// Customize dialog that asked for the load shows the new lists and stays in
+// front with the keyboard: the main window, shown again, went above it.
 void RefreshInterface(TMainForm* form) {
   form->UpdateCaption();
   form->UpdateCommands();
   form->UpdateMainMenu();
   if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
-  if (Area && Area->CanFocus()) Area->SetFocus();
+  const bool customizing = DesignerForm && DesignerForm->Visible();
+  if (Area && Area->CanFocus()) {
+    // The picture has the focus once the main window is active again.
+    if (customizing)
+      form->SetActiveControl(Area);
+    else
+      Area->SetFocus();
+  }
+  if (customizing) {
+    DesignerForm->RefreshAll();
+    DesignerForm->Show();
+  }
 }
 
 }  // namespace

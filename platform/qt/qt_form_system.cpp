@@ -47,6 +47,39 @@ QWidget* TopLevelOf(HWND handle) {
   return window && window->isWindow() ? window : nullptr;
 }
 
+// Whether Window is owned by Owner, directly or through windows between.
+bool IsOwnedBy(QWidget* window, QWidget* owner) {
+  if (!window || window == owner) return false;
+  for (QWidget* up = window->parentWidget(); up; up = up->parentWidget())
+    if (up == owner) return true;
+  return false;
+}
+
+// Gives a hidden top-level window the active window as its owner (a
+// framed window becomes a dialog of it); no active window of ours, or the
+// window itself active, leaves the owner it has.
+void OwnByActiveWindow(QWidget* window) {
+  auto* active = dynamic_cast<TNativeWindow*>(QApplication::activeWindow());
+  if (!active || !active->Control || window->isVisible() || window->parentWidget() == active) return;
+  // Never under a window of its own.
+  if (IsOwnedBy(active, window)) return;
+  Qt::WindowFlags flags = window->windowFlags();
+  if ((flags & Qt::WindowType_Mask) == Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+  const QRect bounds = window->geometry();
+  window->setParent(active, flags);
+  window->setGeometry(bounds);
+}
+
+// The owner of a window that just closed takes the activation back, as the
+// window it interrupted.
+void ActivateOwner(QWidget* window) {
+  QWidget* owner = window->parentWidget();
+  if (!owner || !owner->isVisible() || !owner->isEnabled()) return;
+  owner = owner->window();
+  RaiseWindow(owner);
+  owner->activateWindow();
+}
+
 QCursor CursorOf(TCursorShape shape, const TCursorImage* image) {
   if (image) {
     QImage picture(image->Width, image->Height, QImage::Format_ARGB32);
@@ -101,25 +134,36 @@ class TQtFormSystem final : public TFormSystem {
     if (QWidget* window = NativeWindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
   }
 
+  // A window shown or brought to the front while a window it owns is active
+  // (the main window shown again under its Customize dialog) stays below
+  // that one and leaves it the keyboard.
   void ShowActivated(HWND handle, TWindowState state) override {
     QWidget* window = NativeWindowOf(handle);
     if (!window) return;
-    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    const bool ownedActive = IsOwnedBy(QApplication::activeWindow(), window);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, ownedActive);
     ShowInState(window, state, &QWidget::show);
     RaiseWindow(window);
-    window->activateWindow();
+    if (!ownedActive) window->activateWindow();
   }
 
   void BringToFront(HWND handle) override {
     if (QWidget* window = TopLevelOf(handle)) {
       RaiseWindow(window);
-      window->activateWindow();
+      if (!IsOwnedBy(QApplication::activeWindow(), window)) window->activateWindow();
     }
   }
 
+  // A modal window belongs to the window it interrupts (the active one when
+  // it opens): it stays above that window, the window manager hears of it
+  // (WM_TRANSIENT_FOR), and that window takes the keyboard back when it
+  // closes.
   void SetModal(HWND handle, bool modal) override {
-    if (QWidget* window = NativeWindowOf(handle))
-      window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    QWidget* window = NativeWindowOf(handle);
+    if (!window) return;
+    if (modal) OwnByActiveWindow(window);
+    window->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (!modal && !window->isVisible()) ActivateOwner(window);
   }
 
   std::unique_ptr<TModalLoop> NewModalLoop() override { return std::make_unique<TQtModalLoop>(); }

@@ -677,8 +677,21 @@ QWidget* QtWidget(TWinControl* control) { return control ? TWindowAccess::Window
 
 TNativeWindow* NativeWindowOf(HWND wnd) { return WindowOf(FindControl(wnd)); }
 
+void RaiseOwnedWindows(QWidget* owner) {
+  if (Offscreen()) return;
+  // Owned windows are the owner's children that are windows themselves.
+  for (QObject* child : owner->children()) {
+    auto* owned = qobject_cast<QWidget*>(child);
+    if (!owned || !owned->isWindow() || !owned->isVisible()) continue;
+    owned->raise();
+    RaiseOwnedWindows(owned);
+  }
+}
+
 void RaiseWindow(QWidget* window) {
-  if (!Offscreen()) window->raise();
+  if (Offscreen()) return;
+  window->raise();
+  RaiseOwnedWindows(window);
 }
 
 TWinControl* ControlOfWidget(QWidget* widget) {
@@ -806,6 +819,7 @@ class TQtWindowSystem final : public TWindowSystem {
       UpdateSizeLimits(control);
       if (window->isWindow()) window->setAttribute(Qt::WA_ShowWithoutActivating);
       window->show();
+      if (window->isWindow()) RaiseOwnedWindows(window);
     } else {
       window->hide();
     }
@@ -977,6 +991,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
   if (flags & SWP_SHOWWINDOW) {
     if (flags & SWP_NOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
+    if (w->isWindow()) RaiseOwnedWindows(w);
     if (!(flags & SWP_NOACTIVATE) && w->isWindow()) w->activateWindow();
   } else if (flags & SWP_HIDEWINDOW) {
     w->hide();
@@ -1019,6 +1034,7 @@ bool ShowWindow(HWND wnd, int32_t command) {
       if (w->isWindow()) w->activateWindow();
       break;
   }
+  if (command != SW_HIDE && w->isWindow()) RaiseOwnedWindows(w);
   return was;
 }
 

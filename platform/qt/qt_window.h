@@ -36,8 +36,13 @@ class TNativeWindow : public QWidget {
 QWidget* QtWidget(TWinControl* control);
 // The widget of a handle's window; nil when the handle has none.
 TNativeWindow* NativeWindowOf(HWND wnd);
-// Raises a top-level window (not on platforms that cannot).
+// Raises a top-level window (not on platforms that cannot), and its owned
+// windows above it, as owned windows always stay above their owner: a
+// window shown again (the main window after a configuration load) leaves
+// its dialogs in view.
 void RaiseWindow(QWidget* window);
+// Raises the visible windows a top-level window owns, and theirs, above it.
+void RaiseOwnedWindows(QWidget* owner);
 
 // The control whose window a widget is (or lies in); nil when none.
 TWinControl* ControlOfWidget(QWidget* widget);

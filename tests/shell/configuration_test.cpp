@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "foundation/geometry.h"
 #include "foundation/program_paths.h"
 #include "platform/messages.h"
+#include "platform/owner_drawn_list_box.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
 #include "widgets/border_dock.h"
@@ -371,6 +373,33 @@ TEST_F(ConfigurationTest, TheUseConfigurationMessageLoadsTheChosenFile) {
   for (int i = 0; i < 20 && Area->Zoom != 250; ++i) Application->ProcessMessages();
   EXPECT_EQ(Area->Zoom, 250);
   EXPECT_EQ(ToolBoxes->BoxCount(), 1);
+}
+
+// The main window is hidden and shown again by the load that Customize asks
+// for: the dialog, owned by it, is in front again afterwards with the
+// keyboard.
+TEST_F(ConfigurationTest, UsingAConfigurationFromCustomizeLeavesTheDialogActive) {
+  ConfigFolder = (Dir / "config").string() + "/";
+  WriteFile("config/Mine.cfg", "Desktop:\n ToolWindow[0]:\n END\n Zoom:\n  Level = 250\n END\nEND\n");
+  CreateDesignerFormForMainForm();
+  TDesignerForm* customize = DesignerForm;
+  ASSERT_NE(customize, nullptr);
+  customize->Show();
+  auto pumpUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) Application->ProcessMessages();
+    return done();
+  };
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == customize->WindowHandle(); }));
+  EXPECT_EQ(GetParent(customize->WindowHandle()), Form->WindowHandle());
+  const std::vector<std::string>& rows = customize->ConfigurationListBox->Items();
+  const auto mine = std::find(rows.begin(), rows.end(), "Mine");
+  ASSERT_NE(mine, rows.end());
+  customize->ConfigurationListBox->SetItemIndex(int32_t(mine - rows.begin()));
+  customize->ConfigurationUseButton->Click();
+  ASSERT_TRUE(pumpUntil([] { return Area->Zoom == 250; }));
+  EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == customize->WindowHandle(); }));
+  EXPECT_TRUE(customize->Visible());
+  customize->Hide();
 }
 
 }  // namespace

@@ -169,6 +169,45 @@ TEST_F(FormsTest, ShowModalRunsANestedLoopUntilAResultThatCloseQueryAccepts) {
   DeallocateHWnd(target);
 }
 
+// A prompt opened from a dialog belongs to that dialog (so it stays above
+// it and the window manager knows: WM_TRANSIENT_FOR), and the dialog has the
+// keyboard again once the prompt closes; a prompt kept for later follows the
+// window that opens it next.
+TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardBack) {
+  auto main = std::make_unique<TForm>(nullptr);
+  auto dialog = std::make_unique<TForm>(nullptr);
+  auto prompt = std::make_unique<TForm>(nullptr);
+  prompt->SetBorderStyle(bsDialog);
+  // Answers once the prompt is active (asked again while it is not, a while).
+  struct TAnswer {
+    TForm* Prompt;
+    HWND Target = 0, Owner = 0, Active = 0;
+    int Asked = 0;
+    void Handle(TMessage&) {
+      Owner = GetParent(Prompt->WindowHandle());
+      Active = GetActiveWindow();
+      if (Active != Prompt->WindowHandle() && ++Asked < 1000)
+        PostMessage(Target, WM_USER, 0, 0);
+      else
+        Prompt->SetModalResult(mrOk);
+    }
+  } answer{prompt.get()};
+  HWND target = AllocateHWnd(TWndMethod(&answer, &TAnswer::Handle));
+  answer.Target = target;
+  for (TForm* opener : {dialog.get(), main.get(), dialog.get()}) {
+    opener->Show();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == opener->WindowHandle(); }));
+    answer.Owner = answer.Active = 0;
+    answer.Asked = 0;
+    PostMessage(target, WM_USER, 0, 0);
+    EXPECT_EQ(prompt->ShowModal(), mrOk);
+    EXPECT_EQ(answer.Owner, opener->WindowHandle());
+    EXPECT_EQ(answer.Active, prompt->WindowHandle());
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == opener->WindowHandle(); }));
+  }
+  DeallocateHWnd(target);
+}
+
 TEST_F(FormsTest, ClosingAFormHidesItOrFreesItAsOnCloseSays) {
   auto* form = new TForm(nullptr);
   form->Show();
