@@ -23,6 +23,8 @@
 #include "widgets/label_gadget.h"
 #include "widgets/toggle_tool_button.h"
 #include "widgets/tool_button.h"
+#include "widgets/tool_skin.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -285,6 +287,20 @@ TEST_F(FactoriesTest, EveryFactoryMakesItsControlAndItsSettingsComeBack) {
     found->AfterLoad(again.get());
     EXPECT_EQ(SavedText(factory, again.get()), saved);
   }
+}
+
+// A tool button whose picture the build does not render shows as nothing
+// (the text box's style and alignment buttons did): every one is drawn.
+TEST_F(FactoriesTest, EveryToolButtonHasItsPictureBesideTheProgram) {
+  const std::string images = std::string(TestBinaryDir()) + "/Images/";
+  std::vector<std::string> missing;
+  for (TFactory* factory : Factories->Items)
+    if (auto* button = dynamic_cast<TToolButtonFactory*>(factory); button && button->Skin)
+      if (FindSkinFile(images, button->Skin->FileName).empty())
+        missing.push_back(factory->Id() + ": " + button->Skin->FileName);
+  std::string list;
+  for (const std::string& name : missing) list += "\n  " + name;
+  EXPECT_TRUE(missing.empty()) << "tool buttons without a picture:" << list;
 }
 
 TEST_F(FactoriesTest, TheTreeHoldsTheCategoriesInOrderWithSubCategoriesFirst) {
