@@ -93,7 +93,11 @@ void TWinControl::SetFocus() {
     form->FocusControl(this);
     return;
   }
-  if (FParentWindow) {
+  // In a top-level window that is no form (a floating tool window) the
+  // window system gives the focus, as it does to the controls of a form.
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  if (FParentWindow || top->HandleAllocated()) {
     ::SetFocus(Handle());
     return;
   }

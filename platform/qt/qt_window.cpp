@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -41,6 +42,10 @@ QPoint LastCursorPos;
 bool HaveCursorPos = false;
 Qt::MouseButtons LastButtons;
 bool KeyDown[256] = {};
+// A window asked for the focus while its top-level window was not active
+// yet: it takes the focus once that window's activation has been handled,
+// which would otherwise put the focus where the window last had it.
+QPointer<QWidget> FocusOnActivation;
 
 QElapsedTimer& Clock() {
   static QElapsedTimer timer;
@@ -621,7 +626,12 @@ bool TNativeWindow::event(QEvent* event) {
         break;
       }
       case QEvent::WindowActivate:
-        if (isWindow()) Perform(control, WM_ACTIVATE, WA_ACTIVE, 0);
+        if (isWindow()) {
+          QPointer<QWidget> pending = FocusOnActivation;
+          if (pending && pending->window() == this) FocusOnActivation = nullptr;
+          Perform(control, WM_ACTIVATE, WA_ACTIVE, 0);
+          if (pending && pending->window() == this) pending->setFocus(Qt::ActiveWindowFocusReason);
+        }
         break;
       case QEvent::WindowDeactivate:
         if (isWindow()) {
@@ -1048,8 +1058,12 @@ HWND GetFocus() {
 
 HWND SetFocus(HWND wnd) {
   HWND old = GetFocus();
+  FocusOnActivation = nullptr;
   if (TNativeWindow* w = NativeWindowOf(wnd)) {
-    if (!w->window()->isActiveWindow()) w->window()->activateWindow();
+    if (!w->window()->isActiveWindow()) {
+      FocusOnActivation = w;
+      w->window()->activateWindow();
+    }
     w->setFocus(Qt::OtherFocusReason);
   } else if (wnd == 0) {
     if (QWidget* f = QApplication::focusWidget()) f->clearFocus();

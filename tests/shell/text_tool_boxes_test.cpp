@@ -5,14 +5,18 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
 #include "canvas/text_task.h"
+#include "controls/text_edit.h"
 #include "document/document_list.h"
 #include "document/frames.h"
 #include "platform/forms.h"
+#include "platform/exceptions.h"
 #include "platform/keys.h"
+#include "platform/tablet_events.h"
 #include "platform/window_api.h"
 #include "raster/pixels.h"
 #include "tests/shell/tool_window_fixture.h"
@@ -73,6 +77,39 @@ TEST_F(TextToolBoxesTest, ChoosingTheToolShowsItsBoxesAndTypingWritesInThePictur
   Application->ProcessMessages();
   EXPECT_FALSE(box->Visible());
   EXPECT_GT(ChangedPixels(before), 0);
+}
+
+// Floating, the box's edit takes the keyboard when clicked, as any control
+// does in a window of its own.
+TEST_F(TextToolBoxesTest, ClickingTheEditOfTheFloatingBoxGivesItTheKeyboard) {
+  struct TErrors {
+    std::vector<std::string> Messages;
+    void Record(TObject*, const Exception& error) { Messages.push_back(error.Message); }
+  } errors;
+  Application->OnException = MakeMethod(&errors, &TErrors::Record);
+  TToolWindow* box = Window({"Shape|TextFont", "Shape|TextEdit"});
+  box->SetAssociation(TextAssociation);
+  Area->SetTask(TextTask);
+  Application->ProcessMessages();
+  ASSERT_TRUE(box->Visible());
+  ASSERT_EQ(box->Parent(), nullptr) << "the box floats";
+  TTextEdit* edit = nullptr;
+  for (int32_t i = 0; i < box->ControlCount(); ++i)
+    if (auto* control = dynamic_cast<TTextEdit*>(box->Controls(i))) edit = control;
+  ASSERT_NE(edit, nullptr);
+
+  Form->BringToFront();
+  Area->SetFocus();  // the keyboard went back to the picture
+  Application->ProcessMessages();
+  SendSyntheticMouse(edit, smDown, {4, 4}, mbLeft);
+  SendSyntheticMouse(edit, smUp, {4, 4}, mbLeft);
+  Application->ProcessMessages();
+  EXPECT_EQ(FindControl(GetFocus()), edit);
+  Type("Hi");
+  EXPECT_EQ(static_cast<TTextTask*>(TextTask)->Text, "Hi");
+  EXPECT_TRUE(errors.Messages.empty()) << errors.Messages.front();
+  Application->OnException = {};
+  Area->SetTask(LineSingleTask);
 }
 
 }  // namespace
