@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/form_system.h"
-#include "platform/window_api.h"
+#include "platform/forms.h"
 #include "platform/window_system.h"
 #include "platform/window_registry.h"
 
@@ -184,8 +184,10 @@ TModalResult EscapeResult(TMsgDlgButtons buttons) {
 }  // namespace
 
 HWND DialogOwner() {
-  if (HasWindowSystem())
-    if (HWND active = GetActiveWindow()) return active;
+  // Forms only: a floating tool window may go while the dialog runs.
+  if (HasWindowSystem() && Screen)
+    if (TCustomForm* active = Screen->ActiveForm(); active && active->HandleAllocated() && !active->Parent())
+      return active->WindowHandle();
   if (!Application || !Application->MainForm() || !Application->MainForm()->HandleAllocated()) return 0;
   return Application->MainForm()->WindowHandle();
 }

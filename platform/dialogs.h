@@ -195,8 +195,8 @@ TMessageDlgResponder SetMessageDlgResponder(TMessageDlgResponder responder);
 // The installed responder (empty: none), for the program's own message boxes.
 const TMessageDlgResponder& CurrentMessageDlgResponder();
 
-// The window the dialogs belong to: the active window of ours (the dialog
-// that asks), else the main form's once it has one; 0: none.
+// The window the dialogs belong to: the active form (the dialog that asks),
+// else the main form's once it has one; 0: none.
 HWND DialogOwner();
 
 // Converts the class library's filter ("Text|*.txt;*.log|All|*.*") into Qt's

@@ -14,7 +14,7 @@ packages=(
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev
   gdk-pixbuf-tests icoutils libgif-dev
   libmypaint-dev
-  xvfb xdotool x11-apps libx11-dev
+  xvfb xdotool x11-apps x11-utils libx11-dev
   lld
 )
 

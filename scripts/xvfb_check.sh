@@ -6,7 +6,8 @@
 #      which opens it, and the second one ends;
 #   4. closing with a modified picture asks to save: Esc keeps the window,
 #      "Don't Save" (Alt+D) ends the program;
-#   5. the splash window is up at the start and gone after three seconds;
+#   5. the splash window is up at the start and gone three seconds after
+#      it came (each event waited for, however long the start takes);
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
@@ -15,10 +16,15 @@
 #      into the bottom dock and back, then is dragged off onto the drawing
 #      area, where it floats as a window of its own that F8 hides and shows
 #      and that docks again when dragged back; the Animation bar floats and
-#      docks again the same way.
+#      docks again the same way;
+#   8. the Customize dialog stays above the main window, owned by it and
+#      with the keyboard, after "Use" on a configuration; its short-cut
+#      prompt (Add...) is owned by the dialog and above it, takes the key,
+#      and leaves the dialog the keyboard; Esc closes the dialog.
 # XVFB_WM=twm runs the checks under that window manager (none by default).
-# A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps and
-# imagemagick (scripts/setup.sh installs them) and a C compiler with libX11.
+# A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps,
+# x11-utils and imagemagick (scripts/setup.sh installs them) and a C
+# compiler with libX11.
 #
 # Usage: scripts/xvfb_check.sh            (builds build/release if needed)
 #        BUILD_DIR=build/mine scripts/xvfb_check.sh
@@ -26,7 +32,7 @@
 set -u
 
 WORK_NAME=pictavo_xvfb
-EXTRA_TOOLS=cc
+EXTRA_TOOLS="cc xwininfo xprop xev"
 source "$(dirname "$0")/xvfb_common.sh"
 
 # Closing a window the way a window manager does: WM_DELETE_WINDOW.
@@ -143,20 +149,55 @@ else
   fail "closing with a modified picture did not ask"
 fi
 
-# 5. The splash is up at the start and gone after three seconds.
+# 5. The splash is up at the start and gone three seconds after it came.
+# Start-up takes its time (seconds for the sanitizer build on a loaded
+# machine), so the step waits for each event instead of sleeping: the
+# splash shows, stays about three seconds (its timer runs from its creation,
+# just before it is shown) and is gone as soon as the program's message loop
+# gets to that timer: once the three seconds are up, the splash may outlast
+# them only while the program is busy (the loop starts after the main window
+# shows, and a loaded machine slows both), never while it idles.
 "$BIN" >"$WORK/splash.log" 2>&1 &
 SPLASH_PID=$!
-sleep 1.5
-splash_up=$(xwininfo -root -tree | grep -c ' 560x333+')
-import -window root "$WORK/splash.png"
-sleep 3
-splash_left=$(xwininfo -root -tree | grep -c ' 560x333+')
+now() { date +%s%N | cut -c1-13; }  # milliseconds
+splash_count() { xwininfo -root -tree | grep -c ' 560x333+'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SPLASH_PID/stat" 2>/dev/null || echo 0; }
+splash_up= splash_gone= main_up= idle_seconds=0 idled=
+deadline=$(($(now) + 90000))
+while [ "$(now)" -lt "$deadline" ] && [ -z "$splash_gone" ]; do
+  count=$(splash_count)
+  if [ -z "$splash_up" ] && [ "$count" -ge 1 ]; then
+    splash_up=$(now)
+    import -window root "$WORK/splash.png"
+  fi
+  [ -n "$splash_up" ] && [ "$count" -eq 0 ] && splash_gone=$(now) && break
+  [ -z "$main_up" ] && xdotool search --onlyvisible --name "^Pictavo - " >/dev/null 2>&1 && main_up=$(now)
+  if [ -n "$splash_up" ] && [ -n "$main_up" ] && [ "$(now)" -ge $((splash_up + 3000)) ]; then
+    # Its time is up and the loop runs: a second of (nearly) no work with
+    # the splash still there counts as idling.
+    before=$(cpu_ticks)
+    sleep 1
+    if [ $(($(cpu_ticks) - before)) -le 3 ]; then idle_seconds=$((idle_seconds + 1)); else idle_seconds=0; fi
+    if [ "$idle_seconds" -ge 2 ] && [ "$(splash_count)" -ge 1 ]; then
+      idled=$(now)
+      break
+    fi
+  else
+    sleep 0.05
+  fi
+done
 kill "$SPLASH_PID" 2>/dev/null
 wait "$SPLASH_PID" 2>/dev/null
-if [ "$splash_up" -ge 1 ] && [ "$splash_left" -eq 0 ]; then
-  pass "the splash showed and was gone after three seconds"
+if [ -z "$splash_up" ]; then
+  fail "no splash window within 90 s of the start"
+elif [ -n "$idled" ]; then
+  fail "the splash was still up $((idled - splash_up)) ms after it came, with the program idle"
+elif [ -z "$splash_gone" ]; then
+  fail "the splash was still up 90 s after the start"
+elif [ $((splash_gone - splash_up)) -lt 2000 ]; then
+  fail "the splash was gone $((splash_gone - splash_up)) ms after it came, before its three seconds"
 else
-  fail "splash windows: $splash_up at 1.5 s, $splash_left at 4.5 s"
+  pass "the splash showed for $((splash_gone - splash_up)) ms and was gone once its three seconds were up"
 fi
 
 # 6. Hot keys and the outside caller's windows, against the tests' own X client.
@@ -271,6 +312,129 @@ else
     dock_back Animation 700 34 anim
   else
     fail "no floating Animation bar after the drop (see anim_floating.png)"
+  fi
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
+fi
+
+# 8. The Customize dialog and its prompt stay above their owners and keep
+# the keyboard: after Use on a configuration (which hides and shows the
+# main window again) and while and after the short-cut prompt is up.
+CUSTOM_HOME="$WORK/customize_home"
+mkdir -p "$CUSTOM_HOME"
+HOME="$CUSTOM_HOME" XDG_CONFIG_HOME="$CUSTOM_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/customize.log" 2>&1 &
+APP_PID=$!
+MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
+ROOT_ID=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+# The window of the root's children that holds window W (W itself without
+# a window manager, its frame with one).
+top_of() {
+  local w parent
+  w=$(printf '0x%x' "$1")
+  while parent=$(xwininfo -id "$w" -tree 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+    [ -n "$parent" ] && [ "$parent" != "$ROOT_ID" ]; do w=$parent; done
+  echo "$w"
+}
+# Whether window A lies above window B (the root lists its children top first).
+above() {
+  local a b
+  a=$(top_of "$1") b=$(top_of "$2")
+  xwininfo -root -children | awk -v a="$a" -v b="$b" '$1 == a { print "yes"; exit } $1 == b { exit }' | grep -q yes
+}
+# The keyboard is with window W: the focus is on it or, where a window
+# manager lets the focus follow the pointer (no focus window), W is under it.
+has_keyboard() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 0
+  [ "$focus" = "$1" ]
+}
+# Waits up to ten seconds for W above the main window with the keyboard,
+# then asks it to hold a second longer.
+stays_in_front() {
+  for _ in $(seq 100); do above "$1" "$MAIN" && has_keyboard "$1" && break; sleep 0.1; done
+  sleep 1
+  above "$1" "$MAIN" && has_keyboard "$1"
+}
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+if [ -z "$MAIN" ]; then
+  fail "the program for the Customize dialog did not start"
+else
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.3
+  xdotool key ctrl+alt+space
+  CUSTOM=$(timeout 20 xdotool search --sync --onlyvisible --name "^Customize\$" | head -1)
+  if [ -z "$CUSTOM" ]; then
+    fail "Ctrl+Alt+Space opened no Customize dialog"
+  else
+    [ "$(transient_for "$CUSTOM")" = "$(printf '0x%x' "$MAIN")" ] && owned=1 || owned=0
+    eval "$(xdotool getwindowgeometry --shell "$CUSTOM")"
+    CX=$X CY=$Y
+    # Clicks at a point of the dialog; the pointer stays on the dialog.
+    click_at() {
+      xdotool mousemove $((CX + $1)) $((CY + $2))
+      sleep 0.2
+      xdotool click 1
+      sleep 0.5
+    }
+    # "Use" on the first configuration: the main window goes and comes back.
+    xev -id "$MAIN" -event structure >"$WORK/main_events.log" 2>&1 &
+    XEV_PID=$!
+    click_at 34 34
+    click_at 315 52
+    for _ in $(seq 600); do
+      grep -q UnmapNotify "$WORK/main_events.log" && grep -A100 UnmapNotify "$WORK/main_events.log" | grep -q MapNotify && break
+      sleep 0.1
+    done
+    kill "$XEV_PID" 2>/dev/null
+    wait "$XEV_PID" 2>/dev/null
+    if ! grep -A100 UnmapNotify "$WORK/main_events.log" | grep -q MapNotify; then
+      fail "Use did not load the configuration (the main window never went and came back)"
+    elif stays_in_front "$CUSTOM" && [ "$owned" = 1 ]; then
+      pass "after Use the Customize dialog is above the main window, owned by it, with the keyboard"
+    else
+      fail "after Use the Customize dialog is behind the main window, lost the keyboard or has no owner (owned: $owned)"
+    fi
+    import -window root "$WORK/customize_after_use.png"
+
+    # The short-cut prompt of "File|New": above the dialog, owned by it; the
+    # key goes to it, and the dialog has the keyboard again afterwards.
+    click_at 117 11
+    click_at 17 34
+    click_at 78 51
+    click_at 308 188
+    PROMPT=$(timeout 20 xdotool search --sync --onlyvisible --name "^Define shortcut\$" | head -1)
+    if [ -z "$PROMPT" ]; then
+      fail "Add... opened no short-cut prompt"
+    else
+      import -window root "$WORK/customize_prompt.png"
+      if [ "$(transient_for "$PROMPT")" = "$(printf '0x%x' "$CUSTOM")" ] && stays_in_front "$PROMPT" &&
+        above "$PROMPT" "$CUSTOM" && above "$CUSTOM" "$MAIN"; then
+        pass "the short-cut prompt is above the Customize dialog, owned by it, with the keyboard"
+      else
+        fail "the short-cut prompt is not above the Customize dialog with the keyboard (see customize_prompt.png)"
+      fi
+      xdotool key ctrl+shift+k
+      for _ in $(seq 100); do [ -z "$(xdotool search --onlyvisible --name "^Define shortcut\$")" ] && break; sleep 0.1; done
+      if [ -n "$(xdotool search --onlyvisible --name "^Define shortcut\$")" ]; then
+        fail "the short-cut prompt did not take Ctrl+Shift+K"
+      elif stays_in_front "$CUSTOM"; then
+        pass "after the prompt the Customize dialog is in front with the keyboard again"
+      else
+        fail "after the prompt the Customize dialog is behind the main window or lost the keyboard"
+      fi
+      import -window root "$WORK/customize_after_prompt.png"
+    fi
+    # Esc reaches the dialog and closes it, ending design mode.
+    xdotool key Escape
+    for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name "^Customize\$")" ] && break; sleep 0.1; done
+    if [ -z "$(xdotool search --onlyvisible --name "^Customize\$")" ]; then
+      pass "Esc closed the Customize dialog"
+    else
+      fail "Esc did not reach the Customize dialog"
+    fi
   fi
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null

@@ -48,10 +48,19 @@ start_xvfb() {
   XVFB_PID=$!
   for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   # XVFB_WM names a window manager to run on the screen (none by default).
+  # twm gets the server's built-in font (Xvfb may have no other) and puts
+  # windows where the program asks, without waiting for a click.
   if [ -n "${XVFB_WM:-}" ]; then
-    "$XVFB_WM" >"$WORK/wm.log" 2>&1 &
+    local args=()
+    if [ "$(basename "$XVFB_WM")" = twm ]; then
+      printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+        'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$WORK/twmrc"
+      args=(-f "$WORK/twmrc")
+    fi
+    "$XVFB_WM" "${args[@]}" >"$WORK/wm.log" 2>&1 &
     WM_PID=$!
     sleep 1
+    kill -0 "$WM_PID" 2>/dev/null || { echo "the window manager $XVFB_WM did not start (see $WORK/wm.log)"; exit 2; }
   fi
 }
 

@@ -134,9 +134,9 @@ class TQtFormSystem final : public TFormSystem {
     if (QWidget* window = NativeWindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
   }
 
-  // A window shown or brought to the front while a window it owns is active
-  // (the main window shown again under its Customize dialog) stays below
-  // that one and leaves it the keyboard.
+  // A window shown while a window it owns is active (the main window shown
+  // again under its Customize dialog) stays below that one and leaves it
+  // the keyboard.
   void ShowActivated(HWND handle, TWindowState state) override {
     QWidget* window = NativeWindowOf(handle);
     if (!window) return;
@@ -147,10 +147,14 @@ class TQtFormSystem final : public TFormSystem {
     if (!ownedActive) window->activateWindow();
   }
 
+  // One just shown and not on the screen yet (a form's Show brings it to
+  // the front too) likewise: its activation would wait for the screen and
+  // then overturn the one its dialog asked for meanwhile.
   void BringToFront(HWND handle) override {
     if (QWidget* window = TopLevelOf(handle)) {
       RaiseWindow(window);
-      if (!IsOwnedBy(QApplication::activeWindow(), window)) window->activateWindow();
+      const bool onScreen = window->testAttribute(Qt::WA_Mapped);
+      if (onScreen || !IsOwnedBy(QApplication::activeWindow(), window)) window->activateWindow();
     }
   }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "tests/platform/qt/qt_input.h"
 
 namespace {
@@ -170,9 +171,10 @@ TEST_F(FormsTest, ShowModalRunsANestedLoopUntilAResultThatCloseQueryAccepts) {
 }
 
 // A prompt opened from a dialog belongs to that dialog (so it stays above
-// it and the window manager knows: WM_TRANSIENT_FOR), and the dialog has the
-// keyboard again once the prompt closes; a prompt kept for later follows the
-// window that opens it next.
+// it and the window manager knows: WM_TRANSIENT_FOR), as do the message
+// boxes the prompt asks, and the dialog has the keyboard again once the
+// prompt closes; a prompt kept for later follows the window that opens it
+// next.
 TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardBack) {
   auto main = std::make_unique<TForm>(nullptr);
   auto dialog = std::make_unique<TForm>(nullptr);
@@ -181,11 +183,12 @@ TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardB
   // Answers once the prompt is active (asked again while it is not, a while).
   struct TAnswer {
     TForm* Prompt;
-    HWND Target = 0, Owner = 0, Active = 0;
+    HWND Target = 0, Owner = 0, Active = 0, DialogsOwner = 0;
     int Asked = 0;
     void Handle(TMessage&) {
       Owner = GetParent(Prompt->WindowHandle());
       Active = GetActiveWindow();
+      DialogsOwner = DialogOwner();
       if (Active != Prompt->WindowHandle() && ++Asked < 1000)
         PostMessage(Target, WM_USER, 0, 0);
       else
@@ -203,6 +206,7 @@ TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardB
     EXPECT_EQ(prompt->ShowModal(), mrOk);
     EXPECT_EQ(answer.Owner, opener->WindowHandle());
     EXPECT_EQ(answer.Active, prompt->WindowHandle());
+    EXPECT_EQ(answer.DialogsOwner, prompt->WindowHandle()) << "a message box it asks belongs to it";
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == opener->WindowHandle(); }));
   }
   DeallocateHWnd(target);
