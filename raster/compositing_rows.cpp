@@ -201,41 +201,66 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-PICTAVO_AVX2 inline __m256i MulLanes8(__m256i a, __m256i b) {
-  const __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(a, b), _mm256_set1_epi32(128));
-  return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
-}
+// The eight-pixel arithmetic with its constants, made once per row and held
+// in registers through the loop (left alone, the compiler rebuilds some of
+// them on every step).
+struct TLanes8 {
+  __m256i Round8, By255, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
 
-PICTAVO_AVX2 inline __m256i RatioLanes8(__m256i a, __m256i n) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i bias =
-      _mm256_sub_epi32(zero, _mm256_add_epi32(_mm256_cmpgt_epi32(n, _mm256_set1_epi32(126)),
-                                              _mm256_cmpgt_epi32(n, _mm256_set1_epi32(253))));
-  const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)), bias);
-  const __m256i den =
-      _mm256_add_epi32(n, _mm256_and_si256(_mm256_cmpeq_epi32(n, zero), _mm256_set1_epi32(1)));
-  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
-}
+  PICTAVO_AVX2 static __m256i Pinned(__m256i v) {
+    __asm__("" : "+x"(v));
+    return v;
+  }
 
-PICTAVO_AVX2 inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i w) {
-  const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), w)),
-                                     _mm256_mullo_epi16(s, w));
-  return _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-}
+  PICTAVO_AVX2 TLanes8()
+      : Round8(Pinned(_mm256_set1_epi32(128))),
+        By255(Pinned(_mm256_set1_epi16(257))),
+        Bias(Pinned(_mm256_set1_epi32(517))),
+        Times255(Pinned(_mm256_set1_epi32(255))),
+        One(Pinned(_mm256_set1_epi32(1))),
+        Flip(Pinned(_mm256_set1_epi8(char(0x80)))),
+        LowPixels(Pinned(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                          5, 4, 5, 4, 5, 4, 5))),
+        HighPixels(Pinned(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                                           8, 9, 12, 13, 12, 13, 12, 13, 12, 13))),
+        RoundLerp(Pinned(_mm256_set1_epi16(-32768))),
+        Alphas(Pinned(_mm256_set1_epi32(int32_t(0xFF000000u)))) {}
 
-PICTAVO_AVX2 inline __m256i LerpPixels8(__m256i dv, __m256i sv, __m256i w) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i w16 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-  const __m256i low = LerpLanes8(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
-                                 _mm256_unpacklo_epi32(w16, w16));
-  const __m256i high = LerpLanes8(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
-                                  _mm256_unpackhi_epi32(w16, w16));
-  return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
-}
+  // M(a, b) on lanes whose high halves are zero: round(a*b/255) as
+  // ((a*b + 128)*257) >> 16.
+  PICTAVO_AVX2 __m256i Mul(__m256i a, __m256i b) const {
+    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By255);
+  }
 
-PICTAVO_AVX2 inline bool AllLanesEqual8(__m256i v, __m256i value) {
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, value)) == -1;
-}
+  // R(a, n) for a <= n, 0 where n is 0. The bias n div 127 is (n*517) >> 16
+  // for every n <= 255; the float division is exact as in RatioLanes.
+  PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
+    const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, Times255), _mm256_mulhi_epu16(n, Bias));
+    const __m256i den = _mm256_max_epi32(n, One);
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+  }
+
+  // Every colour byte of D moved toward S by the lane's weight W (0..255),
+  // the alpha bytes taken from A's. Each byte pair (v, t), taken as v - 128
+  // and t - 128, meets the weight pair (255 - w, w) in one multiply-add:
+  // (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it never
+  // saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w + 128,
+  // and the high multiply by 257 rounds it divided by 255, as LerpLanes does.
+  PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
+    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(sv, Flip);
+    // 256*w + (255 - w) in each pixel's low word, spread to its four channels.
+    const __m256i pair = _mm256_add_epi32(_mm256_mullo_epi16(w, Times255), Times255);
+    const __m256i low = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, LowPixels), _mm256_unpacklo_epi8(ds, ss)),
+                         RoundLerp),
+        By255);
+    const __m256i high = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, HighPixels), _mm256_unpackhi_epi8(ds, ss)),
+                         RoundLerp),
+        By255);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), a, Alphas);
+  }
+};
 
 PICTAVO_AVX2 inline __m256i LoadPixels8(const TBGRA* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -254,33 +279,40 @@ enum class TOverKind { Over, Masked, MaxAlpha };
 
 // The shortcuts hold for every kind: a zero alpha gives w = 0 (the pixel
 // unchanged) and a full one w = 255 with alpha 255 (the source pixel).
-template <TOverKind Kind>
+// Scaled: the source alphas are scaled by Opacity (below 255).
+template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                    uint8_t opacity) {
   constexpr bool Masked = Kind == TOverKind::Masked;
+  const TLanes8 lanes;
   const __m256i op = _mm256_set1_epi32(opacity);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
     const __m256i sv = LoadPixels8(s + i);
     __m256i sa = _mm256_srli_epi32(sv, 24);
-    if (Masked)
-      sa = MulLanes8(sa, _mm256_srli_epi32(LoadPixels8(mask + i), 24));
-    else if (opacity != 255)
-      sa = MulLanes8(sa, op);
-    if (AllLanesEqual8(sa, _mm256_setzero_si256())) continue;
-    // Scaled alphas all 255: every source alpha (and mask alpha) was 255.
-    if ((Masked || opacity == 255) && AllLanesEqual8(sa, _mm256_set1_epi32(255))) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-      continue;
+    if (Masked || Scaled) {
+      sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8(mask + i), 24) : op);
+      if (_mm256_testz_si256(sa, sa)) continue;
+      // Scaled alphas all 255: every source alpha and mask alpha was 255.
+      if (Masked && _mm256_testc_si256(sa, lanes.Times255)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+        continue;
+      }
+    } else {
+      if (_mm256_testz_si256(sv, lanes.Alphas)) continue;
+      if (_mm256_testc_si256(sv, lanes.Alphas)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+        continue;
+      }
     }
     const __m256i dv = LoadPixels8(d + i);
     const __m256i da = _mm256_srli_epi32(dv, 24);
     const __m256i na = Kind == TOverKind::MaxAlpha
                            ? _mm256_max_epi32(sa, da)
-                           : _mm256_sub_epi32(_mm256_add_epi32(sa, da), MulLanes8(sa, da));
+                           : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_or_si256(LerpPixels8(dv, sv, RatioLanes8(sa, na)), _mm256_slli_epi32(na, 24)));
+                        lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
   }
   if (Kind == TOverKind::Masked)
     DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
@@ -290,17 +322,24 @@ PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, 
     DrawOverSSE2(d + i, s + i, count - i, opacity);
 }
 
+template <TOverKind Kind>
+void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  opacity == 255 ? DrawOverAVX2Impl<Kind, false>(d, s, nullptr, count, opacity)
+                 : DrawOverAVX2Impl<Kind, true>(d, s, nullptr, count, opacity);
+}
+
 PICTAVO_AVX2 void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  const __m256i op = _mm256_set1_epi32(opacity), alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const TLanes8 lanes;
+  const __m256i op = _mm256_set1_epi32(opacity);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
     const __m256i sv = LoadPixels8(s + i);
-    const __m256i w = MulLanes8(_mm256_srli_epi32(sv, 24), op);
-    if (AllLanesEqual8(w, _mm256_setzero_si256())) continue;
+    const __m256i w = lanes.Mul(_mm256_srli_epi32(sv, 24), op);
+    if (_mm256_testz_si256(w, w)) continue;
     const __m256i dv = LoadPixels8(d + i);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_or_si256(LerpPixels8(dv, sv, w), _mm256_and_si256(dv, alphaMask)));
+                        lanes.Lerp(dv, sv, w, dv));
   }
   BlendSSE2(d + i, s + i, count - i, opacity);
 }
@@ -325,7 +364,7 @@ inline void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) 
 
 // Never chosen (HasAVX2 is false): the eight-pixel names for the dispatch.
 enum class TOverKind { Over, Masked, MaxAlpha };
-template <TOverKind Kind>
+template <TOverKind Kind, bool Scaled>
 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count, uint8_t opacity) {
   if (Kind == TOverKind::Masked)
     DrawOverMaskedSSE2(d, s, m, count);
@@ -333,6 +372,10 @@ void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count, u
     DrawMaxAlphaSSE2(d, s, count, opacity);
   else
     DrawOverSSE2(d, s, count, opacity);
+}
+template <TOverKind Kind>
+void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  DrawOverAVX2Impl<Kind, false>(d, s, nullptr, count, opacity);
 }
 inline void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendSSE2(d, s, count, opacity);
@@ -356,14 +399,14 @@ void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   HasAVX2() ? BlendAVX2(d, s, count, opacity) : BlendSSE2(d, s, count, opacity);
 }
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Over>(d, s, nullptr, count, opacity)
-            : DrawOverSSE2(d, s, count, opacity);
+  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity) : DrawOverSSE2(d, s, count, opacity);
 }
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Masked>(d, s, m, count, 255) : DrawOverMaskedSSE2(d, s, m, count);
+  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255)
+            : DrawOverMaskedSSE2(d, s, m, count);
 }
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::MaxAlpha>(d, s, nullptr, count, opacity)
+  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity)
             : DrawMaxAlphaSSE2(d, s, count, opacity);
 }
 
