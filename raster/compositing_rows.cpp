@@ -197,34 +197,53 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 // The same arithmetic as the four-pixel forms. The 256-bit unpacks work
 // within each 128-bit half, so pixels 0, 1, 4, 5 go to the low words and
 // 2, 3, 6, 7 to the high ones; the broadcast weights follow the same order.
-// Each row ends with its four-pixel form for the last pixels.
+// The last pixels of a row go through one step with masked loads and stores.
 
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-// The eight-pixel arithmetic with its constants, made once per row and held
+// The constants of the eight-pixel arithmetic, as 32-bit lanes.
+struct alignas(32) TLaneConstants {
+  uint32_t Lanes[10][8];
+};
+constexpr TLaneConstants MakeLaneConstants() {
+  TLaneConstants c{};
+  const uint32_t words[10] = {128, 257u * 0x10001u, 517, 255, 1, 0x80808080u, 0, 0, 0x80008000u, 0xFF000000u};
+  for (int k = 0; k < 10; ++k)
+    for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
+  // The byte pairs (0, 1) of each pixel's low word, spread over the four
+  // channels of the first and of the second pixel of a 64-bit half; the same
+  // for the third and fourth.
+  for (int j = 0; j < 8; ++j) {
+    c.Lanes[6][j] = (j % 4) < 2 ? 0x01000100u : 0x05040504u;
+    c.Lanes[7][j] = (j % 4) < 2 ? 0x09080908u : 0x0D0C0D0Cu;
+  }
+  return c;
+}
+constexpr TLaneConstants LaneConstants = MakeLaneConstants();
+
+// The eight-pixel arithmetic with its constants, read once per row and held
 // in registers through the loop (left alone, the compiler rebuilds some of
 // them on every step).
 struct TLanes8 {
   __m256i Round8, By255, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
 
-  PICTAVO_AVX2 static __m256i Pinned(__m256i v) {
+  PICTAVO_AVX2 static __m256i Pinned(int k) {
+    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(LaneConstants.Lanes[k]));
     __asm__("" : "+x"(v));
     return v;
   }
 
   PICTAVO_AVX2 TLanes8()
-      : Round8(Pinned(_mm256_set1_epi32(128))),
-        By255(Pinned(_mm256_set1_epi16(257))),
-        Bias(Pinned(_mm256_set1_epi32(517))),
-        Times255(Pinned(_mm256_set1_epi32(255))),
-        One(Pinned(_mm256_set1_epi32(1))),
-        Flip(Pinned(_mm256_set1_epi8(char(0x80)))),
-        LowPixels(Pinned(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
-                                          5, 4, 5, 4, 5, 4, 5))),
-        HighPixels(Pinned(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
-                                           8, 9, 12, 13, 12, 13, 12, 13, 12, 13))),
-        RoundLerp(Pinned(_mm256_set1_epi16(-32768))),
-        Alphas(Pinned(_mm256_set1_epi32(int32_t(0xFF000000u)))) {}
+      : Round8(Pinned(0)),
+        By255(Pinned(1)),
+        Bias(Pinned(2)),
+        Times255(Pinned(3)),
+        One(Pinned(4)),
+        Flip(Pinned(5)),
+        LowPixels(Pinned(6)),
+        HighPixels(Pinned(7)),
+        RoundLerp(Pinned(8)),
+        Alphas(Pinned(9)) {}
 
   // M(a, b) on lanes whose high halves are zero: round(a*b/255) as
   // ((a*b + 128)*257) >> 16.
@@ -262,8 +281,24 @@ struct TLanes8 {
   }
 };
 
-PICTAVO_AVX2 inline __m256i LoadPixels8(const TBGRA* p) {
+// Eight pixels, or with a lane mask (Partial) the first few: the lanes left
+// out read as zero and are not written.
+template <bool Partial>
+PICTAVO_AVX2 inline __m256i LoadPixels8(const TBGRA* p, __m256i lanes) {
+  if (Partial) return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+template <bool Partial>
+PICTAVO_AVX2 inline void StorePixels8(TBGRA* p, __m256i lanes, __m256i v) {
+  if (Partial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The mask of the first Count (below 8) lanes.
+PICTAVO_AVX2 inline __m256i FirstLanes(int32_t count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // Both rows a few steps ahead: the loops are quick enough to wait on memory.
@@ -277,49 +312,49 @@ inline void PrefetchAhead(const TBGRA* s, const TBGRA* d) {
 // larger alpha winning (new alpha max(a, dA) in place of the union).
 enum class TOverKind { Over, Masked, MaxAlpha };
 
-// The shortcuts hold for every kind: a zero alpha gives w = 0 (the pixel
-// unchanged) and a full one w = 255 with alpha 255 (the source pixel).
-// Scaled: the source alphas are scaled by Opacity (below 255).
+// One step of the loop below. The shortcuts hold for every kind: a zero
+// alpha gives w = 0 (the pixel unchanged) and a full one w = 255 with alpha
+// 255 (the source pixel). Scaled: the source alphas are scaled by Opacity
+// (below 255). Lanes left out of a partial step have alpha 0.
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
+                                   __m256i part) {
+  constexpr bool Masked = Kind == TOverKind::Masked;
+  const __m256i sv = LoadPixels8<Partial>(s, part);
+  __m256i sa = _mm256_srli_epi32(sv, 24);
+  if (Masked || Scaled) {
+    sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8<Partial>(mask, part), 24) : op);
+    if (_mm256_testz_si256(sa, sa)) return;
+    // Scaled alphas all 255: every source alpha and mask alpha was 255.
+    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) {
+      StorePixels8<Partial>(d, part, sv);
+      return;
+    }
+  } else {
+    if (_mm256_testz_si256(sv, lanes.Alphas)) return;
+    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) {
+      StorePixels8<Partial>(d, part, sv);
+      return;
+    }
+  }
+  const __m256i dv = LoadPixels8<Partial>(d, part);
+  const __m256i da = _mm256_srli_epi32(dv, 24);
+  const __m256i na = Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
+                                                 : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
+}
+
 template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                    uint8_t opacity) {
-  constexpr bool Masked = Kind == TOverKind::Masked;
   const TLanes8 lanes;
-  const __m256i op = _mm256_set1_epi32(opacity);
+  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
-    const __m256i sv = LoadPixels8(s + i);
-    __m256i sa = _mm256_srli_epi32(sv, 24);
-    if (Masked || Scaled) {
-      sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8(mask + i), 24) : op);
-      if (_mm256_testz_si256(sa, sa)) continue;
-      // Scaled alphas all 255: every source alpha and mask alpha was 255.
-      if (Masked && _mm256_testc_si256(sa, lanes.Times255)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-        continue;
-      }
-    } else {
-      if (_mm256_testz_si256(sv, lanes.Alphas)) continue;
-      if (_mm256_testc_si256(sv, lanes.Alphas)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-        continue;
-      }
-    }
-    const __m256i dv = LoadPixels8(d + i);
-    const __m256i da = _mm256_srli_epi32(dv, 24);
-    const __m256i na = Kind == TOverKind::MaxAlpha
-                           ? _mm256_max_epi32(sa, da)
-                           : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
+    OverStep8<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, all);
   }
-  if (Kind == TOverKind::Masked)
-    DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
-  else if (Kind == TOverKind::MaxAlpha)
-    DrawMaxAlphaSSE2(d + i, s + i, count - i, opacity);
-  else
-    DrawOverSSE2(d + i, s + i, count - i, opacity);
+  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 
 template <TOverKind Kind>
@@ -328,20 +363,24 @@ void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacit
                  : DrawOverAVX2Impl<Kind, true>(d, s, nullptr, count, opacity);
 }
 
+template <bool Partial>
+PICTAVO_AVX2 inline void BlendStep8(TBGRA* d, const TBGRA* s, const TLanes8& lanes, __m256i op, __m256i part) {
+  const __m256i sv = LoadPixels8<Partial>(s, part);
+  const __m256i w = lanes.Mul(_mm256_srli_epi32(sv, 24), op);
+  if (_mm256_testz_si256(w, w)) return;
+  const __m256i dv = LoadPixels8<Partial>(d, part);
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, w, dv));
+}
+
 PICTAVO_AVX2 void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const TLanes8 lanes;
-  const __m256i op = _mm256_set1_epi32(opacity);
+  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
-    const __m256i sv = LoadPixels8(s + i);
-    const __m256i w = lanes.Mul(_mm256_srli_epi32(sv, 24), op);
-    if (_mm256_testz_si256(w, w)) continue;
-    const __m256i dv = LoadPixels8(d + i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        lanes.Lerp(dv, sv, w, dv));
+    BlendStep8<false>(d + i, s + i, lanes, op, all);
   }
-  BlendSSE2(d + i, s + i, count - i, opacity);
+  if (i < count) BlendStep8<true>(d + i, s + i, lanes, op, FirstLanes(count - i));
 }
 
 #define PICTAVO_ROWS_AVX2 1
