@@ -62,6 +62,14 @@ void FillMask(TPixels& p, uint32_t seed) {
   }
 }
 
+// The mask's alphas, top row first, for pixman's a8.
+std::vector<uint8_t> MaskAlphas(const TPixels& mask) {
+  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  return alphas;
+}
+
 // Once per pair, outside the timing: one composite on each side from the
 // same pictures (and mask), ours premultiplied as the reference premultiplies,
 // and the largest channel difference (pixman rounds each premultiplied
@@ -74,9 +82,7 @@ void CheckAgainstPixman(const std::string& group, pixman_op_t op, bool masked, T
   FillRandom(dest, 2);
   FillMask(mask, 3);
   std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
-  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
-  for (int32_t y = 0; y < kSize; ++y)
-    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  std::vector<uint8_t> alphas = MaskAlphas(mask);
   pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
   pixman_image_t* m =
       masked ? pixman_image_create_bits(PIXMAN_a8, kSize, kSize, reinterpret_cast<uint32_t*>(alphas.data()), kSize)
@@ -191,9 +197,7 @@ void MaskedOver2048Pixman(benchmark::State& state) {
   FillRandom(dest, 2);
   FillMask(mask, 3);
   std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
-  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
-  for (int32_t y = 0; y < kSize; ++y)
-    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  std::vector<uint8_t> alphas = MaskAlphas(mask);
   pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
   pixman_image_t* m =
       pixman_image_create_bits(PIXMAN_a8, kSize, kSize, reinterpret_cast<uint32_t*>(alphas.data()), kSize);

@@ -293,6 +293,21 @@ class TFillPlanes {
     return FSimilarBits[at] = Decide(row, k);
   }
 
+  // Bit i set where pixel i of the N (at most 64) at S has the value V.
+  static uint64_t EqualBits(const uint32_t* s, int32_t n, uint32_t v) {
+    uint64_t bits = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi32(int32_t(v));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, value)))) << i;
+    }
+#endif
+    for (; i < n; ++i) bits |= uint64_t(s[i] == v) << i;
+    return bits;
+  }
+
   uint64_t Decide(int32_t row, size_t k) const {
     const int32_t first = int32_t(k * 64);
     const int32_t n = std::min(64, FWidth - first);
@@ -300,32 +315,13 @@ class TFillPlanes {
         reinterpret_cast<const uint32_t*>(FSource.PixelAt(FLeft + first - FDx, FTop + row - FDy));
     // Pixels equal to the seed are similar: compare them all first, then
     // test the others one by one.
-    uint64_t bits = 0;
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i seed = _mm_set1_epi32(int32_t(FSeedValue));
-    for (; i + 4 <= n; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, seed)))) << i;
-    }
-#endif
-    for (; i < n; ++i) bits |= uint64_t(s[i] == FSeedValue) << i;
+    uint64_t bits = EqualBits(s, n, FSeedValue);
     uint64_t others = ~bits & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
     if (!others) return bits;
     // Pixels of the colour decided last (a wall, the border of a region,
     // holes of one colour) take its answer without the colour distance.
     if (FHasOther) {
-      uint64_t same = 0;
-      i = 0;
-#if defined(__SSE2__)
-      const __m128i other = _mm_set1_epi32(int32_t(FOtherValue));
-      for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        same |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, other)))) << i;
-      }
-#endif
-      for (; i < n; ++i) same |= uint64_t(s[i] == FOtherValue) << i;
-      same &= others;
+      const uint64_t same = EqualBits(s, n, FOtherValue) & others;
       if (FOtherSimilar) bits |= same;
       others &= ~same;
     }
