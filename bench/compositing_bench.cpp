@@ -53,7 +53,76 @@ std::vector<uint32_t> Premultiplied(const TPixels& p) {
   return out;
 }
 
+// A mask with alphas over the whole range, 0 and 255 included.
+void FillMask(TPixels& p, uint32_t seed) {
+  RandSeed = seed;
+  for (int32_t y = 0; y < p.Height; ++y) {
+    TBGRA* row = p.PixelAt(0, y);
+    for (int32_t x = 0; x < p.Width; ++x) row[x] = TBGRA{0, 0, 0, uint8_t(Random(256))};
+  }
+}
+
+// The mask's alphas, top row first, for pixman's a8.
+std::vector<uint8_t> MaskAlphas(const TPixels& mask) {
+  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  return alphas;
+}
+
+// Once per pair, outside the timing: one composite on each side from the
+// same pictures (and mask), ours premultiplied as the reference premultiplies,
+// and the largest channel difference (pixman rounds each premultiplied
+// product on its own, ours rounds the straight colour).
+template <typename TOurs>
+void CheckAgainstPixman(const std::string& group, pixman_op_t op, bool masked, TOurs ours) {
+  if (!FirstCheck(group)) return;
+  TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
+  FillRandom(source, 1);
+  FillRandom(dest, 2);
+  FillMask(mask, 3);
+  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
+  std::vector<uint8_t> alphas = MaskAlphas(mask);
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
+  pixman_image_t* m =
+      masked ? pixman_image_create_bits(PIXMAN_a8, kSize, kSize, reinterpret_cast<uint32_t*>(alphas.data()), kSize)
+             : nullptr;
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
+  pixman_image_composite32(op, s, m, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
+  pixman_image_unref(s);
+  if (m) pixman_image_unref(m);
+  pixman_image_unref(d);
+  ours(dest, source, mask);
+  const std::vector<uint32_t> result = Premultiplied(dest);
+  int largest = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < result.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int diff = std::abs(int((result[i] >> shift) & 255) - int((dst[i] >> shift) & 255));
+      differing += diff != 0;
+      largest = std::max(largest, diff);
+    }
+  char text[160];
+  std::snprintf(text, sizeof text, "vs pixman: largest difference %d, %.4f %% of channels differ", largest,
+                100.0 * double(differing) / (double(result.size()) * 4));
+  ReportCheck(group, text);
+}
+
+void CheckSourceOver() {
+  CheckAgainstPixman("SourceOver2048", PIXMAN_OP_OVER, false,
+                     [](TPixels& d, const TPixels& s, const TPixels&) { d.DrawOver(0, 0, &s); });
+}
+void CheckMaskedOver() {
+  CheckAgainstPixman("MaskedOver2048", PIXMAN_OP_OVER, true,
+                     [](TPixels& d, const TPixels& s, const TPixels& m) { d.DrawOverMasked(0, 0, &s, &m); });
+}
+void CheckBlendAgainstPixman() {
+  CheckAgainstPixman("Blend2048", PIXMAN_OP_ATOP, false,
+                     [](TPixels& d, const TPixels& s, const TPixels&) { d.Blend(0, 0, &s); });
+}
+
 void SourceOver2048Ours(benchmark::State& state) {
+  CheckSourceOver();
   TPixels source(kSize, kSize), dest(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
@@ -65,6 +134,7 @@ void SourceOver2048Ours(benchmark::State& state) {
 }
 
 void SourceOver2048Pixman(benchmark::State& state) {
+  CheckSourceOver();
   TPixels source(kSize, kSize), dest(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
@@ -81,6 +151,7 @@ void SourceOver2048Pixman(benchmark::State& state) {
 }
 
 void SourceOver2048Memcpy(benchmark::State& state) {
+  CheckSourceOver();
   TPixels source(kSize, kSize), dest(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
@@ -91,16 +162,8 @@ void SourceOver2048Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
 }
 
-// A mask with alphas over the whole range, 0 and 255 included.
-void FillMask(TPixels& p, uint32_t seed) {
-  RandSeed = seed;
-  for (int32_t y = 0; y < p.Height; ++y) {
-    TBGRA* row = p.PixelAt(0, y);
-    for (int32_t x = 0; x < p.Width; ++x) row[x] = TBGRA{0, 0, 0, uint8_t(Random(256))};
-  }
-}
-
 void MaskedOver2048Ours(benchmark::State& state) {
+  CheckMaskedOver();
   TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
@@ -113,6 +176,7 @@ void MaskedOver2048Ours(benchmark::State& state) {
 }
 
 void MaskedOver2048Tables(benchmark::State& state) {
+  CheckMaskedOver();
   TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
@@ -127,14 +191,13 @@ void MaskedOver2048Tables(benchmark::State& state) {
 }
 
 void MaskedOver2048Pixman(benchmark::State& state) {
+  CheckMaskedOver();
   TPixels source(kSize, kSize), dest(kSize, kSize), mask(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
   FillMask(mask, 3);
   std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
-  std::vector<uint8_t> alphas(size_t(kSize) * kSize);
-  for (int32_t y = 0; y < kSize; ++y)
-    for (int32_t x = 0; x < kSize; ++x) alphas[size_t(y) * kSize + x] = mask.PixelAt(0, y)[x].A;
+  std::vector<uint8_t> alphas = MaskAlphas(mask);
   pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
   pixman_image_t* m =
       pixman_image_create_bits(PIXMAN_a8, kSize, kSize, reinterpret_cast<uint32_t*>(alphas.data()), kSize);
@@ -147,37 +210,6 @@ void MaskedOver2048Pixman(benchmark::State& state) {
   pixman_image_unref(m);
   pixman_image_unref(d);
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
-}
-
-// Once per pair, outside the timing: one blend on each side from the same
-// pictures, ours premultiplied as the reference premultiplies, and the
-// largest channel difference (pixman rounds each product on its own).
-void CheckBlendAgainstPixman() {
-  const std::string group = "Blend2048";
-  if (!FirstCheck(group)) return;
-  TPixels source(kSize, kSize), dest(kSize, kSize);
-  FillRandom(source, 1);
-  FillRandom(dest, 2);
-  std::vector<uint32_t> src = Premultiplied(source), dst = Premultiplied(dest);
-  pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, src.data(), kSize * 4);
-  pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, dst.data(), kSize * 4);
-  pixman_image_composite32(PIXMAN_OP_ATOP, s, nullptr, d, 0, 0, 0, 0, 0, 0, kSize, kSize);
-  pixman_image_unref(s);
-  pixman_image_unref(d);
-  dest.Blend(0, 0, &source);
-  const std::vector<uint32_t> ours = Premultiplied(dest);
-  int largest = 0;
-  size_t differing = 0;
-  for (size_t i = 0; i < ours.size(); ++i)
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int diff = std::abs(int((ours[i] >> shift) & 255) - int((dst[i] >> shift) & 255));
-      differing += diff != 0;
-      largest = std::max(largest, diff);
-    }
-  char text[160];
-  std::snprintf(text, sizeof text, "vs pixman ATOP: largest difference %d, %.4f %% of channels differ",
-                largest, 100.0 * double(differing) / (double(ours.size()) * 4));
-  ReportCheck(group, text);
 }
 
 // Once: our larger-alpha-wins against its table form, which the reference

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "bench/support/bench_check.h"
 #include "raster/pixels.h"
 #include "raster/rasters.h"
 
@@ -97,7 +100,52 @@ const TInput& Input() {
   return input;
 }
 
+// Once per pair, outside the timing: our mask's alphas against pixman's
+// coverage pixel by pixel over both bounds (outside a mask: 0), the largest
+// difference and how many pixels differ. The two scan converters sample and
+// round coverage their own ways along the edges.
+void CheckMasks(const char* group, bool smooth) {
+  if (!FirstCheck(group)) return;
+  const TInput& in = Input();
+  TPixels* mask = nullptr;
+  TRect bounds;
+  TPixels::CreatePolygonMask(in.Outline, TRGBA{255, 255, 255, 255}, mask, bounds, TPoint{}, TRect{0, 0, kBox, kBox},
+                             smooth);
+  const pixman_format_code_t format = smooth ? PIXMAN_a8 : PIXMAN_a1;
+  const int32_t w = in.Bounds.Width(), h = in.Bounds.Height();
+  pixman_image_t* image = pixman_image_create_bits(format, w, h, nullptr, 0);
+  pixman_add_trapezoids(image, int16_t(-in.Bounds.Left), -in.Bounds.Top, int(in.Traps.size()), in.Traps.data());
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(pixman_image_get_data(image));
+  const int stride = pixman_image_get_stride(image);
+  auto theirs = [&](int32_t x, int32_t y) -> int {
+    x -= in.Bounds.Left, y -= in.Bounds.Top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return smooth ? data[y * stride + x] : 255 * ((data[y * stride + x / 8] >> (x % 8)) & 1);
+  };
+  auto ours = [&](int32_t x, int32_t y) -> int {
+    x -= bounds.Left, y -= bounds.Top;
+    if (x < 0 || y < 0 || x >= mask->Width || y >= mask->Height) return 0;
+    return mask->PixelAt(x, y)->A;
+  };
+  int largest = 0;
+  int64_t differing = 0, pixels = 0;
+  for (int32_t y = std::min(bounds.Top, in.Bounds.Top); y < std::max(bounds.Bottom, in.Bounds.Bottom); ++y)
+    for (int32_t x = std::min(bounds.Left, in.Bounds.Left); x < std::max(bounds.Right, in.Bounds.Right); ++x) {
+      const int diff = std::abs(ours(x, y) - theirs(x, y));
+      differing += diff != 0;
+      largest = std::max(largest, diff);
+      ++pixels;
+    }
+  pixman_image_unref(image);
+  delete mask;
+  char text[160];
+  std::snprintf(text, sizeof text, "vs pixman: largest alpha difference %d, %.2f %% of pixels differ", largest,
+                100.0 * double(differing) / double(pixels));
+  ReportCheck(group, text);
+}
+
 void Ours(benchmark::State& state, bool smooth) {
+  CheckMasks(smooth ? "PolygonMask1000" : "PolygonMask1000Hard", smooth);
   const TInput& in = Input();
   int64_t coverage = 0;
   for (auto _ : state) {
@@ -115,6 +163,7 @@ void Ours(benchmark::State& state, bool smooth) {
 }
 
 void Pixman(benchmark::State& state, pixman_format_code_t format) {
+  CheckMasks(format == PIXMAN_a8 ? "PolygonMask1000" : "PolygonMask1000Hard", format == PIXMAN_a8);
   const TInput& in = Input();
   int32_t w = in.Bounds.Width(), h = in.Bounds.Height();
   int64_t coverage = 0;

@@ -5,12 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/support/bench_check.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -29,6 +33,80 @@ void FillPhoto(TPixels& p) {
     }
 }
 
+// pixman's side: the photo as a8r8g8b8 and a destination, with the scale
+// transform (destination positions to source positions) and the filter:
+// bilinear, or with Box an area average like ours (separable box convolution).
+struct TPixmanScaling {
+  std::vector<uint32_t> SrcBits, DstBits;
+  pixman_image_t* Src = nullptr;
+  pixman_image_t* Dst = nullptr;
+  int32_t To;
+
+  TPixmanScaling(int32_t from, int32_t to, bool box)
+      : SrcBits(size_t(from) * from), DstBits(size_t(to) * to), To(to) {
+    TPixels photo(from, from);
+    FillPhoto(photo);
+    for (int32_t y = 0; y < from; ++y)
+      std::memcpy(&SrcBits[size_t(y) * from], photo.ScanLine(y), size_t(from) * 4);
+    Src = pixman_image_create_bits(PIXMAN_a8r8g8b8, from, from, SrcBits.data(), from * 4);
+    Dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, to, to, DstBits.data(), to * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(from) / to),
+                                pixman_double_to_fixed(double(from) / to));
+    pixman_image_set_transform(Src, &t);
+    if (box) {
+      int n = 0;
+      pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+          &n, pixman_double_to_fixed(double(from) / to), pixman_double_to_fixed(double(from) / to),
+          PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+      pixman_image_set_filter(Src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+      free(params);
+    } else {
+      pixman_image_set_filter(Src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    pixman_image_set_repeat(Src, PIXMAN_REPEAT_PAD);
+  }
+  ~TPixmanScaling() {
+    pixman_image_unref(Src);
+    pixman_image_unref(Dst);
+  }
+  void Run() { pixman_image_composite32(PIXMAN_OP_SRC, Src, nullptr, Dst, 0, 0, 0, 0, 0, 0, To, To); }
+};
+
+// Once per pair, outside the timing: our result against each reference's,
+// the largest channel difference and how many channels differ (the filters
+// are not the same: bilinear reads 2 x 2 source pixels, ours and the box
+// convolution the whole box, and each rounds its own way).
+void CheckScaling(const char* group, int32_t from, int32_t to, bool withBox) {
+  if (!FirstCheck(group)) return;
+  TPixels src(from, from), dst(to, to);
+  FillPhoto(src);
+  dst.StretchDraw(TRect{0, 0, to, to}, &src, true);
+  std::string text;
+  for (bool box : {false, true}) {
+    if (box && !withBox) continue;
+    TPixmanScaling reference(from, to, box);
+    reference.Run();
+    int largest = 0;
+    size_t differing = 0;
+    for (int32_t y = 0; y < to; ++y) {
+      const uint8_t* ours = reinterpret_cast<const uint8_t*>(dst.ScanLine(y));
+      const uint8_t* theirs = reinterpret_cast<const uint8_t*>(&reference.DstBits[size_t(y) * to]);
+      for (int32_t i = 0; i < to * 4; ++i) {
+        const int diff = std::abs(int(ours[i]) - int(theirs[i]));
+        differing += diff != 0;
+        largest = std::max(largest, diff);
+      }
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%svs pixman %s: largest difference %d, %.2f %% of channels differ",
+                  text.empty() ? "" : "; ", box ? "box" : "bilinear", largest,
+                  100.0 * double(differing) / (double(to) * to * 4));
+    text += line;
+  }
+  ReportCheck(group, text);
+}
+
 void StretchOurs(benchmark::State& state, int32_t from, int32_t to) {
   TPixels src(from, from), dst(to, to);
   FillPhoto(src);
@@ -40,46 +118,23 @@ void StretchOurs(benchmark::State& state, int32_t from, int32_t to) {
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
-// Bilinear, or with Box an area average like ours (separable box convolution).
 void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box = false) {
-  TPixels photo(from, from);
-  FillPhoto(photo);
-  std::vector<uint32_t> srcBits(size_t(from) * from), dstBits(size_t(to) * to);
-  for (int32_t y = 0; y < from; ++y)
-    std::memcpy(&srcBits[size_t(y) * from], photo.ScanLine(y), size_t(from) * 4);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, from, from, srcBits.data(), from * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, to, to, dstBits.data(), to * 4);
-  // The transform maps destination positions to source positions.
-  pixman_transform_t t;
-  pixman_transform_init_scale(&t, pixman_double_to_fixed(double(from) / to),
-                              pixman_double_to_fixed(double(from) / to));
-  pixman_image_set_transform(src, &t);
-  if (box) {
-    int n = 0;
-    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &n, pixman_double_to_fixed(double(from) / to), pixman_double_to_fixed(double(from) / to),
-        PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
-    pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
-    free(params);
-  } else {
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  }
-  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+  TPixmanScaling pixman(from, to, box);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, to, to);
-    benchmark::DoNotOptimize(dstBits.data());
+    pixman.Run();
+    benchmark::DoNotOptimize(pixman.DstBits.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
 }
 
-void StretchDown3xOurs(benchmark::State& state) { StretchOurs(state, 1536, 512); }
-void StretchDown3xPixman(benchmark::State& state) { StretchPixman(state, 1536, 512); }
-void StretchDown3xPixmanBox(benchmark::State& state) { StretchPixman(state, 1536, 512, true); }
-void StretchUp3xOurs(benchmark::State& state) { StretchOurs(state, 512, 1536); }
-void StretchUp3xPixman(benchmark::State& state) { StretchPixman(state, 512, 1536); }
+void CheckDown() { CheckScaling("StretchDown3x", 1536, 512, true); }
+void CheckUp() { CheckScaling("StretchUp3x", 512, 1536, false); }
+void StretchDown3xOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512); }
+void StretchDown3xPixman(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512); }
+void StretchDown3xPixmanBox(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512, true); }
+void StretchUp3xOurs(benchmark::State& state) { CheckUp(), StretchOurs(state, 512, 1536); }
+void StretchUp3xPixman(benchmark::State& state) { CheckUp(), StretchPixman(state, 512, 1536); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "brushes/dab_shapes.h"
 #include "brushes/editor.h"
+#include "brushes/plain_dab.h"
 #include "brushes/stroke.h"
 #include "foundation/lookup_tables.h"
 #include "foundation/numbers.h"
@@ -62,21 +63,6 @@ void MaskArea(TPixels& area, const TPixels& texture, int32_t dx, uint8_t level) 
     TBGRA* d = Row(area, y);
     const TBGRA* t = texture.PixelAt(0, y) + dx;
     for (int32_t x = 0; x < area.Width; ++x) d[x].A = MultiplyTable[scale[t[x].A]][d[x].A];
-  }
-}
-
-// An N x N dab of colour C whose alpha is V faded over the distance.
-void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
-  dab.SetSize(n, n);
-  float cols[MaxDabSide];
-  SquaredOffsets(n, subX, cols);
-  for (int32_t i = 0; i < n; ++i) {
-    const float y2 = Square256(Offset256(n, subY, i));
-    TBGRA* row = Row(dab, i);
-    for (int32_t j = 0; j < n; ++j) {
-      c.A = static_cast<uint8_t>(fall.Fade(v, fall.Distance(cols[j], y2)));
-      row[j] = c;
-    }
   }
 }
 

@@ -197,48 +197,108 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 // The same arithmetic as the four-pixel forms. The 256-bit unpacks work
 // within each 128-bit half, so pixels 0, 1, 4, 5 go to the low words and
 // 2, 3, 6, 7 to the high ones; the broadcast weights follow the same order.
-// Each row ends with its four-pixel form for the last pixels.
+// The last pixels of a row go through one step with masked loads and stores.
 
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-PICTAVO_AVX2 inline __m256i MulLanes8(__m256i a, __m256i b) {
-  const __m256i p = _mm256_add_epi32(_mm256_mullo_epi16(a, b), _mm256_set1_epi32(128));
-  return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_srli_epi32(p, 8)), 8);
+// The constants of the eight-pixel arithmetic, as 32-bit lanes.
+struct alignas(32) TLaneConstants {
+  uint32_t Lanes[10][8];
+};
+constexpr TLaneConstants MakeLaneConstants() {
+  TLaneConstants c{};
+  const uint32_t words[10] = {128, 257u * 0x10001u, 517, 255, 1, 0x80808080u, 0, 0, 0x80008000u, 0xFF000000u};
+  for (int k = 0; k < 10; ++k)
+    for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
+  // The byte pairs (0, 1) of each pixel's low word, spread over the four
+  // channels of the first and of the second pixel of a 64-bit half; the same
+  // for the third and fourth.
+  for (int j = 0; j < 8; ++j) {
+    c.Lanes[6][j] = (j % 4) < 2 ? 0x01000100u : 0x05040504u;
+    c.Lanes[7][j] = (j % 4) < 2 ? 0x09080908u : 0x0D0C0D0Cu;
+  }
+  return c;
 }
+constexpr TLaneConstants LaneConstants = MakeLaneConstants();
 
-PICTAVO_AVX2 inline __m256i RatioLanes8(__m256i a, __m256i n) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i bias =
-      _mm256_sub_epi32(zero, _mm256_add_epi32(_mm256_cmpgt_epi32(n, _mm256_set1_epi32(126)),
-                                              _mm256_cmpgt_epi32(n, _mm256_set1_epi32(253))));
-  const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)), bias);
-  const __m256i den =
-      _mm256_add_epi32(n, _mm256_and_si256(_mm256_cmpeq_epi32(n, zero), _mm256_set1_epi32(1)));
-  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
-}
+// The eight-pixel arithmetic with its constants, read once per row and held
+// in registers through the loop (left alone, the compiler rebuilds some of
+// them on every step).
+struct TLanes8 {
+  __m256i Round8, By255, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
 
-PICTAVO_AVX2 inline __m256i LerpLanes8(__m256i d, __m256i s, __m256i w) {
-  const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), w)),
-                                     _mm256_mullo_epi16(s, w));
-  return _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-}
+  PICTAVO_AVX2 static __m256i Pinned(int k) {
+    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(LaneConstants.Lanes[k]));
+    __asm__("" : "+x"(v));
+    return v;
+  }
 
-PICTAVO_AVX2 inline __m256i LerpPixels8(__m256i dv, __m256i sv, __m256i w) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i w16 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-  const __m256i low = LerpLanes8(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
-                                 _mm256_unpacklo_epi32(w16, w16));
-  const __m256i high = LerpLanes8(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
-                                  _mm256_unpackhi_epi32(w16, w16));
-  return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
-}
+  PICTAVO_AVX2 TLanes8()
+      : Round8(Pinned(0)),
+        By255(Pinned(1)),
+        Bias(Pinned(2)),
+        Times255(Pinned(3)),
+        One(Pinned(4)),
+        Flip(Pinned(5)),
+        LowPixels(Pinned(6)),
+        HighPixels(Pinned(7)),
+        RoundLerp(Pinned(8)),
+        Alphas(Pinned(9)) {}
 
-PICTAVO_AVX2 inline bool AllLanesEqual8(__m256i v, __m256i value) {
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, value)) == -1;
-}
+  // M(a, b) on lanes whose high halves are zero: round(a*b/255) as
+  // ((a*b + 128)*257) >> 16.
+  PICTAVO_AVX2 __m256i Mul(__m256i a, __m256i b) const {
+    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By255);
+  }
 
-PICTAVO_AVX2 inline __m256i LoadPixels8(const TBGRA* p) {
+  // R(a, n) for a <= n, 0 where n is 0. The bias n div 127 is (n*517) >> 16
+  // for every n <= 255; the float division is exact as in RatioLanes.
+  PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
+    const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, Times255), _mm256_mulhi_epu16(n, Bias));
+    const __m256i den = _mm256_max_epi32(n, One);
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+  }
+
+  // Every colour byte of D moved toward S by the lane's weight W (0..255),
+  // the alpha bytes taken from A's. Each byte pair (v, t), taken as v - 128
+  // and t - 128, meets the weight pair (255 - w, w) in one multiply-add:
+  // (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it never
+  // saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w + 128,
+  // and the high multiply by 257 rounds it divided by 255, as LerpLanes does.
+  PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
+    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(sv, Flip);
+    // 256*w + (255 - w) in each pixel's low word, spread to its four channels.
+    const __m256i pair = _mm256_add_epi32(_mm256_mullo_epi16(w, Times255), Times255);
+    const __m256i low = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, LowPixels), _mm256_unpacklo_epi8(ds, ss)),
+                         RoundLerp),
+        By255);
+    const __m256i high = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, HighPixels), _mm256_unpackhi_epi8(ds, ss)),
+                         RoundLerp),
+        By255);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), a, Alphas);
+  }
+};
+
+// Eight pixels, or with a lane mask (Partial) the first few: the lanes left
+// out read as zero and are not written.
+template <bool Partial>
+PICTAVO_AVX2 inline __m256i LoadPixels8(const TBGRA* p, __m256i lanes) {
+  if (Partial) return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+template <bool Partial>
+PICTAVO_AVX2 inline void StorePixels8(TBGRA* p, __m256i lanes, __m256i v) {
+  if (Partial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The mask of the first Count (below 8) lanes.
+PICTAVO_AVX2 inline __m256i FirstLanes(int32_t count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // Both rows a few steps ahead: the loops are quick enough to wait on memory.
@@ -252,57 +312,75 @@ inline void PrefetchAhead(const TBGRA* s, const TBGRA* d) {
 // larger alpha winning (new alpha max(a, dA) in place of the union).
 enum class TOverKind { Over, Masked, MaxAlpha };
 
-// The shortcuts hold for every kind: a zero alpha gives w = 0 (the pixel
-// unchanged) and a full one w = 255 with alpha 255 (the source pixel).
-template <TOverKind Kind>
+// One step of the loop below. The shortcuts hold for every kind: a zero
+// alpha gives w = 0 (the pixel unchanged) and a full one w = 255 with alpha
+// 255 (the source pixel). Scaled: the source alphas are scaled by Opacity
+// (below 255). Lanes left out of a partial step have alpha 0.
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
+                                   __m256i part) {
+  constexpr bool Masked = Kind == TOverKind::Masked;
+  const __m256i sv = LoadPixels8<Partial>(s, part);
+  __m256i sa = _mm256_srli_epi32(sv, 24);
+  if (Masked || Scaled) {
+    sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8<Partial>(mask, part), 24) : op);
+    if (_mm256_testz_si256(sa, sa)) return;
+    // Scaled alphas all 255: every source alpha and mask alpha was 255.
+    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) {
+      StorePixels8<Partial>(d, part, sv);
+      return;
+    }
+  } else {
+    if (_mm256_testz_si256(sv, lanes.Alphas)) return;
+    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) {
+      StorePixels8<Partial>(d, part, sv);
+      return;
+    }
+  }
+  const __m256i dv = LoadPixels8<Partial>(d, part);
+  const __m256i da = _mm256_srli_epi32(dv, 24);
+  const __m256i na = Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
+                                                 : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
+}
+
+template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                    uint8_t opacity) {
-  constexpr bool Masked = Kind == TOverKind::Masked;
-  const __m256i op = _mm256_set1_epi32(opacity);
+  const TLanes8 lanes;
+  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
-    const __m256i sv = LoadPixels8(s + i);
-    __m256i sa = _mm256_srli_epi32(sv, 24);
-    if (Masked)
-      sa = MulLanes8(sa, _mm256_srli_epi32(LoadPixels8(mask + i), 24));
-    else if (opacity != 255)
-      sa = MulLanes8(sa, op);
-    if (AllLanesEqual8(sa, _mm256_setzero_si256())) continue;
-    // Scaled alphas all 255: every source alpha (and mask alpha) was 255.
-    if ((Masked || opacity == 255) && AllLanesEqual8(sa, _mm256_set1_epi32(255))) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-      continue;
-    }
-    const __m256i dv = LoadPixels8(d + i);
-    const __m256i da = _mm256_srli_epi32(dv, 24);
-    const __m256i na = Kind == TOverKind::MaxAlpha
-                           ? _mm256_max_epi32(sa, da)
-                           : _mm256_sub_epi32(_mm256_add_epi32(sa, da), MulLanes8(sa, da));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_or_si256(LerpPixels8(dv, sv, RatioLanes8(sa, na)), _mm256_slli_epi32(na, 24)));
+    OverStep8<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, all);
   }
-  if (Kind == TOverKind::Masked)
-    DrawOverMaskedSSE2(d + i, s + i, mask + i, count - i);
-  else if (Kind == TOverKind::MaxAlpha)
-    DrawMaxAlphaSSE2(d + i, s + i, count - i, opacity);
-  else
-    DrawOverSSE2(d + i, s + i, count - i, opacity);
+  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
+}
+
+template <TOverKind Kind>
+void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  opacity == 255 ? DrawOverAVX2Impl<Kind, false>(d, s, nullptr, count, opacity)
+                 : DrawOverAVX2Impl<Kind, true>(d, s, nullptr, count, opacity);
+}
+
+template <bool Partial>
+PICTAVO_AVX2 inline void BlendStep8(TBGRA* d, const TBGRA* s, const TLanes8& lanes, __m256i op, __m256i part) {
+  const __m256i sv = LoadPixels8<Partial>(s, part);
+  const __m256i w = lanes.Mul(_mm256_srli_epi32(sv, 24), op);
+  if (_mm256_testz_si256(w, w)) return;
+  const __m256i dv = LoadPixels8<Partial>(d, part);
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, w, dv));
 }
 
 PICTAVO_AVX2 void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  const __m256i op = _mm256_set1_epi32(opacity), alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const TLanes8 lanes;
+  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     PrefetchAhead(s + i, d + i);
-    const __m256i sv = LoadPixels8(s + i);
-    const __m256i w = MulLanes8(_mm256_srli_epi32(sv, 24), op);
-    if (AllLanesEqual8(w, _mm256_setzero_si256())) continue;
-    const __m256i dv = LoadPixels8(d + i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_or_si256(LerpPixels8(dv, sv, w), _mm256_and_si256(dv, alphaMask)));
+    BlendStep8<false>(d + i, s + i, lanes, op, all);
   }
-  BlendSSE2(d + i, s + i, count - i, opacity);
+  if (i < count) BlendStep8<true>(d + i, s + i, lanes, op, FirstLanes(count - i));
 }
 
 #define PICTAVO_ROWS_AVX2 1
@@ -325,7 +403,7 @@ inline void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) 
 
 // Never chosen (HasAVX2 is false): the eight-pixel names for the dispatch.
 enum class TOverKind { Over, Masked, MaxAlpha };
-template <TOverKind Kind>
+template <TOverKind Kind, bool Scaled>
 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count, uint8_t opacity) {
   if (Kind == TOverKind::Masked)
     DrawOverMaskedSSE2(d, s, m, count);
@@ -333,6 +411,10 @@ void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count, u
     DrawMaxAlphaSSE2(d, s, count, opacity);
   else
     DrawOverSSE2(d, s, count, opacity);
+}
+template <TOverKind Kind>
+void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  DrawOverAVX2Impl<Kind, false>(d, s, nullptr, count, opacity);
 }
 inline void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendSSE2(d, s, count, opacity);
@@ -356,14 +438,14 @@ void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   HasAVX2() ? BlendAVX2(d, s, count, opacity) : BlendSSE2(d, s, count, opacity);
 }
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Over>(d, s, nullptr, count, opacity)
-            : DrawOverSSE2(d, s, count, opacity);
+  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity) : DrawOverSSE2(d, s, count, opacity);
 }
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Masked>(d, s, m, count, 255) : DrawOverMaskedSSE2(d, s, m, count);
+  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255)
+            : DrawOverMaskedSSE2(d, s, m, count);
 }
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::MaxAlpha>(d, s, nullptr, count, opacity)
+  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity)
             : DrawMaxAlphaSSE2(d, s, count, opacity);
 }
 

@@ -240,13 +240,8 @@ class TFillPlanes {
   // the row's end are 0.
   inline uint64_t Similar(int32_t row, size_t k) {
     const size_t at = size_t(row) * FWords + k;
-    uint64_t& known = FKnown[at / 64];
-    const uint64_t bit = uint64_t(1) << (at % 64);
-    if (!(known & bit)) {
-      known |= bit;
-      FSimilarBits[at] = Decide(row, k);
-    }
-    return FSimilarBits[at];
+    if (FKnown[at / 64] >> (at % 64) & 1) return FSimilarBits[at];
+    return Learn(row, k, at);
   }
 
  private:
@@ -291,6 +286,28 @@ class TFillPlanes {
   };
   static thread_local TPlaneStore SimilarStore, FilledStore, KnownStore;
 
+  // The first look at a word: decided and kept (out of line, so that the
+  // look-ups of known words stay small enough to inline).
+  __attribute__((noinline)) uint64_t Learn(int32_t row, size_t k, size_t at) {
+    FKnown[at / 64] |= uint64_t(1) << (at % 64);
+    return FSimilarBits[at] = Decide(row, k);
+  }
+
+  // Bit i set where pixel i of the N (at most 64) at S has the value V.
+  static uint64_t EqualBits(const uint32_t* s, int32_t n, uint32_t v) {
+    uint64_t bits = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi32(int32_t(v));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, value)))) << i;
+    }
+#endif
+    for (; i < n; ++i) bits |= uint64_t(s[i] == v) << i;
+    return bits;
+  }
+
   uint64_t Decide(int32_t row, size_t k) const {
     const int32_t first = int32_t(k * 64);
     const int32_t n = std::min(64, FWidth - first);
@@ -298,21 +315,27 @@ class TFillPlanes {
         reinterpret_cast<const uint32_t*>(FSource.PixelAt(FLeft + first - FDx, FTop + row - FDy));
     // Pixels equal to the seed are similar: compare them all first, then
     // test the others one by one.
-    uint64_t bits = 0;
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i seed = _mm_set1_epi32(int32_t(FSeedValue));
-    for (; i + 4 <= n; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, seed)))) << i;
-    }
-#endif
-    for (; i < n; ++i) bits |= uint64_t(s[i] == FSeedValue) << i;
+    uint64_t bits = EqualBits(s, n, FSeedValue);
     uint64_t others = ~bits & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
+    if (!others) return bits;
+    // Pixels of the colour decided last (a wall, the border of a region,
+    // holes of one colour) take its answer without the colour distance.
+    if (FHasOther) {
+      const uint64_t same = EqualBits(s, n, FOtherValue) & others;
+      if (FOtherSimilar) bits |= same;
+      others &= ~same;
+    }
     while (others) {
       const int32_t i = __builtin_ctzll(others);
       others &= others - 1;
-      if (FSimilar(reinterpret_cast<const TBGRA*>(s)[i])) bits |= uint64_t(1) << i;
+      if (FHasOther && s[i] == FOtherValue) {
+        if (FOtherSimilar) bits |= uint64_t(1) << i;
+        continue;
+      }
+      FHasOther = true;
+      FOtherValue = s[i];
+      FOtherSimilar = FSimilar(reinterpret_cast<const TBGRA*>(s)[i]);
+      if (FOtherSimilar) bits |= uint64_t(1) << i;
     }
     return bits;
   }
@@ -326,6 +349,10 @@ class TFillPlanes {
   uint64_t* FSimilarBits = nullptr;
   uint64_t* FFilledBits = nullptr;
   uint64_t* FKnown = nullptr;
+  // The last pixel value other than the seed's that was decided, and how.
+  mutable bool FHasOther = false;
+  mutable bool FOtherSimilar = false;
+  mutable uint32_t FOtherValue = 0;
 };
 
 thread_local TFillPlanes::TPlaneStore TFillPlanes::SimilarStore, TFillPlanes::FilledStore,

@@ -535,6 +535,20 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
     const char* Name;
     TRow Fast, Slow;
   } cases[] = {
+      {"source over",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawOver(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawOverTables(d, s, n, o);
+       }},
+      {"source over without AVX2",
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawOverPortable(d, s, n, o);
+       },
+       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawOverTables(d, s, n, o);
+       }},
       {"blend",
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::Blend(d, s, n, o);
@@ -590,6 +604,20 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
         c.Slow(slow.data(), slow.data(), m.data(), count, uint8_t(opacity));
         c.Fast(fast.data(), fast.data(), m.data(), count, uint8_t(opacity));
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
+      }
+  // Short rows of every length up to two vector steps and a tail, laid one
+  // after another over all the pairs of alphas.
+  for (const TCase& c : cases)
+    for (int opacity : {255, 77})
+      for (int count = 0; count <= 17; ++count) {
+        SCOPED_TRACE(::testing::Message() << c.Name << ", opacity " << opacity << ", rows of " << count);
+        std::vector<TBGRA> slow = d, fast = d;
+        for (int start = 0; start + count <= 65536 && count > 0; start += count) {
+          c.Slow(slow.data() + start, s.data() + start, m.data() + start, count, uint8_t(opacity));
+          c.Fast(fast.data() + start, s.data() + start, m.data() + start, count, uint8_t(opacity));
+        }
+        c.Fast(fast.data(), s.data(), m.data(), 0, uint8_t(opacity));
+        for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
       }
 }
 

@@ -1,0 +1,60 @@
+// The plain round dab, built from runs along each row, gives the bytes of
+// the dab worked out pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "brushes/plain_dab.h"
+
+using namespace dab_shapes;
+
+namespace {
+
+// The dab pixel by pixel: the distance and fall-off of every pixel.
+void PlainDabByPixel(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY,
+                     TBGRA c) {
+  dab.SetSize(n, n);
+  float cols[MaxDabSide];
+  SquaredOffsets(n, subX, cols);
+  for (int32_t i = 0; i < n; ++i) {
+    const float y2 = Square256(Offset256(n, subY, i));
+    TBGRA* row = Row(dab, i);
+    for (int32_t j = 0; j < n; ++j) {
+      c.A = static_cast<uint8_t>(fall.Fade(v, fall.Distance(cols[j], y2)));
+      row[j] = c;
+    }
+  }
+}
+
+TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
+  // Radii from below a pixel to the largest, hard and soft, anti-aliased and
+  // plain, a core wider than the radius, at positions across the pixel.
+  struct TShape {
+    int32_t Radius, Hardness;
+    bool AntiAliased;
+  } shapes[] = {{0, 100, true},     {64, 100, false},  {128, 100, true},  {300, 50, true},  {640, 100, true},
+                {640, 0, true},     {1600, 100, true}, {1600, 50, false}, {3200, 100, true}, {6400, 80, true},
+                {12800, 100, true}, {12800, 0, false}, {900, 150, true},  {1000, 100, false}};
+  const uint8_t subs[] = {0, 1, 77, 128, 200, 255};
+  const int32_t strengths[] = {0, 1, 128, 255, 300};
+  const TBGRA color{40, 90, 200, 7};
+  TPixels fast, slow;
+  for (const TShape& shape : shapes) {
+    const TDabSize d = DabSize(shape.Radius, shape.Hardness, shape.AntiAliased, 96);
+    const TFallOff fall(shape.AntiAliased ? d.Inner : d.R, d.R);
+    for (uint8_t subX : subs)
+      for (uint8_t subY : subs)
+        for (int32_t v : strengths) {
+          SCOPED_TRACE(::testing::Message() << "radius " << shape.Radius << " hardness " << shape.Hardness
+                                            << " sub " << int(subX) << "," << int(subY) << " strength " << v);
+          PlainDab(fast, d.N, fall, v, subX, subY, color);
+          PlainDabByPixel(slow, d.N, fall, v, subX, subY, color);
+          ASSERT_EQ(fast.Width, slow.Width);
+          ASSERT_EQ(fast.Height, slow.Height);
+          for (int32_t y = 0; y < slow.Height; ++y)
+            ASSERT_EQ(std::memcmp(fast.PixelAt(0, y), slow.PixelAt(0, y), size_t(slow.Width) * 4), 0) << "row " << y;
+        }
+  }
+}
+
+}  // namespace
