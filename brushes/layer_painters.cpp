@@ -1,9 +1,12 @@
 #include "brushes/layer_painters.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "brushes/editor.h"
 #include "foundation/geometry.h"
+#include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/compositing_rows.h"
 #include "raster/picture_tables.h"
 
@@ -135,6 +138,28 @@ void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixel
 
 namespace {
 
+// A picture whose new storage comes zeroed, from calloc: transparent without
+// a pass over it. The system hands large blocks out as untouched zero pages,
+// so a canvas-sized layer costs only the pages the strokes reach, and the
+// first dab on a large picture does not wait for the whole layer to be
+// cleared.
+class TZeroedPixels : public TPixels {
+ public:
+  void AllocBits(int32_t width, int32_t height, TPixelBits& bits, BITMAPINFOHEADER& header) override {
+    const int64_t bytes = int64_t(width) * height * 4;
+    if (bytes != bits.Size && bytes != 0) {
+      TAllocationBudget::Charge(bytes);
+      auto* memory = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
+      if (!memory) throw EOutOfMemory("Out of memory");
+      FreeBits(bits);
+      bits.Memory = memory;
+      bits.Size = int32_t(bytes);
+    }
+    // Sizes the header; frees the storage for an empty picture.
+    TPixels::AllocBits(width, height, bits, header);
+  }
+};
+
 constexpr int32_t TileShift = 3, TileSize = 1 << TileShift;
 constexpr uint8_t StrokeTile = 1, SessionTile = 2;
 
@@ -169,7 +194,7 @@ void ForEachRun(const std::vector<uint8_t>& tiles, int32_t tilesX, const TRect& 
 }  // namespace
 
 TLayerPainter::TLayerPainter(const std::string& caption)
-    : TPainter(caption), Layer(std::make_unique<TPixels>()) {}
+    : TPainter(caption), Layer(std::make_unique<TZeroedPixels>()) {}
 
 TLayerPainter::~TLayerPainter() = default;
 
@@ -184,8 +209,10 @@ void TLayerPainter::BeginSession(TPixels* canvas, TPixels* picture) {
   TPainter::BeginSession(canvas, picture);
   Sign = 0;
   if (canvas && (Layer->Width != canvas->Width || Layer->Height != canvas->Height)) {
+    // Emptied first, so that the new size always gets fresh zeroed storage
+    // (a size of the same byte count would keep the old pixels).
+    Layer->SetSize(0, 0);
     Layer->SetSize(canvas->Width, canvas->Height);
-    Layer->Clear();
     LayerRect = TRect{};
   }
   TilesX = (Layer->Width + TileSize - 1) / TileSize;
