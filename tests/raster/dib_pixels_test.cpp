@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -56,7 +57,7 @@ std::vector<uint8_t> Bytes(const TPixels& p) {
 // The way a BMP file became a picture before: a TDIB, assigned. Into a
 // picture already of the file's size and filled with Background, so that
 // what the decoding leaves untouched is known.
-TPixels ThroughDIB(const std::vector<uint8_t>& file, int32_t width, int32_t rows, TRGBA background) {
+std::vector<uint8_t> ThroughDIB(const std::vector<uint8_t>& file, int32_t width, int32_t rows, TRGBA background) {
   TMemoryStream stream;
   Fill(stream, file);
   TDIB dib;
@@ -64,14 +65,14 @@ TPixels ThroughDIB(const std::vector<uint8_t>& file, int32_t width, int32_t rows
   TPixels pixels(width, rows);
   pixels.Fill(background);
   pixels.Assign(&dib);
-  return pixels;
+  return Bytes(pixels);
 }
 
-TPixels Direct(const std::vector<uint8_t>& file) {
+std::unique_ptr<TPixels> Direct(const std::vector<uint8_t>& file) {
   TMemoryStream stream;
   Fill(stream, file);
-  TPixels pixels;
-  LoadBitmapFileIntoPixels(stream, pixels);
+  auto pixels = std::make_unique<TPixels>();
+  LoadBitmapFileIntoPixels(stream, *pixels);
   return pixels;
 }
 
@@ -108,10 +109,10 @@ TEST(DIBPixels, GivesTheBytesOfTheDIBAssignedAtEveryDepthAndLayout) {
     SCOPED_TRACE(c.Name);
     const std::vector<uint8_t> file = MakeBMP(c.File);
     const int32_t rows = c.File.Height < 0 ? -c.File.Height : c.File.Height;
-    const TPixels direct = Direct(file);
-    ASSERT_EQ(direct.Width, c.File.Width);
-    ASSERT_EQ(direct.Height, rows);
-    EXPECT_TRUE(Bytes(direct) == Bytes(ThroughDIB(file, c.File.Width, rows, TRGBA{9, 9, 9, 9})));
+    const auto direct = Direct(file);
+    ASSERT_EQ(direct->Width, c.File.Width);
+    ASSERT_EQ(direct->Height, rows);
+    EXPECT_TRUE(Bytes(*direct) == ThroughDIB(file, c.File.Width, rows, TRGBA{9, 9, 9, 9}));
   }
 }
 
@@ -120,14 +121,14 @@ TEST(DIBPixels, RunLengthDataLeavesSkippedPixelsOpaqueBlack) {
   // of (2, 1) lands on the third row, 2 pixels of colour 9; end of bitmap.
   TBMPLayout s{8, 4, 8, BI_RLE8, Ramp(256), {}, {3, 5, 0, 0, 0, 2, 2, 1, 2, 9, 0, 1}};
   const std::vector<uint8_t> file = MakeBMP(s);
-  const TPixels direct = Direct(file);
-  EXPECT_TRUE(Bytes(direct) == Bytes(ThroughDIB(file, 8, 4, TRGBA{0, 0, 0, 255})));
-  EXPECT_EQ(direct.PixelAt(7, 0)->Value(), 0xFF000000u);
-  EXPECT_EQ(direct.PixelAt(0, 3)->Value() & 0xFFFFFFu, (uint32_t(255 - 5) << 16) | (35u << 8) | 15u);
+  const auto direct = Direct(file);
+  EXPECT_TRUE(Bytes(*direct) == ThroughDIB(file, 8, 4, TRGBA{0, 0, 0, 255}));
+  EXPECT_EQ(direct->PixelAt(7, 0)->Value(), 0xFF000000u);
+  EXPECT_EQ(direct->PixelAt(0, 3)->Value() & 0xFFFFFFu, (uint32_t(255 - 5) << 16) | (35u << 8) | 15u);
   // RLE4 likewise: 4 pixels alternating colours 1 and 2, then the end.
   TBMPLayout four{6, 2, 4, BI_RLE4, Ramp(16), {}, {4, 0x12, 0, 1}};
   const std::vector<uint8_t> file4 = MakeBMP(four);
-  EXPECT_TRUE(Bytes(Direct(file4)) == Bytes(ThroughDIB(file4, 6, 2, TRGBA{0, 0, 0, 255})));
+  EXPECT_TRUE(Bytes(*Direct(file4)) == ThroughDIB(file4, 6, 2, TRGBA{0, 0, 0, 255}));
 }
 
 TEST(DIBPixels, BadFilesGiveTheErrorsOfTheDIBReader) {
@@ -184,7 +185,7 @@ TEST(DIBPixels, BadFilesGiveTheErrorsOfTheDIBReader) {
     EXPECT_EQ(message([&] { Direct(c.File); }), expected);
   }
   // Nothing at all is an empty picture, as it is an empty DIB.
-  EXPECT_TRUE(Direct({}).GetEmpty());
+  EXPECT_TRUE(Direct({})->GetEmpty());
 }
 
 }  // namespace
