@@ -9,6 +9,7 @@
 // "FirstStrokeWet/<size>".
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,9 +93,12 @@ std::string PictureFile(int32_t size) {
 }
 
 // The picture of Size x Size opened as the only document, shown in the area.
+// The memory the last picture freed goes back to the system first, so that
+// the stroke meets memory as new to the process as a first stroke does.
 void OpenFreshPicture(int32_t size) {
   const std::string path = PictureFile(size);
   while (Images->GetImageCount() > 0) Images->DeleteImages(0, 1);
+  malloc_trim(0);
   Images->LoadFromFile(path, false);
   Area->SetZoom(100, false, false);
   Application->ProcessMessages();
@@ -116,9 +120,9 @@ void FirstStroke(benchmark::State& state, const char* group) {
   const TPoint at{kClientWidth / 2, kClientHeight / 2};
   std::vector<double>& times = Times()[std::string(group) + "/" + std::to_string(size)];
   for (auto _ : state) {
-    OpenFreshPicture(size);
     // Choosing the brush again lets go of what its last picture left.
     Editor->SetPainter(nullptr);
+    OpenFreshPicture(size);
     Editor->SetPainter(&painter);
     const auto start = std::chrono::steady_clock::now();
     SendSyntheticMouse(Area, smDown, at, mbLeft);
