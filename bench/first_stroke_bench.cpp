@@ -26,6 +26,7 @@
 #include "brushes/bristle_nibs.h"
 #include "brushes/editor.h"
 #include "brushes/medium_painters.h"
+#include "brushes/paper_texture.h"
 #include "brushes/textured_nibs.h"
 #include "canvas/area.h"
 #include "canvas/free_hand_tasks.h"
@@ -35,6 +36,7 @@
 #include "document/phases.h"
 #include "foundation/geometry.h"
 #include "platform/forms.h"
+#include "platform/streams.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
 #include "tests/canvas/area_host.h"
@@ -65,20 +67,24 @@ TBenchArea& Bench() {
   return bench;
 }
 
-// A BMP file of a Size x Size photo-like picture, written once.
-std::string PictureFile(int32_t size) {
+// The folder of the bench's files, removed at exit.
+std::filesystem::path BenchFolder() {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("pictavo_first_stroke_" + std::to_string(getpid()));
-  const fs::path path = dir / ("picture" + std::to_string(size) + ".bmp");
-  if (fs::exists(path)) return path.string();
-  fs::create_directories(dir);
-  static const bool cleanup = [] {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("pictavo_first_stroke_" + std::to_string(getpid()));
+    fs::create_directories(d);
     std::atexit([] {
       fs::remove_all(fs::temp_directory_path() / ("pictavo_first_stroke_" + std::to_string(getpid())));
     });
-    return true;
+    return d;
   }();
-  (void)cleanup;
+  return dir;
+}
+
+// A BMP file of a Size x Size photo-like picture, written once.
+std::string PictureFile(int32_t size) {
+  const std::filesystem::path path = BenchFolder() / ("picture" + std::to_string(size) + ".bmp");
+  if (std::filesystem::exists(path)) return path.string();
   TPixels p(size, size);
   for (int32_t y = 0; y < size; ++y) {
     TBGRA* row = p.PixelAt(0, y);
@@ -89,6 +95,22 @@ std::string PictureFile(int32_t size) {
   list.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(&p, 0xFFFFFF, TPoint{0, 0}, nullptr);
   list.SetImageSelection(TRangeSelection{0, 1, 0});
   list.SaveToFile(path.string(), false);
+  return path.string();
+}
+
+// A 128 x 128 paper texture of grey noise, written once.
+std::string TextureFile() {
+  const std::filesystem::path path = BenchFolder() / "texture.bmp";
+  if (std::filesystem::exists(path)) return path.string();
+  TPixels texture(128, 128);
+  uint32_t seed = 99;
+  for (int32_t y = 0; y < 128; ++y)
+    for (int32_t x = 0; x < 128; ++x) {
+      const uint8_t v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+      *texture.PixelAt(x, y) = TBGRA{v, v, v, 255};
+    }
+  TFileStream file(path.string(), fmCreate);
+  texture.SaveToStream(file);
   return path.string();
 }
 
@@ -109,8 +131,9 @@ std::map<std::string, std::vector<double>>& Times() {
   return times;
 }
 
+// With Textured, a paper texture is chosen afresh before each stroke.
 template <typename TNibKind, typename TPainterKind>
-void FirstStroke(benchmark::State& state, const char* group) {
+void FirstStroke(benchmark::State& state, const char* group, bool textured = false) {
   Bench();
   const int32_t size = int32_t(state.range(0));
   TNibKind nib;
@@ -124,6 +147,10 @@ void FirstStroke(benchmark::State& state, const char* group) {
     Editor->SetPainter(nullptr);
     OpenFreshPicture(size);
     Editor->SetPainter(&painter);
+    if (textured) {
+      Editor->Bump->SetFileName("");
+      Editor->Bump->SetFileName(TextureFile());
+    }
     const auto start = std::chrono::steady_clock::now();
     SendSyntheticMouse(Area, smDown, at, mbLeft);
     const auto end = std::chrono::steady_clock::now();
@@ -133,6 +160,7 @@ void FirstStroke(benchmark::State& state, const char* group) {
     if (IsEmptyRect(painter.StrokeRect)) state.SkipWithError("the press painted nothing");
     SendSyntheticMouse(Area, smUp, at, mbLeft);
   }
+  Editor->Bump->SetFileName("");
   Editor->SetPainter(nullptr);
   Editor->SetNib(nullptr);
 }
@@ -157,6 +185,13 @@ const bool Registered = [] {
     benchmark::RegisterBenchmark(
         "FirstStrokeWet/ours",
         [](benchmark::State& s) { FirstStroke<TWaterColorNib, TWaterColorPainter>(s, "FirstStrokeWet"); })
+        ->Arg(size)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "FirstStrokeTextured/ours",
+        [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeTextured", true); })
         ->Arg(size)
         ->UseManualTime()
         ->Iterations(5)
