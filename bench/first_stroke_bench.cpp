@@ -4,11 +4,12 @@
 // underlay), on square pictures of 1024, 2048 and 4096 pixels. Every
 // iteration opens a new picture and hands the painter over afresh, so that
 // nothing of the stroke before is kept: what the user meets at the first
-// press on a newly opened picture. Prints "FirstStroke/<size> <N> ms" (felt
-// pen, median over the iterations) and the same for the watercolour as
-// "FirstStrokeWet/<size>".
+// press on a newly opened picture (the memory the last one freed is given
+// back to the system first). Prints "FirstStroke/<size> <N> ms" (felt pen,
+// median over the iterations), the same for the watercolour as
+// "FirstStrokeWet/<size>", and for the felt pen with a paper texture chosen
+// just before as "FirstStrokeTextured/<size>".
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -175,27 +176,17 @@ void PrintMedians() {
 }
 
 const bool Registered = [] {
+  auto add = [](const char* name, int size, void (*run)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, run)->Arg(size)->UseManualTime()->Iterations(5)->Unit(
+        benchmark::kMillisecond);
+  };
   for (const int size : {1024, 2048, 4096}) {
-    benchmark::RegisterBenchmark("FirstStroke/ours",
-                                 [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStroke"); })
-        ->Arg(size)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "FirstStrokeWet/ours",
-        [](benchmark::State& s) { FirstStroke<TWaterColorNib, TWaterColorPainter>(s, "FirstStrokeWet"); })
-        ->Arg(size)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "FirstStrokeTextured/ours",
-        [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeTextured", true); })
-        ->Arg(size)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
+    add("FirstStroke/ours", size,
+        [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStroke"); });
+    add("FirstStrokeWet/ours", size,
+        [](benchmark::State& s) { FirstStroke<TWaterColorNib, TWaterColorPainter>(s, "FirstStrokeWet"); });
+    add("FirstStrokeTextured/ours", size,
+        [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeTextured", true); });
   }
   Times();  // made before the printing is registered, so it outlives it
   std::atexit(PrintMedians);

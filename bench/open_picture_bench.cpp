@@ -92,7 +92,8 @@ std::unique_ptr<TPixels> PhotoPixels(const std::vector<uint8_t>& rgb, bool alpha
   for (int y = 0; y < kHeight; ++y) {
     const uint8_t* s = &rgb[size_t(y) * kWidth * 3];
     TBGRA* d = pixels->PixelAt(0, y);
-    for (int x = 0; x < kWidth; ++x, s += 3) d[x] = TBGRA{s[2], s[1], s[0], uint8_t(alpha ? 255 - (x & 63) : 255)};
+    for (int x = 0; x < kWidth; ++x, s += 3)
+      d[x] = TBGRA{s[2], s[1], s[0], uint8_t(alpha ? 255 - (x & 63) : 255)};
   }
   return pixels;
 }
@@ -118,14 +119,11 @@ const std::vector<TKind>& Kinds() {
     fs::create_directories(dir);
     const std::vector<uint8_t> rgb = PhotoRGB();
     auto row = [&](int y) { return &rgb[size_t(y) * kWidth * 3]; };
-    std::vector<TKind> all = {{"jpeg-baseline", dir / "baseline.jpg"},
-                              {"jpeg-progressive", dir / "progressive.jpg"},
-                              {"png24", dir / "photo24.png"},
-                              {"png32", dir / "photo32.png"},
-                              {"bmp24", dir / "photo24.bmp"},
-                              {"bmp32", dir / "photo32.bmp"},
-                              {"tga32", dir / "photo32.tga"},
-                              {"gif", dir / "photo.gif"}};
+    std::vector<TKind> all = {
+        {"jpeg-baseline", dir / "baseline.jpg"}, {"jpeg-progressive", dir / "progressive.jpg"},
+        {"png24", dir / "photo24.png"},          {"png32", dir / "photo32.png"},
+        {"bmp24", dir / "photo24.bmp"},          {"bmp32", dir / "photo32.bmp"},
+        {"tga32", dir / "photo32.tga"},          {"gif", dir / "photo.gif"}};
     WriteFile(all[0].Path, EncodeReferenceJpeg(kWidth, kHeight, row));
     WriteFile(all[1].Path, EncodeReferenceJpeg(kWidth, kHeight, row, TReferenceJpeg{2, 2, true, 0}));
     WritePng(all[2].Path, rgb, false);
@@ -170,7 +168,8 @@ void OpenPicture(benchmark::State& state, size_t index) {
 
 const bool Registered = [] {
   // The files are written when the first of them is opened.
-  const char* names[] = {"jpeg-baseline", "jpeg-progressive", "png24", "png32", "bmp24", "bmp32", "tga32", "gif"};
+  const char* names[] = {
+      "jpeg-baseline", "jpeg-progressive", "png24", "png32", "bmp24", "bmp32", "tga32", "gif"};
   for (size_t i = 0; i < std::size(names); ++i)
     benchmark::RegisterBenchmark((std::string("Open4000x3000/") + names[i] + "/ours").c_str(),
                                  [i](benchmark::State& state) { OpenPicture(state, i); })

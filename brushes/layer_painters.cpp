@@ -157,7 +157,8 @@ class TZeroedPixels : public TPixels {
       uint8_t* memory = nullptr;
       if (bytes != 0) {
         TAllocationBudget::Charge(bytes);
-        void* pages = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* pages =
+            mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pages == MAP_FAILED) throw EOutOfMemory("Out of memory");
         memory = static_cast<uint8_t*>(pages);
       }

@@ -22,9 +22,7 @@ TDIBSource SourceOf(const TDIBLayout& layout, const uint8_t* data, int32_t rows,
   s.Width = layout.Width;
   s.Height = layout.TopDown ? -rows : rows;
   s.BitCount = layout.BitCount;
-  s.Compression = layout.BitCount == 16                     ? BI_BITFIELDS
-                  : layout.Compressed                       ? layout.Compression
-                                                            : BI_RGB;
+  s.Compression = layout.BitCount == 16 ? BI_BITFIELDS : layout.Compressed ? layout.Compression : BI_RGB;
   s.Masks[0] = uint32_t(layout.Format.RedMask);
   s.Masks[1] = uint32_t(layout.Format.GreenMask);
   s.Masks[2] = uint32_t(layout.Format.BlueMask);
@@ -72,7 +70,8 @@ void ReadRows(TStream& in, const TDIBLayout& layout, TPixels& pixels) {
       }
     } else {
       DecodeDIBToBGRA(SourceOf(layout, band.data(), n, size_t(rowBytes * n)),
-                      reinterpret_cast<uint8_t*>(pixels.PixelAt(0, top)), pixels.ScanLineStep, pixels.Width, n);
+                      reinterpret_cast<uint8_t*>(pixels.PixelAt(0, top)), pixels.ScanLineStep, pixels.Width,
+                      n);
     }
   }
 }
@@ -84,7 +83,8 @@ void LoadBitmapFileIntoPixels(TStream& stream, TPixels& pixels) {
   const int32_t got = stream.Read(&header, sizeof header);
   pixels.SetSize(0, 0);
   if (got == 0) return;
-  if (got < int32_t(sizeof header) || header.bfType != 0x4D42) throw EInvalidGraphic("DIB is invalid", "file header");
+  if (got < int32_t(sizeof header) || header.bfType != 0x4D42)
+    throw EInvalidGraphic("DIB is invalid", "file header");
   GuardReader<EInvalidGraphic>(
       [&] {
         TDIBLayout layout;
@@ -92,7 +92,8 @@ void LoadBitmapFileIntoPixels(TStream& stream, TPixels& pixels) {
         TStagedStream source(stream, layout.Payload);
         // What a DIB of this size may hold, compressed or not; then what a picture may be.
         const int64_t rowBytes = DIBRowBytes(layout.Width, layout.BitCount);
-        if (layout.Rows > 0 && rowBytes > MaxDIBImageSize / layout.Rows) throw EInvalidGraphic("DIB is too large");
+        if (layout.Rows > 0 && rowBytes > MaxDIBImageSize / layout.Rows)
+          throw EInvalidGraphic("DIB is too large");
         CheckPictureSize(layout.Width, layout.Rows);
         if (layout.Compressed)
           ReadRunLength(source.Stream(), layout, pixels);

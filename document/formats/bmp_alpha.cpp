@@ -115,7 +115,8 @@ void ReadAlphaRows(TStream& stream, const TAlphaRows& a, TAllocate&& allocate) {
     source.Stream().ReadBuffer(storage.Bottom, int32_t(rowBytes * a.Rows));
   } else {
     uint8_t* row = storage.Top;
-    for (int32_t y = 0; y < a.Rows; ++y, row += storage.Step) source.Stream().ReadBuffer(row, int32_t(rowBytes));
+    for (int32_t y = 0; y < a.Rows; ++y, row += storage.Step)
+      source.Stream().ReadBuffer(row, int32_t(rowBytes));
   }
 }
 

@@ -167,12 +167,18 @@ TEST_F(BmpAlphaTest, OtherWritersAlphaFilesReadUpright) {
 // A run-length file that skips pixels (a delta, an early end) opens with
 // them opaque black, as the file is shown; they were left unset before.
 TEST_F(BmpAlphaTest, RunLengthFilesOpenWithSkippedPixelsOpaqueBlack) {
-  dib_test::TBMPLayout s{8, 4, 8, BI_RLE8, std::vector<RGBQUAD>(256, RGBQUAD{50, 60, 70, 0}), {},
+  dib_test::TBMPLayout s{8,
+                         4,
+                         8,
+                         BI_RLE8,
+                         std::vector<RGBQUAD>(256, RGBQUAD{50, 60, 70, 0}),
+                         {},
                          {3, 5, 0, 0, 0, 2, 2, 1, 2, 9, 0, 1}};
   const std::string path = (Dir / "runs.bmp").string();
   {
     const std::vector<uint8_t> file = dib_test::MakeBMP(s);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
   TImages list(false);
   list.LoadFromFile(path, false);

@@ -85,7 +85,8 @@ TEST_F(LoadMemoryTest, OpeningHoldsOneCopyOfThePicture) {
     TDIB dib;
     dib.SetSize(w, h, 24);
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) std::memcpy(dib.ScanLine0() + y * dib.ScanLineStep + x * 3, picture.PixelAt(x, y), 3);
+      for (int32_t x = 0; x < w; ++x)
+        std::memcpy(dib.ScanLine0() + y * dib.ScanLineStep + x * 3, picture.PixelAt(x, y), 3);
     TFileStream file((Dir / "color.bmp").string(), fmCreate);
     dib.SaveToStream(file);
   }

@@ -57,7 +57,8 @@ std::vector<uint8_t> Bytes(const TPixels& p) {
 // The way a BMP file became a picture before: a TDIB, assigned. Into a
 // picture already of the file's size and filled with Background, so that
 // what the decoding leaves untouched is known.
-std::vector<uint8_t> ThroughDIB(const std::vector<uint8_t>& file, int32_t width, int32_t rows, TRGBA background) {
+std::vector<uint8_t> ThroughDIB(const std::vector<uint8_t>& file, int32_t width, int32_t rows,
+                                TRGBA background) {
   TMemoryStream stream;
   Fill(stream, file);
   TDIB dib;
@@ -156,7 +157,8 @@ TEST(DIBPixels, BadFilesGiveTheErrorsOfTheDIBReader) {
       {"16 bits 4:4:4", with([](TBMPLayout& s) {
          s.BitCount = 16, s.Compression = BI_BITFIELDS, s.Masks = {0xF00, 0xF0, 0xF}, s.Colors.clear();
        })},
-      {"width 2^30 at 32 bits", with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; })},
+      {"width 2^30 at 32 bits",
+       with([](TBMPLayout& s) { s.Width = 1 << 30, s.Height = -4, s.BitCount = 32; })},
       {"RLE8 16384 x 16384 from two bytes", with([](TBMPLayout& s) {
          s.Width = 16384, s.Height = 16384, s.Compression = BI_RLE8, s.Pixels = {0, 1}, s.SizeImage = 2;
        })},
