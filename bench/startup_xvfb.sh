@@ -25,7 +25,7 @@ BARE=$BUILD/bench/bare_qt_window
 RUNS=${RUNS:-10}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
 for f in "$BIN" "$WATCH" "$BARE"; do
-  [ -x "$f" ] || { echo "no program at $f (cmake --build $BUILD --target pictavo x_paint_watch bare_qt_window)"; exit 1; }
+  [ -x "$f" ] || { echo "no program at $f (cmake --build $BUILD --target pictavo resources x_paint_watch bare_qt_window)"; exit 1; }
 done
 WORK=$(mktemp -d /tmp/pictavo_startup.XXXXXX)
 export DISPLAY=":$DISPLAY_NUMBER"
