@@ -3,6 +3,7 @@
 #include "document/formats/gif_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,17 +36,28 @@ void SkipSubBlocks(TStream& stream) {
   for (uint8_t size; (size = ReadByte(stream)) != 0;) stream.Seek(size, TSeekOrigin::soCurrent);
 }
 
+// Appends the image data's sub-blocks to Data, without their size bytes,
+// until Data holds Limit bytes or more, the terminator or the end of the
+// stream; Ended is set at those two.
+void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, bool& ended) {
+  uint8_t block[256];
+  while (!ended && data.size() < limit) {
+    uint8_t size;
+    if (stream.Read(&size, 1) != 1 || size == 0) {
+      ended = true;
+      return;
+    }
+    const int32_t got = stream.Read(block, size);
+    data.insert(data.end(), block, block + std::max(got, 0));
+    if (got < size) ended = true;
+  }
+}
+
 // The image data's sub-blocks joined, up to the terminator or the end of the stream.
 void ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
   data.clear();
-  uint8_t block[256];
-  for (;;) {
-    uint8_t size;
-    if (stream.Read(&size, 1) != 1 || size == 0) return;
-    const int32_t got = stream.Read(block, size);
-    data.insert(data.end(), block, block + std::max(got, 0));
-    if (got < size) return;
-  }
+  bool ended = false;
+  AppendSubBlocks(stream, data, SIZE_MAX, ended);
 }
 
 // The image data's sub-blocks joined a piece at a time, for a decoder that
@@ -57,22 +69,11 @@ struct TSubBlockSource {
 
   static constexpr size_t PieceBytes = 64 * 1024;
 
-  // The next piece (up to the terminator or the end of the stream), as
-  // ReadSubBlocks would have joined it; 0 bytes at the end.
+  // The decoder's refill: the next piece, 0 bytes at the end.
   static size_t Next(void* context, const uint8_t*& data) {
     auto& source = *static_cast<TSubBlockSource*>(context);
     source.Piece.clear();
-    uint8_t block[256];
-    while (!source.Ended && source.Piece.size() < PieceBytes) {
-      uint8_t size;
-      if (source.Stream->Read(&size, 1) != 1 || size == 0) {
-        source.Ended = true;
-        break;
-      }
-      const int32_t got = source.Stream->Read(block, size);
-      source.Piece.insert(source.Piece.end(), block, block + std::max(got, 0));
-      if (got < size) source.Ended = true;
-    }
+    AppendSubBlocks(*source.Stream, source.Piece, PieceBytes, source.Ended);
     data = source.Piece.data();
     return source.Piece.size();
   }
