@@ -1,5 +1,6 @@
 // Opening a 4000 x 3000 photograph as a document (TImages::LoadFromFile) from
-// a baseline and a progressive JPEG and from 24- and 32-bit PNG files: the
+// a baseline and a progressive JPEG, from 24- and 32-bit PNG and BMP files, a
+// 32-bit TGA file and a GIF of one frame: the
 // time of a whole open, and once per kind the most memory the open holds
 // beside the picture it keeps, printed as
 // "Open4000x3000/<kind> peak <N> MiB, picture <M> MiB".
@@ -16,7 +17,15 @@
 #include "bench/support/bench_check.h"
 #include "bench/support/reference_jpeg.h"
 #include "document/document_list.h"
+#include "document/formats/bmp_alpha.h"
+#include "document/formats/gif_writer.h"
+#include "document/formats/tga_writer.h"
+#include "document/frames.h"
+#include "document/images.h"
+#include "document/phases.h"
 #include "platform/streams.h"
+#include "raster/dib.h"
+#include "raster/pixels.h"
 #include "raster/png_image.h"
 
 namespace {
@@ -64,6 +73,41 @@ void WritePng(const fs::path& path, const std::vector<uint8_t>& rgb, bool alpha)
   png.SaveToStream(file);
 }
 
+// A 24-bit BMP file of the photograph (rows bottom-up, padded to 4 bytes).
+void WriteBmp24(const fs::path& path, const std::vector<uint8_t>& rgb) {
+  TDIB dib;
+  dib.SetSize(kWidth, kHeight, 24);
+  uint8_t* row = dib.ScanLine0();
+  for (int y = 0; y < kHeight; ++y, row += dib.ScanLineStep) {
+    const uint8_t* s = &rgb[size_t(y) * kWidth * 3];
+    for (int x = 0; x < kWidth; ++x, s += 3) row[x * 3] = s[2], row[x * 3 + 1] = s[1], row[x * 3 + 2] = s[0];
+  }
+  TFileStream file(path.string(), fmCreate);
+  dib.SaveToStream(file);
+}
+
+// The photograph as a picture, opaque or with alpha falling off in stripes.
+std::unique_ptr<TPixels> PhotoPixels(const std::vector<uint8_t>& rgb, bool alpha) {
+  auto pixels = std::make_unique<TPixels>(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* s = &rgb[size_t(y) * kWidth * 3];
+    TBGRA* d = pixels->PixelAt(0, y);
+    for (int x = 0; x < kWidth; ++x, s += 3)
+      d[x] = TBGRA{s[2], s[1], s[0], uint8_t(alpha ? 255 - (x & 63) : 255)};
+  }
+  return pixels;
+}
+
+// A GIF of one frame of the photograph (quantised by our writer).
+void WriteGif(const fs::path& path, const std::vector<uint8_t>& rgb) {
+  TImage image;
+  image.InsertNewPhase(0, true, nfBlank);
+  TFrame* frame = image.GetPhase(0)->GetFrame(0);
+  frame->Picture = PhotoPixels(rgb, false);
+  TFileStream file(path.string(), fmCreate);
+  WriteGIFPhase(*image.GetPhase(0), false, file);
+}
+
 struct TKind {
   const char* Name;
   fs::path Path;
@@ -75,14 +119,25 @@ const std::vector<TKind>& Kinds() {
     fs::create_directories(dir);
     const std::vector<uint8_t> rgb = PhotoRGB();
     auto row = [&](int y) { return &rgb[size_t(y) * kWidth * 3]; };
-    std::vector<TKind> all = {{"jpeg-baseline", dir / "baseline.jpg"},
-                              {"jpeg-progressive", dir / "progressive.jpg"},
-                              {"png24", dir / "photo24.png"},
-                              {"png32", dir / "photo32.png"}};
+    std::vector<TKind> all = {
+        {"jpeg-baseline", dir / "baseline.jpg"}, {"jpeg-progressive", dir / "progressive.jpg"},
+        {"png24", dir / "photo24.png"},          {"png32", dir / "photo32.png"},
+        {"bmp24", dir / "photo24.bmp"},          {"bmp32", dir / "photo32.bmp"},
+        {"tga32", dir / "photo32.tga"},          {"gif", dir / "photo.gif"}};
     WriteFile(all[0].Path, EncodeReferenceJpeg(kWidth, kHeight, row));
     WriteFile(all[1].Path, EncodeReferenceJpeg(kWidth, kHeight, row, TReferenceJpeg{2, 2, true, 0}));
     WritePng(all[2].Path, rgb, false);
     WritePng(all[3].Path, rgb, true);
+    WriteBmp24(all[4].Path, rgb);
+    {
+      TFileStream file(all[5].Path.string(), fmCreate);
+      WriteAlphaBMP(*PhotoPixels(rgb, true), file);
+    }
+    {
+      TFileStream file(all[6].Path.string(), fmCreate);
+      WriteTGA(*PhotoPixels(rgb, true), file);
+    }
+    WriteGif(all[7].Path, rgb);
     std::atexit([] {
       fs::remove_all(fs::temp_directory_path() / ("pictavo_open_bench_" + std::to_string(getpid())));
     });
@@ -113,8 +168,9 @@ void OpenPicture(benchmark::State& state, size_t index) {
 
 const bool Registered = [] {
   // The files are written when the first of them is opened.
-  const char* names[] = {"jpeg-baseline", "jpeg-progressive", "png24", "png32"};
-  for (size_t i = 0; i < 4; ++i)
+  const char* names[] = {
+      "jpeg-baseline", "jpeg-progressive", "png24", "png32", "bmp24", "bmp32", "tga32", "gif"};
+  for (size_t i = 0; i < std::size(names); ++i)
     benchmark::RegisterBenchmark((std::string("Open4000x3000/") + names[i] + "/ours").c_str(),
                                  [i](benchmark::State& state) { OpenPicture(state, i); })
         ->Unit(benchmark::kMillisecond);

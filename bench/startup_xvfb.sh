@@ -1,73 +1,91 @@
 #!/bin/bash
-# Start-up time of the whole program on a virtual X screen (Xvfb): from the
-# start of the process to its main window being shown (mapped) and to the
-# first picture of it on the screen that is not the empty screen's black.
-# Runs the program RUNS times (default 5) and prints each time and the
-# medians. A manual measurement, not part of make bench; needs xvfb, xdotool
-# and imagemagick (scripts/setup.sh installs them).
+# Start-up time of the whole program on a virtual X screen (Xvfb), side by
+# side with a bare Qt window: from the start of the process to its first
+# top-level window being mapped and to that window's first paint (the first
+# drawing after which it shows more than black). bench/x_paint_watch starts
+# each program and sees the map and the drawing as the X server reports them
+# (no polling). The program runs without its splash screen, so that its first
+# window is the main window, each run from a configuration of its own; the
+# bare window (bench/bare_qt_window) gets the main window's size. RUNS runs of
+# each (default 10), interleaved (the two alternate which goes first), then
+#     painted median <N> ms, bare window median <M> ms
+# A manual measurement, not part of make bench; needs xvfb (scripts/setup.sh
+# installs it) and the Release build with the bench on.
 #
-# Usage: bench/startup_xvfb.sh                 (uses build/release/pictavo)
-#        RUNS=9 DISPLAY_NUMBER=57 bench/startup_xvfb.sh
+# Usage: bench/startup_xvfb.sh                 (uses build/release)
+#        RUNS=20 DISPLAY_NUMBER=57 bench/startup_xvfb.sh
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BIN=${BIN:-$ROOT/build/release/pictavo}
-RUNS=${RUNS:-5}
+BUILD=${BUILD_DIR:-$ROOT/build/release}
+case "$BUILD" in /*) ;; *) BUILD=$ROOT/$BUILD ;; esac
+BIN=${BIN:-$BUILD/pictavo}
+WATCH=$BUILD/bench/x_paint_watch
+BARE=$BUILD/bench/bare_qt_window
+RUNS=${RUNS:-10}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
+for f in "$BIN" "$WATCH" "$BARE"; do
+  [ -x "$f" ] || { echo "no program at $f (cmake --build $BUILD --target pictavo resources x_paint_watch bare_qt_window)"; exit 1; }
+done
 WORK=$(mktemp -d /tmp/pictavo_startup.XXXXXX)
 export DISPLAY=":$DISPLAY_NUMBER"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-[ -x "$BIN" ] || { echo "no program at $BIN (cmake --build build/release --target pictavo)"; exit 1; }
 
 Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
 XVFB_PID=$!
-APP_PID=
 cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
   kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-sleep 1
+for _ in $(seq 1 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
-now_ms() { date +%s%3N; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-: >"$WORK/mapped"
-: >"$WORK/painted"
+SIZE=
+# One run of Name ("program" or "bare"); appends its times to the files of
+# that name and prints them.
+run_one() {
+  local name=$1 run=$2 line
+  if [ "$name" = program ]; then
+    line=$(XDG_CONFIG_HOME="$WORK/config$run" timeout 90 "$WATCH" -t 60000 "$BIN" /NOSPLASHSCREEN 2>&1)
+  else
+    line=$(timeout 90 "$WATCH" -t 60000 "$BARE" ${SIZE/x/ } 2>&1)
+  fi
+  # "mapped <ms> exposed <ms> painted <ms> size <w>x<h>"
+  set -- $line
+  if [ "${1:-}" != mapped ] || [ $# -lt 8 ]; then
+    echo "run $run, $name: $line"
+    return
+  fi
+  echo "run $run, $name: mapped after $2 ms, painted after $6 ms ($8)"
+  echo "$2" >>"$WORK/$name.mapped"
+  echo "$6" >>"$WORK/$name.painted"
+  [ "$name" = program ] && [ -z "$SIZE" ] && SIZE=$8
+  return 0
+}
+
+: >"$WORK/program.painted" >"$WORK/bare.painted"
 for run in $(seq 1 "$RUNS"); do
-  # Each run from a configuration of its own, so that no run starts from another's.
-  export XDG_CONFIG_HOME="$WORK/config$run"
-  start=$(now_ms)
-  "$BIN" >/dev/null 2>&1 &
-  APP_PID=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1)
-  mapped=$(now_ms)
-  painted=
-  if [ -n "$window" ]; then
-    # The first capture of the window with anything but black in it.
-    for _ in $(seq 1 400); do
-      mean=$(import -display "$DISPLAY" -window "$window" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
-      if [ -n "$mean" ] && awk -v m="$mean" 'BEGIN {exit !(m > 0.01)}'; then
-        painted=$(now_ms)
-        break
-      fi
-    done
+  # The first run is the program's, which gives the bare window its size.
+  if [ $((run % 2)) -eq 1 ]; then
+    run_one program "$run"
+    run_one bare "$run"
+  else
+    run_one bare "$run"
+    run_one program "$run"
   fi
-  kill "$APP_PID" 2>/dev/null
-  wait "$APP_PID" 2>/dev/null
-  APP_PID=
-  if [ -z "$window" ] || [ -z "$painted" ]; then
-    echo "run $run: no window shown within 60 s"
-    continue
-  fi
-  echo "run $run: shown after $((mapped - start)) ms, painted after $((painted - start)) ms"
-  echo $((mapped - start)) >>"$WORK/mapped"
-  echo $((painted - start)) >>"$WORK/painted"
 done
-[ -s "$WORK/mapped" ] || exit 1
-echo "median: shown after $(median <"$WORK/mapped") ms, painted after $(median <"$WORK/painted") ms" \
-  "over $(wc -l <"$WORK/mapped") runs"
+[ -s "$WORK/program.painted" ] && [ -s "$WORK/bare.painted" ] || exit 1
+painted=$(median <"$WORK/program.painted")
+bare=$(median <"$WORK/bare.painted")
+echo "mapped median $(median <"$WORK/program.mapped") ms, bare window mapped median $(median <"$WORK/bare.mapped") ms"
+echo "painted median $painted ms, bare window median $bare ms" \
+  "(ratio $(awk -v a="$painted" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'),"\
+  "$(wc -l <"$WORK/program.painted") and $(wc -l <"$WORK/bare.painted") runs)"

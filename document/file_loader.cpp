@@ -22,6 +22,7 @@
 #include "platform/metafile.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
+#include "raster/dib_pixels.h"
 #include "raster/picture_limits.h"
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"
@@ -112,17 +113,25 @@ void TakeIntoFrame(TFrame& frame, std::unique_ptr<TPixels> picture) {
   frame.Picture = std::move(picture);
 }
 
+// The picture of a one-picture file as a TPixels of its own. A BMP file is
+// read straight into one, without a DIB of it beside the picture.
+std::unique_ptr<TPixels> ReadSinglePixels(TFileKind kind, TStream& stream) {
+  if (kind == fkBMP) return LoadBitmapPixels(stream);
+  std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+  CheckPictureOf(*picture);
+  return TakeAsPixels(std::move(picture));
+}
+
 // One document of one phase with one frame holding the picture.
 void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
   TUpdateScope scope(*list.Changes);
-  std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
-  CheckPictureOf(*picture);
-  const int32_t w = picture->GetWidth(), h = picture->GetHeight();
+  std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream);
+  const int32_t w = picture->Width, h = picture->Height;
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);
   TFrame* frame = image->GetPhase(0)->GetFrame(0);
-  TakeIntoFrame(*frame, TakeAsPixels(std::move(picture)));
+  TakeIntoFrame(*frame, std::move(picture));
   frame->Setup(frame->Picture.get(), frame->PaperColor, TPoint{w / 2, h / 2}, frame->PaperPicture.get());
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
@@ -286,6 +295,14 @@ std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
   auto dib = std::make_unique<TDIB>();
   dib->LoadFromStream(stream);
   return dib;
+}
+
+std::unique_ptr<TPixels> LoadBitmapPixels(TStream& stream) {
+  CheckStoredSize(stream);
+  if (std::unique_ptr<TPixels> alpha = ReadAlphaBMPPixels(stream)) return alpha;
+  auto pixels = std::make_unique<TPixels>();
+  LoadBitmapFileIntoPixels(stream, *pixels);
+  return pixels;
 }
 
 std::unique_ptr<TPixels> LoadDIB(TStream& stream) {

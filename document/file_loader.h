@@ -49,6 +49,9 @@ std::unique_ptr<TPixels> LoadNativeFirstFrame(TStream& stream);
 std::unique_ptr<TImages> LoadQVWAsImages(TStream& stream);
 std::unique_ptr<TPixels> LoadQVWFirstFrame(TStream& stream);
 std::unique_ptr<TDIB> LoadBitmap(TStream& stream);
+// The same BMP file as the picture LoadBitmap's DIB becomes, read without
+// the DIB: what opening a BMP file as a document uses.
+std::unique_ptr<TPixels> LoadBitmapPixels(TStream& stream);
 std::unique_ptr<TPixels> LoadDIB(TStream& stream);
 std::unique_ptr<TImages> LoadGIFAsImages(TStream& stream);
 std::unique_ptr<TPixels> LoadGIFFirstFrame(TStream& stream);

@@ -1,5 +1,6 @@
 // Hands arbitrary bytes to the BMP and DIB readers: TDIB as a file and as a
-// bare DIB, TPixels as a file and as a packed DIB. Errors are fine; crashes,
+// bare DIB, TPixels as a file and as a packed DIB, and a BMP file read
+// straight into a picture as opening reads it. Errors are fine; crashes,
 // overruns and huge allocations are not. What reads must also expand, decode
 // and write without trouble, and open as a document and as paper.
 #include <algorithm>
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_steps::Try([&] {
     Fill(stream, data, size);
     fuzz_steps::UsePicture(LoadBitmap(stream).get());
+  });
+  fuzz_steps::Try([&] {
+    Fill(stream, data, size);
+    fuzz_steps::UsePicture(LoadBitmapPixels(stream).get());
   });
   fuzz_steps::Try([&] {
     Fill(stream, data, size);

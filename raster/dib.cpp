@@ -12,6 +12,7 @@
 #include "platform/streams.h"
 #include "raster/allocation_budget.h"
 #include "raster/bitmap_kinds.h"
+#include "raster/dib_layout.h"
 #include "raster/dib_rle.h"
 #include "raster/picture_limits.h"
 #include "raster/pixels_conversions.h"
@@ -227,11 +228,10 @@ void TDIBSharedImage::Allocate(int32_t width, int32_t height, int32_t bitCount,
   }
 }
 
-void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
-  Clear();
+bool ReadDIBLayout(TStream& stream, TDIBLayout& layout) {
   uint32_t headerSize = 0;
   const int32_t got = stream.Read(&headerSize, 4);
-  if (got == 0) return;
+  if (got == 0) return false;
   if (got < 4) RaiseInvalidDIB("header size cut short");
 
   BITMAPINFOHEADER h{};
@@ -303,23 +303,41 @@ void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
 
   CheckPixelFormat(depth, format);
   const bool compressed = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
-  // The whole pixel payload must be in the stream before anything that large is made.
   const int64_t payload = compressed ? int64_t(h.biSizeImage) : DIBRowBytes(h.biWidth, depth) * rows;
   if (payload > MaxDIBImageSize) throw EInvalidGraphic("DIB is too large");
   if (compressed && !RunLengthDataCanCover(payload, h.biWidth, rows))
     throw EInvalidGraphic("DIB is invalid: its run-length data is far too short for its size");
-  TStagedStream source(stream, payload);
 
-  Allocate(h.biWidth, rows, depth, format, colors, memoryImage, compressed);
+  layout.Width = h.biWidth;
+  layout.Rows = rows;
+  layout.TopDown = h.biHeight < 0;
+  layout.BitCount = depth;
+  layout.Compressed = compressed;
+  layout.Compression = h.biCompression;
+  layout.Format = format;
+  layout.Colors = colors;
+  layout.Payload = payload;
+  return true;
+}
+
+void TDIBSharedImage::ReadFromStream(TStream& stream, bool memoryImage) {
+  Clear();
+  TDIBLayout layout;
+  if (!ReadDIBLayout(stream, layout)) return;
+  // The whole pixel payload must be in the stream before anything that large is made.
+  TStagedStream source(stream, layout.Payload);
+  Allocate(layout.Width, layout.Rows, layout.BitCount, layout.Format, layout.Colors, memoryImage,
+           layout.Compressed);
   TStream& in = source.Stream();
-  if (compressed) {
+  const int64_t payload = layout.Payload;
+  if (layout.Compressed) {
     Bits = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(payload, 1))));
     if (!Bits) throw EOutOfMemory("Out of memory");
     in.ReadBuffer(Bits, int32_t(payload));
     ImageSize = int32_t(payload);
     reinterpret_cast<BITMAPINFOHEADER*>(BitmapInfo.data())->biSizeImage = uint32_t(payload);
     ScanLine0 = nullptr;
-  } else if (h.biHeight >= 0) {
+  } else if (!layout.TopDown) {
     in.ReadBuffer(Bits, ImageSize);
   } else if (RowBytes > 0) {
     // Rows stored top-down; a picture without columns has nothing to read.

@@ -56,13 +56,24 @@ void WriteAlphaBMP(const TPixels& pixels, TStream& stream) {
   if (imageSize > 0) stream.WriteBuffer(pixels.Bits.Memory, int32_t(imageSize));
 }
 
-std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
+namespace {
+
+// Where the rows of an alpha BMP lie and how many there are.
+struct TAlphaRows {
+  int32_t Width = 0;
+  int32_t Rows = 0;
+  bool TopDown = false;
+};
+
+// True, with the stream at the pixels, when Stream holds an alpha BMP;
+// false with the stream where it was for any other file.
+bool FindAlphaRows(TStream& stream, TAlphaRows& found) {
   const int64_t start = stream.GetPosition();
   uint8_t h[14 + 56] = {};
   const int32_t n = stream.Read(h, int32_t(sizeof h));
   auto notThisForm = [&] {
     stream.SetPosition(start);
-    return std::unique_ptr<TDIB>();
+    return false;
   };
   if (n < int32_t(sizeof h) || h[0] != 'B' || h[1] != 'M') return notThisForm();
   const TByteReader in(h, sizeof h, RaiseLoadFormatError, "BMP header");
@@ -82,18 +93,56 @@ std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
   const uint32_t offBits = in.U32(10);
   const int64_t pixelsAt = start + (offBits >= 14 + headerSize ? int64_t(offBits) : 14 + int64_t(headerSize));
   stream.SetPosition(pixelsAt);
-  const int64_t rowBytes = int64_t(width) * 4;
-  TStagedStream source(stream, rowBytes * rows);
-  auto dib = std::make_unique<TDIB>();
-  dib->SetSize(width, int32_t(rows), 32);
-  if (height > 0) {
-    source.Stream().ReadBuffer(dib->Bits(), int32_t(rowBytes * rows));
+  found = TAlphaRows{width, int32_t(rows), height < 0};
+  return true;
+}
+
+// Storage of 32-bit rows without padding, bottom row first in memory.
+struct TRowStorage {
+  uint8_t* Bottom;  // the bottom row
+  uint8_t* Top;     // the top row
+  ptrdiff_t Step;   // bytes from a row to the one below
+};
+
+// Reads the rows into the storage Allocate makes once the stream is known
+// to hold them all.
+template <typename TAllocate>
+void ReadAlphaRows(TStream& stream, const TAlphaRows& a, TAllocate&& allocate) {
+  const int64_t rowBytes = int64_t(a.Width) * 4;
+  TStagedStream source(stream, rowBytes * a.Rows);
+  const TRowStorage storage = allocate();
+  if (!a.TopDown) {
+    source.Stream().ReadBuffer(storage.Bottom, int32_t(rowBytes * a.Rows));
   } else {
-    uint8_t* row = dib->ScanLine0();
-    for (int64_t y = 0; y < rows; ++y, row += dib->ScanLineStep)
+    uint8_t* row = storage.Top;
+    for (int32_t y = 0; y < a.Rows; ++y, row += storage.Step)
       source.Stream().ReadBuffer(row, int32_t(rowBytes));
   }
+}
+
+}  // namespace
+
+std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream) {
+  TAlphaRows a;
+  if (!FindAlphaRows(stream, a)) return nullptr;
+  auto dib = std::make_unique<TDIB>();
+  ReadAlphaRows(stream, a, [&] {
+    dib->SetSize(a.Width, a.Rows, 32);
+    return TRowStorage{dib->Bits(), dib->ScanLine0(), dib->ScanLineStep};
+  });
   uint8_t* p = dib->Bits();
-  for (int64_t k = 3; k < rowBytes * rows; k += 4) p[k] = uint8_t(255 - p[k]);
+  const int64_t bytes = int64_t(a.Width) * 4 * a.Rows;
+  for (int64_t k = 3; k < bytes; k += 4) p[k] = uint8_t(255 - p[k]);
   return dib;
+}
+
+std::unique_ptr<TPixels> ReadAlphaBMPPixels(TStream& stream) {
+  TAlphaRows a;
+  if (!FindAlphaRows(stream, a)) return nullptr;
+  auto pixels = std::make_unique<TPixels>();
+  ReadAlphaRows(stream, a, [&] {
+    pixels->SetSize(a.Width, a.Rows);
+    return TRowStorage{pixels->Bits.Memory, pixels->ScanLine0, pixels->ScanLineStep};
+  });
+  return pixels;
 }

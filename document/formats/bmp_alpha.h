@@ -20,3 +20,6 @@ void WriteAlphaBMP(const TPixels& pixels, TStream& stream);
 // above 16384 give the picture-too-large error, data shorter than the
 // picture the stream read error.
 std::unique_ptr<TDIB> ReadAlphaBMP(TStream& stream);
+// The same file read straight into a picture (the alpha as it is stored),
+// as ReadAlphaBMP's DIB assigned to a TPixels would give; nullptr likewise.
+std::unique_ptr<TPixels> ReadAlphaBMPPixels(TStream& stream);

@@ -10,6 +10,7 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
   Data = data;
   DataSize = size;
   DataPos = 0;
+  Refill = nullptr;
   Bits = 0;
   BitCount = 0;
   MinimumSize = minimumSize;
@@ -35,9 +36,15 @@ void TGIFLZW::Reset() {
 
 int32_t TGIFLZW::NextCode() {
   if (BitCount < CodeSize) {
-    while (BitCount <= 56 && DataPos < DataSize) {
-      Bits |= uint64_t(Data[DataPos++]) << BitCount;
-      BitCount += 8;
+    for (;;) {
+      while (BitCount <= 56 && DataPos < DataSize) {
+        Bits |= uint64_t(Data[DataPos++]) << BitCount;
+        BitCount += 8;
+      }
+      if (BitCount >= CodeSize || !Refill) break;
+      DataSize = Refill(RefillContext, Data);
+      DataPos = 0;
+      if (DataSize == 0) Refill = nullptr;
     }
     if (BitCount < CodeSize) return -1;
   }

@@ -11,6 +11,14 @@ class TGIFLZW {
   // Starts on the image data (the sub-blocks joined, without their size
   // bytes) for a minimum code size of 2..11. Data must outlive the decoding.
   void Start(int32_t minimumSize, const uint8_t* data, size_t size);
+  // Where Read takes more data once the data given runs out: Refill sets
+  // Data to the next piece and returns its size, 0 at the end. Set after
+  // Start (which forgets it); Decode takes the data given alone.
+  using TRefill = size_t (*)(void* context, const uint8_t*& data);
+  void SetRefill(TRefill refill, void* context) {
+    Refill = refill;
+    RefillContext = context;
+  }
   // Writes up to Count colour indices to Out and returns how many. Fewer means
   // the image ended: the end code, the end of the data, or an index of 256 or
   // more, which is no colour index.
@@ -32,6 +40,8 @@ class TGIFLZW {
 
   const uint8_t* Data = nullptr;
   size_t DataSize = 0, DataPos = 0;
+  TRefill Refill = nullptr;
+  void* RefillContext = nullptr;
   uint64_t Bits = 0;  // unread bits, the next code in the low ones
   int32_t BitCount = 0;
 

@@ -3,6 +3,7 @@
 #include "document/formats/gif_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,18 +36,53 @@ void SkipSubBlocks(TStream& stream) {
   for (uint8_t size; (size = ReadByte(stream)) != 0;) stream.Seek(size, TSeekOrigin::soCurrent);
 }
 
+// Appends the image data's sub-blocks to Data, without their size bytes,
+// until Data holds Limit bytes or more, the terminator or the end of the
+// stream; Ended is set at those two.
+void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, bool& ended) {
+  uint8_t block[256];
+  while (!ended && data.size() < limit) {
+    uint8_t size;
+    if (stream.Read(&size, 1) != 1 || size == 0) {
+      ended = true;
+      return;
+    }
+    const int32_t got = stream.Read(block, size);
+    data.insert(data.end(), block, block + std::max(got, 0));
+    if (got < size) ended = true;
+  }
+}
+
 // The image data's sub-blocks joined, up to the terminator or the end of the stream.
 void ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
   data.clear();
-  uint8_t block[256];
-  for (;;) {
-    uint8_t size;
-    if (stream.Read(&size, 1) != 1 || size == 0) return;
-    const int32_t got = stream.Read(block, size);
-    data.insert(data.end(), block, block + std::max(got, 0));
-    if (got < size) return;
-  }
+  bool ended = false;
+  AppendSubBlocks(stream, data, SIZE_MAX, ended);
 }
+
+// The image data's sub-blocks joined a piece at a time, for a decoder that
+// reads them as it goes: the compressed data is never held whole.
+struct TSubBlockSource {
+  TStream* Stream = nullptr;
+  std::vector<uint8_t> Piece;
+  bool Ended = false;
+
+  static constexpr size_t PieceBytes = 64 * 1024;
+
+  // The decoder's refill: the next piece, 0 bytes at the end.
+  static size_t Next(void* context, const uint8_t*& data) {
+    auto& source = *static_cast<TSubBlockSource*>(context);
+    source.Piece.clear();
+    AppendSubBlocks(*source.Stream, source.Piece, PieceBytes, source.Ended);
+    data = source.Piece.data();
+    return source.Piece.size();
+  }
+  // Reads what the decoder left, up to the terminator.
+  void Finish() {
+    const uint8_t* data;
+    while (!Ended) Next(this, data);
+  }
+};
 
 struct TLoad {
   TStream& Stream;
@@ -61,6 +97,7 @@ struct TLoad {
   uint16_t ControlDelay = 0;
   uint8_t ControlTransparent = 0;
   std::vector<uint8_t> Data, Row, Indices;
+  TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
 };
@@ -216,8 +253,6 @@ void ReadImage(TLoad& load) {
 
   const uint8_t minimum = ReadByte(stream);
   if (minimum > 11) RaiseGIFError("LZW code size " + std::to_string(minimum));
-  ReadSubBlocks(stream, load.Data);
-  load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
 
   m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, canvas.Width);
   m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, canvas.Height);
@@ -240,6 +275,17 @@ void ReadImage(TLoad& load) {
       handOver ? nullptr : std::make_unique<TPixels>(canvas.Width, canvas.Height);
   if (!ontoCanvas) CopyPixels(*frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
+  // An image decoded whole takes its data whole; one read row by row takes
+  // it a piece at a time as the rows need it.
+  const bool byRows = !(count > 0 && whole && !handOver);
+  if (byRows) {
+    load.Source = TSubBlockSource{&stream, std::move(load.Source.Piece), false};
+    load.Lzw.Start(std::max<int32_t>(minimum, 1), nullptr, 0);
+    load.Lzw.SetRefill(TSubBlockSource::Next, &load.Source);
+  } else {
+    ReadSubBlocks(stream, load.Data);
+    load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
+  }
   if (count > 0 && whole && !handOver) {
     // Composed onto the canvas, the frame's memory is free until the canvas
     // is copied into it: the indices go there when they fit.
@@ -254,6 +300,7 @@ void ReadImage(TLoad& load) {
   } else if (count > 0) {
     StreamImage(load, m, target, transparent);
   }
+  if (byRows) load.Source.Finish();
   if (handOver)
     frame = std::move(load.Canvas);
   else if (ontoCanvas)
@@ -376,7 +423,7 @@ void TGIF::LoadGIF(TStream& stream) {
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);

@@ -114,6 +114,50 @@ TEST_F(MediumPainterTest, StrokesOfOneSessionDoNotPileUp) {
   }
 }
 
+// Every session's layer starts transparent, whatever the one before left in
+// it: after a session that painted all over a canvas of another shape with
+// as many pixels (whose memory the layer could keep) and after one on a
+// canvas of the same size, a stroke gives what a new painter's stroke gives.
+TEST_F(MediumPainterTest, EverySessionStartsOnAClearLayer) {
+  auto wide = PatternPicture(40, 30), tall = PatternPicture(30, 40);
+  std::vector<TPoint> cover;
+  for (int32_t y = 0; y < 40; y += 3)
+    for (int32_t x = 0; x < 40; x += 3) cover.push_back(TPoint{x, y});
+  const std::vector<TPoint> line = DabRun(4, 5, 2, 1, 10);
+  for (const TPainterCase& c : MediumPainters()) {
+    auto painter = c.Make();
+    if (!IsLayered(*painter)) continue;
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TPixels> fresh;
+    {
+      RandSeed = 11;
+      TPaintSession session(*painter, MakeNib(), *tall);
+      session.Stroke(line);
+      fresh = CopyOf(*session.Canvas);
+    }
+    // Sessions one after the other with the painter kept selected.
+    auto paint = [&](TPixels& picture, const std::vector<TPoint>& dabs) {
+      auto canvas = CopyOf(picture);
+      Editor->BeginSession(canvas.get(), &picture, TRGBA{}, nullptr);
+      painter->BeginStroke();
+      for (const TPoint& p : dabs) painter->Dab(Centre(p.X), Centre(p.Y), 128);
+      painter->EndStroke();
+      Editor->EndSession();
+      return canvas;
+    };
+    Editor->SetNib(&MakeNib());
+    Editor->SetPainter(painter.get());
+    paint(*wide, cover);
+    RandSeed = 11;
+    EXPECT_TRUE(SamePixels(*paint(*tall, line), *fresh)) << "after a canvas of another shape";
+    paint(*tall, cover);
+    RandSeed = 11;
+    EXPECT_TRUE(SamePixels(*paint(*tall, line), *fresh)) << "after a canvas of the same size";
+    Editor->SetPainter(nullptr);
+    Editor->SetNib(nullptr);
+  }
+}
+
 TEST_F(MediumPainterTest, ASessionBegunErasingIgnoresLaterPaint) {
   auto picture = PatternPicture(40, 30);
   for (const TPainterCase& c : MediumPainters()) {

@@ -108,9 +108,13 @@ TEST_F(FreeHandTest, PencilStrokeOnTheAreaIsOneExactUndoStep) {
       [](int32_t x, int32_t y) { return x >= 2 && x <= 26 && (x % 2 == 0) && y == 4 + (x - 2) / 2; }, 2);
   EXPECT_TRUE(SamePicture(Area->Pixels.get(), Frame->Picture.get()));
   ASSERT_EQ(History->Count(), StartCount + 1);
+  const auto stroke = FrameCopy();
   History->Undo();
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
   EXPECT_TRUE(SamePicture(Area->Pixels.get(), Original.get()));
+  History->Redo();
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), stroke.get()));
+  EXPECT_TRUE(SamePicture(Area->Pixels.get(), stroke.get()));
 }
 
 TEST_F(FreeHandTest, RightButtonPencilStrokeTakesPaintAway) {

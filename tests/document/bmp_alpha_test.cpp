@@ -20,6 +20,7 @@
 #include "platform/streams.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
+#include "tests/raster/dib_test_helpers.h"
 
 namespace fs = std::filesystem;
 using document_test::MakePicture;
@@ -143,6 +144,9 @@ TEST_F(BmpAlphaTest, OtherWritersAlphaFilesReadUpright) {
   std::unique_ptr<TDIB> dib = LoadBitmap(stream);
   TPixels back;
   back.Assign(dib.get());
+  // Opening reads the file straight into a picture: the same pixels.
+  stream.SetPosition(0);
+  EXPECT_TRUE(SamePixels(*LoadBitmapPixels(stream), back));
   ASSERT_EQ(back.Width, 2);
   ASSERT_EQ(back.Height, 2);
   EXPECT_EQ(*back.PixelAt(0, 0), (TBGRA{1, 2, 3, 0}));
@@ -156,6 +160,36 @@ TEST_F(BmpAlphaTest, OtherWritersAlphaFilesReadUpright) {
   cut.WriteBuffer(f.data(), int32_t(f.size()));
   cut.SetPosition(0);
   EXPECT_THROW(LoadBitmap(cut), EReadError);
+  cut.SetPosition(0);
+  EXPECT_THROW(LoadBitmapPixels(cut), EReadError);
+}
+
+// A run-length file that skips pixels (a delta, an early end) opens with
+// them opaque black, as the file is shown; they were left unset before.
+TEST_F(BmpAlphaTest, RunLengthFilesOpenWithSkippedPixelsOpaqueBlack) {
+  dib_test::TBMPLayout s{8,
+                         4,
+                         8,
+                         BI_RLE8,
+                         std::vector<RGBQUAD>(256, RGBQUAD{50, 60, 70, 0}),
+                         {},
+                         {3, 5, 0, 0, 0, 2, 2, 1, 2, 9, 0, 1}};
+  const std::string path = (Dir / "runs.bmp").string();
+  {
+    const std::vector<uint8_t> file = dib_test::MakeBMP(s);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
+  TImages list(false);
+  list.LoadFromFile(path, false);
+  const TPixels& p = *list.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+  ASSERT_EQ(p.Width, 8);
+  ASSERT_EQ(p.Height, 4);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 8; ++x) {
+      const bool set = (y == 3 && x < 3) || (y == 1 && (x == 2 || x == 3));
+      EXPECT_EQ(*p.PixelAt(x, y), set ? (TBGRA{50, 60, 70, 255}) : (TBGRA{0, 0, 0, 255})) << x << ", " << y;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "document/phases.h"
 #include "document_fixture.h"
 #include "platform/streams.h"
+#include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
 
@@ -79,10 +80,21 @@ TEST_F(LoadMemoryTest, OpeningHoldsOneCopyOfThePicture) {
   TPixels translucent(w, h);
   FillBands(translucent, 0, true);
   SaveColorPNG(translucent, (Dir / "color.png").string());
-  for (const char* name : {"big.png", "color.png", "big.dib", "big.jpg", "big.gif", "big.tga", "big.bmp"}) {
+  // A BMP of 24 bits as other programs write them (ours keep alpha).
+  {
+    TDIB dib;
+    dib.SetSize(w, h, 24);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        std::memcpy(dib.ScanLine0() + y * dib.ScanLineStep + x * 3, picture.PixelAt(x, y), 3);
+    TFileStream file((Dir / "color.bmp").string(), fmCreate);
+    dib.SaveToStream(file);
+  }
+  for (const char* name :
+       {"big.png", "color.png", "big.dib", "big.jpg", "big.gif", "big.tga", "big.bmp", "color.bmp"}) {
     SCOPED_TRACE(name);
     const std::string path = (Dir / name).string();
-    if (std::string(name) != "color.png") source.SaveToFile(path, false);
+    if (std::string(name).rfind("color.", 0) != 0) source.SaveToFile(path, false);
     // One opening first: a reader's work space kept between decodes (the JPEG
     // decoder's bounded planes) is not a copy of the picture. It also gives
     // the pixels a second opening must give.
@@ -96,12 +108,9 @@ TEST_F(LoadMemoryTest, OpeningHoldsOneCopyOfThePicture) {
     const auto usage = peak_memory::Measure([&] { list.LoadFromFile(path, false); });
     ASSERT_EQ(list.GetImageCount(), 1);
     EXPECT_TRUE(FirstFrameBytes(list) == first);
-    // Besides the picture, a reader's buffers and the GIF frame's compressed
-    // data. A BMP file is still read as a DIB and then converted: two copies.
+    // Besides the picture, a reader's buffers and the GIF frame's compressed data.
     const int64_t data = std::string(name) == "big.gif" ? int64_t(fs::file_size(path)) : 0;
-    const int64_t copies =
-        std::string(name) == "big.bmp" ? 2 * pictureBytes : pictureBytes + pictureBytes / 10;
-    EXPECT_LE(usage.PeakBytes, copies + data + (int64_t(1) << 20));
+    EXPECT_LE(usage.PeakBytes, pictureBytes + pictureBytes / 10 + data + (int64_t(1) << 20));
   }
 }
 
