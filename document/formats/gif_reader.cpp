@@ -361,7 +361,7 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   const int64_t allowed =
       std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
   if (survey.Images > 0 && needed > allowed)
-    RaiseReaderError(std::string(),
+    RaiseReaderError(txtFramesNeedMemory,
                      "The pictures of the file would need % MB of memory together, more than a file of "
                      "its size may take.",
                      std::to_string((needed + (1 << 20) - 1) >> 20));
