@@ -401,6 +401,16 @@ TPixels* LoadFileAsPixels(const std::string& fileName) {
   return TakeAsPixels(std::move(graphic)).release();
 }
 
+std::unique_ptr<TPixels> LoadPixelsFromStream(TFileKind kind, TStream& stream) {
+  std::unique_ptr<TPixels> result;
+  Guarded([&] {
+    std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+    CheckPictureOf(*picture);
+    result = TakeAsPixels(std::move(picture));
+  });
+  return result;
+}
+
 namespace {
 
 TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight) {

@@ -1,98 +1,93 @@
-// Pictures other programs put on the clipboard reach the bitmap reader as
-// 32-bit pictures of the program's own kind, and pictures larger than a
-// picture can be are refused before they are decoded.
+// Pictures other programs put on the clipboard reach the program as their
+// bytes, for its own readers: nothing is decoded by the toolkit. A BMP file
+// arrives as the packed DIB it holds.
 #include "platform/clipboard_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-uint32_t Crc32(const std::vector<uint8_t>& bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
-// Deflate's stored blocks: the raw bytes behind a zlib header, no compression.
-std::vector<uint8_t> Stored(const std::vector<uint8_t>& raw) {
-  std::vector<uint8_t> z = {0x78, 0x01};
-  size_t at = 0;
-  do {
-    const size_t n = std::min<size_t>(raw.size() - at, 65535);
-    const bool last = at + n == raw.size();
-    z.insert(z.end(), {uint8_t(last ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), raw.begin() + ptrdiff_t(at), raw.begin() + ptrdiff_t(at + n));
-    at += n;
-  } while (at < raw.size());
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-  const uint32_t adler = (b << 16) | a;
-  for (int i = 3; i >= 0; --i) z.push_back(uint8_t(adler >> (8 * i)));
-  return z;
+// Puts Bytes on the clipboard under Mime, as another program does.
+void Offer(const char* mime, const std::vector<uint8_t>& bytes) {
+  auto* data = new QMimeData;
+  data->setData(mime, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void Put32BE(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+std::vector<uint8_t> Read(TClipboardFormat format) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(ReadClipboardFormat(format, bytes));
+  return bytes;
 }
 
-// A PNG chunk with its length and CRC.
-void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-  Put32BE(png, uint32_t(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  png.insert(png.end(), body.begin(), body.end());
-  Put32BE(png, Crc32(body));
+// A 1 x 1 24-bit DIB: its 40-byte header, then one padded row.
+std::vector<uint8_t> PackedDib() {
+  std::vector<uint8_t> d;
+  Put32(d, 40), Put32(d, 1), Put32(d, 1), Put32(d, 1 | 24 << 16);
+  d.resize(40, 0);
+  d.insert(d.end(), {10, 20, 30, 0});
+  return d;
 }
 
-// An 8-bit RGBA PNG of Width x Height, every pixel Pixel (R, G, B, A).
-std::vector<uint8_t> Png(uint32_t width, uint32_t height, const uint8_t (&pixel)[4], bool withData = true) {
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header;
-  Put32BE(header, width);
-  Put32BE(header, height);
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  Chunk(png, "IHDR", header);
-  if (withData) {
-    std::vector<uint8_t> raw;
-    for (uint32_t y = 0; y < height; ++y) {
-      raw.push_back(0);
-      for (uint32_t x = 0; x < width; ++x) raw.insert(raw.end(), pixel, pixel + 4);
-    }
-    Chunk(png, "IDAT", Stored(raw));
-  }
-  Chunk(png, "IEND", {});
-  return png;
+// PackedDib as a BMP file whose pixels start Gap bytes after the header.
+std::vector<uint8_t> BmpFile(uint32_t gap, uint32_t pixelsAt = 0) {
+  const std::vector<uint8_t> dib = PackedDib();
+  std::vector<uint8_t> f = {'B', 'M'};
+  Put32(f, uint32_t(14 + dib.size() + gap)), Put32(f, 0), Put32(f, pixelsAt ? pixelsAt : 14 + 40 + gap);
+  f.insert(f.end(), dib.begin(), dib.begin() + 40);
+  f.insert(f.end(), gap, 0xEE);
+  f.insert(f.end(), dib.begin() + 40, dib.end());
+  return f;
 }
 
-TEST(ClipboardBridge, ForeignPngReadsAsA32BitPicture) {
+TEST(ClipboardBridge, OtherProgramsPicturesArriveAsTheirBytes) {
   if (!ClipboardAvailable()) GTEST_SKIP() << "no clipboard";
-  const uint8_t pixel[4] = {200, 100, 50, 64};
-  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, Png(3, 2, pixel)}}));
-  ASSERT_TRUE(ClipboardHasFormat(ClipboardDIBFormat));
-  std::vector<uint8_t> dib;
-  ASSERT_TRUE(ReadClipboardFormat(ClipboardDIBFormat, dib));
-  ASSERT_EQ(dib.size(), size_t(40 + 3 * 2 * 4));
-  EXPECT_EQ(dib[14], 32);
-  // Blue, green, red, and 255 - alpha.
-  EXPECT_EQ((std::vector<uint8_t>(dib.begin() + 40, dib.begin() + 44)),
-            (std::vector<uint8_t>{50, 100, 200, 191}));
-}
+  // A PNG, damaged or not, is handed on as it is, and only as a PNG.
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3};
+  Offer("image/png", png);
+  EXPECT_TRUE(ClipboardHasFormat(ClipboardPNGFormat));
+  EXPECT_FALSE(ClipboardHasFormat(ClipboardDIBFormat));
+  EXPECT_EQ(Read(ClipboardPNGFormat), png);
 
-TEST(ClipboardBridge, ForeignPngLargerThanAPictureIsRefused) {
-  if (!ClipboardAvailable()) GTEST_SKIP() << "no clipboard";
-  const uint8_t pixel[4] = {0, 0, 0, 255};
-  // Only the header: a decoder would have to allocate 20000 x 20000 pixels.
-  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, Png(20000, 20000, pixel, false)}}));
-  std::vector<uint8_t> dib;
-  EXPECT_FALSE(ReadClipboardFormat(ClipboardDIBFormat, dib));
+  // A BMP file becomes the packed DIB it holds: header and pixels, any gap
+  // before the pixels left out; an offset that makes no sense keeps the rest
+  // as it is, for the reader to judge.
+  struct {
+    const char* Name;
+    std::vector<uint8_t> Offered, Expected;
+  } bitmaps[] = {
+      {"file", BmpFile(0), PackedDib()},
+      {"file with a gap", BmpFile(10), PackedDib()},
+      {"offset past the end", BmpFile(0, 1000), PackedDib()},
+      {"offset inside the header", BmpFile(0, 20), PackedDib()},
+      {"packed DIB", PackedDib(), PackedDib()},
+      {"three bytes", {'B', 'M', 0}, {'B', 'M', 0}},
+  };
+  for (const auto& b : bitmaps) {
+    SCOPED_TRACE(b.Name);
+    Offer("image/bmp", b.Offered);
+    EXPECT_TRUE(ClipboardHasFormat(ClipboardDIBFormat));
+    EXPECT_EQ(Read(ClipboardDIBFormat), b.Expected);
+  }
+
+  // A picture only the toolkit could decode is not offered as one.
+  auto* data = new QMimeData;
+  data->setImageData(QImage(2, 2, QImage::Format_ARGB32));
+  QGuiApplication::clipboard()->setMimeData(data);
+  EXPECT_FALSE(ClipboardHasFormat(ClipboardDIBFormat));
+  std::vector<uint8_t> none;
+  EXPECT_FALSE(ReadClipboardFormat(ClipboardDIBFormat, none));
   WriteClipboard({});
 }
 
