@@ -127,9 +127,13 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
-// One document of one phase with a frame per source picture.
-void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
-  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, options.IsFirstOnly);
+// One document of one phase with a frame per source picture. The document
+// is made only once every frame is read, so a load stopped on the way (by
+// Progress, or by a bad block) leaves nothing behind.
+void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
+                 TFrameProgress* progress) {
+  std::unique_ptr<TAnimationFrameList> frames =
+      PictureKindOf(kind).ReadFrames(stream, options.IsFirstOnly, progress);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, false, nfBlank);
@@ -157,8 +161,10 @@ void ImportQVW(TImages& list, TStream& stream, const TLoadOptions& options) {
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
-// Reads the file into List at Options.ImageIndex by its kind.
-void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+// Reads the file into List at Options.ImageIndex by its kind; the frame
+// readers report to Progress when it is given.
+void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
+              TFrameProgress* progress = nullptr) {
   switch (PictureKindOf(kind).Reading) {
     case TKindReading::Native:
       list.LoadFromStream(stream, options);
@@ -167,7 +173,7 @@ void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions
       ImportQVW(list, stream, options);
       break;
     case TKindReading::Frames:
-      ImportMulti(list, kind, stream, options);
+      ImportMulti(list, kind, stream, options, progress);
       break;
     case TKindReading::Picture:
       ImportSingle(list, kind, stream, options);
@@ -229,7 +235,7 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   Guarded([&] {
     TFileStream file(path, fmOpenRead);
     TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
-    ReadInto(*this, FileTypes[k].Kind, stream, options);
+    ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
   });
   const int32_t added = GetImageCount() - n0;
   for (int32_t i = 0; i < added; ++i) {
@@ -323,7 +329,7 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
 
 // A copy of the first record's picture of a multi-picture file; nil without one.
 std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
-  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true);
+  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true, nullptr);
   if (frames->Count() == 0) return nullptr;
   TAnimationFrame record;
   frames->GetFrame(0, record);

@@ -35,7 +35,34 @@ int32_t TLoadProgressStream::Read(void* buffer, int32_t count) {
 }
 
 void TLoadProgressStream::Report() {
-  if (FSize <= 0 || !WaitForm) return;
+  if (FSize <= 0) return;
+  const int64_t position = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
+  if (!FCountsFrames) {
+    ShowStep(int32_t(position * kSteps / FSize));
+    return;
+  }
+  // Within a frame the bar moves by the bytes read for it, against what each
+  // frame still to come has on average, and stops short of the next frame.
+  const int64_t framesLeft = FFramesTotal - FFramesDone;
+  const int64_t bytesLeft = FSize - FFrameStart;
+  if (framesLeft <= 0 || bytesLeft <= 0) return;
+  const int64_t first = int64_t(FFramesDone) * kSteps / FFramesTotal;
+  const int64_t next = int64_t(FFramesDone + 1) * kSteps / FFramesTotal;
+  const int64_t perFrame = std::max<int64_t>(bytesLeft / framesLeft, 1);
+  const int64_t read = std::clamp<int64_t>(position - FFrameStart, 0, perFrame);
+  ShowStep(int32_t(std::min(first + (next - first) * read / perFrame, std::max(first, next - 1))));
+}
+
+void TLoadProgressStream::FramesRead(int32_t done, int32_t total) {
+  FCountsFrames = true;
+  FFramesTotal = std::max(total, 0);
+  FFramesDone = std::clamp(done, 0, FFramesTotal);
+  FFrameStart = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
+  if (FFramesTotal > 0) ShowStep(int32_t(int64_t(FFramesDone) * kSteps / FFramesTotal));
+}
+
+void TLoadProgressStream::ShowStep(int32_t step) {
+  if (!WaitForm) return;
   if (!FShown) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
     // Another operation's dialog, or one already up, is left alone.
@@ -48,8 +75,6 @@ void TLoadProgressStream::Report() {
     FShown = WaitForm->GetActive();
     if (!FShown) return;
   }
-  const int64_t position = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
-  const int32_t step = int32_t(position * kSteps / FSize);
   if (step == FReported) return;
   FReported = step;
   if (!WaitForm->Progress(step)) throw EAbort();
