@@ -35,10 +35,10 @@ int32_t TLoadProgressStream::Read(void* buffer, int32_t count) {
 }
 
 void TLoadProgressStream::Report() {
-  if (FSize <= 0) return;
+  if (FSize <= 0 || !EnsureShown()) return;
   const int64_t position = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
   if (!FCountsFrames) {
-    ShowStep(int32_t(position * kSteps / FSize));
+    MoveTo(int32_t(position * kSteps / FSize));
     return;
   }
   // Within a frame the bar moves by the bytes read for it, against what each
@@ -50,7 +50,7 @@ void TLoadProgressStream::Report() {
   const int64_t next = int64_t(FFramesDone + 1) * kSteps / FFramesTotal;
   const int64_t perFrame = std::max<int64_t>(bytesLeft / framesLeft, 1);
   const int64_t read = std::clamp<int64_t>(position - FFrameStart, 0, perFrame);
-  ShowStep(int32_t(std::min(first + (next - first) * read / perFrame, std::max(first, next - 1))));
+  MoveTo(int32_t(std::min(first + (next - first) * read / perFrame, std::max(first, next - 1))));
 }
 
 void TLoadProgressStream::FramesRead(int32_t done, int32_t total) {
@@ -58,23 +58,25 @@ void TLoadProgressStream::FramesRead(int32_t done, int32_t total) {
   FFramesTotal = std::max(total, 0);
   FFramesDone = std::clamp(done, 0, FFramesTotal);
   FFrameStart = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
-  if (FFramesTotal > 0) ShowStep(int32_t(int64_t(FFramesDone) * kSteps / FFramesTotal));
+  if (FFramesTotal > 0 && EnsureShown()) MoveTo(int32_t(int64_t(FFramesDone) * kSteps / FFramesTotal));
 }
 
-void TLoadProgressStream::ShowStep(int32_t step) {
-  if (!WaitForm) return;
-  if (!FShown) {
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    // Another operation's dialog, or one already up, is left alone.
-    if (elapsed < LoadProgressDelay || WaitForm->GetActive() || WaitForm->Visible()) return;
-    try {
-      WaitForm->ExecuteBegin(FCaption, 0, kSteps);
-    } catch (const Exception&) {
-      return;  // a dialog that cannot show leaves the load going on without it
-    }
-    FShown = WaitForm->GetActive();
-    if (!FShown) return;
+bool TLoadProgressStream::EnsureShown() {
+  if (FShown) return true;
+  if (!WaitForm) return false;
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+  // Another operation's dialog, or one already up, is left alone.
+  if (elapsed < LoadProgressDelay || WaitForm->GetActive() || WaitForm->Visible()) return false;
+  try {
+    WaitForm->ExecuteBegin(FCaption, 0, kSteps);
+  } catch (const Exception&) {
+    return false;  // a dialog that cannot show leaves the load going on without it
   }
+  FShown = WaitForm->GetActive();
+  return FShown;
+}
+
+void TLoadProgressStream::MoveTo(int32_t step) {
   if (step == FReported) return;
   FReported = step;
   if (!WaitForm->Progress(step)) throw EAbort();

@@ -33,8 +33,10 @@ class TLoadProgressStream : public TStream, public TFrameProgress {
 
  private:
   void Report();
-  // Shows the dialog once the delay has passed and moves its bar to Step.
-  void ShowStep(int32_t step);
+  // Shows the dialog once the delay has passed; false while it is not up.
+  bool EnsureShown();
+  // Moves the bar to Step of the dialog's range; Cancel raises EAbort.
+  void MoveTo(int32_t step);
 
   TStream& FFile;
   int64_t FSize = 0;

@@ -35,7 +35,8 @@ struct TPictureKind {
   std::unique_ptr<TGraphic> (*ReadPicture)(TStream& stream);
   // Frames kinds: the pictures with their delays and hot spots, the first
   // only when asked; the reader reports to Progress when it is given.
-  std::unique_ptr<TAnimationFrameList> (*ReadFrames)(TStream& stream, bool firstOnly, TFrameProgress* progress);
+  std::unique_ptr<TAnimationFrameList> (*ReadFrames)(TStream& stream, bool firstOnly,
+                                                     TFrameProgress* progress);
   // The stream loaders of the document kinds (nullptr for picture kinds,
   // whose loaders give ReadPicture's graphic).
   std::unique_ptr<TImages> (*LoadAsImages)(TStream& stream);

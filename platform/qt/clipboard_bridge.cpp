@@ -97,8 +97,8 @@ void BmpFileToDib(const QByteArray& file, std::vector<uint8_t>& dib) {
     return;
   }
   dib.assign(bytes + 14, bytes + size);
-  const uint64_t pixelsAt = uint64_t(bytes[10]) | uint64_t(bytes[11]) << 8 | uint64_t(bytes[12]) << 16 |
-                            uint64_t(bytes[13]) << 24;
+  const uint64_t pixelsAt =
+      uint64_t(bytes[10]) | uint64_t(bytes[11]) << 8 | uint64_t(bytes[12]) << 16 | uint64_t(bytes[13]) << 24;
   const uint64_t packedAt = PixelOffset(dib);
   if (pixelsAt > 14 + packedAt && pixelsAt <= size)
     dib.erase(dib.begin() + ptrdiff_t(packedAt), dib.begin() + ptrdiff_t(pixelsAt - 14));

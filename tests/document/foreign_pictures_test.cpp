@@ -61,7 +61,8 @@ std::vector<uint8_t> DibWithAlpha() {
 std::vector<uint8_t> TranslucentPng() {
   TPixels picture(3, 2);
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 3; ++x) *picture.PixelAt(x, y) = TBGRA{50, 100, uint8_t(200 + x), uint8_t(64 + y)};
+    for (int32_t x = 0; x < 3; ++x)
+      *picture.PixelAt(x, y) = TBGRA{50, 100, uint8_t(200 + x), uint8_t(64 + y)};
   return test_support::PngFileBytes(picture);
 }
 

@@ -106,11 +106,11 @@ TEST_F(LoadProgressTest, FramesMoveTheBarAndBytesMoveItOnlyWithinAFrame) {
   std::vector<uint8_t> buffer(size_t(6) << 20);
   {
     TLoadProgressStream stream(file, "Opening a (%)");
-    stream.FramesRead(0, 0);  // the reader counts its frames: the bytes of that walk show nothing
+    stream.FramesRead(0, 0);  // the reader counts its frames: the bytes of that walk move nothing
     stream.ReadBuffer(buffer.data(), 1 << 20);
-    EXPECT_FALSE(WaitForm->Visible());
-    stream.FramesRead(1, 4);
     EXPECT_TRUE(WaitForm->Visible());
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 0);
+    stream.FramesRead(1, 4);
     EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 25);
     // Three frames share the 9 MB left: 1 MB read is a third of the next one.
     stream.ReadBuffer(buffer.data(), 1 << 20);
