@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/wait_form.h"
+#include "platform/forms.h"
 #include "platform/exceptions.h"
 
 double LoadProgressDelay = 0.5;
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int32_t kSteps = 1000;
 constexpr int32_t kPiece = 4 << 20;
+// How often a dialog whose bar stands still lets the messages run.
+constexpr std::chrono::milliseconds kLookEvery{100};
 
 }  // namespace
 
@@ -45,7 +48,10 @@ void TLoadProgressStream::Report() {
   // frame still to come has on average, and stops short of the next frame.
   const int64_t framesLeft = FFramesTotal - FFramesDone;
   const int64_t bytesLeft = FSize - FFrameStart;
-  if (framesLeft <= 0 || bytesLeft <= 0) return;
+  if (framesLeft <= 0 || bytesLeft <= 0) {
+    KeepAlive();  // the reader is still counting its frames
+    return;
+  }
   const int64_t first = int64_t(FFramesDone) * kSteps / FFramesTotal;
   const int64_t next = int64_t(FFramesDone + 1) * kSteps / FFramesTotal;
   const int64_t perFrame = std::max<int64_t>(bytesLeft / framesLeft, 1);
@@ -77,7 +83,19 @@ bool TLoadProgressStream::EnsureShown() {
 }
 
 void TLoadProgressStream::MoveTo(int32_t step) {
-  if (step == FReported) return;
+  if (step == FReported) {
+    KeepAlive();
+    return;
+  }
   FReported = step;
   if (!WaitForm->Progress(step)) throw EAbort();
+}
+
+void TLoadProgressStream::KeepAlive() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FLastLook >= kLookEvery) {
+    FLastLook = now;
+    if (Application) Application->ProcessMessages();
+  }
+  if (WaitForm->GetCancelled()) throw EAbort();
 }

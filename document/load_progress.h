@@ -37,6 +37,9 @@ class TLoadProgressStream : public TStream, public TFrameProgress {
   bool EnsureShown();
   // Moves the bar to Step of the dialog's range; Cancel raises EAbort.
   void MoveTo(int32_t step);
+  // While the bar stands still (a reader counting its frames, a long frame),
+  // lets the dialog paint now and then; Cancel raises EAbort.
+  void KeepAlive();
 
   TStream& FFile;
   int64_t FSize = 0;
@@ -48,4 +51,5 @@ class TLoadProgressStream : public TStream, public TFrameProgress {
   int32_t FFramesDone = 0;
   int32_t FFramesTotal = 0;
   int64_t FFrameStart = 0;  // the file position at the last frame reported
+  std::chrono::steady_clock::time_point FLastLook;
 };

@@ -126,6 +126,20 @@ TEST_F(LoadProgressTest, FramesMoveTheBarAndBytesMoveItOnlyWithinAFrame) {
   EXPECT_TRUE(Main->Enabled());
 }
 
+TEST_F(LoadProgressTest, CancelWorksWhileTheReaderCountsItsFrames) {
+  TMemoryStream file;
+  const std::vector<uint8_t> bytes(size_t(1) << 20, 7);
+  file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  file.SetPosition(0);
+  uint8_t byte = 0;
+  TLoadProgressStream stream(file, "Opening a (%)");
+  stream.FramesRead(0, 0);
+  stream.ReadBuffer(&byte, 1);
+  ASSERT_TRUE(WaitForm->Visible());
+  WaitForm->CancelButton->Click();
+  EXPECT_THROW(stream.ReadBuffer(&byte, 1), EAbort);
+}
+
 // Records what a reader reports.
 struct TFrameRecorder : TFrameProgress {
   void FramesRead(int32_t done, int32_t total) override { Calls.emplace_back(done, total); }
