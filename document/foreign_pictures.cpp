@@ -27,13 +27,15 @@ void AsBitmapFile(TClipboardStream& dib, TMemoryStream& file) {
   std::memset(out, 0, 14);
   out[0] = 'B';
   out[1] = 'M';
-  const uint64_t total = uint64_t(14 + size);
-  const uint32_t stored = total > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(total);
-  for (int i = 0; i < 4; ++i) out[2 + i] = uint8_t(stored >> (8 * i));
+  // A clipboard block holds less than 2 GiB: its size fits the field.
+  const uint32_t total = uint32_t(14 + size);
+  for (int i = 0; i < 4; ++i) out[2 + i] = uint8_t(total >> (8 * i));
   if (size > 0) std::memcpy(out + 14, dib.GetMemory(), size_t(size));
   file.SetPosition(0);
 }
 
+// The block of Format read as a file of Kind; a bitmap first gets back the
+// file header it lost on the way to the clipboard.
 std::unique_ptr<TPixels> ReadBlock(TClipboardFormat format, TFileKind kind) {
   TClipboardStream block;
   block.LoadFromClipboard(format);
