@@ -2,7 +2,8 @@
 // private block (content, rectangle, colour and corners, so that a paste
 // brings back the transformed float), a bitmap of the rendered float for
 // other programs (BMP and PNG), and a one-frame document. Paste takes the
-// private block, or else any picture another program put there.
+// private block, or else another program's PNG or bitmap, read by the
+// program's own readers.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -15,15 +16,13 @@
 #include "canvas/selection_task.h"
 #include "canvas/selection_undo.h"
 #include "document/document_clipboard.h"
+#include "document/foreign_pictures.h"
 #include "document/frames.h"
 #include "document/phases.h"
 #include "foundation/clipboard.h"
-#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/clipboard_bridge.h"
-#include "platform/exceptions.h"
-#include "platform/streams.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
 #include "raster/png_image.h"
@@ -68,23 +67,6 @@ std::vector<uint8_t> ClipboardBytes(TClipboardFormat format) {
 TRect VisiblePart() {
   TRect v = IntersectRects(Area->ClientToImageRect(Area->ClientRect()), Area->Pixels->Bounds);
   return IsEmptyRect(v) ? TRect{} : v;
-}
-
-// A picture from another program's bitmap block, no larger than the picture
-// limit on either side; nil for anything that is not a readable picture.
-std::unique_ptr<TPixels> ReadForeignPicture(const std::vector<uint8_t>& dib) {
-  if (dib.size() < 16) return nullptr;
-  auto pixels = std::make_unique<TPixels>();
-  TMemoryStream stream;
-  stream.WriteBuffer(dib.data(), int32_t(std::min<size_t>(dib.size(), INT32_MAX)));
-  stream.SetPosition(0);
-  try {
-    TPixelsStoredForms::ReadData(*pixels, stream);
-  } catch (const Exception&) {
-    return nullptr;
-  }
-  if (pixels->GetEmpty()) return nullptr;
-  return pixels;
 }
 
 // The one-frame document of the clipboard: the float's pixels on the paper of
@@ -190,9 +172,9 @@ void TSelectionTask::Paste() {
     StatusChanged();
     return;
   }
-  if (Clipboard->HasFormat(ClipboardDIBFormat)) {
-    std::unique_ptr<TPixels> picture = ReadForeignPicture(ClipboardBytes(ClipboardDIBFormat));
-    if (!picture) return;
+  if (HasForeignPicture()) {
+    std::unique_ptr<TPixels> picture = ReadForeignPicture();
+    if (!picture || picture->GetEmpty()) return;
     if (!IsEmpty) DropFloat(true);
     const TRect v = VisiblePart();
     // The rectangle follows the picture as read, never a size it was cut from.

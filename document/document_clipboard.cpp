@@ -8,6 +8,7 @@
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/document_undo.h"
+#include "document/foreign_pictures.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
@@ -224,7 +225,7 @@ TObject* ReadDocumentClipboard() {
     }
   if (TObject* bitmap = TryGraphic<TBitmap>(CF_BITMAP)) return bitmap;
   if (TObject* metafile = TryGraphic<TMetafile>(CF_METAFILEPICT)) return metafile;
-  return TryGraphic<TDIB>(CF_DIB);
+  return ReadForeignPicture().release();
 }
 
 void TImages::CopyToClipboard(const TSaveOptions& o) {

@@ -27,6 +27,7 @@ TClipboardFormat WriteDocumentClipboardData(TImages& images, const TSaveOptions&
 // reader's errors.
 TObject* ReadDocumentClipboardData(TClipboardFormat format, TStream& stream);
 // What the clipboard holds, as a new object for the caller: a TImages, TImage
-// or TPhase from the private formats, else a TBitmap, TMetafile or TDIB;
-// nil when nothing usable is there.
+// or TPhase from the private formats, else a TBitmap or TMetafile, else
+// another program's PNG or bitmap as a TPixels (foreign_pictures.h: one that
+// cannot be read raises its reader's error); nil when nothing usable is there.
 TObject* ReadDocumentClipboard();

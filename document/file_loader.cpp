@@ -9,8 +9,8 @@
 #include "document/file_types.h"
 #include "document/formats/animation_frame.h"
 #include "document/formats/bmp_alpha.h"
-#include "document/formats/jpeg_decoder.h"
 #include "document/formats/ico_writer.h"
+#include "document/formats/jpeg_decoder.h"
 #include "document/image_defaults.h"
 #include "document/load_progress.h"
 #include "document/native_format.h"
@@ -136,9 +136,13 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
-// One document of one phase with a frame per source picture.
-void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
-  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, options.IsFirstOnly);
+// One document of one phase with a frame per source picture. The document
+// is made only once every frame is read, so a load stopped on the way (by
+// Progress, or by a bad block) leaves nothing behind.
+void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
+                 TFrameProgress* progress) {
+  std::unique_ptr<TAnimationFrameList> frames =
+      PictureKindOf(kind).ReadFrames(stream, options.IsFirstOnly, progress);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, false, nfBlank);
@@ -166,8 +170,10 @@ void ImportQVW(TImages& list, TStream& stream, const TLoadOptions& options) {
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 
-// Reads the file into List at Options.ImageIndex by its kind.
-void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+// Reads the file into List at Options.ImageIndex by its kind; the frame
+// readers report to Progress when it is given.
+void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
+              TFrameProgress* progress = nullptr) {
   switch (PictureKindOf(kind).Reading) {
     case TKindReading::Native:
       list.LoadFromStream(stream, options);
@@ -176,7 +182,7 @@ void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions
       ImportQVW(list, stream, options);
       break;
     case TKindReading::Frames:
-      ImportMulti(list, kind, stream, options);
+      ImportMulti(list, kind, stream, options, progress);
       break;
     case TKindReading::Picture:
       ImportSingle(list, kind, stream, options);
@@ -238,7 +244,7 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   Guarded([&] {
     TFileStream file(path, fmOpenRead);
     TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
-    ReadInto(*this, FileTypes[k].Kind, stream, options);
+    ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
   });
   const int32_t added = GetImageCount() - n0;
   for (int32_t i = 0; i < added; ++i) {
@@ -340,7 +346,7 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
 
 // A copy of the first record's picture of a multi-picture file; nil without one.
 std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
-  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true);
+  std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true, nullptr);
   if (frames->Count() == 0) return nullptr;
   TAnimationFrame record;
   frames->GetFrame(0, record);
@@ -416,6 +422,16 @@ TPixels* LoadFileAsPixels(const std::string& fileName) {
   std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(fileName));
   if (!graphic) return nullptr;
   return TakeAsPixels(std::move(graphic)).release();
+}
+
+std::unique_ptr<TPixels> LoadPixelsFromStream(TFileKind kind, TStream& stream) {
+  std::unique_ptr<TPixels> result;
+  Guarded([&] {
+    std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
+    CheckPictureOf(*picture);
+    result = TakeAsPixels(std::move(picture));
+  });
+  return result;
 }
 
 namespace {

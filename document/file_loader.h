@@ -23,6 +23,10 @@ TObject* LoadFileAsImages(const std::string& fileName);
 TGraphic* LoadFileAsGraphic(const std::string& fileName);
 // The first picture as a TPixels; nil when the file holds none.
 TPixels* LoadFileAsPixels(const std::string& fileName);
+// The picture of a one-picture kind (fkBMP, fkPNG, ...; file_types.h) read
+// from Stream as opening a file of that kind reads it, with the same limits
+// and the same errors, as a TPixels of its own.
+std::unique_ptr<TPixels> LoadPixelsFromStream(int32_t kind, TStream& stream);
 
 // Pictures read for a use other than opening a document decode only what
 // that use needs: the first frame of an animation, and for a thumbnail a

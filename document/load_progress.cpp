@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/wait_form.h"
+#include "platform/forms.h"
 #include "platform/exceptions.h"
 
 double LoadProgressDelay = 0.5;
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int32_t kSteps = 1000;
 constexpr int32_t kPiece = 4 << 20;
+// How often a dialog whose bar stands still lets the messages run.
+constexpr std::chrono::milliseconds kLookEvery{100};
 
 }  // namespace
 
@@ -35,22 +38,64 @@ int32_t TLoadProgressStream::Read(void* buffer, int32_t count) {
 }
 
 void TLoadProgressStream::Report() {
-  if (FSize <= 0 || !WaitForm) return;
-  if (!FShown) {
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    // Another operation's dialog, or one already up, is left alone.
-    if (elapsed < LoadProgressDelay || WaitForm->GetActive() || WaitForm->Visible()) return;
-    try {
-      WaitForm->ExecuteBegin(FCaption, 0, kSteps);
-    } catch (const Exception&) {
-      return;  // a dialog that cannot show leaves the load going on without it
-    }
-    FShown = WaitForm->GetActive();
-    if (!FShown) return;
-  }
+  if (FSize <= 0 || !EnsureShown()) return;
   const int64_t position = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
-  const int32_t step = int32_t(position * kSteps / FSize);
-  if (step == FReported) return;
+  if (!FCountsFrames) {
+    MoveTo(int32_t(position * kSteps / FSize));
+    return;
+  }
+  // Within a frame the bar moves by the bytes read for it, against what each
+  // frame still to come has on average, and stops short of the next frame.
+  const int64_t framesLeft = FFramesTotal - FFramesDone;
+  const int64_t bytesLeft = FSize - FFrameStart;
+  if (framesLeft <= 0 || bytesLeft <= 0) {
+    KeepAlive();  // the reader is still counting its frames
+    return;
+  }
+  const int64_t first = int64_t(FFramesDone) * kSteps / FFramesTotal;
+  const int64_t next = int64_t(FFramesDone + 1) * kSteps / FFramesTotal;
+  const int64_t perFrame = std::max<int64_t>(bytesLeft / framesLeft, 1);
+  const int64_t read = std::clamp<int64_t>(position - FFrameStart, 0, perFrame);
+  MoveTo(int32_t(std::min(first + (next - first) * read / perFrame, std::max(first, next - 1))));
+}
+
+void TLoadProgressStream::FramesRead(int32_t done, int32_t total) {
+  FCountsFrames = true;
+  FFramesTotal = std::max(total, 0);
+  FFramesDone = std::clamp(done, 0, FFramesTotal);
+  FFrameStart = std::clamp<int64_t>(FFile.GetPosition(), 0, FSize);
+  if (FFramesTotal > 0 && EnsureShown()) MoveTo(int32_t(int64_t(FFramesDone) * kSteps / FFramesTotal));
+}
+
+bool TLoadProgressStream::EnsureShown() {
+  if (FShown) return true;
+  if (!WaitForm) return false;
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+  // Another operation's dialog, or one already up, is left alone.
+  if (elapsed < LoadProgressDelay || WaitForm->GetActive() || WaitForm->Visible()) return false;
+  try {
+    WaitForm->ExecuteBegin(FCaption, 0, kSteps);
+  } catch (const Exception&) {
+    return false;  // a dialog that cannot show leaves the load going on without it
+  }
+  FShown = WaitForm->GetActive();
+  return FShown;
+}
+
+void TLoadProgressStream::MoveTo(int32_t step) {
+  if (step == FReported) {
+    KeepAlive();
+    return;
+  }
   FReported = step;
   if (!WaitForm->Progress(step)) throw EAbort();
+}
+
+void TLoadProgressStream::KeepAlive() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FLastLook >= kLookEvery) {
+    FLastLook = now;
+    if (Application) Application->ProcessMessages();
+  }
+  if (WaitForm->GetCancelled()) throw EAbort();
 }

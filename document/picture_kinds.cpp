@@ -44,21 +44,27 @@ std::unique_ptr<TGraphic> ReadMetafile(TStream& stream) { return LoadMetafile(st
 std::unique_ptr<TGraphic> ReadTGA(TStream& stream) { return LoadTGA(stream); }
 std::unique_ptr<TGraphic> ReadPNG(TStream& stream) { return LoadPNG(stream); }
 
-std::unique_ptr<TAnimationFrameList> ReadGIFFrames(TStream& stream, bool firstOnly) {
+std::unique_ptr<TAnimationFrameList> ReadGIFFrames(TStream& stream, bool firstOnly,
+                                                   TFrameProgress* progress) {
   auto gif = std::make_unique<TGIF>();
+  gif->Progress = progress;
   gif->IsFirstOnly = firstOnly;
   gif->LoadGIF(stream);
   return gif;
 }
 
-std::unique_ptr<TAnimationFrameList> ReadIconFrames(TStream& stream, bool firstOnly) {
+std::unique_ptr<TAnimationFrameList> ReadIconFrames(TStream& stream, bool firstOnly,
+                                                    TFrameProgress* progress) {
   auto ani = std::make_unique<TANI>();
+  ani->Progress = progress;
   ani->LoadIconDirectory(stream, firstOnly);
   return ani;
 }
 
-std::unique_ptr<TAnimationFrameList> ReadANIFrames(TStream& stream, bool firstOnly) {
+std::unique_ptr<TAnimationFrameList> ReadANIFrames(TStream& stream, bool firstOnly,
+                                                   TFrameProgress* progress) {
   auto ani = std::make_unique<TANI>();
+  ani->Progress = progress;
   ani->LoadANI(stream, firstOnly);
   return ani;
 }

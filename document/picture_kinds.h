@@ -11,6 +11,7 @@
 #include "document/file_types.h"
 
 class TAnimationFrameList;
+class TFrameProgress;
 class TFrame;
 class TGraphic;
 class TImage;
@@ -32,8 +33,10 @@ struct TPictureKind {
   TKindReading Reading;
   // Picture kinds: the graphic the kind's loader reads (nullptr otherwise).
   std::unique_ptr<TGraphic> (*ReadPicture)(TStream& stream);
-  // Frames kinds: the pictures with their delays and hot spots, the first only when asked.
-  std::unique_ptr<TAnimationFrameList> (*ReadFrames)(TStream& stream, bool firstOnly);
+  // Frames kinds: the pictures with their delays and hot spots, the first
+  // only when asked; the reader reports to Progress when it is given.
+  std::unique_ptr<TAnimationFrameList> (*ReadFrames)(TStream& stream, bool firstOnly,
+                                                     TFrameProgress* progress);
   // The stream loaders of the document kinds (nullptr for picture kinds,
   // whose loaders give ReadPicture's graphic).
   std::unique_ptr<TImages> (*LoadAsImages)(TStream& stream);

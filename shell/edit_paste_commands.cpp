@@ -69,15 +69,20 @@ bool OnlySelectedImageUntouched() {
 }
 
 // A picture of another program becomes a new image; a fresh untouched image
-// that is the only one selected gives way to it.
+// that is the only one selected gives way to it once the picture is in, so
+// that a picture that cannot be read leaves it where it was.
 void PastePicture(bool before) {
   TUpdateScope bracket(*Images->Changes);
-  if (OnlySelectedImageUntouched()) Images->DeleteImages(Images->ImageSelection.First, 1);
-  // Taken after the deletion, which may have left fewer images than the
-  // index the selection had before it.
+  const bool replace = OnlySelectedImageUntouched();
+  const int32_t untouched = Images->ImageSelection.First;
+  const int32_t count = Images->GetImageCount();
   TLoadOptions options;
-  options.ImageIndex = std::clamp(InsertionIndex(Images->ImageSelection, before), 0, Images->GetImageCount());
+  options.ImageIndex = std::clamp(InsertionIndex(Images->ImageSelection, before), 0, count);
   Images->PasteAsImages(options);
+  const int32_t added = Images->GetImageCount() - count;
+  if (!replace || added <= 0) return;
+  Images->DeleteImages(before ? untouched + added : untouched, 1);
+  Images->RenumberTitles("");
 }
 
 void PasteExecute(TCommand* command, bool before) {

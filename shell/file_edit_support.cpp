@@ -10,6 +10,7 @@
 #include "document/document_changes.h"
 #include "document/document_clipboard.h"
 #include "document/document_list.h"
+#include "document/foreign_pictures.h"
 #include "foundation/clipboard.h"
 #include "foundation/texts/txt_file_edit.h"
 #include "platform/clipboard_bridge.h"
@@ -56,11 +57,11 @@ TClipboardFormat ClipboardFormat() {
   if (!Clipboard) return 0;
   for (TClipboardFormat format :
        {SelectionClipboardFormat, ImagesClipboardFormat, ImageClipboardFormat, PhaseClipboardFormat,
-        TClipboardFormat(CF_BITMAP), TClipboardFormat(CF_METAFILEPICT), ClipboardDIBFormat})
+        TClipboardFormat(CF_BITMAP), TClipboardFormat(CF_METAFILEPICT)})
     if (format != 0 && Clipboard->HasFormat(format)) return format;
-  // Other programs' pictures: the DIB format above answers for every image
-  // kind they offer; a PNG alone is read as a DIB as well.
-  if (Clipboard->HasFormat(ClipboardPNGFormat)) return ClipboardDIBFormat;
+  // Another program's PNG or bitmap: both paste as a plain picture, the DIB
+  // format standing for them.
+  if (HasForeignPicture()) return ClipboardDIBFormat;
   return 0;
 }
 

@@ -50,8 +50,26 @@ std::vector<uint32_t> ReadValues(TStream& stream, int64_t size) {
 
 int32_t JiffiesToMilliseconds(uint32_t v) { return v <= 600 ? int32_t(uint64_t(v) * 1000 / 60) : 10000; }
 
+// The "icon" chunks of the "fram" list from the stream's position; the
+// position is kept.
+int64_t CountIcons(TStream& stream, int64_t limit) {
+  const int64_t start = stream.GetPosition();
+  int64_t icons = 0;
+  TChunk sub;
+  while (ReadChunk(stream, limit, sub)) {
+    if (IdIs(sub.Id, "icon") && sub.Size > 0) ++icons;
+    stream.SetPosition(sub.End);
+  }
+  stream.SetPosition(start);
+  return icons;
+}
+
 // The "fram" list: every "icon" chunk gives the first image of its directory.
-void ReadFrameList(TStream& stream, int64_t limit, TANI& frames) {
+// Each one read is reported to Progress, as the icons are where the time goes.
+void ReadFrameList(TStream& stream, int64_t limit, TANI& frames, const TAnimationFrameList& progress) {
+  const int64_t icons = CountIcons(stream, limit);
+  int64_t read = 0;
+  progress.ReportFrames(0, icons);
   TChunk sub;
   while (ReadChunk(stream, limit, sub)) {
     if (IdIs(sub.Id, "icon") && sub.Size > 0) {
@@ -62,6 +80,7 @@ void ReadFrameList(TStream& stream, int64_t limit, TANI& frames) {
       stream.ReadBuffer(icon.Memory(), int32_t(sub.Size));
       icon.SetPosition(0);
       frames.LoadIconDirectory(icon, true);
+      progress.ReportFrames(++read, icons);
     }
     stream.SetPosition(sub.End);
   }
@@ -80,6 +99,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
       start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)),
       streamEnd);
 
+  ReportFrames(0, 0);  // the icons are counted when their list is reached
   TANI pictures;
   std::vector<uint32_t> sequence, rates;
   bool hasHeader = false;
@@ -89,7 +109,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
     if (IdIs(chunk.Id, "LIST") && chunk.Size >= 4) {
       char type[4];
       stream.ReadBuffer(type, 4);
-      if (IdIs(type, "fram")) ReadFrameList(stream, chunk.DataStart + chunk.Size, pictures);
+      if (IdIs(type, "fram")) ReadFrameList(stream, chunk.DataStart + chunk.Size, pictures, *this);
     } else if (IdIs(chunk.Id, "anih") && chunk.Size >= 36) {
       uint8_t header[36];
       stream.ReadBuffer(header, 36);

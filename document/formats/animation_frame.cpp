@@ -1,5 +1,7 @@
 #include "document/formats/animation_frame.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "foundation/capacity.h"
@@ -37,6 +39,12 @@ void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
     RaiseReaderError(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.",
                      std::to_string(BudgetLimit >> 20));
   BudgetUsed += bytes;
+}
+
+void TAnimationFrameList::ReportFrames(int64_t done, int64_t total) const {
+  if (!Progress) return;
+  const int64_t t = std::clamp<int64_t>(total, 0, INT32_MAX);
+  Progress->FramesRead(int32_t(std::clamp<int64_t>(done, 0, t)), int32_t(t));
 }
 
 void RaiseReaderError(const std::string& templ, const char* fallback, const std::string& arg) {

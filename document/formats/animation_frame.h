@@ -24,6 +24,19 @@ struct TAnimationFrame {
 // of a few bytes can otherwise ask for any number of full-size frames.
 constexpr int64_t MaxAnimationBytes = int64_t(1) << 30;
 
+// Told by a frame reader how far it has come through a file, so that a long
+// load can show its progress; raising from it (EAbort on Cancel) stops the
+// load before the frames become a document.
+class TFrameProgress {
+ public:
+  // Done of Total frames are read. Total is 0 while the reader walks the
+  // file to count them.
+  virtual void FramesRead(int32_t done, int32_t total) = 0;
+
+ protected:
+  ~TFrameProgress() = default;
+};
+
 // Frames filled by a reader; freeing the list frees every frame's Image.
 class TAnimationFrameList : public TObject {
  public:
@@ -45,8 +58,13 @@ class TAnimationFrameList : public TObject {
   // picture-too-large error.
   void TakeBudget(int32_t width, int32_t height);
 
+  // Tells Progress (when set) that Done of Total frames are read.
+  void ReportFrames(int64_t done, int64_t total) const;
+
   // The budget of picture bytes over every load into this list.
   int64_t BudgetLimit = MaxAnimationBytes;
+  // Where the readers report their progress; nil: nowhere.
+  TFrameProgress* Progress = nullptr;
 
  protected:
   std::vector<TAnimationFrame> Frames;

@@ -408,7 +408,7 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   const int64_t allowed =
       std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
   if (survey.Images > 0 && needed > allowed)
-    RaiseReaderError(std::string(),
+    RaiseReaderError(txtFramesNeedMemory,
                      "The pictures of the file would need % MB of memory together, more than a file of "
                      "its size may take.",
                      std::to_string((needed + (1 << 20) - 1) >> 20));
@@ -422,6 +422,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 6);
   if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
   stream.ReadBuffer(head, 7);
+  ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
       TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0});
   load->Background = head[5];
@@ -433,6 +434,9 @@ void TGIF::LoadGIF(TStream& stream) {
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
   load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
                                     BudgetLimit - BudgetUsed, IsFirstOnly);
+  const int64_t images = load->ImagesLeft;
+  int64_t imagesRead = 0;
+  ReportFrames(0, images);
   load->Canvas = std::make_unique<TPixels>(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
@@ -444,6 +448,7 @@ void TGIF::LoadGIF(TStream& stream) {
       ReadExtension(*load);
     else if (block == ',') {
       ReadImage(*load);
+      ReportFrames(++imagesRead, images);
       if (IsFirstOnly) break;
     } else
       RaiseGIFError("block " + std::to_string(block));

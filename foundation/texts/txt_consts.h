@@ -352,7 +352,11 @@
   X(txtToolBoxLockedLabel, "Docking:")                                               \
   X(txtToolBoxLocked, "&Locked in place")                                            \
   X(txtToolBoxAssociation, "Group:")                                                 \
-  X(txtToolBoxNoAssociation, "(none)")
+  X(txtToolBoxNoAssociation, "(none)")                                              \
+  /* Opening files: an animation refused for the memory its frames would take */     \
+  X(txtFramesNeedMemory, "The pictures of the file would need % MB of memory together, more than a file of its size may take.") \
+  /* Pasting another program's picture */                                          \
+  X(txtPastePictureFailed, "Cannot paste the % picture on the clipboard:")
 // clang-format on
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)

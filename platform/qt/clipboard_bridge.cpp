@@ -1,10 +1,7 @@
 #include "platform/clipboard_bridge.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QMimeData>
 #include <QObject>
 #include <cstring>
@@ -88,42 +85,23 @@ QByteArray DibToBmpFile(const std::vector<uint8_t>& dib) {
   return out;
 }
 
+// A BMP file as a packed DIB: the file header goes, and so does any gap the
+// header's pixel offset leaves between the colour table and the pixels. A
+// header that makes no sense is left for the picture reader to refuse; a
+// block without "BM" is taken as the packed DIB some programs put there.
 void BmpFileToDib(const QByteArray& file, std::vector<uint8_t>& dib) {
-  qsizetype skip = (file.size() >= 14 && file[0] == 'B' && file[1] == 'M') ? 14 : 0;
-  dib.assign(reinterpret_cast<const uint8_t*>(file.constData()) + skip,
-             reinterpret_cast<const uint8_t*>(file.constData()) + file.size());
-}
-
-// Another program's picture as a packed 32-bit DIB of the program's own kind:
-// a 40-byte header, rows bottom-up, bytes blue, green, red and 255 - alpha
-// (so that the zero fourth byte most writers leave reads as opaque). False,
-// before anything is converted, for a picture larger than a picture can be.
-constexpr int32_t LargestPicture = 16384;
-bool ImageToDib(const QImage& source, std::vector<uint8_t>& dib) {
-  if (source.width() > LargestPicture || source.height() > LargestPicture) return false;
-  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  const int32_t w = image.width(), h = image.height();
-  dib.assign(40 + size_t(w) * size_t(h) * 4, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) dib[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  put32(0, 40);
-  put32(4, uint32_t(w));
-  put32(8, uint32_t(h));
-  dib[12] = 1;
-  dib[14] = 32;
-  put32(20, uint32_t(size_t(w) * size_t(h) * 4));
-  uint8_t* out = dib.data() + 40;
-  for (int32_t y = h - 1; y >= 0; --y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int32_t x = 0; x < w; ++x, out += 4) {
-      out[0] = uint8_t(qBlue(row[x]));
-      out[1] = uint8_t(qGreen(row[x]));
-      out[2] = uint8_t(qRed(row[x]));
-      out[3] = uint8_t(255 - qAlpha(row[x]));
-    }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
+  const size_t size = size_t(file.size());
+  if (size < 14 || bytes[0] != 'B' || bytes[1] != 'M') {
+    dib.assign(bytes, bytes + size);
+    return;
   }
-  return true;
+  dib.assign(bytes + 14, bytes + size);
+  const uint64_t pixelsAt =
+      uint64_t(bytes[10]) | uint64_t(bytes[11]) << 8 | uint64_t(bytes[12]) << 16 | uint64_t(bytes[13]) << 24;
+  const uint64_t packedAt = PixelOffset(dib);
+  if (pixelsAt > 14 + packedAt && pixelsAt <= size)
+    dib.erase(dib.begin() + ptrdiff_t(packedAt), dib.begin() + ptrdiff_t(pixelsAt - 14));
 }
 
 QClipboard* SystemClipboard() {
@@ -204,8 +182,7 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   if (!clipboard || mime.empty()) return false;
   const QMimeData* data = clipboard->mimeData();
   if (!data) return false;
-  if (data->hasFormat(QString::fromStdString(mime))) return true;
-  return format == ClipboardDIBFormat && (data->hasImage() || data->hasFormat(PngMime));
+  return data->hasFormat(QString::fromStdString(mime));
 }
 
 bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
@@ -216,26 +193,12 @@ bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
   const QMimeData* data = clipboard->mimeData();
   if (!data) return false;
   QString type = QString::fromStdString(mime);
+  // Other programs' pictures are handed on as their bytes, for the program's
+  // own readers to decode.
   if (format == ClipboardDIBFormat) {
-    if (data->hasFormat(type)) {
-      BmpFileToDib(data->data(type), out);
-      return true;
-    }
-    // Another program's picture in some other form: hand it on as a DIB.
-    QImage image;
-    if (data->hasFormat(PngMime)) {
-      // The size from the header first: nothing larger than a picture is decoded.
-      QByteArray png = data->data(PngMime);
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader reader(&buffer, "PNG");
-      const QSize size = reader.size();
-      if (size.width() > LargestPicture || size.height() > LargestPicture) return false;
-      image = reader.read();
-    }
-    if (image.isNull() && data->hasImage()) image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull()) return false;
-    return ImageToDib(image, out);
+    if (!data->hasFormat(type)) return false;
+    BmpFileToDib(data->data(type), out);
+    return true;
   }
   if (!data->hasFormat(type)) return false;
   QByteArray bytes = data->data(type);

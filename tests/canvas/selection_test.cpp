@@ -27,6 +27,7 @@
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/test_folders.h"
 
 using namespace paint_test;
@@ -262,6 +263,24 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
   EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(0, 0), (TBGRA{0, 0, 255, 255}));
 }
 
+TEST_F(SelectionTest, PastedPngKeepsItsTransparencyAndADamagedOneLeavesTheFloat) {
+  TPixels glass(3, 2);
+  glass.Fill(MakeRGBA(10, 20, 30, 96));
+  std::vector<uint8_t> png = test_support::PngFileBytes(glass);
+  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, png}}));
+  Tool->Paste();
+  ASSERT_FALSE(Tool->IsEmpty);
+  EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(2, 1), (TBGRA{30, 20, 10, 96}));
+  // Cut inside its image data, the PNG is refused in the reader's words.
+  png.resize(png.size() - 16);
+  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, png}}));
+  const TRect bounds = Tool->Bounds;
+  EXPECT_THROW(Tool->Paste(), Exception);
+  EXPECT_FALSE(Tool->IsEmpty);
+  EXPECT_EQ(Tool->Bounds, bounds);
+  EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(2, 1), (TBGRA{30, 20, 10, 96}));
+}
+
 // ---- Handle drags on the area ----
 
 struct THandleDrag {
@@ -456,8 +475,7 @@ TEST_F(SelectionTest, DamagedBlocksChangeNothing) {
 }
 
 std::vector<uint8_t> Seed(const std::string& name) {
-  std::ifstream in(std::string(TestSourceDir()) + "/fuzz/corpus/selection_block/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(TestSourceDir()) + "/fuzz/corpus/selection_block/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/formats/gif_lzw_encoder.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -211,13 +212,17 @@ TEST(GifReaderTest, FrameBudgetRaises) {
   file.push_back(';');
   TGIF gif;
   gif.BudgetLimit = 200 * 200 * 4 * 10;
-  // Refused before any frame is made, saying what the frames would need.
+  // Refused before any frame is made, saying what the frames would need in
+  // the words of the text table.
+  const std::string tableText = txtFramesNeedMemory;
+  txtFramesNeedMemory = "The frames need % MB.";
   try {
     Load(gif, file);
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_NE(e.Message.find("would need 7 MB"), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Message, "The frames need 7 MB.");
   }
+  txtFramesNeedMemory = tableText;
   EXPECT_EQ(gif.Count(), 0);
 }
 

@@ -6,17 +6,22 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document_list.h"
+#include "document/file_types.h"
+#include "document/formats/animation_frame.h"
 #include "document/images.h"
 #include "document/phases.h"
+#include "document/picture_kinds.h"
 #include "document/wait_form.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
+#include "platform/window_api.h"
 #include "raster/pixels.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +95,93 @@ TEST_F(LoadProgressTest, OpeningAFileShowsTheDialogOnlyForALongLoad) {
   list.LoadFromFile(path, false);
   EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 0);
   EXPECT_EQ(list.GetImageCount(), 2);
+  fs::remove_all(dir);
+}
+
+TEST_F(LoadProgressTest, FramesMoveTheBarAndBytesMoveItOnlyWithinAFrame) {
+  TMemoryStream file;
+  const std::vector<uint8_t> bytes(size_t(10) << 20, 7);
+  file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  file.SetPosition(0);
+  std::vector<uint8_t> buffer(size_t(6) << 20);
+  {
+    TLoadProgressStream stream(file, "Opening a (%)");
+    stream.FramesRead(0, 0);  // the reader counts its frames: the bytes of that walk move nothing
+    stream.ReadBuffer(buffer.data(), 1 << 20);
+    EXPECT_TRUE(WaitForm->Visible());
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 0);
+    stream.FramesRead(1, 4);
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 25);
+    // Three frames share the 9 MB left: 1 MB read is a third of the next one.
+    stream.ReadBuffer(buffer.data(), 1 << 20);
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 33);
+    stream.ReadBuffer(buffer.data(), int32_t(buffer.size()));
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 49);  // never past the frame being read
+    stream.FramesRead(2, 4);
+    EXPECT_EQ(WaitForm->Caption(), "Opening a (50%)");
+    WaitForm->CancelButton->Click();
+    EXPECT_THROW(stream.FramesRead(3, 4), EAbort);
+  }
+  EXPECT_FALSE(WaitForm->Visible());
+  EXPECT_TRUE(Main->Enabled());
+}
+
+TEST_F(LoadProgressTest, CancelWorksWhileTheReaderCountsItsFrames) {
+  TMemoryStream file;
+  const std::vector<uint8_t> bytes(size_t(1) << 20, 7);
+  file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  file.SetPosition(0);
+  uint8_t byte = 0;
+  TLoadProgressStream stream(file, "Opening a (%)");
+  stream.FramesRead(0, 0);
+  stream.ReadBuffer(&byte, 1);
+  ASSERT_TRUE(WaitForm->Visible());
+  WaitForm->CancelButton->Click();
+  EXPECT_THROW(stream.ReadBuffer(&byte, 1), EAbort);
+}
+
+// Records what a reader reports.
+struct TFrameRecorder : TFrameProgress {
+  void FramesRead(int32_t done, int32_t total) override { Calls.emplace_back(done, total); }
+  std::vector<std::pair<int32_t, int32_t>> Calls;
+};
+
+TEST_F(LoadProgressTest, AnimationsReportEachFrameAndCancelLeavesNoDocument) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_frame_progress_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  TImages source(false);
+  source.NewImage(0, true, true, nfBlank);
+  TPhase* phase = source.GetImage(0)->GetPhase(0);
+  for (int32_t i = 1; i < 4; ++i) phase->InsertNewFrame(i, nfBlank);
+  for (int32_t i = 0; i < 4; ++i) {
+    TPixels picture(32, 32);
+    picture.Fill(TRGBA{uint8_t(60 * i), 0, 0, 255});
+    phase->GetFrame(i)->Setup(&picture, 0xFFFFFF, TPoint{1, 1}, nullptr);
+  }
+  source.SetImageSelection(TRangeSelection{0, 1, 0});
+  phase->SetFrameSelection(TRangeSelection{0, 4, 0});
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
+  for (const char* name : {"walk.gif", "walk.ani"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir / name).string();
+    source.SaveToFile(path, false);
+    TFrameRecorder recorder;
+    TFileStream file(path, fmOpenRead);
+    PictureKindOf(FileTypes[FileTypeOf(path)].Kind).ReadFrames(file, false, &recorder);
+    EXPECT_EQ(recorder.Calls, expected);
+
+    TImages list(false);
+    list.LoadFromFile(path, false);
+    ASSERT_EQ(list.GetImageCount(), 1);
+    EXPECT_EQ(list.GetImage(0)->GetPhase(0)->GetFrameCount(), 4);
+    EXPECT_EQ(WaitForm->ProgressBar->GetPosition(), 100);
+    // The close box of the dialog cancels at its first look at the messages.
+    PostMessage(WaitForm->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_THROW(list.LoadFromFile(path, false), EAbort);
+    EXPECT_EQ(list.GetImageCount(), 1);
+    EXPECT_FALSE(WaitForm->Visible());
+    EXPECT_TRUE(Main->Enabled());
+  }
   fs::remove_all(dir);
 }
 

@@ -13,6 +13,7 @@
 #include "canvas/document_container.h"
 #include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
+#include "document/foreign_pictures.h"
 #include "file_edit_fixture.h"
 #include "foundation/clipboard.h"
 #include "foundation/memory_streams.h"
@@ -146,8 +147,14 @@ TEST_F(FileEditCommandsTest, APictureOfAnotherProgramReplacesTheOnlyUntouchedIma
   Images->DeleteImages(0, Images->GetImageCount());
   Images->NewImage(0, true, true, nfDefault);
   ASSERT_TRUE(Images->GetImage(0)->IsUntouched);
+  // A PNG that cannot be read leaves the untouched image as it is.
+  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}}}));
+  EXPECT_TRUE(EnabledFor(C->EditPasteAfter));
+  EXPECT_THROW(Run(C->EditPasteAfter), Exception);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_TRUE(Images->GetImage(0)->IsUntouched);
   PutPng(6, 5);
-  ASSERT_TRUE(Clipboard->HasFormat(ClipboardDIBFormat));
+  ASSERT_TRUE(HasForeignPicture());
   EXPECT_FALSE(EnabledFor(C->EditPasteBefore));
   EXPECT_FALSE(C->EditPasteBefore->Visible());
   EXPECT_TRUE(EnabledFor(C->EditPasteAfter));
