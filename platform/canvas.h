@@ -65,6 +65,9 @@ enum TTextFormatFlag : uint32_t {
   tfCalcRect = 0x0400,  // measure only: nothing is drawn
   tfNoPrefix = 0x0800,  // "&" is a plain character (else it underlines the next one)
   tfEndEllipsis = 0x8000,
+  // Right-to-left reading order: neutral characters at the ends of the text
+  // ("..." after a caption) go to its left. The alignment stays as asked.
+  tfRtlReading = 0x20000,
 };
 using TTextFormat = uint32_t;
 

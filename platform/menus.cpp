@@ -233,6 +233,7 @@ void TMenuItem::AdvancedDrawItem(TCanvas* canvas, const TRect& rect, TOwnerDrawS
   TRect text = rect;
   (rtl ? text.Right : text.Left) += (rtl ? -1 : 1) * (topLevel ? 7 : 24);
   TTextFormat format = (topLevel ? tfCenter : (rtl ? tfRight : tfLeft)) | tfVerticalCenter | tfSingleLine;
+  if (rtl) format |= tfRtlReading;
   if (state & odNoAccel) format |= tfNoPrefix;
   canvas->TextRect(text, Caption, format);
 }

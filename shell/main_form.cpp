@@ -152,7 +152,7 @@ TMainForm::~TMainForm() {
   }
   ReleaseToolBoxHandlers();
   if (FPollTimer) FPollTimer->SetEnabled(false);
-  if (FSizeMoveTimer) FSizeMoveTimer->SetEnabled(false);
+  FSizeMoveGuess.Cancel();
   OnSizeMove = nullptr;
   SetFileListHandler({});
   if (FIsReceiving) StopFileListReceiver();

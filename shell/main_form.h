@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "shell/factories.h"
+#include "widgets/size_move_guess.h"
 
 class TTimer;
 class TBorderDock;
@@ -96,9 +97,9 @@ class TMainForm : public TForm {
   // A move or resize of the main window: the first one starts a size-move
   // (state 2), SizeMoveQuietMs without another ends it (state 0). Tool boxes
   // hold still meanwhile; OnSizeMove tells them.
-  bool InSizeMove = false;
+  bool InSizeMove() const { return FSizeMoveGuess.Moving(); }
   std::function<void(int32_t state)> OnSizeMove;
-  void WindowMoved();
+  void WindowMoved() { FSizeMoveGuess.Moved(); }
   // Every registered tool box learns the main window's size-move state.
   void SizeMoveChanged(int32_t state);
   // The menu bars' keys: Alt alone with menu bars hidden shows them.
@@ -180,7 +181,6 @@ class TMainForm : public TForm {
   // The preview's background colour popup picked a colour.
   void PreviewColorChanged(TObject* sender);
 
-  void SizeMoveTimerTimer(TObject* sender);
   // Chains MenuKey after the handler installed before it, and undoes that.
   void InstallMenuKey();
   void RemoveMenuKey();
@@ -189,7 +189,7 @@ class TMainForm : public TForm {
   // Not components of the form: nothing else reaches them, and the
   // destructor stops both before they go.
   std::unique_ptr<TTimer> FPollTimer;
-  std::unique_ptr<TTimer> FSizeMoveTimer;
+  TSizeMoveGuess FSizeMoveGuess{[this](bool moving) { SizeMoveChanged(moving ? 2 : 0); }};
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
   bool FIsClosing = false;  // the close question may be up
@@ -202,9 +202,6 @@ extern TMainForm* MainForm;
 // The room the main window keeps for the picture between its border docks.
 constexpr int32_t MinPictureRoomWidth = 200;
 constexpr int32_t MinPictureRoomHeight = 50;
-
-// How long the main window stays still before a size-move ends.
-constexpr uint32_t SizeMoveQuietMs = 250;
 
 // The main window's message to itself: use PendingConfigFile.
 constexpr uint32_t WM_USECONFIGURATION = 0x7481;

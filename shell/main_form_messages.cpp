@@ -16,7 +16,6 @@
 #include "foundation/standard_folders.h"
 #include "platform/dropped_files.h"
 #include "platform/menu_keys.h"
-#include "platform/timer.h"
 #include "shell/main_form.h"
 #include "widgets/help_page.h"
 #include "widgets/tool_box.h"
@@ -138,27 +137,6 @@ bool TMainForm::DialogKey(uint16_t key, TShiftState shift) {
   // From a control elsewhere the key takes the focus back to the picture.
   if (Area && Area->CanFocus()) Area->SetFocus();
   return true;
-}
-
-void TMainForm::WindowMoved() {
-  if (!FSizeMoveTimer) {
-    FSizeMoveTimer = std::make_unique<TTimer>();
-    FSizeMoveTimer->SetInterval(SizeMoveQuietMs);
-    FSizeMoveTimer->SetOnTimer(MakeMethod(this, &TMainForm::SizeMoveTimerTimer));
-  }
-  // Every move starts the quiet time again.
-  FSizeMoveTimer->SetEnabled(false);
-  FSizeMoveTimer->SetEnabled(true);
-  if (InSizeMove) return;
-  InSizeMove = true;
-  SizeMoveChanged(2);
-}
-
-void TMainForm::SizeMoveTimerTimer(TObject*) {
-  FSizeMoveTimer->SetEnabled(false);
-  if (!InSizeMove) return;
-  InSizeMove = false;
-  SizeMoveChanged(0);
 }
 
 void TMainForm::SizeMoveChanged(int32_t state) {

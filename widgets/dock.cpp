@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "foundation/geometry.h"
+#include "platform/window_moves.h"
 #include "raster/pixels.h"
 #include "widgets/factory.h"
 #include "widgets/label_gadget.h"
+#include "widgets/size_move_guess.h"
 #include "widgets/skin.h"
 
 constinit const TControlClass TDock::Class{"TDock", &TWidget::Class, NewControl<TDock>};
@@ -272,6 +274,17 @@ void TDock::SetSizeMoveState(uint8_t state) {
   if (state == 0 && !Parent()) Relayout();
 }
 
+void TDock::WindowSystemMoved() {
+  if (!FSizeMoveGuess)
+    FSizeMoveGuess = std::make_unique<TSizeMoveGuess>([this](bool moving) {
+      if (moving)
+        SetSizeMoveState(1);
+      else if (SizeMoveState == 1)
+        SetSizeMoveState(0);
+    });
+  FSizeMoveGuess->Moved();
+}
+
 // ---- The passes ----
 
 void TDock::Relayout() {
@@ -453,10 +466,14 @@ void TDock::WndProc(TMessage& message) {
       auto* pos = reinterpret_cast<const TWindowPos*>(message.LParam);
       if (Destroying || IsDestroying() || Root->InLayout || !pos) return;
       TDockStoreFlags flags = 0;
-      if ((pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE))
+      if ((pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
         flags = 0xFF;
-      else if (pos->flags & SWP_FRAMECHANGED)
+        // The system tells of no start of the user's drag: its first move
+        // counts as one, before the layout follows it.
+        if (!Parent() && IsWindowSystemMove(this)) WindowSystemMoved();
+      } else if (pos->flags & SWP_FRAMECHANGED) {
         flags = dsClientRect;
+      }
       if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) flags |= dsLayoutVisible;
       if (flags != 0) {
         UpdateBounds(flags);

@@ -15,6 +15,7 @@
 // item coordinates; a control stands at its item rectangle moved by
 // ItemOrigin in the dock's client area.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 class TFactory;
 class TPixels;
 class TData;
+class TSizeMoveGuess;
 
 enum TDockPreviewKind : uint8_t { dpNone = 0, dpInsert = 1, dpRemove = 2 };
 
@@ -222,6 +224,11 @@ class TDock : public TWidget {
   TRect ScreenRectToItem(const TRect& rect) const;
   // Removes the item of a control that is being freed, in or out of layout.
   void DropItem(TDockItem* item);
+  // The window manager moved or sized this floating dock's window: the
+  // user's size-move (SizeMoveState 1) starts or goes on.
+  void WindowSystemMoved();
+  // Made with the first such move.
+  std::unique_ptr<TSizeMoveGuess> FSizeMoveGuess;
 };
 
 class TDockList : public TObject {

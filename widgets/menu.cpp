@@ -150,6 +150,7 @@ void TCommandMenuItem::DrawTopLevel(TCanvas* canvas, const TRect& rect, TOwnerDr
   canvas->Font.SetColor(font);
   TTextFormat format = tfCenter | tfVerticalCenter | tfSingleLine;
   if (state & odNoAccel) format |= tfNoPrefix;
+  if (IsRightToLeft()) format |= tfRtlReading;
   canvas->TextRect(rect, Caption, format);
 }
 
@@ -229,7 +230,7 @@ void TCommandMenuItem::DrawPopupItem(TCanvas* canvas, const TRect& rect, TOwnerD
   if (state & odNoAccel) format |= tfNoPrefix;
   // Mirrored, the caption ends at the gutter and the short-cut text starts
   // at the far edge.
-  const TTextFormat start = rtl ? tfRight : tfLeft, end = rtl ? tfLeft : tfRight;
+  const TTextFormat start = rtl ? tfRight | tfRtlReading : tfLeft, end = rtl ? tfLeft : tfRight;
   canvas->TextRect(place({l + GutterWidth + 8, inset.Top, inset.Right, inset.Bottom}), Caption, format | start);
   if (ShortCut != 0)
     canvas->TextRect(place({inset.Left, inset.Top, inset.Right - 8, inset.Bottom}), ShortCutToDisplayText(ShortCut),

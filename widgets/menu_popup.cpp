@@ -56,7 +56,7 @@ void DrawPlainEntry(TCanvas* canvas, const TMenuEntry& e, const TRect& r, bool s
     keys = caption.substr(tab + 1), caption.resize(tab);
   const TTextFormat line = tfVerticalCenter | tfSingleLine;
   if (rtl)
-    canvas->TextRect({r.Left, r.Top, r.Right - 24, r.Bottom}, caption, line | tfRight);
+    canvas->TextRect({r.Left, r.Top, r.Right - 24, r.Bottom}, caption, line | tfRight | tfRtlReading);
   else
     canvas->TextRect({r.Left + 24, r.Top, r.Right, r.Bottom}, caption, line);
   if (!keys.empty()) {

@@ -423,14 +423,28 @@ void TToolWindow::ComputePreviewClientRect() {
 }
 
 void TToolWindow::ApplyBounds() {
-  // The grid is the least the user may size the window to.
+  // The grid is the least the user may size the window to. The limits are
+  // lifted only for the layout's own move; the ones that hold afterwards
+  // are handed on.
   Constraints.MinWidth = Constraints.MinHeight = 0;
   TToolBox::ApplyBounds();
   const TRect outset = NCOutset();
   const int32_t ow = outset.Right - outset.Left, oh = outset.Bottom - outset.Top;
   Constraints.MinWidth = IsMinimized ? ow : Table->Width + ow;
   Constraints.MinHeight = IsMinimized ? oh : Table->Height + oh;
+  ConstraintsChanged();
   if (SizeMoveState == 0 && MinMax) MinMax->Invalidate();
+}
+
+void TToolWindow::ConstraintsChanged() {
+  if (!IsLocked) AdjustSize();
+}
+
+void TToolWindow::AdjustSize() {
+  // Setting the same bounds again keeps them to the limits; realigning hands
+  // a floating window's limits to the window manager.
+  SetBounds(Left(), Top(), Width(), Height());
+  Realign();
 }
 
 TToolWindowFactory::TToolWindowFactory(TFactoryCategory* category, const std::string& id,

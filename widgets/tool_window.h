@@ -131,6 +131,9 @@ class TToolWindow : public TToolBox {
   // Docked and stretched along its row: the size of its grid.
   void GetDragSize(int32_t& width, int32_t& height) override;
   void ApplyBounds() override;
+  // The size limits changed: unless the box is locked, the window takes a
+  // size within them at once and a floating one's window manager learns them.
+  void ConstraintsChanged();
   void ApplyPreviewBounds() override;
   void EndPreview() override;
   // In design mode: the snapshot, the grid's frames and the insertion mark.
@@ -156,6 +159,8 @@ class TToolWindow : public TToolBox {
   std::string ClassName() const override { return "TToolWindow"; }
 
  private:
+  // The size kept to the limits, and the limits handed to the window system.
+  void AdjustSize();
   // The resize edges of a floating window, by its locks; 0 for the box's answer.
   int32_t HitTestEdges(const TPoint& screenPoint);
   void LoadClientSize(TData* data, const char* key, TToolWindowClientSize& size);

@@ -762,6 +762,8 @@ int32_t TCanvas::TextRect(const TRect& rect, const std::string& text, TTextForma
   if (format & tfSingleLine) flags |= Qt::TextSingleLine;
   if (format & tfWordBreak) flags |= Qt::TextWordWrap;
   if (!(format & tfNoPrefix)) flags |= Qt::TextShowMnemonic;
+  // Qt mirrors the alignment of right-to-left text unless told it is absolute.
+  if (format & tfRtlReading) flags |= Qt::AlignAbsolute;
   QRect box = ToQRect(rect);
   if ((format & tfEndEllipsis) && !(format & tfWordBreak)) {
     // Shorten each line to fit with "..." at its end.
@@ -779,6 +781,7 @@ int32_t TCanvas::TextRect(const TRect& rect, const std::string& text, TTextForma
   if (Brush.GetStyle() == bsSolid) p->fillRect(bounds, ToQColor(Brush.GetColor()));
   p->setFont(font);
   p->setPen(ToQColor(Font.GetColor()));
+  if (format & tfRtlReading) p->setLayoutDirection(Qt::RightToLeft);
   p->drawText(box, flags, s);
   p->restore();
   Changed();

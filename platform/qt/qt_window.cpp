@@ -30,6 +30,7 @@
 #include "platform/qt/qt_surface.h"
 #include "platform/region.h"
 #include "platform/window_api.h"
+#include "platform/window_moves.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
 
@@ -657,6 +658,8 @@ bool TNativeWindow::event(QEvent* event) {
               bounds.Height() != now.Height()) {
             Applying = true;
             try {
+              // Not the program's own placement: the window manager's.
+              TWindowSystemMoveScope systemMove(control);
               TWindowAccess::SetBounds(control, bounds);
             } catch (...) {
               Applying = false;
@@ -1210,6 +1213,14 @@ void SendSyntheticKey(TWinControl* control, uint16_t virtualKey, const std::stri
   if (!FindControl(wnd)) return;
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, t);
   QCoreApplication::sendEvent(w, &release);
+}
+
+void SendSyntheticWindowMove(TWinControl* control, const TRect& bounds) {
+  QWidget* w = WindowOf(control);
+  if (!w || !w->isWindow()) return;
+  // A visible window hears of its new geometry at once, as from the window
+  // manager: nothing of the program's own placement is running.
+  w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
 void StartSystemMove(TWinControl* control, int32_t hit) {

@@ -171,6 +171,47 @@ TEST(Canvas, FormattedTextAlignsWrapsAndMeasures) {
   EXPECT_NEAR(ink.Left, (100 - width) / 2, 2) << picture.Dump();
 }
 
+// How many rows hold ink in the first (or last) two ink columns: a dot of
+// "..." is short, the "O" or "n" at the other end of "Open..." is not.
+int32_t EndInkHeight(const TPicture32& picture, bool leftEnd) {
+  const TRect ink = picture.Ink();
+  const int32_t from = leftEnd ? ink.Left : ink.Right - 2;
+  int32_t rows = 0;
+  for (int32_t y = ink.Top; y < ink.Bottom; ++y) {
+    bool any = false;
+    for (int32_t x = from; x < from + 2; ++x) any = any || picture.At(x, y) != 0;
+    rows += any;
+  }
+  return rows;
+}
+
+TEST(Canvas, RightToLeftReadingPutsTrailingDotsLeftAndKeepsTheAlignment) {
+  struct TCase {
+    TTextFormat Format;
+    bool DotsLeft;
+  };
+  for (const TCase c : {TCase{tfLeft, false}, TCase{tfLeft | tfRtlReading, true}, TCase{tfRight, false},
+                        TCase{tfRight | tfRtlReading, true}}) {
+    SCOPED_TRACE(c.Format);
+    TPicture32 picture(120, 24);
+    TCanvas canvas(picture.Surface());
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetHeight(-16);
+    canvas.Brush.SetStyle(bsClear);
+    canvas.TextRect(TRect{0, 0, 120, 24}, "Open...", c.Format | tfSingleLine | tfVerticalCenter);
+    canvas.Flush();
+    const TRect ink = picture.Ink();
+    ASSERT_LT(ink.Left, ink.Right) << "no text drawn";
+    EXPECT_LE(EndInkHeight(picture, c.DotsLeft), 3) << picture.Dump();
+    EXPECT_GE(EndInkHeight(picture, !c.DotsLeft), 6) << picture.Dump();
+    // The text stays at the side it was asked for.
+    if (c.Format & tfRight)
+      EXPECT_GT(ink.Right, 110) << picture.Dump();
+    else
+      EXPECT_LT(ink.Left, 10) << picture.Dump();
+  }
+}
+
 TEST(Canvas, PolygonFillsItsInside) {
   TPicture32 picture(12, 12);
   TCanvas canvas(picture.Surface());

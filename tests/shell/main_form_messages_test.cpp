@@ -128,9 +128,9 @@ TEST_F(MainFormMessagesTest, MovesAndResizesMakeOneSizeMoveThatEndsWhenTheWindow
   Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 20, Form->Height());
   Form->SetBounds(Form->Left() + 5, Form->Top() + 5, Form->Width(), Form->Height());
   EXPECT_EQ(states, (std::vector<int32_t>{2}));
-  EXPECT_TRUE(Form->InSizeMove);
+  EXPECT_TRUE(Form->InSizeMove());
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (Form->InSizeMove && std::chrono::steady_clock::now() < end) {
+  while (Form->InSizeMove() && std::chrono::steady_clock::now() < end) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -87,7 +87,7 @@ TEST_F(MainFormToolBoxesTest, BoxesHoldStillWhileTheMainWindowMoves) {
   TToolWindow* box = Window({"File|Open"});
   const auto quiet = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (Form->InSizeMove && std::chrono::steady_clock::now() < end) {
+    while (Form->InSizeMove() && std::chrono::steady_clock::now() < end) {
       Application->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

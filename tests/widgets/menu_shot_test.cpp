@@ -1,7 +1,7 @@
 // A context menu held open on the screen with its sub-menu, for a look at
 // the flat style (pictures, checks, a radio group, short-cut texts), also
-// laid out in columns. Runs only when PICTAVO_MENU_SHOW_SECONDS is set,
-// under a real display.
+// laid out in columns and read right to left. Runs only when
+// PICTAVO_MENU_SHOW_SECONDS is set, under a real display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,8 +89,9 @@ void Key(uint16_t key) {
 }
 
 // Columns: the radio group starts a new column beside a bar, the Zoom
-// sub-menu header another one without a bar.
-void ShowMenu(const char* seconds, bool columns) {
+// sub-menu header another one without a bar. Right to left, the menu hangs
+// left of its point and its sub-menu opens to the left.
+void ShowMenu(const char* seconds, bool columns, bool rightToLeft = false) {
   InitializeTextTables();
   InitializeHelp();
   InitializeForms();
@@ -108,6 +109,7 @@ void ShowMenu(const char* seconds, bool columns) {
       return new TCommand(RootCommandCategory, id, caption, "", "", keys, {}, {});
     };
     TLocalMenu menu(nullptr);
+    menu.BiDiMode = rightToLeft ? bdRightToLeft : bdLeftToRight;
     auto add = [&](TMenuItem* parent, TCommand* c, TPicturePixels* picture) {
       auto* item = TCommandMenuItem::CreateForCommand(c, picture);
       parent->Add(item);
@@ -149,13 +151,13 @@ void ShowMenu(const char* seconds, bool columns) {
     TSteps steps;
     uint32_t t = 400;
     for (int i = 0; i < 9; ++i) steps.At(t += 60, [] { Key(VK_DOWN); });  // to Zoom
-    steps.At(t += 100, [] { Key(VK_RIGHT); });
+    steps.At(t += 100, [rightToLeft] { Key(rightToLeft ? VK_LEFT : VK_RIGHT); });
     steps.At(t += 100, [] { Key(VK_DOWN); });
     uint32_t hold = static_cast<uint32_t>(std::atoi(seconds)) * 1000;
     steps.At(t += hold, [] { Key(VK_ESCAPE); });
     steps.At(t += 100, [] { Key(VK_ESCAPE); });
     steps.Start();
-    menu.PopupEx(120, 80, 0, TRect{});
+    menu.PopupEx(rightToLeft ? 520 : 120, 80, 0, TRect{});
   }
   FinalizeMenus();
   FinalizeCommands();
@@ -172,6 +174,12 @@ TEST(MenuShot, HoldsAMenuInColumnsOpen) {
   const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
   ShowMenu(seconds, true);
+}
+
+TEST(MenuShot, HoldsARightToLeftMenuOpen) {
+  const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
+  ShowMenu(seconds, false, true);
 }
 
 }  // namespace

@@ -552,6 +552,47 @@ TEST_F(MenuTest, ARightToLeftMenuDrawsItsItemsMirrored) {
   }
 }
 
+TEST_F(MenuTest, ARightToLeftCaptionReadsRightToLeft) {
+  TCommand* open = Make("File|Open", "Open...");
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    const bool rtl = mode == bdRightToLeft;
+    SCOPED_TRACE(rtl);
+    TLocalMenu menu(nullptr);
+    menu.BiDiMode = mode;
+    auto* item = TCommandMenuItem::CreateForCommand(open, nullptr);
+    menu.Items()->Add(item);
+    TDisplayPixels pixels(200, 24);
+    pixels.Fill(ColorToRGBA(clMenu, 255));
+    item->AdvancedDrawItem(pixels.Canvas(), {0, 0, 200, 24}, 0, false);
+    pixels.Canvas()->Flush();
+    const auto [first, last] = InkColumns(pixels, clMenu);
+    ASSERT_GE(first, 0);
+    // Rows of ink in the two columns at one end of the caption: a dot of
+    // "..." is short, the "O" or the "n" at the other end is not.
+    const TRGBA b = ColorToRGBA(clMenu, 255);
+    auto endHeight = [&](int from) {
+      int rows = 0;
+      for (int y = 0; y < pixels.Height; ++y) {
+        bool ink = false;
+        for (int x = from; x < from + 2; ++x) {
+          const TRGBA p = PixelToRGBA(pixels.GetPixel(x, y));
+          ink = ink || p.R != b.R || p.G != b.G || p.B != b.B;
+        }
+        rows += ink;
+      }
+      return rows;
+    };
+    const int dotsEnd = rtl ? first : last - 1, letterEnd = rtl ? last - 1 : first;
+    EXPECT_LE(endHeight(dotsEnd), 3);
+    EXPECT_GE(endHeight(letterEnd), 6);
+    // Still by the gutter: at the right edge when mirrored.
+    if (rtl)
+      EXPECT_GT(last, 150);
+    else
+      EXPECT_LT(first, 50);
+  }
+}
+
 TEST_F(MenuTest, BreaksLayTheEntriesOutInColumns) {
   TLocalMenu menu(nullptr);
   const char* captions[] = {"&Red", "&Green", "&Blue", "&Cyan", "&Magenta"};

@@ -2,14 +2,21 @@
 // back within range and kept through loading, a window spanning the form stretching with it
 // (unless locked), the anchoring of the axis across the title, the resize
 // edges by lock, the minimise glyph pointing to where the window collapses,
-// the grid as the least size, and the minimised and close states kept apart
-// for the alternative layout.
+// the grid as the least size (and the window manager told of it), the
+// minimised and close states kept apart for the alternative layout, and the
+// user's size-move guessed from the window manager's moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/colors.h"
+#include "platform/forms.h"
+#include "platform/window_moves.h"
+#include "platform/window_system.h"
 #include "raster/pixels.h"
 #include "tool_box_form_fixture.h"
 #include "widgets/command.h"
@@ -19,6 +26,51 @@
 using namespace dock_test;
 
 namespace {
+
+// Stands between the control tree and the real window system and keeps, per
+// window, the least size the window manager was last told: the window's
+// limits whenever it is made, placed or shown, or its limits are handed on.
+class TSizeLimitsWatch : public TWindowSystem {
+ public:
+  explicit TSizeLimitsWatch(TWindowSystem& real) : Real(real) {}
+  TWindowSystem& Real;
+  std::map<const TWinControl*, TPoint> Told;
+
+  void CreateWindow(TWinControl& control, const TCreateParams& params) override {
+    Real.CreateWindow(control, params);
+    Tell(control);
+  }
+  void DestroyWindow(TWinControl& control) override { Real.DestroyWindow(control); }
+  void PlaceWindow(TWinControl& control) override {
+    Tell(control);
+    Real.PlaceWindow(control);
+  }
+  void UpdateSizeLimits(TWinControl& control) override {
+    Tell(control);
+    Real.UpdateSizeLimits(control);
+  }
+  void SetWindowTitle(TWinControl& control, const std::string& title) override {
+    Real.SetWindowTitle(control, title);
+  }
+  void ShowWindow(TWinControl& control, bool show) override {
+    if (show) Tell(control);
+    Real.ShowWindow(control, show);
+  }
+  void InvalidateWindow(TWinControl& control, const TRect& area) override { Real.InvalidateWindow(control, area); }
+  void UpdateWindow(TWinControl& control) override { Real.UpdateWindow(control); }
+  bool WindowHasFocus(const TWinControl& control) override { return Real.WindowHasFocus(control); }
+  void GrabMouse(TWinControl* control) override { Real.GrabMouse(control); }
+  void ShowCursor(TWinControl& control, int16_t cursor, const TCursorPicture* picture) override {
+    Real.ShowCursor(control, cursor, picture);
+  }
+
+ private:
+  void Tell(TWinControl& control) {
+    int32_t minWidth, minHeight, maxWidth, maxHeight;
+    control.GetSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+    Told[&control] = {minWidth, minHeight};
+  }
+};
 
 class ToolWindowFloatingTest : public ToolWindowFixture {
  protected:
@@ -216,6 +268,52 @@ TEST_F(ToolWindowFloatingTest, TheGridIsTheLeastSizeAndTheButtonsNeedNotStayOnTh
   TRect kept = title;
   w->AdjustTitleRect(kept);
   EXPECT_EQ(kept.Right, title.Right - 2 * TToolBox::TitleSize);
+}
+
+TEST_F(ToolWindowFloatingTest, TheWindowManagerLearnsTheLeastSizeOfEveryLayout) {
+  TSizeLimitsWatch watch(WindowSystem());
+  SetWindowSystem(&watch);
+  TToolWindow* w = MakeWindow(MakeBounds(100, 100, 120, 80));
+  const TRect o = w->NCOutset();
+  const int32_t ow = o.Right - o.Left, oh = o.Bottom - o.Top;
+  // A control too big for the window: the window and its least size grow.
+  EXPECT_TRUE(InsertAt(w, MakeGadget(2, 200, 100), Gadgets, {0, 30, 200, 130}));
+  const TPoint grid{w->Table->Width, w->Table->Height};
+  ASSERT_GE(grid.X, 200);
+  EXPECT_GE(w->Width(), grid.X + ow);
+  EXPECT_EQ(watch.Told[w], (TPoint{grid.X + ow, grid.Y + oh}));
+  // Minimised, only the frame and the title strip are kept.
+  w->SetMinimized(true);
+  EXPECT_EQ(watch.Told[w], (TPoint{ow, oh}));
+  SetWindowSystem(&watch.Real);
+}
+
+TEST_F(ToolWindowFloatingTest, TheWindowManagersMovesMakeOneSizeMoveThatEndsWhenTheWindowIsStill) {
+  TToolWindow* w = MakeWindow(MakeBounds(450, 100, 120, 80));
+  TToolWindow* other = MakeWindow(MakeBounds(450, 300, 120, 80));
+  const auto still = [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (w->SizeMoveState != 0 && std::chrono::steady_clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  // The program's own moves are no size-move.
+  other->SetBounds(470, 320, 120, 80);
+  EXPECT_EQ(other->SizeMoveState, 0);
+  // The user drags the window's title off the desktop's right edge.
+  SendSyntheticWindowMove(w, MakeBounds(700, 100, w->Width(), w->Height()));
+  SendSyntheticWindowMove(w, MakeBounds(796, 110, w->Width(), w->Height()));
+  EXPECT_EQ(w->SizeMoveState, 1);
+  EXPECT_EQ(other->SizeMoveState, 0);
+  // Meanwhile the layout follows the window where it is dragged.
+  EXPECT_EQ(w->AroundRect.Left, 796);
+  EXPECT_EQ(w->Left(), 796);
+  still();
+  EXPECT_EQ(w->SizeMoveState, 0);
+  // Once it is still, the title comes back within reach on the desktop.
+  EXPECT_LT(w->Left(), 796);
+  EXPECT_LE(w->Left(), Screen->DesktopRect().Right - 8);
 }
 
 TEST_F(ToolWindowFloatingTest, TheAlternativeLayoutKeepsItsOwnMinimisedAndCloseStates) {
