@@ -15,7 +15,10 @@
 #      into the bottom dock and back, then is dragged off onto the drawing
 #      area, where it floats as a window of its own that F8 hides and shows
 #      and that docks again when dragged back; the Animation bar floats and
-#      docks again the same way.
+#      docks again the same way;
+#   8. from the first-start layout, F7 hides the Colors box and the Navigator
+#      below it moves up into its place; F7 again brings the Colors box back
+#      and the column is as it was.
 # XVFB_WM=twm runs the checks under that window manager (none by default).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps and
 # imagemagick (scripts/setup.sh installs them) and a C compiler with libX11.
@@ -271,6 +274,52 @@ else
     dock_back Animation 700 34 anim
   else
     fail "no floating Animation bar after the drop (see anim_floating.png)"
+  fi
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
+fi
+
+# 8. F7 twice: the right column closes the Colors box's gap and makes room again.
+F7_HOME="$WORK/f7_home"
+mkdir -p "$F7_HOME"
+HOME="$F7_HOME" XDG_CONFIG_HOME="$F7_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/f7.log" 2>&1 &
+APP_PID=$!
+MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
+if [ -z "$MAIN" ]; then
+  fail "the program for F7 did not start"
+else
+  sleep 3
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  MX=$X MY=$Y
+  xdotool mousemove $((MX + 500)) $((MY + 300))
+  sleep 0.3
+  import -window root "$WORK/f7_before.png"
+  xdotool key F7
+  sleep 1.5
+  import -window root "$WORK/f7_hidden.png"
+  xdotool key F7
+  sleep 1.5
+  import -window root "$WORK/f7_shown.png"
+  # A strip of the right column: the Navigator's title, 330 pixels below the
+  # column's top in the first-start layout, and the column as a whole.
+  crop() { convert "$WORK/$1" -crop "$2+$((MX + 990))+$((MY + $3))" +repage "$WORK/$4"; }
+  crop f7_before.png 120x12 380 f7_nav_title.png
+  crop f7_hidden.png 120x12 50 f7_top_hidden.png
+  crop f7_before.png 125x470 45 f7_column_before.png
+  crop f7_shown.png 125x470 45 f7_column_shown.png
+  differ() { compare -metric AE "$WORK/$1" "$WORK/$2" null: 2>&1 | cut -d' ' -f1; }
+  moved=$(differ f7_nav_title.png f7_top_hidden.png)
+  back=$(differ f7_column_before.png f7_column_shown.png)
+  if [ "${moved%.*}" -lt 20 ] 2>/dev/null; then
+    pass "F7 hid the Colors box and the Navigator moved up into its place"
+  else
+    fail "after F7 the column's top is not the Navigator's title ($moved pixels differ; see f7_hidden.png)"
+  fi
+  if [ "${back%.*}" -lt 50 ] 2>/dev/null; then
+    pass "F7 again brought the Colors box back above the Navigator"
+  else
+    fail "after F7 twice the right column differs from the first start ($back pixels; see f7_shown.png)"
   fi
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null
