@@ -176,18 +176,24 @@ else
   echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
 fi
 
-# 7. Tool boxes dragged between docks, off them and back, from a fresh layout.
-DOCK_HOME="$WORK/dock_home"
-mkdir -p "$DOCK_HOME"
-HOME="$DOCK_HOME" XDG_CONFIG_HOME="$DOCK_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/dock.log" 2>&1 &
-APP_PID=$!
-MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
-if [ -z "$MAIN" ]; then
-  fail "the program for the dock drags did not start"
-else
+# Starts the program with the first-start layout (an empty home folder named
+# NAME in the work folder, its output in NAME.log) and waits for its window:
+# MAIN and its top-left MX, MY. Fails when no window comes.
+start_fresh() {
+  mkdir -p "$WORK/$1"
+  HOME="$WORK/$1" XDG_CONFIG_HOME="$WORK/$1/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/$1.log" 2>&1 &
+  APP_PID=$!
+  MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
+  [ -n "$MAIN" ] || return 1
   sleep 3
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   MX=$X MY=$Y
+}
+
+# 7. Tool boxes dragged between docks, off them and back, from a fresh layout.
+if ! start_fresh dock_home; then
+  fail "the program for the dock drags did not start"
+else
   # A left-button drag from (X1, Y1) to (X2, Y2), window-relative, in 20 steps.
   drag_box() {
     local x1=$((MX + $1)) y1=$((MY + $2)) x2=$((MX + $3)) y2=$((MY + $4)) i
@@ -281,17 +287,9 @@ else
 fi
 
 # 8. F7 twice: the right column closes the Colors box's gap and makes room again.
-F7_HOME="$WORK/f7_home"
-mkdir -p "$F7_HOME"
-HOME="$F7_HOME" XDG_CONFIG_HOME="$F7_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/f7.log" 2>&1 &
-APP_PID=$!
-MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
-if [ -z "$MAIN" ]; then
+if ! start_fresh f7_home; then
   fail "the program for F7 did not start"
 else
-  sleep 3
-  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-  MX=$X MY=$Y
   xdotool mousemove $((MX + 500)) $((MY + 300))
   sleep 0.3
   import -window root "$WORK/f7_before.png"
