@@ -113,6 +113,13 @@ void TBorderDock::PlaceItem(TDockItem* item, const TRect& rect, const TPoint& po
   }
 }
 
+// The anchor for where a box stands: the place it takes with the boxes hidden
+// before it shown again, so that they still find their room.
+TRect TBorderDock::AnchorOfPlace(const TBorderDockItem* item) const {
+  const TAlign side = Align();
+  return FromCanonical(side, OffsetRectXY(ToCanonical(side, item->AroundRect), item->HiddenShift, 0));
+}
+
 void TBorderDock::ItemInserted(TDockItem*) {
   const bool sideDock = !AlongRowIsX(Align());
   for (TDockItem* item : Items) {
@@ -129,7 +136,7 @@ void TBorderDock::ItemInserted(TDockItem*) {
         b->Anchor.Bottom = b->AroundRect.Bottom;
       }
     } else {
-      b->Anchor = b->AroundRect;
+      b->Anchor = AnchorOfPlace(b);
     }
     b->AnchorPending = false;
   }
@@ -138,7 +145,7 @@ void TBorderDock::ItemInserted(TDockItem*) {
 void TBorderDock::ItemRemoved(TControl*, TFactory*) {
   for (TDockItem* item : Items)
     if (auto* b = dynamic_cast<TBorderDockItem*>(item); b && b->Visible) {
-      b->Anchor = b->AroundRect;
+      b->Anchor = AnchorOfPlace(b);
       b->AnchorPending = false;
     }
 }

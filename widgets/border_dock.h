@@ -49,6 +49,7 @@ class TBorderDock : public TDock {
 
  private:
   std::vector<TRect> HiddenAnchors(bool preview) const;
+  TRect AnchorOfPlace(const TBorderDockItem* item) const;
   void Solve(bool preview);
   void Pack(bool preview);
   void ClientStep();

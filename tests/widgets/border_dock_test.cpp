@@ -174,6 +174,15 @@ TEST_F(BorderDockTest, AHiddenBoxLeavesNoGapAndTakesItsRoomBackWhenShown) {
   EXPECT_EQ(first->Top(), 0);
   EXPECT_EQ(middle->Top(), middleTop);
   EXPECT_EQ(last->Top(), lastTop);
+  // Anchors taken afresh while a box is hidden (here by a removal) still
+  // leave it its room.
+  first->Hide();
+  ASSERT_TRUE(Right()->RemoveControl(last));
+  delete last;
+  first->Show();
+  EXPECT_EQ(first->Top(), 0);
+  EXPECT_EQ(middle->Left(), column);
+  EXPECT_EQ(middle->Top(), middleTop);
 }
 
 // Tool windows in a column too short for both: the first keeps the height
