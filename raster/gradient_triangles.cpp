@@ -151,18 +151,23 @@ void TPixels::FillGradientTriangle(int32_t x1, int32_t y1, TRGBA color1, int32_t
     if (from > to) continue;
     TRamp ramp(r.MinColor, r.MaxColor);
     int64_t width = int64_t(r.MaxX) - r.MinX;
-    // Channel value * 2^32 at pixel FROM, then one pixel's step at a time.
+    // Channel value * 2^32 at pixel FROM and one pixel's step.
     int64_t t = (int64_t(from) - xs) * 65536 + 0x8000 - (r.MinX & 0xFFFF);
-    int64_t acc[4], inc[4];
+    int64_t first[4], inc[4];
     for (int i = 0; i < 4; ++i) {
       int64_t step = ramp.Total[i] * 65536 / width;
-      acc[i] = ramp.Start[i] * 65536 + step * t;
+      first[i] = ramp.Start[i] * 65536 + step * t;
       inc[i] = step * 65536;
     }
+    // Each pixel from its distance to FROM, in named channels: g++ 12 at
+    // -O3 vectorised the running four-channel accumulator into a loop that
+    // wrote the blue channel into every byte (grey spans in release builds).
+    const int64_t b0 = first[0], g0 = first[1], r0 = first[2], a0 = first[3];
+    const int64_t db = inc[0], dg = inc[1], dr = inc[2], da = inc[3];
     for (int32_t x = from; x <= to; ++x) {
-      line[x] =
-          TBGRA{uint8_t(acc[0] >> 32), uint8_t(acc[1] >> 32), uint8_t(acc[2] >> 32), uint8_t(acc[3] >> 32)};
-      for (int i = 0; i < 4; ++i) acc[i] += inc[i];
+      const int64_t k = int64_t(x) - from;
+      line[x] = TBGRA{uint8_t((b0 + k * db) >> 32), uint8_t((g0 + k * dg) >> 32), uint8_t((r0 + k * dr) >> 32),
+                      uint8_t((a0 + k * da) >> 32)};
     }
   }
   if (!smooth) return;

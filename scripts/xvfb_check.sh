@@ -21,6 +21,9 @@
 #      with the keyboard, after "Use" on a configuration; its short-cut
 #      prompt (Add...) is owned by the dialog and above it, takes the key,
 #      and leaves the dialog the keyboard; Esc closes the dialog.
+#   9. from the first-start layout, F7 hides the Colors box and the Navigator
+#      below it moves up into its place; F7 again brings the Colors box back
+#      and the column is as it was.
 # XVFB_WM=twm runs the checks under that window manager (none by default).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps,
 # x11-utils and imagemagick (scripts/setup.sh installs them) and a C
@@ -214,18 +217,24 @@ else
   echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
 fi
 
-# 7. Tool boxes dragged between docks, off them and back, from a fresh layout.
-DOCK_HOME="$WORK/dock_home"
-mkdir -p "$DOCK_HOME"
-HOME="$DOCK_HOME" XDG_CONFIG_HOME="$DOCK_HOME/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/dock.log" 2>&1 &
-APP_PID=$!
-MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
-if [ -z "$MAIN" ]; then
-  fail "the program for the dock drags did not start"
-else
+# Starts the program with the first-start layout (an empty home folder named
+# NAME in the work folder, its output in NAME.log) and waits for its window:
+# MAIN and its top-left MX, MY. Fails when no window comes.
+start_fresh() {
+  mkdir -p "$WORK/$1"
+  HOME="$WORK/$1" XDG_CONFIG_HOME="$WORK/$1/.config" "$BIN" /NOSPLASHSCREEN >"$WORK/$1.log" 2>&1 &
+  APP_PID=$!
+  MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
+  [ -n "$MAIN" ] || return 1
   sleep 3
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   MX=$X MY=$Y
+}
+
+# 7. Tool boxes dragged between docks, off them and back, from a fresh layout.
+if ! start_fresh dock_home; then
+  fail "the program for the dock drags did not start"
+else
   # A left-button drag from (X1, Y1) to (X2, Y2), window-relative, in 20 steps.
   drag_box() {
     local x1=$((MX + $1)) y1=$((MY + $2)) x2=$((MX + $3)) y2=$((MY + $4)) i
@@ -435,6 +444,44 @@ else
     else
       fail "Esc did not reach the Customize dialog"
     fi
+  fi
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
+fi
+
+# 9. F7 twice: the right column closes the Colors box's gap and makes room again.
+if ! start_fresh f7_home; then
+  fail "the program for F7 did not start"
+else
+  xdotool mousemove $((MX + 500)) $((MY + 300))
+  sleep 0.3
+  import -window root "$WORK/f7_before.png"
+  xdotool key F7
+  sleep 1.5
+  import -window root "$WORK/f7_hidden.png"
+  xdotool key F7
+  sleep 1.5
+  import -window root "$WORK/f7_shown.png"
+  # A strip of the right column: the Navigator's title, 330 pixels below the
+  # column's top in the first-start layout, and the column as a whole.
+  crop() { convert "$WORK/$1" -crop "$2+$((MX + 990))+$((MY + $3))" +repage "$WORK/$4"; }
+  crop f7_before.png 120x12 380 f7_nav_title.png
+  crop f7_hidden.png 120x12 50 f7_top_hidden.png
+  crop f7_before.png 125x470 45 f7_column_before.png
+  crop f7_shown.png 125x470 45 f7_column_shown.png
+  differ() { compare -metric AE "$WORK/$1" "$WORK/$2" null: 2>&1 | cut -d' ' -f1; }
+  moved=$(differ f7_nav_title.png f7_top_hidden.png)
+  back=$(differ f7_column_before.png f7_column_shown.png)
+  if [ "${moved%.*}" -lt 20 ] 2>/dev/null; then
+    pass "F7 hid the Colors box and the Navigator moved up into its place"
+  else
+    fail "after F7 the column's top is not the Navigator's title ($moved pixels differ; see f7_hidden.png)"
+  fi
+  if [ "${back%.*}" -lt 50 ] 2>/dev/null; then
+    pass "F7 again brought the Colors box back above the Navigator"
+  else
+    fail "after F7 twice the right column differs from the first start ($back pixels; see f7_shown.png)"
   fi
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null

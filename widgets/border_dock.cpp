@@ -1,6 +1,9 @@
 #include "widgets/border_dock.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "foundation/geometry.h"
 #include "foundation/settings_data.h"
@@ -37,6 +40,27 @@ void DefaultRowTraits(const TControl* box, TAlign side, bool& expandable, bool& 
 }
 
 bool AlongRowIsX(TAlign side) { return side != alLeft && side != alRight; }
+
+// How far a box moves toward its row's start for the boxes hidden before it
+// (canonical frame): the length of the union of their anchors between the
+// row start and its own anchor, among the anchors across the row from its
+// own (anchors are in one frame, also when read from a file). Shown again,
+// they take that room back.
+int32_t HiddenLengthBefore(const std::vector<TRect>& hidden, const TRect& anchor) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  for (const TRect& h : hidden)
+    if (h.Top < anchor.Bottom && h.Bottom > anchor.Top && h.Left < anchor.Left)
+      spans.emplace_back(h.Left, std::min(h.Right, anchor.Left));
+  std::sort(spans.begin(), spans.end());
+  int32_t length = 0, end = std::numeric_limits<int32_t>::min();
+  for (auto [lo, hi] : spans) {
+    lo = std::max(lo, end);
+    if (hi <= lo) continue;
+    length += hi - lo;
+    end = hi;
+  }
+  return length;
+}
 
 }  // namespace
 
@@ -89,6 +113,13 @@ void TBorderDock::PlaceItem(TDockItem* item, const TRect& rect, const TPoint& po
   }
 }
 
+// The anchor for where a box stands: the place it takes with the boxes hidden
+// before it shown again, so that they still find their room.
+TRect TBorderDock::AnchorOfPlace(const TBorderDockItem* item) const {
+  const TAlign side = Align();
+  return FromCanonical(side, OffsetRectXY(ToCanonical(side, item->AroundRect), item->HiddenShift, 0));
+}
+
 void TBorderDock::ItemInserted(TDockItem*) {
   const bool sideDock = !AlongRowIsX(Align());
   for (TDockItem* item : Items) {
@@ -105,7 +136,7 @@ void TBorderDock::ItemInserted(TDockItem*) {
         b->Anchor.Bottom = b->AroundRect.Bottom;
       }
     } else {
-      b->Anchor = b->AroundRect;
+      b->Anchor = AnchorOfPlace(b);
     }
     b->AnchorPending = false;
   }
@@ -114,7 +145,7 @@ void TBorderDock::ItemInserted(TDockItem*) {
 void TBorderDock::ItemRemoved(TControl*, TFactory*) {
   for (TDockItem* item : Items)
     if (auto* b = dynamic_cast<TBorderDockItem*>(item); b && b->Visible) {
-      b->Anchor = b->AroundRect;
+      b->Anchor = AnchorOfPlace(b);
       b->AnchorPending = false;
     }
 }
@@ -190,8 +221,23 @@ TRect TBorderDock::BorderConstrainRect(const TRect& bounds) {
   return r;
 }
 
+// The anchors of the boxes hidden in this dock (canonical frame); the one
+// being dragged is not among them, so the preview still shows its place.
+std::vector<TRect> TBorderDock::HiddenAnchors(bool preview) const {
+  std::vector<TRect> hidden;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TDockItem* item = Items[i];
+    const bool dragged = preview && PreviewKind != dpNone && PreviewIndex == int32_t(i);
+    if (item->WorkVisible || dragged) continue;
+    auto* b = dynamic_cast<const TBorderDockItem*>(item);
+    hidden.push_back(ToCanonical(Align(), b ? b->Anchor : item->AroundRect));
+  }
+  return hidden;
+}
+
 void TBorderDock::Solve(bool preview) {
   const TAlign side = Align();
+  const std::vector<TRect> hidden = HiddenAnchors(preview);
   std::vector<TPlaceEntry> entries;
   std::vector<TDockItem*> owners;  // nil for the hovering box
   if (preview && PreviewKind == dpInsert && !IsEmptyRect(WorkPreviewRect)) {
@@ -207,8 +253,17 @@ void TBorderDock::Solve(bool preview) {
     e.Work = ToCanonical(side, item->WorkAroundRect);
     e.Around = ToCanonical(side, item->AroundRect);
     e.Pending = b && b->AnchorPending;
-    if (!preview && b && !b->WasLaidOut)
-      e.Work = OffsetRectXY(e.Work, e.Anchor.Left - e.Work.Left, 0);  // its size, along the row at its anchor
+    if (!preview && b) {
+      // Along the row where the packer will put it: a box shown again at its
+      // anchor (the rectangle it kept while hidden is stale), any other where
+      // it stands once the boxes hidden or shown since the last layout have
+      // given or taken their room, so that a box shown again finds it free.
+      const int32_t shift = HiddenLengthBefore(hidden, e.Anchor);
+      if (!b->WasLaidOut)
+        e.Work = OffsetRectXY(e.Work, e.Anchor.Left - shift - e.Work.Left, 0);
+      else
+        e.Work = OffsetRectXY(e.Work, b->HiddenShift - shift, 0);
+    }
     entries.push_back(e);
     owners.push_back(item);
   }
@@ -258,12 +313,16 @@ void TBorderDock::Pack(bool preview) {
     entries.push_back(e);
     owners.push_back(nullptr);
   }
+  const std::vector<TRect> hidden = HiddenAnchors(preview);
   for (TDockItem* item : Items) {
     if (!item->WorkVisible) continue;
     auto* b = dynamic_cast<TBorderDockItem*>(item);
     TRowEntry e;
     e.Anchor = ToCanonical(side, b ? b->Anchor : item->AroundRect);
     e.Work = ToCanonical(side, item->WorkAroundRect);
+    const int32_t shift = HiddenLengthBefore(hidden, e.Anchor);
+    e.Anchor = OffsetRectXY(e.Anchor, -shift, 0);
+    if (b && !preview) b->HiddenShift = shift;
     BoxRowTraits(item->Control, side, e.Expandable, e.Shrinkable);
     entries.push_back(e);
     owners.push_back(item);

@@ -18,6 +18,9 @@ class TBorderDockItem : public TDockItem {
   // The box was shown by the last layout. A box shown again after that
   // comes back at its anchor: the rectangle it kept while hidden is stale.
   bool WasLaidOut = true;
+  // How far the last layout moved the box toward the row start for the
+  // boxes hidden before it.
+  int32_t HiddenShift = 0;
 
   void Load(TData* data) override;
   void Save(TData* data) override;
@@ -45,6 +48,8 @@ class TBorderDock : public TDock {
   std::string ClassName() const override { return "TBorderDock"; }
 
  private:
+  std::vector<TRect> HiddenAnchors(bool preview) const;
+  TRect AnchorOfPlace(const TBorderDockItem* item) const;
   void Solve(bool preview);
   void Pack(bool preview);
   void ClientStep();

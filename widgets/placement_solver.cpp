@@ -284,6 +284,7 @@ struct TRowPlace {
   TRect Rect;
   TRect Result;
   bool Expandable = false;
+  bool Shrinkable = false;
   bool IsPreview = false;
   int32_t Size = 0;
   int32_t MinSize = 0;
@@ -327,6 +328,7 @@ std::vector<TRect> PackRows(const std::vector<TRowEntry>& entries, int32_t lengt
     p.Size = Width(e.Work);
     p.MinSize = e.Shrinkable && p.Size > 100 ? 100 : p.Size;
     p.Expandable = e.Expandable;
+    p.Shrinkable = e.Shrinkable;
     p.IsPreview = e.IsPreview;
     p.Rect = {e.Anchor.Left, e.Work.Top, e.Anchor.Left + p.Size, e.Work.Bottom};
     p.Result = p.Rect;
@@ -391,6 +393,10 @@ std::vector<TRect> PackRows(const std::vector<TRowEntry>& entries, int32_t lengt
     int32_t s = length - Width(p.Result);
     if (s < p.SlideLimit)
       s = p.SlideLimit + p.MinSize > length ? std::max(p.MinStart, length - p.MinSize) : p.SlideLimit;
+    // A box that may not shrink (a tool window's grid) is never covered: the
+    // box after it runs past the row end instead.
+    for (const TRowPlace* b : p.Before)
+      if (!b->Shrinkable) s = std::max(s, b->Result.Left + b->Size);
     if (s < p.Result.Left) SetStart(&p, s);
   }
   std::vector<TRect> result(n);

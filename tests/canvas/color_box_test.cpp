@@ -241,6 +241,34 @@ TEST_F(ColorBoxTest, FacesShowTheColourMarks) {
   EXPECT_LT(apex.R, 80);
 }
 
+// Inside the triangle every point shows the colour a press there picks: at
+// the centre and around it, for the primary hues (whose shades the linear
+// blend of the triangle's corners gives exactly).
+TEST_F(ColorBoxTest, TriangleShowsTheColoursItsPressesPick) {
+  const TRGBA hues[] = {MakeRGBA(0, 0, 255, 255), MakeRGBA(255, 0, 0, 255), MakeRGBA(0, 255, 0, 255)};
+  // Well inside the triangle at any hue: its inscribed circle has a radius of 22.
+  const TPoint points[] = {{64, 64}, {78, 64}, {50, 64}, {64, 50}, {64, 78}, {74, 74}, {54, 56}};
+  TPixels face(128, 128);
+  for (const TRGBA hue : hues) {
+    TColorBox* box = Make();
+    box->SetColor(hue);
+    face.Fill(MakeRGBA(0, 0, 0, 255));
+    box->PaintClient(&face);
+    for (const TPoint p : points) {
+      const TRGBA shown = PixelToRGBA(*face.PixelAt(p.X, p.Y));
+      box->SetColor(hue);
+      Press(box, p.X, p.Y);
+      ASSERT_EQ(box->HSVPart, 2) << p.X << "," << p.Y;
+      const TRGBA picked = box->ColorRGB;
+      Release(box, p.X, p.Y);
+      EXPECT_NEAR(shown.R, picked.R, 6) << "hue " << int(hue.R) << "," << int(hue.G) << "," << int(hue.B)
+                                        << " at " << p.X << "," << p.Y;
+      EXPECT_NEAR(shown.G, picked.G, 6) << "at " << p.X << "," << p.Y;
+      EXPECT_NEAR(shown.B, picked.B, 6) << "at " << p.X << "," << p.Y;
+    }
+  }
+}
+
 TEST_F(ColorBoxTest, EditorBoxFollowsTheEditorAndKeepsItsAlpha) {
   Editor->SetColor(MakeRGBA(10, 20, 30, 99));
   auto* box = Make<TEditorColorBox>();

@@ -29,7 +29,10 @@ class BorderDockTest : public ToolBoxFormFixture {
     FormBounds = MakeBounds(100, 50, 800, 600);
     ShowsForm = false;
   }
-  void MakeFactories() override { Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {}); }
+  void MakeFactories() override {
+    Boxes = new TToolBoxFactory(nullptr, "ToolBox", "ToolBox", {}, {});
+    Windows = new TToolWindowFactory(nullptr, "Test|ToolWindow", "ToolWindow", {}, {});
+  }
 
   void SetUp() override {
     ToolBoxFormFixture::SetUp();
@@ -59,7 +62,21 @@ class BorderDockTest : public ToolBoxFormFixture {
   TBorderDock* Top() const { return Borders[1]; }
   TBorderDock* Right() const { return Borders[2]; }
   TBorderDock* Bottom() const { return Borders[3]; }
+  // A column of boxes in the right dock, each anchored from its top in TOPS
+  // to the next one's, as a loaded layout has them.
+  void DockColumn(TToolBox* const* boxes, const int32_t* tops, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+      ASSERT_TRUE(InsertAt(Right(), boxes[i], FactoryOf(boxes[i]), {-22, tops[i], 0, tops[i] + 22}));
+    for (int32_t i = 0; i < count; ++i)
+      static_cast<TBorderDockItem*>(Right()->GetItem(i))->Anchor = {
+          -22, tops[i], 0, i + 1 < count ? tops[i + 1] : tops[i] + boxes[i]->Height()};
+    Right()->Relayout();
+  }
+  TFactory* FactoryOf(TToolBox* box) const {
+    return dynamic_cast<TToolWindow*>(box) ? static_cast<TFactory*>(Windows) : Boxes;
+  }
   TToolBoxFactory* Boxes = nullptr;
+  TToolWindowFactory* Windows = nullptr;
   TBorderDock* Borders[4] = {};
 };
 
@@ -122,11 +139,71 @@ TEST_F(BorderDockTest, ABoxShownAgainComesBackAtItsAnchor) {
   last->SetBounds(last->Left(), 0, last->Width(), last->Height());
   const int32_t top = middle->Top();
   last->Show();
-  // It comes back below the middle box, whole, and the middle box stays.
+  // It comes back below the middle box, whole (stretched to the column's
+  // end, which the hidden first box brought nearer), and the middle box stays.
   EXPECT_EQ(last->Left(), middle->Left());
   EXPECT_GE(last->Top(), middle->Top() + middle->Height());
-  EXPECT_EQ(last->Height(), whole);
+  EXPECT_GE(last->Height(), whole);
   EXPECT_EQ(middle->Top(), top);
+}
+
+TEST_F(BorderDockTest, AHiddenBoxLeavesNoGapAndTakesItsRoomBackWhenShown) {
+  TToolBox* boxes[3] = {MakeBox(tkVertical, 20, 200), MakeBox(tkVertical, 20, 100),
+                        MakeBox(tkVertical, 20, 150)};
+  const int32_t tops[3] = {0, 202, 304};
+  DockColumn(boxes, tops, 3);
+  TToolBox *first = boxes[0], *middle = boxes[1], *last = boxes[2];
+  ASSERT_EQ(last->Left(), middle->Left());
+  const int32_t middleTop = middle->Top(), lastTop = last->Top();
+  ASSERT_EQ(lastTop, middleTop + middle->Height());
+  middle->Hide();
+  EXPECT_EQ(last->Top(), middleTop);  // moved up into the gap
+  EXPECT_EQ(first->Top() + first->Height(), last->Top());
+  middle->Show();
+  EXPECT_EQ(middle->Top(), middleTop);
+  EXPECT_EQ(last->Top(), lastTop);
+  const int32_t column = first->Left();
+  EXPECT_EQ(middle->Left(), column);  // back in its own column, not beside it
+  EXPECT_EQ(last->Left(), column);
+  // The first one hidden: both others move up by its length.
+  first->Hide();
+  EXPECT_EQ(middle->Top(), 0);
+  EXPECT_EQ(last->Top(), middle->Height());
+  first->Show();
+  EXPECT_EQ(first->Left(), column);
+  EXPECT_EQ(first->Top(), 0);
+  EXPECT_EQ(middle->Top(), middleTop);
+  EXPECT_EQ(last->Top(), lastTop);
+  // Anchors taken afresh while a box is hidden (here by a removal) still
+  // leave it its room.
+  first->Hide();
+  ASSERT_TRUE(Right()->RemoveControl(last));
+  delete last;
+  first->Show();
+  EXPECT_EQ(first->Top(), 0);
+  EXPECT_EQ(middle->Left(), column);
+  EXPECT_EQ(middle->Top(), middleTop);
+}
+
+// Tool windows in a column too short for both: the first keeps the height
+// its controls need and the second runs past the dock's end, never over it.
+TEST_F(BorderDockTest, AToolWindowKeepsTheHeightOfItsControlsInAShortColumn) {
+  auto window = [&](int32_t height) {
+    auto* w = static_cast<TToolWindow*>(Windows->CreateControl());
+    w->SetTitle(1, true, true);
+    EXPECT_TRUE(InsertAt(w, MakeGadget(1, 100, height), Gadgets, {0, 0, 100, height}));
+    return w;
+  };
+  const int32_t length = Right()->ClientHeight();
+  TToolBox* boxes[2] = {window(length - 150), window(250)};
+  const int32_t tops[2] = {0, length / 2};
+  DockColumn(boxes, tops, 2);
+  auto* first = static_cast<TToolWindow*>(boxes[0]);
+  ASSERT_EQ(first->Left(), boxes[1]->Left());
+  TControl* last = first->GetItem(0)->Control;
+  EXPECT_LE(last->Top() + last->Height(), first->ClientHeight());
+  EXPECT_EQ(first->ClientHeight(), first->Table->Height);
+  EXPECT_GE(boxes[1]->Top(), first->Top() + first->Height());
 }
 
 TEST_F(BorderDockTest, BoxesOfTheWrongKindOrTooLargeAreRefused) {

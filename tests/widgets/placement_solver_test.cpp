@@ -97,6 +97,11 @@ TEST(PlacementSolver, RowsPackAlongTheirLength) {
        {box(0, 200, true, true), box(150, 200, true, true)},
        300,
        {{0, 0, 150, 30}, {150, 0, 300, 30}}},
+      // Boxes that may not shrink keep their length; the last one runs past the end.
+      {"an overfull row never covers a box that may not shrink",
+       {box(0, 300, true, false), box(150, 100, true, false)},
+       350,
+       {{0, 0, 300, 30}, {300, 0, 400, 30}}},
       {"a box before the start moves in", {box(-40, 100, false, false)}, 300, {{0, 0, 100, 30}}},
       {"a box over its neighbour moves past the neighbour's 100 pixels",
        {box(0, 200, false, true), box(50, 100, false, true)},
