@@ -1,14 +1,14 @@
-// Hands arbitrary bytes to the GIF reader, then, for what reads, to the
-// loaders that open it as a document and take its first frame. Errors are
-// fine; crashes, overruns and huge allocations are not. The reader keeps its
-// own memory budget: a small file whose screen and frames multiply into a
-// large allocation or a long decode is caught by the resource check.
+// Hands arbitrary bytes to the GIF reader as opening a document reads it
+// (every frame composed) and, for what reads, as the loader of the first
+// frame takes it. Errors are fine; crashes, overruns and huge allocations
+// are not. The reader keeps its own memory budget: a small file whose screen
+// and frames multiply into a large allocation or a long decode is caught by
+// the resource check.
 #include <cstddef>
 #include <cstdint>
 
 #include "document/document_list.h"
 #include "document/file_loader.h"
-#include "document/formats/gif_reader.h"
 #include "fuzz/program_steps.h"
 #include "fuzz/resource_check.h"
 #include "platform/streams.h"
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_resources::TResourceCheck check(size);
   fuzz_steps::ReadThenLoad(
       data, size,
-      [](TMemoryStream& stream) { TGIF().LoadGIF(stream); },
-      {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadGIFAsImages(stream).get()); },
-       [](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadGIFFirstFrame(stream).get()); }});
+      [](TMemoryStream& stream) { fuzz_steps::UseImages(LoadGIFAsImages(stream).get()); },
+      {[](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadGIFFirstFrame(stream).get()); }});
   return 0;
 }

@@ -3,8 +3,11 @@
 // file into a huge allocation or a long decode is a fault even when it ends
 // in a clean error, so an input of N bytes that holds more than FixedBytes
 // plus BytesPerInputByte * N of heap at once, or takes more than MaxSeconds of
-// processor time, aborts the target with a message saying which limit it
-// passed. The heap is watched at every allocation (through the sanitizer's
+// processor time (and as much again for every HeldBytesPerSecond it held at
+// its peak), aborts the target with a message saying which limit it passed.
+// Filling memory the input may hold is not the slowness sought (under the
+// sanitizer every fresh page of a large picture costs a fault), a decode
+// that takes long for what it holds is. The heap is watched at every allocation (through the sanitizer's
 // hooks), so a blow-up stops at the limit rather than at the machine's
 // memory. Processor time, not the clock on the wall: the fuzz runs share a
 // loaded machine, and a hang is the fuzzer's own timeout to catch.
@@ -25,6 +28,7 @@ namespace fuzz_resources {
 // (4M pixels), and for a compressed picture to unfold about a thousandfold.
 constexpr int64_t FixedBytes = int64_t(256) << 20;
 constexpr int64_t BytesPerInputByte = 1024;
+constexpr int64_t HeldBytesPerSecond = int64_t(64) << 20;
 #if defined(PICTAVO_FUZZ_REPLAY)
 // The replay of the kept inputs runs in the debug test build beside the other
 // tests, about twice as slow as the fuzzing build.
@@ -63,21 +67,25 @@ class TResourceCheck {
   explicit TResourceCheck(size_t size) : FStart(ProcessorSeconds()) {
     InputSize = size;
 #if PICTAVO_PEAK_BY_HOOKS
-    const int64_t base = peak_memory::StartWatching();
+    FBase = peak_memory::StartWatching();
     peak_memory::OnPastCeiling = PastMemoryLimit;
-    peak_memory::Ceiling = base + FixedBytes + BytesPerInputByte * int64_t(size);
+    peak_memory::Ceiling = FBase + FixedBytes + BytesPerInputByte * int64_t(size);
 #endif
   }
   ~TResourceCheck() {
+    int64_t held = 0;
 #if PICTAVO_PEAK_BY_HOOKS
     peak_memory::Ceiling = INT64_MAX;
+    held = peak_memory::Peak.load() - FBase;
 #endif
     const double seconds = ProcessorSeconds() - FStart;
-    if (seconds <= MaxSeconds) return;
-    char message[200];
+    const double allowed = MaxSeconds * (1.0 + double(held) / double(HeldBytesPerSecond));
+    if (seconds <= allowed) return;
+    char message[240];
     std::snprintf(message, sizeof message,
-                  "fuzz resource check: an input of %zu bytes took %.2f s of processor time, past its limit of %.1f s\n", InputSize,
-                  seconds, MaxSeconds);
+                  "fuzz resource check: an input of %zu bytes took %.2f s of processor time holding at most "
+                  "%lld MiB, past its limit of %.2f s\n",
+                  InputSize, seconds, static_cast<long long>(held >> 20), allowed);
     Fail(message);
   }
   TResourceCheck(const TResourceCheck&) = delete;
@@ -85,6 +93,7 @@ class TResourceCheck {
 
  private:
   double FStart;
+  int64_t FBase = 0;
 };
 
 }  // namespace fuzz_resources
