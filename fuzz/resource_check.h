@@ -28,7 +28,7 @@ namespace fuzz_resources {
 // (4M pixels), and for a compressed picture to unfold about a thousandfold.
 constexpr int64_t FixedBytes = int64_t(256) << 20;
 constexpr int64_t BytesPerInputByte = 1024;
-constexpr int64_t HeldBytesPerSecond = int64_t(64) << 20;
+constexpr int64_t HeldBytesPerSecond = int64_t(32) << 20;
 #if defined(PICTAVO_FUZZ_REPLAY)
 // The replay of the kept inputs runs in the debug test build beside the other
 // tests, about twice as slow as the fuzzing build.
