@@ -23,6 +23,7 @@
 #include "controls/stamp_browser.h"
 #include "controls/stamp_thumbnails.h"
 #include "document/file_types.h"
+#include "fuzz/posted_messages.h"
 #include "fuzz/program_steps.h"
 #include "fuzz/resource_check.h"
 #include "fuzz/started_program.h"
@@ -109,6 +110,7 @@ void UseChooserCell(TState& state, const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (size_t(1) << 20)) return 0;
   TState& state = State();
+  const fuzz_messages::THandledAtEnd messages;
   fuzz_resources::TResourceCheck check(size);
   const std::string path = WriteFile(state, data[1], data + 2, size - 2);
   fuzz_steps::Try([&] {

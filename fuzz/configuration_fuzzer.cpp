@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/posted_messages.h"
 #include "fuzz/started_program.h"
 #include "platform/exceptions.h"
 #include "shell/configuration.h"
@@ -15,6 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t(1) << 16)) return 0;
   fuzz_program::TProgram& program = fuzz_program::Started();
+  const fuzz_messages::THandledAtEnd messages;
   const std::string input = (program.Folder / "input.cfg").string();
   std::ofstream(input, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
