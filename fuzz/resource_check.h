@@ -2,15 +2,16 @@
 // What one input of a picture target may cost. A reader that turns a small
 // file into a huge allocation or a long decode is a fault even when it ends
 // in a clean error, so an input of N bytes that holds more than FixedBytes
-// plus BytesPerInputByte * N of heap at once, or takes more than MaxSeconds of
-// processor time (and as much again for every HeldBytesPerSecond it held at
-// its peak), aborts the target with a message saying which limit it passed.
-// Filling memory the input may hold is not the slowness sought (under the
-// sanitizer every fresh page of a large picture costs a fault), a decode
-// that takes long for what it holds is. The heap is watched at every allocation (through the sanitizer's
-// hooks), so a blow-up stops at the limit rather than at the machine's
-// memory. Processor time, not the clock on the wall: the fuzz runs share a
-// loaded machine, and a hang is the fuzzer's own timeout to catch.
+// plus BytesPerInputByte * N of heap at once, or takes more than MaxSeconds
+// of processor time (and as much again for every HeldBytesPerSecond it held
+// at its peak), aborts the target with a message saying which limit it
+// passed. Filling memory the input may hold is not the slowness sought
+// (under the sanitizer every fresh page of a large picture costs a fault); a
+// decode that takes long for what it holds is. The heap is watched at every
+// allocation through the sanitizer's hooks, so a blow-up stops at the limit
+// rather than at the machine's memory. Processor time, not the clock on the
+// wall: the fuzz runs share a loaded machine, and a hang is the fuzzer's own
+// timeout to catch.
 #include <time.h>
 #include <unistd.h>
 
@@ -30,8 +31,8 @@ constexpr int64_t FixedBytes = int64_t(256) << 20;
 constexpr int64_t BytesPerInputByte = 1024;
 constexpr int64_t HeldBytesPerSecond = int64_t(32) << 20;
 #if defined(PICTAVO_FUZZ_REPLAY)
-// The replay of the kept inputs runs in the debug test build beside the other
-// tests, about twice as slow as the fuzzing build.
+// The replay of the kept inputs runs in the debug test build, beside the
+// other tests running in parallel: a wider margin.
 constexpr double MaxSeconds = 3.0;
 #else
 constexpr double MaxSeconds = 1.0;
