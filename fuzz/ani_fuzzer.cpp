@@ -8,10 +8,12 @@
 #include "document/file_loader.h"
 #include "fuzz/cursor_reader_step.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   fuzz_steps::ReadThenLoad(
       data, size, fuzz_steps::ReadWithCursorReader(&TANI::LoadANI),
       {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadANIAsImages(stream).get()); },

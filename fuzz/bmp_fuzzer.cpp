@@ -10,6 +10,7 @@
 
 #include "document/file_loader.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
@@ -41,6 +42,7 @@ void Exercise(TDIB& dib) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   if (size > (size_t(1) << 20)) return 0;
   TMemoryStream stream;
   try {

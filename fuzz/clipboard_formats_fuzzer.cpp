@@ -14,6 +14,7 @@
 #include "document/images.h"
 #include "document/phases.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/streams.h"
 
@@ -30,6 +31,7 @@ void ComposeFrames(const TPhase& phase) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   static const bool started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     EnsureQtApplication();  // the formats are registered with the clipboard

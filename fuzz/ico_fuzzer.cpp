@@ -9,10 +9,12 @@
 #include "document/file_loader.h"
 #include "fuzz/cursor_reader_step.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   fuzz_steps::ReadThenLoad(
       data, size, fuzz_steps::ReadWithCursorReader(&TANI::LoadIconFile),
       {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadICOAsImages(stream).get()); },

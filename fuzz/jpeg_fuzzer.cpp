@@ -7,10 +7,12 @@
 
 #include "document/formats/jpeg_decoder.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   if (size > (1u << 22)) return 0;
   fuzz_steps::EnsureTexts();
   TMemoryStream stream;

@@ -12,6 +12,7 @@
 
 #include "foundation/settings_data.h"
 #include "foundation/texts/text_tables.h"
+#include "fuzz/posted_messages.h"
 #include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -76,6 +77,7 @@ inline void RoundTrip(TFactory* factory, const uint8_t* data, size_t size,
                       const std::function<void(TControl*)>& place = {},
                       const std::function<void(TControl*)>& settle = {}) {
   if (size > (size_t(1) << 16)) return;
+  const fuzz_messages::THandledAtEnd messages;
   std::string saved;
   try {
     LoadLayout(factory, std::string(reinterpret_cast<const char*>(data), size), saved, place, settle);

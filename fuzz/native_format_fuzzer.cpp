@@ -13,6 +13,7 @@
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
@@ -27,6 +28,7 @@ void Fill(TMemoryStream& stream, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   // Deflate reaches about 1000:1, so this keeps inflated data within a few hundred MB.
   if (size > (size_t(1) << 18)) return 0;
   if (txtLoadFormatError.empty()) InitializeTextTables();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/png_chunks.h"
@@ -49,6 +50,7 @@ std::vector<uint8_t> WithGoodCRCs(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   if (size > (1u << 24)) return 0;
   if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
     uint64_t w = ReadPNGCardinal(data + 16), h = ReadPNGCardinal(data + 20);

@@ -9,6 +9,7 @@
 
 #include "canvas/selection_block.h"
 #include "foundation/texts/text_tables.h"
+#include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
 #include "platform/qt/qt_application.h"
 #include "platform/streams.h"
@@ -16,6 +17,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   static const bool started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     EnsureQtApplication();  // metafile text needs the font machinery

@@ -8,6 +8,7 @@
 
 #include "document/formats/swf_io.h"
 #include "document/formats/swf_tags.h"
+#include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
@@ -33,6 +34,7 @@ void WriteAll(TSWFMovie& movie, TMemoryStream& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   if (size > (size_t(1) << 20)) return 0;
   TSWFMovie first;
   ReadAll(first, data, size);

@@ -6,10 +6,12 @@
 
 #include "document/formats/tga_reader.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   if (size > (size_t(1) << 20)) return 0;
   fuzz_steps::EnsureTexts();
   TMemoryStream stream;

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "fuzz/metafile_fuzz_support.h"
+#include "fuzz/resource_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_resources::TResourceCheck check(size);
   LoadAndPlayMetafile(data, size);
   return 0;
 }

@@ -25,10 +25,12 @@ run_one() {
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"$log" 2>&1
   local rc=$?
-  local execs cov
+  local execs rate cov
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  printf '%-20s exit %-3s execs %-10s cov %-6s %s\n' "$name" "$rc" "${execs:-?}" "${cov:-?}" \
+  printf '%-20s exit %-3s execs %-10s execs/s %-7s cov %-6s %s\n' "$name" "$rc" "${execs:-?}" "${rate:-?}" \
+    "${cov:-?}" \
     "$(ls "$artifacts" | wc -l) artifacts"
 }
 
