@@ -12,6 +12,7 @@
 #include "document/document_list.h"
 #include "foundation/clipboard.h"
 #include "fuzz/program_steps.h"
+#include "fuzz/resource_check.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_application.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)started;
   if (size > (size_t(1) << 20)) return 0;
+  fuzz_resources::TResourceCheck check(size);
   const std::vector<uint8_t> bytes(data, data + size);
   for (TClipboardFormat format : {ClipboardPNGFormat, ClipboardDIBFormat}) {
     if (!WriteClipboard({{format, bytes}})) return 0;
