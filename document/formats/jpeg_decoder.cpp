@@ -58,6 +58,11 @@ class TPlanePool {
     v.swap(FPlanes[best]);
     FPlanes.erase(FPlanes.begin() + std::ptrdiff_t(best));
   }
+  void Clear() {
+    std::vector<std::vector<T>>().swap(FPlanes);
+    FBytes = 0;
+  }
+
   // Keeps V's memory when there is room; V is left empty.
   void Give(std::vector<T>& v) {
     const size_t bytes = v.capacity() * sizeof(T);
@@ -92,6 +97,11 @@ thread_local TPlanePool<uint8_t> SamplePool;
 thread_local TPlanePool<int16_t> CoefficientPool;
 
 }  // namespace
+
+void FreeKeptJpegPlanes() {
+  SamplePool.Clear();
+  CoefficientPool.Clear();
+}
 
 TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream) : Target(target), Input(stream) {}
 
