@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
 using TCode = TInflater::TCode;
@@ -130,12 +134,15 @@ inline uint32_t Mask(uint32_t bits) { return (1u << bits) - 1; }
 
 }  // namespace
 
-uint32_t ComputeAdler32(uint32_t adler, const uint8_t* data, size_t size) {
-  constexpr uint32_t Base = 65521;
-  constexpr size_t Most = 5552;  // bytes before the sums could overflow 32 bits
+namespace {
+
+constexpr uint32_t kAdlerBase = 65521;
+constexpr size_t kAdlerMost = 5552;  // bytes before the sums could overflow 32 bits
+
+uint32_t Adler32Bytes(uint32_t adler, const uint8_t* data, size_t size) {
   uint32_t a = adler & 0xFFFF, b = adler >> 16;
   while (size > 0) {
-    size_t n = std::min(size, Most);
+    size_t n = std::min(size, kAdlerMost);
     size -= n;
     for (; n >= 8; n -= 8, data += 8) {
       a += data[0], b += a;
@@ -148,10 +155,58 @@ uint32_t ComputeAdler32(uint32_t adler, const uint8_t* data, size_t size) {
       a += data[7], b += a;
     }
     for (; n > 0; --n) a += *data++, b += a;
-    a %= Base;
-    b %= Base;
+    a %= kAdlerBase;
+    b %= kAdlerBase;
   }
   return (b << 16) | a;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// 32 bytes a step: their sum into A, and their sum weighted 32 down to 1
+// (one multiply-add per 16 bytes) into B, with 32 times A as it stood.
+__attribute__((target("ssse3"))) uint32_t Adler32SSSE3(uint32_t adler, const uint8_t* data, size_t size) {
+  uint32_t a = adler & 0xFFFF, b = adler >> 16;
+  size_t blocks = size / 32;
+  const __m128i tap1 = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+  const __m128i tap2 = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+  while (blocks > 0) {
+    size_t n = std::min(blocks, kAdlerMost / 32);
+    blocks -= n;
+    __m128i ps = _mm_set_epi32(0, 0, 0, int(a * uint32_t(n)));
+    __m128i s2 = _mm_set_epi32(0, 0, 0, int(b));
+    __m128i s1 = _mm_setzero_si128();
+    do {
+      const __m128i bytes1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      const __m128i bytes2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+      ps = _mm_add_epi32(ps, s1);
+      s1 = _mm_add_epi32(s1, _mm_sad_epu8(bytes1, zero));
+      s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_maddubs_epi16(bytes1, tap1), ones));
+      s1 = _mm_add_epi32(s1, _mm_sad_epu8(bytes2, zero));
+      s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_maddubs_epi16(bytes2, tap2), ones));
+      data += 32;
+    } while (--n > 0);
+    s2 = _mm_add_epi32(s2, _mm_slli_epi32(ps, 5));
+    s1 = _mm_add_epi32(s1, _mm_shuffle_epi32(s1, _MM_SHUFFLE(1, 0, 3, 2)));
+    a += uint32_t(_mm_cvtsi128_si32(s1));
+    s2 = _mm_add_epi32(s2, _mm_shuffle_epi32(s2, _MM_SHUFFLE(2, 3, 0, 1)));
+    s2 = _mm_add_epi32(s2, _mm_shuffle_epi32(s2, _MM_SHUFFLE(1, 0, 3, 2)));
+    b = uint32_t(_mm_cvtsi128_si32(s2));
+    a %= kAdlerBase;
+    b %= kAdlerBase;
+  }
+  return Adler32Bytes((b << 16) | a, data, size % 32);
+}
+#endif
+
+}  // namespace
+
+uint32_t ComputeAdler32(uint32_t adler, const uint8_t* data, size_t size) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return Adler32SSSE3(adler, data, size);
+#endif
+  return Adler32Bytes(adler, data, size);
 }
 
 struct TInflater::TState {
@@ -198,14 +253,24 @@ struct TInflater::TState {
 
 TInflater::TInflater() { FInput.assign(16, 0); }
 
-void TInflater::Feed(const uint8_t* data, size_t size) {
+uint8_t* TInflater::InputSpace(size_t size) {
   const size_t left = FInputEnd - FInputAt;
   if (FInputAt > 0 && left > 0) std::memmove(FInput.data(), FInput.data() + FInputAt, left);
-  FInput.resize(left + size + 16);
-  if (size > 0) std::memcpy(FInput.data() + left, data, size);
-  std::memset(FInput.data() + left + size, 0, 16);
   FInputAt = 0;
-  FInputEnd = left + size;
+  FInputEnd = left;
+  if (FInput.size() < left + size + 16) FInput.resize(left + size + 16);
+  return FInput.data() + left;
+}
+
+void TInflater::InputWritten(size_t size) {
+  FInputEnd += size;
+  std::memset(FInput.data() + FInputEnd, 0, 16);
+}
+
+void TInflater::Feed(const uint8_t* data, size_t size) {
+  uint8_t* to = InputSpace(size);
+  if (size > 0) std::memcpy(to, data, size);
+  InputWritten(size);
 }
 
 TInflater::TResult TInflater::Inflate(uint8_t* out, size_t size, size_t& produced) {
@@ -250,8 +315,8 @@ void TInflater::CopyBack(TState& s, uint32_t distance, uint32_t length) {
 }
 
 // Literals and matches while there is room for a whole match and input for
-// its bits: one eight-byte fill of the bit buffer per symbol (a literal takes
-// at most 15 bits, a match 48).
+// its bits: the bit buffer filled eight bytes at a time, once for two
+// literals or one match (a literal takes at most 15 bits, a match 48).
 void TInflater::FastLoop(TState& s) {
   uint64_t hold = s.Hold;
   uint32_t bits = s.Bits;
@@ -261,10 +326,12 @@ void TInflater::FastLoop(TState& s) {
   uint8_t* const outLimit = s.OutEnd - 274;
   const TCode* const lcode = FLengthCode;
   const TCode* const dcode = FDistanceCode;
-  while (in <= inLimit && op <= outLimit) {
+  auto refill = [&] {
     hold |= Load64(in) << bits;
     in += (63 - bits) >> 3;
     bits |= 56;
+  };
+  auto next = [&] {
     TCode e = lcode[hold & Mask(kLengthRoot)];
     if (e.Op & kOpLink) {
       hold >>= e.Bits;
@@ -273,9 +340,21 @@ void TInflater::FastLoop(TState& s) {
     }
     hold >>= e.Bits;
     bits -= e.Bits;
+    return e;
+  };
+  // Each pass takes at most two fills of up to seven bytes.
+  while (in <= inLimit && op <= outLimit) {
+    refill();
+    TCode e = next();
     if (e.Op == 0) {
+      // Two literals from one fill (the buffer still holds 41 bits or more).
       *op++ = uint8_t(e.Val);
-      continue;
+      e = next();
+      if (e.Op == 0) {
+        *op++ = uint8_t(e.Val);
+        continue;
+      }
+      refill();
     }
     if (!(e.Op & kOpBase)) {
       FMode = (e.Op & kOpEnd) ? mType : mBad;

@@ -32,6 +32,10 @@ class TInflater {
 
   // More input, after what is left of the input before.
   void Feed(const uint8_t* data, size_t size);
+  // The same written in place: room for Size bytes of input, then how many
+  // of them were written there.
+  uint8_t* InputSpace(size_t size);
+  void InputWritten(size_t size);
 
   // Inflates into [Out, Out + Size); Produced receives how many bytes came.
   // After irStreamEnd or an error every further call answers the same.

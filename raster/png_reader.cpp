@@ -303,14 +303,16 @@ class TImageDataInput {
     if (FEnded || FFileEnded) return false;
     while (FLeft == 0)
       if (!NextChunk()) return false;
-    int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
+    const int32_t want = int32_t(std::min<int64_t>(FLeft, kInputBlock));
+    uint8_t* to = FInflater.InputSpace(size_t(want));
+    const int32_t n = FStream.Read(to, want);
     if (n <= 0) {
       FFileEnded = true;
       return false;
     }
-    FCRC = UpdatePNGCRC(FCRC, FBuffer.data(), size_t(n));
+    FCRC = UpdatePNGCRC(FCRC, to, size_t(n));
     FLeft -= n;
-    FInflater.Feed(FBuffer.data(), size_t(n));
+    FInflater.InputWritten(size_t(n));
     return true;
   }
 
@@ -391,6 +393,7 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
     const int64_t passLine = bytes + 1;
     std::memset(window.data(), 0, size_t(passLine));
     for (int32_t r = 0; r < height && more;) {
+      bool pairedAhead = false;  // the next row was unfiltered with this one
       const int32_t rows = int32_t(std::min<int64_t>(windowRows, height - r));
       uint8_t* first = window.data() + passLine;
       const int64_t got = input.Inflate(first, passLine * rows);
@@ -403,7 +406,16 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
       }
       for (int32_t i = 0; i < usable; ++i, ++r) {
         uint8_t* current = first + passLine * i;
-        PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        // Rows whose filters are chains through each byte go two at a time where they can.
+        if (pairedAhead) {
+          pairedAhead = false;
+        } else if (i + 1 < usable && PNGUnfilterRowPair(current[0], current + 1, current[passLine],
+                                                        current + passLine + 1, current + 1 - passLine, bytes,
+                                                        pixelBytes)) {
+          pairedAhead = true;
+        } else {
+          PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        }
         int32_t y = p.FirstRow + r * p.RowStep;
         if (width > 0)
           ConvertRow(png, identity, current + 1,

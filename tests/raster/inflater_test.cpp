@@ -279,8 +279,9 @@ TEST(Inflater, MatchesReachBackExactlyAsFarAsTheOutput) {
 }
 
 TEST(Inflater, Adler32MatchesZlibs) {
-  const Bytes data = Sample(20000, 9);
-  for (const size_t size : {size_t(0), size_t(1), size_t(7), size_t(5552), size_t(5553), size_t(20000)})
+  Bytes data = Sample(20000, 9);
+  std::fill(data.begin() + 10000, data.end(), uint8_t(255));  // the largest sums
+  for (const size_t size : {size_t(0), size_t(1), size_t(31), size_t(32), size_t(100), size_t(5552), size_t(5553), size_t(20000)})
     EXPECT_EQ(ComputeAdler32(1, data.data(), size), uint32_t(adler32(1, data.data(), uInt(size)))) << size;
   EXPECT_EQ(ComputeAdler32(0x12345678, data.data(), 9000), uint32_t(adler32(0x12345678, data.data(), 9000)));
 }
