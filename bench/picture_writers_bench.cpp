@@ -173,39 +173,34 @@ const uint32_t* PictureRow(const TPixels& picture, int y) {
   return reinterpret_cast<const uint32_t*>(picture.ScanLine(y));
 }
 
-// How many pixels of the composed frames of File differ from Pictures (opaque
-// pictures: every pixel must show its colour); -1 when giflib cannot read it.
-int64_t GifPixelsDiffering(const Bytes& file, const std::vector<std::unique_ptr<TPixels>>& pictures) {
+// The composed frames of File, read back by giflib, against Pictures: how
+// many pixels differ (the pictures are opaque, so each must show its colour)
+// and the mean difference per channel; false when giflib cannot read it or a
+// size differs.
+struct TGifDifference {
+  int64_t Pixels = 0;
+  double MeanPerChannel = 0;
+};
+
+bool CompareGifFrames(const Bytes& file, const std::vector<std::unique_ptr<TPixels>>& pictures,
+                      TGifDifference& difference) {
   int width = 0, height = 0;
   std::vector<std::vector<uint32_t>> frames;
   if (!reference_decoders::DecodeGifFrames(file, width, height, frames) || frames.size() != pictures.size())
-    return -1;
-  int64_t differing = 0;
+    return false;
+  double sum = 0;
   for (size_t f = 0; f < frames.size(); ++f) {
     const TPixels& p = *pictures[f];
-    if (p.GetWidth() != width || p.GetHeight() != height) return -1;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        differing += frames[f][size_t(y) * size_t(width) + size_t(x)] != (PictureRow(p, y)[x] | 0xFF000000u);
-  }
-  return differing;
-}
-
-// The mean difference per channel of the composed frames of File from
-// Pictures; -1 when giflib cannot read it.
-double GifMeanError(const Bytes& file, const std::vector<std::unique_ptr<TPixels>>& pictures) {
-  int width = 0, height = 0;
-  std::vector<std::vector<uint32_t>> frames;
-  if (!reference_decoders::DecodeGifFrames(file, width, height, frames) || frames.size() != pictures.size())
-    return -1;
-  double sum = 0;
-  for (size_t f = 0; f < frames.size(); ++f)
+    if (p.GetWidth() != width || p.GetHeight() != height) return false;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const uint32_t a = frames[f][size_t(y) * size_t(width) + size_t(x)], b = PictureRow(*pictures[f], y)[x];
+        const uint32_t a = frames[f][size_t(y) * size_t(width) + size_t(x)], b = PictureRow(p, y)[x] | 0xFF000000u;
+        difference.Pixels += a != b;
         for (int shift = 0; shift < 24; shift += 8) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
       }
-  return sum / (double(frames.size()) * width * height * 3);
+  }
+  difference.MeanPerChannel = sum / (double(frames.size()) * width * height * 3);
+  return true;
 }
 
 Bytes StreamBytes(TMemoryStream& stream) {
@@ -222,15 +217,14 @@ void CheckGifEncode() {
   WriteGIF(*image, stream);
   Bytes theirs;
   EncodeChangesGiflib(Sprites(), theirs);
-  const int64_t ours = GifPixelsDiffering(StreamBytes(stream), Sprites());
-  const int64_t reference = GifPixelsDiffering(theirs, Sprites());
-  auto said = [](int64_t n) {
-    return n < 0 ? std::string("FAILED: giflib cannot read it") : n == 0 ? std::string("same pixels")
-                                                                       : "FAILED: " + std::to_string(n) + " pixels differ";
+  auto said = [](const Bytes& file) {
+    TGifDifference d;
+    if (!CompareGifFrames(file, Sprites(), d)) return std::string("FAILED: giflib cannot read it");
+    return d.Pixels == 0 ? std::string("same pixels") : "FAILED: " + std::to_string(d.Pixels) + " pixels differ";
   };
   ReportCheck("GIFEncode100Frames", "read back by giflib, all " + std::to_string(kFrames) +
-                                        " frames against the pictures: ours " + said(ours) + ", giflib's " +
-                                        said(reference));
+                                        " frames against the pictures: ours " + said(StreamBytes(stream)) +
+                                        ", giflib's " + said(theirs));
 }
 
 void GifEncodeOurs(benchmark::State& state) {
@@ -411,11 +405,12 @@ void CheckGifQuantised() {
   std::vector<Bytes> planes = PhotoPlanes();
   Bytes theirs;
   EncodeQuantisedGiflib(planes, theirs);
-  const double ours = GifMeanError(StreamBytes(stream), Photos()), reference = GifMeanError(theirs, Photos());
+  TGifDifference ours, reference;
+  const bool read = CompareGifFrames(StreamBytes(stream), Photos(), ours) && CompareGifFrames(theirs, Photos(), reference);
   char text[200];
   std::snprintf(text, sizeof text,
                 "read back by giflib, mean difference per channel from the pictures: ours %.2f, giflib's %.2f%s",
-                ours, reference, ours < 0 || reference < 0 ? " (FAILED: giflib cannot read a file)" : "");
+                ours.MeanPerChannel, reference.MeanPerChannel, read ? "" : " (FAILED: giflib cannot read a file)");
   ReportCheck("GIFEncode100FramesQuantised", text);
 }
 
