@@ -132,6 +132,17 @@ int AppendGif(GifFileType* gif, const GifByteType* data, int size) {
   return size;
 }
 
+// A frame's control extension: its disposal, delay and transparent index.
+void PutControl(GifFileType* gif, int disposal, int delay, int transparent) {
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = disposal;
+  gcb.DelayTime = delay;
+  gcb.TransparentColor = transparent;
+  GifByteType ext[4];
+  EGifGCBToExtension(&gcb, ext);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+}
+
 // giflib's encoder: a looping animation of whole frames with one global
 // table and a control extension per frame, as a giflib program writes it.
 size_t EncodeGiflib(const std::vector<Bytes>& frames, const GifColorType* colors, int width, int height,
@@ -148,13 +159,7 @@ size_t EncodeGiflib(const std::vector<Bytes>& frames, const GifColorType* colors
   EGifPutExtensionBlock(gif, 3, loop);
   EGifPutExtensionTrailer(gif);
   for (const Bytes& f : frames) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.DelayTime = 4;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    PutControl(gif, DISPOSE_DO_NOT, 4, NO_TRANSPARENT_COLOR);
     EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
     EGifPutLine(gif, const_cast<GifPixelType*>(f.data()), int(f.size()));
   }
@@ -338,13 +343,7 @@ size_t EncodeChangesGiflib(const std::vector<std::unique_ptr<TPixels>>& frames, 
     int size = 2;
     while (size < table.Count + (anyUnchanged ? 1 : 0)) size *= 2;
     ColorMapObject* map = GifMakeMapObject(size, table.Colors);
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.DelayTime = 4;
-    gcb.TransparentColor = anyUnchanged ? transparent : NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    PutControl(gif, DISPOSE_DO_NOT, 4, anyUnchanged ? transparent : NO_TRANSPARENT_COLOR);
     EGifPutImageDesc(gif, c.Left, c.Top, w, h, false, map);
     EGifPutLine(gif, indices.data(), w * h);
     GifFreeMapObject(map);
@@ -457,12 +456,7 @@ void EncodeQuantisedGiflib(std::vector<Bytes>& planes, Bytes& out) {
     GifQuantizeBuffer(kPhotoWidth, kPhotoHeight, &size, rgb.data(), rgb.data() + n, rgb.data() + 2 * n,
                       indices.data(), colors);
     ColorMapObject* map = GifMakeMapObject(256, colors);
-    GraphicsControlBlock gcb{};
-    gcb.DelayTime = 4;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    PutControl(gif, DISPOSAL_UNSPECIFIED, 4, NO_TRANSPARENT_COLOR);
     EGifPutImageDesc(gif, 0, 0, kPhotoWidth, kPhotoHeight, false, map);
     EGifPutLine(gif, indices.data(), int(n));
     GifFreeMapObject(map);
