@@ -2,13 +2,18 @@
 // colour mixer (a pen move of 8 pixels across paint on a 200 x 200 palette,
 // with the repaint of what changed) and one controller pass over twelve
 // animating colour tins after one pen message (the tin with input mixes and
-// drops a ripple, the other eleven fade). The references do the same pixel
-// work through pixman: per raster point of the segment a 17 x 17 copy and a
-// masked composite back; per pass eleven ripple fades, one circle drop and
-// twelve ripple composites over the tin pictures.
+// drops a ripple, the other eleven fade, and the tins are repainted). The
+// references do the same pixel work through pixman: per raster point of the
+// segment a 17 x 17 copy and a masked composite back; per pass eleven ripple
+// fades, one circle drop and twelve ripple composites over the tin pictures.
+// Both sides repaint what changed: ours through the widgets' paint cycle, the
+// references by painting the changed box into a window buffer as the widget
+// paints it (background, then the pictures over it) and copying that box out
+// to a screen buffer, which stands in for the blit.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -101,6 +106,28 @@ TPoint CirclePoint(int32_t i) {
   return {int32_t(100 + 70 * std::cos(a)), int32_t(100 + 70 * std::sin(a))};
 }
 
+// A window's repaint of Box: the box filled with the background, Layers
+// composited over it in turn (each with its mask, or none), then the box
+// copied out to Screen, as the paint cycle blits it.
+struct TRepaintLayer {
+  pixman_image_t* Picture;
+  pixman_image_t* Mask;
+  int32_t X, Y;  // where the picture's origin lies in the window
+};
+
+void RepaintBox(pixman_image_t* window, pixman_image_t* screen, pixman_image_t* background,
+                std::initializer_list<TRepaintLayer> layers, int32_t left, int32_t top, int32_t width, int32_t height) {
+  pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, window, 0, 0, 0, 0, left, top, width, height);
+  for (const TRepaintLayer& l : layers)
+    pixman_image_composite32(PIXMAN_OP_OVER, l.Picture, l.Mask, window, left - l.X, top - l.Y, left - l.X, top - l.Y,
+                             left, top, width, height);
+  pixman_image_composite32(PIXMAN_OP_SRC, window, nullptr, screen, left, top, 0, 0, left, top, width, height);
+}
+
+pixman_image_t* NewImage(int32_t width, int32_t height) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, width * 4);
+}
+
 void MixerOurs(benchmark::State& state) {
   TBenchControls& bench = Bench();
   TColorMixer* m = bench.Mixer;
@@ -131,22 +158,35 @@ void MixerPixman(benchmark::State& state) {
                                int(bottomUp ? -palette.ScanLineStep : palette.ScanLineStep));
   pixman_image_t* scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, 17, 17, scratchBits.data(), 17 * 4);
   pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8r8g8b8, 17, 17, maskBits.data(), 17 * 4);
+  pixman_image_t* window = NewImage(MixerSide, MixerSide);
+  pixman_image_t* screen = NewImage(MixerSide, MixerSide);
+  pixman_color_t face{0xF000, 0xF000, 0xF000, 0xFFFF};
+  pixman_image_t* background = pixman_image_create_solid_fill(&face);
   int32_t i = 0;
   TPoint last = CirclePoint(0);
   for (auto _ : state) {
     const TPoint p = CirclePoint(++i);
     // One step per pixel along the major axis, as the raster line gives them.
     const int32_t n = std::max(std::abs(p.X - last.X), std::abs(p.Y - last.Y));
+    int32_t x0 = MixerSide, y0 = MixerSide, x1 = 0, y1 = 0;
     for (int32_t k = 1; k <= n; ++k) {
       const int32_t px = last.X + (p.X - last.X) * (k - 1) / n - 8,
                     py = last.Y + (p.Y - last.Y) * (k - 1) / n - 8;
       const int32_t qx = last.X + (p.X - last.X) * k / n - 8, qy = last.Y + (p.Y - last.Y) * k / n - 8;
       pixman_image_composite32(PIXMAN_OP_SRC, dst, nullptr, scratch, px, py, 0, 0, 0, 0, 17, 17);
       pixman_image_composite32(PIXMAN_OP_OVER, scratch, mask, dst, 0, 0, 0, 0, qx, qy, 17, 17);
+      x0 = std::min({x0, px, qx}), y0 = std::min({y0, py, qy});
+      x1 = std::max({x1, px + 17, qx + 17}), y1 = std::max({y1, py + 17, qy + 17});
     }
+    // The changed box repainted: the widget's face, the palette over it.
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, MixerSide), y1 = std::min(y1, MixerSide);
+    if (x1 > x0 && y1 > y0) RepaintBox(window, screen, background, {{dst, nullptr, 0, 0}}, x0, y0, x1 - x0, y1 - y0);
     last = p;
     benchmark::DoNotOptimize(scratchBits.data());
   }
+  pixman_image_unref(background);
+  pixman_image_unref(screen);
+  pixman_image_unref(window);
   pixman_image_unref(mask);
   pixman_image_unref(scratch);
   pixman_image_unref(dst);
@@ -190,6 +230,15 @@ void TinsPixman(benchmark::State& state) {
   pixman_color_t paint{0x2000, 0x8000, 0xE000, 0xFFFF};
   pixman_image_t* fade = pixman_image_create_solid_fill(&fadeColor);
   pixman_image_t* drop = pixman_image_create_solid_fill(&paint);
+  // The host window of the twelve tins and its repaint: each tin's box gets
+  // the face, the plain and the tinted tin picture, and its ripple.
+  TBenchControls& bench = Bench();
+  const int32_t hostWidth = bench.Host->Width(), hostHeight = bench.Host->Height();
+  pixman_image_t* window = NewImage(hostWidth, hostHeight);
+  pixman_image_t* screen = NewImage(hostWidth, hostHeight);
+  pixman_image_t* plain = NewImage(s, s);
+  pixman_color_t face{0xF000, 0xF000, 0xF000, 0xFFFF};
+  pixman_image_t* background = pixman_image_create_solid_fill(&face);
   int32_t i = 0;
   for (auto _ : state) {
     const int32_t active = i++ % TinCount;
@@ -202,9 +251,22 @@ void TinsPixman(benchmark::State& state) {
                                  s);
       pixman_image_composite32(PIXMAN_OP_OVER, rippleImages[size_t(k)], nullptr, tinImages[size_t(k)], 0, 0,
                                0, 0, 0, 0, s, s);
+      const TColorTin* tin = bench.Tins[size_t(k)];
+      const int32_t x = tin->Left() + (tin->Width() - s) / 2, y = tin->Top() + (tin->Height() - s) / 2;
+      const int32_t left = std::max(x, 0), top = std::max(y, 0);
+      const int32_t width = std::min(x + s, hostWidth) - left, height = std::min(y + s, hostHeight) - top;
+      if (width > 0 && height > 0)
+        RepaintBox(window, screen, background,
+                   {{plain, nullptr, x, y}, {tinImages[size_t(k)], nullptr, x, y},
+                    {rippleImages[size_t(k)], tinImages[size_t(k)], x, y}},
+                   left, top, width, height);
     }
     benchmark::DoNotOptimize(tins[0].data());
   }
+  pixman_image_unref(background);
+  pixman_image_unref(plain);
+  pixman_image_unref(screen);
+  pixman_image_unref(window);
   pixman_image_unref(drop);
   pixman_image_unref(fade);
   pixman_image_unref(circleMask);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/bench_check.h"
+#include "bench/support/reference_decoders.h"
 #include "document/formats/gif_reader.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -118,25 +119,12 @@ const Bytes& File(size_t kind) {
   return files[kind];
 }
 
-struct TReader {
-  const Bytes* File;
-  size_t Pos;
-};
-
-int ReadBytes(GifFileType* gif, GifByteType* data, int size) {
-  auto* r = static_cast<TReader*>(gif->UserData);
-  const size_t n = std::min(size_t(size), r->File->size() - r->Pos);
-  std::memcpy(data, r->File->data() + r->Pos, n);
-  r->Pos += n;
-  return int(n);
-}
-
 // giflib's frames, each composed over the previous one into its own 32-bit
 // picture (0xAARRGGBB, top row first); empty when the file does not open.
 std::vector<std::vector<uint32_t>> DecodeGiflib(const Bytes& file) {
-  TReader reader{&file, 0};
+  reference_decoders::TMemoryReader reader{&file, 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&reader, ReadBytes, &error);
+  GifFileType* gif = DGifOpen(&reader, reference_decoders::ReadGifBytes, &error);
   std::vector<std::vector<uint32_t>> frames;
   if (!gif) return frames;
   if (DGifSlurp(gif) != GIF_OK) {

@@ -7,7 +7,11 @@
 // buffer each time (the decoders' own speed); in "JpegDecodeFresh" every side
 // decodes into a fresh buffer each time, as opening a file does and as
 // stb_image always does (the first touch of 48 MB of fresh pages counts
-// there, and on a virtual machine it can be most of the time). libjpeg-turbo writes the same 32-bit
+// there, and on a virtual machine it can be most of the time). Our decoder
+// keeps its block planes for the next decode on the same thread, where
+// libjpeg-turbo takes its memory anew each time: "JpegDecodeUnpooled" is
+// "JpegDecode" with ours freeing those planes after every decode, so that it
+// too takes fresh memory for them. libjpeg-turbo writes the same 32-bit
 // blue-green-red-alpha layout as ours and upsamples chroma the same way (by repeating samples,
 // do_fancy_upsampling off), with the accurate integer transform; the check
 // gives the largest channel difference between its pixels and ours. stb_image
@@ -168,18 +172,24 @@ void CheckAgainstLibjpeg(size_t kind) {
   ReportCheck(group, text);
 }
 
-// Fresh: a new picture per decode; else one picture reused.
-void DecodeOurs(benchmark::State& state, size_t kind, bool fresh) {
+// How a side takes its memory: Reused, one picture for every decode;
+// Fresh, a new picture per decode; Unpooled, one picture, and ours gives the
+// block planes it keeps for the next decode back after each one.
+enum class TMemoryUse { Reused, Fresh, Unpooled };
+
+void DecodeOurs(benchmark::State& state, size_t kind, TMemoryUse memory) {
   CheckAgainstLibjpeg(kind);
   const Bytes& file = File(kind);
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), int32_t(file.size()));
   // The reused picture made before the timing, as libjpeg-turbo's buffer is.
+  const bool fresh = memory == TMemoryUse::Fresh;
   TPixels reused;
   if (!fresh) {
     stream.SetPosition(0);
     LoadJPegPixels(stream, reused);
   }
+  if (memory == TMemoryUse::Unpooled) FreeKeptJpegPlanes();
   for (auto _ : state) {
     stream.SetPosition(0);
     if (fresh) {
@@ -190,11 +200,13 @@ void DecodeOurs(benchmark::State& state, size_t kind, bool fresh) {
       LoadJPegPixels(stream, reused);
       benchmark::DoNotOptimize(reused.ScanLine(0));
     }
+    if (memory == TMemoryUse::Unpooled) FreeKeptJpegPlanes();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
-void DecodeLibjpeg(benchmark::State& state, size_t kind, bool fresh) {
+void DecodeLibjpeg(benchmark::State& state, size_t kind, TMemoryUse memory) {
+  const bool fresh = memory == TMemoryUse::Fresh;
   const Bytes& file = File(kind);
   std::unique_ptr<uint8_t[]> reused(new uint8_t[size_t(kWidth) * kHeight * 4]());
   for (auto _ : state) {
@@ -227,11 +239,13 @@ void DecodeStb(benchmark::State& state, size_t kind) {
 int Register() {
   for (size_t kind = 0; kind < KindCount; ++kind) {
     const std::string name = Kinds[kind].Name;
-    for (bool fresh : {false, true}) {
-      const std::string group = fresh ? "JpegDecodeFresh" : "JpegDecode";
-      benchmark::RegisterBenchmark((group + "/ours/" + name).c_str(), DecodeOurs, kind, fresh)
+    for (TMemoryUse memory : {TMemoryUse::Reused, TMemoryUse::Fresh, TMemoryUse::Unpooled}) {
+      const std::string group = memory == TMemoryUse::Fresh      ? "JpegDecodeFresh"
+                                : memory == TMemoryUse::Unpooled ? "JpegDecodeUnpooled"
+                                                              : "JpegDecode";
+      benchmark::RegisterBenchmark((group + "/ours/" + name).c_str(), DecodeOurs, kind, memory)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark((group + "/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind, fresh)
+      benchmark::RegisterBenchmark((group + "/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind, memory)
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark(("JpegDecodeFresh/stb_image/" + name).c_str(), DecodeStb, kind)

@@ -1,9 +1,11 @@
 // The picture writers against the libraries a program would otherwise use:
 // GIF encoding of a 100-frame animation against giflib's encoder (the whole
-// writer against giflib writing the same frame rectangles and tables, read
-// back from our file; the LZW stage alone; and a many-coloured animation that
-// both sides must quantise), PNG encoding of a document frame against libpng, and JPEG
-// encoding of the same frame against libjpeg-turbo.
+// writer against a giflib program that finds each frame's changed rectangle
+// and colour table the same way; the LZW stage alone; and a many-coloured
+// animation that both sides must quantise), PNG encoding of a document frame
+// against libpng, and JPEG encoding of the same frame against libjpeg-turbo.
+// Before timing, each pair's check reads the written files back with the
+// reference library and compares them with the pictures written.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 // clang-format off
@@ -14,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/bench_check.h"
+#include "bench/support/reference_decoders.h"
 #include "document/formats/gif_lzw_encoder.h"
 #include "document/formats/gif_writer.h"
 #include "document/formats/jpeg_encoder.h"
@@ -127,6 +132,17 @@ int AppendGif(GifFileType* gif, const GifByteType* data, int size) {
   return size;
 }
 
+// A frame's control extension: its disposal, delay and transparent index.
+void PutControl(GifFileType* gif, int disposal, int delay, int transparent) {
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = disposal;
+  gcb.DelayTime = delay;
+  gcb.TransparentColor = transparent;
+  GifByteType ext[4];
+  EGifGCBToExtension(&gcb, ext);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+}
+
 // giflib's encoder: a looping animation of whole frames with one global
 // table and a control extension per frame, as a giflib program writes it.
 size_t EncodeGiflib(const std::vector<Bytes>& frames, const GifColorType* colors, int width, int height,
@@ -143,13 +159,7 @@ size_t EncodeGiflib(const std::vector<Bytes>& frames, const GifColorType* colors
   EGifPutExtensionBlock(gif, 3, loop);
   EGifPutExtensionTrailer(gif);
   for (const Bytes& f : frames) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.DelayTime = 4;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    PutControl(gif, DISPOSE_DO_NOT, 4, NO_TRANSPARENT_COLOR);
     EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
     EGifPutLine(gif, const_cast<GifPixelType*>(f.data()), int(f.size()));
   }
@@ -163,7 +173,67 @@ const std::vector<std::unique_ptr<TPixels>>& Sprites() {
   return frames;
 }
 
+// Row Y of Picture (top first) as 0xAARRGGBB values.
+const uint32_t* PictureRow(const TPixels& picture, int y) {
+  return reinterpret_cast<const uint32_t*>(picture.ScanLine(y));
+}
+
+// The composed frames of File, read back by giflib, against Pictures: how
+// many pixels differ (the pictures are opaque, so each must show its colour)
+// and the mean difference per channel; false when giflib cannot read it or a
+// size differs.
+struct TGifDifference {
+  int64_t Pixels = 0;
+  double MeanPerChannel = 0;
+};
+
+bool CompareGifFrames(const Bytes& file, const std::vector<std::unique_ptr<TPixels>>& pictures,
+                      TGifDifference& difference) {
+  int width = 0, height = 0;
+  std::vector<std::vector<uint32_t>> frames;
+  if (!reference_decoders::DecodeGifFrames(file, width, height, frames) || frames.size() != pictures.size())
+    return false;
+  double sum = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    const TPixels& p = *pictures[f];
+    if (p.GetWidth() != width || p.GetHeight() != height) return false;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t a = frames[f][size_t(y) * size_t(width) + size_t(x)], b = PictureRow(p, y)[x] | 0xFF000000u;
+        difference.Pixels += a != b;
+        for (int shift = 0; shift < 24; shift += 8) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+      }
+  }
+  difference.MeanPerChannel = sum / (double(frames.size()) * width * height * 3);
+  return true;
+}
+
+Bytes StreamBytes(TMemoryStream& stream) {
+  return Bytes(stream.Memory(), stream.Memory() + stream.GetPosition());
+}
+
+size_t EncodeChangesGiflib(const std::vector<std::unique_ptr<TPixels>>& frames, Bytes& out);
+
+// Once: our file and giflib's read back by giflib, every frame against its picture.
+void CheckGifEncode() {
+  if (!FirstCheck("GIFEncode100Frames")) return;
+  const auto image = MakeImage(Sprites());
+  TMemoryStream stream;
+  WriteGIF(*image, stream);
+  Bytes theirs;
+  EncodeChangesGiflib(Sprites(), theirs);
+  auto said = [](const Bytes& file) {
+    TGifDifference d;
+    if (!CompareGifFrames(file, Sprites(), d)) return std::string("FAILED: giflib cannot read it");
+    return d.Pixels == 0 ? std::string("same pixels") : "FAILED: " + std::to_string(d.Pixels) + " pixels differ";
+  };
+  ReportCheck("GIFEncode100Frames", "read back by giflib, all " + std::to_string(kFrames) +
+                                        " frames against the pictures: ours " + said(StreamBytes(stream)) +
+                                        ", giflib's " + said(theirs));
+}
+
 void GifEncodeOurs(benchmark::State& state) {
+  CheckGifEncode();
   const auto image = MakeImage(Sprites());
   TMemoryStream out;
   for (auto _ : state) {
@@ -174,67 +244,118 @@ void GifEncodeOurs(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
-struct TGifSource {
-  const Bytes* File;
-  size_t Pos;
+// The exact colour table of a frame's changed pixels, looked up through a
+// small open-addressed hash, as a giflib program would keep one.
+class TExactTable {
+ public:
+  void Clear() {
+    std::fill(std::begin(FSlots), std::end(FSlots), int16_t(-1));
+    Count = 0;
+  }
+  // The index of Rgb (0xRRGGBB), added when new; -1 past 255 colours.
+  int Find(uint32_t rgb) {
+    for (uint32_t h = (rgb * 2654435761u) >> 22;; h = (h + 1) & (Size - 1)) {
+      if (FSlots[h] < 0) {
+        if (Count >= 255) return -1;
+        FKeys[h] = rgb;
+        FSlots[h] = int16_t(Count);
+        Colors[Count] = GifColorType{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+        return Count++;
+      }
+      if (FKeys[h] == rgb) return FSlots[h];
+    }
+  }
+  GifColorType Colors[256] = {};
+  int Count = 0;
+
+ private:
+  static constexpr uint32_t Size = 1024;
+  uint32_t FKeys[Size] = {};
+  int16_t FSlots[Size] = {};
 };
 
-int ReadGif(GifFileType* gif, GifByteType* data, int size) {
-  auto* r = static_cast<TGifSource*>(gif->UserData);
-  const size_t n = std::min(size_t(size), r->File->size() - r->Pos);
-  std::memcpy(data, r->File->data() + r->Pos, n);
-  r->Pos += n;
-  return int(n);
+// The rectangle where Frame differs from Previous, [Left, Right) x [Top,
+// Bottom); empty (Top == Bottom) when nothing changed.
+struct TChange {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+TChange ChangedRectangle(const TPixels& frame, const TPixels& previous) {
+  auto rowDiffers = [&](int y) { return std::memcmp(PictureRow(frame, y), PictureRow(previous, y), kWidth * 4) != 0; };
+  TChange c;
+  while (c.Top < kHeight && !rowDiffers(c.Top)) ++c.Top;
+  c.Bottom = kHeight;
+  while (c.Bottom > c.Top && !rowDiffers(c.Bottom - 1)) --c.Bottom;
+  c.Left = kWidth;
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const uint32_t *a = PictureRow(frame, y), *b = PictureRow(previous, y);
+    int x = 0;
+    while (x < c.Left && a[x] == b[x]) ++x;
+    c.Left = x;
+    x = kWidth;
+    while (x > c.Right && a[x - 1] == b[x - 1]) --x;
+    c.Right = x;
+  }
+  return c;
 }
 
-// giflib writing the frame rectangles, colour tables and control extensions
-// of Saved (our file read back) again, so that both sides write the same
-// pictures.
-size_t ReencodeGiflib(GifFileType* saved, Bytes& out) {
+// giflib's side of the whole writer, from the same 32-bit frames: each
+// frame's rectangle of pixels that differ from the frame before (the first
+// whole), the exact table of its colours with unchanged pixels transparent,
+// and giflib's encoder. The pictures are opaque and have under 256 colours,
+// so no alpha or quantising step is needed.
+size_t EncodeChangesGiflib(const std::vector<std::unique_ptr<TPixels>>& frames, Bytes& out) {
   out.clear();
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGif, &error);
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, saved->SWidth, saved->SHeight, saved->SColorResolution, saved->SBackGroundColor,
-                    saved->SColorMap);
+  EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, nullptr);
   const uint8_t loop[3] = {1, 0, 0};
   EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
   EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
   EGifPutExtensionBlock(gif, 3, loop);
   EGifPutExtensionTrailer(gif);
-  for (int f = 0; f < saved->ImageCount; ++f) {
-    const SavedImage& image = saved->SavedImages[f];
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(saved, f, &gcb);
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    const GifImageDesc& d = image.ImageDesc;
-    EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, false, d.ColorMap);
-    EGifPutLine(gif, image.RasterBits, d.Width * d.Height);
+  TExactTable table;
+  Bytes indices;
+  const TPixels* previous = nullptr;
+  for (const auto& frame : frames) {
+    TChange c{0, 0, kWidth, kHeight};
+    if (previous) c = ChangedRectangle(*frame, *previous);
+    if (c.Top == c.Bottom) c = TChange{0, 0, 1, 1};  // nothing changed: one unchanged pixel
+    const int w = c.Right - c.Left, h = c.Bottom - c.Top;
+    indices.resize(size_t(w) * size_t(h));
+    table.Clear();
+    constexpr uint8_t kUnchanged = 255;
+    bool anyUnchanged = false;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* p = PictureRow(*frame, c.Top + y) + c.Left;
+      const uint32_t* q = previous ? PictureRow(*previous, c.Top + y) + c.Left : nullptr;
+      uint8_t* to = indices.data() + size_t(y) * size_t(w);
+      for (int x = 0; x < w; ++x) {
+        const bool same = q && p[x] == q[x];
+        anyUnchanged |= same;
+        to[x] = same ? kUnchanged : uint8_t(table.Find(p[x] & 0xFFFFFF));
+      }
+    }
+    const int transparent = anyUnchanged ? table.Count : -1;
+    if (anyUnchanged && transparent != kUnchanged)
+      for (uint8_t& i : indices) i = i == kUnchanged ? uint8_t(transparent) : i;
+    int size = 2;
+    while (size < table.Count + (anyUnchanged ? 1 : 0)) size *= 2;
+    ColorMapObject* map = GifMakeMapObject(size, table.Colors);
+    PutControl(gif, DISPOSE_DO_NOT, 4, anyUnchanged ? transparent : NO_TRANSPARENT_COLOR);
+    EGifPutImageDesc(gif, c.Left, c.Top, w, h, false, map);
+    EGifPutLine(gif, indices.data(), w * h);
+    GifFreeMapObject(map);
+    previous = frame.get();
   }
   EGifCloseFile(gif, &error);
   return out.size();
 }
 
 void GifEncodeGiflib(benchmark::State& state) {
-  // Our file, read back by giflib outside the timing.
-  const auto image = MakeImage(Sprites());
-  TMemoryStream ours;
-  WriteGIF(*image, ours);
-  const Bytes file(ours.Memory(), ours.Memory() + ours.GetSize());
-  TGifSource source{&file, 0};
-  int error = 0;
-  GifFileType* saved = DGifOpen(&source, ReadGif, &error);
-  if (!saved || DGifSlurp(saved) != GIF_OK) {
-    if (saved) DGifCloseFile(saved, &error);
-    state.SkipWithError("giflib cannot read our file");
-    return;
-  }
   Bytes out;
-  for (auto _ : state) ReencodeGiflib(saved, out);
-  DGifCloseFile(saved, &error);
+  for (auto _ : state) EncodeChangesGiflib(Sprites(), out);
   state.counters["bytes"] = double(out.size());
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
@@ -270,7 +391,30 @@ const std::vector<std::unique_ptr<TPixels>>& Photos() {
   return frames;
 }
 
+std::vector<Bytes> PhotoPlanes();
+void EncodeQuantisedGiflib(std::vector<Bytes>& planes, Bytes& out);
+
+// Once: both files read back by giflib; the quantised frames' mean
+// difference from the pictures.
+void CheckGifQuantised() {
+  if (!FirstCheck("GIFEncode100FramesQuantised")) return;
+  const auto image = MakeImage(Photos());
+  TMemoryStream stream;
+  WriteGIF(*image, stream);
+  std::vector<Bytes> planes = PhotoPlanes();
+  Bytes theirs;
+  EncodeQuantisedGiflib(planes, theirs);
+  TGifDifference ours, reference;
+  const bool read = CompareGifFrames(StreamBytes(stream), Photos(), ours) && CompareGifFrames(theirs, Photos(), reference);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "read back by giflib, mean difference per channel from the pictures: ours %.2f, giflib's %.2f%s",
+                ours.MeanPerChannel, reference.MeanPerChannel, read ? "" : " (FAILED: giflib cannot read a file)");
+  ReportCheck("GIFEncode100FramesQuantised", text);
+}
+
 void GifPhotoOurs(benchmark::State& state) {
+  CheckGifQuantised();
   const auto image = MakeImage(Photos());
   TMemoryStream out;
   for (auto _ : state) {
@@ -281,8 +425,8 @@ void GifPhotoOurs(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
-void GifPhotoGiflib(benchmark::State& state) {
-  // giflib takes separate red, green and blue planes: made outside the timing.
+// giflib takes separate red, green and blue planes: made outside the timing.
+std::vector<Bytes> PhotoPlanes() {
   const size_t n = size_t(kPhotoWidth) * kPhotoHeight;
   std::vector<Bytes> planes;
   for (const auto& p : Photos()) {
@@ -295,32 +439,35 @@ void GifPhotoGiflib(benchmark::State& state) {
       }
     planes.push_back(std::move(rgb));
   }
-  Bytes out;
-  for (auto _ : state) {
-    out.clear();
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, AppendGif, &error);
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, kPhotoWidth, kPhotoHeight, 8, 0, nullptr);
-    Bytes indices(n);
-    GifColorType colors[256];
-    for (Bytes& rgb : planes) {
-      int size = 256;
-      GifQuantizeBuffer(kPhotoWidth, kPhotoHeight, &size, rgb.data(), rgb.data() + n, rgb.data() + 2 * n,
-                        indices.data(), colors);
-      ColorMapObject* map = GifMakeMapObject(256, colors);
-      GraphicsControlBlock gcb{};
-      gcb.DelayTime = 4;
-      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-      GifByteType ext[4];
-      EGifGCBToExtension(&gcb, ext);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-      EGifPutImageDesc(gif, 0, 0, kPhotoWidth, kPhotoHeight, false, map);
-      EGifPutLine(gif, indices.data(), int(n));
-      GifFreeMapObject(map);
-    }
-    EGifCloseFile(gif, &error);
+  return planes;
+}
+
+void EncodeQuantisedGiflib(std::vector<Bytes>& planes, Bytes& out) {
+  const size_t n = size_t(kPhotoWidth) * kPhotoHeight;
+  out.clear();
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, kPhotoWidth, kPhotoHeight, 8, 0, nullptr);
+  Bytes indices(n);
+  GifColorType colors[256];
+  for (Bytes& rgb : planes) {
+    int size = 256;
+    GifQuantizeBuffer(kPhotoWidth, kPhotoHeight, &size, rgb.data(), rgb.data() + n, rgb.data() + 2 * n,
+                      indices.data(), colors);
+    ColorMapObject* map = GifMakeMapObject(256, colors);
+    PutControl(gif, DISPOSAL_UNSPECIFIED, 4, NO_TRANSPARENT_COLOR);
+    EGifPutImageDesc(gif, 0, 0, kPhotoWidth, kPhotoHeight, false, map);
+    EGifPutLine(gif, indices.data(), int(n));
+    GifFreeMapObject(map);
   }
+  EGifCloseFile(gif, &error);
+}
+
+void GifPhotoGiflib(benchmark::State& state) {
+  std::vector<Bytes> planes = PhotoPlanes();
+  Bytes out;
+  for (auto _ : state) EncodeQuantisedGiflib(planes, out);
   state.counters["bytes"] = double(out.size());
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
@@ -353,17 +500,11 @@ const TPixels& PngPicture() {
   return *picture;
 }
 
-void PngEncodeOurs(benchmark::State& state) {
-  const TPixels& picture = PngPicture();
-  TMemoryStream out;
-  for (auto _ : state) {
-    TPNGImage png;
-    AssignPixelsToPNG(picture, png);
-    out.SetPosition(0);
-    png.SaveToStream(out);
-  }
-  state.counters["bytes"] = double(out.GetPosition());
-  state.SetBytesProcessed(int64_t(state.iterations()) * kPngWidth * kPngHeight * 4);
+void EncodePngOurs(const TPixels& picture, TMemoryStream& out) {
+  TPNGImage png;
+  AssignPixelsToPNG(picture, png);
+  out.SetPosition(0);
+  png.SaveToStream(out);
 }
 
 void AppendPng(png_structp p, png_bytep data, png_size_t size) {
@@ -372,31 +513,84 @@ void AppendPng(png_structp p, png_bytep data, png_size_t size) {
 }
 void NoFlush(png_structp) {}
 
+// libpng with our writer's settings: level 7, the Sub filter on every row and
+// zlib's default strategy (libpng would pick Z_FILTERED for filtered rows).
+bool EncodePngLibpng(const TPixels& picture, const std::vector<png_bytep>& rows, Bytes& out) {
+  out.clear();
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_write_struct(&p, &info);
+    return false;
+  }
+  png_set_write_fn(p, &out, AppendPng, NoFlush);
+  png_set_IHDR(p, info, png_uint_32(picture.GetWidth()), png_uint_32(picture.GetHeight()), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(p, 0, PNG_FILTER_SUB);
+  png_set_compression_level(p, 7);
+  png_set_compression_strategy(p, Z_DEFAULT_STRATEGY);
+  png_write_info(p, info);
+  png_set_bgr(p);
+  png_write_image(p, const_cast<png_bytepp>(rows.data()));
+  png_write_end(p, info);
+  png_destroy_write_struct(&p, &info);
+  return true;
+}
+
+std::vector<png_bytep> PictureRows(const TPixels& picture) {
+  std::vector<png_bytep> rows(size_t(picture.GetHeight()));
+  for (int y = 0; y < picture.GetHeight(); ++y) rows[size_t(y)] = const_cast<uint8_t*>(picture.ScanLine(y));
+  return rows;
+}
+
+// How many bytes of File, read back by libpng as blue-green-red-alpha rows,
+// differ from Picture's; -1 when libpng cannot read it or the size differs.
+int64_t PngBytesDiffering(const Bytes& file, const TPixels& picture) {
+  int width = 0, height = 0;
+  Bytes pixels;
+  if (!reference_decoders::DecodePngBgra(file, width, height, pixels) || width != picture.GetWidth() ||
+      height != picture.GetHeight())
+    return -1;
+  int64_t differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (size_t i = 0; i < size_t(width) * 4; ++i)
+      differing += pixels[size_t(y) * size_t(width) * 4 + i] != picture.ScanLine(y)[i];
+  return differing;
+}
+
+void CheckPngEncode() {
+  if (!FirstCheck("PNGEncode")) return;
+  const TPixels& picture = PngPicture();
+  TMemoryStream stream;
+  EncodePngOurs(picture, stream);
+  Bytes theirs;
+  EncodePngLibpng(picture, PictureRows(picture), theirs);
+  const int64_t ours = PngBytesDiffering(StreamBytes(stream), picture), reference = PngBytesDiffering(theirs, picture);
+  auto said = [](int64_t n) {
+    return n < 0 ? std::string("FAILED: libpng cannot read it") : n == 0 ? std::string("same bytes")
+                                                                       : "FAILED: " + std::to_string(n) + " bytes differ";
+  };
+  ReportCheck("PNGEncode", "read back by libpng against the picture: ours " + said(ours) + ", libpng's " + said(reference));
+}
+
+void PngEncodeOurs(benchmark::State& state) {
+  CheckPngEncode();
+  const TPixels& picture = PngPicture();
+  TMemoryStream out;
+  for (auto _ : state) EncodePngOurs(picture, out);
+  state.counters["bytes"] = double(out.GetPosition());
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPngWidth * kPngHeight * 4);
+}
+
 void PngEncodeLibpng(benchmark::State& state) {
   const TPixels& picture = PngPicture();
-  std::vector<png_bytep> rows(kPngHeight);
-  for (int y = 0; y < kPngHeight; ++y) rows[size_t(y)] = picture.ScanLine(y);
+  const std::vector<png_bytep> rows = PictureRows(picture);
   Bytes out;
-  for (auto _ : state) {
-    out.clear();
-    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(p);
-    if (setjmp(png_jmpbuf(p))) {
-      png_destroy_write_struct(&p, &info);
+  for (auto _ : state)
+    if (!EncodePngLibpng(picture, rows, out)) {
       state.SkipWithError("libpng failed");
       return;
     }
-    png_set_write_fn(p, &out, AppendPng, NoFlush);
-    png_set_IHDR(p, info, kPngWidth, kPngHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(p, 0, PNG_FILTER_SUB);
-    png_set_compression_level(p, 7);
-    png_write_info(p, info);
-    png_set_bgr(p);
-    png_write_image(p, rows.data());
-    png_write_end(p, info);
-    png_destroy_write_struct(&p, &info);
-  }
   state.counters["bytes"] = double(out.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * kPngWidth * kPngHeight * 4);
 }
@@ -404,7 +598,80 @@ void PngEncodeLibpng(benchmark::State& state) {
 // JPEG at quality 90 without chroma subsampling, as ours writes: libjpeg-turbo
 // from the same blue-green-red-alpha rows (JCS_EXT_BGRA), its default
 // integer DCT and standard Huffman tables.
+void EncodeJpegLibjpeg(const TPixels& picture, Bytes& out) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr error;
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(picture.GetWidth());
+  c.image_height = JDIMENSION(picture.GetHeight());
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_BGRA;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(picture.ScanLine(int32_t(c.next_scanline)));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  out.assign(buffer, buffer + size);
+  free(buffer);
+}
+
+// File read back by libjpeg-turbo against Picture's colour: the largest
+// channel difference and the mean one; false when it cannot be read.
+bool JpegErrors(const Bytes& file, const TPixels& picture, int& largest, double& mean) {
+  int width = 0, height = 0;
+  Bytes rgb;
+  if (!reference_decoders::DecodeJpegRgb(file, width, height, rgb) || width != picture.GetWidth() ||
+      height != picture.GetHeight())
+    return false;
+  largest = 0;
+  double sum = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = picture.ScanLine(y) + size_t(x) * 4;
+      const uint8_t* q = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+      for (int i = 0; i < 3; ++i) {
+        const int d = std::abs(int(p[2 - i]) - int(q[i]));
+        largest = std::max(largest, d);
+        sum += d;
+      }
+    }
+  mean = sum / (double(width) * height * 3);
+  return true;
+}
+
+void CheckJpegEncode() {
+  if (!FirstCheck("JPEGEncode")) return;
+  const TPixels& picture = PngPicture();
+  TMemoryStream stream;
+  WriteJPEG(picture, 90, stream);
+  Bytes theirs;
+  EncodeJpegLibjpeg(picture, theirs);
+  int oursLargest = 0, theirsLargest = 0;
+  double oursMean = 0, theirsMean = 0;
+  if (!JpegErrors(StreamBytes(stream), picture, oursLargest, oursMean) ||
+      !JpegErrors(theirs, picture, theirsLargest, theirsMean)) {
+    ReportCheck("JPEGEncode", "FAILED: libjpeg-turbo cannot read a file");
+    return;
+  }
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "read back by libjpeg-turbo against the picture: ours largest difference %d, mean %.3f; "
+                "libjpeg-turbo's largest %d, mean %.3f",
+                oursLargest, oursMean, theirsLargest, theirsMean);
+  ReportCheck("JPEGEncode", text);
+}
+
 void JpegEncodeOurs(benchmark::State& state) {
+  CheckJpegEncode();
   const TPixels& picture = PngPicture();
   TMemoryStream out;
   for (auto _ : state) {
@@ -417,33 +684,12 @@ void JpegEncodeOurs(benchmark::State& state) {
 
 void JpegEncodeLibjpeg(benchmark::State& state) {
   const TPixels& picture = PngPicture();
-  unsigned long size = 0;
+  Bytes out;
   for (auto _ : state) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr error;
-    c.err = jpeg_std_error(&error);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = kPngWidth;
-    c.image_height = kPngHeight;
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-      JSAMPROW row = picture.ScanLine(int32_t(c.next_scanline));
-      jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    benchmark::DoNotOptimize(buffer);
-    free(buffer);
+    EncodeJpegLibjpeg(picture, out);
+    benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = double(size);
+  state.counters["bytes"] = double(out.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * kPngWidth * kPngHeight * 4);
 }
 

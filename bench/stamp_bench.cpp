@@ -1,11 +1,14 @@
-// The stamp tool along a 1000-sample stroke at stamp sizes 16, 64 and 256,
-// against pixman compositing the same turned stamps. The stroke waves across
+// The stamp tool along a 1000-sample stroke at stamp sizes 16, 64 and 256
+// (the whole tool, ours only), and its stamps alone against pixman
+// compositing the same turned stamps. The stroke waves across
 // a 1024 x 768 picture; a stamp is placed every quarter of its size along it,
 // turned by the stroke's direction, so every stamp is resampled and blended.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_check.h"
 #include "brushes/editor.h"
 #include "canvas/area.h"
 #include "canvas/stamp_task.h"
@@ -152,7 +156,10 @@ void StrokeOurs(benchmark::State& state) {
 
 // The stamps alone: PlaceStamp of the prepared stamp at the placements,
 // turned as the tool turns them, onto the working copy.
+void CheckAgainstPixman(int32_t size);
+
 void PlaceOurs(benchmark::State& state) {
+  CheckAgainstPixman(int32_t(state.range(0)));
   TBenchStamp& bench = Bench();
   bench.Use(int32_t(state.range(0)));
   const std::vector<TPlacement> placements = Placements(state.range(0) / 4);
@@ -167,63 +174,130 @@ void PlaceOurs(benchmark::State& state) {
   state.counters["stamps"] = double(placements.size());
 }
 
-// pixman: the same prepared stamp (premultiplied), each placement an OVER
-// composite through its rotation about the stamp centre, bilinear.
-void StampPixman(benchmark::State& state) {
-  TBenchStamp& bench = Bench();
-  bench.Use(int32_t(state.range(0)));
-  const TPixels* stamp = bench.Task->Prepared.get();
-  const int32_t w = stamp->Width, h = stamp->Height;
-  std::vector<uint32_t> stampBits(size_t(w) * h),
-      canvasBits(size_t(PictureWidth) * PictureHeight, 0xFFF0E6C8u);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const TBGRA p = *stamp->PixelAt(x, y);
-      auto pm = [&](uint8_t c) { return uint32_t((c * p.A + 127) / 255); };
-      stampBits[size_t(y) * w + x] = (uint32_t(p.A) << 24) | (pm(p.R) << 16) | (pm(p.G) << 8) | pm(p.B);
-    }
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, stampBits.data(), w * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, PictureWidth, PictureHeight,
-                                                 canvasBits.data(), PictureWidth * 4);
-  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-  const std::vector<TPlacement> placements = Placements(state.range(0) / 4);
-  const double reference = ReferenceAngle();
-  for (auto _ : state) {
+// pixman's side: the prepared stamp (premultiplied) and a picture of the
+// ground colour, each placement an OVER composite through the stamp's
+// rotation about its centre, bilinear.
+class TPixmanStamps {
+ public:
+  explicit TPixmanStamps(const TPixels& stamp)
+      : FWidth(stamp.Width), FHeight(stamp.Height), FStamp(size_t(FWidth) * size_t(FHeight)),
+        Canvas(size_t(PictureWidth) * PictureHeight, Ground) {
+    for (int32_t y = 0; y < FHeight; ++y)
+      for (int32_t x = 0; x < FWidth; ++x) {
+        const TBGRA p = *stamp.PixelAt(x, y);
+        auto pm = [&](uint8_t c) { return uint32_t((c * p.A + 127) / 255); };
+        FStamp[size_t(y) * size_t(FWidth) + size_t(x)] = (uint32_t(p.A) << 24) | (pm(p.R) << 16) | (pm(p.G) << 8) | pm(p.B);
+      }
+    FSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, FWidth, FHeight, FStamp.data(), FWidth * 4);
+    FDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, PictureWidth, PictureHeight, Canvas.data(), PictureWidth * 4);
+    pixman_image_set_filter(FSource, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(FSource, PIXMAN_REPEAT_NONE);
+  }
+  ~TPixmanStamps() {
+    pixman_image_unref(FSource);
+    pixman_image_unref(FDest);
+  }
+  TPixmanStamps(const TPixmanStamps&) = delete;
+  TPixmanStamps& operator=(const TPixmanStamps&) = delete;
+
+  void Place(const std::vector<TPlacement>& placements, double reference) {
     for (const TPlacement& p : placements) {
       // The tool turns the stamp's corners by Rotation: dest = M src with
       // M = (c, s; -s, c); pixman maps destination to source by M's transpose.
       const double rotation = reference - p.Angle;
       const double c = std::cos(rotation), s = std::sin(rotation);
-      const double half = 0.5 * (std::fabs(c) * w + std::fabs(s) * h),
-                   halfH = 0.5 * (std::fabs(s) * w + std::fabs(c) * h);
+      const double half = 0.5 * (std::fabs(c) * FWidth + std::fabs(s) * FHeight),
+                   halfH = 0.5 * (std::fabs(s) * FWidth + std::fabs(c) * FHeight);
       const int32_t bw = int32_t(std::ceil(2 * half)), bh = int32_t(std::ceil(2 * halfH));
       const int32_t left = int32_t(std::floor(p.At.X)) - bw / 2, top = int32_t(std::floor(p.At.Y)) - bh / 2;
       const double cx = left + bw / 2.0, cy = top + bh / 2.0;
       pixman_transform_t t;
       t.matrix[0][0] = pixman_double_to_fixed(c);
       t.matrix[0][1] = pixman_double_to_fixed(-s);
-      t.matrix[0][2] = pixman_double_to_fixed(w / 2.0 - c * cx + s * cy);
+      t.matrix[0][2] = pixman_double_to_fixed(FWidth / 2.0 - c * cx + s * cy);
       t.matrix[1][0] = pixman_double_to_fixed(s);
       t.matrix[1][1] = pixman_double_to_fixed(c);
-      t.matrix[1][2] = pixman_double_to_fixed(h / 2.0 - s * cx - c * cy);
+      t.matrix[1][2] = pixman_double_to_fixed(FHeight / 2.0 - s * cx - c * cy);
       t.matrix[2][0] = 0;
       t.matrix[2][1] = 0;
       t.matrix[2][2] = pixman_fixed_1;
-      pixman_image_set_transform(src, &t);
-      pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, left, top, 0, 0, left, top, bw, bh);
+      pixman_image_set_transform(FSource, &t);
+      pixman_image_composite32(PIXMAN_OP_OVER, FSource, nullptr, FDest, left, top, 0, 0, left, top, bw, bh);
     }
-    benchmark::DoNotOptimize(canvasBits.data());
+  }
+
+  static constexpr uint32_t Ground = 0xFFF0E6C8u;  // the bench picture's fill, opaque
+
+ private:
+  int32_t FWidth, FHeight;
+  std::vector<uint32_t> FStamp;
+
+ public:
+  std::vector<uint32_t> Canvas;  // 0xAARRGGBB, top row first
+
+ private:
+  pixman_image_t* FSource = nullptr;
+  pixman_image_t* FDest = nullptr;
+};
+
+// Once per size: the whole stroke's stamps laid by both sides on the ground
+// colour, the pictures compared. The two resample differently (ours makes an
+// anti-aliased turned copy first, pixman samples bilinear in one pass), so the
+// check gives the differences rather than asking for the same bytes.
+void CheckAgainstPixman(int32_t size) {
+  const std::string group = "StampPlace/" + std::to_string(size);
+  if (!FirstCheck(group)) return;
+  TBenchStamp& bench = Bench();
+  bench.Use(size);
+  const std::vector<TPlacement> placements = Placements(size / 4);
+  bench.Task->Angle = ReferenceAngle();
+  TPixels& ours = *Area->Pixels;
+  ours.Fill(MakeRGBA(240, 230, 200, 255));
+  for (const TPlacement& p : placements) {
+    TRect r;
+    bench.Task->PlaceStamp(FloatToFixed(p.At.X), FloatToFixed(p.At.Y), r, p.Angle, 128);
+  }
+  TPixmanStamps theirs(*bench.Task->Prepared);
+  theirs.Place(placements, ReferenceAngle());
+  int largest = 0;
+  double sum = 0;
+  int64_t over4 = 0;
+  for (int32_t y = 0; y < PictureHeight; ++y)
+    for (int32_t x = 0; x < PictureWidth; ++x) {
+      const TBGRA a = *ours.PixelAt(x, y);
+      const uint32_t b = theirs.Canvas[size_t(y) * PictureWidth + size_t(x)];
+      const int d[3] = {std::abs(int(a.B) - int(b & 255)), std::abs(int(a.G) - int((b >> 8) & 255)),
+                        std::abs(int(a.R) - int((b >> 16) & 255))};
+      const int most = std::max({d[0], d[1], d[2]});
+      largest = std::max(largest, most);
+      over4 += most > 4;
+      sum += d[0] + d[1] + d[2];
+    }
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "vs pixman over the %zu stamps: largest channel difference %d, mean %.3f, %.2f %% of pixels "
+                "differ by more than 4",
+                placements.size(), largest, sum / (3.0 * PictureWidth * PictureHeight),
+                100.0 * double(over4) / (double(PictureWidth) * PictureHeight));
+  ReportCheck(group, text);
+}
+
+void StampPixman(benchmark::State& state) {
+  TBenchStamp& bench = Bench();
+  bench.Use(int32_t(state.range(0)));
+  TPixmanStamps pixman(*bench.Task->Prepared);
+  const std::vector<TPlacement> placements = Placements(state.range(0) / 4);
+  const double reference = ReferenceAngle();
+  for (auto _ : state) {
+    pixman.Place(placements, reference);
+    benchmark::DoNotOptimize(pixman.Canvas.data());
     benchmark::ClobberMemory();
   }
   state.counters["stamps"] = double(placements.size());
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
 }
 
 }  // namespace
 
 BENCHMARK(StrokeOurs)->Name("StampStroke/ours")->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
-BENCHMARK(StampPixman)->Name("StampStroke/pixman")->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaceOurs)->Name("StampPlace/ours")->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(StampPixman)->Name("StampPlace/pixman")->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);

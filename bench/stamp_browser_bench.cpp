@@ -2,10 +2,11 @@
 // JPEG stamp: decode, shrink to 128 x 96), the longest tick of the ticker
 // while a folder of large JPEG, PNG and GIF stamps renders, the JPEG decode
 // at 1/2, 1/4 and 1/8 size, and the repaint of a full browser (3 x 4 cells
-// of loaded thumbnails into a 416 x 400 picture). References: libjpeg-turbo
-// decoding the same file at full size and at 1/8 (its own scaled decode)
-// followed by pixman's bilinear scale to the thumbnail, libjpeg-turbo's
-// scaled decodes; pixman compositing the same twelve thumbnails.
+// of loaded thumbnails into a 416 x 400 picture). References: the same file
+// read from disk and decoded by libjpeg-turbo at full size and at 1/8 (its
+// own scaled decode, the same work as ours), each averaged down to the
+// thumbnail by pixman's box filter; libjpeg-turbo's scaled decodes; pixman
+// compositing the same twelve thumbnails.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <pixman.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,20 +114,34 @@ std::vector<uint32_t> DecodeLibjpeg(const std::vector<uint8_t>& file, int denom,
   return pixels;
 }
 
-// Decodes at 1 / Denom, then scales to the thumbnail with pixman.
+// The file read from disk, as ours reads it for every thumbnail.
+std::vector<uint8_t> ReadFileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file read, decoded at 1 / Denom, then averaged down to the thumbnail
+// with pixman's box filter (an area average, as ours shrinks).
 void RenderStepLibjpeg(benchmark::State& state, int denom) {
-  const std::vector<uint8_t>& file = Bench().Jpeg;
+  const std::string& name = Bench().File;
   for (auto _ : state) {
+    const std::vector<uint8_t> file = ReadFileBytes(name);
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels = DecodeLibjpeg(file, denom, true, w, h);
+    std::vector<uint32_t> pixels = DecodeLibjpeg(file, denom, false, w, h);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
     std::vector<uint32_t> thumb(128 * 96);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 96, thumb.data(), 128 * 4);
+    const double sx = double(w) / 128, sy = double(h) / 96;
     pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(w) / 128),
-                                pixman_double_to_fixed(double(h) / 96));
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
     pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    int n = 0;
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &n, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy), PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE,
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+    pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    free(params);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 128, 96);
     pixman_image_unref(src);
     pixman_image_unref(dst);

@@ -358,6 +358,82 @@ void PNGUnfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, int64_t byt
   UnfilterScalar(type, row, prev, bytes, pixelBytes);
 }
 
+namespace {
+
+// The prediction of filter Type (Sub, Average or Paeth) from the left byte A,
+// the byte above B and the one above left C, branch-free.
+template <int Type>
+inline int Predict(int a, int b, int c) {
+  if constexpr (Type == 1) {
+    return a;
+  } else if constexpr (Type == 3) {
+    return (a + b) >> 1;
+  } else {
+    int pa = b - c, pb = a - c, pc = pa + pb;
+    pa = pa < 0 ? -pa : pa;
+    pb = pb < 0 ? -pb : pb;
+    pc = pc < 0 ? -pc : pc;
+    const int predicted = pb <= pc ? b : c;
+    return (pa <= pb && pa <= pc) ? a : predicted;
+  }
+}
+
+// Two rows of 1-byte pixels, the second one byte behind the first: each
+// byte waits for the one to its left, so the two rows' chains overlap.
+template <int First, int Second>
+void UnfilterPair1(uint8_t* first, uint8_t* second, const uint8_t* prev, int64_t bytes) {
+  int a1 = 0, c1 = 0;  // the first row's left and upper-left bytes
+  int a2 = 0, c2 = 0;  // the second row's
+  for (int64_t i = 0; i < bytes; ++i) {
+    const int b1 = prev[i];
+    const int v1 = uint8_t(first[i] + Predict<First>(a1, b1, c1));
+    first[i] = uint8_t(v1);
+    if (i > 0) {
+      const int v2 = uint8_t(second[i - 1] + Predict<Second>(a2, a1, c2));
+      second[i - 1] = uint8_t(v2);
+      a2 = v2;
+      c2 = a1;
+    }
+    a1 = v1;
+    c1 = b1;
+  }
+  if (bytes > 0) second[bytes - 1] = uint8_t(second[bytes - 1] + Predict<Second>(a2, a1, c2));
+}
+
+template <int First>
+bool UnfilterPairAfter(uint8_t second, uint8_t* row1, uint8_t* row2, const uint8_t* prev, int64_t bytes) {
+  switch (second) {
+    case 1:
+      UnfilterPair1<First, 1>(row1, row2, prev, bytes);
+      return true;
+    case 3:
+      UnfilterPair1<First, 3>(row1, row2, prev, bytes);
+      return true;
+    case 4:
+      UnfilterPair1<First, 4>(row1, row2, prev, bytes);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool PNGUnfilterRowPair(uint8_t type1, uint8_t* row1, uint8_t type2, uint8_t* row2, const uint8_t* prev,
+                        int64_t bytes, int32_t pixelBytes) {
+  if (pixelBytes != 1) return false;
+  switch (type1) {
+    case 1:
+      return UnfilterPairAfter<1>(type2, row1, row2, prev, bytes);
+    case 3:
+      return UnfilterPairAfter<3>(type2, row1, row2, prev, bytes);
+    case 4:
+      return UnfilterPairAfter<4>(type2, row1, row2, prev, bytes);
+    default:
+      return false;
+  }
+}
+
 void PNGFilterRow(uint8_t type, const uint8_t* row, const uint8_t* prev, uint8_t* out, int64_t bytes,
                   int32_t bpp) {
   int64_t lead = bpp < bytes ? bpp : bytes;

@@ -12,6 +12,13 @@
 constexpr int32_t PNGUnfilterSlack = 32;
 void PNGUnfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, int64_t bytes, int32_t pixelBytes);
 
+// Undoes filters Type1 on Row1 and Type2 on Row2, the row below it, at once
+// where that is faster than one after the other (rows of 1-byte pixels whose
+// filters both depend on the byte to the left); false, with nothing changed,
+// where it is not.
+bool PNGUnfilterRowPair(uint8_t type1, uint8_t* row1, uint8_t type2, uint8_t* row2, const uint8_t* prev,
+                        int64_t bytes, int32_t pixelBytes);
+
 // Writes Row filtered by Type (1 to 4) into Out.
 void PNGFilterRow(uint8_t type, const uint8_t* row, const uint8_t* prev, uint8_t* out, int64_t bytes,
                   int32_t pixelBytes);

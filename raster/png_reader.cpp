@@ -1,7 +1,8 @@
 // The image data reader: inflates the consecutive "IDAT" chunks of a file as
-// one stream, a row at a time, unfilters each row and converts it into the
+// one stream (through our own inflater, which gives zlib's bytes and errors
+// faster), many rows at a time, unfilters each row and converts it into the
 // stored picture of the owner.
-#include <zlib.h>
+#include <zlib.h>  // the result codes the decompression errors quote
 
 #if defined(__SSE2__)
 #include <tmmintrin.h>
@@ -15,6 +16,7 @@
 #include "foundation/numbers.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "raster/inflater.h"
 #include "raster/png_chunks.h"
 #include "raster/png_filters.h"
 #include "raster/png_image.h"
@@ -255,28 +257,26 @@ class TImageDataInput {
   TImageDataInput(TStream& stream, int32_t firstLength) : FStream(stream), FLeft(firstLength) {
     FCRC = UpdatePNGCRC(0xFFFFFFFF, "IDAT", 4);
     FBuffer.resize(kInputBlock);
-    if (inflateInit(&FZ) != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(Z_MEM_ERROR));
   }
-  ~TImageDataInput() { inflateEnd(&FZ); }
 
   // Inflates up to Size bytes into Out and answers how many came. Fewer
   // means the data ended first (the compressed stream, or the file inside a
   // chunk); the rest of Out is zero.
   int64_t Inflate(uint8_t* out, int64_t size) {
-    FZ.next_out = out;
-    FZ.avail_out = uInt(size);
-    while (FZ.avail_out > 0) {
-      if (FZ.avail_in == 0 && !Refill()) break;
-      int result = inflate(&FZ, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) {
+    int64_t got = 0;
+    while (got < size) {
+      size_t n = 0;
+      const TInflater::TResult result = FInflater.Inflate(out + got, size_t(size - got), n);
+      got += int64_t(n);
+      if (result == TInflater::irStreamEnd) {
         FEnded = true;
         break;
       }
-      if (result == Z_BUF_ERROR && FZ.avail_in == 0) continue;
-      if (result != Z_OK) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(result));
+      if (result == TInflater::irDataError) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(Z_DATA_ERROR));
+      if (result == TInflater::irNeedDictionary) RaiseError(EPNGZLIBDataErrorText, PNGZLibMessage(Z_NEED_DICT));
+      if (result == TInflater::irNeedInput && !Refill()) break;
     }
-    const int64_t got = size - int64_t(FZ.avail_out);
-    if (FZ.avail_out > 0) std::memset(FZ.next_out, 0, FZ.avail_out);
+    if (got < size) std::memset(out + got, 0, size_t(size - got));
     return got;
   }
 
@@ -303,15 +303,16 @@ class TImageDataInput {
     if (FEnded || FFileEnded) return false;
     while (FLeft == 0)
       if (!NextChunk()) return false;
-    int32_t n = FStream.Read(FBuffer.data(), int32_t(std::min<int64_t>(FLeft, kInputBlock)));
+    const int32_t want = int32_t(std::min<int64_t>(FLeft, kInputBlock));
+    uint8_t* to = FInflater.InputSpace(size_t(want));
+    const int32_t n = FStream.Read(to, want);
     if (n <= 0) {
       FFileEnded = true;
       return false;
     }
-    FCRC = UpdatePNGCRC(FCRC, FBuffer.data(), size_t(n));
+    FCRC = UpdatePNGCRC(FCRC, to, size_t(n));
     FLeft -= n;
-    FZ.next_in = FBuffer.data();
-    FZ.avail_in = uInt(n);
+    FInflater.InputWritten(size_t(n));
     return true;
   }
 
@@ -348,7 +349,7 @@ class TImageDataInput {
   int64_t FLeft;
   uint32_t FCRC;
   std::vector<uint8_t> FBuffer;
-  z_stream FZ{};
+  TInflater FInflater;
   bool FEnded = false;      // the compressed stream is complete
   bool FFileEnded = false;  // the file ended inside a chunk
 };
@@ -374,9 +375,9 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
   bool identity = IsIdentity(png.GammaTable);
 
   TImageDataInput input(stream, size);
-  // Rows are inflated many at a time into a window (zlib's fast loop only
-  // runs with room for a whole match, so one-row calls spend much of their
-  // time in its slow tail) and unfiltered in place, each on the row before it.
+  // Rows are inflated many at a time into a window (the inflater's fast loop
+  // only runs with room for a whole match, so one-row calls would spend much
+  // of their time in its slow tail) and unfiltered in place, each on the row before it.
   // The window's first row is the last one of the window before.
   const int64_t line = rowBytes + 1;
   const int64_t windowRows = std::max<int64_t>(1, kWindowBytes / line);
@@ -392,6 +393,7 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
     const int64_t passLine = bytes + 1;
     std::memset(window.data(), 0, size_t(passLine));
     for (int32_t r = 0; r < height && more;) {
+      bool pairedAhead = false;  // the next row was unfiltered with this one
       const int32_t rows = int32_t(std::min<int64_t>(windowRows, height - r));
       uint8_t* first = window.data() + passLine;
       const int64_t got = input.Inflate(first, passLine * rows);
@@ -404,7 +406,16 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
       }
       for (int32_t i = 0; i < usable; ++i, ++r) {
         uint8_t* current = first + passLine * i;
-        PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        // Rows whose filters are chains through each byte go two at a time where they can.
+        if (pairedAhead) {
+          pairedAhead = false;
+        } else if (i + 1 < usable && PNGUnfilterRowPair(current[0], current + 1, current[passLine],
+                                                        current + passLine + 1, current + 1 - passLine, bytes,
+                                                        pixelBytes)) {
+          pairedAhead = true;
+        } else {
+          PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
+        }
         int32_t y = p.FirstRow + r * p.RowStep;
         if (width > 0)
           ConvertRow(png, identity, current + 1,

@@ -10,6 +10,7 @@
 
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
+#include "document/formats/prefault.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -213,6 +214,13 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
   }
 }
 
+// A new picture of the screen's size, which the reader writes whole.
+std::unique_ptr<TPixels> NewScreenPicture(int32_t width, int32_t height) {
+  auto p = std::make_unique<TPixels>(width, height);
+  if (p->Height > 0) PrefaultForWriting(p->ScanLine(p->Height - 1), size_t(p->Width) * size_t(p->Height) * 4);
+  return p;
+}
+
 void CopyPixels(TPixels& dest, const TPixels& source) {
   // Both are bottom-up with rows of exactly Width pixels: one block.
   std::memcpy(dest.ScanLine(dest.Height - 1), source.ScanLine(source.Height - 1),
@@ -225,7 +233,7 @@ void ReadImage(TLoad& load) {
     // An image after the one that took the canvas as its frame (the walk
     // counted fewer): the canvas is that frame as it stands.
     const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
-    load.Canvas = std::make_unique<TPixels>(last.Width, last.Height);
+    load.Canvas = NewScreenPicture(last.Width, last.Height);
     CopyPixels(*load.Canvas, last);
   }
   TPixels& canvas = *load.Canvas;
@@ -272,7 +280,7 @@ void ReadImage(TLoad& load) {
   const bool lastImage = --load.ImagesLeft <= 0;
   const bool handOver = ontoCanvas && lastImage;
   std::unique_ptr<TPixels> frame =
-      handOver ? nullptr : std::make_unique<TPixels>(canvas.Width, canvas.Height);
+      handOver ? nullptr : NewScreenPicture(canvas.Width, canvas.Height);
   if (!ontoCanvas) CopyPixels(*frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // An image decoded whole takes its data whole; one read row by row takes
@@ -437,7 +445,7 @@ void TGIF::LoadGIF(TStream& stream) {
   const int64_t images = load->ImagesLeft;
   int64_t imagesRead = 0;
   ReportFrames(0, images);
-  load->Canvas = std::make_unique<TPixels>(width, height);
+  load->Canvas = NewScreenPicture(width, height);
   load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   for (;;) {

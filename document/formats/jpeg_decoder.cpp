@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/formats/jpeg_color.h"
+#include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/load_notes.h"
@@ -58,6 +59,11 @@ class TPlanePool {
     v.swap(FPlanes[best]);
     FPlanes.erase(FPlanes.begin() + std::ptrdiff_t(best));
   }
+  void Clear() {
+    std::vector<std::vector<T>>().swap(FPlanes);
+    FBytes = 0;
+  }
+
   // Keeps V's memory when there is room; V is left empty.
   void Give(std::vector<T>& v) {
     const size_t bytes = v.capacity() * sizeof(T);
@@ -76,15 +82,22 @@ class TPlanePool {
   size_t FBytes = 0;
 };
 
-// Gives the whole memory pages of the transformed coefficients [Begin, End)
-// of a plane starting at Plane back to the system, so that a progressive
-// picture's pixels take their place as they are written rather than beside
-// them. The memory stays the plane's and reads as zero if touched again.
+// Gives the transformed coefficients of a plane starting at Plane back to the
+// system, so that a progressive picture's pixels take their place as they are
+// written rather than beside them. Begin..End is the band just transformed;
+// everything before End is done with. Each call to the system costs about as
+// much as faulting twenty pages in again (it flushes the address translations),
+// so the memory goes back in aligned steps of ReleaseStepBytes: a band that
+// ends in the step it began in gives nothing back yet. The memory stays the
+// plane's and reads as zero if touched again.
+constexpr uintptr_t ReleaseStepBytes = uintptr_t(512) << 10;
+
 void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  constexpr uintptr_t step = ReleaseStepBytes;
   const uintptr_t first = (uintptr_t(plane) + page - 1) & ~(page - 1);  // no page before the plane's
-  const uintptr_t from = std::max(first, uintptr_t(begin) & ~(page - 1));
-  const uintptr_t to = uintptr_t(end) & ~(page - 1);
+  const uintptr_t from = std::max(first, uintptr_t(begin) & ~(step - 1));
+  const uintptr_t to = uintptr_t(end) & ~(step - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
@@ -92,6 +105,11 @@ thread_local TPlanePool<uint8_t> SamplePool;
 thread_local TPlanePool<int16_t> CoefficientPool;
 
 }  // namespace
+
+void FreeKeptJpegPlanes() {
+  SamplePool.Clear();
+  CoefficientPool.Clear();
+}
 
 TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream) : Target(target), Input(stream) {}
 
@@ -266,6 +284,10 @@ void TJPegDecoder::AllocateBlocks() {
     if (IsProgressive) {
       const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
       CoefficientPool.Take(c.Coefficients, all);
+      // A kept plane whose pages went back to the system after the last
+      // decode, or a new one: one call maps all its pages, far cheaper than
+      // a fault per page as the zeros are written.
+      if (c.Coefficients.capacity() >= all) PrefaultForWriting(c.Coefficients.data(), all * sizeof(int16_t));
       c.Coefficients.assign(all, 0);
     }
   }
@@ -588,9 +610,14 @@ void TJPegDecoder::FinishProgressive() {
   const bool byRows = !KeepPlanes;
   const int32_t bands =
       byRows ? (FrameOrder.size() == 1 ? Components[FrameOrder[0]]->BlocksDown : MCUsDown) : 1;
+  // A picture that already had this size has its pages in use: giving the
+  // coefficients back then lowers no peak, and would only cost the next
+  // decode its page faults again.
+  bool release = false;
   if (byRows) {
     Space = ColorSpace();
     ChromaTermsRow = -1;
+    release = Target.GetWidth() != OutWidth || Target.GetHeight() != OutHeight;
     Target.SetSize(OutWidth, OutHeight);
   }
   const int32_t side = BlockSide;
@@ -614,7 +641,7 @@ void TJPegDecoder::FinishProgressive() {
           else
             transform(coefficients, m, out, stride);
         }
-      if (byRows) {
+      if (release) {
         const int16_t* plane = c.Coefficients.data();
         const size_t band0 = size_t(c.FirstBlockRow) * c.BlocksAcross * 64;
         const size_t band1 =
@@ -622,7 +649,13 @@ void TJPegDecoder::FinishProgressive() {
         if (band1 > band0) ReleaseConsumed(plane, plane + band0, plane + band1);
       }
     }
-    if (byRows) ConvertRows(band * rowsPerBand, std::min(OutHeight, (band + 1) * rowsPerBand));
+    if (byRows) {
+      const int32_t y0 = band * rowsPerBand, y1 = std::min(OutHeight, (band + 1) * rowsPerBand);
+      // The rows of a new picture are mapped with one call, as their
+      // coefficients' pages went back.
+      if (release && y1 > y0) PrefaultForWriting(Target.ScanLine(y1 - 1), size_t(y1 - y0) * size_t(OutWidth) * 4);
+      ConvertRows(y0, y1);
+    }
   }
   for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients);
 }

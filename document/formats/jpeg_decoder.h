@@ -151,3 +151,7 @@ void LoadJPegPixels(TStream& stream, TPixels& pixels, int32_t reduceToWidth = 0,
                     int32_t* fullWidth = nullptr, int32_t* fullHeight = nullptr);
 // The same into a new picture.
 std::unique_ptr<TPixels> LoadJPEG(TStream& stream);
+
+// Frees the block planes this thread keeps for its next decode, so that the
+// next decode takes fresh memory.
+void FreeKeptJpegPlanes();

@@ -77,6 +77,24 @@ class TJPegInput {
     BitCount = bits.Count;
   }
   void FillBits(TBits& bits) {
+    // The common case in line, as FillBits does it: eight bytes ahead without
+    // an $FF, as many whole bytes taken as fit.
+    if (!AtMarker && Size - Position >= 8) {
+      uint64_t word;
+      __builtin_memcpy(&word, Buffer + Position, 8);
+      word = __builtin_bswap64(word);
+      const uint64_t inverted = ~word;  // a zero byte where word has $FF
+      if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+        const int32_t bytes = (64 - bits.Count) >> 3;
+        const int32_t total = bits.Count + 8 * bytes;
+        uint64_t add = word >> bits.Count;
+        if (total < 64) add &= ~uint64_t(0) << (64 - total);
+        bits.Buffer |= add;
+        bits.Count = total;
+        Position += bytes;
+        return;
+      }
+    }
     PutBits(bits);
     FillBits();
     TakeBits(bits);

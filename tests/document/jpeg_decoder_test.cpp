@@ -293,6 +293,33 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   }
 }
 
+// A progressive picture large enough that its coefficients go back to the
+// system in steps as their rows become pixels (the bands do not end on the
+// steps): a new picture, then the same picture decoded into again (whose
+// pages are kept in use, with the kept planes the first decode gave back),
+// must give the pixels of a decode that keeps the whole planes.
+TEST_F(JPegDecoderTest, LargeProgressivePicturesGiveTheWholePlanesPixels) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  fs::path jpg;
+  ASSERT_NO_FATAL_FAILURE(Encode("large", 1999, 1201, 3, 91, "-quality 80 -progressive -sample 2x2", jpg));
+  const std::vector<uint8_t> bytes = ReadFile(jpg);
+  auto decode = [&](TPixels& pixels, bool keep) {
+    TMemoryStream stream;
+    Fill(stream, bytes);
+    TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = keep;
+    decoder.Decode();
+    return Rows(pixels);
+  };
+  TPixels whole, picture;
+  const std::vector<uint8_t> expected = decode(whole, true);
+  ASSERT_EQ(expected.size(), size_t(1999) * 1201 * 4);
+  EXPECT_TRUE(decode(picture, false) == expected);
+  EXPECT_TRUE(decode(picture, false) == expected);
+  TPixels another;
+  EXPECT_TRUE(decode(another, false) == expected);
+}
+
 // A file of one scan per component that ends after its first scan: the
 // components no scan reached are mid-grey (so the pixels are the luma's
 // grey), also when an earlier decode on the thread left other samples in

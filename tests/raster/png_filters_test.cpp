@@ -50,6 +50,32 @@ TEST(PngFilters, UnfilterMatchesTheDefinition) {
     }
 }
 
+// Two rows at once (1-byte pixels, the chained filters) against one after the
+// other, every pair of types, with ties and wrap-around among random bytes.
+TEST(PngFilters, RowPairsMatchSingleRows) {
+  uint32_t seed = 3;
+  const uint8_t values[] = {0, 1, 127, 128, 254, 255};
+  for (uint8_t first = 0; first <= 4; ++first)
+    for (uint8_t second = 0; second <= 4; ++second)
+      for (const int64_t bytes : {int64_t(1), int64_t(2), int64_t(3), int64_t(17), int64_t(64)}) {
+        std::vector<uint8_t> rows(size_t(bytes * 3));
+        for (size_t i = 0; i < rows.size(); ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          rows[i] = (seed >> 31) ? uint8_t(seed >> 20) : values[(seed >> 24) % 6];
+        }
+        std::vector<uint8_t> want = rows;
+        uint8_t *prev = rows.data(), *row1 = prev + bytes, *row2 = row1 + bytes;
+        const bool paired = PNGUnfilterRowPair(first, row1, second, row2, prev, bytes, 1);
+        ASSERT_EQ(paired, (first == 1 || first >= 3) && (second == 1 || second >= 3));
+        if (!paired) continue;
+        ReferenceUnfilter(first, want.data() + bytes, want.data(), bytes, 1);
+        ReferenceUnfilter(second, want.data() + 2 * bytes, want.data() + bytes, bytes, 1);
+        EXPECT_EQ(rows, want) << "types " << int(first) << ", " << int(second) << ", " << bytes << " bytes";
+      }
+  uint8_t row[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(PNGUnfilterRowPair(4, row, 4, row + 2, row, 2, 2));  // 2-byte pixels: one row at a time
+}
+
 // Rows whose pixels hit the ties of the Paeth predictor and the wrap-around
 // of the byte sums: all 0 and 255 and their neighbours.
 TEST(PngFilters, UnfilterTiesAndWrapAround) {

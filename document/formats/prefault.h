@@ -1,0 +1,8 @@
+#pragma once
+// Fresh memory that a reader is about to write whole: its pages mapped in one
+// call rather than one page fault per page on the first write (on a virtual
+// machine each fault costs tens of microseconds, most of the time of opening
+// an animation). Nothing changes where the system cannot do it.
+#include <cstddef>
+
+void PrefaultForWriting(void* memory, size_t bytes);
