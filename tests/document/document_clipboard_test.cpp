@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document_fixture.h"
+#include "clipboard_fixture.h"
 #include "foundation/clipboard.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/forms.h"
@@ -15,18 +15,8 @@ using namespace document_test;
 
 namespace {
 
-class DocumentClipboardTest : public DocumentTest {
+class DocumentClipboardTest : public ClipboardDocumentTest {
  public:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    InitializeForms();
-    InitializeClipboard();
-    InitializeDocumentClipboard();
-  }
-  void TearDown() override {
-    FinalizeClipboard();
-    DocumentTest::TearDown();
-  }
   static TSaveOptions Selection(const TImagesSelection& s) {
     TSaveOptions o;
     InitSaveOptions(o);

@@ -13,7 +13,7 @@
 #include "document/document_clipboard.h"
 #include "document/file_loader.h"
 #include "document/file_types.h"
-#include "document_fixture.h"
+#include "clipboard_fixture.h"
 #include "foundation/clipboard.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
@@ -66,18 +66,11 @@ std::vector<uint8_t> TranslucentPng() {
   return test_support::PngFileBytes(picture);
 }
 
-class ForeignPicturesTest : public DocumentTest {
+class ForeignPicturesTest : public ClipboardDocumentTest {
  public:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    InitializeForms();
-    InitializeClipboard();
-    InitializeDocumentClipboard();
-  }
   void TearDown() override {
     WriteClipboard({});
-    FinalizeClipboard();
-    DocumentTest::TearDown();
+    ClipboardDocumentTest::TearDown();
   }
   // Puts Content on the clipboard as another program would, then reads it.
   std::unique_ptr<TPixels> Paste(const TClipboardContent& content) {

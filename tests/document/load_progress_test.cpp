@@ -45,14 +45,18 @@ class LoadProgressTest : public ::testing::Test {
     WaitForm = nullptr;
     delete Main;
   }
+  // A file of 10 MB to read through the progress stream, at its start.
+  static void FillTenMegabytes(TMemoryStream& file) {
+    const std::vector<uint8_t> bytes(size_t(10) << 20, 7);
+    file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    file.SetPosition(0);
+  }
   TForm* Main = nullptr;
 };
 
 TEST_F(LoadProgressTest, ReadsMoveTheBarAndCancelStopsTheLoad) {
   TMemoryStream file;
-  const std::vector<uint8_t> bytes(size_t(10) << 20, 7);
-  file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  file.SetPosition(0);
+  FillTenMegabytes(file);
   std::vector<uint8_t> buffer(size_t(6) << 20);
   {
     TLoadProgressStream stream(file, "Opening a (%)");
@@ -100,9 +104,7 @@ TEST_F(LoadProgressTest, OpeningAFileShowsTheDialogOnlyForALongLoad) {
 
 TEST_F(LoadProgressTest, FramesMoveTheBarAndBytesMoveItOnlyWithinAFrame) {
   TMemoryStream file;
-  const std::vector<uint8_t> bytes(size_t(10) << 20, 7);
-  file.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  file.SetPosition(0);
+  FillTenMegabytes(file);
   std::vector<uint8_t> buffer(size_t(6) << 20);
   {
     TLoadProgressStream stream(file, "Opening a (%)");
