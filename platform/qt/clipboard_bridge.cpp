@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <cstring>
+#include <map>
 
 #include "platform/paths.h"
 #include "platform/window_api.h"
@@ -120,6 +121,47 @@ TListener& Listener() {
   return listener;
 }
 
+// Which formats are on the clipboard, each asked once and kept until the
+// program returns to its event loop or the clipboard changes: on X every
+// question costs round trips to the server, and one pass over the commands
+// asks many.
+struct TFormatCache {
+  bool Connected = false;
+  bool ForgetPosted = false;
+  std::map<std::string, bool> Answers;
+};
+TFormatCache& FormatCache() {
+  static TFormatCache cache;
+  return cache;
+}
+
+void ForgetFormats() {
+  TFormatCache& cache = FormatCache();
+  cache.Answers.clear();
+  cache.ForgetPosted = false;
+}
+
+bool HasMimeType(QClipboard* clipboard, const std::string& mime) {
+  TFormatCache& cache = FormatCache();
+  if (!cache.Connected) {
+    cache.Connected = true;
+    QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, &ForgetFormats);
+    QObject::connect(clipboard, &QObject::destroyed, [] {
+      ForgetFormats();
+      FormatCache().Connected = false;
+    });
+  }
+  if (auto known = cache.Answers.find(mime); known != cache.Answers.end()) return known->second;
+  const QMimeData* data = clipboard->mimeData();
+  const bool has = data && data->hasFormat(QString::fromStdString(mime));
+  cache.Answers.emplace(mime, has);
+  if (!cache.ForgetPosted) {
+    cache.ForgetPosted = true;
+    QMetaObject::invokeMethod(clipboard, &ForgetFormats, Qt::QueuedConnection);
+  }
+  return has;
+}
+
 void ConnectListener() {
   TListener& l = Listener();
   QClipboard* clipboard = SystemClipboard();
@@ -180,9 +222,7 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   QClipboard* clipboard = SystemClipboard();
   std::string mime = ClipboardFormatMimeType(format);
   if (!clipboard || mime.empty()) return false;
-  const QMimeData* data = clipboard->mimeData();
-  if (!data) return false;
-  return data->hasFormat(QString::fromStdString(mime));
+  return HasMimeType(clipboard, mime);
 }
 
 bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
@@ -241,6 +281,7 @@ bool WriteClipboard(const TClipboardContent& content) {
             : QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     data->setData(QString::fromStdString(mime), payload);
   }
+  ForgetFormats();
   TListener& l = Listener();
   l.Writing = true;
   if (content.empty()) {
@@ -259,6 +300,7 @@ std::string ReadClipboardText() {
 }
 
 void WriteClipboardText(const std::string& text) {
+  ForgetFormats();
   if (QClipboard* clipboard = SystemClipboard()) clipboard->setText(QString::fromStdString(text));
 }
 

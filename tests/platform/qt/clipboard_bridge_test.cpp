@@ -91,4 +91,21 @@ TEST(ClipboardBridge, OtherProgramsPicturesArriveAsTheirBytes) {
   WriteClipboard({});
 }
 
+// The answers are kept between questions (each costs X round trips), so
+// every change, ours or another program's, must reach them at once.
+TEST(ClipboardBridge, AnswersFollowEveryChange) {
+  if (!ClipboardAvailable()) GTEST_SKIP() << "no clipboard";
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+  WriteClipboard({});
+  EXPECT_FALSE(ClipboardHasFormat(ClipboardPNGFormat));
+  Offer("image/png", png);
+  EXPECT_TRUE(ClipboardHasFormat(ClipboardPNGFormat));
+  WriteClipboardText("words");
+  EXPECT_FALSE(ClipboardHasFormat(ClipboardPNGFormat));
+  ASSERT_TRUE(WriteClipboard({{ClipboardPNGFormat, png}}));
+  EXPECT_TRUE(ClipboardHasFormat(ClipboardPNGFormat));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(ClipboardHasFormat(ClipboardPNGFormat));
+}
+
 }  // namespace
