@@ -33,7 +33,11 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
+# A black root (-br): a closed window leaves black behind, so the next run's
+# window starts black as the watcher expects. Without it the server keeps the
+# last run's pixels on the root, a new window shows them until it draws, and
+# its first drawing of any size counts as painted.
+Xvfb "$DISPLAY" -br -screen 0 1280x800x24 >/dev/null 2>&1 &
 XVFB_PID=$!
 cleanup() {
   kill "$XVFB_PID" 2>/dev/null
