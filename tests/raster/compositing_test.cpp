@@ -230,6 +230,38 @@ TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
   }
 }
 
+// Pictures as wide as the work area go through the row functions as one run
+// of adjoining rows: whole pictures onto pictures of the same width, with
+// clips that cut rows off the top and bottom, the source (and mask) placed
+// higher or lower, and the picture as its own source in place.
+TEST(CompositingTest, WholeRowOperationsMatchSlowVersions) {
+  for (const PlacedCase& c : PlacedCases()) {
+    RandSeed = 777;
+    for (int trial = 0; trial < 60; ++trial) {
+      const int32_t width = 1 + Random(20);
+      Trial t;
+      t.Dest = RandomPicture(width, 1 + Random(20));
+      t.Source = RandomPicture(width, 1 + Random(20));
+      t.Mask = RandomPicture(width, 1 + Random(20));
+      if (Random(2)) t.Dest->SetClipRect(TRect{0, Random(4), width, t.Dest->Height - Random(4)});
+      t.SourceIsDest = Random(4) == 0;
+      t.MaskIsDest = c.Masked && Random(4) == 0;
+      t.Y = t.SourceIsDest ? 0 : Random(9) - 4;
+      t.V = RandomAlpha();
+      auto expected = Clone(*t.Dest);
+      auto sourceSnapshot = Clone(*t.S());
+      auto maskSnapshot = Clone(*t.M());
+      ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
+                      c.Pixel);
+      c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
+      if (!SamePixels(*t.Dest, *expected)) {
+        ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
+        break;
+      }
+    }
+  }
+}
+
 TEST(CompositingTest, WithinOperationsMatchSlowVersions) {
   struct WithinCase {
     const char* Name;
