@@ -36,20 +36,27 @@ constexpr uint64_t kAlphaBytes = 0x8888888888888888ull;
 struct TLanes16 {
   __m512i Round8, By257, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
 
+  // A constant made once per row and held in a register through the loop
+  // (left alone, the compiler rebuilds some of them on every step).
+  PICTAVO_AVX512 static __m512i Pinned(__m512i v) {
+    __asm__("" : "+v"(v));
+    return v;
+  }
+
   PICTAVO_AVX512 TLanes16()
-      : Round8(_mm512_set1_epi32(128)),
-        By257(_mm512_set1_epi16(257)),
-        Bias(_mm512_set1_epi32(517)),
-        Times255(_mm512_set1_epi32(255)),
-        One(_mm512_set1_epi32(1)),
-        Flip(_mm512_set1_epi32(int32_t(0x80808080u))),
+      : Round8(Pinned(_mm512_set1_epi32(128))),
+        By257(Pinned(_mm512_set1_epi16(257))),
+        Bias(Pinned(_mm512_set1_epi32(517))),
+        Times255(Pinned(_mm512_set1_epi32(255))),
+        One(Pinned(_mm512_set1_epi32(1))),
+        Flip(Pinned(_mm512_set1_epi32(int32_t(0x80808080u)))),
         // The weight pair of each pixel's low word (bytes 0 and 1 of the
         // pixel) spread over the four channels of the first and second pixel
         // of each quarter, and of the third and fourth.
-        LowPixels(_mm512_broadcast_i32x4(_mm_setr_epi32(0x01000100, 0x01000100, 0x05040504, 0x05040504))),
-        HighPixels(_mm512_broadcast_i32x4(_mm_setr_epi32(0x09080908, 0x09080908, 0x0D0C0D0C, 0x0D0C0D0C))),
-        RoundLerp(_mm512_set1_epi16(int16_t(0x8000))),
-        Alphas(_mm512_set1_epi32(int32_t(0xFF000000u))) {}
+        LowPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x01000100, 0x01000100, 0x05040504, 0x05040504)))),
+        HighPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x09080908, 0x09080908, 0x0D0C0D0C, 0x0D0C0D0C)))),
+        RoundLerp(Pinned(_mm512_set1_epi16(int16_t(0x8000)))),
+        Alphas(Pinned(_mm512_set1_epi32(int32_t(0xFF000000u)))) {}
 
   // M(a, b) on lanes whose high halves are zero.
   PICTAVO_AVX512 __m512i Mul(__m512i a, __m512i b) const {
