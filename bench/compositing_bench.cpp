@@ -269,16 +269,16 @@ void MaxAlpha2048Ours(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
 }
 
-// The same rows copied: the bandwidth limit (larger-alpha-wins reads two
-// rows and writes one, so it moves three times these bytes).
+// The same bytes copied in one go, as for source-over: the bandwidth limit
+// (larger-alpha-wins reads two pictures and writes one, so it moves three
+// times these bytes).
 void MaxAlpha2048Memcpy(benchmark::State& state) {
   CheckMaxAlphaAgainstTables();
   TPixels source(kSize, kSize), dest(kSize, kSize);
   FillRandom(source, 1);
   FillRandom(dest, 2);
   for (auto _ : state) {
-    for (int32_t y = 0; y < kSize; ++y)
-      std::memcpy(dest.PixelAt(0, y), source.PixelAt(0, y), size_t(kSize) * 4);
+    std::memcpy(dest.Bits.Memory, source.Bits.Memory, size_t(source.Bits.Size));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);

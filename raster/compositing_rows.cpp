@@ -1,7 +1,10 @@
 #include "raster/compositing_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "raster/compositing_rows_avx512.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -424,6 +427,8 @@ inline void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) 
 
 }  // namespace
 
+namespace {
+
 bool HasAVX2() {
 #if defined(PICTAVO_ROWS_AVX2)
   static const bool has = __builtin_cpu_supports("avx2");
@@ -433,37 +438,55 @@ bool HasAVX2() {
 #endif
 }
 
-// The eight-pixel forms where the processor has AVX2, else the four-pixel ones.
-void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? BlendAVX2(d, s, count, opacity) : BlendSSE2(d, s, count, opacity);
-}
-void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity) : DrawOverSSE2(d, s, count, opacity);
-}
-void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
-  HasAVX2() ? DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255)
-            : DrawOverMaskedSSE2(d, s, m, count);
-}
-void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  HasAVX2() ? DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity)
-            : DrawMaxAlphaSSE2(d, s, count, opacity);
+}  // namespace
+
+TRowForm WidestRowForm() {
+  static const TRowForm widest = !HasAVX2()             ? TRowForm::Portable
+                                 : avx512::Available() ? TRowForm::AVX512
+                                                       : TRowForm::AVX2;
+  return widest;
 }
 
-// What DrawOver chooses from, for the tests.
-void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  DrawOver(d, s, count, opacity);
+void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  switch (std::min(form, WidestRowForm())) {
+    case TRowForm::AVX512: return avx512::DrawOver(d, s, count, opacity);
+    case TRowForm::AVX2: return DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity);
+    case TRowForm::Portable: return DrawOverSSE2(d, s, count, opacity);
+  }
 }
-void DrawOverPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  DrawOverSSE2(d, s, count, opacity);
+void BlendAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  switch (std::min(form, WidestRowForm())) {
+    case TRowForm::AVX512: return avx512::Blend(d, s, count, opacity);
+    case TRowForm::AVX2: return BlendAVX2(d, s, count, opacity);
+    case TRowForm::Portable: return BlendSSE2(d, s, count, opacity);
+  }
 }
-void BlendPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  BlendSSE2(d, s, count, opacity);
+void DrawOverMaskedAs(TRowForm form, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  switch (std::min(form, WidestRowForm())) {
+    case TRowForm::AVX512: return avx512::DrawOverMasked(d, s, m, count);
+    case TRowForm::AVX2: return DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255);
+    case TRowForm::Portable: return DrawOverMaskedSSE2(d, s, m, count);
+  }
 }
-void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
-  DrawOverMaskedSSE2(d, s, m, count);
+void DrawMaxAlphaAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  switch (std::min(form, WidestRowForm())) {
+    case TRowForm::AVX512: return avx512::DrawMaxAlpha(d, s, count, opacity);
+    case TRowForm::AVX2: return DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity);
+    case TRowForm::Portable: return DrawMaxAlphaSSE2(d, s, count, opacity);
+  }
 }
-void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
-  DrawMaxAlphaSSE2(d, s, count, opacity);
+
+void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  BlendAs(WidestRowForm(), d, s, count, opacity);
+}
+void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  DrawOverAs(WidestRowForm(), d, s, count, opacity);
+}
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  DrawOverMaskedAs(WidestRowForm(), d, s, m, count);
+}
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  DrawMaxAlphaAs(WidestRowForm(), d, s, count, opacity);
 }
 
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {

@@ -17,28 +17,30 @@ void CopyOverColor(TBGRA* d, const TBGRA* s, int32_t count, TBGRA back);
 // Colour moved toward the source by M(Opacity, sA); alpha kept.
 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
-void BlendPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // Source-over with the source alpha scaled by Opacity (255: as it is).
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // The same, written with table look-ups only: the reference of the tests.
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
-// The variants DrawOver chooses from (4 pixels per step with SSE2, or plain
-// code; 8 with AVX2 when the processor has it), for the tests.
-void DrawOverPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
-void DrawOverAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
-bool HasAVX2();
 // Source-over with the source alpha scaled by the mask alpha.
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
-void DrawOverMaskedPortable(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 // The larger alpha wins; colour moved by the source's share of it.
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
-void DrawMaxAlphaPortable(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // (Each "Tables" form is the operation written with table look-ups only,
-// the reference of the tests; the plain names take four pixels at a time
-// with SSE2, or eight with AVX2 when the processor has it; the Portable forms
-// are those without AVX2.)
+// the reference of the tests.)
+
+// The forms the plain names choose from, by instruction set: four pixels a
+// step (SSE2, which every x86-64 has, else plain code), eight (AVX2) or
+// sixteen (AVX-512BW). The plain names take the widest form the processor
+// has; the "As" names, for the tests, take the one asked for, or the widest
+// the processor has if it lacks that one.
+enum class TRowForm { Portable, AVX2, AVX512 };
+TRowForm WidestRowForm();
+void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void BlendAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void DrawOverMaskedAs(TRowForm form, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawMaxAlphaAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 
 // Linear mix of a pixel toward the source by Amount.
 inline void MixPixel(TBGRA& d, TBGRA s, uint8_t amount) {

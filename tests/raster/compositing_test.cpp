@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/colors.h"
@@ -16,6 +17,9 @@
 using namespace picture_test;
 
 namespace {
+
+using compositing_rows::TRowForm;
+constexpr TRowForm kRowForms[] = {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512};
 
 using RunFn =
     std::function<void(TPixels& d, int32_t x, int32_t y, const TPixels* s, const TPixels* m, uint8_t v)>;
@@ -227,6 +231,38 @@ TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
       }
     }
     EXPECT_EQ(actualSum, expectedSum) << c.Name;
+  }
+}
+
+// Pictures as wide as the work area go through the row functions as one run
+// of adjoining rows: whole pictures onto pictures of the same width, with
+// clips that cut rows off the top and bottom, the source (and mask) placed
+// higher or lower, and the picture as its own source in place.
+TEST(CompositingTest, WholeRowOperationsMatchSlowVersions) {
+  for (const PlacedCase& c : PlacedCases()) {
+    RandSeed = 777;
+    for (int trial = 0; trial < 60; ++trial) {
+      const int32_t width = 1 + Random(20);
+      Trial t;
+      t.Dest = RandomPicture(width, 1 + Random(20));
+      t.Source = RandomPicture(width, 1 + Random(20));
+      t.Mask = RandomPicture(width, 1 + Random(20));
+      if (Random(2)) t.Dest->SetClipRect(TRect{0, Random(4), width, t.Dest->Height - Random(4)});
+      t.SourceIsDest = Random(4) == 0;
+      t.MaskIsDest = c.Masked && Random(4) == 0;
+      t.Y = t.SourceIsDest ? 0 : Random(9) - 4;
+      t.V = RandomAlpha();
+      auto expected = Clone(*t.Dest);
+      auto sourceSnapshot = Clone(*t.S());
+      auto maskSnapshot = Clone(*t.M());
+      ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
+                      c.Pixel);
+      c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
+      if (!SamePixels(*t.Dest, *expected)) {
+        ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
+        break;
+      }
+    }
   }
 }
 
@@ -498,13 +534,12 @@ TEST(CompositingTest, FastSourceOverRowEqualsTheTableRow) {
     for (int count : {65536, 65535, 65533, 3, 1}) {
       std::vector<TBGRA> slow = d;
       compositing_rows::DrawOverTables(slow.data(), s.data(), count, uint8_t(opacity));
-      for (auto row :
-           {compositing_rows::DrawOver, compositing_rows::DrawOverPortable, compositing_rows::DrawOverAVX2}) {
+      for (TRowForm form : kRowForms) {
         std::vector<TBGRA> fast = d;
-        row(fast.data(), s.data(), count, uint8_t(opacity));
+        compositing_rows::DrawOverAs(form, fast.data(), s.data(), count, uint8_t(opacity));
         for (int i = 0; i < 65536; ++i)
           ASSERT_EQ(fast[i].Value(), slow[i].Value())
-              << "opacity " << opacity << " count " << count << " at " << i;
+              << "form " << int(form) << " opacity " << opacity << " count " << count << " at " << i;
       }
     }
   }
@@ -530,68 +565,58 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
     d[i] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(i >> 8)};
     m[i] = TBGRA{0, 0, 0, uint8_t(Random(4) == 0 ? Random(2) * 255 : Random(256))};
   }
-  using TRow = void (*)(TBGRA*, const TBGRA*, const TBGRA*, int32_t, uint8_t);
-  struct TCase {
+  using TRow = void (*)(TRowForm, TBGRA*, const TBGRA*, const TBGRA*, int32_t, uint8_t);
+  using TSlowRow = void (*)(TBGRA*, const TBGRA*, const TBGRA*, int32_t, uint8_t);
+  struct TOperator {
     const char* Name;
-    TRow Fast, Slow;
-  } cases[] = {
+    TRow Fast;
+    TSlowRow Slow;
+  } operators[] = {
       {"source over",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawOver(d, s, n, o);
-       },
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawOverTables(d, s, n, o);
-       }},
-      {"source over without AVX2",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawOverPortable(d, s, n, o);
+       [](TRowForm f, TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawOverAs(f, d, s, n, o);
        },
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::DrawOverTables(d, s, n, o);
        }},
       {"blend",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::Blend(d, s, n, o);
-       },
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::BlendTables(d, s, n, o);
-       }},
-      {"blend without AVX2",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::BlendPortable(d, s, n, o);
+       [](TRowForm f, TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::BlendAs(f, d, s, n, o);
        },
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::BlendTables(d, s, n, o);
        }},
       {"masked over",
-       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
-         compositing_rows::DrawOverMasked(d, s, m, n);
-       },
-       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
-         compositing_rows::DrawOverMaskedTables(d, s, m, n);
-       }},
-      {"masked over without AVX2",
-       [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
-         compositing_rows::DrawOverMaskedPortable(d, s, m, n);
+       [](TRowForm f, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
+         compositing_rows::DrawOverMaskedAs(f, d, s, m, n);
        },
        [](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t) {
          compositing_rows::DrawOverMaskedTables(d, s, m, n);
        }},
       {"max alpha",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawMaxAlpha(d, s, n, o);
-       },
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawMaxAlphaTables(d, s, n, o);
-       }},
-      {"max alpha without AVX2",
-       [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
-         compositing_rows::DrawMaxAlphaPortable(d, s, n, o);
+       [](TRowForm f, TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
+         compositing_rows::DrawMaxAlphaAs(f, d, s, n, o);
        },
        [](TBGRA* d, const TBGRA* s, const TBGRA*, int32_t n, uint8_t o) {
          compositing_rows::DrawMaxAlphaTables(d, s, n, o);
        }},
   };
+  // Every operator in every form the processor has (a form it lacks gives
+  // way to a narrower one, tested as that one).
+  struct TCase {
+    std::string Name;
+    std::function<void(TBGRA*, const TBGRA*, const TBGRA*, int32_t, uint8_t)> Fast;
+    TSlowRow Slow;
+  };
+  std::vector<TCase> cases;
+  for (const TOperator& op : operators)
+    for (TRowForm form : kRowForms)
+      if (form <= compositing_rows::WidestRowForm())
+        cases.push_back({std::string(op.Name) + " form " + std::to_string(int(form)),
+                         [fast = op.Fast, form](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t o) {
+                           fast(form, d, s, m, n, o);
+                         },
+                         op.Slow});
   for (const TCase& c : cases)
     for (int opacity : {255, 0, 1, 128, 77})
       for (int count : {65536, 65535, 65533, 3, 1}) {
@@ -605,11 +630,11 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
         c.Fast(fast.data(), fast.data(), m.data(), count, uint8_t(opacity));
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
       }
-  // Short rows of every length up to two vector steps and a tail, laid one
-  // after another over all the pairs of alphas.
+  // Short rows of every length up to two of the widest vector steps and a
+  // tail, laid one after another over all the pairs of alphas.
   for (const TCase& c : cases)
     for (int opacity : {255, 77})
-      for (int count = 0; count <= 17; ++count) {
+      for (int count = 0; count <= 33; ++count) {
         SCOPED_TRACE(::testing::Message() << c.Name << ", opacity " << opacity << ", rows of " << count);
         std::vector<TBGRA> slow = d, fast = d;
         for (int start = 0; start + count <= 65536 && count > 0; start += count) {

@@ -1,0 +1,203 @@
+#include "raster/compositing_rows_avx512.h"
+
+#include "raster/compositing_rows.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+// GCC 12's AVX-512 headers set off its own uninitialized-value warnings in
+// their undefined-vector helpers (mended in later releases).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace compositing_rows::avx512 {
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The arithmetic of the eight-pixel forms (compositing_rows.cpp) on sixteen
+// pixels, one per 32-bit lane:
+//   M(a, b)    ((a*b + 128)*257) >> 16
+//   R(a, n)    (a*255 + n div 127) div n by one exact float division, with
+//              n div 127 = (n*517) >> 16 for every n <= 255
+//   L(w, v, t) ((v - 128)*(255 - w) + (t - 128)*w + 32768)*257 >> 16, the
+//              byte pairs meeting the weight pairs in one multiply-add.
+// The byte unpacks and shuffles work within each 128-bit quarter, as the
+// eight-pixel ones work within each half.
+
+#define PICTAVO_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+constexpr uint64_t kAlphaBytes = 0x8888888888888888ull;
+
+struct TLanes16 {
+  __m512i Round8, By257, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
+
+  // A constant made once per row and held in a register through the loop
+  // (left alone, the compiler rebuilds some of them on every step).
+  PICTAVO_AVX512 static __m512i Pinned(__m512i v) {
+    __asm__("" : "+v"(v));
+    return v;
+  }
+
+  PICTAVO_AVX512 TLanes16()
+      : Round8(Pinned(_mm512_set1_epi32(128))),
+        By257(Pinned(_mm512_set1_epi16(257))),
+        Bias(Pinned(_mm512_set1_epi32(517))),
+        Times255(Pinned(_mm512_set1_epi32(255))),
+        One(Pinned(_mm512_set1_epi32(1))),
+        Flip(Pinned(_mm512_set1_epi32(int32_t(0x80808080u)))),
+        // The weight pair of each pixel's low word (bytes 0 and 1 of the
+        // pixel) spread over the four channels of the first and second pixel
+        // of each quarter, and of the third and fourth.
+        LowPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x01000100, 0x01000100, 0x05040504, 0x05040504)))),
+        HighPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x09080908, 0x09080908, 0x0D0C0D0C, 0x0D0C0D0C)))),
+        RoundLerp(Pinned(_mm512_set1_epi16(int16_t(0x8000)))),
+        Alphas(Pinned(_mm512_set1_epi32(int32_t(0xFF000000u)))) {}
+
+  // M(a, b) on lanes whose high halves are zero.
+  PICTAVO_AVX512 __m512i Mul(__m512i a, __m512i b) const {
+    return _mm512_mulhi_epu16(_mm512_add_epi32(_mm512_mullo_epi16(a, b), Round8), By257);
+  }
+
+  // R(a, n) for a <= n, 0 where n is 0.
+  PICTAVO_AVX512 __m512i Ratio(__m512i a, __m512i n) const {
+    const __m512i num = _mm512_add_epi32(_mm512_mullo_epi16(a, Times255), _mm512_mulhi_epu16(n, Bias));
+    const __m512i den = _mm512_max_epi32(n, One);
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(num), _mm512_cvtepi32_ps(den)));
+  }
+
+  // Every colour byte of D moved toward S by the lane's weight W (0..255),
+  // the alpha bytes taken from A's.
+  PICTAVO_AVX512 __m512i Lerp(__m512i dv, __m512i sv, __m512i w, __m512i a) const {
+    const __m512i ds = _mm512_xor_si512(dv, Flip), ss = _mm512_xor_si512(sv, Flip);
+    const __m512i pair = _mm512_add_epi32(_mm512_mullo_epi16(w, Times255), Times255);
+    const __m512i low = _mm512_mulhi_epu16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(pair, LowPixels), _mm512_unpacklo_epi8(ds, ss)),
+                         RoundLerp),
+        By257);
+    const __m512i high = _mm512_mulhi_epu16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(pair, HighPixels), _mm512_unpackhi_epi8(ds, ss)),
+                         RoundLerp),
+        By257);
+    return _mm512_mask_blend_epi8(kAlphaBytes, _mm512_packus_epi16(low, high), a);
+  }
+};
+
+// Sixteen pixels, or with a lane mask (Partial) the first few: the lanes
+// left out read as zero and are not written.
+template <bool Partial>
+PICTAVO_AVX512 inline __m512i Load16(const TBGRA* p, __mmask16 lanes) {
+  if (Partial) return _mm512_maskz_loadu_epi32(lanes, p);
+  return _mm512_loadu_si512(p);
+}
+template <bool Partial>
+PICTAVO_AVX512 inline void Store16(TBGRA* p, __mmask16 lanes, __m512i v) {
+  if (Partial)
+    _mm512_mask_storeu_epi32(p, lanes, v);
+  else
+    _mm512_storeu_si512(p, v);
+}
+
+enum class TOverKind { Over, Masked, MaxAlpha };
+
+// One step of source-over, of source-over with the source alphas scaled by
+// the mask's, or of the larger alpha winning, as the eight-pixel step:
+// transparent sources change nothing, all-opaque ones are the result.
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX512 inline void OverStep16(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes16& lanes,
+                                      __m512i op, __mmask16 part) {
+  constexpr bool Masked = Kind == TOverKind::Masked;
+  const __m512i sv = Load16<Partial>(s, part);
+  __m512i sa = _mm512_srli_epi32(sv, 24);
+  if (Masked || Scaled) {
+    sa = lanes.Mul(sa, Masked ? _mm512_srli_epi32(Load16<Partial>(mask, part), 24) : op);
+    if (_mm512_test_epi32_mask(sa, sa) == 0) return;
+    if (Masked && !Partial && _mm512_cmpeq_epi32_mask(sa, lanes.Times255) == 0xFFFF) {
+      Store16<Partial>(d, part, sv);
+      return;
+    }
+  } else {
+    if (_mm512_test_epi32_mask(sv, lanes.Alphas) == 0) return;
+    if (!Partial && _mm512_cmpge_epu32_mask(sv, lanes.Alphas) == 0xFFFF) {
+      Store16<Partial>(d, part, sv);
+      return;
+    }
+  }
+  const __m512i dv = Load16<Partial>(d, part);
+  const __m512i da = _mm512_srli_epi32(dv, 24);
+  const __m512i na = Kind == TOverKind::MaxAlpha ? _mm512_max_epi32(sa, da)
+                                                 : _mm512_sub_epi32(_mm512_add_epi32(sa, da), lanes.Mul(sa, da));
+  Store16<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm512_slli_epi32(na, 24)));
+}
+
+template <TOverKind Kind, bool Scaled>
+PICTAVO_AVX512 void OverRow(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, uint8_t opacity) {
+  const TLanes16 lanes;
+  const __m512i op = _mm512_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16)
+    OverStep16<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, 0xFFFF);
+  if (i < count)
+    OverStep16<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op,
+                                   __mmask16((1u << (count - i)) - 1));
+}
+
+template <bool Partial>
+PICTAVO_AVX512 inline void BlendStep16(TBGRA* d, const TBGRA* s, const TLanes16& lanes, __m512i op,
+                                       __mmask16 part) {
+  const __m512i sv = Load16<Partial>(s, part);
+  const __m512i w = lanes.Mul(_mm512_srli_epi32(sv, 24), op);
+  if (_mm512_test_epi32_mask(w, w) == 0) return;
+  const __m512i dv = Load16<Partial>(d, part);
+  Store16<Partial>(d, part, lanes.Lerp(dv, sv, w, dv));
+}
+
+}  // namespace
+
+bool Available() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
+void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  opacity == 255 ? OverRow<TOverKind::Over, false>(d, s, nullptr, count, opacity)
+                 : OverRow<TOverKind::Over, true>(d, s, nullptr, count, opacity);
+}
+
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  OverRow<TOverKind::Masked, false>(d, s, m, count, 255);
+}
+
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  opacity == 255 ? OverRow<TOverKind::MaxAlpha, false>(d, s, nullptr, count, opacity)
+                 : OverRow<TOverKind::MaxAlpha, true>(d, s, nullptr, count, opacity);
+}
+
+PICTAVO_AVX512 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  const TLanes16 lanes;
+  const __m512i op = _mm512_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) BlendStep16<false>(d + i, s + i, lanes, op, 0xFFFF);
+  if (i < count) BlendStep16<true>(d + i, s + i, lanes, op, __mmask16((1u << (count - i)) - 1));
+}
+
+#else
+
+// Not an x86 processor: never available, the table forms stand in.
+bool Available() { return false; }
+void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) { DrawOverTables(d, s, count, opacity); }
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
+  DrawOverMaskedTables(d, s, m, count);
+}
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
+  DrawMaxAlphaTables(d, s, count, opacity);
+}
+void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) { BlendTables(d, s, count, opacity); }
+
+#endif
+
+}  // namespace compositing_rows::avx512

@@ -1,0 +1,20 @@
+#pragma once
+// The sixteen-pixel forms of the vector row operators (AVX-512BW), which the
+// row functions of compositing_rows.h choose where the processor has it. They
+// give the bytes of the table forms, as the eight-pixel forms do.
+#include <cstdint>
+
+#include "raster/pixels.h"
+
+namespace compositing_rows::avx512 {
+
+// Whether the processor (and the system) can run these forms; only then may
+// the functions below be called.
+bool Available();
+
+void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
+void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+
+}  // namespace compositing_rows::avx512
