@@ -29,7 +29,8 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   if (width <= SmallPieceWidth) {
     // A dab: one pass over every pixel gathers which rows and columns show
     // anything (loops the compiler can vectorise), then the bounds follow.
-    uint32_t columns[SmallPieceWidth] = {};
+    uint32_t columns[SmallPieceWidth];
+    std::fill(columns, columns + width, 0u);  // only the columns used: most dabs are narrow
     int32_t first = -1, last = -1;
     for (int32_t y = y0; y < y1; ++y) {
       const TBGRA* p = piece->PixelAt(x0, y);
