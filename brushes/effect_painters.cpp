@@ -32,7 +32,7 @@ TBGRA DarkenEffect(TBGRA, TBGRA dest, uint8_t amount) {
 
 // ---- Layer effects ----
 
-void TBrushEffectLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) {
+void TBrushEffectLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect&) {
   Layer->DrawMaxAlpha(left, top, piece);
 }
 

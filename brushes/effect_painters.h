@@ -18,7 +18,7 @@ class TBrushEffectLayerPainter : public TLayerPainter {
   using TLayerPainter::TLayerPainter;
 
  protected:
-  void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) override;
+  void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible) override;
   // The stroke's coverage inside R as an alpha picture of R's size.
   void GetCoverage(const TRect& c, TPixels& mask) const;
   // Inside C: the picture restored, then Op applied under the coverage.

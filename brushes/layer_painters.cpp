@@ -29,7 +29,8 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   if (width <= SmallPieceWidth) {
     // A dab: one pass over every pixel gathers which rows and columns show
     // anything (loops the compiler can vectorise), then the bounds follow.
-    uint32_t columns[SmallPieceWidth] = {};
+    uint32_t columns[SmallPieceWidth];
+    std::fill(columns, columns + width, 0u);  // only the columns used: most dabs are narrow
     int32_t first = -1, last = -1;
     for (int32_t y = y0; y < y1; ++y) {
       const TBGRA* p = piece->PixelAt(x0, y);
@@ -273,8 +274,10 @@ bool TLayerPainter::TakeSign(int32_t pressure) {
   return true;
 }
 
-void TLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) {
-  Layer->DrawOver(left, top, piece);
+void TLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible) {
+  // Only the visible part: a small dab's transparent rows cost as much to
+  // draw as the others.
+  Layer->DrawOverWithin(left, top, piece, visible);
 }
 
 void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
@@ -287,7 +290,7 @@ void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
   if (pressure < 0) {
     Canvas->EraseFrom(left, top, dab);
   } else {
-    LayIntoLayer(left, top, dab);
+    LayIntoLayer(left, top, dab, rect);
     LayerRect = UnionRects(LayerRect, rect);
     MarkChanged(rect);
   }

@@ -93,8 +93,10 @@ class TLayerPainter : public TPainter {
   void RestoreAndApply(const TRect& r, const TPixels* base, TPixelOperator op, uint8_t amount);
   // Inside R: the picture restored and the layer drawn over it.
   void RestoreAndDrawOver(const TRect& r);
-  // How a positive dab or area enters the layer (DrawOver here).
-  virtual void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece);
+  // How a positive dab or area enters the layer (DrawOver here). Visible is
+  // the canvas rectangle of the piece's visible pixels: outside it the piece
+  // is transparent and leaves the layer as it is.
+  virtual void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible);
 
  private:
   // Per 8 x 8 tile of the canvas: bit 0 touched by the running stroke,

@@ -55,7 +55,7 @@ void TAcrylicPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Picture
 
 void TWaxCrayonPainter::CompositePart(const TRect& r) { RestoreAndApply(r, Picture, WaxCrayonBlend, 255); }
 
-void TSprayPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) {
+void TSprayPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect&) {
   Layer->DrawMaxAlpha(left, top, piece);
 }
 

@@ -44,7 +44,7 @@ class TSprayPainter : public TLayerPainter {
   using TLayerPainter::TLayerPainter;
 
  protected:
-  void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece) override;
+  void LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible) override;
 };
 
 // Thick paint: each dab drags the underlay and the layer along from the

@@ -1,16 +1,20 @@
 #include "brushes/plain_dab.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dab_shapes {
+
+namespace {
 
 // Along a row the squared distance falls to the column nearest the centre
 // and rises after it (the column offsets are exact and their squares and
 // sums round monotonically), so the pixels past the radius are a run at
 // each end and the core pixels one run between: only the ring between them
 // needs the distance itself, and the runs are plain fills.
-void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
-  dab.SetSize(n, n);
+void RunsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
   float cols[MaxDabSide];
   SquaredOffsets(n, subX, cols);
   const float outer = fall.OuterSquare(), core = fall.CoreSquare();
@@ -40,6 +44,62 @@ void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t 
     ring(core1, in1);
     std::fill(row + in1, row + n, beyond);
   }
+}
+
+}  // namespace
+
+// Small dabs (the pencil's and felt pen's usual sizes) are dominated by
+// their rows' fixed costs, so the whole square is worked four pixels at a
+// time: the square roots as Distance256 takes them (the same single-
+// precision root, product and rounding), Distance's stand-ins chosen by
+// compares, and the fall-off V - V * (D - Inner) div (R - Inner) in single
+// precision, which is exact while the product stays below 2^24 (an integer
+// quotient below 2^24 is never rounded across a whole number).
+void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
+  dab.SetSize(n, n);
+  // Above this side the runs' fills outweigh the few distances of the ring.
+  constexpr int32_t WholeSquareSide = 16;
+  const int64_t span = fall.Radius > fall.Inner ? int64_t(fall.Radius) - fall.Inner : 1;
+  const bool exactInFloats = v >= 0 && int64_t(v) * span < (int64_t(1) << 24) && fall.Radius < INT32_MAX;
+  if (n > WholeSquareSide || !exactInFloats) return RunsDab(dab, n, fall, v, subX, subY, c);
+#if defined(__SSE2__)
+  alignas(16) float cols[WholeSquareSide];
+  SquaredOffsets(n, subX, cols);
+  // The spare lanes of the last group of four: worked, never stored.
+  for (int32_t j = n; j < (n + 3) / 4 * 4; ++j) cols[j] = 0.0f;
+  const __m128i color = _mm_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
+  const __m128 outer = _mm_set1_ps(fall.OuterSquare()), core = _mm_set1_ps(fall.CoreSquare());
+  const __m128i radius = _mm_set1_epi32(fall.Radius), inner = _mm_set1_epi32(fall.Inner);
+  const __m128i beyond = _mm_set1_epi32(fall.Radius + 1), strength = _mm_set1_epi32(v);
+  const __m128 strengthF = _mm_set1_ps(float(v)), spanF = _mm_set1_ps(float(span)), scale = _mm_set1_ps(256.0f);
+  auto select = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const __m128 y2 = _mm_set1_ps(Square256(Offset256(n, subY, i)));
+    TBGRA* row = Row(dab, i);
+    for (int32_t j = 0; j < n; j += 4) {
+      const __m128 s = _mm_add_ps(_mm_load_ps(cols + j), y2);
+      __m128i d = _mm_cvtps_epi32(_mm_mul_ps(_mm_sqrt_ps(s), scale));
+      d = select(_mm_castps_si128(_mm_cmplt_ps(s, core)), inner, d);
+      d = select(_mm_castps_si128(_mm_cmpgt_ps(s, outer)), beyond, d);
+      const __m128 share = _mm_mul_ps(strengthF, _mm_cvtepi32_ps(_mm_sub_epi32(d, inner)));
+      __m128i alpha = _mm_sub_epi32(strength, _mm_cvttps_epi32(_mm_div_ps(share, spanF)));
+      alpha = select(_mm_cmpgt_epi32(d, inner), alpha, strength);
+      alpha = _mm_andnot_si128(_mm_cmpgt_epi32(d, radius), alpha);
+      const __m128i pixels = _mm_or_si128(_mm_slli_epi32(alpha, 24), color);
+      if (j + 4 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), pixels);
+      } else {
+        alignas(16) uint32_t last[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(last), pixels);
+        for (int32_t k = j; k < n; ++k) row[k] = TBGRA::FromValue(last[k - j]);
+      }
+    }
+  }
+#else
+  RunsDab(dab, n, fall, v, subX, subY, c);
+#endif
 }
 
 }  // namespace dab_shapes

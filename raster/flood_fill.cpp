@@ -286,26 +286,60 @@ class TFillPlanes {
   };
   static thread_local TPlaneStore SimilarStore, FilledStore, KnownStore;
 
-  // The first look at a word: decided and kept (out of line, so that the
+  // The first look at a word: it and the other words of its group of
+  // LearnWords are decided and kept, so that the source is read in runs long
+  // enough for the memory to stream them in (out of line, so that the
   // look-ups of known words stay small enough to inline).
+  static constexpr size_t LearnWords = 4;
   __attribute__((noinline)) uint64_t Learn(int32_t row, size_t k, size_t at) {
-    FKnown[at / 64] |= uint64_t(1) << (at % 64);
-    return FSimilarBits[at] = Decide(row, k);
+    const size_t first = k & ~(LearnWords - 1), last = std::min(first + LearnWords, FWords);
+    const size_t rowAt = size_t(row) * FWords;
+    for (size_t w = first; w < last; ++w) {
+      const size_t i = rowAt + w;
+      if (FKnown[i / 64] >> (i % 64) & 1) continue;
+      FKnown[i / 64] |= uint64_t(1) << (i % 64);
+      FSimilarBits[i] = Decide(row, w);
+    }
+    // The fill goes on along the row, one way or the other: ask for the
+    // pixels of the groups on both sides while this one is worked on.
+    for (const ptrdiff_t next : {ptrdiff_t(first) - ptrdiff_t(LearnWords), ptrdiff_t(last)}) {
+      if (next < 0 || size_t(next) >= FWords) continue;
+      const int32_t x = int32_t(next) * 64;
+      const char* p = reinterpret_cast<const char*>(FSource.PixelAt(FLeft + x - FDx, FTop + row - FDy));
+      const int32_t bytes = std::min(int32_t(LearnWords) * 64, FWidth - x) * 4;
+      for (int32_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
+    }
+    return FSimilarBits[at];
   }
 
-  // Bit i set where pixel i of the N (at most 64) at S has the value V.
-  static uint64_t EqualBits(const uint32_t* s, int32_t n, uint32_t v) {
-    uint64_t bits = 0;
+  // Bit i of First / Second set where pixel i of the N (at most 64) at S
+  // has the value A / B: one pass over the pixels, sixteen to a step.
+  static void EqualBits(const uint32_t* s, int32_t n, uint32_t a, uint32_t b, uint64_t& first,
+                        uint64_t& second) {
+    uint64_t x = 0, y = 0;
     int32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i value = _mm_set1_epi32(int32_t(v));
-    for (; i + 4 <= n; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, value)))) << i;
+    const __m128i va = _mm_set1_epi32(int32_t(a)), vb = _mm_set1_epi32(int32_t(b));
+    for (; i + 16 <= n; i += 16) {
+      const __m128i* q = reinterpret_cast<const __m128i*>(s + i);
+      const __m128i p0 = _mm_loadu_si128(q), p1 = _mm_loadu_si128(q + 1), p2 = _mm_loadu_si128(q + 2),
+                    p3 = _mm_loadu_si128(q + 3);
+      // The compares' all-ones lanes narrowed to one byte per pixel, in order.
+      auto mask16 = [&](__m128i v) {
+        const __m128i lo = _mm_packs_epi32(_mm_cmpeq_epi32(p0, v), _mm_cmpeq_epi32(p1, v));
+        const __m128i hi = _mm_packs_epi32(_mm_cmpeq_epi32(p2, v), _mm_cmpeq_epi32(p3, v));
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))));
+      };
+      x |= mask16(va) << i;
+      y |= mask16(vb) << i;
     }
 #endif
-    for (; i < n; ++i) bits |= uint64_t(s[i] == v) << i;
-    return bits;
+    for (; i < n; ++i) {
+      x |= uint64_t(s[i] == a) << i;
+      y |= uint64_t(s[i] == b) << i;
+    }
+    first = x;
+    second = y;
   }
 
   uint64_t Decide(int32_t row, size_t k) const {
@@ -313,15 +347,15 @@ class TFillPlanes {
     const int32_t n = std::min(64, FWidth - first);
     const uint32_t* s =
         reinterpret_cast<const uint32_t*>(FSource.PixelAt(FLeft + first - FDx, FTop + row - FDy));
-    // Pixels equal to the seed are similar: compare them all first, then
-    // test the others one by one.
-    uint64_t bits = EqualBits(s, n, FSeedValue);
+    // Pixels equal to the seed are similar, and pixels of the colour decided
+    // last (a wall, the border of a region, holes of one colour) take its
+    // answer: both found in one pass, then the rest tested one by one.
+    uint64_t bits, same;
+    EqualBits(s, n, FSeedValue, FHasOther ? FOtherValue : FSeedValue, bits, same);
     uint64_t others = ~bits & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
     if (!others) return bits;
-    // Pixels of the colour decided last (a wall, the border of a region,
-    // holes of one colour) take its answer without the colour distance.
     if (FHasOther) {
-      const uint64_t same = EqualBits(s, n, FOtherValue) & others;
+      same &= others;
       if (FOtherSimilar) bits |= same;
       others &= ~same;
     }
@@ -380,43 +414,41 @@ inline void WriteMaskBits(TBGRA* d, uint64_t bits, int32_t n, TBGRA fill, TBGRA 
 }
 
 #if defined(__SSE2__)
-// Bits [i, i + 4) of a bit row (bit i + 3 < the row's length).
-inline uint32_t FourBits(const uint64_t* bits, int32_t i) {
-  const int32_t k = i >> 6, b = i & 63;
-  uint64_t v = bits[k] >> b;
-  if (b > 60) v |= bits[k + 1] << (64 - b);
-  return uint32_t(v & 15);
-}
-
 // A mask row of N pixels from its bits, four pixels to a streaming store.
 void StreamMaskRow(TBGRA* d, const uint64_t* bits, int32_t n, TBGRA fill, TBGRA clear) {
   auto bit = [bits](int32_t i) { return (bits[i >> 6] >> (i & 63)) & 1; };
   int32_t i = 0;
   for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = bit(i) ? fill : clear;
-  // The lanes each nibble selects, from bit 0 in the lowest lane.
-  static constexpr uint32_t kAll = ~uint32_t(0);
-  alignas(16) static constexpr uint32_t kSelect[16][4] = {
-      {0, 0, 0, 0},       {kAll, 0, 0, 0},       {0, kAll, 0, 0},       {kAll, kAll, 0, 0},
-      {0, 0, kAll, 0},    {kAll, 0, kAll, 0},    {0, kAll, kAll, 0},    {kAll, kAll, kAll, 0},
-      {0, 0, 0, kAll},    {kAll, 0, 0, kAll},    {0, kAll, 0, kAll},    {kAll, kAll, 0, kAll},
-      {0, 0, kAll, kAll}, {kAll, 0, kAll, kAll}, {0, kAll, kAll, kAll}, {kAll, kAll, kAll, kAll}};
   const __m128i f = _mm_set1_epi32(int32_t(fill.Value())), c = _mm_set1_epi32(int32_t(clear.Value()));
-  for (; i + 4 <= n; i += 4) {
-    // A whole word of one value (most of a large region): 64 pixels alike.
-    if ((i & 63) == 0 && i + 64 <= n) {
-      const uint64_t word = bits[i >> 6];
+  // Lane j of a group of four stands for bit j of its nibble.
+  const __m128i lanes = _mm_set_epi32(8, 4, 2, 1);
+  auto store4 = [&](TBGRA* at, uint32_t nibble) {
+    const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(nibble)), lanes), lanes);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));
+  };
+  if ((i & 63) == 0) {
+    // The row's start is aligned (as in every picture of this program): a
+    // word of bits at a time, a word of one value (most of a large region)
+    // as 64 pixels alike.
+    for (; i + 64 <= n; i += 64) {
+      uint64_t word = bits[i >> 6];
+      __m128i* out = reinterpret_cast<__m128i*>(d + i);
       if (word == 0 || word == ~uint64_t(0)) {
         const __m128i v = word ? f : c;
-        __m128i* out = reinterpret_cast<__m128i*>(d + i);
         for (int32_t j = 0; j < 16; ++j) _mm_stream_si128(out + j, v);
-        i += 60;
         continue;
       }
+      for (int32_t j = 0; j < 64; j += 4, word >>= 4) store4(d + i + j, uint32_t(word & 15));
     }
-    const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(kSelect[FourBits(bits, i)]));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));
   }
+  // Bits [i, i + 4) of the row, which may straddle two words.
+  auto fourBits = [bits](int32_t at) {
+    const int32_t k = at >> 6, b = at & 63;
+    uint64_t v = bits[k] >> b;
+    if (b > 60) v |= bits[k + 1] << (64 - b);
+    return uint32_t(v & 15);
+  };
+  for (; i + 4 <= n; i += 4) store4(d + i, fourBits(i));
   for (; i < n; ++i) d[i] = bit(i) ? fill : clear;
 }
 #endif

@@ -1,5 +1,6 @@
-// The plain round dab, built from runs along each row, gives the bytes of
-// the dab worked out pixel by pixel.
+// The plain round dab, built four pixels at a time when small and from runs
+// along each row when large, gives the bytes of the dab worked out pixel by
+// pixel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,14 +28,16 @@ void PlainDabByPixel(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, u
 }
 
 TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
-  // Radii from below a pixel to the largest, hard and soft, anti-aliased and
+  // Radii from below a pixel to the largest (sides on both sides of the
+  // switch from whole squares to runs), hard and soft, anti-aliased and
   // plain, a core wider than the radius, at positions across the pixel.
   struct TShape {
     int32_t Radius, Hardness;
     bool AntiAliased;
   } shapes[] = {{0, 100, true},     {64, 100, false},  {128, 100, true},  {300, 50, true},  {640, 100, true},
                 {640, 0, true},     {1600, 100, true}, {1600, 50, false}, {3200, 100, true}, {6400, 80, true},
-                {12800, 100, true}, {12800, 0, false}, {900, 150, true},  {1000, 100, false}};
+                {12800, 100, true}, {12800, 0, false}, {900, 150, true},  {1000, 100, false},
+                {1900, 100, true}, {2000, 100, false}};
   const uint8_t subs[] = {0, 1, 77, 128, 200, 255};
   const int32_t strengths[] = {0, 1, 128, 255, 300};
   const TBGRA color{40, 90, 200, 7};

@@ -243,6 +243,7 @@ TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
   const TCase cases[] = {
       {130, 40, 0, 0, 20, 3}, {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
       {191, 50, 3, 0, 35, 2}, {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
+      {2047, 1030, 3, -1, 20, 9},  // streamed from an unaligned start, a row ending inside a word
       {300, 80, 0, 0, 3, 2},  // near colours on both sides of the tolerance, mixed with black
   };
   RandSeed = 99;
