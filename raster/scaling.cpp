@@ -595,8 +595,8 @@ PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
   constexpr int from2 = K == 0 ? 0x24 : K == 1 ? 0x49 : 0x92;
   const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(a0, a1, from1), a2, from2);
   if constexpr (K == 0) return mixed;
-  return _mm256_permutevar8x32_epi32(mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0)
-                                                   : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
+  return _mm256_permutevar8x32_epi32(
+      mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0) : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
 }
 
 // One source row of a group: the byte sums of its eight boxes div 3 in 16-bit
@@ -607,7 +607,8 @@ PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
   const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-  const __m256i p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2), p2 = BoxPixelsV<2>(a0, a1, a2);
+  const __m256i p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2),
+                p2 = BoxPixelsV<2>(a0, a1, a2);
   const __m256i ones = _mm256_set1_epi8(1), zero = _mm256_setzero_si256();
   lo = DivideBy3V(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), ones),
                                    _mm256_unpacklo_epi8(p2, zero)));
@@ -626,8 +627,8 @@ PICTAVO_AVX2 inline bool Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst)
   BoxRow3V(p + 2 * step, l2, h2);
   const __m256i lo = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(l0, l1), l2));
   const __m256i hi = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(h0, h1), h2));
-  const __m256i boxes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi),
-                                                    _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+  const __m256i boxes =
+      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), boxes);
   return _mm256_testc_si256(boxes, _mm256_set1_epi32(int32_t(0xFF000000u)));
 }
@@ -641,9 +642,11 @@ inline void Box3x3Pixel(const uint8_t* p, ptrdiff_t step, const TTap& tx, const 
 }
 
 // Destination pixels X0..X1-1 one by one; kept out of the vector loop, which
-// meets them only at translucent pixels.
-[[gnu::noinline, gnu::cold]] void Box3x3Pixels(const uint8_t* p, ptrdiff_t step, const TAxis& ax, const TTap& ty,
-                                              int32_t x0, int32_t x1, uint8_t* dst) {
+// meets them only at translucent pixels. Not marked cold: the compiler then
+// drops the clearing of the upper vector halves around the calls, and the SSE
+// code that runs after the stretch (other libraries' too) slows down badly.
+[[gnu::noinline]] void Box3x3Pixels(const uint8_t* p, ptrdiff_t step, const TAxis& ax, const TTap& ty,
+                                    int32_t x0, int32_t x1, uint8_t* dst) {
   for (int32_t x = x0; x < x1; ++x)
     Box3x3Pixel(p + ptrdiff_t(x) * 12, step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
 }
