@@ -73,6 +73,7 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
   axis.Taps.resize(size_t(j1 - j0));
   int64_t lo = s, hi = 0;
   const int64_t bias = s * 128 / d - 128;
+  int64_t boxEnd = j0 * s * 256 / d;  // shrinking: where the last box ended
   for (int64_t j = j0; j < j1; ++j) {
     TTap& t = axis.Taps[size_t(j - j0)];
     if (axis.Enlarge) {
@@ -97,7 +98,8 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
     } else {
       // The span [start, end) of the box; the boundary pixels are shared with
       // complementary weights.
-      int64_t start = j * s * 256 / d, end = (j + 1) * s * 256 / d;
+      const int64_t start = boxEnd, end = (j + 1) * s * 256 / d;
+      boxEnd = end;
       t.First = int32_t(start >> 8);
       int64_t last = (end & 255) ? (end >> 8) : (end >> 8) - 1;
       t.Count = int32_t(last - t.First + 1);
@@ -105,7 +107,12 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
       t.WL = (end & 255) ? uint32_t(end & 255) : 255;
     }
     t.Total = t.Count == 1 ? t.W0 : t.W0 + t.WL + 255 * uint32_t(t.Count - 2);
-    if (t.Total) t.ByTotal = TExactDivisor::For(t.Total);
+    // Neighbouring taps mostly share their total: its divisor is worked out once.
+    const TTap* previous = j > j0 ? &axis.Taps[size_t(j - j0 - 1)] : nullptr;
+    if (previous && previous->Total == t.Total)
+      t.ByTotal = previous->ByTotal;
+    else if (t.Total)
+      t.ByTotal = TExactDivisor::For(t.Total);
     lo = std::min<int64_t>(lo, t.First);
     hi = std::max<int64_t>(hi, t.First + t.Count);
   }
