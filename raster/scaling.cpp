@@ -73,6 +73,7 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
   axis.Taps.resize(size_t(j1 - j0));
   int64_t lo = s, hi = 0;
   const int64_t bias = s * 128 / d - 128;
+  int64_t boxEnd = j0 * s * 256 / d;  // shrinking: where the last box ended
   for (int64_t j = j0; j < j1; ++j) {
     TTap& t = axis.Taps[size_t(j - j0)];
     if (axis.Enlarge) {
@@ -97,7 +98,8 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
     } else {
       // The span [start, end) of the box; the boundary pixels are shared with
       // complementary weights.
-      int64_t start = j * s * 256 / d, end = (j + 1) * s * 256 / d;
+      const int64_t start = boxEnd, end = (j + 1) * s * 256 / d;
+      boxEnd = end;
       t.First = int32_t(start >> 8);
       int64_t last = (end & 255) ? (end >> 8) : (end >> 8) - 1;
       t.Count = int32_t(last - t.First + 1);
@@ -105,7 +107,12 @@ TAxis PlanAxis(int64_t s, int64_t d, int64_t j0, int64_t j1) {
       t.WL = (end & 255) ? uint32_t(end & 255) : 255;
     }
     t.Total = t.Count == 1 ? t.W0 : t.W0 + t.WL + 255 * uint32_t(t.Count - 2);
-    if (t.Total) t.ByTotal = TExactDivisor::For(t.Total);
+    // Neighbouring taps mostly share their total: its divisor is worked out once.
+    const TTap* previous = j > j0 ? &axis.Taps[size_t(j - j0 - 1)] : nullptr;
+    if (previous && previous->Total == t.Total)
+      t.ByTotal = previous->ByTotal;
+    else if (t.Total)
+      t.ByTotal = TExactDivisor::For(t.Total);
     lo = std::min<int64_t>(lo, t.First);
     hi = std::max<int64_t>(hi, t.First + t.Count);
   }
@@ -583,49 +590,54 @@ static_assert(ThirdsAreExact());
 
 PICTAVO_AVX2 inline __m256i DivideBy3V(__m256i x) { return _mm256_mulhi_epu16(x, _mm256_set1_epi16(21846)); }
 
-// Pixel 3j + K of the 24 in A0, A1, A2 to lane j: the pixels wanted sit at
-// distinct places within their blocks, so two blends gather them in one
-// vector and one permute puts them in order.
+// Pixel K of every box among the 24 pixels of eight boxes in A0, A1, A2
+// (box j holds pixels 3j..3j+2), all in the lanes of boxes 0 3 6 1 4 7 2 5:
+// the pixels wanted sit at distinct places within their blocks, so two blends
+// gather them; the first pixels come out in that order by themselves, the
+// others one or two lanes further on, which one rotation mends. The order is
+// put right once per group, after both passes.
 template <int K>
-PICTAVO_AVX2 inline __m256i EveryThirdV(__m256i a0, __m256i a1, __m256i a2) {
+PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
   constexpr int from1 = K == 0 ? 0x92 : K == 1 ? 0x24 : 0x49;
   constexpr int from2 = K == 0 ? 0x24 : K == 1 ? 0x49 : 0x92;
   const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(a0, a1, from1), a2, from2);
-  const __m256i order = K == 0   ? _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5)
-                        : K == 1 ? _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6)
-                                 : _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7);
-  return _mm256_permutevar8x32_epi32(mixed, order);
+  if constexpr (K == 0) return mixed;
+  return _mm256_permutevar8x32_epi32(
+      mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0) : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
 }
 
-// One source row of a group: the horizontal sums of its eight boxes div 3,
-// blue and red in Even, green and alpha in Odd (16-bit lanes); All collects
-// the pixels' alpha bits.
-PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& even, __m256i& odd, __m256i& all) {
+// One source row of a group: the byte sums of its eight boxes div 3 in 16-bit
+// lanes, b g r a per pixel; Lo holds the pixels of lanes 0 1 and 4 5 of
+// BoxPixelsV, Hi those of 2 3 and 6 7 (the halves packing puts back in order).
+// The first two pixels are summed by one multiply-add of interleaved bytes.
+PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
   const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-  all = _mm256_and_si256(all, _mm256_and_si256(a0, _mm256_and_si256(a1, a2)));
-  const __m256i p0 = EveryThirdV<0>(a0, a1, a2), p1 = EveryThirdV<1>(a0, a1, a2),
-                p2 = EveryThirdV<2>(a0, a1, a2);
-  const __m256i low = _mm256_set1_epi16(0x00FF);
-  even = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(p0, low), _mm256_and_si256(p1, low)),
-                                     _mm256_and_si256(p2, low)));
-  odd = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8)),
-                                    _mm256_srli_epi16(p2, 8)));
+  const __m256i p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2),
+                p2 = BoxPixelsV<2>(a0, a1, a2);
+  const __m256i ones = _mm256_set1_epi8(1), zero = _mm256_setzero_si256();
+  lo = DivideBy3V(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), ones),
+                                   _mm256_unpacklo_epi8(p2, zero)));
+  hi = DivideBy3V(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(p0, p1), ones),
+                                   _mm256_unpackhi_epi8(p2, zero)));
 }
 
-// Eight destination pixels from rows P, P + Step, P + 2*Step; false (nothing
-// stored) when a source pixel is not opaque.
+// Eight destination pixels from rows P, P + Step, P + 2*Step, stored at Dst;
+// false when a source pixel is not opaque (then the bytes stored are not the
+// passes' and must be replaced). An alpha of 255 comes out of both divisions
+// only when all nine alphas are 255, so the result tells.
 PICTAVO_AVX2 inline bool Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst) {
-  __m256i all = _mm256_set1_epi32(-1), e0, o0, e1, o1, e2, o2;
-  BoxRow3V(p, e0, o0, all);
-  BoxRow3V(p + step, e1, o1, all);
-  BoxRow3V(p + 2 * step, e2, o2, all);
-  if (!AllOpaque(all, all)) return false;
-  const __m256i even = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(e0, e1), e2));
-  const __m256i odd = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(o0, o1), o2));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)));
-  return true;
+  __m256i l0, h0, l1, h1, l2, h2;
+  BoxRow3V(p, l0, h0);
+  BoxRow3V(p + step, l1, h1);
+  BoxRow3V(p + 2 * step, l2, h2);
+  const __m256i lo = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(l0, l1), l2));
+  const __m256i hi = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(h0, h1), h2));
+  const __m256i boxes =
+      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), boxes);
+  return _mm256_testc_si256(boxes, _mm256_set1_epi32(int32_t(0xFF000000u)));
 }
 
 // Destination pixel X of a row whose three source rows start at P: both
@@ -634,6 +646,16 @@ inline void Box3x3Pixel(const uint8_t* p, ptrdiff_t step, const TTap& tx, const 
   uint32_t between[3];
   for (int32_t k = 0; k < 3; ++k) between[k] = Combine<false>(p + k * step, 4, tx);
   Store(dst, Combine<false>(reinterpret_cast<const uint8_t*>(between), 4, ty));
+}
+
+// Destination pixels X0..X1-1 one by one; kept out of the vector loop, which
+// meets them only at translucent pixels. Not marked cold: the compiler then
+// drops the clearing of the upper vector halves around the calls, and the SSE
+// code that runs after the stretch (other libraries' too) slows down badly.
+[[gnu::noinline]] void Box3x3Pixels(const uint8_t* p, ptrdiff_t step, const TAxis& ax, const TTap& ty,
+                                    int32_t x0, int32_t x1, uint8_t* dst) {
+  for (int32_t x = x0; x < x1; ++x)
+    Box3x3Pixel(p + ptrdiff_t(x) * 12, step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
 }
 
 PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
@@ -646,10 +668,8 @@ PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxi
     int32_t x = 0;
     for (; x + 8 <= dc; x += 8)
       if (!Box3x3V(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
-        for (int32_t i = x; i < x + 8; ++i)
-          Box3x3Pixel(p + ptrdiff_t(i) * 12, source.Step, ax.Taps[size_t(i)], ty, dst + ptrdiff_t(i) * 4);
-    for (; x < dc; ++x)
-      Box3x3Pixel(p + ptrdiff_t(x) * 12, source.Step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
+        Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
+    Box3x3Pixels(p, source.Step, ax, ty, x, dc, dst);
   }
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -320,6 +321,69 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
     }
   }
   StretchVectorKernels = true;
+}
+
+// The shrink by 3 on both axes has a one-pass vector form of its own; the two
+// scalar passes are what it must give byte for byte. Sizes leave tails of
+// columns past the groups of 8, clip, or miss the factor by a pixel (the
+// general passes then); fills send whole groups or single pixels down the slow
+// path and put every channel sum at the ends of the divisions.
+TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
+  struct Size {
+    int32_t sw, sh, dw, dh;
+    TRect clip;  // empty = whole picture
+  };
+  const Size sizes[] = {
+      {3, 3, 1, 1, {}},
+      {21, 6, 7, 2, {}},
+      {24, 3, 8, 1, {}},
+      {27, 9, 9, 3, {}},
+      {48, 6, 16, 2, {}},
+      {69, 15, 23, 5, {}},
+      {123, 12, 41, 4, {3, 2, 38, 5}},
+      {75, 75, 25, 25, {}},
+      {76, 74, 25, 25, {}},
+      {74, 75, 25, 25, {}},
+  };
+  // Each fill maps a random word and the pixel's index to the pixel.
+  using TFill = uint32_t (*)(uint32_t, int32_t);
+  const std::pair<const char*, TFill> fills[] = {
+      {"opaque", [](uint32_t v, int32_t) { return v | 0xFF000000u; }},
+      {"opaque near 0 and 255",
+       [](uint32_t v, int32_t) {
+         static constexpr uint32_t ends[8] = {0, 1, 2, 3, 252, 253, 254, 255};
+         return 0xFF000000u | ends[v & 7] | ends[v >> 3 & 7] << 8 | ends[v >> 6 & 7] << 16;
+       }},
+      {"opaque with a few translucent",
+       [](uint32_t v, int32_t i) {
+         const uint32_t alpha = i % 37 == 5 ? 254u : i % 53 == 7 ? 0u : 255u;
+         return (v & 0x00FFFFFFu) | alpha << 24;
+       }},
+      {"alpha 0, 255 and between", [](uint32_t v, int32_t) { return v % 3 ? v : v | 0xFF000000u; }},
+      {"transparent", [](uint32_t v, int32_t) { return v & 0x00FFFFFFu; }},
+  };
+  std::mt19937 rng(42);
+  for (const Size& c : sizes)
+    for (const auto& [name, fill] : fills) {
+      TPixels src(c.sw, c.sh);
+      for (int32_t y = 0; y < c.sh; ++y)
+        for (int32_t x = 0; x < c.sw; ++x) Put(src, x, y, fill(rng(), y * c.sw + x));
+      std::vector<uint32_t> results[2];
+      for (bool vector : {false, true}) {
+        StretchVectorKernels = vector;
+        TPixels dst(c.dw + 2, c.dh + 2);
+        FillWith(dst, 0xDEADBEEF);
+        if (c.clip.Right > c.clip.Left) dst.SetClipRect(c.clip);
+        dst.StretchDraw(TRect{1, 1, 1 + c.dw, 1 + c.dh}, &src, true);
+        for (int32_t y = 0; y < dst.Height; ++y)
+          for (int32_t x = 0; x < dst.Width; ++x) results[vector].push_back(Get(dst, x, y));
+      }
+      StretchVectorKernels = true;
+      const auto [scalar, vector] = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+      ASSERT_TRUE(scalar == results[0].end())
+          << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << ", " << name << ": pixel "
+          << scalar - results[0].begin() << " is " << std::hex << *vector << ", not " << *scalar;
+    }
 }
 
 TEST(StretchDraw, SelfSourceGivesWhatASeparateCopyGives) {
