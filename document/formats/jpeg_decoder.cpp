@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/formats/jpeg_color.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
@@ -32,6 +36,22 @@ inline int32_t CheckSize(int32_t s) {
 }
 
 inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
+
+// Zeroes the 64 coefficients of a block (16-byte aligned) with vector
+// stores: a plain memset of 128 bytes becomes a string instruction whose
+// start-up costs more than the stores.
+inline void ClearBlock(int16_t* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  auto* to = reinterpret_cast<__m128i*>(block);
+  // Spelt out: the compiler turns a loop of them back into the string form.
+  _mm_store_si128(to, zero), _mm_store_si128(to + 1, zero), _mm_store_si128(to + 2, zero);
+  _mm_store_si128(to + 3, zero), _mm_store_si128(to + 4, zero), _mm_store_si128(to + 5, zero);
+  _mm_store_si128(to + 6, zero), _mm_store_si128(to + 7, zero);
+#else
+  std::memset(block, 0, 64 * sizeof(int16_t));
+#endif
+}
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
@@ -473,7 +493,7 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
       c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
   const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
   alignas(16) int16_t block[64];
-  std::memset(block, 0, sizeof block);
+  ClearBlock(block);
   if (in.IsSpent()) {
     // The data ran out before this block: no further coefficients (DC
     // difference 0), so the rest of the picture continues plainly.
