@@ -55,6 +55,17 @@ class HostileFilesTest : public DocumentTest {
       }
     });
   }
+  // The document list after opening Kept with Before pictures: refused with
+  // its error and nothing added, or one picture more.
+  void ExpectOutcome(const TKept& kept, const std::string& error, int32_t before) {
+    if (kept.Error) {
+      EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
+      EXPECT_EQ(List->GetImageCount(), before);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(List->GetImageCount(), before + 1);
+    }
+  }
 };
 
 TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
@@ -66,13 +77,7 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
     const auto usage = Open(kept.Path, error);
     EXPECT_LT(usage.Seconds, 1.0);
     EXPECT_LT(usage.PeakBytes, MaxBytes);
-    if (kept.Error) {
-      EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
-      EXPECT_EQ(List->GetImageCount(), before);
-    } else {
-      EXPECT_EQ(error, "");
-      EXPECT_EQ(List->GetImageCount(), before + 1);
-    }
+    ExpectOutcome(kept, error, before);
 
     // The loader's single picture holds the same limits.
     std::string pixelsError;
@@ -109,13 +114,7 @@ TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds)
     const auto usage = Open(k.Path, error);
     EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300000000));
-    if (k.Error) {
-      EXPECT_NE(error.find(k.Error), std::string::npos) << error;
-      EXPECT_EQ(List->GetImageCount(), before);
-    } else {
-      EXPECT_EQ(error, "");
-      EXPECT_EQ(List->GetImageCount(), before + 1);
-    }
+    ExpectOutcome(k, error, before);
   }
 }
 
