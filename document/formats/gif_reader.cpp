@@ -10,6 +10,7 @@
 
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
+#include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
@@ -341,12 +342,6 @@ constexpr int64_t FreeScreenPixels = int64_t(2048) * 2048;
 // gives at most 2^W pixels, so 12-bit codes give the most, 4096 for 12 bits.
 constexpr int64_t MaxPixelsPerDataByte = (8 * 4096 + 11) / 12;
 
-// The picture memory a load may take, in bytes, whatever the file's header
-// asks: a fixed allowance and more for every byte of the file, so that a file
-// of a few kilobytes cannot make a gigabyte of frames.
-constexpr int64_t FreeLoadBytes = int64_t(240) << 20;
-constexpr int64_t LoadBytesPerFileByte = 1024;
-
 // What the file's images ask for, from one walk over their blocks.
 struct TImageSurvey {
   int64_t Covered = 0;  // screen pixels their data can fill, summed over the images
@@ -414,7 +409,7 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   // composes them on one more.
   const int64_t needed = (survey.Images + 1) * screen * 4;
   const int64_t allowed =
-      std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
+      std::min(budget, LoadAllowance(bytes));
   if (survey.Images > 0 && needed > allowed)
     RaiseReaderError(txtFramesNeedMemory,
                      "The pictures of the file would need % MB of memory together, more than a file of "

@@ -8,7 +8,12 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/formats/jpeg_color.h"
+#include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
 #include "foundation/geometry.h"
@@ -31,6 +36,22 @@ inline int32_t CheckSize(int32_t s) {
 }
 
 inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
+
+// Zeroes the 64 coefficients of a block (16-byte aligned) with vector
+// stores: a plain memset of 128 bytes becomes a string instruction whose
+// start-up costs more than the stores.
+inline void ClearBlock(int16_t* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  auto* to = reinterpret_cast<__m128i*>(block);
+  // Spelt out: the compiler turns a loop of them back into the string form.
+  _mm_store_si128(to, zero), _mm_store_si128(to + 1, zero), _mm_store_si128(to + 2, zero);
+  _mm_store_si128(to + 3, zero), _mm_store_si128(to + 4, zero), _mm_store_si128(to + 5, zero);
+  _mm_store_si128(to + 6, zero), _mm_store_si128(to + 7, zero);
+#else
+  std::memset(block, 0, 64 * sizeof(int16_t));
+#endif
+}
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
@@ -111,7 +132,8 @@ void FreeKeptJpegPlanes() {
   CoefficientPool.Clear();
 }
 
-TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream) : Target(target), Input(stream) {}
+TJPegDecoder::TJPegDecoder(TPixels& target, TStream& stream)
+    : Target(target), Input(stream), FileBytes(stream.GetSize() - stream.GetPosition()) {}
 
 TJPegDecoder::~TJPegDecoder() {
   for (auto& c : Components)
@@ -266,19 +288,33 @@ void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuanti
 void TJPegDecoder::AllocateBlocks() {
   if (Allocated) return;
   Allocated = true;
+  // Streaming: one MCU row of an interleaved scan, one block row of a
+  // single component's scan. A progressive file holds coefficients for the
+  // whole picture and transforms one MCU row of them at a time.
+  const bool byRows = Streaming || (IsProgressive && !KeepPlanes);
+  const size_t perBlock = size_t(BlockSide) * size_t(BlockSide);
+  auto heldBlocks = [&](const TJPegDecoderComponent& c) {
+    const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
+    return size_t(c.BlocksAcross) * size_t(blockRows);
+  };
+  // The header alone must not make a few bytes of file take gigabytes.
+  int64_t needed = int64_t(OutWidth) * OutHeight * 4;
+  for (uint8_t id : FrameOrder) {
+    const TJPegDecoderComponent& c = *Components[id];
+    needed += int64_t(heldBlocks(c) * perBlock);
+    if (IsProgressive) needed += int64_t(c.BlocksAcross) * c.BlocksDown * 64 * int64_t(sizeof(int16_t));
+  }
+  if (needed > LoadAllowance(FileBytes))
+    throw EJPegError(FormatText("The picture would need % MB of memory, more than a file of its size may take.",
+                                std::to_string((needed + (1 << 20) - 1) >> 20)),
+                     "memory for the file's size");
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
-    // Streaming: one MCU row of an interleaved scan, one block row of a
-    // single component's scan. A progressive file holds coefficients for the
-    // whole picture and transforms one MCU row of them at a time.
-    const bool byRows = Streaming || (IsProgressive && !KeepPlanes);
-    const int32_t blockRows = !byRows ? c.BlocksDown : FrameOrder.size() == 1 ? 1 : c.V;
-    size_t blocks = size_t(c.BlocksAcross) * size_t(blockRows);
+    const size_t blocks = heldBlocks(c);
     c.FirstBlockRow = 0;
     // Every sample that makes a pixel is written: by the scans of the
     // component, by the progressive transform, or (for a component that no
     // scan reached) by the grey fill of Finish.
-    const size_t perBlock = size_t(BlockSide) * size_t(BlockSide);
     SamplePool.Take(c.Samples, blocks * perBlock);
     c.Samples.resize(blocks * perBlock);
     if (IsProgressive) {
@@ -361,6 +397,8 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     // into pixels as it is decoded. Each component has one scan in such a
     // file, so a later scan (only a damaged file has one) is passed over.
     if (Streaming) return;
+    // Nor is a scan of components that had theirs: the samples stay as made.
+    if (std::all_of(comps, comps + count, [](const TJPegDecoderComponent* c) { return c->Scanned; })) return;
     bool all = ScanCount == 0 && !KeepPlanes;
     for (uint8_t id : FrameOrder)
       all = all && std::find(comps, comps + count, Components[id].get()) != comps + count;
@@ -368,6 +406,7 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
       Streaming = true;
       Space = ColorSpace();
       ChromaTermsRow = -1;
+      AllocateBlocks();
       Target.SetSize(OutWidth, OutHeight);
     }
   }
@@ -399,9 +438,14 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     comps[i]->EOBRun = 0;
   }
   int32_t todo = RestartInterval;
+  // Once the data is spent, a progressive scan that only adds to coefficients
+  // (AC bands, refinements) has nothing more to give: without restarts, no
+  // later block can get new data.
+  const bool endsWhenSpent = IsProgressive && (ss > 0 || ah > 0) && RestartInterval == 0;
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];
     for (int32_t by = 0; by < c.OwnDown; ++by) {
+      if (endsWhenSpent && Input.IsSpent()) return;
       if (Streaming) c.FirstBlockRow = by;
       for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
         if (RestartInterval) {
@@ -418,6 +462,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     return;
   }
   for (int32_t my = 0; my < MCUsDown; ++my) {
+    if (endsWhenSpent && Input.IsSpent()) return;
     if (Streaming)
       for (int32_t i = 0; i < count; ++i) comps[i]->FirstBlockRow = my * comps[i]->V;
     for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
@@ -443,6 +488,18 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
 // ways (codes longer than the look-ups) go through the input itself.
 void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by) {
   TJPegInput& in = Input;
+  const int32_t side = BlockSide;
+  uint8_t* out =
+      c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
+  const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+  alignas(16) int16_t block[64];
+  ClearBlock(block);
+  if (in.IsSpent()) {
+    // The data ran out before this block: no further coefficients (DC
+    // difference 0), so the rest of the picture continues plainly.
+    block[0] = int16_t(c.Prediction);
+    return TransformBlock(block, table, false, out, c.BlocksAcross * side);
+  }
   TJPegInput::TBits bits;
   in.TakeBits(bits);
   auto peek16 = [&] {
@@ -467,8 +524,6 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     return symbol;
   };
 
-  alignas(16) int16_t block[64];
-  std::memset(block, 0, sizeof block);
   TJPegHuffmanDecoder& dc = *c.DCTable;
   const uint32_t peek = peek16();
   const uint16_t entry = dc.FastEntry(peek);
@@ -515,10 +570,7 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     }
   }
   in.PutBits(bits);
-  const int32_t side = BlockSide;
-  uint8_t* out =
-      c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
-  TransformBlock(block, *QuantizationTables[c.QuantizationIndex], hasAC, out, c.BlocksAcross * side);
+  TransformBlock(block, table, hasAC, out, c.BlocksAcross * side);
 }
 
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
@@ -526,6 +578,12 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
   TJPegInput& in = Input;
   if (!IsProgressive) return DecodeSequentialBlock(c, bx, by);
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+  if (in.IsSpent()) {
+    // The data ran out before this block: nothing more for it (a first DC
+    // scan takes the difference as 0).
+    if (ss == 0 && ah == 0) block[0] = ToWord(c.Prediction * (1 << al));
+    return;
+  }
   if (ss == 0) {
     if (ah == 0) {
       int32_t s = CheckSize(c.DCTable->Decode());

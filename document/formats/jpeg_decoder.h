@@ -3,7 +3,8 @@
 // progressive Huffman files (spectral selection and successive
 // approximation), grey, YCbCr, RGB, CMYK and YCCK, with restart intervals.
 // Bad files raise EJPegError; a file with no picture raises the load-format
-// error; a cut-off scan is finished from zero bits.
+// error; once a scan's data runs out (a cut file), its remaining blocks take
+// no further coefficients.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -86,8 +87,8 @@ class TJPegDecoder {
   bool HasAdobe = false;
   uint8_t AdobeTransform = 0;
   int32_t ScanCount = 0;
-  // The file ended before its end marker: what was missing is decoded from
-  // zero bits (flat colour).
+  // The file ended before its end marker: the blocks its data did not reach
+  // continue the last colour of each component plainly.
   bool IsCutShort = false;
 
  private:
@@ -113,6 +114,9 @@ class TJPegDecoder {
 
   TPixels& Target;
   TJPegStreamInput Input;
+  // The bytes from the stream's position to its end: what the picture may
+  // take in memory grows with them.
+  int64_t FileBytes = 0;
   int32_t ComponentCount = 0;
   std::unique_ptr<TJPegDecoderComponent> Components[256];
   std::vector<uint8_t> FrameOrder;  // identifiers in frame order

@@ -52,6 +52,7 @@ void TJPegInput::BeginBits() {
   BitMode = true;
   BitBuffer = 0;
   BitCount = 0;
+  PadBits = 0;
   AtMarker = false;
 }
 
@@ -59,6 +60,7 @@ void TJPegInput::EndBits() {
   BitMode = false;
   BitBuffer = 0;
   BitCount = 0;
+  PadBits = 0;
   AtMarker = false;
 }
 
@@ -102,6 +104,7 @@ void TJPegInput::FillBits() {
         AtMarker = true;
       }
     }
+    if (AtMarker) PadBits += 8;
     BitBuffer |= uint64_t(byte) << (56 - BitCount);
     BitCount += 8;
   }

@@ -60,6 +60,12 @@ class TJPegInput {
     BitCount -= count;
   }
   bool IsBitMode() const { return BitMode; }
+  // True when every bit of the scan's data before the marker or the end of
+  // the input has been taken: what follows would only be the zero bits.
+  bool IsSpent() {
+    if (BitCount == 0 && !AtMarker) FillBits();
+    return AtMarker && BitCount <= PadBits;
+  }
 
   // A copy of the bit buffer that a tight loop keeps in registers: TakeBits
   // copies it out, PutBits writes it back; in between only the copy is used,
@@ -110,8 +116,11 @@ class TJPegInput {
   bool CanRefill = true;
   // The bit reader: BitCount bits (of which the first are the oldest) at
   // the top of BitBuffer; AtMarker stops it taking more bytes in this scan.
+  // The last PadBits of them are the zero bits put after the marker or the
+  // end (none before AtMarker).
   uint64_t BitBuffer = 0;
   int32_t BitCount = 0;
+  int32_t PadBits = 0;
   bool BitMode = false;
   bool AtMarker = false;
 };

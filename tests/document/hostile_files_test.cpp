@@ -55,6 +55,17 @@ class HostileFilesTest : public DocumentTest {
       }
     });
   }
+  // The document list after opening Kept with Before pictures: refused with
+  // its error and nothing added, or one picture more.
+  void ExpectOutcome(const TKept& kept, const std::string& error, int32_t before) {
+    if (kept.Error) {
+      EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
+      EXPECT_EQ(List->GetImageCount(), before);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(List->GetImageCount(), before + 1);
+    }
+  }
 };
 
 TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
@@ -66,13 +77,7 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
     const auto usage = Open(kept.Path, error);
     EXPECT_LT(usage.Seconds, 1.0);
     EXPECT_LT(usage.PeakBytes, MaxBytes);
-    if (kept.Error) {
-      EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
-      EXPECT_EQ(List->GetImageCount(), before);
-    } else {
-      EXPECT_EQ(error, "");
-      EXPECT_EQ(List->GetImageCount(), before + 1);
-    }
+    ExpectOutcome(kept, error, before);
 
     // The loader's single picture holds the same limits.
     std::string pixelsError;
@@ -89,24 +94,27 @@ TEST_F(HostileFilesTest, KeptInputsFailCleanlyAndQuickly) {
   }
 }
 
-// Small GIF files whose headers ask for a large screen and many frames: each
-// is refused, saying what its frames would need, before it takes the memory.
-TEST_F(HostileFilesTest, SmallAnimationsOpenOrAreRefusedWithinBounds) {
-  const TKept animations[] = {
+// Small files whose headers ask for far more than their data holds: each
+// opens or is refused, saying what its pictures would need, within bounds.
+TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds) {
+  const TKept kept[] = {
       // 64 one-pixel images on a 2048 x 2048 screen, in 1.5 KB.
       {"gif/frames-2048-64.gif", "would need 1040 MB"},
       // A 65308 x 65386 screen with one image of 100 KB of data.
       {"gif/screen-65308.gif", "would need 2048 MB"},
+      // The 5 KB of a 128 x 128 baseline photo under a header of 16384 x 16384.
+      {"jpeg/huge_header_few_bytes.jpg", "would need 1025 MB"},
+      // The same under 4000 x 3000: the photo's blocks, then the rest plain.
+      {"jpeg/large_header_few_bytes.jpg", nullptr},
   };
-  for (const TKept& kept : animations) {
-    SCOPED_TRACE(kept.Path);
+  for (const TKept& k : kept) {
+    SCOPED_TRACE(k.Path);
     const int32_t before = List->GetImageCount();
     std::string error;
-    const auto usage = Open(kept.Path, error);
+    const auto usage = Open(k.Path, error);
     EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300000000));
-    EXPECT_NE(error.find(kept.Error), std::string::npos) << error;
-    EXPECT_EQ(List->GetImageCount(), before);
+    ExpectOutcome(k, error, before);
   }
 }
 

@@ -293,6 +293,82 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   }
 }
 
+// A baseline file whose data runs out in its scan: at the end of the file,
+// or (with restart intervals) at the next restart marker, reached early as
+// half an interval's bytes are gone. The blocks its data reached are those
+// of the whole file, to the byte; the blocks after it take no further
+// coefficients, so they continue their component's last colour plainly
+// (the interval after a restart marker decodes as before).
+TEST_F(JPegDecoderTest, DataRunningOutEndsItsBlocksPlainly) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int Channels;
+    const char* Options;
+    int MCUWidth, MCUHeight;
+    bool HalfInterval;  // else the file is cut at half its length
+  } cases[] = {
+      {3, "-sample 2x2", 16, 16, false},
+      {3, "-sample 1x1", 8, 8, false},
+      {1, "-grayscale", 8, 8, false},
+      {3, "-sample 2x1 -restart 1", 16, 8, true},
+  };
+  const int w = 333, h = 217;
+  auto decode = [](const std::vector<uint8_t>& bytes, TPixels& pixels) {
+    TMemoryStream stream;
+    Fill(stream, bytes);
+    LoadJPegPixels(stream, pixels);
+  };
+  auto pixel = [](const TPixels& p, int x, int y) { return *reinterpret_cast<const uint32_t*>(p.PixelAt(x, y)); };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Options);
+    fs::path jpg;
+    ++i;
+    ASSERT_NO_FATAL_FAILURE(
+        Encode("spent" + std::to_string(i), w, h, c.Channels, 40 + i, std::string("-quality 90 ") + c.Options, jpg));
+    const std::vector<uint8_t> bytes = ReadFile(jpg);
+    TPixels whole, cut;
+    decode(bytes, whole);
+    std::vector<uint8_t> damaged = bytes;
+    if (!c.HalfInterval) {
+      damaged.resize(bytes.size() / 2);
+    } else {
+      // The second half of the interval after the sixth restart marker: MCU row 6.
+      std::vector<size_t> markers;
+      for (size_t at = 0; at + 1 < bytes.size(); ++at)
+        if (bytes[at] == 0xFF && bytes[at + 1] >= 0xD0 && bytes[at + 1] <= 0xD7) markers.push_back(at);
+      ASSERT_GT(markers.size(), 8u);
+      const size_t from = (markers[5] + markers[6]) / 2;
+      damaged.erase(damaged.begin() + std::ptrdiff_t(from), damaged.begin() + std::ptrdiff_t(markers[6]));
+    }
+    decode(damaged, cut);
+    ASSERT_EQ(cut.Width, w);
+    ASSERT_EQ(cut.Height, h);
+    int firstDiffering = h;
+    for (int y = 0; y < h && firstDiffering == h; ++y)
+      if (std::memcmp(cut.ScanLine(y), whole.ScanLine(y), size_t(w) * 4) != 0) firstDiffering = y;
+    if (c.HalfInterval) {
+      const int top = 6 * c.MCUHeight, bottom = 7 * c.MCUHeight;
+      EXPECT_EQ(firstDiffering, top);
+      // Every later MCU row is the whole file's, and the last MCU of the
+      // damaged row (past where its data ended) is plain.
+      for (int y = bottom; y < h; ++y)
+        ASSERT_EQ(std::memcmp(cut.ScanLine(y), whole.ScanLine(y), size_t(w) * 4), 0) << "row " << y;
+      for (int y = top; y < bottom; ++y)
+        for (int x = (w - 1) / c.MCUWidth * c.MCUWidth; x < w; ++x)
+          ASSERT_EQ(pixel(cut, x, y), pixel(cut, w - 1, top)) << x << ", " << y;
+    } else {
+      // The data reached well into the picture, and every row past the MCU
+      // row it ended in is one plain colour.
+      EXPECT_GT(firstDiffering, h / 4);
+      const int plain = (firstDiffering / c.MCUHeight + 1) * c.MCUHeight;
+      ASSERT_LT(plain, h);
+      for (int y = plain; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(cut, x, y), pixel(cut, 0, plain)) << x << ", " << y;
+    }
+  }
+}
+
 // A progressive picture large enough that its coefficients go back to the
 // system in steps as their rows become pixels (the bands do not end on the
 // steps): a new picture, then the same picture decoded into again (whose

@@ -83,7 +83,7 @@ TEST_F(JPegFileTest, SmallFileDecodesToMidGrey) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(*pixels.PixelAt(x, y), (TBGRA{128, 128, 128, 255}));
 }
 
-TEST_F(JPegFileTest, CutScanIsFinishedFromZeroBits) {
+TEST_F(JPegFileTest, CutScanIsFinishedPlainly) {
   TMiniJPeg j;
   j.SOF[5] = 0;
   j.SOF[6] = 40;  // 40 rows, but the data holds one block
