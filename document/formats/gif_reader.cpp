@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/prefault.h"
@@ -85,6 +86,25 @@ struct TSubBlockSource {
   }
 };
 
+// A band of screen rows, Top to Bottom (exclusive); empty when Top >= Bottom.
+struct TRows {
+  int32_t Top = 0, Bottom = 0;
+
+  bool Empty() const { return Top >= Bottom; }
+  void Add(int32_t top, int32_t bottom) {
+    if (top >= bottom) return;
+    if (Empty()) {
+      Top = top, Bottom = bottom;
+      return;
+    }
+    Top = std::min(Top, top), Bottom = std::max(Bottom, bottom);
+  }
+  TRows Within(int32_t top, int32_t bottom) const {
+    const TRows r{std::max(Top, top), std::min(Bottom, bottom)};
+    return r.Empty() ? TRows{} : r;
+  }
+};
+
 struct TLoad {
   TStream& Stream;
   TGIF& Gif;
@@ -101,6 +121,9 @@ struct TLoad {
   TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
+  // The screen rows images have drawn on the canvas (every pixel outside them
+  // is still clear), and those the image being read has written.
+  TRows Painted, Written;
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
@@ -185,9 +208,11 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       const int32_t got = load.Lzw.Read(indices, m.Width);
       if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
         const int32_t end = std::min(m.X1, m.Left + got);
-        if (end > m.X0)
+        if (end > m.X0) {
           WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
                        end - m.X0, load.Table, transparent);
+          load.Written.Add(y, y + 1);
+        }
       }
       if (got < m.Width) return;
     }
@@ -207,24 +232,44 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       const int32_t y = m.Top + row;
       if (y < m.Y0 || y >= m.Y1) continue;
       const int32_t end = int32_t(std::min<int64_t>(m.X1, m.Left + (got - at)));
-      if (end > m.X0)
+      if (end > m.X0) {
         WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
                      end - m.X0, load.Table, transparent);
+        load.Written.Add(y, y + 1);
+      }
     }
   }
 }
 
-// A new picture of the screen's size, which the reader writes whole.
+// A new clear picture of the screen's size. Only the rows the images paint
+// are ever written: a small image on a large screen leaves the rest of every
+// frame unmapped.
 std::unique_ptr<TPixels> NewScreenPicture(int32_t width, int32_t height) {
-  auto p = std::make_unique<TPixels>(width, height);
-  if (p->Height > 0) PrefaultForWriting(p->ScanLine(p->Height - 1), size_t(p->Width) * size_t(p->Height) * 4);
-  return p;
+  return std::make_unique<TBlankPixels>(width, height);
 }
 
-void CopyPixels(TPixels& dest, const TPixels& source) {
-  // Both are bottom-up with rows of exactly Width pixels: one block.
-  std::memcpy(dest.ScanLine(dest.Height - 1), source.ScanLine(source.Height - 1),
-              size_t(source.Width) * size_t(source.Height) * 4);
+// The canvas into a frame still clear: its painted rows, the rest being clear
+// in both. Both are bottom-up with rows of exactly Width pixels, so the rows
+// are one block.
+void CopyPainted(const TLoad& load, TPixels& dest, const TPixels& source) {
+  const TRows& rows = load.Painted;
+  if (rows.Empty()) return;
+  const size_t bytes = size_t(source.Width) * size_t(rows.Bottom - rows.Top) * 4;
+  uint8_t* to = dest.ScanLine(rows.Bottom - 1);
+  PrefaultForWriting(to, bytes);
+  std::memcpy(to, source.ScanLine(rows.Bottom - 1), bytes);
+}
+
+// Clears what of the first Bytes of a frame's storage (used for indices)
+// lies outside the painted rows, which the copy of the canvas overwrote.
+void ClearOutsidePainted(const TLoad& load, TPixels& frame, size_t bytes) {
+  uint8_t* memory = frame.ScanLine(frame.Height - 1);
+  const size_t row = size_t(frame.Width) * 4;
+  size_t from = bytes, to = bytes;  // the painted rows' bytes; none: everything is cleared
+  if (!load.Painted.Empty())
+    from = size_t(frame.Height - load.Painted.Bottom) * row, to = size_t(frame.Height - load.Painted.Top) * row;
+  std::memset(memory, 0, std::min(bytes, from));
+  if (bytes > to) std::memset(memory + to, 0, bytes - to);
 }
 
 void ReadImage(TLoad& load) {
@@ -234,7 +279,7 @@ void ReadImage(TLoad& load) {
     // counted fewer): the canvas is that frame as it stands.
     const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
     load.Canvas = NewScreenPicture(last.Width, last.Height);
-    CopyPixels(*load.Canvas, last);
+    CopyPainted(load, *load.Canvas, last);
   }
   TPixels& canvas = *load.Canvas;
   uint8_t d[9];
@@ -262,6 +307,7 @@ void ReadImage(TLoad& load) {
   const uint8_t minimum = ReadByte(stream);
   if (minimum > 11) RaiseGIFError("LZW code size " + std::to_string(minimum));
 
+  load.Written = TRows{};
   m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, canvas.Width);
   m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, canvas.Height);
   // The indices that can land: all rows of an interlaced image, those down to
@@ -281,7 +327,7 @@ void ReadImage(TLoad& load) {
   const bool handOver = ontoCanvas && lastImage;
   std::unique_ptr<TPixels> frame =
       handOver ? nullptr : NewScreenPicture(canvas.Width, canvas.Height);
-  if (!ontoCanvas) CopyPixels(*frame, canvas);
+  if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // An image decoded whole takes its data whole; one read row by row takes
   // it a piece at a time as the rows need it.
@@ -294,12 +340,14 @@ void ReadImage(TLoad& load) {
     ReadSubBlocks(stream, load.Data);
     load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
   }
+  size_t indicesInFrame = 0;  // bytes of the frame's storage the indices took
   if (count > 0 && whole && !handOver) {
     // Composed onto the canvas, the frame's memory is free until the canvas
     // is copied into it: the indices go there when they fit.
     uint8_t* indices = nullptr;
     if (ontoCanvas && count + TGIFLZW::OutSlack <= int64_t(frame->Width) * frame->Height * 4) {
       indices = frame->ScanLine(frame->Height - 1);
+      indicesInFrame = size_t(count) + TGIFLZW::OutSlack;
     } else {
       load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
       indices = load.Indices.data();
@@ -309,21 +357,30 @@ void ReadImage(TLoad& load) {
     StreamImage(load, m, target, transparent);
   }
   if (byRows) load.Source.Finish();
-  if (handOver)
+  if (ontoCanvas) load.Painted.Add(load.Written.Top, load.Written.Bottom);
+  if (handOver) {
     frame = std::move(load.Canvas);
-  else if (ontoCanvas)
-    CopyPixels(*frame, canvas);
+  } else if (ontoCanvas) {
+    CopyPainted(load, *frame, canvas);
+    if (indicesInFrame) ClearOutsidePainted(load, *frame, indicesInFrame);
+  }
 
   const uint32_t back = load.Table[load.Background];
   const TColor backColor = TColor(((back >> 16) & 0xFF) | (back & 0xFF00) | ((back & 0xFF) << 16));
   const int32_t delay = load.HasControl ? int32_t(load.ControlDelay) * 10 : 100;
+  // What the frame's image leaves on the canvas, in the rows it wrote (the
+  // frame's other rows are the canvas's own) or, cleared, in the rows the
+  // canvas has painted (the others are clear already).
   if (m.X0 < m.X1 && m.Y0 < m.Y1 && !ontoCanvas) {
     if (disposal <= 1) {
-      for (int32_t y = m.Y0; y < m.Y1; ++y)
+      const TRows rows = load.Written;
+      load.Painted.Add(rows.Top, rows.Bottom);
+      for (int32_t y = rows.Top; y < rows.Bottom; ++y)
         std::memcpy(canvas.ScanLine(y) + size_t(m.X0) * 4, frame->ScanLine(y) + size_t(m.X0) * 4,
                     size_t(m.X1 - m.X0) * 4);
     } else if (disposal == 2) {
-      for (int32_t y = m.Y0; y < m.Y1; ++y) {
+      const TRows rows = load.Painted.Within(m.Y0, m.Y1);
+      for (int32_t y = rows.Top; y < rows.Bottom; ++y) {
         uint8_t* p = canvas.ScanLine(y) + size_t(m.X0) * 4 + 3;
         for (int32_t x = m.X0; x < m.X1; ++x, p += 4) *p = 0;
       }
@@ -432,7 +489,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -446,7 +503,6 @@ void TGIF::LoadGIF(TStream& stream) {
   int64_t imagesRead = 0;
   ReportFrames(0, images);
   load->Canvas = NewScreenPicture(width, height);
-  load->Canvas->Clear();
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   for (;;) {
     const uint8_t block = ReadByte(stream);

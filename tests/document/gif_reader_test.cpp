@@ -330,17 +330,9 @@ std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::v
   return g;
 }
 
-TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
-  const int32_t w = 40, h = 30;
-  const size_t all = size_t(-1);
-  // Inside the screen, past its edges, far larger than it (decoded row by
-  // row), below it, cut short; interlaced or not; each kind of disposal.
-  const std::vector<TPlacedImage> images = {
-      {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
-      {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
-      {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
-      {2, 2, 30, 20, false, 11, 1, 250},  {6, 1, 25, 22, true, -1, 1, 130},
-  };
+// Reads the images as a GIF and checks every frame against a plain
+// composition of them.
+void ExpectPlacedImages(int32_t w, int32_t h, const std::vector<TPlacedImage>& images) {
   TGIF gif;
   Load(gif, PlacedImagesGif(w, h, images));
   ASSERT_EQ(gif.Count(), int32_t(images.size()));
@@ -365,6 +357,31 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
       for (int32_t y = m.Top; y < std::min(m.Top + m.Height, h); ++y)
         for (int32_t x = m.Left; x < std::min(m.Left + m.Width, w); ++x) canvas[size_t(y * w + x)].A = 0;
   }
+}
+
+
+TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
+  const int32_t w = 40, h = 30;
+  const size_t all = size_t(-1);
+  // Inside the screen, past its edges, far larger than it (decoded row by
+  // row), below it, cut short; interlaced or not; each kind of disposal.
+  // The first sequence covers the screen at once; the second starts with
+  // small images on a clear screen, whose other rows the reader never writes.
+  for (const std::vector<TPlacedImage>& images : std::vector<std::vector<TPlacedImage>>{
+           {
+               {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
+               {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
+               {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
+               {2, 2, 30, 20, false, 11, 1, 250},  {6, 1, 25, 22, true, -1, 1, 130},
+           },
+           {
+               {10, 12, 5, 3, false, -1, 1, all},  {20, 2, 6, 4, false, 3, 0, all},
+               {0, 27, 40, 3, true, -1, 2, all},   {4, 20, 300, 240, false, -1, 1, 700},
+               {1, 5, 38, 8, false, -1, 2, all},   {0, 0, 300, 240, true, 13, 3, all},
+               {8, 8, 3, 3, false, -1, 1, all},
+           },
+       })
+    ExpectPlacedImages(w, h, images);
 }
 
 }  // namespace
