@@ -195,11 +195,36 @@ struct TPlacement {
   bool Interlaced;
 };
 
+// Maps the rows an image writes ahead of the writes, in bands that double as
+// the rows come: a large image costs a few calls rather than a fault a page,
+// and one cut short maps no more than twice the rows it reached. Images
+// narrower than half the screen are left to fault where they write.
+class TRowMapping {
+ public:
+  TRowMapping(TPixels& target, const TPlacement& m)
+      : FTarget(target), FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width), FBottom(m.Y1) {}
+  void Before(int32_t y) {
+    if (!FOn || (y >= FTop && y < FNext)) return;
+    if (FTop >= FNext) FTop = FNext = y;
+    if (y < FTop) return;
+    const int32_t next = std::min(FBottom, std::max(y + 1, FNext + (FNext - FTop)));
+    PrefaultForWriting(FTarget.ScanLine(next - 1), size_t(FTarget.Width) * size_t(next - FNext) * 4);
+    FNext = next;
+  }
+
+ private:
+  TPixels& FTarget;
+  bool FOn;
+  int32_t FBottom;
+  int32_t FTop = 0, FNext = 0;  // the rows mapped so far
+};
+
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
 void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
   load.Row.resize(size_t(m.Width) + 1);
   uint8_t* indices = load.Row.data();
+  TRowMapping mapping(target, m);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
@@ -209,6 +234,7 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
         const int32_t end = std::min(m.X1, m.Left + got);
         if (end > m.X0) {
+          mapping.Before(y);
           WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
                        end - m.X0, load.Table, transparent);
           load.Written.Add(y, y + 1);
@@ -225,6 +251,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
                  int64_t count) {
   const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
+  TRowMapping mapping(target, m);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step, at += m.Width) {
@@ -233,6 +260,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       if (y < m.Y0 || y >= m.Y1) continue;
       const int32_t end = int32_t(std::min<int64_t>(m.X1, m.Left + (got - at)));
       if (end > m.X0) {
+        mapping.Before(y);
         WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
                      end - m.X0, load.Table, transparent);
         load.Written.Add(y, y + 1);
