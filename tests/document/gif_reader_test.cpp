@@ -18,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/test_folders.h"
 
 namespace {
@@ -265,6 +266,27 @@ TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
       EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, c.Images - 1), (TBGRA{255, 255, 255, 255}));
       EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, 0).A, 0);
     }
+  }
+}
+
+// Small images on a large clear screen: every frame is a picture of the
+// screen's size, but only the rows the images paint are ever written, so a
+// file of two hundred bytes holding 224 MB of frames maps a few megabytes.
+TEST(GifReaderTest, FramesOfSmallImagesWriteOnlyTheRowsTheyPaint) {
+  const int64_t before = peak_memory::StatusKB("VmRSS:");
+  TGIF gif;
+  Load(gif, ScreenOfDots(2048, 13));
+  const int64_t grownMB = (peak_memory::StatusKB("VmRSS:") - before) >> 10;
+  ASSERT_EQ(gif.Count(), 13);
+  EXPECT_LT(grownMB, 80);  // the sanitizer's shadow of the frames is 28 MB
+  const TBGRA white{255, 255, 255, 255};
+  for (int32_t f : {0, 6, 12}) {
+    SCOPED_TRACE(f);
+    const TPixels& frame = *gif[f].Image;
+    EXPECT_EQ(frame.GetPixel(0, 0), white);
+    EXPECT_EQ(frame.GetPixel(f, f), white);
+    EXPECT_EQ(frame.GetPixel(f + 1, f + 1).A, 0);
+    EXPECT_EQ(frame.GetPixel(2047, 2047).A, 0);
   }
 }
 
