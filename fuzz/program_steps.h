@@ -5,8 +5,10 @@
 // into TPixels, PNG and DIB conversion, metafile rendering at its own size),
 // the first picture as the paper and nib paths take it, and a small
 // rendering as previews and nibs make. A document list has every frame
-// composed. Pictures beyond a few million pixels skip the steps: the size
-// limits themselves are tested by the unit tests.
+// composed. Pictures beyond a million pixels skip the steps: the steps are
+// the same code at any size, and past that their copies cost more in fresh
+// pages under the sanitizer than in our code (about 1.3 s a picture at 4M
+// pixels). The size limits themselves are tested by the unit tests.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,7 @@
 
 namespace fuzz_steps {
 
-constexpr int64_t MaxSteppedPixels = int64_t(1) << 22;
+constexpr int64_t MaxSteppedPixels = int64_t(1) << 20;
 constexpr int64_t MaxRenderedMetafilePixels = int64_t(1) << 20;
 
 inline void EnsureTexts() {
@@ -71,7 +73,7 @@ inline void UsePicture(TGraphic* picture) {
 }
 
 // The frames of every document composed, as the area and thumbnails do: of
-// each phase the first frames up to a few million pixels in all, and the last.
+// each phase the first frames up to a million pixels in all, and the last.
 // The program composes the one frame it shows; composing every frame of a
 // long animation of large frames runs the same code again over fresh memory,
 // which under the sanitizer costs a page fault a page.
