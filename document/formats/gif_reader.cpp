@@ -121,6 +121,8 @@ struct TLoad {
   TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
+  // The picture memory the file may still take, in bytes, and what it took.
+  int64_t ScreenBytesLeft = 0, ScreenBytesTaken = 0;
   // The screen rows images have drawn on the canvas (every pixel outside them
   // is still clear), and those the image being read has written.
   TRows Painted, Written;
@@ -131,18 +133,30 @@ void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
     load.Table[i] = uint32_t(rgb[2]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[0]) << 16) | 0xFF000000u;
 }
 
+// The bytes of an extension's head after its label, before its sub-blocks,
+// as the reader takes them: the walk that counts the images must step over
+// them the same way.
+int32_t ExtensionHeadBytes(uint8_t label) {
+  switch (label) {
+    case 0x01: return 13;  // plain text
+    case 0xF9: return 5;   // graphic control
+    case 0xFF: return 12;  // application
+    default: return 0;
+  }
+}
+
 void ReadExtension(TLoad& load) {
   TStream& stream = load.Stream;
   const uint8_t label = ReadByte(stream);
   uint8_t head[13];
   switch (label) {
     case 0x01:
-      stream.ReadBuffer(head, 13);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       load.HasControl = false;
       SkipSubBlocks(stream);
       break;
     case 0xF9:
-      stream.ReadBuffer(head, 5);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       load.HasControl = true;
       load.ControlPacked = head[1];
       load.ControlDelay = Get16(head, 2);
@@ -150,7 +164,7 @@ void ReadExtension(TLoad& load) {
       SkipSubBlocks(stream);
       break;
     case 0xFF: {
-      stream.ReadBuffer(head, 12);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       const bool animation =
           std::memcmp(head + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(head + 1, "ANIMEXTS1.0", 11) == 0;
       if (!animation) {
@@ -269,10 +283,21 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
   }
 }
 
-// A new clear picture of the screen's size. Only the rows the images paint
-// are ever written: a small image on a large screen leaves the rest of every
-// frame unmapped.
-std::unique_ptr<TPixels> NewScreenPicture(int32_t width, int32_t height) {
+[[noreturn]] void RaiseFramesNeedMemory(int64_t bytes) {
+  RaiseReaderError(txtFramesNeedMemory,
+                   "The pictures of the file would need % MB of memory together, more than a file of "
+                   "its size may take.",
+                   std::to_string((bytes + (1 << 20) - 1) >> 20));
+}
+
+// A new clear picture of the screen's size, charged to what the file may
+// take. Only the rows the images paint are ever written: a small image on a
+// large screen leaves the rest of every frame unmapped.
+std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height) {
+  const int64_t bytes = int64_t(width) * height * 4;
+  load.ScreenBytesTaken += bytes;
+  if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
+  load.ScreenBytesLeft -= bytes;
   return std::make_unique<TBlankPixels>(width, height);
 }
 
@@ -306,7 +331,7 @@ void ReadImage(TLoad& load) {
     // An image after the one that took the canvas as its frame (the walk
     // counted fewer): the canvas is that frame as it stands.
     const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
-    load.Canvas = NewScreenPicture(last.Width, last.Height);
+    load.Canvas = NewScreenPicture(load, last.Width, last.Height);
     CopyPainted(load, *load.Canvas, last);
   }
   TPixels& canvas = *load.Canvas;
@@ -354,7 +379,7 @@ void ReadImage(TLoad& load) {
   const bool lastImage = --load.ImagesLeft <= 0;
   const bool handOver = ontoCanvas && lastImage;
   std::unique_ptr<TPixels> frame =
-      handOver ? nullptr : NewScreenPicture(canvas.Width, canvas.Height);
+      handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height);
   if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // An image decoded whole takes its data whole; one read row by row takes
@@ -456,6 +481,7 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
     if (block == '!') {
       uint8_t label;
       if (stream.Read(&label, 1) != 1) break;
+      stream.Seek(ExtensionHeadBytes(label), TSeekOrigin::soCurrent);
       skip();
     } else if (block == ',') {
       uint8_t d[9];
@@ -484,9 +510,10 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
 // Refuses a file whose screen its images do not fill, or whose frames would
 // take more memory than a file of its size may: Bytes is what is left of the
 // file, Budget what the frame list still allows; FirstOnly counts the first
-// image alone, as only that one is read. Answers the images that will be read.
-int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t bytes, int64_t budget,
-                       bool firstOnly) {
+// image alone, as only that one is read. Sets the images that will be read
+// and the picture memory allowed.
+void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, int64_t budget, bool firstOnly) {
+  TStream& stream = load.Stream;
   TImageSurvey survey = SurveyImages(stream, width, height);
   if (firstOnly) survey.Images = std::min<int64_t>(survey.Images, 1);
   // A large screen must be backed by images that fill a fair part of it: a few
@@ -500,12 +527,9 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   const int64_t needed = (survey.Images + 1) * screen * 4;
   const int64_t allowed =
       std::min(budget, FreeLoadBytes + LoadBytesPerFileByte * std::max<int64_t>(bytes, 0));
-  if (survey.Images > 0 && needed > allowed)
-    RaiseReaderError(txtFramesNeedMemory,
-                     "The pictures of the file would need % MB of memory together, more than a file of "
-                     "its size may take.",
-                     std::to_string((needed + (1 << 20) - 1) >> 20));
-  return survey.Images;
+  if (survey.Images > 0 && needed > allowed) RaiseFramesNeedMemory(needed);
+  load.ImagesLeft = survey.Images;
+  load.ScreenBytesLeft = allowed;
 }
 
 }  // namespace
@@ -517,7 +541,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -525,12 +549,12 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
-  load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
-                                    BudgetLimit - BudgetUsed, IsFirstOnly);
+  CheckScreenUse(*load, width, height, stream.GetSize() - stream.GetPosition(), BudgetLimit - BudgetUsed,
+                 IsFirstOnly);
   const int64_t images = load->ImagesLeft;
   int64_t imagesRead = 0;
   ReportFrames(0, images);
-  load->Canvas = NewScreenPicture(width, height);
+  load->Canvas = NewScreenPicture(*load, width, height);
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   for (;;) {
     const uint8_t block = ReadByte(stream);

@@ -267,6 +267,21 @@ TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
       EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, 0).A, 0);
     }
   }
+  // A control extension whose size byte says 36 is read as its 4 bytes and a
+  // terminator: counting the images must step over it the same way, or the
+  // images after it escape the count and the allowance.
+  std::vector<uint8_t> lying = ScreenOfDots(2048, 40);
+  const std::vector<uint8_t> control = {0x21, 0xF9, 36, 4, 10, 0, 0, 0};
+  lying.insert(lying.begin() + 19, control.begin(), control.end());
+  TGIF gif;
+  std::string error;
+  try {
+    Load(gif, lying);
+  } catch (const Exception& e) {
+    error = e.Message;
+  }
+  EXPECT_NE(error.find("would need 656 MB"), std::string::npos) << error;
+  EXPECT_EQ(gif.Count(), 0);
 }
 
 // Small images on a large clear screen: every frame is a picture of the
