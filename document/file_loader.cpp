@@ -344,13 +344,12 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
   return std::unique_ptr<TPixels>(CopyPixels(image->GetPhase(0)->GetFrame(0)->Picture.get()));
 }
 
-// A copy of the first record's picture of a multi-picture file; nil without one.
+// The first record's picture of a multi-picture file, taken from the reader's
+// list (not copied); nil without one.
 std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
   std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true, nullptr);
   if (frames->Count() == 0) return nullptr;
-  TAnimationFrame record;
-  frames->GetFrame(0, record);
-  return std::unique_ptr<TPixels>(CopyPixels(record.Image));
+  return frames->TakePicture(0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Hands arbitrary bytes to the animated cursor reader, then, for what reads,
-// to the loaders that open it as a document and take its first frame.
+// to the loader that opens it as a document; and to the loader of its first
+// frame.
 // Errors are fine; crashes, overruns and huge allocations are not.
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_resources::TResourceCheck check(size);
   fuzz_steps::ReadThenLoad(
       data, size, fuzz_steps::ReadWithCursorReader(&TANI::LoadANI),
-      {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadANIAsImages(stream).get()); },
-       [](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadANIFirstFrame(stream).get()); }});
+      {[](TMemoryStream& stream) { fuzz_steps::UseImages(LoadANIAsImages(stream).get()); }});
+  // The first frame alone decodes only its own icon: it may read where the
+  // whole file is refused.
+  fuzz_steps::ReadThenLoad(
+      data, size, [](TMemoryStream& stream) { fuzz_steps::UsePicture(LoadANIFirstFrame(stream).get()); }, {});
   return 0;
 }

@@ -26,5 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Whatever the load made of the workspace must save.
   SaveConfiguration(program.Form, (program.Folder / "saved.cfg").string());
+  // The load shows the main window again; hidden before the messages are
+  // handled, it is not repainted. Painting the whole window after every
+  // input took most of each input's time, and the painting is fuzzed by the
+  // layout targets.
+  program.Form->Hide();
   return 0;
 }

@@ -5,8 +5,10 @@
 // into TPixels, PNG and DIB conversion, metafile rendering at its own size),
 // the first picture as the paper and nib paths take it, and a small
 // rendering as previews and nibs make. A document list has every frame
-// composed. Pictures beyond a few million pixels skip the steps: the size
-// limits themselves are tested by the unit tests.
+// composed. Pictures beyond a million pixels skip the steps: the steps are
+// the same code at any size, and past that their copies cost more in fresh
+// pages under the sanitizer than in our code (about 1.3 s a picture at 4M
+// pixels). The size limits themselves are tested by the unit tests.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,7 @@
 
 namespace fuzz_steps {
 
-constexpr int64_t MaxSteppedPixels = int64_t(1) << 22;
+constexpr int64_t MaxSteppedPixels = int64_t(1) << 20;
 constexpr int64_t MaxRenderedMetafilePixels = int64_t(1) << 20;
 
 inline void EnsureTexts() {
@@ -70,16 +72,24 @@ inline void UsePicture(TGraphic* picture) {
   if (auto* metafile = dynamic_cast<TMetafile*>(picture)) small.RenderGraphic(metafile, true);
 }
 
-// Every frame of every document composed, as the area and thumbnails do.
+// The frames of every document composed, as the area and thumbnails do: of
+// each phase the first frames up to a million pixels in all, and the last.
+// The program composes the one frame it shows; composing every frame of a
+// long animation of large frames runs the same code again over fresh memory,
+// which under the sanitizer costs a page fault a page.
 inline void UseImages(const TImages* images) {
   if (!images) return;
   for (int32_t i = 0; i < images->GetImageCount(); ++i) {
     const TImage* image = images->GetImage(i);
     for (int32_t p = 0; p < image->GetPhaseCount(); ++p) {
       const TPhase* phase = image->GetPhase(p);
+      int64_t composedPixels = 0;
       for (int32_t f = 0; f < phase->GetFrameCount(); ++f) {
         const TFrame* frame = phase->GetFrame(f);
-        if (!Small(frame->Picture->Width, frame->Picture->Height)) continue;
+        const int64_t w = frame->Picture->Width, h = frame->Picture->Height;
+        if (!Small(w, h)) continue;
+        if (composedPixels + w * h > MaxSteppedPixels && f > 0 && f < phase->GetFrameCount() - 1) continue;
+        composedPixels += w * h;
         std::unique_ptr<TPixels> composed(frame->ComposePicture());
       }
     }

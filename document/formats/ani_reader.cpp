@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/formats/byte_reader.h"
+#include "document/formats/ico_reader.h"
 #include "foundation/numbers.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -50,40 +51,39 @@ std::vector<uint32_t> ReadValues(TStream& stream, int64_t size) {
 
 int32_t JiffiesToMilliseconds(uint32_t v) { return v <= 600 ? int32_t(uint64_t(v) * 1000 / 60) : 10000; }
 
-// The "icon" chunks of the "fram" list from the stream's position; the
-// position is kept.
-int64_t CountIcons(TStream& stream, int64_t limit) {
-  const int64_t start = stream.GetPosition();
-  int64_t icons = 0;
+// Where the data of a non-empty "icon" chunk lies.
+struct TIconChunk {
+  int64_t DataStart;
+  int64_t Size;
+};
+
+// Appends the "icon" chunks of the "fram" list from the stream's position.
+void ListIcons(TStream& stream, int64_t limit, std::vector<TIconChunk>& icons) {
   TChunk sub;
   while (ReadChunk(stream, limit, sub)) {
-    if (IdIs(sub.Id, "icon") && sub.Size > 0) ++icons;
+    if (IdIs(sub.Id, "icon") && sub.Size > 0) icons.push_back(TIconChunk{sub.DataStart, sub.Size});
     stream.SetPosition(sub.End);
   }
-  stream.SetPosition(start);
-  return icons;
 }
 
-// The "fram" list: every "icon" chunk gives the first image of its directory.
-// Each one read is reported to Progress, as the icons are where the time goes.
-void ReadFrameList(TStream& stream, int64_t limit, TANI& frames, const TAnimationFrameList& progress) {
-  const int64_t icons = CountIcons(stream, limit);
-  int64_t read = 0;
-  progress.ReportFrames(0, icons);
-  TChunk sub;
-  while (ReadChunk(stream, limit, sub)) {
-    if (IdIs(sub.Id, "icon") && sub.Size > 0) {
-      // The icon directory reads from a copy of exactly its chunk, so that its
-      // offsets cannot reach the rest of the file.
-      TMemoryStream icon;
-      icon.SetSize(sub.Size);
-      stream.ReadBuffer(icon.Memory(), int32_t(sub.Size));
-      icon.SetPosition(0);
-      frames.LoadIconDirectory(icon, true);
-      progress.ReportFrames(++read, icons);
-    }
-    stream.SetPosition(sub.End);
-  }
+// Appends the first image of the icon's directory to Frames (none when the
+// directory is empty).
+void ReadIcon(TStream& stream, const TIconChunk& icon, TANI& frames) {
+  // The directory reads from a copy of exactly its chunk, so that its offsets
+  // cannot reach the rest of the file.
+  TMemoryStream copy;
+  copy.SetSize(icon.Size);
+  stream.SetPosition(icon.DataStart);
+  stream.ReadBuffer(copy.Memory(), int32_t(icon.Size));
+  copy.SetPosition(0);
+  frames.LoadIconDirectory(copy, true);
+}
+
+// Whether the icon's directory holds an image, from its head alone.
+bool HoldsImage(TStream& stream, const TIconChunk& icon) {
+  if (icon.Size < 6) RaiseLoadFormatError("icon chunk");
+  stream.SetPosition(icon.DataStart);
+  return ReadIconDirectoryHead(stream).Count > 0;
 }
 
 }  // namespace
@@ -99,8 +99,9 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
       start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)),
       streamEnd);
 
-  ReportFrames(0, 0);  // the icons are counted when their list is reached
+  ReportFrames(0, 0);  // the icons are counted first
   TANI pictures;
+  std::vector<TIconChunk> icons;
   std::vector<uint32_t> sequence, rates;
   bool hasHeader = false;
   uint32_t displayRate = 0;
@@ -109,7 +110,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
     if (IdIs(chunk.Id, "LIST") && chunk.Size >= 4) {
       char type[4];
       stream.ReadBuffer(type, 4);
-      if (IdIs(type, "fram")) ReadFrameList(stream, chunk.DataStart + chunk.Size, pictures, *this);
+      if (IdIs(type, "fram")) ListIcons(stream, chunk.DataStart + chunk.Size, icons);
     } else if (IdIs(chunk.Id, "anih") && chunk.Size >= 36) {
       uint8_t header[36];
       stream.ReadBuffer(header, 36);
@@ -123,7 +124,19 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
     stream.SetPosition(chunk.End);
   }
 
-  const int32_t frameCount = pictures.Count();
+  // Every icon is decoded, each reported to the progress as the icons are
+  // where the time goes; for the first step alone only its own icon is, the
+  // others' directories checked for whether they hold an image at all.
+  if (firstOnly)
+    std::erase_if(icons, [&stream](const TIconChunk& icon) { return !HoldsImage(stream, icon); });
+  ReportFrames(0, firstOnly ? 1 : int64_t(icons.size()));
+  if (!firstOnly)
+    for (size_t i = 0; i < icons.size(); ++i) {
+      ReadIcon(stream, icons[i], pictures);
+      ReportFrames(int64_t(i) + 1, int64_t(icons.size()));
+    }
+  const int32_t frameCount = int32_t(std::min<size_t>(firstOnly ? icons.size() : size_t(pictures.Count()),
+                                                      size_t(INT32_MAX)));
   if (int64_t(sequence.size()) < frameCount) {
     sequence.resize(size_t(frameCount));
     for (int32_t i = 0; i < frameCount; ++i) sequence[size_t(i)] = uint32_t(i);
@@ -132,7 +145,11 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   const size_t steps = firstOnly ? std::min<size_t>(sequence.size(), 1) : sequence.size();
   for (size_t i = 0; i < steps; ++i) {
     if (sequence[i] >= uint32_t(frameCount)) RaiseLoadFormatError("animation step " + std::to_string(i));
-    const TAnimationFrame& frame = pictures[int32_t(sequence[i])];
+    if (firstOnly) {
+      ReadIcon(stream, icons[sequence[i]], pictures);
+      ReportFrames(1, 1);
+    }
+    const TAnimationFrame& frame = pictures[firstOnly ? 0 : int32_t(sequence[i])];
     // A rate of 0 would show nothing: such a step falls back to the header's
     // rate, and a zero header rate to the frame's own delay.
     int32_t delay = frame.Delay;

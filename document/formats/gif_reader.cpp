@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
@@ -86,6 +87,25 @@ struct TSubBlockSource {
   }
 };
 
+// A band of screen rows, Top to Bottom (exclusive); empty when Top >= Bottom.
+struct TRows {
+  int32_t Top = 0, Bottom = 0;
+
+  bool Empty() const { return Top >= Bottom; }
+  void Add(int32_t top, int32_t bottom) {
+    if (top >= bottom) return;
+    if (Empty()) {
+      Top = top, Bottom = bottom;
+      return;
+    }
+    Top = std::min(Top, top), Bottom = std::max(Bottom, bottom);
+  }
+  TRows Within(int32_t top, int32_t bottom) const {
+    const TRows r{std::max(Top, top), std::min(Bottom, bottom)};
+    return r.Empty() ? TRows{} : r;
+  }
+};
+
 struct TLoad {
   TStream& Stream;
   TGIF& Gif;
@@ -102,11 +122,28 @@ struct TLoad {
   TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
+  // The picture memory the file may still take, in bytes, and what it took.
+  int64_t ScreenBytesLeft = 0, ScreenBytesTaken = 0;
+  // The screen rows images have drawn on the canvas (every pixel outside them
+  // is still clear), and those the image being read has written.
+  TRows Painted, Written;
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
   for (size_t i = 0; i < count; ++i, rgb += 3)
     load.Table[i] = uint32_t(rgb[2]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[0]) << 16) | 0xFF000000u;
+}
+
+// The bytes of an extension's head after its label, before its sub-blocks,
+// as the reader takes them: the walk that counts the images must step over
+// them the same way.
+int32_t ExtensionHeadBytes(uint8_t label) {
+  switch (label) {
+    case 0x01: return 13;  // plain text
+    case 0xF9: return 5;   // graphic control
+    case 0xFF: return 12;  // application
+    default: return 0;
+  }
 }
 
 void ReadExtension(TLoad& load) {
@@ -115,12 +152,12 @@ void ReadExtension(TLoad& load) {
   uint8_t head[13];
   switch (label) {
     case 0x01:
-      stream.ReadBuffer(head, 13);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       load.HasControl = false;
       SkipSubBlocks(stream);
       break;
     case 0xF9:
-      stream.ReadBuffer(head, 5);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       load.HasControl = true;
       load.ControlPacked = head[1];
       load.ControlDelay = Get16(head, 2);
@@ -128,7 +165,7 @@ void ReadExtension(TLoad& load) {
       SkipSubBlocks(stream);
       break;
     case 0xFF: {
-      stream.ReadBuffer(head, 12);
+      stream.ReadBuffer(head, ExtensionHeadBytes(label));
       const bool animation =
           std::memcmp(head + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(head + 1, "ANIMEXTS1.0", 11) == 0;
       if (!animation) {
@@ -173,11 +210,36 @@ struct TPlacement {
   bool Interlaced;
 };
 
+// Maps the rows an image writes ahead of the writes, in bands that double as
+// the rows come: a large image costs a few calls rather than a fault a page,
+// and one cut short maps no more than twice the rows it reached. Images
+// narrower than half the screen are left to fault where they write.
+class TRowMapping {
+ public:
+  TRowMapping(TPixels& target, const TPlacement& m)
+      : FTarget(target), FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width), FBottom(m.Y1) {}
+  void Before(int32_t y) {
+    if (!FOn || (y >= FTop && y < FNext)) return;
+    if (FTop >= FNext) FTop = FNext = y;
+    if (y < FTop) return;
+    const int32_t next = std::min(FBottom, std::max(y + 1, FNext + (FNext - FTop)));
+    PrefaultForWriting(FTarget.ScanLine(next - 1), size_t(FTarget.Width) * size_t(next - FNext) * 4);
+    FNext = next;
+  }
+
+ private:
+  TPixels& FTarget;
+  bool FOn;
+  int32_t FBottom;
+  int32_t FTop = 0, FNext = 0;  // the rows mapped so far
+};
+
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
 void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
   load.Row.resize(size_t(m.Width) + 1);
   uint8_t* indices = load.Row.data();
+  TRowMapping mapping(target, m);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
@@ -186,9 +248,12 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       const int32_t got = load.Lzw.Read(indices, m.Width);
       if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
         const int32_t end = std::min(m.X1, m.Left + got);
-        if (end > m.X0)
+        if (end > m.X0) {
+          mapping.Before(y);
           WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
                        end - m.X0, load.Table, transparent);
+          load.Written.Add(y, y + 1);
+        }
       }
       if (got < m.Width) return;
     }
@@ -201,6 +266,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
                  int64_t count) {
   const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
+  TRowMapping mapping(target, m);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step, at += m.Width) {
@@ -208,24 +274,56 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       const int32_t y = m.Top + row;
       if (y < m.Y0 || y >= m.Y1) continue;
       const int32_t end = int32_t(std::min<int64_t>(m.X1, m.Left + (got - at)));
-      if (end > m.X0)
+      if (end > m.X0) {
+        mapping.Before(y);
         WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
                      end - m.X0, load.Table, transparent);
+        load.Written.Add(y, y + 1);
+      }
     }
   }
 }
 
-// A new picture of the screen's size, which the reader writes whole.
-std::unique_ptr<TPixels> NewScreenPicture(int32_t width, int32_t height) {
-  auto p = std::make_unique<TPixels>(width, height);
-  if (p->Height > 0) PrefaultForWriting(p->ScanLine(p->Height - 1), size_t(p->Width) * size_t(p->Height) * 4);
-  return p;
+[[noreturn]] void RaiseFramesNeedMemory(int64_t bytes) {
+  RaiseReaderError(txtFramesNeedMemory,
+                   "The pictures of the file would need % MB of memory together, more than a file of "
+                   "its size may take.",
+                   std::to_string((bytes + (1 << 20) - 1) >> 20));
 }
 
-void CopyPixels(TPixels& dest, const TPixels& source) {
-  // Both are bottom-up with rows of exactly Width pixels: one block.
-  std::memcpy(dest.ScanLine(dest.Height - 1), source.ScanLine(source.Height - 1),
-              size_t(source.Width) * size_t(source.Height) * 4);
+// A new clear picture of the screen's size, charged to what the file may
+// take. Only the rows the images paint are ever written: a small image on a
+// large screen leaves the rest of every frame unmapped.
+std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height) {
+  const int64_t bytes = int64_t(width) * height * 4;
+  load.ScreenBytesTaken += bytes;
+  if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
+  load.ScreenBytesLeft -= bytes;
+  return std::make_unique<TBlankPixels>(width, height);
+}
+
+// The canvas into a frame still clear: its painted rows, the rest being clear
+// in both. Both are bottom-up with rows of exactly Width pixels, so the rows
+// are one block.
+void CopyPainted(const TLoad& load, TPixels& dest, const TPixels& source) {
+  const TRows& rows = load.Painted;
+  if (rows.Empty()) return;
+  const size_t bytes = size_t(source.Width) * size_t(rows.Bottom - rows.Top) * 4;
+  uint8_t* to = dest.ScanLine(rows.Bottom - 1);
+  PrefaultForWriting(to, bytes);
+  std::memcpy(to, source.ScanLine(rows.Bottom - 1), bytes);
+}
+
+// Clears what of the first Bytes of a frame's storage (used for indices)
+// lies outside the painted rows, which the copy of the canvas overwrote.
+void ClearOutsidePainted(const TLoad& load, TPixels& frame, size_t bytes) {
+  uint8_t* memory = frame.ScanLine(frame.Height - 1);
+  const size_t row = size_t(frame.Width) * 4;
+  size_t from = bytes, to = bytes;  // the painted rows' bytes; none: everything is cleared
+  if (!load.Painted.Empty())
+    from = size_t(frame.Height - load.Painted.Bottom) * row, to = size_t(frame.Height - load.Painted.Top) * row;
+  std::memset(memory, 0, std::min(bytes, from));
+  if (bytes > to) std::memset(memory + to, 0, bytes - to);
 }
 
 void ReadImage(TLoad& load) {
@@ -234,8 +332,8 @@ void ReadImage(TLoad& load) {
     // An image after the one that took the canvas as its frame (the walk
     // counted fewer): the canvas is that frame as it stands.
     const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
-    load.Canvas = NewScreenPicture(last.Width, last.Height);
-    CopyPixels(*load.Canvas, last);
+    load.Canvas = NewScreenPicture(load, last.Width, last.Height);
+    CopyPainted(load, *load.Canvas, last);
   }
   TPixels& canvas = *load.Canvas;
   uint8_t d[9];
@@ -263,6 +361,7 @@ void ReadImage(TLoad& load) {
   const uint8_t minimum = ReadByte(stream);
   if (minimum > 11) RaiseGIFError("LZW code size " + std::to_string(minimum));
 
+  load.Written = TRows{};
   m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, canvas.Width);
   m.Y0 = std::max(m.Top, 0), m.Y1 = std::min(m.Top + m.Height, canvas.Height);
   // The indices that can land: all rows of an interlaced image, those down to
@@ -281,8 +380,8 @@ void ReadImage(TLoad& load) {
   const bool lastImage = --load.ImagesLeft <= 0;
   const bool handOver = ontoCanvas && lastImage;
   std::unique_ptr<TPixels> frame =
-      handOver ? nullptr : NewScreenPicture(canvas.Width, canvas.Height);
-  if (!ontoCanvas) CopyPixels(*frame, canvas);
+      handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height);
+  if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // An image decoded whole takes its data whole; one read row by row takes
   // it a piece at a time as the rows need it.
@@ -295,12 +394,14 @@ void ReadImage(TLoad& load) {
     ReadSubBlocks(stream, load.Data);
     load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
   }
+  size_t indicesInFrame = 0;  // bytes of the frame's storage the indices took
   if (count > 0 && whole && !handOver) {
     // Composed onto the canvas, the frame's memory is free until the canvas
     // is copied into it: the indices go there when they fit.
     uint8_t* indices = nullptr;
     if (ontoCanvas && count + TGIFLZW::OutSlack <= int64_t(frame->Width) * frame->Height * 4) {
       indices = frame->ScanLine(frame->Height - 1);
+      indicesInFrame = size_t(count) + TGIFLZW::OutSlack;
     } else {
       load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
       indices = load.Indices.data();
@@ -310,21 +411,30 @@ void ReadImage(TLoad& load) {
     StreamImage(load, m, target, transparent);
   }
   if (byRows) load.Source.Finish();
-  if (handOver)
+  if (ontoCanvas) load.Painted.Add(load.Written.Top, load.Written.Bottom);
+  if (handOver) {
     frame = std::move(load.Canvas);
-  else if (ontoCanvas)
-    CopyPixels(*frame, canvas);
+  } else if (ontoCanvas) {
+    CopyPainted(load, *frame, canvas);
+    if (indicesInFrame) ClearOutsidePainted(load, *frame, indicesInFrame);
+  }
 
   const uint32_t back = load.Table[load.Background];
   const TColor backColor = TColor(((back >> 16) & 0xFF) | (back & 0xFF00) | ((back & 0xFF) << 16));
   const int32_t delay = load.HasControl ? int32_t(load.ControlDelay) * 10 : 100;
+  // What the frame's image leaves on the canvas, in the rows it wrote (the
+  // frame's other rows are the canvas's own) or, cleared, in the rows the
+  // canvas has painted (the others are clear already).
   if (m.X0 < m.X1 && m.Y0 < m.Y1 && !ontoCanvas) {
     if (disposal <= 1) {
-      for (int32_t y = m.Y0; y < m.Y1; ++y)
+      const TRows rows = load.Written;
+      load.Painted.Add(rows.Top, rows.Bottom);
+      for (int32_t y = rows.Top; y < rows.Bottom; ++y)
         std::memcpy(canvas.ScanLine(y) + size_t(m.X0) * 4, frame->ScanLine(y) + size_t(m.X0) * 4,
                     size_t(m.X1 - m.X0) * 4);
     } else if (disposal == 2) {
-      for (int32_t y = m.Y0; y < m.Y1; ++y) {
+      const TRows rows = load.Painted.Within(m.Y0, m.Y1);
+      for (int32_t y = rows.Top; y < rows.Bottom; ++y) {
         uint8_t* p = canvas.ScanLine(y) + size_t(m.X0) * 4 + 3;
         for (int32_t x = m.X0; x < m.X1; ++x, p += 4) *p = 0;
       }
@@ -366,6 +476,7 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
     if (block == '!') {
       uint8_t label;
       if (stream.Read(&label, 1) != 1) break;
+      stream.Seek(ExtensionHeadBytes(label), TSeekOrigin::soCurrent);
       skip();
     } else if (block == ',') {
       uint8_t d[9];
@@ -394,9 +505,10 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
 // Refuses a file whose screen its images do not fill, or whose frames would
 // take more memory than a file of its size may: Bytes is what is left of the
 // file, Budget what the frame list still allows; FirstOnly counts the first
-// image alone, as only that one is read. Answers the images that will be read.
-int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t bytes, int64_t budget,
-                       bool firstOnly) {
+// image alone, as only that one is read. Sets the images that will be read
+// and the picture memory allowed.
+void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, int64_t budget, bool firstOnly) {
+  TStream& stream = load.Stream;
   TImageSurvey survey = SurveyImages(stream, width, height);
   if (firstOnly) survey.Images = std::min<int64_t>(survey.Images, 1);
   // A large screen must be backed by images that fill a fair part of it: a few
@@ -408,14 +520,10 @@ int64_t CheckScreenUse(TStream& stream, int32_t width, int32_t height, int64_t b
   // Every image becomes a whole frame of the screen's size, and the reader
   // composes them on one more.
   const int64_t needed = (survey.Images + 1) * screen * 4;
-  const int64_t allowed =
-      std::min(budget, LoadAllowance(bytes));
-  if (survey.Images > 0 && needed > allowed)
-    RaiseReaderError(txtFramesNeedMemory,
-                     "The pictures of the file would need % MB of memory together, more than a file of "
-                     "its size may take.",
-                     std::to_string((needed + (1 << 20) - 1) >> 20));
-  return survey.Images;
+  const int64_t allowed = std::min(budget, LoadAllowance(bytes));
+  if (survey.Images > 0 && needed > allowed) RaiseFramesNeedMemory(needed);
+  load.ImagesLeft = survey.Images;
+  load.ScreenBytesLeft = allowed;
 }
 
 }  // namespace
@@ -427,7 +535,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -435,13 +543,12 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
-  load->ImagesLeft = CheckScreenUse(stream, width, height, stream.GetSize() - stream.GetPosition(),
-                                    BudgetLimit - BudgetUsed, IsFirstOnly);
+  CheckScreenUse(*load, width, height, stream.GetSize() - stream.GetPosition(), BudgetLimit - BudgetUsed,
+                 IsFirstOnly);
   const int64_t images = load->ImagesLeft;
   int64_t imagesRead = 0;
   ReportFrames(0, images);
-  load->Canvas = NewScreenPicture(width, height);
-  load->Canvas->Clear();
+  load->Canvas = NewScreenPicture(*load, width, height);
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   for (;;) {
     const uint8_t block = ReadByte(stream);

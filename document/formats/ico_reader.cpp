@@ -1,6 +1,7 @@
 // The icon directory of .ICO and .CUR files and the decoding of its entries.
 #include "document/formats/ico_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,17 +131,22 @@ std::unique_ptr<TPixels> ReadIconImage(const uint8_t* data, size_t size, TAnimat
   return ReadBMPEntry(data, size, budget);
 }
 
-void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
-  const int64_t start = stream.GetPosition();
-  const int64_t end = stream.GetSize();
+TIconDirectoryHead ReadIconDirectoryHead(TStream& stream) {
   uint8_t head[6];
   stream.ReadBuffer(head, 6);
   const TByteReader directory(head, sizeof head, RaiseLoadFormatError, "icon directory");
-  const uint16_t type = directory.U16(2);
-  int32_t count = directory.U16(4);
-  // 1 for icons, 2 for cursors: anything else is no icon file at all.
-  if (type != 1 && type != 2) RaiseLoadFormatError("not an icon or cursor file");
-  if (firstOnly && count > 1) count = 1;
+  const TIconDirectoryHead read{directory.U16(2), directory.U16(4)};
+  // Anything but 1 or 2 is no icon file at all.
+  if (read.Type != 1 && read.Type != 2) RaiseLoadFormatError("not an icon or cursor file");
+  return read;
+}
+
+void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
+  const int64_t start = stream.GetPosition();
+  const int64_t end = stream.GetSize();
+  const TIconDirectoryHead head = ReadIconDirectoryHead(stream);
+  const uint16_t type = head.Type;
+  const int32_t count = firstOnly ? std::min(head.Count, 1) : head.Count;
   std::vector<uint8_t> buffer;
   for (int32_t k = 0; k < count; ++k) {
     uint8_t entry[16];

@@ -18,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/test_folders.h"
 
 namespace {
@@ -266,6 +267,42 @@ TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
       EXPECT_EQ(gif[c.Images - 1].Image->GetPixel(c.Images - 1, 0).A, 0);
     }
   }
+  // A control extension whose size byte says 36 is read as its 4 bytes and a
+  // terminator: counting the images must step over it the same way, or the
+  // images after it escape the count and the allowance.
+  std::vector<uint8_t> lying = ScreenOfDots(2048, 40);
+  const std::vector<uint8_t> control = {0x21, 0xF9, 36, 4, 10, 0, 0, 0};
+  lying.insert(lying.begin() + 19, control.begin(), control.end());
+  TGIF gif;
+  std::string error;
+  try {
+    Load(gif, lying);
+  } catch (const Exception& e) {
+    error = e.Message;
+  }
+  EXPECT_NE(error.find("would need 656 MB"), std::string::npos) << error;
+  EXPECT_EQ(gif.Count(), 0);
+}
+
+// Small images on a large clear screen: every frame is a picture of the
+// screen's size, but only the rows the images paint are ever written, so a
+// file of two hundred bytes holding 224 MB of frames maps a few megabytes.
+TEST(GifReaderTest, FramesOfSmallImagesWriteOnlyTheRowsTheyPaint) {
+  const int64_t before = peak_memory::StatusKB("VmRSS:");
+  TGIF gif;
+  Load(gif, ScreenOfDots(2048, 13));
+  const int64_t grownMB = (peak_memory::StatusKB("VmRSS:") - before) >> 10;
+  ASSERT_EQ(gif.Count(), 13);
+  EXPECT_LT(grownMB, 80);  // the sanitizer's shadow of the frames is 28 MB
+  const TBGRA white{255, 255, 255, 255};
+  for (int32_t f : {0, 6, 12}) {
+    SCOPED_TRACE(f);
+    const TPixels& frame = *gif[f].Image;
+    EXPECT_EQ(frame.GetPixel(0, 0), white);
+    EXPECT_EQ(frame.GetPixel(f, f), white);
+    EXPECT_EQ(frame.GetPixel(f + 1, f + 1).A, 0);
+    EXPECT_EQ(frame.GetPixel(2047, 2047).A, 0);
+  }
 }
 
 // ---- Images placed, clipped and disposed, against a plain composition ----
@@ -330,17 +367,9 @@ std::vector<uint8_t> PlacedImagesGif(int32_t width, int32_t height, const std::v
   return g;
 }
 
-TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
-  const int32_t w = 40, h = 30;
-  const size_t all = size_t(-1);
-  // Inside the screen, past its edges, far larger than it (decoded row by
-  // row), below it, cut short; interlaced or not; each kind of disposal.
-  const std::vector<TPlacedImage> images = {
-      {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
-      {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
-      {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
-      {2, 2, 30, 20, false, 11, 1, 250},  {6, 1, 25, 22, true, -1, 1, 130},
-  };
+// Reads the images as a GIF and checks every frame against a plain
+// composition of them.
+void ExpectPlacedImages(int32_t w, int32_t h, const std::vector<TPlacedImage>& images) {
   TGIF gif;
   Load(gif, PlacedImagesGif(w, h, images));
   ASSERT_EQ(gif.Count(), int32_t(images.size()));
@@ -365,6 +394,31 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
       for (int32_t y = m.Top; y < std::min(m.Top + m.Height, h); ++y)
         for (int32_t x = m.Left; x < std::min(m.Left + m.Width, w); ++x) canvas[size_t(y * w + x)].A = 0;
   }
+}
+
+
+TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
+  const int32_t w = 40, h = 30;
+  const size_t all = size_t(-1);
+  // Inside the screen, past its edges, far larger than it (decoded row by
+  // row), below it, cut short; interlaced or not; each kind of disposal.
+  // The first sequence covers the screen at once; the second starts with
+  // small images on a clear screen, whose other rows the reader never writes.
+  for (const std::vector<TPlacedImage>& images : std::vector<std::vector<TPlacedImage>>{
+           {
+               {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
+               {0, 0, 300, 240, false, 7, 0, all}, {5, 3, 300, 240, true, 9, 3, all},
+               {3, 2, 17, 9, true, -1, 2, all},    {1, 40, 10, 10, false, -1, 1, all},
+               {2, 2, 30, 20, false, 11, 1, 250},  {6, 1, 25, 22, true, -1, 1, 130},
+           },
+           {
+               {10, 12, 5, 3, false, -1, 1, all},  {20, 2, 6, 4, false, 3, 0, all},
+               {0, 27, 40, 3, true, -1, 2, all},   {4, 20, 300, 240, false, -1, 1, 700},
+               {1, 5, 38, 8, false, -1, 2, all},   {0, 0, 300, 240, true, 13, 3, all},
+               {8, 8, 3, 3, false, -1, 1, all},
+           },
+       })
+    ExpectPlacedImages(w, h, images);
 }
 
 }  // namespace

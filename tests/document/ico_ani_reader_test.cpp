@@ -40,10 +40,10 @@ void LoadIcon(TANI& ani, const std::vector<uint8_t>& bytes) {
   ani.LoadIconFile(stream);
 }
 
-void LoadANI(TANI& ani, const std::vector<uint8_t>& bytes) {
+void LoadANI(TANI& ani, const std::vector<uint8_t>& bytes, bool firstOnly = false) {
   TMemoryStream stream;
   Fill(stream, bytes);
-  ani.LoadANI(stream);
+  ani.LoadANI(stream, firstOnly);
 }
 
 // A test picture of Size x Size: Colors colours in blocks, a transparent
@@ -215,6 +215,52 @@ TEST_F(IcotoolTest, AnimatedCursorsStepsRatesAndHotSpots) {
   }
   TANI bad;
   EXPECT_THROW(LoadANI(bad, MakeANI({curA}, 10, {0, 2}, {})), Exception);
+}
+
+// An icon file of one 1 x 1 picture of 32 bits, colour Pixel; with any other
+// bit count its entry is damaged while its directory stays sound.
+std::vector<uint8_t> TinyIcon(uint32_t pixel, uint16_t bitCount = 32) {
+  std::vector<uint8_t> f = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0};
+  Put32(f, 48);  // header, pixel and mask row
+  Put32(f, 22);
+  for (uint32_t v : {40u, 1u, 2u, uint32_t(1 | bitCount << 16), 0u, 0u, 0u, 0u, 0u, 0u}) Put32(f, v);
+  Put32(f, pixel);
+  Put32(f, 0);
+  return f;
+}
+
+// Reading only the first step decodes only the icon that step shows: damaged
+// icons elsewhere do not matter to it, though they refuse the whole file.
+TEST(IcoAniReaderTest, TheFirstStepAloneDecodesOnlyItsOwnIcon) {
+  const uint32_t blue = 0xFF0000FF, red = 0xFFFF0000;
+  const std::vector<uint8_t> bad = TinyIcon(0, 7);
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> icons;
+    std::vector<uint32_t> seq;
+    uint32_t first;  // 0: the first-only read raises too
+  } cases[] = {
+      {"later icons damaged", {TinyIcon(blue), bad, bad, bad}, {}, blue},
+      {"the sequence starts at a later icon", {bad, TinyIcon(red), bad}, {1, 0, 2}, red},
+      {"an empty directory is no frame: step 1 is the damaged icon", {{0, 0, 1, 0, 0, 0}, TinyIcon(red), bad}, {1, 0}, 0},
+      {"the first step past the icons", {TinyIcon(blue), bad}, {2, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = MakeANI(c.icons, 10, c.seq, {});
+    TANI whole;
+    EXPECT_THROW(LoadANI(whole, file), Exception);
+    TANI first;
+    if (!c.first) {
+      EXPECT_THROW(LoadANI(first, file, true), Exception);
+      continue;
+    }
+    LoadANI(first, file, true);
+    ASSERT_EQ(first.Count(), 1);
+    EXPECT_EQ(first[0].Delay, 166);
+    const TBGRA p = first[0].Image->GetPixel(0, 0);
+    EXPECT_EQ(uint32_t(p.A) << 24 | uint32_t(p.R) << 16 | uint32_t(p.G) << 8 | p.B, c.first);
+  }
 }
 
 TEST(IcoAniReaderTest, RealFiles) {

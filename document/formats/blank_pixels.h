@@ -1,0 +1,17 @@
+#pragma once
+// TBlankPixels: a picture whose storage starts clear (transparent black)
+// without being written. Fresh memory from the system reads as zero until
+// written, so the pages no drawing reaches are never mapped: a large
+// animation frame that holds a small image costs the pages of that image,
+// not a write of the whole frame.
+#include <cstdint>
+
+#include "raster/pixels.h"
+
+class TBlankPixels : public TPixels {
+ public:
+  TBlankPixels(int32_t width, int32_t height);
+
+  // Storage is always replaced by clear storage (contents not kept).
+  void AllocBits(int32_t width, int32_t height, TPixelBits& bits, BITMAPINFOHEADER& header) override;
+};
