@@ -7,8 +7,9 @@
 // press on a newly opened picture (the memory the last one freed is given
 // back to the system first). Prints "FirstStroke/<size> <N> ms" (felt pen,
 // median over the iterations), the same for the watercolour as
-// "FirstStrokeWet/<size>", and for the felt pen with a paper texture chosen
-// just before as "FirstStrokeTextured/<size>".
+// "FirstStrokeWet/<size>", for the felt pen with a paper texture chosen
+// just before as "FirstStrokeTextured/<size>" and with a motif chosen just
+// before as "FirstStrokeMotif/<size>".
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "brushes/bristle_nibs.h"
 #include "brushes/editor.h"
 #include "brushes/medium_painters.h"
+#include "brushes/motif.h"
 #include "brushes/paper_texture.h"
 #include "brushes/textured_nibs.h"
 #include "canvas/area.h"
@@ -115,6 +117,19 @@ std::string TextureFile() {
   return path.string();
 }
 
+// A 48 x 32 motif of colour bands with a transparent corner, written once.
+std::string MotifFile() {
+  const std::filesystem::path path = BenchFolder() / "motif.bmp";
+  if (std::filesystem::exists(path)) return path.string();
+  TPixels motif(48, 32);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 48; ++x)
+      *motif.PixelAt(x, y) = TBGRA{uint8_t(x * 5), uint8_t(y * 8), 160, uint8_t(x + y < 12 ? 0 : 255)};
+  TFileStream file(path.string(), fmCreate);
+  motif.SaveToStream(file);
+  return path.string();
+}
+
 // The picture of Size x Size opened as the only document, shown in the area.
 // The memory the last picture freed goes back to the system first, so that
 // the stroke meets memory as new to the process as a first stroke does.
@@ -132,9 +147,11 @@ std::map<std::string, std::vector<double>>& Times() {
   return times;
 }
 
-// With Textured, a paper texture is chosen afresh before each stroke.
+// What is chosen afresh before each stroke.
+enum class TUnder { Nothing, PaperTexture, Motif };
+
 template <typename TNibKind, typename TPainterKind>
-void FirstStroke(benchmark::State& state, const char* group, bool textured = false) {
+void FirstStroke(benchmark::State& state, const char* group, TUnder under = TUnder::Nothing) {
   Bench();
   const int32_t size = int32_t(state.range(0));
   TNibKind nib;
@@ -148,9 +165,12 @@ void FirstStroke(benchmark::State& state, const char* group, bool textured = fal
     Editor->SetPainter(nullptr);
     OpenFreshPicture(size);
     Editor->SetPainter(&painter);
-    if (textured) {
+    if (under == TUnder::PaperTexture) {
       Editor->Bump->SetFileName("");
       Editor->Bump->SetFileName(TextureFile());
+    } else if (under == TUnder::Motif) {
+      Editor->Motif->SetFileName("");
+      Editor->Motif->SetFileName(MotifFile());
     }
     const auto start = std::chrono::steady_clock::now();
     SendSyntheticMouse(Area, smDown, at, mbLeft);
@@ -162,6 +182,7 @@ void FirstStroke(benchmark::State& state, const char* group, bool textured = fal
     SendSyntheticMouse(Area, smUp, at, mbLeft);
   }
   Editor->Bump->SetFileName("");
+  Editor->Motif->SetFileName("");
   Editor->SetPainter(nullptr);
   Editor->SetNib(nullptr);
 }
@@ -185,8 +206,12 @@ const bool Registered = [] {
         [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStroke"); });
     add("FirstStrokeWet/ours", size,
         [](benchmark::State& s) { FirstStroke<TWaterColorNib, TWaterColorPainter>(s, "FirstStrokeWet"); });
-    add("FirstStrokeTextured/ours", size,
-        [](benchmark::State& s) { FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeTextured", true); });
+    add("FirstStrokeTextured/ours", size, [](benchmark::State& s) {
+      FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeTextured", TUnder::PaperTexture);
+    });
+    add("FirstStrokeMotif/ours", size, [](benchmark::State& s) {
+      FirstStroke<TFeltNib, TFeltPainter>(s, "FirstStrokeMotif", TUnder::Motif);
+    });
   }
   Times();  // made before the printing is registered, so it outlives it
   std::atexit(PrintMedians);

@@ -63,12 +63,12 @@ void DabOurs(benchmark::State& state, bool textured, bool symmetric) {
       auto paper = std::make_unique<TPixels>(CanvasSize, CanvasSize);
       paper->Fill(MakeRGBA(120, 120, 120, 180));
       Editor->Bump->FileName = "bench";
-      Editor->Bump->CanvasPicture = std::move(paper);
+      Editor->Bump->CanvasPicture.Adopt(std::move(paper));
       Editor->Bump->IsCanvasPictureValid = true;
       auto tiling = std::make_unique<TPixels>(CanvasSize, CanvasSize);
       tiling->Fill(MakeRGBA(10, 200, 90, 255));
       Editor->Motif->FileName = "bench";
-      Editor->Motif->CanvasTiling = std::move(tiling);
+      Editor->Motif->CanvasTiling.Adopt(std::move(tiling));
       Editor->Motif->IsTilingValid = true;
     }
     Editor->SetIsSymmetry(symmetric);

@@ -1,13 +1,11 @@
 #include "brushes/layer_painters.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 
 #include "brushes/editor.h"
+#include "brushes/zeroed_pixels.h"
 #include "foundation/geometry.h"
 #include "platform/exceptions.h"
-#include "raster/allocation_budget.h"
 #include "raster/compositing_rows.h"
 #include "raster/picture_tables.h"
 
@@ -139,42 +137,6 @@ void SmudgeFromPrevious(TPixels* target, int32_t left, int32_t top, const TPixel
 // ---- TLayerPainter ----
 
 namespace {
-
-// A picture whose new storage comes zeroed, straight from the system's
-// anonymous pages: transparent without a pass over it, and the pages are
-// only made when first touched, so a canvas-sized layer costs the pages its
-// strokes reach and the first dab on a large picture does not wait for the
-// whole layer to be cleared. (The heap's calloc clears blocks it reuses and
-// medium blocks it takes from its own top, page by page.)
-class TZeroedPixels : public TPixels {
- public:
-  TZeroedPixels() = default;
-  // The storage is its own: freed here, before the base would free it.
-  ~TZeroedPixels() override { FreeBits(Bits); }
-
-  void AllocBits(int32_t width, int32_t height, TPixelBits& bits, BITMAPINFOHEADER& header) override {
-    const int64_t bytes = int64_t(width) * height * 4;
-    if (bytes != bits.Size) {
-      uint8_t* memory = nullptr;
-      if (bytes != 0) {
-        TAllocationBudget::Charge(bytes);
-        void* pages =
-            mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw EOutOfMemory("Out of memory");
-        memory = static_cast<uint8_t*>(pages);
-      }
-      FreeBits(bits);
-      bits.Memory = memory;
-      bits.Size = int32_t(bytes);
-    }
-    TPixels::AllocBits(width, height, bits, header);  // the storage fits: sizes the header
-  }
-  void FreeBits(TPixelBits& bits) override {
-    if (bits.Memory) munmap(bits.Memory, size_t(bits.Size));
-    bits.Memory = nullptr;
-    bits.Size = 0;
-  }
-};
 
 constexpr int32_t TileShift = 3, TileSize = 1 << TileShift;
 constexpr uint8_t StrokeTile = 1, SessionTile = 2;

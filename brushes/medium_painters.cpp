@@ -26,7 +26,8 @@ std::unique_ptr<TPixels> SmudgeMask(const TPixels* dab, uint8_t divideAmount, co
                                     const TLastDab& last, uint8_t pressure) {
   auto mask = AlphaCopy(dab);
   mask->DivideAlpha(mask->Bounds, divideAmount);
-  if (TPixels* paper = Editor->Bump->GetCanvasPicture())
+  const TRect under = MakeBounds(last.X - hot.X, last.Y - hot.Y, mask->Width, mask->Height);
+  if (TPixels* paper = Editor->Bump->GetCanvasPicture(under))
     mask->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, pressure);
   return mask;
 }
@@ -84,7 +85,8 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
     auto mask = AlphaCopy(dab);
     const uint8_t m = mask->MaxAlpha();
     if (m < 255) mask->DivideAlpha(mask->Bounds, uint8_t(240 - MultiplyTable[192][m]));
-    if (TPixels* paper = Editor->Bump->GetCanvasPicture())
+    if (TPixels* paper =
+            Editor->Bump->GetCanvasPicture(MakeBounds(prevLeft, prevTop, mask->Width, mask->Height)))
       mask->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, p);
     TPixels source(dab->Width, dab->Height);
     CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
@@ -124,7 +126,8 @@ void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPix
     CopyPictureUnder(source, last.X - hot.X, last.Y - hot.Y, Layer.get());
     std::unique_ptr<TPixels> bumped;
     const TPixels* mask = dab;
-    if (TPixels* paper = Editor->Bump->GetCanvasPicture()) {
+    const TRect under = MakeBounds(last.X - hot.X, last.Y - hot.Y, dab->Width, dab->Height);
+    if (TPixels* paper = Editor->Bump->GetCanvasPicture(under)) {
       bumped = AlphaCopy(dab);
       bumped->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, p);
       mask = bumped.get();

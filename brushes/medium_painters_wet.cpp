@@ -170,7 +170,11 @@ TRect TWaterColorPainter::LayAndRun(int32_t left, int32_t top, const TPixels* pi
   const TRunShape shape = RunShape(piece);
   const uint8_t p = PressureMagnitude(pressure);
   const uint8_t colorAlpha = Editor->Color.A;
-  const TPixels* paper = Editor->Bump->GetCanvasPicture();
+  // The runs wander off the piece: the paper is built as they reach it.
+  TEditorBump* const bump = Editor->Bump->GetCanvasPicture(changed) ? Editor->Bump.get() : nullptr;
+  auto paperAt = [bump](int32_t x, int32_t y) -> const TPixels* {
+    return bump ? bump->GetCanvasPicture(MakeBounds(x, y, 1, 1)) : nullptr;
+  };
 
   // Where the runs start: the visible pixels of the piece on the canvas.
   RunStarts.clear();
@@ -211,7 +215,7 @@ TRect TWaterColorPainter::LayAndRun(int32_t left, int32_t top, const TPixels* pi
       if (!Inside(canvasBounds, px, py)) break;
       if (intoLayer ? !hasAlpha(layer, px, py) && !hasAlpha(Canvas, px, py) : !hasAlpha(layer, px, py)) break;
       heading = (heading + Random((1 << 22) + 1) - (1 << 21)) & 0xFFFFFF;
-      const uint8_t amount = RunAmount(strength, paper, px, py, p);
+      const uint8_t amount = RunAmount(strength, paperAt(px, py), px, py, p);
       const uint8_t sideAmount = M[side][amount];
       if (intoLayer) {
         DepositIntoLayer(*Layer, *Canvas, Layer->Bounds, x, y, color, amount, grown);

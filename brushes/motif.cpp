@@ -60,6 +60,134 @@ TMotifRepeat LayoutMotifRepeat(const int32_t w[2][2], const int32_t h[2][2]) {
   return repeat;
 }
 
+// ---- The tiling's layout ----
+
+namespace {
+
+// Tile indices i (columns) and j (rows), both ends included.
+struct TTileIndexRange {
+  int32_t I0 = 0, I1 = -1, J0 = 0, J1 = -1;
+  TTileIndexRange Within(const TTileIndexRange& other) const {
+    return TTileIndexRange{std::max(I0, other.I0), std::min(I1, other.I1), std::max(J0, other.J0),
+                           std::min(J1, other.J1)};
+  }
+};
+
+// Where the tiles of the motif go around a centre point, with the four
+// variants made from the picture with the current settings.
+class TMotifLayout {
+ public:
+  // How far the tile index range is widened around a drawn rectangle.
+  static constexpr TPoint DrawWiden{3, 3};
+
+  TMotifLayout(const TEditorMotif& motif, const TPixels& picture, int32_t centreX, int32_t centreY);
+
+  // The tile indices around Clip: the sheared grid x = x0 + i * a + j * ox,
+  // y = y0 + i * oy + j * b inverted at the corners of Clip, widened by
+  // Widen for the tiles' own extent.
+  TTileIndexRange IndexRange(const TRect& clip, TPoint widen) const;
+  // Composites every tile of Range that meets Clip, row by row.
+  void Draw(TPixels& target, const TRect& clip, const TTileIndexRange& range) const;
+
+  // The widening that is sure to hold every tile meeting a rectangle, and
+  // whether the grid inverted is the grid drawn (not when the shear had to
+  // be dropped from a singular grid).
+  TPoint Reach{};
+  bool IsReachExact = true;
+
+ private:
+  std::unique_ptr<TPixels> Variants[2][2];
+  int32_t W[2][2] = {}, H[2][2] = {};
+  TMotifRepeat Repeat;
+  int32_t Sx = 0, Sy = 0, Ox = 0, Oy = 0, X0 = 0, Y0 = 0;
+  double A = 0, B = 0, ShearX = 0, ShearY = 0, Det = 0;
+};
+
+TMotifLayout::TMotifLayout(const TEditorMotif& motif, const TPixels& picture, int32_t centreX,
+                           int32_t centreY) {
+  const int32_t pw = picture.Width, ph = picture.Height;
+
+  // 1. The four variants.
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const TEditorMotifItem& item = *motif.Items[r][c];
+      W[r][c] = item.IsRotate ? ph : pw;
+      H[r][c] = item.IsRotate ? pw : ph;
+      auto variant = std::make_unique<TPixels>(W[r][c], H[r][c]);
+      variant->CopyOriented(0, 0, &picture, item.IsFlipHorz, item.IsFlipVert, item.IsRotate);
+      if (motif.IsColorize) variant->Colorize(variant->Bounds, RGBAToColor(Editor->Color));
+      Variants[r][c] = std::move(variant);
+    }
+
+  // 2.-3. The repeat and the variants' places in it.
+  Repeat = LayoutMotifRepeat(W, H);
+  const int32_t rw = Repeat.RW, rh = Repeat.RH;
+
+  // 4. Spacing and shear.
+  Sx = motif.SpaceHorzIsPercent ? MulDiv64(pw, motif.SpaceHorz, 100) : motif.SpaceHorz;
+  Sy = motif.SpaceVertIsPercent ? MulDiv64(ph, motif.SpaceVert, 100) : motif.SpaceVert;
+  Ox = motif.OffsetHorzIsPercent ? MulDiv64(rw / 2 + Sx, motif.OffsetHorz, 100) : motif.OffsetHorz;
+  Oy = motif.OffsetVertIsPercent ? MulDiv64(rh / 2 + Sy, motif.OffsetVert, 100) : motif.OffsetVert;
+  Ox %= rw + 2 * Sx;
+  Oy %= rh + 2 * Sy;
+
+  // 5. The origin of tile (0, 0).
+  X0 = centreX - (Ox / 2 + rw / 2 + Sx / 2);
+  Y0 = centreY - (rh / 2 + Sy / 2 + Oy / 2);
+
+  A = (rw + 2.0 * Sx) / 2.0;
+  B = (rh + 2.0 * Sy) / 2.0;
+  ShearX = Ox;
+  ShearY = Oy;
+  Det = A * B - ShearX * ShearY;
+  if (std::fabs(Det) < 1e-9) {
+    ShearX = ShearY = 0;
+    Det = A * B;
+    IsReachExact = Ox == 0 && Oy == 0;
+  }
+  // A tile's pixels lie within (-RW / 2 .. RW, -RH / 2 .. RH) of its grid
+  // point; inverted, that bounds how far their indices are from the tile's.
+  // (A nearly singular grid reaches everywhere: capped, it still covers the canvas.)
+  auto reach = [this](double extent) {
+    return int32_t(std::ceil(std::min(extent / std::fabs(Det), 1e8))) + 1;
+  };
+  Reach.X = reach(rw * B + rh * std::fabs(ShearX));
+  Reach.Y = reach(rh * A + rw * std::fabs(ShearY));
+}
+
+TTileIndexRange TMotifLayout::IndexRange(const TRect& clip, TPoint widen) const {
+  double iMin = 1e300, iMax = -1e300, jMin = 1e300, jMax = -1e300;
+  const double cornersX[2] = {double(clip.Left), double(clip.Right)};
+  const double cornersY[2] = {double(clip.Top), double(clip.Bottom)};
+  for (double cx : cornersX)
+    for (double cy : cornersY) {
+      const double u = cx - X0, v = cy - Y0;
+      const double i = (u * B - v * ShearX) / Det, j = (v * A - u * ShearY) / Det;
+      iMin = std::min(iMin, i), iMax = std::max(iMax, i);
+      jMin = std::min(jMin, j), jMax = std::max(jMax, j);
+    }
+  return TTileIndexRange{int32_t(std::floor(iMin)) - widen.X, int32_t(std::ceil(iMax)) + widen.X,
+                         int32_t(std::floor(jMin)) - widen.Y, int32_t(std::ceil(jMax)) + widen.Y};
+}
+
+void TMotifLayout::Draw(TPixels& target, const TRect& clip, const TTileIndexRange& range) const {
+  // 6. Every tile in range, composited.
+  const int32_t rw = Repeat.RW, rh = Repeat.RH;
+  for (int32_t j = range.J0; j <= range.J1; ++j)
+    for (int32_t i = range.I0; i <= range.I1; ++i) {
+      const int r = j & 1, c = i & 1;
+      const int64_t x =
+          int64_t(X0) + int64_t(FloorDiv2(i)) * rw + int64_t(i) * Sx + int64_t(j) * Ox + Repeat.X[r][c];
+      const int64_t y =
+          int64_t(Y0) + int64_t(FloorDiv2(j)) * rh + int64_t(j) * Sy + int64_t(i) * Oy + Repeat.Y[r][c];
+      if (x >= clip.Right || y >= clip.Bottom || x + W[r][c] <= clip.Left || y + H[r][c] <= clip.Top)
+        continue;
+      target.DrawOver(int32_t(x), int32_t(y), Variants[r][c].get());
+    }
+}
+
+}  // namespace
+
 // ---- TEditorMotifItem ----
 
 void TEditorMotifItem::SetTransform(bool isFlipHorz, bool isFlipVert, bool isRotate) {
@@ -84,14 +212,20 @@ TEditorMotif::~TEditorMotif() {
   if (Editor) Editor->Changes->RemoveChangeHandler(MakeMethod(this, &TEditorMotif::EditorChanged));
 }
 
-void TEditorMotif::InvalidateTiling() { IsTilingValid = false; }
+// The tiling goes at once: its memory is given back here rather than at the
+// next dab, which should not wait for it.
+void TEditorMotif::InvalidateTiling() {
+  IsTilingValid = false;
+  CanvasTiling.Reset();
+}
 
 void TEditorMotif::SetFileName(const std::string& value) {
   if (FileName == value) return;
   TUpdateScope scope(*Editor->Changes);
   FileName = value;
   if (!value.empty()) LastFileName = value;
-  IsPictureValid = IsPreviewValid = IsTilingValid = false;
+  IsPictureValid = IsPreviewValid = false;
+  InvalidateTiling();
   Editor->Changes->Changed(edMotif);
 }
 
@@ -106,7 +240,8 @@ void TEditorMotif::SetIsColorize(bool value) {
   if (IsColorize == value) return;
   TUpdateScope scope(*Editor->Changes);
   IsColorize = value;
-  IsPictureValid = IsTilingValid = false;
+  IsPictureValid = false;
+  InvalidateTiling();
   Editor->Changes->Changed(edMotif);
 }
 
@@ -123,7 +258,7 @@ void TEditorMotif::SetOffset(int32_t horz, bool horzIsPercent, int32_t vert, boo
   OffsetHorzIsPercent = horzIsPercent;
   OffsetVert = vert;
   OffsetVertIsPercent = vertIsPercent;
-  IsTilingValid = false;
+  InvalidateTiling();
   Editor->Changes->Changed(edMotif);
 }
 
@@ -138,31 +273,35 @@ void TEditorMotif::SetSpace(int32_t horz, bool horzIsPercent, int32_t vert, bool
   SpaceHorzIsPercent = horzIsPercent;
   SpaceVert = vert;
   SpaceVertIsPercent = vertIsPercent;
-  IsTilingValid = false;
+  InvalidateTiling();
   Editor->Changes->Changed(edMotif);
 }
 
 void TEditorMotif::Reload() {
   if (FileName.empty()) return;
   TUpdateScope scope(*Editor->Changes);
-  IsPictureValid = IsPreviewValid = IsTilingValid = false;
+  IsPictureValid = IsPreviewValid = false;
+  InvalidateTiling();
   Editor->Changes->Changed(edMotif);
 }
 
 void TEditorMotif::EditorChanged(TObject*, int32_t flags) {
-  if (IsColorize && (flags & edColorRGB)) IsTilingValid = false;
+  if (IsColorize && (flags & edColorRGB)) InvalidateTiling();
 }
 
 void TEditorMotif::CheckCanvasSize(const TPixels* canvas) {
   if (!IsTilingValid || !canvas) return;
-  if (CanvasTiling ? CanvasTiling->Width != canvas->Width || CanvasTiling->Height != canvas->Height
-                   : canvas->Width != 0 && canvas->Height != 0)
-    IsTilingValid = false;
+  const TPixels* tiling = CanvasTiling.Get();
+  if (tiling ? tiling->Width != canvas->Width || tiling->Height != canvas->Height
+             : canvas->Width != 0 && canvas->Height != 0)
+    InvalidateTiling();
 }
 
 TPixels* TEditorMotif::GetPicture() {
   if (IsPictureValid) return Picture.get();
   IsPictureValid = true;
+  // The canvas tiling's parts still to be built would come from the new picture.
+  InvalidateTiling();
   Picture.reset(LoadBrushPictureQuietly(FileName));
   return Picture.get();
 }
@@ -184,91 +323,34 @@ TPixels* TEditorMotif::GetPreview() {
   return Preview.get();
 }
 
-TPixels* TEditorMotif::GetCanvasTiling() {
-  if (IsTilingValid) return CanvasTiling.get();
-  IsTilingValid = true;
-  CanvasTiling.reset();
+TPixels* TEditorMotif::GetCanvasTiling(const TRect& needed) {
+  if (IsTilingValid) return CanvasTiling.Prepare(needed);
   const TPixels* canvas = Editor->Canvas;
   // Without a readable motif there is no tiling: painting goes on without it.
-  if (!FileName.empty() && canvas && !canvas->GetEmpty() && GetPicture()) {
-    CanvasTiling = std::make_unique<TPixels>(canvas->Width, canvas->Height);
-    CanvasTiling->Clear();
-    DrawTiling(canvas->Width / 2, canvas->Height / 2, CanvasTiling.get());
+  const bool wanted = !FileName.empty() && canvas && !canvas->GetEmpty();
+  TPixels* picture = wanted ? GetPicture() : nullptr;
+  IsTilingValid = true;
+  CanvasTiling.Reset();
+  if (picture) {
+    auto layout =
+        std::make_shared<const TMotifLayout>(*this, *picture, canvas->Width / 2, canvas->Height / 2);
+    const TTileIndexRange whole = layout->IndexRange(canvas->Bounds, TMotifLayout::DrawWiden);
+    // Each part gets the tiles the whole canvas would, in the same order,
+    // so that the parts together are the whole tiling byte for byte.
+    CanvasTiling.Start(canvas->Width, canvas->Height, [layout, whole](TPixels& target) {
+      const TRect& clip = target.ClipRect;
+      layout->Draw(target, clip,
+                   layout->IsReachExact ? whole.Within(layout->IndexRange(clip, layout->Reach)) : whole);
+    });
   }
-  return CanvasTiling.get();
+  return CanvasTiling.Prepare(needed);
 }
 
 void TEditorMotif::DrawTiling(int32_t centreX, int32_t centreY, TPixels* target) {
   TPixels* picture = GetPicture();
   if (!picture || picture->GetEmpty() || !target) return;
-  const int32_t pw = picture->Width, ph = picture->Height;
-
-  // 1. The four variants.
-  std::unique_ptr<TPixels> variants[2][2];
-  int32_t w[2][2], h[2][2];
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 2; ++c) {
-      const TEditorMotifItem& item = *Items[r][c];
-      w[r][c] = item.IsRotate ? ph : pw;
-      h[r][c] = item.IsRotate ? pw : ph;
-      auto variant = std::make_unique<TPixels>(w[r][c], h[r][c]);
-      variant->CopyOriented(0, 0, picture, item.IsFlipHorz, item.IsFlipVert, item.IsRotate);
-      if (IsColorize) variant->Colorize(variant->Bounds, RGBAToColor(Editor->Color));
-      variants[r][c] = std::move(variant);
-    }
-
-  // 2.-3. The repeat and the variants' places in it.
-  const TMotifRepeat repeat = LayoutMotifRepeat(w, h);
-  const int32_t rw = repeat.RW, rh = repeat.RH;
-
-  // 4. Spacing and shear.
-  const int32_t sx = SpaceHorzIsPercent ? MulDiv64(pw, SpaceHorz, 100) : SpaceHorz;
-  const int32_t sy = SpaceVertIsPercent ? MulDiv64(ph, SpaceVert, 100) : SpaceVert;
-  int32_t ox = OffsetHorzIsPercent ? MulDiv64(rw / 2 + sx, OffsetHorz, 100) : OffsetHorz;
-  int32_t oy = OffsetVertIsPercent ? MulDiv64(rh / 2 + sy, OffsetVert, 100) : OffsetVert;
-  ox %= rw + 2 * sx;
-  oy %= rh + 2 * sy;
-
-  // 5. The origin of tile (0, 0).
-  const int32_t x0 = centreX - (ox / 2 + rw / 2 + sx / 2);
-  const int32_t y0 = centreY - (rh / 2 + sy / 2 + oy / 2);
-
-  // 7. The tile indices that can meet the target: the sheared grid
-  // x = x0 + i * a + j * ox, y = y0 + i * oy + j * b inverted at the corners
-  // of the clip rectangle, widened for the tiles' own extent.
   TRect clip = OffsetRectXY(target->ClipRect, -target->Origin.X, -target->Origin.Y);
   if (IsEmptyRect(clip)) return;
-  const double a = (rw + 2.0 * sx) / 2.0, b = (rh + 2.0 * sy) / 2.0;
-  double shearX = ox, shearY = oy;
-  double det = a * b - shearX * shearY;
-  if (std::fabs(det) < 1e-9) {
-    shearX = shearY = 0;
-    det = a * b;
-  }
-  double iMin = 1e300, iMax = -1e300, jMin = 1e300, jMax = -1e300;
-  const double cornersX[2] = {double(clip.Left), double(clip.Right)};
-  const double cornersY[2] = {double(clip.Top), double(clip.Bottom)};
-  for (double cx : cornersX)
-    for (double cy : cornersY) {
-      const double u = cx - x0, v = cy - y0;
-      const double i = (u * b - v * shearX) / det, j = (v * a - u * shearY) / det;
-      iMin = std::min(iMin, i), iMax = std::max(iMax, i);
-      jMin = std::min(jMin, j), jMax = std::max(jMax, j);
-    }
-  constexpr int32_t Widen = 3;
-  const int32_t i0 = int32_t(std::floor(iMin)) - Widen, i1 = int32_t(std::ceil(iMax)) + Widen;
-  const int32_t j0 = int32_t(std::floor(jMin)) - Widen, j1 = int32_t(std::ceil(jMax)) + Widen;
-
-  // 6. Every tile in range, composited.
-  for (int32_t j = j0; j <= j1; ++j)
-    for (int32_t i = i0; i <= i1; ++i) {
-      const int r = j & 1, c = i & 1;
-      const int64_t x =
-          int64_t(x0) + int64_t(FloorDiv2(i)) * rw + int64_t(i) * sx + int64_t(j) * ox + repeat.X[r][c];
-      const int64_t y =
-          int64_t(y0) + int64_t(FloorDiv2(j)) * rh + int64_t(j) * sy + int64_t(i) * oy + repeat.Y[r][c];
-      if (x >= clip.Right || y >= clip.Bottom || x + w[r][c] <= clip.Left || y + h[r][c] <= clip.Top)
-        continue;
-      target->DrawOver(int32_t(x), int32_t(y), variants[r][c].get());
-    }
+  const TMotifLayout layout(*this, *picture, centreX, centreY);
+  layout.Draw(*target, clip, layout.IndexRange(clip, TMotifLayout::DrawWiden));
 }

@@ -3,11 +3,13 @@
 // replace the dab's colour, so painting reveals a tiling of the motif picture
 // whose 2 x 2 repeat has each tile mirrored or turned as chosen. It caches the
 // picture, a 64 x 64 preview and, for the open session, the tiling over the
-// canvas, which TPainter reads with GetCanvasTiling.
+// canvas, which TPainter reads with GetCanvasTiling; the tiling is built only
+// where dabs ask for it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "brushes/lazy_canvas_picture.h"
 #include "platform/object.h"
 
 class TPixels;
@@ -50,13 +52,16 @@ class TEditorMotif : public TObject {
   void EditorChanged(TObject* sender, int32_t flags);
   // Drops the tiling when it no longer fits Canvas.
   void CheckCanvasSize(const TPixels* canvas);
+  // Loading the picture afresh drops the canvas tiling made from the last one.
   TPixels* GetPicture();
   TPixels* GetPreview();
-  // The tiling centred on the session canvas; nil without a motif or outside a session.
-  TPixels* GetCanvasTiling();
+  // The tiling centred on the session canvas, built at least over Needed
+  // (canvas pixels; elsewhere it may not be built yet); nil without a motif
+  // or outside a session.
+  TPixels* GetCanvasTiling(const TRect& needed);
   // Draws the tiling into Target (inside its clip) around a centre point.
   void DrawTiling(int32_t centreX, int32_t centreY, TPixels* target);
-  // Drops the canvas tiling (the items call it).
+  // Drops the canvas tiling and frees it (the items call it).
   void InvalidateTiling();
 
   std::unique_ptr<TEditorMotifItem> Items[2][2];  // [row parity][column parity]
@@ -76,7 +81,7 @@ class TEditorMotif : public TObject {
   bool IsPreviewValid = true;
   std::unique_ptr<TPixels> Preview;  // 64 x 64
   bool IsTilingValid = true;
-  std::unique_ptr<TPixels> CanvasTiling;
+  TLazyCanvasPicture CanvasTiling;
 };
 
 // The layout of the 2 x 2 repeat for variant sizes W[r][c] x H[r][c]: the

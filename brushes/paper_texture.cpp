@@ -54,7 +54,14 @@ TEditorBump::~TEditorBump() = default;
 
 void TEditorBump::DropCaches() {
   IsPictureValid = false;
+  DropCanvasPicture();
+}
+
+// The canvas picture goes at once: its memory is given back here rather
+// than at the next dab, which should not wait for it.
+void TEditorBump::DropCanvasPicture() {
   IsCanvasPictureValid = false;
+  CanvasPicture.Reset();
 }
 
 void TEditorBump::SetFileName(const std::string& value) {
@@ -90,14 +97,17 @@ void TEditorBump::Reload() {
 
 void TEditorBump::CheckCanvasSize(const TPixels* canvas) {
   if (!IsCanvasPictureValid || !canvas) return;
-  if (CanvasPicture ? CanvasPicture->Width != canvas->Width || CanvasPicture->Height != canvas->Height
-                    : canvas->Width != 0 && canvas->Height != 0)
-    IsCanvasPictureValid = false;
+  const TPixels* tiled = CanvasPicture.Get();
+  if (tiled ? tiled->Width != canvas->Width || tiled->Height != canvas->Height
+            : canvas->Width != 0 && canvas->Height != 0)
+    DropCanvasPicture();
 }
 
 TPixels* TEditorBump::GetPicture() {
   if (IsPictureValid) return Picture.get();
   IsPictureValid = true;
+  // The canvas picture's tiles still to be built would come from the new texture.
+  DropCanvasPicture();
   Picture.reset(LoadBrushPictureQuietly(FileName));
   if (Picture) {
     uint8_t maxAlpha = Picture->MaxAlpha();
@@ -109,16 +119,18 @@ TPixels* TEditorBump::GetPicture() {
   return Picture.get();
 }
 
-TPixels* TEditorBump::GetCanvasPicture() {
-  if (IsCanvasPictureValid) return CanvasPicture.get();
-  IsCanvasPictureValid = true;
-  CanvasPicture.reset();
+TPixels* TEditorBump::GetCanvasPicture(const TRect& needed) {
+  if (IsCanvasPictureValid) return CanvasPicture.Prepare(needed);
   TPixels* texture = GetPicture();
+  IsCanvasPictureValid = true;
+  CanvasPicture.Reset();
   const TPixels* canvas = Editor->Canvas;
   if (texture && canvas && !canvas->GetEmpty()) {
-    CanvasPicture = std::make_unique<TPixels>(canvas->Width, canvas->Height);
-    CanvasPicture->CopyTiled((canvas->Width - texture->Width) / 2, (canvas->Height - texture->Height) / 2,
-                             texture);
+    const int32_t x = (canvas->Width - texture->Width) / 2, y = (canvas->Height - texture->Height) / 2;
+    // Copies of the texture are laid from one origin: any part of the
+    // canvas gets the pixels the whole tiling has there.
+    CanvasPicture.Start(canvas->Width, canvas->Height,
+                        [texture, x, y](TPixels& picture) { picture.CopyTiled(x, y, texture); });
   }
-  return CanvasPicture.get();
+  return CanvasPicture.Prepare(needed);
 }

@@ -2,11 +2,13 @@
 // TEditorBump: the paper texture laid under every dab and filled area. Where
 // the texture is dense the paint takes, where it is thin the paint skips. It
 // caches the prepared texture and, for the open session, the texture tiled
-// to the canvas size, which TPainter reads with GetCanvasPicture.
+// to the canvas size, which TPainter reads with GetCanvasPicture; the tiling
+// is built only where dabs ask for it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "brushes/lazy_canvas_picture.h"
 #include "platform/object.h"
 
 class TPixels;
@@ -31,11 +33,13 @@ class TEditorBump : public TObject {
   void Reload();
   // Drops the canvas picture when it no longer fits Canvas.
   void CheckCanvasSize(const TPixels* canvas);
-  // The prepared texture, or nil (no file, unreadable or empty).
+  // The prepared texture, or nil (no file, unreadable or empty). Loading it
+  // afresh drops the canvas picture made from the last one.
   TPixels* GetPicture();
-  // The texture tiled over the session canvas with one tile centred; nil
-  // without a texture or outside a session.
-  TPixels* GetCanvasPicture();
+  // The texture tiled over the session canvas with one tile centred, built
+  // at least over Needed (canvas pixels; elsewhere it may not be built yet);
+  // nil without a texture or outside a session.
+  TPixels* GetCanvasPicture(const TRect& needed);
 
   std::string FileName;      // texture picture file; '' = none
   std::string LastFileName;  // last texture used (for the on/off command)
@@ -43,10 +47,11 @@ class TEditorBump : public TObject {
   bool IsPictureValid = true;
   std::unique_ptr<TPixels> Picture;
   bool IsCanvasPictureValid = true;
-  std::unique_ptr<TPixels> CanvasPicture;
+  TLazyCanvasPicture CanvasPicture;
 
  private:
   void DropCaches();
+  void DropCanvasPicture();
 };
 
 // Reads a picture file as a TPixels (a new object the caller frees) or gives

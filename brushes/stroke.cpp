@@ -26,22 +26,25 @@ namespace {
 
 // The piece actually laid: Source itself without paper and motif, else a
 // temporary picture with the motif's colours and the paper's relief.
-// (OffsetX, OffsetY) places the canvas-sized paper and tiling over Source.
+// (Left, Top) places Source on the canvas; only that much of the
+// canvas-sized paper and tiling is read, so only that much is built.
 class TPiece {
  public:
-  TPiece(const TPixels* source, int32_t offsetX, int32_t offsetY, const TPixels* paper, const TPixels* tiling,
-         int32_t pressure) {
+  TPiece(const TPixels* source, int32_t left, int32_t top, int32_t pressure) {
     Laid = source;
+    const TRect under = MakeBounds(left, top, source->Width, source->Height);
+    const TPixels* paper = Editor->Bump->GetCanvasPicture(under);
+    const TPixels* tiling = Editor->Motif->GetCanvasTiling(under);
     if (!paper && !tiling) return;
     Temporary = std::make_unique<TPixels>(source->Width, source->Height);
     if (tiling) {
       Temporary->Clear();
-      Temporary->CopyFrom(offsetX, offsetY, tiling);
+      Temporary->CopyFrom(-left, -top, tiling);
       Temporary->MaskAlpha(0, 0, source);
     } else {
       Temporary->CopyFrom(0, 0, source);
     }
-    if (paper) Temporary->ApplyBump(offsetX, offsetY, paper, PressureMagnitude(pressure));
+    if (paper) Temporary->ApplyBump(-left, -top, paper, PressureMagnitude(pressure));
     Laid = Temporary.get();
   }
   const TPixels* Laid;
@@ -54,8 +57,6 @@ class TPiece {
 
 void TPainter::Dab(int32_t x, int32_t y, int32_t pressure) {
   if (!IsStroking) return;
-  TPixels* paper = Editor->Bump->GetCanvasPicture();
-  TPixels* tiling = Editor->Motif->GetCanvasTiling();
   TNib* nib = Editor->Nib;
   TPixels* dab = nullptr;
   TPoint hot{0, 0};
@@ -66,7 +67,7 @@ void TPainter::Dab(int32_t x, int32_t y, int32_t pressure) {
   int32_t count = 0;
   const bool wantsCoverage = nib->WantsCoverage;
   auto lay = [&](const TPixels* source, int32_t px, int32_t py, TPoint h, bool mirrorY, bool mirrorX) {
-    TPiece piece(source, h.X - (px >> 16), h.Y - (py >> 16), paper, tiling, pressure);
+    TPiece piece(source, (px >> 16) - h.X, (py >> 16) - h.Y, pressure);
     TRect rect{};
     PaintDab(px, py, pressure, piece.Laid, h, mirrorY, mirrorX, rect);
     StrokeRect = UnionRects(StrokeRect, rect);
@@ -108,8 +109,6 @@ void TPainter::Dab(int32_t x, int32_t y, int32_t pressure) {
 void TPainter::PaintShape(int32_t x, int32_t y, int32_t pressure, int32_t dx, int32_t dy, const TPixels* mask,
                           const TRect& rect) {
   if (!mask || IsEmptyRect(rect)) return;
-  TPixels* paper = Editor->Bump->GetCanvasPicture();
-  TPixels* tiling = Editor->Motif->GetCanvasTiling();
   const TRect target = OffsetRectXY(rect, dx, dy);
   const int32_t width = rect.Right - rect.Left, height = rect.Bottom - rect.Top;
 
@@ -120,7 +119,7 @@ void TPainter::PaintShape(int32_t x, int32_t y, int32_t pressure, int32_t dx, in
   Editor->Nib->ApplyToArea(x, y, PressureMagnitude(pressure), target.Left, target.Top, &area);
 
   auto lay = [&](const TPixels* source, const TRect& at, bool mirrorY, bool mirrorX) {
-    TPiece piece(source, -at.Left, -at.Top, paper, tiling, pressure);
+    TPiece piece(source, at.Left, at.Top, pressure);
     TRect out{};
     PaintArea(pressure, at, piece.Laid, mirrorY, mirrorX, out);
     StrokeRect = UnionRects(StrokeRect, out);

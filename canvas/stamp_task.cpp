@@ -361,7 +361,6 @@ void TStampTask::PlaceStamp(int32_t x, int32_t y, TRect& rect, double angle, int
   if (IsStampEmpty) return;
   const TStampFrame s = GetStampFrame();
   if (!s.Picture) return;
-  TPixels* texture = Editor->Bump ? Editor->Bump->GetCanvasPicture() : nullptr;
 
   const TPixels* picture = s.Picture;
   TPoint hot = s.HotSpot;
@@ -389,7 +388,8 @@ void TStampTask::PlaceStamp(int32_t x, int32_t y, TRect& rect, double angle, int
   // One copy at (X, Y), textured at its own place when there is a texture.
   auto lay = [&](const TPixels* source, int32_t px, int32_t py) {
     TRect r;
-    if (texture) {
+    const TRect under = MakeBounds(px, py, source->Width, source->Height);
+    if (TPixels* texture = Editor->Bump ? Editor->Bump->GetCanvasPicture(under) : nullptr) {
       TPixels copy(source->Width, source->Height);
       copy.CopyFrom(0, 0, source);
       copy.ApplyBump(-px, -py, texture, PressureMagnitude(pressure));

@@ -70,7 +70,7 @@ void UseTexture(TState& state, const std::string& path) {
   Editor->Canvas = &state.Canvas;
   Editor->Bump->CheckCanvasSize(&state.Canvas);
   Editor->Bump->GetPicture();
-  Editor->Bump->GetCanvasPicture();
+  Editor->Bump->GetCanvasPicture(state.Canvas.Bounds);
   Editor->Canvas = nullptr;
 }
 
@@ -81,7 +81,7 @@ void UseMotif(TState& state, const std::string& path) {
   Editor->Motif->CheckCanvasSize(&state.Canvas);
   Editor->Motif->GetPicture();
   Editor->Motif->GetPreview();
-  Editor->Motif->GetCanvasTiling();
+  Editor->Motif->GetCanvasTiling(state.Canvas.Bounds);
   Editor->Canvas = nullptr;
 }
 

@@ -184,10 +184,10 @@ TEST_F(MotifTilingTest, SpacingLeavesGapsAndAFlippedItemMirrorsItsTiles) {
 }
 
 TEST_F(MotifTilingTest, CanvasTilingExistsInASessionAndColourOnlyMattersWhenColourising) {
-  EXPECT_EQ(Editor->Motif->GetCanvasTiling(), nullptr);
+  EXPECT_EQ(Editor->Motif->GetCanvasTiling(TRect{0, 0, 9, 6}), nullptr);
   TPixels canvas(9, 6);
   Editor->BeginSession(&canvas, &canvas, TRGBA{}, nullptr);
-  TPixels* tiling = Editor->Motif->GetCanvasTiling();
+  TPixels* tiling = Editor->Motif->GetCanvasTiling(canvas.Bounds);
   ASSERT_NE(tiling, nullptr);
   EXPECT_EQ(tiling->Width, 9);
   EXPECT_EQ(*tiling->PixelAt(4, 3), Expected(4, 3, 4 - 3, 3 - 2, 3));
@@ -196,7 +196,7 @@ TEST_F(MotifTilingTest, CanvasTilingExistsInASessionAndColourOnlyMattersWhenColo
   EXPECT_TRUE(Editor->Motif->IsTilingValid);
   Editor->Motif->SetIsColorize(true);
   EXPECT_FALSE(Editor->Motif->IsTilingValid);
-  Editor->Motif->GetCanvasTiling();
+  Editor->Motif->GetCanvasTiling(canvas.Bounds);
   Editor->SetColor(MakeRGBA(0, 200, 0, 17));  // alpha only
   EXPECT_TRUE(Editor->Motif->IsTilingValid);
   Editor->SetColor(MakeRGBA(0, 0, 200, 255));
@@ -204,10 +204,10 @@ TEST_F(MotifTilingTest, CanvasTilingExistsInASessionAndColourOnlyMattersWhenColo
 
   // A spacing change during the session reaches the next dab's tiling.
   Editor->Motif->SetIsColorize(false);
-  Editor->Motif->GetCanvasTiling();
+  Editor->Motif->GetCanvasTiling(canvas.Bounds);
   Editor->Motif->SetSpace(1, false, 0, false);
   EXPECT_FALSE(Editor->Motif->IsTilingValid);
-  EXPECT_NE(Editor->Motif->GetCanvasTiling(), nullptr);
+  EXPECT_NE(Editor->Motif->GetCanvasTiling(canvas.Bounds), nullptr);
   Editor->EndSession();
 }
 
@@ -217,7 +217,7 @@ TEST_F(MotifTest, AMissingMotifGivesNoTilingSoPaintingGoesOnWithoutIt) {
   Editor->BeginSession(&canvas, &canvas, TRGBA{}, nullptr);
   EXPECT_EQ(Editor->Motif->GetPicture(), nullptr);
   EXPECT_EQ(Editor->Motif->GetPreview(), nullptr);
-  EXPECT_EQ(Editor->Motif->GetCanvasTiling(), nullptr);
+  EXPECT_EQ(Editor->Motif->GetCanvasTiling(canvas.Bounds), nullptr);
   Editor->EndSession();
 }
 

@@ -117,7 +117,7 @@ TEST_F(PaperTextureTest, AMissingOrUnreadableTextureGivesNoPicture) {
     EXPECT_EQ(Editor->Bump->GetPicture(), nullptr) << name;
     TPixels canvas(5, 5);
     Editor->BeginSession(&canvas, &canvas, TRGBA{}, nullptr);
-    EXPECT_EQ(Editor->Bump->GetCanvasPicture(), nullptr) << name;
+    EXPECT_EQ(Editor->Bump->GetCanvasPicture(canvas.Bounds), nullptr) << name;
     Editor->EndSession();
   }
   std::filesystem::remove(garbage);
@@ -129,11 +129,11 @@ TEST_F(PaperTextureTest, TheCanvasPictureTilesTheTextureCentredAndFollowsTheCanv
   const std::string path = WritePicture(*texture, "tiles.bmp");
   Editor->Bump->SetKind(bmHard);
   Editor->Bump->SetFileName(path);
-  EXPECT_EQ(Editor->Bump->GetCanvasPicture(), nullptr);  // no session
+  EXPECT_EQ(Editor->Bump->GetCanvasPicture(TRect{0, 0, 10, 7}), nullptr);  // no session
 
   TPixels canvas(10, 7);
   Editor->BeginSession(&canvas, &canvas, TRGBA{}, nullptr);
-  TPixels* tiled = Editor->Bump->GetCanvasPicture();
+  TPixels* tiled = Editor->Bump->GetCanvasPicture(canvas.Bounds);
   ASSERT_NE(tiled, nullptr);
   ASSERT_EQ(tiled->Width, 10);
   ASSERT_EQ(tiled->Height, 7);
@@ -150,7 +150,7 @@ TEST_F(PaperTextureTest, TheCanvasPictureTilesTheTextureCentredAndFollowsTheCanv
   TPixels larger(12, 9);
   Editor->BeginSession(&larger, &larger, TRGBA{}, nullptr);
   EXPECT_FALSE(Editor->Bump->IsCanvasPictureValid);
-  EXPECT_EQ(Editor->Bump->GetCanvasPicture()->Width, 12);
+  EXPECT_EQ(Editor->Bump->GetCanvasPicture(larger.Bounds)->Width, 12);
   Editor->EndSession();
   std::filesystem::remove(path);
 }

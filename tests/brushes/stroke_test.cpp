@@ -292,7 +292,7 @@ TEST_F(StrokeTest, CoverageIsTheRoundedUpMeanOverTheLaidCopies) {
     *tiling->PixelAt(7, y) = TBGRA{9, 9, 9, 4};
   }
   Editor->Motif->FileName = "set by the test";
-  Editor->Motif->CanvasTiling = std::move(tiling);
+  Editor->Motif->CanvasTiling.Adopt(std::move(tiling));
   Editor->Motif->IsTilingValid = true;
   Editor->SetIsSymmetry(true);
   Editor->Symmetry->SetIsHorz(false);
@@ -316,7 +316,7 @@ TEST_F(StrokeTest, AMotifReplacesTheColourAndMultipliesTheAlpha) {
     for (int32_t x = 0; x < 8; ++x) *tiling->PixelAt(x, y) = TBGRA{uint8_t(x * 30), uint8_t(y * 30), 77, 128};
   const TPixels* tilingView = tiling.get();
   Editor->Motif->FileName = "set by the test";
-  Editor->Motif->CanvasTiling = std::move(tiling);
+  Editor->Motif->CanvasTiling.Adopt(std::move(tiling));
   Editor->Motif->IsTilingValid = true;
   painter->BeginStroke();
   painter->Dab(Centre(5), Centre(3), 128);
@@ -342,7 +342,7 @@ TEST_F(StrokeTest, ThePaperTextureEmbossesThePieceAtThePressure) {
     for (int32_t x = 0; x < 8; ++x) *paper->PixelAt(x, y) = TBGRA{100, 150, 200, uint8_t(x * 36)};
   const TPixels* paperView = paper.get();
   Editor->Bump->FileName = "set by the test";
-  Editor->Bump->CanvasPicture = std::move(paper);
+  Editor->Bump->CanvasPicture.Adopt(std::move(paper));
   Editor->Bump->IsCanvasPictureValid = true;
   painter->BeginStroke();
   const int32_t pressures[] = {128, 40, -255};
@@ -439,7 +439,7 @@ TEST_F(StrokeTest, AnExceptionLeavesTheStrokeOpenAndNothingLeaked) {
   Editor->SetPainter(&throwing);
   Open(8, 8);
   Editor->Bump->FileName = "set by the test";
-  Editor->Bump->CanvasPicture = Filled(8, 8, TBGRA{1, 1, 1, 100});
+  Editor->Bump->CanvasPicture.Adopt(Filled(8, 8, TBGRA{1, 1, 1, 100}));
   Editor->Bump->IsCanvasPictureValid = true;
   Editor->SetIsSymmetry(true);
   throwing.BeginStroke();
