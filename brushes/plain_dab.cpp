@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace dab_shapes {
@@ -48,25 +48,76 @@ void RunsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t s
 
 }  // namespace
 
-// Small dabs (the pencil's and felt pen's usual sizes) are dominated by
-// their rows' fixed costs, so the whole square is worked four pixels at a
-// time: the square roots as Distance256 takes them (the same single-
-// precision root, product and rounding), Distance's stand-ins chosen by
-// compares, and the fall-off V - V * (D - Inner) div (R - Inner) in single
-// precision, which is exact while the product stays below 2^24 (an integer
-// quotient below 2^24 is never rounded across a whole number).
-void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
+// The whole square of a small dab, a few pixels at a time: the square roots
+// as Distance256 takes them (the same single-precision root, product and
+// rounding), Distance's stand-ins chosen by compares, and the fall-off
+// V - V * (D - Inner) div (R - Inner) in single precision, which is exact
+// while the product stays below 2^24 (an integer quotient below 2^24 is
+// never rounded across a whole number). Every form gives the same bytes.
+namespace {
+
+// Above this side the runs' fills outweigh the few distances of the ring.
+constexpr int32_t WholeSquareSide = 16;
+// Up to this side one row is one step of eight pixels.
+constexpr int32_t EightsSide = 8;
+
+// R - Inner, 1 when the fall-off has no ramp.
+int64_t FallSpan(const TFallOff& fall) { return fall.Radius > fall.Inner ? int64_t(fall.Radius) - fall.Inner : 1; }
+
+bool ExactInFloats(const TFallOff& fall, int32_t v) {
+  return v >= 0 && int64_t(v) * FallSpan(fall) < (int64_t(1) << 24) && fall.Radius < INT32_MAX;
+}
+
+#if defined(__SSE2__)
+#define PICTAVO_AVX2 __attribute__((target("avx2")))
+
+bool HasEights() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Up to EightsSide columns: each row one step of eight pixels.
+PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY,
+                            TBGRA c) {
+  alignas(32) float cols[EightsSide] = {};
+  SquaredOffsets(n, subX, cols);
+  alignas(32) int32_t lanes[EightsSide];
+  for (int32_t j = 0; j < EightsSide; ++j) lanes[j] = j < n ? -1 : 0;
+  const __m256i stored = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+  const __m256 x2 = _mm256_load_ps(cols);
+  const int64_t span = FallSpan(fall);
+  const __m256i color = _mm256_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
+  const __m256 outer = _mm256_set1_ps(fall.OuterSquare()), core = _mm256_set1_ps(fall.CoreSquare());
+  const __m256i radius = _mm256_set1_epi32(fall.Radius), inner = _mm256_set1_epi32(fall.Inner);
+  const __m256i beyond = _mm256_set1_epi32(fall.Radius + 1), strength = _mm256_set1_epi32(v);
+  const __m256 strengthF = _mm256_set1_ps(float(v)), spanF = _mm256_set1_ps(float(span));
+  const __m256 scale = _mm256_set1_ps(256.0f);
+  for (int32_t i = 0; i < n; ++i) {
+    const __m256 s = _mm256_add_ps(x2, _mm256_set1_ps(Square256(Offset256(n, subY, i))));
+    __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), scale));
+    d = _mm256_blendv_epi8(d, inner, _mm256_castps_si256(_mm256_cmp_ps(s, core, _CMP_LT_OQ)));
+    d = _mm256_blendv_epi8(d, beyond, _mm256_castps_si256(_mm256_cmp_ps(s, outer, _CMP_GT_OQ)));
+    const __m256 share = _mm256_mul_ps(strengthF, _mm256_cvtepi32_ps(_mm256_sub_epi32(d, inner)));
+    __m256i alpha = _mm256_sub_epi32(strength, _mm256_cvttps_epi32(_mm256_div_ps(share, spanF)));
+    alpha = _mm256_blendv_epi8(strength, alpha, _mm256_cmpgt_epi32(d, inner));
+    alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
+    const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(Row(dab, i)), stored, pixels);
+  }
+}
+#endif
+
+}  // namespace
+
+void PlainDabFours(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
   dab.SetSize(n, n);
-  // Above this side the runs' fills outweigh the few distances of the ring.
-  constexpr int32_t WholeSquareSide = 16;
-  const int64_t span = fall.Radius > fall.Inner ? int64_t(fall.Radius) - fall.Inner : 1;
-  const bool exactInFloats = v >= 0 && int64_t(v) * span < (int64_t(1) << 24) && fall.Radius < INT32_MAX;
-  if (n > WholeSquareSide || !exactInFloats) return RunsDab(dab, n, fall, v, subX, subY, c);
+  if (n > WholeSquareSide || !ExactInFloats(fall, v)) return RunsDab(dab, n, fall, v, subX, subY, c);
 #if defined(__SSE2__)
   alignas(16) float cols[WholeSquareSide];
   SquaredOffsets(n, subX, cols);
   // The spare lanes of the last group of four: worked, never stored.
   for (int32_t j = n; j < (n + 3) / 4 * 4; ++j) cols[j] = 0.0f;
+  const int64_t span = FallSpan(fall);
   const __m128i color = _mm_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
   const __m128 outer = _mm_set1_ps(fall.OuterSquare()), core = _mm_set1_ps(fall.CoreSquare());
   const __m128i radius = _mm_set1_epi32(fall.Radius), inner = _mm_set1_epi32(fall.Inner);
@@ -100,6 +151,18 @@ void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t 
 #else
   RunsDab(dab, n, fall, v, subX, subY, c);
 #endif
+}
+
+// Small dabs (the pencil's and felt pen's usual sizes) are dominated by
+// their rows' fixed costs: the smallest take one step of eight per row.
+void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
+#if defined(__SSE2__)
+  if (n <= EightsSide && HasEights() && ExactInFloats(fall, v)) {
+    dab.SetSize(n, n);
+    return EightsDab(dab, n, fall, v, subX, subY, c);
+  }
+#endif
+  PlainDabFours(dab, n, fall, v, subX, subY, c);
 }
 
 }  // namespace dab_shapes

@@ -1,6 +1,6 @@
-// The plain round dab, built four pixels at a time when small and from runs
-// along each row when large, gives the bytes of the dab worked out pixel by
-// pixel.
+// The plain round dab, built eight or four pixels at a time when small and
+// from runs along each row when large, gives the bytes of the dab worked out
+// pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,7 +37,11 @@ TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
   } shapes[] = {{0, 100, true},     {64, 100, false},  {128, 100, true},  {300, 50, true},  {640, 100, true},
                 {640, 0, true},     {1600, 100, true}, {1600, 50, false}, {3200, 100, true}, {6400, 80, true},
                 {12800, 100, true}, {12800, 0, false}, {900, 150, true},  {1000, 100, false},
-                {1900, 100, true}, {2000, 100, false}};
+                {1900, 100, true}, {2000, 100, false},
+                // The pencil's sizes 1 to 8 at half pressure, about the
+                // switch from steps of eight pixels to steps of four.
+                {256, 100, true},   {384, 100, true},  {512, 100, true},  {768, 100, true},  {896, 100, true},
+                {1024, 100, true},  {768, 100, false}, {1024, 60, true}};
   const uint8_t subs[] = {0, 1, 77, 128, 200, 255};
   const int32_t strengths[] = {0, 1, 128, 255, 300};
   const TBGRA color{40, 90, 200, 7};
@@ -50,12 +54,17 @@ TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
         for (int32_t v : strengths) {
           SCOPED_TRACE(::testing::Message() << "radius " << shape.Radius << " hardness " << shape.Hardness
                                             << " sub " << int(subX) << "," << int(subY) << " strength " << v);
-          PlainDab(fast, d.N, fall, v, subX, subY, color);
           PlainDabByPixel(slow, d.N, fall, v, subX, subY, color);
-          ASSERT_EQ(fast.Width, slow.Width);
-          ASSERT_EQ(fast.Height, slow.Height);
-          for (int32_t y = 0; y < slow.Height; ++y)
-            ASSERT_EQ(std::memcmp(fast.PixelAt(0, y), slow.PixelAt(0, y), size_t(slow.Width) * 4), 0) << "row " << y;
+          // The dab as this processor builds it, and the four-pixel form.
+          for (auto form : {PlainDab, PlainDabFours}) {
+            fast.SetSize(0, 0);
+            form(fast, d.N, fall, v, subX, subY, color);
+            ASSERT_EQ(fast.Width, slow.Width);
+            ASSERT_EQ(fast.Height, slow.Height);
+            for (int32_t y = 0; y < slow.Height; ++y)
+              ASSERT_EQ(std::memcmp(fast.PixelAt(0, y), slow.PixelAt(0, y), size_t(slow.Width) * 4), 0)
+                  << "row " << y << (form == PlainDab ? "" : " four at a time");
+          }
         }
   }
 }
