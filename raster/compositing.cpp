@@ -137,8 +137,12 @@ void TPixels::DrawOverMasked(int32_t x, int32_t y, const TPixels* source, const 
 }
 
 void TPixels::DrawOverWithin(int32_t x, int32_t y, const TPixels* source, const TRect& rect) {
-  ForEachPlacedRow(*this, x, y, source, &rect,
-                   [](TBGRA* d, const TBGRA* s, int32_t n) { compositing_rows::DrawOver(d, s, n, 255); });
+  // One block (the part of a dab that shows): its rows share one set-up.
+  TRect w = pixel_rects::Intersect(PlaceRect(x, y, source), ClipToDrawing(rect));
+  if (pixel_rects::IsEmpty(w)) return;
+  TPixels::TPlacedSource s = PlaceSource(x, y, source, w);
+  compositing_rows::DrawOverBlock(PixelAt(w.Left, w.Top), ScanLineStep, s.At(w.Left, w.Top), s.Pixels->ScanLineStep,
+                                  w.Width(), w.Height());
 }
 
 void TPixels::DrawOverTiled(int32_t x, int32_t y, const TPixels* source) {

@@ -489,6 +489,14 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   DrawMaxAlphaAs(WidestRowForm(), d, s, count, opacity);
 }
 
+void DrawOverBlock(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows) {
+  if (count <= 16 && WidestRowForm() == TRowForm::AVX512)
+    return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  for (int32_t row = 0; row < rows; ++row)
+    DrawOver(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
+             reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);
+}
+
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   for (int32_t i = 0; i < count; ++i) {
     TBGRA sp = s[i];

@@ -3,6 +3,7 @@
 // combined with the source pixels S (and mask pixels M) at the same index.
 // A source may be the destination row itself (the same pointer): every pixel
 // is read whole before it is written.
+#include <cstddef>
 #include <cstdint>
 
 #include "raster/blend_ops.h"
@@ -21,6 +22,9 @@ void BlendTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 // The same, written with table look-ups only: the reference of the tests.
 void DrawOverTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+// Source-over at full opacity on Rows rows of Count pixels (row steps in
+// bytes): rows of a few pixels, a small dab's, share one set-up.
+void DrawOverBlock(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows);
 // Source-over with the source alpha scaled by the mask alpha.
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 void DrawOverMaskedTables(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);

@@ -177,6 +177,20 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
                  : OverRow<TOverKind::MaxAlpha, true>(d, s, nullptr, count, opacity);
 }
 
+PICTAVO_AVX512 void DrawOverShortRows(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count,
+                                     int32_t rows) {
+  // The constants once for the whole block: a small dab's rows are one
+  // partial step each.
+  const TLanes16 lanes;
+  const __m512i op = _mm512_set1_epi32(255);
+  const __mmask16 part = __mmask16((1u << count) - 1);
+  auto* dRow = reinterpret_cast<uint8_t*>(d);
+  auto* sRow = reinterpret_cast<const uint8_t*>(s);
+  for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
+    OverStep16<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
+                                             nullptr, lanes, op, part);
+}
+
 PICTAVO_AVX512 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   const TLanes16 lanes;
   const __m512i op = _mm512_set1_epi32(opacity);
@@ -197,6 +211,11 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   DrawMaxAlphaTables(d, s, count, opacity);
 }
 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) { BlendTables(d, s, count, opacity); }
+void DrawOverShortRows(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row)
+    DrawOverTables(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
+                   reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);
+}
 
 #endif
 

@@ -2,6 +2,7 @@
 // The sixteen-pixel forms of the vector row operators (AVX-512BW), which the
 // row functions of compositing_rows.h choose where the processor has it. They
 // give the bytes of the table forms, as the eight-pixel forms do.
+#include <cstddef>
 #include <cstdint>
 
 #include "raster/pixels.h"
@@ -16,5 +17,8 @@ void DrawOver(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawOverMasked(TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
 void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void Blend(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
+// Source-over on Rows rows of Count (1..16) pixels, one step per row; the
+// steps from a row to the next are in bytes.
+void DrawOverShortRows(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows);
 
 }  // namespace compositing_rows::avx512
