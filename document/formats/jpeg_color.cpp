@@ -219,6 +219,52 @@ JPEG_COLOR_AVX2 int32_t ChromaTermsAVX2(const uint8_t* cb, const uint8_t* cr, in
   return i;
 }
 
+// Eight pixels from their luma and their red, green and blue terms;
+// packing to unsigned bytes is the clamp.
+JPEG_COLOR_AVX2 inline __m128i Channel8(__m128i luma, __m128i terms) {
+  const __m128i v = _mm_add_epi16(luma, terms);
+  return _mm_packus_epi16(v, v);
+}
+
+template <bool Bypass>
+JPEG_COLOR_AVX2 inline void StorePixels8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
+  const __m128i luma = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y)));
+  const __m128i bg = _mm_unpacklo_epi8(Channel8(luma, tb), Channel8(luma, tg));
+  const __m128i ra = _mm_unpacklo_epi8(Channel8(luma, tr), _mm_set1_epi8(char(0xFF)));
+  auto* to = reinterpret_cast<__m128i*>(out);
+  if (Bypass) {
+    _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  } else {
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  }
+}
+
+// The terms of eight chroma samples go straight into their pixels, with no
+// rows of terms between; returns the pixels done (the rest go the plain way).
+template <bool Bypass>
+JPEG_COLOR_AVX2 int32_t YCbCrPixelsAVX2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor,
+                                        int32_t width, TBGRA* out) {
+  __m128i tr, tg, tb;
+  int32_t x = 0;
+  if (factor == 1) {
+    for (; x + 8 <= width; x += 8) {
+      Terms8(cb + x, cr + x, tr, tg, tb);
+      StorePixels8<Bypass>(y + x, tr, tg, tb, out + x);
+    }
+    return x;
+  }
+  for (; x + 16 <= width; x += 16) {
+    Terms8(cb + x / 2, cr + x / 2, tr, tg, tb);
+    StorePixels8<Bypass>(y + x, _mm_unpacklo_epi16(tr, tr), _mm_unpacklo_epi16(tg, tg),
+                         _mm_unpacklo_epi16(tb, tb), out + x);
+    StorePixels8<Bypass>(y + x + 8, _mm_unpackhi_epi16(tr, tr), _mm_unpackhi_epi16(tg, tg),
+                         _mm_unpackhi_epi16(tb, tb), out + x + 8);
+  }
+  return x;
+}
+
 bool ColorHasAVX2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -327,4 +373,19 @@ void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, co
     const int32_t l = y[x];
     out[x] = TBGRA{Clamp(l + b[x]), Clamp(l + g[x]), Clamp(l + r[x]), 255};
   }
+}
+
+void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
+                         TBGRA* out, bool bypassCache) {
+  int32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if ((factor == 1 || factor == 2) && ColorHasAVX2())
+    x = CanBypass(bypassCache, out) ? YCbCrPixelsAVX2<true>(y, cb, cr, factor, width, out)
+                                    : YCbCrPixelsAVX2<false>(y, cb, cr, factor, width, out);
+#else
+  (void)bypassCache;
+#endif
+  const TJPegTables& t = JPegTables();
+  const TYCbCrTerms& k = Terms();
+  for (; x < width; ++x) YCbCrPixel(t, k, y[x], cb[x / factor], cr[x / factor], out + x);
 }
