@@ -144,6 +144,30 @@ void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor,
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Eight pixels from their luma (16-bit lanes) and their red, green and blue
+// terms; packing to unsigned bytes is the clamp. Bypass: streaming stores
+// (Out 16-byte aligned).
+template <bool Bypass>
+inline void StoreLumaPlusTerms8(__m128i luma, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
+  const __m128i b = _mm_add_epi16(luma, tb), g = _mm_add_epi16(luma, tg), r = _mm_add_epi16(luma, tr);
+  const __m128i bg = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
+  const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_set1_epi8(char(0xFF)));
+  auto* to = reinterpret_cast<__m128i*>(out);
+  if (Bypass) {
+    _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  } else {
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  }
+}
+
+}  // namespace
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
@@ -227,26 +251,11 @@ JPEG_COLOR_AVX2 int32_t ChromaTermsAVX2(const uint8_t* cb, const uint8_t* cr, in
   return i;
 }
 
-JPEG_COLOR_AVX2 inline __m128i Channel8(__m128i luma, __m128i terms) {
-  const __m128i v = _mm_add_epi16(luma, terms);
-  return _mm_packus_epi16(v, v);
-}
-
-// Eight pixels from their luma and their red, green and blue terms;
-// packing to unsigned bytes is the clamp.
+// Eight pixels from eight luma samples and their terms.
 template <bool Bypass>
 JPEG_COLOR_AVX2 inline void StorePixels8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
-  const __m128i luma = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y)));
-  const __m128i bg = _mm_unpacklo_epi8(Channel8(luma, tb), Channel8(luma, tg));
-  const __m128i ra = _mm_unpacklo_epi8(Channel8(luma, tr), _mm_set1_epi8(char(0xFF)));
-  auto* to = reinterpret_cast<__m128i*>(out);
-  if (Bypass) {
-    _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
-    _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-  } else {
-    _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-  }
+  StoreLumaPlusTerms8<Bypass>(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y))), tr, tg, tb,
+                              out);
 }
 
 // Eight pixels whose terms are each shared by two: terms 0-3 (Upper false)
@@ -312,28 +321,16 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
 #if defined(__SSE2__)
 namespace {
 
-// Eight pixels of luma plus terms; packing to unsigned bytes is the clamp.
+// Eight pixels of luma plus terms at a time.
 template <bool Bypass>
 int32_t LumaPixels8(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                     TBGRA* out) {
-  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi8(char(0xFF));
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    const __m128i luma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
-    auto channel = [&](const int16_t* terms) {
-      const __m128i v = _mm_add_epi16(luma, _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x)));
-      return _mm_packus_epi16(v, v);
-    };
-    const __m128i bg = _mm_unpacklo_epi8(channel(b), channel(g));
-    const __m128i ra = _mm_unpacklo_epi8(channel(r), opaque);
-    auto* to = reinterpret_cast<__m128i*>(out + x);
-    if (Bypass) {
-      _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
-      _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-    } else {
-      _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
-      _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-    }
+    auto terms = [x](const int16_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x)); };
+    const __m128i luma =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), _mm_setzero_si128());
+    StoreLumaPlusTerms8<Bypass>(luma, terms(r), terms(g), terms(b), out + x);
   }
   return x;
 }
