@@ -144,79 +144,157 @@ void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor,
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Eight pixels from their luma (16-bit lanes) and their red, green and blue
+// terms; packing to unsigned bytes is the clamp. Bypass: streaming stores
+// (Out 16-byte aligned).
+template <bool Bypass>
+inline void StoreLumaPlusTerms8(__m128i luma, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
+  const __m128i b = _mm_add_epi16(luma, tb), g = _mm_add_epi16(luma, tg), r = _mm_add_epi16(luma, tr);
+  const __m128i bg = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
+  const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_set1_epi8(char(0xFF)));
+  auto* to = reinterpret_cast<__m128i*>(out);
+  if (Bypass) {
+    _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  } else {
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
+  }
+}
+
+}  // namespace
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
 #define JPEG_COLOR_AVX2 __attribute__((target("avx2")))
 
-// One 16.16 chroma table entry, lround(c * 65536 * (j - 128)), from its
-// sample: the tables are odd in j - 128, and for |d| = |j - 128| <= 128 the
-// entry is exactly A * |d| + ((|d| * M + B) >> 16) (a test checks the terms
-// of every pair of samples against the tables).
-struct TTermFormula {
-  int32_t A, M, B;
-};
-constexpr TTermFormula CrToRFormula{91881, 30930, 32832};
-constexpr TTermFormula CrToGFormula{-46801, -57606, 32912};  // negative: the entry is -(A |d| + ...)
-constexpr TTermFormula CbToGFormula{-22553, -36634, 32592};
-constexpr TTermFormula CbToBFormula{116129, 51902, 32544};
+// The terms in 16-bit multiplies, with d = sample - 128 (-128..127): the
+// red term is exactly d + ((13172 d + 16356) >> 15), the blue term
+// d + ((25297 d + 16397) >> 15), and the green term, the rounded sum of two
+// 16.16 table entries, (-748830 dcr - 360857 dcb + 524298) >> 20; the
+// constants were searched for and a test checks the terms of every pair of
+// samples against the tables. The green constants do not fit in 16 bits:
+// each is High * 256 + Low.
+constexpr int16_t RedK = 13172, RedC = 16356, BlueK = 25297, BlueC = 16397;
+constexpr int16_t GreenCrHigh = -2925, GreenCrLow = -30, GreenCbHigh = -1410, GreenCbLow = 103;
+constexpr int32_t GreenC = 524298;
 
-JPEG_COLOR_AVX2 inline __m256i TableEntry(__m256i magnitude, __m256i sign, const TTermFormula& f) {
-  const int32_t a = f.A < 0 ? -f.A : f.A, m = f.M < 0 ? -f.M : f.M;
-  __m256i t = _mm256_add_epi32(
-      _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(a)),
-      _mm256_srli_epi32(
-          _mm256_add_epi32(_mm256_mullo_epi32(magnitude, _mm256_set1_epi32(m)), _mm256_set1_epi32(f.B)), 16));
-  if (f.A < 0) sign = _mm256_xor_si256(sign, _mm256_set1_epi32(-1));
-  return _mm256_sub_epi32(_mm256_xor_si256(t, sign), sign);  // t or -t
+// Both 16-bit halves of every 32-bit lane: First in the low half.
+JPEG_COLOR_AVX2 inline __m256i Pair(int16_t first, int16_t second) {
+  return _mm256_set1_epi32(int32_t(uint32_t(uint16_t(first)) | (uint32_t(uint16_t(second)) << 16)));
 }
 
-// (Sum + 32768) shr 16 of eight 16.16 sums, as 16-bit lanes in order.
-JPEG_COLOR_AVX2 inline __m128i RoundedTerm(__m256i sum, __m256i half) {
-  const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(sum, half), 16);
-  return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+// (High * 256 + Low) . pairs + C, shifted down: eight 32-bit lanes.
+JPEG_COLOR_AVX2 inline __m256i GreenSums(__m256i pairs) {
+  const __m256i high = _mm256_madd_epi16(pairs, Pair(GreenCrHigh, GreenCbHigh));
+  const __m256i low = _mm256_madd_epi16(pairs, Pair(GreenCrLow, GreenCbLow));
+  return _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(high, 8), low), _mm256_set1_epi32(GreenC)), 20);
 }
 
-// The red, green and blue terms of eight chroma samples as 16-bit lanes.
-JPEG_COLOR_AVX2 inline void Terms8(const uint8_t* cb, const uint8_t* cr, __m128i& r, __m128i& g, __m128i& b) {
-  const __m256i mid = _mm256_set1_epi32(128), half = _mm256_set1_epi32(32768);
+// d + ((K d + C) >> 15) on 16 lanes of d.
+JPEG_COLOR_AVX2 inline __m256i RedOrBlue(__m256i d, __m256i kc) {
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i lo = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(d, one), kc), 15);
+  const __m256i hi = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(d, one), kc), 15);
+  // Unpacking and packing within each 128-bit half keeps the lanes in order.
+  return _mm256_add_epi16(d, _mm256_packs_epi32(lo, hi));
+}
+
+// The red, green and blue terms of 16 chroma samples as 16-bit lanes.
+JPEG_COLOR_AVX2 inline void Terms16(const uint8_t* cb, const uint8_t* cr, __m256i& r, __m256i& g, __m256i& b) {
+  const __m256i mid = _mm256_set1_epi16(128);
   const __m256i dcb =
-      _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))), mid);
+      _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), mid);
   const __m256i dcr =
-      _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), mid);
-  const __m256i scb = _mm256_srai_epi32(dcb, 31), scr = _mm256_srai_epi32(dcr, 31);
-  const __m256i acb = _mm256_abs_epi32(dcb), acr = _mm256_abs_epi32(dcr);
-  r = RoundedTerm(TableEntry(acr, scr, CrToRFormula), half);
-  g = RoundedTerm(_mm256_add_epi32(TableEntry(acr, scr, CrToGFormula), TableEntry(acb, scb, CbToGFormula)),
-                  half);
-  b = RoundedTerm(TableEntry(acb, scb, CbToBFormula), half);
+      _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), mid);
+  r = RedOrBlue(dcr, Pair(RedK, RedC));
+  b = RedOrBlue(dcb, Pair(BlueK, BlueC));
+  g = _mm256_packs_epi32(GreenSums(_mm256_unpacklo_epi16(dcr, dcb)), GreenSums(_mm256_unpackhi_epi16(dcr, dcb)));
 }
 
-// Factors 1 and 2, eight chroma samples at a time; returns the chroma
-// samples done (the rest go the plain way).
+JPEG_COLOR_AVX2 inline __m128i Low(__m256i v) { return _mm256_castsi256_si128(v); }
+JPEG_COLOR_AVX2 inline __m128i High(__m256i v) { return _mm256_extracti128_si256(v, 1); }
+
+// Each of 16 terms twice, into 32 entries.
+JPEG_COLOR_AVX2 inline void StoreTwice(int16_t* to, __m256i v) {
+  const __m256i lo = _mm256_unpacklo_epi16(v, v), hi = _mm256_unpackhi_epi16(v, v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permute2x128_si256(lo, hi, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
+// Factors 1 and 2, 16 chroma samples at a time; returns the chroma samples
+// done (the rest go the plain way).
 JPEG_COLOR_AVX2 int32_t ChromaTermsAVX2(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
                                         int16_t* r, int16_t* g, int16_t* b) {
   int32_t i = 0;
-  __m128i tr, tg, tb;
+  __m256i tr, tg, tb;
   if (factor == 1) {
-    for (; i + 8 <= width; i += 8) {
-      Terms8(cb + i, cr + i, tr, tg, tb);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), tr);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(g + i), tg);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), tb);
+    for (; i + 16 <= width; i += 16) {
+      Terms16(cb + i, cr + i, tr, tg, tb);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), tr);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + i), tg);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), tb);
     }
     return i;
   }
   // Factor 2: each term twice.
-  for (; 2 * i + 16 <= width; i += 8) {
-    Terms8(cb + i, cr + i, tr, tg, tb);
-    auto put = [&](int16_t* to, __m128i v) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i), _mm_unpacklo_epi16(v, v));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i + 8), _mm_unpackhi_epi16(v, v));
-    };
-    put(r, tr), put(g, tg), put(b, tb);
+  for (; 2 * i + 32 <= width; i += 16) {
+    Terms16(cb + i, cr + i, tr, tg, tb);
+    StoreTwice(r + 2 * i, tr), StoreTwice(g + 2 * i, tg), StoreTwice(b + 2 * i, tb);
   }
   return i;
+}
+
+// Eight pixels from eight luma samples and their terms.
+template <bool Bypass>
+JPEG_COLOR_AVX2 inline void StorePixels8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
+  StoreLumaPlusTerms8<Bypass>(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y))), tr, tg, tb,
+                              out);
+}
+
+// Eight pixels whose terms are each shared by two: terms 0-3 (Upper false)
+// or 4-7 (Upper true) of the eight in T.
+template <bool Bypass>
+JPEG_COLOR_AVX2 inline void StoreShared8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, bool upper,
+                                         TBGRA* out) {
+  if (upper)
+    StorePixels8<Bypass>(y, _mm_unpackhi_epi16(tr, tr), _mm_unpackhi_epi16(tg, tg), _mm_unpackhi_epi16(tb, tb),
+                         out);
+  else
+    StorePixels8<Bypass>(y, _mm_unpacklo_epi16(tr, tr), _mm_unpacklo_epi16(tg, tg), _mm_unpacklo_epi16(tb, tb),
+                         out);
+}
+
+// The terms of 16 chroma samples go straight into their pixels, with no
+// rows of terms between; returns the pixels done (the rest go the plain way).
+template <bool Bypass>
+JPEG_COLOR_AVX2 int32_t YCbCrPixelsAVX2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor,
+                                        int32_t width, TBGRA* out) {
+  __m256i tr, tg, tb;
+  int32_t x = 0;
+  if (factor == 1) {
+    for (; x + 16 <= width; x += 16) {
+      Terms16(cb + x, cr + x, tr, tg, tb);
+      StorePixels8<Bypass>(y + x, Low(tr), Low(tg), Low(tb), out + x);
+      StorePixels8<Bypass>(y + x + 8, High(tr), High(tg), High(tb), out + x + 8);
+    }
+    return x;
+  }
+  for (; x + 32 <= width; x += 32) {
+    Terms16(cb + x / 2, cr + x / 2, tr, tg, tb);
+    for (int half = 0; half < 2; ++half) {
+      const __m128i r8 = half ? High(tr) : Low(tr), g8 = half ? High(tg) : Low(tg), b8 = half ? High(tb) : Low(tb);
+      StoreShared8<Bypass>(y + x + 16 * half, r8, g8, b8, false, out + x + 16 * half);
+      StoreShared8<Bypass>(y + x + 16 * half + 8, r8, g8, b8, true, out + x + 16 * half + 8);
+    }
+  }
+  return x;
 }
 
 bool ColorHasAVX2() {
@@ -243,28 +321,16 @@ void JPegChromaTerms(const uint8_t* cb, const uint8_t* cr, int32_t factor, int32
 #if defined(__SSE2__)
 namespace {
 
-// Eight pixels of luma plus terms; packing to unsigned bytes is the clamp.
+// Eight pixels of luma plus terms at a time.
 template <bool Bypass>
 int32_t LumaPixels8(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                     TBGRA* out) {
-  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi8(char(0xFF));
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    const __m128i luma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero);
-    auto channel = [&](const int16_t* terms) {
-      const __m128i v = _mm_add_epi16(luma, _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x)));
-      return _mm_packus_epi16(v, v);
-    };
-    const __m128i bg = _mm_unpacklo_epi8(channel(b), channel(g));
-    const __m128i ra = _mm_unpacklo_epi8(channel(r), opaque);
-    auto* to = reinterpret_cast<__m128i*>(out + x);
-    if (Bypass) {
-      _mm_stream_si128(to, _mm_unpacklo_epi16(bg, ra));
-      _mm_stream_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-    } else {
-      _mm_storeu_si128(to, _mm_unpacklo_epi16(bg, ra));
-      _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg, ra));
-    }
+    auto terms = [x](const int16_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x)); };
+    const __m128i luma =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), _mm_setzero_si128());
+    StoreLumaPlusTerms8<Bypass>(luma, terms(r), terms(g), terms(b), out + x);
   }
   return x;
 }
@@ -327,4 +393,19 @@ void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, co
     const int32_t l = y[x];
     out[x] = TBGRA{Clamp(l + b[x]), Clamp(l + g[x]), Clamp(l + r[x]), 255};
   }
+}
+
+void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
+                         TBGRA* out, bool bypassCache) {
+  int32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if ((factor == 1 || factor == 2) && ColorHasAVX2())
+    x = CanBypass(bypassCache, out) ? YCbCrPixelsAVX2<true>(y, cb, cr, factor, width, out)
+                                    : YCbCrPixelsAVX2<false>(y, cb, cr, factor, width, out);
+#else
+  (void)bypassCache;
+#endif
+  const TJPegTables& t = JPegTables();
+  const TYCbCrTerms& k = Terms();
+  for (; x < width; ++x) YCbCrPixel(t, k, y[x], cb[x / factor], cr[x / factor], out + x);
 }

@@ -29,6 +29,11 @@ void JPegChromaTermsScalar(const uint8_t* cb, const uint8_t* cr, int32_t factor,
 // caller then ends the picture with JPegEndBypass.
 void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                         TBGRA* out, bool bypassCache = false);
+// YCbCr in one pass for chroma shared by no rows: Cb and Cr hold
+// ceil(Width / Factor) samples (Factor 1 or 2), each repeated Factor times;
+// the same pixels as JPegChromaTerms followed by JPegConvertLumaRow.
+void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
+                         TBGRA* out, bool bypassCache = false);
 // Grey samples as opaque grey pixels, the same as JPegConvertRow of Grey.
 void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool bypassCache = false);
 // Makes the rows written past the caches visible to every reader.

@@ -764,6 +764,15 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
     const TJPegDecoderComponent& luma = *Components[FrameOrder[0]];
     const TJPegDecoderComponent& cb = *Components[FrameOrder[1]];
     const TJPegDecoderComponent& cr = *Components[FrameOrder[2]];
+    if (cb.UpH == cr.UpH && cb.UpV == 1 && cr.UpV == 1 && luma.UpH == 1 && luma.UpV == 1 &&
+        (cb.UpH == 1 || cb.UpH == 2)) {
+      // Each chroma row serves one pixel row: its terms go straight into the pixels.
+      for (int32_t y = firstRow; y < endRow; ++y)
+        JPegConvertYCbCrRow(sampleRow(luma, y), sampleRow(cb, y), sampleRow(cr, y), cb.UpH, OutWidth,
+                            reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
+      if (bypass) JPegEndBypass();
+      return;
+    }
     if (cb.UpH == cr.UpH && cb.UpV == cr.UpV) {
       // Chroma shared by rows and columns of pixels: its terms once per chroma row.
       const size_t width = size_t(OutWidth);

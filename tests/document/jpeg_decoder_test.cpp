@@ -293,6 +293,49 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   }
 }
 
+// The colour pixels are the plain conversion of the decoded planes, to the
+// byte, whichever fast way the sampling takes (chroma straight into the
+// pixels, or its terms shared by rows): every sampling, sizes that are not
+// whole MCUs, and one above the cache-bypass size.
+TEST_F(JPegDecoderTest, ColourPixelsAreThePlainConversionOfThePlanes) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H;
+    const char* Sampling;
+  } cases[] = {
+      {101, 37, "1x1"}, {333, 61, "2x1"}, {61, 45, "2x2"}, {33, 70, "1x2"},
+      {90, 23, "4x1"},  {7, 5, "1x1"},    {9, 3, "2x1"},   {2100, 2050, "1x1"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sampling);
+    fs::path jpg;
+    ASSERT_NO_FATAL_FAILURE(Encode("plain" + std::to_string(i), c.W, c.H, 3, 90 + i,
+                                   std::string("-quality 90 -sample ") + c.Sampling, jpg));
+    TMemoryStream stream;
+    Fill(stream, ReadFile(jpg));
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = true;
+    decoder.Decode();
+    ASSERT_EQ(decoder.FrameComponentCount(), 3);
+    std::vector<uint8_t> planes[3];
+    for (auto& plane : planes) plane.resize(size_t(c.W));
+    std::vector<TBGRA> expected(size_t(c.W));
+    for (int y = 0; y < c.H; ++y) {
+      for (int k = 0; k < 3; ++k) {
+        const TJPegDecoderComponent& comp = decoder.FrameComponent(k);
+        const uint8_t* row = comp.Samples.data() + size_t(y / comp.UpV) * size_t(comp.BlocksAcross) * 8;
+        for (int x = 0; x < c.W; ++x) planes[k][size_t(x)] = row[x / comp.UpH];
+      }
+      const uint8_t* rows[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+      JPegConvertRow(TJPegColorSpace::YCbCr, rows, c.W, expected.data());
+      ASSERT_EQ(0, std::memcmp(expected.data(), pixels.ScanLine(y), size_t(c.W) * 4)) << "row " << y;
+    }
+    ++i;
+  }
+}
+
 // A baseline file whose data runs out in its scan: at the end of the file,
 // or (with restart intervals) at the next restart marker, reached early as
 // half an interval's bytes are gone. The blocks its data reached are those

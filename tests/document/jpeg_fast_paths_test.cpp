@@ -120,7 +120,8 @@ TEST(JPegColor, VectorChromaTermsMatchTheTables) {
 }
 
 // The vector row writers, with and without the cache bypass, against the
-// plain row conversion: widths around the vector sizes, rows starting on and
+// plain row conversion (the one-pass colour writer with chroma for one or
+// two pixels too): widths around the vector sizes, rows starting on and
 // off a 16-byte boundary (the bypass needs one), extreme samples.
 TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
   std::mt19937 random(5);
@@ -157,6 +158,22 @@ TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
         for (int32_t x = 0; x < width; ++x)
           ASSERT_EQ(expected[size_t(x)].Value(), actual[shift + x].Value()) << "colour pixel " << x;
         EXPECT_EQ(actual[shift + width].Value(), 0xA5A5A5A5u) << "written past the row";
+
+        // One pass from the chroma samples, each serving one or two pixels.
+        for (int32_t factor : {1, 2}) {
+          std::vector<uint8_t> wideCb(n), wideCr(n);
+          JPegUpsampleRow(cb.data(), factor, width, wideCb.data());
+          JPegUpsampleRow(cr.data(), factor, width, wideCr.data());
+          const uint8_t* wide[3] = {y.data(), wideCb.data(), wideCr.data()};
+          JPegConvertRow(TJPegColorSpace::YCbCr, wide, width, expected.data());
+          std::fill(std::begin(actual), std::end(actual), TBGRA::FromValue(0xA5A5A5A5u));
+          JPegConvertYCbCrRow(y.data(), cb.data(), cr.data(), factor, width, actual + shift, bypass);
+          JPegEndBypass();
+          for (int32_t x = 0; x < width; ++x)
+            ASSERT_EQ(expected[size_t(x)].Value(), actual[shift + x].Value())
+                << "one-pass pixel " << x << ", factor " << factor;
+          EXPECT_EQ(actual[shift + width].Value(), 0xA5A5A5A5u) << "written past the row";
+        }
       }
     }
   }
