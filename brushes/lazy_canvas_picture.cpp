@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "brushes/zeroed_pixels.h"
+#include "raster/zeroed_pixels.h"
 #include "raster/pixels.h"
 
 TLazyCanvasPicture::TLazyCanvasPicture() = default;

@@ -1,4 +1,4 @@
-#include "brushes/zeroed_pixels.h"
+#include "raster/zeroed_pixels.h"
 
 #include <sys/mman.h>
 
