@@ -331,17 +331,19 @@ void TInflater::FastLoop(TState& s) {
     in += (63 - bits) >> 3;
     bits |= 56;
   };
-  auto next = [&] {
-    TCode e = lcode[hold & Mask(kLengthRoot)];
+  // One code from a table, through its second level where the root links on.
+  auto decode = [&](const TCode* table, uint32_t rootBits) {
+    TCode e = table[hold & Mask(rootBits)];
     if (e.Op & kOpLink) {
       hold >>= e.Bits;
       bits -= e.Bits;
-      e = lcode[e.Val + (uint32_t(hold) & Mask(e.Op & 15))];
+      e = table[e.Val + (uint32_t(hold) & Mask(e.Op & 15))];
     }
     hold >>= e.Bits;
     bits -= e.Bits;
     return e;
   };
+  auto next = [&] { return decode(lcode, kLengthRoot); };
   // Each pass takes at most two fills of up to seven bytes.
   while (in <= inLimit && op <= outLimit) {
     refill();
@@ -363,14 +365,7 @@ void TInflater::FastLoop(TState& s) {
     const uint32_t length = e.Val + (uint32_t(hold) & Mask(e.Op & 15));
     hold >>= e.Op & 15;
     bits -= e.Op & 15;
-    TCode d = dcode[hold & Mask(kDistanceRoot)];
-    if (d.Op & kOpLink) {
-      hold >>= d.Bits;
-      bits -= d.Bits;
-      d = dcode[d.Val + (uint32_t(hold) & Mask(d.Op & 15))];
-    }
-    hold >>= d.Bits;
-    bits -= d.Bits;
+    const TCode d = decode(dcode, kDistanceRoot);
     if (!(d.Op & kOpBase)) {
       FMode = mBad;
       break;
