@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "brushes/editor.h"
-#include "raster/zeroed_pixels.h"
+#include "brushes/zeroed_pixels.h"
 #include "foundation/geometry.h"
 #include "platform/exceptions.h"
 #include "raster/compositing_rows.h"

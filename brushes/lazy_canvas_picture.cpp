@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/zeroed_pixels.h"
+#include "brushes/zeroed_pixels.h"
 #include "raster/pixels.h"
 
 TLazyCanvasPicture::TLazyCanvasPicture() = default;

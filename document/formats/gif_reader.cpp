@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
@@ -15,7 +16,6 @@
 #include "foundation/texts/txt_consts.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
-#include "raster/zeroed_pixels.h"
 
 void RaiseGIFError(const std::string& arg) {
   RaiseReaderError(txtGIFError, "The GIF picture is damaged: %.", arg);
@@ -299,7 +299,7 @@ std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t he
   load.ScreenBytesTaken += bytes;
   if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
   load.ScreenBytesLeft -= bytes;
-  return std::make_unique<TZeroedPixels>(width, height);
+  return std::make_unique<TBlankPixels>(width, height);
 }
 
 // The canvas into a frame still clear: its painted rows, the rest being clear

@@ -1,4 +1,4 @@
-#include "raster/zeroed_pixels.h"
+#include "brushes/zeroed_pixels.h"
 
 #include <sys/mman.h>
 
