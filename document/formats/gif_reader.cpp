@@ -10,6 +10,7 @@
 
 #include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
+#include "document/formats/frame_store.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
@@ -128,6 +129,7 @@ struct TLoad {
   // The screen rows images have drawn on the canvas (every pixel outside them
   // is still clear), and those the image being read has written.
   TRows Painted, Written;
+  TFrameStore Frames;  // the storage of the pictures written whole
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
@@ -295,14 +297,15 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 // A new picture of the screen's size, charged to what the file may take.
 // Unless the reader writes it whole it starts clear, and only the rows the
 // images paint are ever written: a small image on a large screen leaves the
-// rest of every frame unmapped. One written whole is left as the heap gives
-// it, as clearing reused memory first would write every frame twice.
+// rest of every frame unmapped. One written whole is not cleared (clearing
+// reused memory first would write every frame twice) and shares its block
+// of memory with the frames after it.
 std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height, bool writtenWhole) {
   const int64_t bytes = int64_t(width) * height * 4;
   load.ScreenBytesTaken += bytes;
   if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
   load.ScreenBytesLeft -= bytes;
-  if (writtenWhole) return std::make_unique<TPixels>(width, height);
+  if (writtenWhole) return load.Frames.NewFrame(width, height, load.ImagesLeft + 1);
   return std::make_unique<TBlankPixels>(width, height);
 }
 
@@ -547,7 +550,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
