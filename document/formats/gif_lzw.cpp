@@ -34,20 +34,40 @@ void TGIFLZW::Reset() {
   Previous = -1;
 }
 
-int32_t TGIFLZW::NextCode() {
-  if (BitCount < CodeSize) {
-    for (;;) {
-      while (BitCount <= 56 && DataPos < DataSize) {
-        Bits |= uint64_t(Data[DataPos++]) << BitCount;
-        BitCount += 8;
-      }
-      if (BitCount >= CodeSize || !Refill) break;
-      DataSize = Refill(RefillContext, Data);
-      DataPos = 0;
-      if (DataSize == 0) Refill = nullptr;
-    }
-    if (BitCount < CodeSize) return -1;
+namespace {
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+}  // namespace
+
+bool TGIFLZW::FillBits() {
+  if (DataSize - DataPos >= 8) {
+    // Seven bytes or more at once: the bits past the 64 are dropped by the
+    // shift and taken again next time.
+    Bits |= Load64(Data + DataPos) << BitCount;
+    DataPos += size_t(63 - BitCount) >> 3;
+    BitCount |= 56;
+    return true;
   }
+  for (;;) {
+    while (BitCount <= 56 && DataPos < DataSize) {
+      Bits |= uint64_t(Data[DataPos++]) << BitCount;
+      BitCount += 8;
+    }
+    if (BitCount >= CodeSize || !Refill) break;
+    DataSize = Refill(RefillContext, Data);
+    DataPos = 0;
+    if (DataSize == 0) Refill = nullptr;
+  }
+  return BitCount >= CodeSize;
+}
+
+inline int32_t TGIFLZW::NextCode() {
+  if (BitCount < CodeSize && !FillBits()) return -1;
   const int32_t code = int32_t(Bits & ((1u << CodeSize) - 1));
   Bits >>= CodeSize;
   BitCount -= CodeSize;
@@ -129,12 +149,6 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
 }
 
 namespace {
-
-inline uint64_t Load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
 
 // Copies a string of Length bytes from earlier output at S to D (D > S). The
 // copy may overlap its source (a string that repeats the one before it), so

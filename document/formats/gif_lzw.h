@@ -36,6 +36,8 @@ class TGIFLZW {
 
  private:
   int32_t NextCode();
+  // Tops up Bits; false when fewer than a code's bits are left.
+  bool FillBits();
   void Reset();
 
   const uint8_t* Data = nullptr;
