@@ -23,6 +23,7 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
     Suffix[c] = uint8_t(c);
     First[c] = uint8_t(c);
     Length[c] = 1;
+    Short[c][0] = uint8_t(c);
   }
   Reset();  // the stream begins as if after a clear code
 }
@@ -111,6 +112,21 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
     const bool repeat = code == NextFree;  // the string just being defined
     const int32_t length = repeat ? Length[Previous] + 1 : Length[code];
     const uint8_t first = First[repeat ? Previous : code];
+    // The new table entry: the string before and this one's first character.
+    const int32_t entry = NextFree;
+    if (entry <= 4095 && Length[Previous] < ShortBytes) {
+      std::memcpy(Short[entry], Short[Previous], ShortBytes);
+      Short[entry][Length[Previous]] = first;
+    }
+    if (length <= ShortBytes && count - n >= ShortBytes) {
+      // A short string is one copy of its whole slot (bytes past it are
+      // overwritten by the next string or lie past what is returned).
+      std::memcpy(out + n, Short[code], ShortBytes);
+      n += length;
+      AddEntry(first);
+      Previous = code;
+      continue;
+    }
     uint8_t* dest = length <= count - n ? out + n : Pending;
     uint8_t* p = dest + length - 1;
     int32_t c = code;
@@ -132,20 +148,23 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
       PendingPos = take;
       PendingEnd = length;
     }
-    if (NextFree <= 4095) {
-      Prefix[NextFree] = uint16_t(Previous);
-      Suffix[NextFree] = first;
-      First[NextFree] = First[Previous];
-      Length[NextFree] = uint16_t(Length[Previous] + 1);
-      ++NextFree;
-      if (NextFree == Limit && Limit <= 4095) {
-        Limit *= 2;
-        ++CodeSize;
-      }
-    }
+    AddEntry(first);
     Previous = code;
   }
   return n;
+}
+
+void TGIFLZW::AddEntry(uint8_t first) {
+  if (NextFree > 4095) return;
+  Prefix[NextFree] = uint16_t(Previous);
+  Suffix[NextFree] = first;
+  First[NextFree] = First[Previous];
+  Length[NextFree] = uint16_t(Length[Previous] + 1);
+  ++NextFree;
+  if (NextFree == Limit && Limit <= 4095) {
+    Limit *= 2;
+    ++CodeSize;
+  }
 }
 
 namespace {

@@ -305,7 +305,9 @@ std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t he
   load.ScreenBytesTaken += bytes;
   if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
   load.ScreenBytesLeft -= bytes;
-  if (writtenWhole) return load.Frames.NewFrame(width, height, load.ImagesLeft + 1);
+  // The frames still to come: this one and the images after it but the last,
+  // which mostly takes the canvas itself.
+  if (writtenWhole) return load.Frames.NewFrame(width, height, std::max<int64_t>(load.ImagesLeft, 1));
   return std::make_unique<TBlankPixels>(width, height);
 }
 
