@@ -109,31 +109,21 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
       Done = true;  // the first character that is no colour index ends the image
       break;
     }
-    const bool repeat = code == NextFree;  // the string just being defined
-    const int32_t length = repeat ? Length[Previous] + 1 : Length[code];
-    const uint8_t first = First[repeat ? Previous : code];
-    // The new table entry: the string before and this one's first character.
-    const int32_t entry = NextFree;
-    if (entry <= 4095 && Length[Previous] < ShortBytes) {
-      std::memcpy(Short[entry], Short[Previous], ShortBytes);
-      Short[entry][Length[Previous]] = first;
-    }
+    // The new table entry first (the string before and this one's first
+    // character), so that the string just being defined reads like any other.
+    AddEntry(First[code == NextFree ? Previous : code]);
+    Previous = code;
+    const int32_t length = Length[code];
     if (length <= ShortBytes && count - n >= ShortBytes) {
       // A short string is one copy of its whole slot (bytes past it are
       // overwritten by the next string or lie past what is returned).
       std::memcpy(out + n, Short[code], ShortBytes);
       n += length;
-      AddEntry(first);
-      Previous = code;
       continue;
     }
     uint8_t* dest = length <= count - n ? out + n : Pending;
     uint8_t* p = dest + length - 1;
     int32_t c = code;
-    if (repeat) {
-      *p-- = first;
-      c = Previous;
-    }
     while (c >= Clear) {
       *p-- = Suffix[c];
       c = Prefix[c];
@@ -148,14 +138,16 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
       PendingPos = take;
       PendingEnd = length;
     }
-    AddEntry(first);
-    Previous = code;
   }
   return n;
 }
 
 void TGIFLZW::AddEntry(uint8_t first) {
   if (NextFree > 4095) return;
+  if (Length[Previous] < ShortBytes) {
+    std::memcpy(Short[NextFree], Short[Previous], ShortBytes);
+    Short[NextFree][Length[Previous]] = first;
+  }
   Prefix[NextFree] = uint16_t(Previous);
   Suffix[NextFree] = first;
   First[NextFree] = First[Previous];
