@@ -54,7 +54,8 @@ int32_t TextLineHeight(const std::string& text, TFont* font) {
 std::unique_ptr<TPixels> LoadPictureQuietly(const std::string& fileName) {
   if (fileName.empty() || !IsExistingFile(fileName)) return nullptr;
   try {
-    return std::unique_ptr<TPixels>(LoadFileAsPixels(fileName));
+    // The file itself: the name may spell it with "\" or in another letter case.
+    return std::unique_ptr<TPixels>(LoadFileAsPixels(ResolvePath(fileName)));
   } catch (...) {
     return nullptr;
   }

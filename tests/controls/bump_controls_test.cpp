@@ -85,6 +85,21 @@ TEST_F(BumpControlsTest, BothFoldersListInNumberAwareOrderWithCroppedThumbnails)
   delete list;
 }
 
+// The program spells its own folders "Textures\": the lists show the
+// thumbnails of such a folder and the texture chosen there loads.
+TEST_F(BumpControlsTest, AFolderSpelledWithABackslashShowsAndLoadsItsPictures) {
+  BumpsFolder.back() = '\\';
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  ASSERT_EQ(list->Items().back(), "paper10");
+  EXPECT_NE(list->Entries[4]->GetThumbnail(), nullptr);
+  list->SetItemIndex(4);
+  list->Changed();
+  EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
+  EXPECT_NE(Editor->Bump->GetPicture(), nullptr);
+  delete list;
+}
+
 TEST_F(BumpControlsTest, AliasesResolveInAnyLetterCase) {
   const std::pair<const char*, std::string> cases[] = {
       {"<My Textures>\\a.bmp", UserBumpsFolder + "a.bmp"},

@@ -26,6 +26,7 @@
 #include "foundation/program_paths.h"
 #include "platform/messages.h"
 #include "platform/owner_drawn_list_box.h"
+#include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
 #include "widgets/border_dock.h"
@@ -276,6 +277,28 @@ TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
     SCOPED_TRACE(c.Text);
     Load(c.Text);
     c.Check();
+  }
+}
+
+// Texture names as a user types them into a configuration reach the file
+// in the folders as the program spells them ("Textures\"): the alias
+// closed by either separator, in any letter case, and the file's own name
+// in another letter case.
+TEST_F(ConfigurationTest, ATextureNameTypedByHandLoadsItsPicture) {
+  BumpsFolder = (Dir / "program").string() + "/Textures\\";
+  UserBumpsFolder = (Dir / "mine").string() + "/Textures\\";
+  fs::create_directories(Dir / "program/Textures");
+  fs::create_directories(Dir / "mine/Textures/Sub");
+  TPixels picture(4, 4);
+  picture.Fill(MakeRGBA(90, 90, 90, 255));
+  picture.SaveToFile((Dir / "program/Textures/Paper.png").string());
+  picture.SaveToFile((Dir / "mine/Textures/Sub/Grain.png").string());
+  for (const char* name : {"<Common Textures>\\Paper.png", "<Common Textures>/Paper.png",
+                           "<common textures>\\paper.PNG", "<My Textures>\\Sub\\Grain.png",
+                           "<MY TEXTURES>/sub/grain.png"}) {
+    SCOPED_TRACE(name);
+    Load(std::string("Editor:\n Texture:\n  FileName = ") + name + "\n END\nEND\n");
+    EXPECT_NE(Editor->Bump->GetPicture(), nullptr) << Editor->Bump->FileName;
   }
 }
 
