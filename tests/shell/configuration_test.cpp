@@ -296,11 +296,12 @@ TEST_F(ConfigurationTest, ATextureNameTypedByHandLoadsItsPicture) {
   document.NewImage(0, true, true, nfBlank);
   document.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(&picture, 0xFFFFFF, TPoint{0, 0}, nullptr);
   document.SetImageSelection(TRangeSelection{0, 1, 0});
-  for (const char* file : {"program/Textures/Paper.png", "mine/Textures/Sub/Grain.png", "mine/Textures/Photo.jpg"})
+  for (const char* file :
+       {"program/Textures/Paper.png", "mine/Textures/Sub/Grain.png", "mine/Textures/Photo.jpg"})
     document.SaveToFile((Dir / file).string(), false);
-  for (const char* name : {"<Common Textures>\\Paper.png", "<Common Textures>/Paper.png",
-                           "<common textures>\\paper.PNG", "<My Textures>\\Sub\\Grain.png",
-                           "<MY TEXTURES>/sub/grain.png", "<My Textures>\\Photo.jpg"}) {
+  for (const char* name :
+       {"<Common Textures>\\Paper.png", "<Common Textures>/Paper.png", "<common textures>\\paper.PNG",
+        "<My Textures>\\Sub\\Grain.png", "<MY TEXTURES>/sub/grain.png", "<My Textures>\\Photo.jpg"}) {
     SCOPED_TRACE(name);
     Load(std::string("Editor:\n Texture:\n  FileName = ") + name + "\n END\nEND\n");
     EXPECT_NE(Editor->Bump->GetPicture(), nullptr) << Editor->Bump->FileName;
