@@ -309,7 +309,10 @@ bool LoadInPlaceOf(const std::function<void()>& dropOld, const std::string& file
 bool OpenOnePicture(const std::string& fileName) {
   const int32_t count = Images->GetImageCount();
   if (count > 0 && !ConfirmClose(0, count)) return false;
-  if (!LoadInPlaceOf([count] { DropImages(0, count); }, fileName, false)) {
+  auto dropOld = [count] {
+    if (count > 0) DropImages(0, count);
+  };
+  if (!LoadInPlaceOf(dropOld, fileName, false)) {
     if (IsOnePicture) ResetToNewImage();
     return false;
   }
