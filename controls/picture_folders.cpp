@@ -100,6 +100,10 @@ void SortNumberAware(std::vector<std::string>& paths) {
                    [](const std::string& a, const std::string& b) { return CompareNumberAware(a, b) < 0; });
 }
 
+bool IsSamePictureFile(const std::string& a, const std::string& b) {
+  return LocaleCompareText(NativePath(a), NativePath(b)) == 0;
+}
+
 void InitializePictureFolders() {
   if (!BumpFolders)
     BumpFolders =

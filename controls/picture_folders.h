@@ -47,6 +47,9 @@ class TPictureFolderKind {
 
 // Sorts full paths in number-aware order.
 void SortNumberAware(std::vector<std::string>& paths);
+// Whether two names are one picture file: a listed folder spells it with
+// "\", a saved and read name with "/", a typed one maybe in other letters.
+bool IsSamePictureFile(const std::string& a, const std::string& b);
 
 // The three kinds; made by InitializePictureFolders.
 extern TPictureFolderKind* BumpFolders;

@@ -85,6 +85,36 @@ TEST_F(BumpControlsTest, BothFoldersListInNumberAwareOrderWithCroppedThumbnails)
   delete list;
 }
 
+// The program spells its own folders "Textures\": the lists show the
+// thumbnails of such a folder and the texture chosen there loads. Saved
+// and read again, the name comes back spelt with "/" (and typed by hand in
+// any letter case): the list and the grid still show it as the current one.
+TEST_F(BumpControlsTest, AFolderSpelledWithABackslashShowsAndLoadsItsPictures) {
+  BumpsFolder.back() = '\\';
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  auto* chooser = Put(new TBumpChooser(Form.get()), 220, 40, 40, 24);
+  ASSERT_EQ(list->Items().back(), "paper10");
+  EXPECT_NE(list->Entries[4]->GetThumbnail(), nullptr);
+  list->SetItemIndex(4);
+  list->Changed();
+  EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
+  EXPECT_NE(Editor->Bump->GetPicture(), nullptr);
+
+  Editor->Bump->SetFileName("");
+  std::string stored = BumpsFolder;
+  stored.back() = '/';
+  Editor->Bump->SetFileName(stored + "PAPER10.bmp");
+  EXPECT_EQ(list->ItemIndex(), 4);
+  chooser->SelectCurrent();
+  ASSERT_GE(chooser->Browser->ItemIndex, 0);
+  EXPECT_EQ(
+      static_cast<TBumpChooserItem*>(chooser->Browser->Items[size_t(chooser->Browser->ItemIndex)])->FileName,
+      BumpsFolder + "paper10.bmp");
+  delete chooser;
+  delete list;
+}
+
 TEST_F(BumpControlsTest, AliasesResolveInAnyLetterCase) {
   const std::pair<const char*, std::string> cases[] = {
       {"<My Textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
