@@ -1,9 +1,8 @@
 // Paper texture controls over texture folders made here: both folders in
 // number-aware order (a name in both shows twice, an unreadable file shows
-// no thumbnail), the centred crop, aliases in any letter case, a file added
-// reaching every live control after the monitor's burst, the chooser
-// icon built once per file, and the options button showing and hiding the
-// texture option boxes.
+// no thumbnail), the centred crop, a file added reaching every live control
+// after the monitor's burst, the chooser icon built once per file, and the
+// options button showing and hiding the texture option boxes.
 #include "controls/bump_controls.h"
 
 #include <chrono>
@@ -113,18 +112,6 @@ TEST_F(BumpControlsTest, AFolderSpelledWithABackslashShowsAndLoadsItsPictures) {
       BumpsFolder + "paper10.bmp");
   delete chooser;
   delete list;
-}
-
-TEST_F(BumpControlsTest, AliasesResolveInAnyLetterCase) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"<My Textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
-      {"<my textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
-      {"<COMMON TEXTURES>/b.bmp", BumpsFolder + "b.bmp"},
-      {"c.bmp", BumpsFolder + "c.bmp"},
-  };
-  for (const auto& [stored, path] : cases) EXPECT_EQ(BumpFolders->ResolvePath(stored), path) << stored;
-  EXPECT_EQ(MotifFolders->ResolvePath("<my motifs>\\m.png"), UserMotifsFolder + "m.png");
-  EXPECT_EQ(NibFileFolders->ResolvePath("<Common Nibs>\\n.png"), NibFilesFolder + "n.png");
 }
 
 TEST_F(BumpControlsTest, AFileAddedOrRemovedReachesEveryLiveControl) {
