@@ -53,6 +53,16 @@ inline void ClearBlock(int16_t* block) {
 #endif
 }
 
+// Zeroes one block of a paired layout: its eight columns, 32 bytes apart.
+inline void ClearPairedBlock(int16_t* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int col = 0; col < 8; ++col) _mm_store_si128(reinterpret_cast<__m128i*>(block + col * 16), zero);
+#else
+  for (int col = 0; col < 8; ++col) std::memset(block + col * 16, 0, 8 * sizeof(int16_t));
+#endif
+}
+
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
 // Pictures of this many bytes and more are written past the caches.
@@ -413,8 +423,12 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
   AllocateBlocks();
   for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
+  UsePairs = PairBlocks && !IsProgressive && BlockSide == 8 && JPegHasBlockPairs();
+  PairOrder = JPegPairedOrder();
+  for (TBlockPair& pair : Pairs) pair.Waiting = false;
   Input.BeginBits();
   DecodeScan(comps, count, ss, se, ah, al);
+  FlushPairs();
   Input.EndBits();
 }
 
@@ -457,7 +471,10 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
         }
         DecodeBlock(c, bx, by, ss, se, ah, al);
       }
-      if (Streaming) ConvertRows(by * BlockSide * c.UpV, std::min(OutHeight, (by + 1) * BlockSide * c.UpV));
+      if (Streaming) {
+        FlushPairs();
+        ConvertRows(by * BlockSide * c.UpV, std::min(OutHeight, (by + 1) * BlockSide * c.UpV));
+      }
     }
     return;
   }
@@ -479,27 +496,64 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
           for (int32_t h = 0; h < c.H; ++h) DecodeBlock(c, mx * c.H + h, my * c.V + v, ss, se, ah, al);
       }
     }
-    if (Streaming) ConvertRows(my * BlockSide * MaxV, std::min(OutHeight, (my + 1) * BlockSide * MaxV));
+    if (Streaming) {
+      FlushPairs();
+      ConvertRows(my * BlockSide * MaxV, std::min(OutHeight, (my + 1) * BlockSide * MaxV));
+    }
   }
 }
 
 // A block of a sequential scan, decoded and transformed into the samples.
-// The bit buffer is kept in locals (registers) for the whole block; the long
-// ways (codes longer than the look-ups) go through the input itself.
+// With block pairs, a block with AC coefficients waits for the next of its
+// table, and the two are transformed together.
 void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by) {
-  TJPegInput& in = Input;
-  const int32_t side = BlockSide;
-  uint8_t* out =
-      c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
+  const int32_t side = BlockSide, stride = c.BlocksAcross * side;
+  uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
   const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
   alignas(16) int16_t block[64];
-  ClearBlock(block);
-  if (in.IsSpent()) {
+  if (Input.IsSpent()) {
     // The data ran out before this block: no further coefficients (DC
     // difference 0), so the rest of the picture continues plainly.
+    ClearBlock(block);
     block[0] = int16_t(c.Prediction);
-    return TransformBlock(block, table, false, out, c.BlocksAcross * side);
+    return TransformBlock(block, table, false, out, stride);
   }
+  if (UsePairs && !table.IsWide) {
+    TBlockPair& pair = Pairs[c.QuantizationIndex];
+    int16_t* paired = pair.Coefficients + (pair.Waiting ? 8 : 0);
+    ClearPairedBlock(paired);
+    if (!DecodeCoefficients(c, paired, PairOrder))
+      return JPegTransformFlatBlock(paired[0], table.Multipliers[0], out, stride);
+    if (!pair.Waiting) {
+      pair.Waiting = true;
+      pair.Out = out;
+      pair.Stride = stride;
+      return;
+    }
+    pair.Waiting = false;
+    return JPegTransformBlockPair(pair.Coefficients, table, pair.Out, pair.Stride, out, stride);
+  }
+  ClearBlock(block);
+  const bool hasAC = DecodeCoefficients(c, block, JPegZigZag);
+  TransformBlock(block, table, hasAC, out, stride);
+}
+
+// Transforms the blocks still waiting for a partner, alone.
+void TJPegDecoder::FlushPairs() {
+  for (int32_t i = 0; i < 4; ++i)
+    if (Pairs[i].Waiting) {
+      Pairs[i].Waiting = false;
+      JPegTransformPairedBlock(Pairs[i].Coefficients, 0, QuantizationTables[i]->Multipliers, Pairs[i].Out,
+                               Pairs[i].Stride);
+    }
+}
+
+// The coefficients of a sequential block into Block (cleared), Order placing
+// each zig-zag position; true when an AC coefficient was set. The bit buffer
+// is kept in locals (registers) for the whole block; the long ways (codes
+// longer than the look-ups) go through the input itself.
+bool TJPegDecoder::DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order) {
+  TJPegInput& in = Input;
   TJPegInput::TBits bits;
   in.TakeBits(bits);
   auto peek16 = [&] {
@@ -552,7 +606,7 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
       }
       k += (fast >> 4) & 15;
       if (k > 63) k = 63;
-      block[JPegZigZag[k]] = ToWord(value);
+      block[order[k]] = ToWord(value);
       hasAC = true;
       continue;
     }
@@ -561,7 +615,7 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     if (s) {
       k += rs >> 4;
       if (k > 63) k = 63;
-      block[JPegZigZag[k]] = ToWord(Extend(read(s), s));
+      block[order[k]] = ToWord(Extend(read(s), s));
       hasAC = true;
     } else if (rs == 0xF0) {
       k += 15;
@@ -570,7 +624,7 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     }
   }
   in.PutBits(bits);
-  TransformBlock(block, table, hasAC, out, c.BlocksAcross * side);
+  return hasAC;
 }
 
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,

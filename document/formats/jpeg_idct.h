@@ -17,6 +17,8 @@ class TJPegDecoderQuantizationTable {
   // The quantisers in row-major order, for the reduced transform.
   uint16_t Dequantizers[64] = {};
   int32_t Multipliers[64] = {};
+  // The same column by column (entry column * 8 + row), for block pairs.
+  int32_t ColumnMultipliers[64] = {};
   // A quantiser above 255 (16-bit tables): the products need 64 bits, so
   // blocks go through JPegTransformBlockWide.
   bool IsWide = false;
@@ -38,6 +40,25 @@ void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipli
 // The same one block at a time without vector instructions: the reference
 // the vector form must match byte for byte.
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
+                              int32_t stride);
+
+// Below this magnitude every step of a pass fits in 32 bits; larger values
+// (only damaged files have them) take the 64-bit pass.
+constexpr int64_t JPegTransformLimit32 = int64_t(1) << 19;
+
+// Two blocks of the same table transformed together, where the processor
+// has 512-bit vectors (JPegHasBlockPairs): the paired layout holds their
+// coefficients column by column, entry column * 16 + row for the first block
+// and column * 16 + 8 + row for the second (128 entries, 64-byte aligned);
+// JPegPairedOrder maps a zig-zag position (0..79, as JPegZigZag) to its
+// entry in the first block. Both blocks have a non-zero AC coefficient;
+// their samples are those of JPegTransformBlock.
+bool JPegHasBlockPairs();
+const uint8_t* JPegPairedOrder();
+void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
+                            int32_t strideA, uint8_t* outB, int32_t strideB);
+// One block (Half 0 or 1) of a paired layout, alone.
+void JPegTransformPairedBlock(const int16_t* pair, int32_t half, const int32_t* multipliers, uint8_t* out,
                               int32_t stride);
 
 // A block decoded at reduced size: Side x Side samples (Side 1, 2 or 4),

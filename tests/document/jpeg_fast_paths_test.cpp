@@ -1,6 +1,7 @@
 // The decoder's fast forms against their plain references, byte for byte:
 // the inverse transform for coefficients of every size (including those of
-// damaged files that need the wide passes), the vector chroma terms, the
+// damaged files that need the wide passes), one block at a time and two
+// together in the paired layout, the vector chroma terms, the
 // YCbCr conversion through shared chroma terms, and the vector row writers.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_common.h"
 #include "document/formats/jpeg_idct.h"
 #include "raster/pixels.h"
 
@@ -24,25 +26,34 @@ struct TCase {
   uint8_t Quantizer;  // every quantiser, 0 for random ones
 };
 
-TEST(JPegTransform, FastFormMatchesTheReference) {
-  const TCase cases[] = {
+const TCase TransformCases[] = {
       {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
       {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
       {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
-  };
+};
+
+// A table of the case's quantisers and a block of its coefficients (every
+// seventh round DC alone).
+void MakeBlock(const TCase& c, int round, std::mt19937& random, TJPegDecoderQuantizationTable& table,
+               int16_t* block) {
+  uint16_t quantizers[64];
+  for (uint16_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
+  table.SetQuantizers(quantizers);
+  std::fill(block, block + 64, int16_t(0));
+  for (int i = 0; i < 64; ++i)
+    if (random() % uint32_t(c.Density) == 0)
+      block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
+  if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+}
+
+TEST(JPegTransform, FastFormMatchesTheReference) {
   std::mt19937 random(11);
-  for (const TCase& c : cases) {
+  for (const TCase& c : TransformCases) {
     SCOPED_TRACE(c.Name);
     for (int round = 0; round < 2000; ++round) {
-      uint16_t quantizers[64];
-      for (uint16_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
       TJPegDecoderQuantizationTable table;
-      table.SetQuantizers(quantizers);
-      int16_t block[64] = {};
-      for (int i = 0; i < 64; ++i)
-        if (random() % uint32_t(c.Density) == 0)
-          block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
-      if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+      int16_t block[64];
+      MakeBlock(c, round, random, table, block);
       uint8_t fast[8 * 12], slow[8 * 12];  // 12-byte rows: the gaps stay untouched
       std::memset(fast, 0xA5, sizeof(fast));
       std::memset(slow, 0xA5, sizeof(slow));
@@ -56,6 +67,48 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
       else
         JPegTransformFlatBlock(block[0], table.Multipliers[0], fast, 12);
       ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "known kind, round " << round;
+    }
+  }
+}
+
+// Two blocks of one table in the paired layout, placed by the decoder's
+// order of zig-zag positions, into outputs of their own strides: each must
+// get the samples of the one-block reference, whether both take the vector
+// path, one of them needs the wide passes, or a block is transformed alone.
+TEST(JPegTransform, BlockPairsMatchTheReference) {
+  std::mt19937 random(5);
+  const uint8_t* order = JPegPairedOrder();
+  for (const TCase& c : TransformCases) {
+    SCOPED_TRACE(c.Name);
+    for (int round = 0; round < 1000; ++round) {
+      TJPegDecoderQuantizationTable table;
+      int16_t blocks[2][64];
+      MakeBlock(c, round, random, table, blocks[0]);
+      // The second block from the same table, at times of a milder case.
+      const TCase& other = round % 3 ? c : TransformCases[0];
+      TJPegDecoderQuantizationTable unused;
+      MakeBlock(other, round + 1, random, unused, blocks[1]);
+      for (int16_t(&block)[64] : blocks)
+        if (std::all_of(block + 1, block + 64, [](int16_t v) { return v == 0; })) block[9] = 1;
+      alignas(64) int16_t pair[128] = {};
+      for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 64; ++k) pair[order[k] + half * 8] = blocks[half][JPegZigZag[k]];
+      uint8_t expected[2][8 * 12], got[2][8 * 16];
+      std::memset(expected, 0xA5, sizeof(expected));
+      std::memset(got, 0xA5, sizeof(got));
+      JPegTransformBlockScalar(blocks[0], table.Multipliers, expected[0], 12);
+      JPegTransformBlockScalar(blocks[1], table.Multipliers, expected[1], 12);
+      JPegTransformBlockPair(pair, table, got[0], 12, got[1], 16);
+      for (int row = 0; row < 8; ++row) {
+        ASSERT_EQ(0, std::memcmp(expected[0] + row * 12, got[0] + row * 12, 8)) << "round " << round;
+        ASSERT_EQ(0, std::memcmp(expected[1] + row * 12, got[1] + row * 16, 8)) << "round " << round;
+        ASSERT_EQ(0xA5, got[1][row * 16 + 8]) << "past the row, round " << round;
+      }
+      ASSERT_EQ(0, std::memcmp(expected[0], got[0], sizeof(expected[0]))) << "gaps, round " << round;
+      const int half = round % 2;
+      std::memset(got, 0xA5, sizeof(got));
+      JPegTransformPairedBlock(pair, half, table.Multipliers, got[0], 12);
+      ASSERT_EQ(0, std::memcmp(expected[half], got[0], sizeof(expected[half]))) << "alone, round " << round;
     }
   }
 }
