@@ -109,10 +109,14 @@ class TJPegDecoder {
   void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
                   int32_t al);
+  template <class TDecode, class TRestart>
+  void WalkScan(TJPegDecoderComponent** comps, int32_t count, bool endsWhenSpent, TDecode&& decode,
+                TRestart&& restart);
   void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
                    int32_t al);
-  void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by);
-  bool DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order);
+  void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, TJPegInput::TBits& bits);
+  bool DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order,
+                          TJPegInput::TBits& bits);
   void FlushPairs();
   void ProcessRestart(TJPegDecoderComponent** comps, int32_t count);
   void FinishProgressive();

@@ -1,5 +1,6 @@
 // The decoder's fast forms against their plain references, byte for byte:
-// the inverse transform for coefficients of every size (including those of
+// the one-look-up Huffman entries against the code-by-code decoding, the
+// inverse transform for coefficients of every size (including those of
 // damaged files that need the wide passes), one block at a time and two
 // together in the paired layout, the vector chroma terms, the
 // YCbCr conversion through shared chroma terms, and the vector row writers.
@@ -14,6 +15,8 @@
 
 #include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_common.h"
+#include "document/formats/jpeg_huffman.h"
+#include "document/formats/jpeg_input.h"
 #include "document/formats/jpeg_idct.h"
 #include "raster/pixels.h"
 
@@ -44,6 +47,93 @@ void MakeBlock(const TCase& c, int round, std::mt19937& random, TJPegDecoderQuan
     if (random() % uint32_t(c.Density) == 0)
       block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
   if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+}
+
+// Bit input from a few bytes (stuffed after each $FF, as in a scan).
+class TBytesInput : public TJPegInput {
+ public:
+  explicit TBytesInput(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
+  void Fill(uint8_t* buffer, int32_t& size) override {
+    size = std::min<int32_t>(size, int32_t(Bytes.size() - At));
+    std::copy_n(Bytes.begin() + std::ptrdiff_t(At), size, buffer);
+    At += size_t(size);
+  }
+
+ private:
+  std::vector<uint8_t> Bytes;
+  size_t At = 0;
+};
+
+// Every 9-bit prefix's look-up entry must give what the code-by-code way
+// reads from the same bits: the symbol's run, its value (EXTEND of the
+// magnitude bits) and the bits taken; an entry of 0 must only stand where
+// the code or its magnitude bits reach past the prefix, or for an AC symbol
+// of size 0 other than the end of block and the 16 zeros. Tables: the usual
+// luma and chroma ones, one whose codes reach 16 bits, and an over-full one.
+TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
+  struct TTable {
+    const char* Name;
+    bool IsAC;
+    std::vector<uint8_t> Counts;  // codes of length 1..16
+    std::vector<uint8_t> Symbols;
+  };
+  std::vector<uint8_t> acSymbols;
+  for (int rs = 0; rs < 256; ++rs)
+    if ((rs & 15) <= 10 && ((rs & 15) != 0 || rs == 0 || rs == 0xF0)) acSymbols.push_back(uint8_t(rs));
+  std::mt19937 random(2);
+  std::shuffle(acSymbols.begin(), acSymbols.end(), random);
+  const TTable tables[] = {
+      {"luma DC", false, {0, 1, 5, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"chroma DC", false, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"long DC", false, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"AC", true, {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, acSymbols},
+      {"over-full AC", true, {3, 3, 3}, {0x01, 0x00, 0x12, 0xF0, 0x23, 0x31, 0x05, 0x41, 0x13}},
+  };
+  for (const TTable& t : tables) {
+    SCOPED_TRACE(t.Name);
+    std::vector<uint8_t> body(t.Counts);
+    body.resize(16, 0);
+    body.insert(body.end(), t.Symbols.begin(), t.Symbols.end());
+    TJPegSegment segment{body.data(), int32_t(body.size()), 0};
+    TJPegInput unused;
+    TJPegHuffmanDecoder table(unused);
+    table.ReadTable(segment, t.IsAC);
+    for (uint32_t prefix = 0; prefix < (1u << TJPegHuffmanDecoder::LookupBits); ++prefix) {
+      SCOPED_TRACE(::testing::Message() << "prefix " << prefix);
+      // The prefix, then 23 bits that differ from prefix to prefix.
+      const uint32_t word = (prefix << 23) | ((prefix * 2654435761u) >> 9);
+      std::vector<uint8_t> bytes;
+      for (int i = 3; i >= 0; --i) {
+        bytes.push_back(uint8_t(word >> (8 * i)));
+        if (bytes.back() == 0xFF) bytes.push_back(0);
+      }
+      TBytesInput in(bytes);
+      TJPegHuffmanDecoder decoder(in);
+      TJPegSegment again{body.data(), int32_t(body.size()), 0};
+      decoder.ReadTable(again, t.IsAC);
+      in.BeginBits();
+      in.PeekBits16();  // fills the bit buffer: nothing more is read below
+      TJPegInput::TBits before, after;
+      in.TakeBits(before);
+      const int32_t symbol = decoder.Decode();
+      in.TakeBits(after);
+      const int32_t taken = before.Count - after.Count;
+      const int32_t size = t.IsAC ? symbol & 15 : symbol;
+      const int32_t run = t.IsAC ? symbol >> 4 : 0;
+      const uint32_t bits = in.ReadBits(size);
+      const int32_t value = size == 0 ? 0 : bits < (1u << (size - 1)) ? int32_t(bits) - (1 << size) + 1 : int32_t(bits);
+      const int32_t entry = table.FastValue[prefix];
+      const bool fits = taken <= TJPegHuffmanDecoder::LookupBits && taken + size <= TJPegHuffmanDecoder::LookupBits;
+      const bool wanted = fits && (!t.IsAC || size != 0 || symbol == 0 || symbol == 0xF0);
+      if (!wanted) {
+        EXPECT_EQ(entry, 0);
+        continue;
+      }
+      EXPECT_EQ(TJPegHuffmanDecoder::FastBits(entry), taken + size);
+      EXPECT_EQ(TJPegHuffmanDecoder::FastRun(entry), run);
+      EXPECT_EQ(TJPegHuffmanDecoder::FastNumber(entry), value);
+    }
+  }
 }
 
 TEST(JPegTransform, FastFormMatchesTheReference) {
