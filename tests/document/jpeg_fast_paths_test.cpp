@@ -265,11 +265,12 @@ TEST(JPegColor, VectorChromaTermsMatchTheTables) {
 // The vector row writers, with and without the cache bypass, against the
 // plain row conversion (the one-pass colour writer with chroma for one or
 // two pixels too): widths around the vector sizes, rows starting on and
-// off a 16-byte boundary (the bypass needs one), extreme samples.
+// off 16- and 64-byte boundaries (the bypass's stores need them), extreme
+// samples.
 TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
   std::mt19937 random(5);
-  for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 333}) {
-    for (int32_t shift : {0, 1, 4}) {  // destination offset in pixels
+  for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 65, 100, 333}) {
+    for (int32_t shift : {0, 1, 4, 8, 12, 16}) {  // destination offset in pixels (4: 16 bytes)
       for (bool bypass : {false, true}) {
         SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass);
         const size_t n = static_cast<size_t>(width);
@@ -280,7 +281,7 @@ TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
           cb[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
           cr[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
         }
-        alignas(16) TBGRA actual[340 + 8];
+        alignas(64) TBGRA actual[340 + 24];
         std::vector<TBGRA> expected(n);
         const uint8_t* grey = y.data();
         JPegConvertRow(TJPegColorSpace::Grey, &grey, width, expected.data());
