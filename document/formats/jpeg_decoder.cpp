@@ -503,8 +503,9 @@ template <class TDecode, class TRestart>
                                                                     const uint8_t* order, TJPegInput::TBits& bits) {
   TJPegInput& in = Input;
   constexpr int32_t lookupShift = 64 - TJPegHuffmanDecoder::LookupBits;
+  // A look-up needs its 9 bits in the buffer (the long way tops it up to 16 itself).
   auto fastEntry = [&](const TJPegHuffmanDecoder& table) {
-    if (bits.Count < 16) in.FillBits(bits);
+    if (bits.Count < TJPegHuffmanDecoder::LookupBits) in.FillBits(bits);
     return table.FastValue[bits.Buffer >> lookupShift];
   };
   // Drops the bits a look-up entry took: its low six bits are the count.
@@ -552,8 +553,9 @@ template <class TDecode, class TRestart>
         k += 15;
         continue;
       }
+      // A run past the end (a damaged file) lands on the last coefficient:
+      // Order has 16 entries past it for that.
       k += TJPegHuffmanDecoder::FastRun(fast);
-      if (k > 63) k = 63;
       block[order[k]] = ToWord(value);
       hasAC = true;
       continue;
@@ -562,7 +564,6 @@ template <class TDecode, class TRestart>
     const int32_t s = rs & 15;
     if (s) {
       k += rs >> 4;
-      if (k > 63) k = 63;
       block[order[k]] = ToWord(Extend(read(s), s));
       hasAC = true;
     } else if (rs == 0xF0) {

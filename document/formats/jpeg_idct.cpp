@@ -238,11 +238,6 @@ void JPegTransformBlockWithAC(const int16_t* coefficients, const int32_t* multip
   JPegTransformBlockScalar(coefficients, multipliers, out, stride);
 }
 
-void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride) {
-  const uint8_t v = ClampSample<int64_t>(int64_t(dc) * multiplier);
-  for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
-}
-
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                               int32_t stride) {
   int32_t ac = 0;

@@ -3,6 +3,7 @@
 // transform with 10-bit fixed-point multipliers folded into the
 // dequantisation table.
 #include <cstdint>
+#include <cstring>
 
 // One quantisation table (DQT): the quantisers in zig-zag order and the
 // dequantisation multipliers derived from them in row-major order.
@@ -32,8 +33,13 @@ void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers,
 // for a flat block first).
 void JPegTransformBlockWithAC(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                               int32_t stride);
-// The same for a block whose AC coefficients are all zero: one flat block.
-void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride);
+// The same for a block whose AC coefficients are all zero: one flat block
+// (in line: a third of a photograph's blocks can be flat).
+inline void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride) {
+  const int64_t v = (int64_t(dc) * multiplier + 131584) >> 10;  // as the transform's last step
+  const uint64_t row = uint64_t(v < 0 ? 0 : v > 255 ? 255 : v) * 0x0101010101010101ull;
+  for (int r = 0; r < 8; ++r) std::memcpy(out + r * stride, &row, 8);
+}
 // The same with every product and pass in 64 bits, for any multipliers.
 void JPegTransformBlockWide(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                             int32_t stride);
