@@ -47,7 +47,8 @@ JPEG_COLOR_AVX512 inline __m512i RedOrBlue(__m512i d, __m512i kc) {
 }
 
 // The red, green and blue terms of 32 chroma samples as 16-bit lanes.
-JPEG_COLOR_AVX512 inline void Terms32(const uint8_t* cb, const uint8_t* cr, __m512i& r, __m512i& g, __m512i& b) {
+JPEG_COLOR_AVX512 inline void Terms32(const uint8_t* cb, const uint8_t* cr, __m512i& r, __m512i& g,
+                                      __m512i& b) {
   const __m512i mid = _mm512_set1_epi16(128);
   const __m512i dcb =
       _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb))), mid);
@@ -55,7 +56,8 @@ JPEG_COLOR_AVX512 inline void Terms32(const uint8_t* cb, const uint8_t* cr, __m5
       _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cr))), mid);
   r = RedOrBlue(dcr, Pair(RedK, RedC));
   b = RedOrBlue(dcb, Pair(BlueK, BlueC));
-  g = _mm512_packs_epi32(GreenSums(_mm512_unpacklo_epi16(dcr, dcb)), GreenSums(_mm512_unpackhi_epi16(dcr, dcb)));
+  g = _mm512_packs_epi32(GreenSums(_mm512_unpacklo_epi16(dcr, dcb)),
+                         GreenSums(_mm512_unpackhi_epi16(dcr, dcb)));
 }
 
 JPEG_COLOR_AVX512 inline __m512i Luma32(const uint8_t* y) {
@@ -68,7 +70,8 @@ JPEG_COLOR_AVX512 inline __m512i Luma32(const uint8_t* y) {
 // first part of each row written some other way).
 template <bool Bypass>
 JPEG_COLOR_AVX512 inline void StorePixels32(__m512i luma, __m512i tr, __m512i tg, __m512i tb, TBGRA* out) {
-  const __m512i b = _mm512_add_epi16(luma, tb), g = _mm512_add_epi16(luma, tg), r = _mm512_add_epi16(luma, tr);
+  const __m512i b = _mm512_add_epi16(luma, tb), g = _mm512_add_epi16(luma, tg),
+                r = _mm512_add_epi16(luma, tr);
   const __m512i bg = _mm512_unpacklo_epi8(_mm512_packus_epi16(b, b), _mm512_packus_epi16(g, g));
   const __m512i ra = _mm512_unpacklo_epi8(_mm512_packus_epi16(r, r), _mm512_set1_epi8(char(0xFF)));
   // Per 128-bit part j: pixels 8j to 8j + 3 (lo) and 8j + 4 to 8j + 7 (hi),
@@ -106,16 +109,17 @@ JPEG_COLOR_AVX512 int32_t YCbCrPixels(const uint8_t* y, const uint8_t* cb, const
     return x;
   }
   // Factor 2: each term twice, terms 0-15 for the first 32 pixels.
-  const __m512i low = _mm512_setr_epi32(0x00000000, 0x00010001, 0x00020002, 0x00030003, 0x00040004, 0x00050005,
-                                        0x00060006, 0x00070007, 0x00080008, 0x00090009, 0x000A000A, 0x000B000B,
-                                        0x000C000C, 0x000D000D, 0x000E000E, 0x000F000F);
+  const __m512i low = _mm512_setr_epi32(
+      0x00000000, 0x00010001, 0x00020002, 0x00030003, 0x00040004, 0x00050005, 0x00060006, 0x00070007,
+      0x00080008, 0x00090009, 0x000A000A, 0x000B000B, 0x000C000C, 0x000D000D, 0x000E000E, 0x000F000F);
   const __m512i high = _mm512_add_epi16(low, _mm512_set1_epi16(16));
   for (; x + 64 <= width; x += 64) {
     Terms32(cb + x / 2, cr + x / 2, tr, tg, tb);
     StorePixels32<Bypass>(Luma32(y + x), _mm512_permutexvar_epi16(low, tr), _mm512_permutexvar_epi16(low, tg),
                           _mm512_permutexvar_epi16(low, tb), out + x);
     StorePixels32<Bypass>(Luma32(y + x + 32), _mm512_permutexvar_epi16(high, tr),
-                          _mm512_permutexvar_epi16(high, tg), _mm512_permutexvar_epi16(high, tb), out + x + 32);
+                          _mm512_permutexvar_epi16(high, tg), _mm512_permutexvar_epi16(high, tb),
+                          out + x + 32);
   }
   return x;
 }

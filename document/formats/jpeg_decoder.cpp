@@ -449,8 +449,9 @@ void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) 
 // them (Restart); when streaming, each row of MCUs (or of a single
 // component's blocks) becomes pixels once decoded.
 template <class TDecode, class TRestart>
-[[gnu::always_inline]] inline void TJPegDecoder::WalkScan(TJPegDecoderComponent** comps, int32_t count, bool endsWhenSpent, TDecode&& decode,
-                            TRestart&& restart) {
+[[gnu::always_inline]] inline void TJPegDecoder::WalkScan(TJPegDecoderComponent** comps, int32_t count,
+                                                          bool endsWhenSpent, TDecode&& decode,
+                                                          TRestart&& restart) {
   int32_t todo = RestartInterval;
   auto nextUnit = [&] {
     if (RestartInterval) {
@@ -500,7 +501,8 @@ template <class TDecode, class TRestart>
 // input's bit buffer, kept in registers by the caller; the long ways (codes
 // longer than the look-ups) go through the input itself.
 [[gnu::always_inline]] inline bool TJPegDecoder::DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block,
-                                                                    const uint8_t* order, TJPegInput::TBits& bits) {
+                                                                    const uint8_t* order,
+                                                                    TJPegInput::TBits& bits) {
   TJPegInput& in = Input;
   constexpr int32_t lookupShift = 64 - TJPegHuffmanDecoder::LookupBits;
   // A look-up needs its 9 bits in the buffer (the long way tops it up to 16 itself).
@@ -581,7 +583,8 @@ template <class TDecode, class TRestart>
 [[gnu::always_inline]] inline void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx,
                                                                        int32_t by, TJPegInput::TBits& bits) {
   const int32_t side = BlockSide, stride = c.BlocksAcross * side;
-  uint8_t* out = c.Samples.data() + size_t(by - c.FirstBlockRow) * size_t(side) * size_t(stride) + size_t(bx) * size_t(side);
+  uint8_t* out = c.Samples.data() + size_t(by - c.FirstBlockRow) * size_t(side) * size_t(stride) +
+                 size_t(bx) * size_t(side);
   const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
   alignas(16) int16_t block[64];
   if (Input.IsSpent(bits)) {

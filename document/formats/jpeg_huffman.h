@@ -15,10 +15,6 @@ class TJPegHuffmanDecoder {
   // AC run/size symbols (else DC sizes), for FastValue.
   void ReadTable(TJPegSegment& segment, bool isAC);
 
-  // The look-up entry of the 16 bits Peek: (length shl 8) or symbol for a
-  // code of up to LookupBits bits, else 0 (Decode takes the long way).
-  uint16_t FastEntry(uint32_t peek) const { return Fast[peek >> (16 - LookupBits)]; }
-
   // Decodes one symbol from the input's bits; an unknown code gives 0.
   uint8_t Decode() {
     uint32_t peek = Input.PeekBits16();

@@ -139,8 +139,8 @@ JPEG_AVX512 bool TransformPairAVX512(const int16_t* pair, const int32_t* columnM
     x[u] = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + u * 16)));
   if (!AllBelow(x, 2048)) return false;
   for (int u = 0; u < 8; ++u)
-    x[u] = _mm512_mullo_epi32(
-        x[u], _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8))));
+    x[u] = _mm512_mullo_epi32(x[u], _mm512_broadcast_i64x4(_mm256_loadu_si256(
+                                        reinterpret_cast<const __m256i*>(columnMultipliers + u * 8))));
   if (!AllBelow(x, int32_t(JPegTransformLimit32))) return false;
   __m512i t[8], y[8];
   Transform8x16(x, y);  // lane r of y[j]: output j of row r

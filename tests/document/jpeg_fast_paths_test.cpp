@@ -16,8 +16,8 @@
 #include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_common.h"
 #include "document/formats/jpeg_huffman.h"
-#include "document/formats/jpeg_input.h"
 #include "document/formats/jpeg_idct.h"
+#include "document/formats/jpeg_input.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -30,9 +30,9 @@ struct TCase {
 };
 
 const TCase TransformCases[] = {
-      {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
-      {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
-      {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+    {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
+    {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
+    {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
 };
 
 // A table of the case's quantisers and a block of its coefficients (every
@@ -85,7 +85,10 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
   const TTable tables[] = {
       {"luma DC", false, {0, 1, 5, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
       {"chroma DC", false, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-      {"long DC", false, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"long DC",
+       false,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
       {"AC", true, {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, acSymbols},
       {"over-full AC", true, {3, 3, 3}, {0x01, 0x00, 0x12, 0xF0, 0x23, 0x31, 0x05, 0x41, 0x13}},
   };
@@ -121,9 +124,11 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
       const int32_t size = t.IsAC ? symbol & 15 : symbol;
       const int32_t run = t.IsAC ? symbol >> 4 : 0;
       const uint32_t bits = in.ReadBits(size);
-      const int32_t value = size == 0 ? 0 : bits < (1u << (size - 1)) ? int32_t(bits) - (1 << size) + 1 : int32_t(bits);
+      const int32_t value = size == 0                   ? 0
+                            : bits < (1u << (size - 1)) ? int32_t(bits) - (1 << size) + 1
+                                                        : int32_t(bits);
       const int32_t entry = table.FastValue[prefix];
-      const bool fits = taken <= TJPegHuffmanDecoder::LookupBits && taken + size <= TJPegHuffmanDecoder::LookupBits;
+      const bool fits = taken + size <= TJPegHuffmanDecoder::LookupBits;
       const bool wanted = fits && (!t.IsAC || size != 0 || symbol == 0 || symbol == 0xF0);
       if (!wanted) {
         EXPECT_EQ(entry, 0);
