@@ -41,10 +41,12 @@ void Unpair(const int16_t* pair, int32_t half, int16_t* block) {
 #ifdef PICTAVO_JPEG_AVX512
 #define JPEG_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-// (z + 512) / 1024 truncated toward zero: negative sums get 1023 added first.
+// (z + 512) / 1024 truncated toward zero: negative sums get 1023 added first
+// (a masked add).
 JPEG_AVX512 inline __m512i R10x16(__m512i z) {
   const __m512i t = _mm512_add_epi32(z, _mm512_set1_epi32(512));
-  return _mm512_srai_epi32(_mm512_add_epi32(t, _mm512_srli_epi32(_mm512_srai_epi32(t, 31), 22)), 10);
+  const __mmask16 negative = _mm512_cmplt_epi32_mask(t, _mm512_setzero_si512());
+  return _mm512_srai_epi32(_mm512_mask_add_epi32(t, negative, t, _mm512_set1_epi32(1023)), 10);
 }
 
 JPEG_AVX512 inline __m512i Mul(__m512i a, int32_t k) { return _mm512_mullo_epi32(a, _mm512_set1_epi32(k)); }
