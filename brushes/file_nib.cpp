@@ -100,7 +100,8 @@ void TFileNib::LoadSource() {
   ImageIndex = PhaseIndex = FrameIndex = 0;
   const std::string& fileName = Editor->NibFileName;
   if (!IsExistingFile(fileName)) return;
-  Source.reset(LoadFileAsStamp(fileName));
+  // The file itself: the name may spell it with "\" or in another letter case.
+  Source.reset(LoadFileAsStamp(ResolvePath(fileName)));
   if (!Source) return;
   if (auto* images = dynamic_cast<TImages*>(Source.get()))
     IsEmpty = HasNoFrames(*images);

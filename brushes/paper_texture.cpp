@@ -36,7 +36,8 @@ TPixels* LoadBrushPictureQuietly(const std::string& fileName) {
   if (fileName.empty() || !IsExistingFile(fileName) || !BrushPictureLoader) return nullptr;
   TPixels* pixels = nullptr;
   try {
-    pixels = BrushPictureLoader(fileName);
+    // The file itself: the name may spell it with "\" or in another letter case.
+    pixels = BrushPictureLoader(ResolvePath(fileName));
   } catch (...) {
     return nullptr;
   }

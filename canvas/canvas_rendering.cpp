@@ -165,6 +165,10 @@ namespace {
 
 bool ImagesUpdating() { return !Images || Images->Changes->GetUpdating(); }
 
+// The paper of the frame the area painted last: its grid and marks keep
+// their shade while the documents change.
+bool ShownPaperIsLight = true;
+
 // The frame shown with its position in its image; nil when there is none.
 const TFrame* ShownFrameAt(const TImage*& image, TFramePosition& pos) {
   image = nullptr;
@@ -345,14 +349,14 @@ void MapRow(TBGRA* d, int32_t count, const uint8_t* table) {
 // The picture part of the client painting: the zoomed display buffer with
 // the grid and the marks on transparent pixels. C is the repainted client
 // rectangle, V the picture pixels under it.
-void PaintZoomedPicture(TPixels* pixels, const TRect& c, const TRect& v, const TFrame* frame) {
+void PaintZoomedPicture(TPixels* pixels, const TRect& c, const TRect& v, bool lightPaper) {
   TArea* a = Area;
   const TRect& ir = a->ImageRect;
   const int32_t w = a->Geometry.ImageWidth, h = a->Geometry.ImageHeight;
   const int32_t zw = a->Geometry.ZoomedWidth, zh = a->Geometry.ZoomedHeight;
   const bool marksZoom = a->Zoom >= 400 && w > 0 && h > 0;
   const bool grid = a->IsGrid && marksZoom, marks = a->IsTransparent && marksZoom;
-  const bool light = (grid || marks) && IsLightPaper(frame->PaperColor);
+  const bool light = (grid || marks) && lightPaper;
   static thread_local std::vector<int32_t> xs, ys;
   // The grid's column lines: the left edge of each picture column under C,
   // in stored coordinates, inside the stretched part.
@@ -415,11 +419,16 @@ void PaintPicture(TPixels* pixels) {
   TFramePosition pos;
   const TFrame* frame = ImagesUpdating() ? nullptr : ShownFrameAt(image, pos);
   const TRect& ir = a->ImageRect;
-  if (!frame || IsEmptyRect(ir)) {
+  // While the documents change (a long load with its progress dialog up)
+  // they are not read: the area shows the picture its own buffers still
+  // hold and paints afresh once the change is over, rather than blank.
+  const bool updating = Images && Images->Changes->GetUpdating();
+  if (updating) a->NeedsRepaint = true;
+  if ((!frame && (!updating || a->Pixels->GetEmpty())) || IsEmptyRect(ir)) {
     FillFace(pixels, b);
-    if (Images && Images->Changes->GetUpdating()) a->NeedsRepaint = true;
     return;
   }
+  if (frame) ShownPaperIsLight = IsLightPaper(frame->PaperColor);
   if (!IsRectInRect(ir, c)) {
     const TRect f = InflateRectXY(ir, 1, 1);
     pixels->FillRectAround(f, ir, TRGBA{0, 0, 0, 255});
@@ -434,7 +443,7 @@ void PaintPicture(TPixels* pixels) {
   const TRect v = IntersectRects(a->ClientToImageRectOuter(c), a->Pixels->Bounds);
   const TRect r = IntersectRects(a->ImageToClientRectOuter(v), c);
   if (IsEmptyRect(v) || IsEmptyRect(r)) return;
-  PaintZoomedPicture(pixels, c, v, frame);
+  PaintZoomedPicture(pixels, c, v, ShownPaperIsLight);
 }
 
 void PaintSymmetryAxes(TPixels* pixels) { PaintSymmetryAxesWith(pixels, AxisDarken, AxisLighten); }

@@ -1,5 +1,7 @@
 #include "canvas/document_container.h"
 
+#include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -271,14 +273,46 @@ void ReduceToFirstFrame(const std::string& fileName) {
   if (image->History) image->History->ClearUndo();
 }
 
-// Each answers whether every file opened.
-bool OpenOnePicture(const std::string& fileName) {
-  if (!CloseImages(true)) return false;
+// Deletes the range and renumbers the titles left, in one change.
+void DropImages(int32_t first, int32_t count) {
+  TUpdateScope scope(*Images->Changes);
+  Images->DeleteImages(first, count);
+  RenumberAfterClose();
+}
+
+// Runs DropOld (the images the file takes the place of) and the load of
+// File in one change, so that the screen keeps the old picture while a long
+// load runs and sees the new one once it is in, never an empty container
+// between them. A failure is shown after the change; false then.
+bool LoadInPlaceOf(const std::function<void()>& dropOld, const std::string& fileName, bool assignFileName) {
   ClearLoadNotes();
+  std::exception_ptr error;
+  {
+    TUpdateScope scope(*Images->Changes);
+    try {
+      dropOld();
+      Images->LoadFromFile(fileName, assignFileName);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  if (!error) return true;
   try {
-    Images->LoadFromFile(fileName, false);
+    std::rethrow_exception(error);
   } catch (...) {
     ShowOpenError(fileName);
+  }
+  return false;
+}
+
+// Each answers whether every file opened.
+bool OpenOnePicture(const std::string& fileName) {
+  const int32_t count = Images->GetImageCount();
+  if (count > 0 && !ConfirmClose(0, count)) return false;
+  auto dropOld = [count] {
+    if (count > 0) DropImages(0, count);
+  };
+  if (!LoadInPlaceOf(dropOld, fileName, false)) {
     if (IsOnePicture) ResetToNewImage();
     return false;
   }
@@ -298,17 +332,14 @@ bool OpenOnePicture(const std::string& fileName) {
 }
 
 bool OpenFiles(const std::vector<std::string>& files) {
-  // The empty start image makes way before anything is loaded.
-  if (Images->CurrentImage && Images->CurrentImage->IsUntouched)
-    Images->DeleteImages(Images->ImageSelection.Current, 1);
+  // The empty start image makes way for the first file.
+  bool dropStartImage = Images->CurrentImage && Images->CurrentImage->IsUntouched;
   for (const std::string& file : files) {
-    ClearLoadNotes();
-    try {
-      Images->LoadFromFile(file, true);
-    } catch (...) {
-      ShowOpenError(file);
-      return false;
-    }
+    const bool drop = std::exchange(dropStartImage, false);
+    auto dropOld = [drop] {
+      if (drop) Images->DeleteImages(Images->ImageSelection.Current, 1);
+    };
+    if (!LoadInPlaceOf(dropOld, file, true)) return false;
     ShowLoadDamage(file);
     if (FileHistory) FileHistory->AddFile(file);
   }
@@ -368,9 +399,7 @@ bool CloseImages(bool all) {
   const int32_t count = all ? Images->GetImageCount() : Images->ImageSelection.Count;
   if (count <= 0) return true;
   if (!ConfirmClose(first, count)) return false;
-  TUpdateScope scope(*Images->Changes);
-  Images->DeleteImages(first, count);
-  RenumberAfterClose();
+  DropImages(first, count);
   return true;
 }
 

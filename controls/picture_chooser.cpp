@@ -12,7 +12,6 @@
 #include "foundation/changes.h"
 #include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
-#include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
 #include "foundation/update_bracket.h"
 #include "platform/canvas.h"
@@ -23,8 +22,6 @@
 #include "widgets/tool_box_registry.h"
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) { return LocaleCompareText(a, b) == 0; }
 
 std::unique_ptr<TPixels> CopyOf(const TPixels& source) {
   auto p = std::make_unique<TPixels>(source.Width, source.Height);
@@ -54,7 +51,8 @@ int32_t TextLineHeight(const std::string& text, TFont* font) {
 std::unique_ptr<TPixels> LoadPictureQuietly(const std::string& fileName) {
   if (fileName.empty() || !IsExistingFile(fileName)) return nullptr;
   try {
-    return std::unique_ptr<TPixels>(LoadFileAsPixels(fileName));
+    // The file itself: the name may spell it with "\" or in another letter case.
+    return std::unique_ptr<TPixels>(LoadFileAsPixels(ResolvePath(fileName)));
   } catch (...) {
     return nullptr;
   }
@@ -101,7 +99,7 @@ void TPictureChooserIcon::ResetPictures() {
 }
 
 void TPictureChooserIcon::SetFileName(const std::string& fileName) {
-  if (SameText(fileName, FileName)) return;
+  if (IsSamePictureFile(fileName, FileName)) return;
   FileName = fileName;
   ResetPictures();
   Invalidate();
@@ -259,7 +257,8 @@ int32_t TPictureChooser::IndexOfFile(const std::string& file) const {
   int32_t found = -1;
   if (!Browser) return found;
   for (int32_t i = 0; i < Browser->Count(); ++i)
-    if (SameText(static_cast<TPictureChooserItem*>(Browser->Items[size_t(i)])->FileName, file)) found = i;
+    if (IsSamePictureFile(static_cast<TPictureChooserItem*>(Browser->Items[size_t(i)])->FileName, file))
+      found = i;
   return found;
 }
 

@@ -31,41 +31,16 @@ void ListOne(const std::string& folder, std::vector<std::string>& files) {
   for (const TFileSearchItem& e : list)
     if (e.IsFile && FileTypeOf(e.Name) >= 0) files.push_back(folder + e.Name);
 }
-
-bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && LocaleCompareText(s.substr(0, prefix.size()), prefix) == 0;
-}
 }  // namespace
 
-TPictureFolderKind::TPictureFolderKind(std::string* programFolder, std::string* userFolder,
-                                       std::string programAlias, std::string userAlias)
-    : ProgramFolder(programFolder),
-      UserFolder(userFolder),
-      ProgramAlias(std::move(programAlias)),
-      UserAlias(std::move(userAlias)) {}
+TPictureFolderKind::TPictureFolderKind(std::string* programFolder, std::string* userFolder)
+    : ProgramFolder(programFolder), UserFolder(userFolder) {}
 
 std::vector<std::string> TPictureFolderKind::ListPictures() const {
   std::vector<std::string> files;
   ListOne(*ProgramFolder, files);
   ListOne(*UserFolder, files);
   return files;
-}
-
-std::string TPictureFolderKind::ResolvePath(const std::string& stored) const {
-  // "\" and "/" both end an alias.
-  auto strip = [&](const std::string& alias, std::string& rest) {
-    const std::string name = alias.substr(0, alias.size() - 1);
-    if (!StartsWithNoCase(stored, name) || stored.size() <= name.size() ||
-        !IsPathSeparator(stored[name.size()]))
-      return false;
-    rest = stored.substr(name.size() + 1);
-    return true;
-  };
-  std::string rest;
-  if (strip(ProgramAlias, rest)) return *ProgramFolder + rest;
-  if (strip(UserAlias, rest)) return *UserFolder + rest;
-  if (stored.empty() || IsAbsolutePath(stored)) return stored;
-  return *ProgramFolder + stored;
 }
 
 void TPictureFolderKind::Add(TControl* control) { Controls.push_back(control); }
@@ -100,16 +75,14 @@ void SortNumberAware(std::vector<std::string>& paths) {
                    [](const std::string& a, const std::string& b) { return CompareNumberAware(a, b) < 0; });
 }
 
+bool IsSamePictureFile(const std::string& a, const std::string& b) {
+  return LocaleCompareText(NativePath(a), NativePath(b)) == 0;
+}
+
 void InitializePictureFolders() {
-  if (!BumpFolders)
-    BumpFolders =
-        new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder, "<Common Textures>\\", "<My Textures>\\");
-  if (!MotifFolders)
-    MotifFolders =
-        new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder, "<Common Motifs>\\", "<My Motifs>\\");
-  if (!NibFileFolders)
-    NibFileFolders =
-        new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder, "<Common Nibs>\\", "<My Nibs>\\");
+  if (!BumpFolders) BumpFolders = new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder);
+  if (!MotifFolders) MotifFolders = new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder);
+  if (!NibFileFolders) NibFileFolders = new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder);
   for (TPictureFolderKind* k : {BumpFolders, MotifFolders, NibFileFolders}) k->CreateMonitors();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The picture folders of paper textures, motifs and nib pictures: each kind
-// has the program's folder and the user's, the two aliases configurations
-// write for them, two folder monitors, and a list of its live controls that
-// the monitors refresh after a burst of changes.
+// has the program's folder and the user's, two folder monitors, and a list
+// of its live controls that the monitors refresh after a burst of changes.
+// The configurations' folder aliases are read in shell's configuration
+// folders.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +15,9 @@ class TControl;
 
 class TPictureFolderKind {
  public:
-  TPictureFolderKind(std::string* programFolder, std::string* userFolder, std::string programAlias,
-                     std::string userAlias);
+  TPictureFolderKind(std::string* programFolder, std::string* userFolder);
   std::string* ProgramFolder;
   std::string* UserFolder;
-  std::string ProgramAlias;  // "<Common Textures>\" and the like
-  std::string UserAlias;
   // Every live control of the kind, in creation order.
   std::vector<TControl*> Controls;
   // Called for every listed control after a folder changed.
@@ -33,9 +31,6 @@ class TPictureFolderKind {
   // The picture files of both folders as full paths: the program folder's,
   // then the user's; hidden files and sub-folders left out.
   std::vector<std::string> ListPictures() const;
-  // A stored path with its alias (any letter case) replaced by its folder; a
-  // path without alias is relative to the program folder.
-  std::string ResolvePath(const std::string& stored) const;
   void Add(TControl* control);
   void Remove(TControl* control);
   // Refreshes every live control, then calls OnChange.
@@ -47,6 +42,9 @@ class TPictureFolderKind {
 
 // Sorts full paths in number-aware order.
 void SortNumberAware(std::vector<std::string>& paths);
+// Whether two names are one picture file: a listed folder spells it with
+// "\", a saved and read name with "/", a typed one maybe in other letters.
+bool IsSamePictureFile(const std::string& a, const std::string& b);
 
 // The three kinds; made by InitializePictureFolders.
 extern TPictureFolderKind* BumpFolders;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brushes/editor.h"
+#include "controls/combo_sizes.h"
 #include "controls/flag_scope.h"
 #include "controls/picture_chooser.h"
 #include "controls/picture_folders.h"
@@ -11,7 +12,6 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/owner_draw_state.h"
-#include "controls/combo_sizes.h"
 #include "raster/pixels.h"
 #include "raster/text_attributes.h"
 #include "raster/text_layout.h"
@@ -114,7 +114,7 @@ void TPictureList::SelectCurrent() {
   const std::string current = CurrentFile();
   int32_t found = 0;
   for (size_t i = 1; i < Entries.size(); ++i)
-    if (LocaleCompareText(Entries[i]->FileName, current) == 0) found = int32_t(i);
+    if (IsSamePictureFile(Entries[i]->FileName, current)) found = int32_t(i);
   SetItemIndex(found);
 }
 

@@ -35,7 +35,7 @@
 set -u
 
 WORK_NAME=pictavo_xvfb
-EXTRA_TOOLS="cc xwininfo xprop xev"
+EXTRA_TOOLS="cc xprop xev"
 source "$(dirname "$0")/xvfb_common.sh"
 
 # Closing a window the way a window manager does: WM_DELETE_WINDOW.
@@ -82,7 +82,7 @@ fi
 sleep 1
 
 # 2. A stroke across the middle of the window shows.
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+window_geometry "$MAIN"
 CX=$((X + WIDTH / 2))
 CY=$((Y + HEIGHT / 2))
 import -window root "$WORK/before.png"
@@ -114,8 +114,8 @@ ask_on_close() {
   "$WORK/close_window" "$MAIN"
   BOX=$(timeout 10 xdotool search --sync --onlyvisible --name "^Pictavo$" | head -1)
   [ -n "$BOX" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$BOX")"
-  # (getwindowgeometry sets WINDOW, X, Y, WIDTH, HEIGHT.) Without a window
+  window_geometry "$BOX"
+  # (window_geometry sets WINDOW, X, Y, WIDTH, HEIGHT.) Without a window
   # manager the keyboard follows the pointer.
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
   sleep 0.3
@@ -227,7 +227,7 @@ start_fresh() {
   MAIN=$(timeout 30 xdotool search --sync --onlyvisible --name "^Pictavo - " | head -1)
   [ -n "$MAIN" ] || return 1
   sleep 3
-  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  window_geometry "$MAIN"
   MX=$X MY=$Y
 }
 
@@ -254,7 +254,7 @@ else
   floating() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
   # Drags a floating box by its title strip to (X, Y), window-relative.
   drag_floating() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    window_geometry "$1"
     drag_box $((X - MX + 20)) $((Y - MY + 8)) "$2" "$3" "${4:-}"
   }
   # Drags the floating box NAME back to (X, Y), window-relative, and checks
@@ -288,7 +288,7 @@ else
   NAV=$(floating Navigator)
   import -window root "$WORK/nav_floating.png"
   if [ -n "$NAV" ]; then
-    eval "$(xdotool getwindowgeometry --shell "$NAV")"
+    window_geometry "$NAV"
     if [ $((MX + 450)) -ge "$X" ] && [ $((MX + 450)) -lt $((X + WIDTH)) ] && [ $((MY + 300)) -ge "$Y" ] &&
       [ $((MY + 300)) -lt $((Y + HEIGHT)) ]; then
       pass "the Navigator floats where it was dropped (${WIDTH}x$HEIGHT at $X,$Y)"
@@ -370,7 +370,7 @@ if [ -z "$MAIN" ]; then
   fail "the program for the Customize dialog did not start"
 else
   sleep 2
-  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+  window_geometry "$MAIN"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.3
   xdotool key ctrl+alt+space
@@ -379,7 +379,7 @@ else
     fail "Ctrl+Alt+Space opened no Customize dialog"
   else
     [ "$(transient_for "$CUSTOM")" = "$(printf '0x%x' "$MAIN")" ] && owned=1 || owned=0
-    eval "$(xdotool getwindowgeometry --shell "$CUSTOM")"
+    window_geometry "$CUSTOM"
     CX=$X CY=$Y
     # Clicks at a point of the dialog; the pointer stays on the dialog.
     click_at() {

@@ -7,8 +7,9 @@
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I) and the About window (Alt+H, B).
 # Each step leaves a screenshot in the work folder it prints, to look at.
-# A manual check, not part of ctest. Needs xvfb, xdotool and imagemagick
-# (scripts/setup.sh installs them).
+# A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
+# imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
+# that window manager (none by default).
 #
 # Usage: scripts/xvfb_commands.sh            (builds build/release if needed)
 #        BUILD_DIR=build/test scripts/xvfb_commands.sh
@@ -39,7 +40,7 @@ key ctrl+n
 shot new
 pass "new picture: \"$(xdotool getwindowname "$MAIN")\""
 
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+window_geometry "$MAIN"
 CX=$((X + WIDTH / 2))
 CY=$((Y + HEIGHT / 2))
 drag_stroke $((CX - 60)) $((CY - 20)) 12

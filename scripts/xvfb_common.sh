@@ -1,9 +1,10 @@
 # The set-up the Xvfb checks share, sourced by them after they set
 # WORK_NAME (the work folder's name under /tmp) and EXTRA_TOOLS (programs
-# needed beyond Xvfb, xdotool and imagemagick): the paths, a private runtime
-# folder, the pass and fail tally, the program ended at exit, the release
-# build made if it is missing, and helpers to start the X server and drag a
-# stroke. APP_PID names the program the check started, for the clean-up.
+# needed beyond Xvfb, xdotool, xwininfo and imagemagick): the paths, a
+# private runtime folder, the pass and fail tally, the program ended at
+# exit, the release build made if it is missing, and helpers to start the X
+# server, find a window's place on the screen and drag a stroke. APP_PID
+# names the program the check started, for the clean-up.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-build/release}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
@@ -32,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb xdotool import compare convert ${EXTRA_TOOLS:-}; do
+for tool in Xvfb xdotool xwininfo import compare convert ${EXTRA_TOOLS:-}; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh)"; exit 2; }
 done
 
@@ -51,6 +52,7 @@ start_xvfb() {
   # twm gets the server's built-in font (Xvfb may have no other) and puts
   # windows where the program asks, without waiting for a click.
   if [ -n "${XVFB_WM:-}" ]; then
+    command -v "$XVFB_WM" >/dev/null || { echo "missing: $XVFB_WM (apt-get install $(basename "$XVFB_WM"))"; exit 2; }
     local args=()
     if [ "$(basename "$XVFB_WM")" = twm ]; then
       printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
@@ -62,6 +64,21 @@ start_xvfb() {
     sleep 1
     kill -0 "$WM_PID" 2>/dev/null || { echo "the window manager $XVFB_WM did not start (see $WORK/wm.log)"; exit 2; }
   fi
+}
+
+# Sets X, Y, WIDTH and HEIGHT to window W's client area on the screen, as
+# "xdotool getwindowgeometry --shell" would: that one adds a window
+# manager's frame offset to the position twice (under twm the point came out
+# a title bar too low), so the absolute corner comes from xwininfo.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  X=$(sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  Y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  WIDTH=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
+  HEIGHT=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
+  WINDOW=$1
+  [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]
 }
 
 # A left-button drag from X, Y in STEPS moves of 10 pixels right and 3 down.

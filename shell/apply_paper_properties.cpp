@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "canvas/document_container.h"
@@ -54,11 +53,11 @@ const TGraphic* PaperSourceOf(const TPaperPropertiesForm& form, std::unique_ptr<
   if (!form.LayoutFileName.empty()) {
     if (form.IsDefault) return ImageDefaults.PaperGraphic.get();
     const std::string path = MakeAbsolutePath(form.LayoutFileName);
-    std::error_code error;
     // A missing file gives no source; one that cannot be read raises here,
-    // before any frame changed.
-    if (!std::filesystem::exists(path, error)) return nullptr;
-    owned.reset(LoadFileAsGraphic(path));
+    // before any frame changed. The name may spell the file with "\" or in
+    // other letters.
+    if (!IsExistingFile(path)) return nullptr;
+    owned.reset(LoadFileAsGraphic(ResolvePath(path)));
     return owned.get();
   }
   if (form.LayoutGraphic) {

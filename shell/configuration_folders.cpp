@@ -116,8 +116,18 @@ std::string ResolveFolderAlias(const std::string& name, const std::string& progr
                                const std::string& commonAlias, const std::string& userAlias,
                                const std::string& userFolder) {
   if (name.empty()) return std::string();
-  if (StartsWithCaseBlind(name, commonAlias)) return programFolder + name.substr(commonAlias.size());
-  if (StartsWithCaseBlind(name, userAlias)) return userFolder + name.substr(userAlias.size());
+  // The alias ends in "\", but a name typed by hand may end it with "/".
+  const auto strip = [&name](const std::string& alias, std::string& rest) {
+    if (alias.empty()) return false;
+    const size_t n = alias.size() - 1;
+    if (name.size() <= n || !IsPathSeparator(name[n]) || !StartsWithCaseBlind(name, alias.substr(0, n)))
+      return false;
+    rest = name.substr(n + 1);
+    return true;
+  };
+  std::string rest;
+  if (strip(commonAlias, rest)) return programFolder + rest;
+  if (strip(userAlias, rest)) return userFolder + rest;
   return MakeAbsolutePath(name);
 }
 

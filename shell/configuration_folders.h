@@ -30,9 +30,10 @@ std::string StartupConfigurationFile();
 // save is to happen (no configuration folder, or a read-only file there).
 std::string ExitConfigurationFile();
 
-// Name with a leading CommonAlias (any letter case) replaced by
-// ProgramFolder, or else a leading UserAlias by UserFolder; any other
-// relative name is made absolute against the program's folder. '' stays ''.
+// Name with a leading CommonAlias (any letter case, its closing "\" also
+// typed as "/") replaced by ProgramFolder, or else a leading UserAlias by
+// UserFolder; any other relative name is made absolute against the
+// program's folder. '' stays ''.
 std::string ResolveFolderAlias(const std::string& name, const std::string& programFolder,
                                const std::string& commonAlias, const std::string& userAlias,
                                const std::string& userFolder);

@@ -2,7 +2,6 @@
 
 #include "platform/menus.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "controls/color_button.h"
@@ -266,10 +265,10 @@ void TPaperPropertiesForm::UpdateLayoutPicture() {
   std::unique_ptr<TPixels> picture;
   if (!LayoutFileName.empty()) {
     const std::string path = MakeAbsolutePath(LayoutFileName);
-    std::error_code error;
     // A file that is gone or cannot be read shows no picture; it is no error.
-    if (std::filesystem::is_regular_file(path, error)) try {
-        picture.reset(LoadFileAsPixels(path));
+    // The name may spell the file with "\" or in other letters.
+    if (IsExistingFile(path)) try {
+        picture.reset(LoadFileAsPixels(ResolvePath(path)));
       } catch (const Exception&) {
         picture.reset();
       }

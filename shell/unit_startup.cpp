@@ -2,6 +2,7 @@
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
+#include "brushes/paper_texture.h"
 #include "canvas/color_box.h"
 #include "canvas/document_container.h"
 #include "canvas/fill_tasks.h"
@@ -11,6 +12,7 @@
 #include "document/document_clipboard.h"
 #include "document/document_list.h"
 #include "document/file_history.h"
+#include "document/file_loader.h"
 #include "foundation/clipboard.h"
 #include "foundation/color_formats.h"
 #include "foundation/help.h"
@@ -70,6 +72,8 @@ bool InitializeUnits() {
   InitializeImages();
   InitializeFileHistory();
   InitializeEditor();
+  // Textures and motifs come in every picture file type the program reads.
+  BrushPictureLoader = LoadFileAsPixels;
   InitializeBrushes();
   InitializeDocumentContainer();
   g_started = 3;
@@ -146,6 +150,7 @@ void FinalizeUnits() {
   if (g_started >= 3) {
     FinalizeDocumentContainer();
     FinalizeBrushes();
+    BrushPictureLoader = LoadBrushPicture;
     FinalizeEditor();
     FinalizeFileHistory();
     FinalizeImages();

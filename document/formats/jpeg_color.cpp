@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "document/formats/jpeg_color_avx512.h"
 #include "document/formats/jpeg_common.h"
 #include "raster/pixels.h"
 
@@ -173,16 +174,8 @@ namespace {
 
 #define JPEG_COLOR_AVX2 __attribute__((target("avx2")))
 
-// The terms in 16-bit multiplies, with d = sample - 128 (-128..127): the
-// red term is exactly d + ((13172 d + 16356) >> 15), the blue term
-// d + ((25297 d + 16397) >> 15), and the green term, the rounded sum of two
-// 16.16 table entries, (-748830 dcr - 360857 dcb + 524298) >> 20; the
-// constants were searched for and a test checks the terms of every pair of
-// samples against the tables. The green constants do not fit in 16 bits:
-// each is High * 256 + Low.
-constexpr int16_t RedK = 13172, RedC = 16356, BlueK = 25297, BlueC = 16397;
-constexpr int16_t GreenCrHigh = -2925, GreenCrLow = -30, GreenCbHigh = -1410, GreenCbLow = 103;
-constexpr int32_t GreenC = 524298;
+// The terms in 16-bit multiplies (jpeg_chroma_terms).
+using namespace jpeg_chroma_terms;
 
 // Both 16-bit halves of every 32-bit lane: First in the low half.
 JPEG_COLOR_AVX2 inline __m256i Pair(int16_t first, int16_t second) {
@@ -382,10 +375,10 @@ void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool byp
 
 void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                         TBGRA* out, bool bypassCache) {
-  int32_t x = 0;
+  int32_t x = JPegColorHasAVX512() ? JPegLumaPixelsAVX512(y, r, g, b, width, out, bypassCache) : 0;
 #if defined(__SSE2__)
-  x = CanBypass(bypassCache, out) ? LumaPixels8<true>(y, r, g, b, width, out)
-                                  : LumaPixels8<false>(y, r, g, b, width, out);
+  x += CanBypass(bypassCache, out + x) ? LumaPixels8<true>(y + x, r + x, g + x, b + x, width - x, out + x)
+                                       : LumaPixels8<false>(y + x, r + x, g + x, b + x, width - x, out + x);
 #else
   (void)bypassCache;
 #endif
@@ -399,9 +392,13 @@ void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
                          TBGRA* out, bool bypassCache) {
   int32_t x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if ((factor == 1 || factor == 2) && ColorHasAVX2())
-    x = CanBypass(bypassCache, out) ? YCbCrPixelsAVX2<true>(y, cb, cr, factor, width, out)
-                                    : YCbCrPixelsAVX2<false>(y, cb, cr, factor, width, out);
+  if ((factor == 1 || factor == 2) && JPegColorHasAVX512())
+    x = JPegYCbCrPixelsAVX512(y, cb, cr, factor, width, out, bypassCache);
+  if ((factor == 1 || factor == 2) && ColorHasAVX2()) {
+    const uint8_t *yx = y + x, *cbx = cb + x / factor, *crx = cr + x / factor;
+    x += CanBypass(bypassCache, out + x) ? YCbCrPixelsAVX2<true>(yx, cbx, crx, factor, width - x, out + x)
+                                         : YCbCrPixelsAVX2<false>(yx, cbx, crx, factor, width - x, out + x);
+  }
 #else
   (void)bypassCache;
 #endif

@@ -53,6 +53,16 @@ inline void ClearBlock(int16_t* block) {
 #endif
 }
 
+// Zeroes one block of a paired layout: its eight columns, 32 bytes apart.
+inline void ClearPairedBlock(int16_t* block) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int col = 0; col < 8; ++col) _mm_store_si128(reinterpret_cast<__m128i*>(block + col * 16), zero);
+#else
+  for (int col = 0; col < 8; ++col) std::memset(block + col * 16, 0, 8 * sizeof(int16_t));
+#endif
+}
+
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
 // Pictures of this many bytes and more are written past the caches.
@@ -336,7 +346,7 @@ void TJPegDecoder::ReadHuffmanTables(TJPegSegment& s) {
     if (index > 3) throw EJPegError("Huffman table index out of range");
     auto& slot = (b >> 4) ? ACTables[index] : DCTables[index];
     if (!slot) slot = std::make_unique<TJPegHuffmanDecoder>(Input);
-    slot->ReadTable(s);
+    slot->ReadTable(s, (b >> 4) != 0);
   }
 }
 
@@ -413,8 +423,12 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
   AllocateBlocks();
   for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
+  UsePairs = PairBlocks && !IsProgressive && BlockSide == 8 && JPegHasBlockPairs();
+  PairOrder = JPegPairedOrder();
+  for (TBlockPair& pair : Pairs) pair.Waiting = false;
   Input.BeginBits();
   DecodeScan(comps, count, ss, se, ah, al);
+  FlushPairs();
   Input.EndBits();
 }
 
@@ -431,33 +445,38 @@ void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) 
   Input.BeginBits();
 }
 
-void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se,
-                              int32_t ah, int32_t al) {
-  for (int32_t i = 0; i < count; ++i) {
-    comps[i]->Prediction = 0;
-    comps[i]->EOBRun = 0;
-  }
+// The blocks of a scan in their order (Decode), with the restarts between
+// them (Restart); when streaming, each row of MCUs (or of a single
+// component's blocks) becomes pixels once decoded.
+template <class TDecode, class TRestart>
+[[gnu::always_inline]] inline void TJPegDecoder::WalkScan(TJPegDecoderComponent** comps, int32_t count,
+                                                          bool endsWhenSpent, TDecode&& decode,
+                                                          TRestart&& restart) {
   int32_t todo = RestartInterval;
-  // Once the data is spent, a progressive scan that only adds to coefficients
-  // (AC bands, refinements) has nothing more to give: without restarts, no
-  // later block can get new data.
-  const bool endsWhenSpent = IsProgressive && (ss > 0 || ah > 0) && RestartInterval == 0;
+  auto nextUnit = [&] {
+    if (RestartInterval) {
+      if (todo == 0) {
+        restart();
+        todo = RestartInterval;
+      }
+      --todo;
+    }
+  };
+  auto rowDone = [&](int32_t firstRow, int32_t rows) {
+    if (!Streaming) return;
+    FlushPairs();
+    ConvertRows(firstRow, std::min(OutHeight, firstRow + rows));
+  };
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];
     for (int32_t by = 0; by < c.OwnDown; ++by) {
       if (endsWhenSpent && Input.IsSpent()) return;
       if (Streaming) c.FirstBlockRow = by;
       for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
-        if (RestartInterval) {
-          if (todo == 0) {
-            ProcessRestart(comps, count);
-            todo = RestartInterval;
-          }
-          --todo;
-        }
-        DecodeBlock(c, bx, by, ss, se, ah, al);
+        nextUnit();
+        decode(c, bx, by);
       }
-      if (Streaming) ConvertRows(by * BlockSide * c.UpV, std::min(OutHeight, (by + 1) * BlockSide * c.UpV));
+      rowDone(by * BlockSide * c.UpV, BlockSide * c.UpV);
     }
     return;
   }
@@ -466,55 +485,42 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     if (Streaming)
       for (int32_t i = 0; i < count; ++i) comps[i]->FirstBlockRow = my * comps[i]->V;
     for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
-      if (RestartInterval) {
-        if (todo == 0) {
-          ProcessRestart(comps, count);
-          todo = RestartInterval;
-        }
-        --todo;
-      }
+      nextUnit();
       for (int32_t i = 0; i < count; ++i) {
         TJPegDecoderComponent& c = *comps[i];
         for (int32_t v = 0; v < c.V; ++v)
-          for (int32_t h = 0; h < c.H; ++h) DecodeBlock(c, mx * c.H + h, my * c.V + v, ss, se, ah, al);
+          for (int32_t h = 0; h < c.H; ++h) decode(c, mx * c.H + h, my * c.V + v);
       }
     }
-    if (Streaming) ConvertRows(my * BlockSide * MaxV, std::min(OutHeight, (my + 1) * BlockSide * MaxV));
+    rowDone(my * BlockSide * MaxV, BlockSide * MaxV);
   }
 }
 
-// A block of a sequential scan, decoded and transformed into the samples.
-// The bit buffer is kept in locals (registers) for the whole block; the long
-// ways (codes longer than the look-ups) go through the input itself.
-void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+// The coefficients of a sequential block into Block (cleared), Order placing
+// each zig-zag position; true when an AC coefficient was set. Bits is the
+// input's bit buffer, kept in registers by the caller; the long ways (codes
+// longer than the look-ups) go through the input itself.
+[[gnu::always_inline]] inline bool TJPegDecoder::DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block,
+                                                                    const uint8_t* order,
+                                                                    TJPegInput::TBits& bits) {
   TJPegInput& in = Input;
-  const int32_t side = BlockSide;
-  uint8_t* out =
-      c.Samples.data() + (size_t(by - c.FirstBlockRow) * size_t(side) * c.BlocksAcross + size_t(bx)) * size_t(side);
-  const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
-  alignas(16) int16_t block[64];
-  ClearBlock(block);
-  if (in.IsSpent()) {
-    // The data ran out before this block: no further coefficients (DC
-    // difference 0), so the rest of the picture continues plainly.
-    block[0] = int16_t(c.Prediction);
-    return TransformBlock(block, table, false, out, c.BlocksAcross * side);
-  }
-  TJPegInput::TBits bits;
-  in.TakeBits(bits);
-  auto peek16 = [&] {
-    if (bits.Count < 16) in.FillBits(bits);
-    return uint32_t(bits.Buffer >> 48);
+  constexpr int32_t lookupShift = 64 - TJPegHuffmanDecoder::LookupBits;
+  // A look-up needs its 9 bits in the buffer (the long way tops it up to 16 itself).
+  auto fastEntry = [&](const TJPegHuffmanDecoder& table) {
+    if (bits.Count < TJPegHuffmanDecoder::LookupBits) in.FillBits(bits);
+    return table.FastValue[bits.Buffer >> lookupShift];
   };
-  auto drop = [&](int32_t count) {
-    bits.Buffer <<= count;
-    bits.Count -= count;
+  // Drops the bits a look-up entry took: its low six bits are the count.
+  auto dropFast = [&](int32_t entry) {
+    bits.Buffer <<= entry & 63;
+    bits.Count -= TJPegHuffmanDecoder::FastBits(entry);
   };
   auto read = [&](int32_t count) -> uint32_t {
     if (count == 0) return 0;
     if (bits.Count < count) in.FillBits(bits);
     const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
-    drop(count);
+    bits.Buffer <<= count;
+    bits.Count -= count;
     return v;
   };
   auto decodeLong = [&](TJPegHuffmanDecoder& table) -> int32_t {
@@ -524,44 +530,43 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
     return symbol;
   };
 
+  // The DC difference: code and magnitude bits in one look-up when short.
   TJPegHuffmanDecoder& dc = *c.DCTable;
-  const uint32_t peek = peek16();
-  const uint16_t entry = dc.FastEntry(peek);
-  int32_t s;
-  if (entry) {
-    drop(entry >> 8);
-    s = entry & 255;
+  int32_t difference;
+  if (const int32_t entry = fastEntry(dc)) {
+    dropFast(entry);
+    difference = TJPegHuffmanDecoder::FastNumber(entry);
   } else {
-    s = decodeLong(dc);
+    const int32_t s = CheckSize(decodeLong(dc));
+    difference = Extend(read(s), s);
   }
-  CheckSize(s);
-  c.Prediction = ToWord(c.Prediction + Extend(read(s), s));
+  c.Prediction = ToWord(c.Prediction + difference);
   block[0] = int16_t(c.Prediction);
   bool hasAC = false;
   TJPegHuffmanDecoder& ac = *c.ACTable;
   for (int32_t k = 1; k < 64; ++k) {
     // Short codes with their magnitude bits in one look-up.
-    const int32_t fast = ac.FastAC[peek16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
+    const int32_t fast = fastEntry(ac);
     if (fast) {
-      drop(fast & 15);
-      const int32_t value = fast >> 8;
+      dropFast(fast);
+      const int32_t value = TJPegHuffmanDecoder::FastNumber(fast);
       if (value == 0) {  // the end of the block, or a run of 16 zeros
-        if (((fast >> 4) & 15) != 15) break;
+        if (TJPegHuffmanDecoder::FastRun(fast) != 15) break;
         k += 15;
         continue;
       }
-      k += (fast >> 4) & 15;
-      if (k > 63) k = 63;
-      block[JPegZigZag[k]] = ToWord(value);
+      // A run past the end (a damaged file) lands on the last coefficient:
+      // Order has 16 entries past it for that.
+      k += TJPegHuffmanDecoder::FastRun(fast);
+      block[order[k]] = ToWord(value);
       hasAC = true;
       continue;
     }
     const int32_t rs = decodeLong(ac);
-    s = rs & 15;
+    const int32_t s = rs & 15;
     if (s) {
       k += rs >> 4;
-      if (k > 63) k = 63;
-      block[JPegZigZag[k]] = ToWord(Extend(read(s), s));
+      block[order[k]] = ToWord(Extend(read(s), s));
       hasAC = true;
     } else if (rs == 0xF0) {
       k += 15;
@@ -569,14 +574,92 @@ void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, i
       break;
     }
   }
-  in.PutBits(bits);
-  TransformBlock(block, table, hasAC, out, c.BlocksAcross * side);
+  return hasAC;
+}
+
+// A block of a sequential scan, decoded and transformed into the samples.
+// With block pairs, a block with AC coefficients waits for the next of its
+// table, and the two are transformed together.
+[[gnu::always_inline]] inline void TJPegDecoder::DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx,
+                                                                       int32_t by, TJPegInput::TBits& bits) {
+  const int32_t side = BlockSide, stride = c.BlocksAcross * side;
+  uint8_t* out = c.Samples.data() + size_t(by - c.FirstBlockRow) * size_t(side) * size_t(stride) +
+                 size_t(bx) * size_t(side);
+  const TJPegDecoderQuantizationTable& table = *QuantizationTables[c.QuantizationIndex];
+  alignas(16) int16_t block[64];
+  if (Input.IsSpent(bits)) {
+    // The data ran out before this block: no further coefficients (DC
+    // difference 0), so the rest of the picture continues plainly.
+    ClearBlock(block);
+    block[0] = int16_t(c.Prediction);
+    return TransformBlock(block, table, false, out, stride);
+  }
+  if (UsePairs && !table.IsWide) {
+    TBlockPair& pair = Pairs[c.QuantizationIndex];
+    int16_t* paired = pair.Coefficients + (pair.Waiting ? 8 : 0);
+    ClearPairedBlock(paired);
+    if (!DecodeCoefficients(c, paired, PairOrder, bits))
+      return JPegTransformFlatBlock(paired[0], table.Multipliers[0], out, stride);
+    if (!pair.Waiting) {
+      pair.Waiting = true;
+      pair.Out = out;
+      pair.Stride = stride;
+      return;
+    }
+    pair.Waiting = false;
+    return JPegTransformBlockPair(pair.Coefficients, table, pair.Out, pair.Stride, out, stride);
+  }
+  ClearBlock(block);
+  const bool hasAC = DecodeCoefficients(c, block, JPegZigZag, bits);
+  TransformBlock(block, table, hasAC, out, stride);
+}
+
+// Transforms the blocks still waiting for a partner, alone.
+void TJPegDecoder::FlushPairs() {
+  for (int32_t i = 0; i < 4; ++i)
+    if (Pairs[i].Waiting) {
+      Pairs[i].Waiting = false;
+      JPegTransformPairedBlock(Pairs[i].Coefficients, 0, QuantizationTables[i]->Multipliers, Pairs[i].Out,
+                               Pairs[i].Stride);
+    }
+}
+
+void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se,
+                              int32_t ah, int32_t al) {
+  for (int32_t i = 0; i < count; ++i) {
+    comps[i]->Prediction = 0;
+    comps[i]->EOBRun = 0;
+  }
+  if (!IsProgressive) {
+    // The bit buffer stays in registers from block to block; it goes back
+    // to the input for restarts and the long ways only.
+    TJPegInput::TBits bits;
+    Input.TakeBits(bits);
+    WalkScan(
+        comps, count, false,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by)
+            __attribute__((always_inline)) { DecodeSequentialBlock(c, bx, by, bits); },
+        [&] {
+          Input.PutBits(bits);
+          ProcessRestart(comps, count);
+          Input.TakeBits(bits);
+        });
+    Input.PutBits(bits);
+    return;
+  }
+  // Once the data is spent, a progressive scan that only adds to coefficients
+  // (AC bands, refinements) has nothing more to give: without restarts, no
+  // later block can get new data.
+  const bool endsWhenSpent = (ss > 0 || ah > 0) && RestartInterval == 0;
+  WalkScan(
+      comps, count, endsWhenSpent,
+      [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) { DecodeBlock(c, bx, by, ss, se, ah, al); },
+      [&] { ProcessRestart(comps, count); });
 }
 
 void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
                                int32_t ah, int32_t al) {
   TJPegInput& in = Input;
-  if (!IsProgressive) return DecodeSequentialBlock(c, bx, by);
   int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
   if (in.IsSpent()) {
     // The data ran out before this block: nothing more for it (a first DC
@@ -601,12 +684,13 @@ void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by,
       return;
     }
     for (int32_t k = ss; k <= se; ++k) {
-      const int32_t fast = ac.FastAC[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (fast >> 8) {  // a coefficient (the end-of-band codes go the long way)
-        in.DropBits(fast & 15);
-        k += (fast >> 4) & 15;
+      const int32_t fast = ac.FastValue[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
+      if (const int32_t value = TJPegHuffmanDecoder::FastNumber(fast)) {
+        // A coefficient (the end-of-band codes go the long way).
+        in.DropBits(TJPegHuffmanDecoder::FastBits(fast));
+        k += TJPegHuffmanDecoder::FastRun(fast);
         if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord((fast >> 8) * (1 << al));
+        block[JPegZigZag[k]] = ToWord(value * (1 << al));
         continue;
       }
       int32_t rs = ac.Decode();

@@ -67,6 +67,10 @@ class TJPegDecoder {
   // FrameComponent) instead of turning each MCU row into pixels as it comes.
   bool KeepPlanes = false;
 
+  // Blocks are transformed two at a time where the processor allows it;
+  // false takes them one at a time (the same samples).
+  bool PairBlocks = true;
+
   // A picture wanted only fitted into this box (0: at full size): the
   // decoder takes the largest reduction of 1/2, 1/4 and 1/8 that still
   // covers the fitted size, straight from the coefficients. Not with KeepPlanes.
@@ -105,9 +109,15 @@ class TJPegDecoder {
   void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
                   int32_t al);
+  template <class TDecode, class TRestart>
+  void WalkScan(TJPegDecoderComponent** comps, int32_t count, bool endsWhenSpent, TDecode&& decode,
+                TRestart&& restart);
   void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
                    int32_t al);
-  void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by);
+  void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, TJPegInput::TBits& bits);
+  bool DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order,
+                          TJPegInput::TBits& bits);
+  void FlushPairs();
   void ProcessRestart(TJPegDecoderComponent** comps, int32_t count);
   void FinishProgressive();
   void Finish();
@@ -143,6 +153,18 @@ class TJPegDecoder {
   int32_t ChromaTermsRow = -1;
   std::vector<uint8_t> Upsampled;
   bool Ended = false;
+  // Blocks with AC coefficients of one quantisation table, transformed two
+  // at a time (JPegTransformBlockPair); one may wait for its partner until
+  // its MCU row is converted or the scan ends.
+  struct TBlockPair {
+    alignas(64) int16_t Coefficients[128];
+    uint8_t* Out = nullptr;
+    int32_t Stride = 0;
+    bool Waiting = false;
+  };
+  TBlockPair Pairs[4];
+  bool UsePairs = false;
+  const uint8_t* PairOrder = nullptr;
 };
 
 // Reads a JPEG file from the stream's position into Pixels (24-bit content,

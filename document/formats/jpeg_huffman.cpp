@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment) {
+void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment, bool isAC) {
   uint8_t counts[17] = {};
   int32_t total = 0;
   for (int l = 1; l <= 16; ++l) {
@@ -45,19 +45,22 @@ void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment) {
   }
   MaxCode[17] = -1;
   for (int32_t i = 0; i < (1 << LookupBits); ++i) {
-    FastAC[i] = 0;
+    FastValue[i] = 0;
     const int32_t fast = Fast[i];
     if (!fast) continue;
-    const int32_t l = fast >> 8, rs = fast & 255, size = rs & 15;
+    const int32_t l = fast >> 8, rs = fast & 255;
+    // A DC symbol is the size alone (above 16 only in a damaged file, which
+    // the long way refuses).
+    const int32_t run = isAC ? rs >> 4 : 0, size = isAC ? rs & 15 : rs;
     if (size == 0) {
-      // The end of the block and the run of 16 zeros: value 0.
-      if (rs == 0 || rs == 0xF0) FastAC[i] = ((rs >> 4) << 4) + l;
+      // A DC difference of 0; the end of the block and the run of 16 zeros.
+      if (!isAC || rs == 0 || rs == 0xF0) FastValue[i] = (run << 8) + l;
       continue;
     }
     if (l + size > LookupBits) continue;
     const int32_t bits = (i >> (LookupBits - l - size)) & ((1 << size) - 1);
     const int32_t value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;  // EXTEND
-    FastAC[i] = value * 256 + ((rs >> 4) << 4) + l + size;
+    FastValue[i] = value * 65536 + (run << 8) + l + size;
   }
 }
 

@@ -11,12 +11,9 @@ class TJPegHuffmanDecoder {
   explicit TJPegHuffmanDecoder(TJPegInput& input) : Input(input) {}
 
   // Reads 16 code counts and the symbol values (at most 256) from a DHT
-  // segment and assigns the canonical codes by length.
-  void ReadTable(TJPegSegment& segment);
-
-  // The look-up entry of the 16 bits Peek: (length shl 8) or symbol for a
-  // code of up to LookupBits bits, else 0 (Decode takes the long way).
-  uint16_t FastEntry(uint32_t peek) const { return Fast[peek >> (16 - LookupBits)]; }
+  // segment and assigns the canonical codes by length; IsAC: the table codes
+  // AC run/size symbols (else DC sizes), for FastValue.
+  void ReadTable(TJPegSegment& segment, bool isAC);
 
   // Decodes one symbol from the input's bits; an unknown code gives 0.
   uint8_t Decode() {
@@ -44,9 +41,14 @@ class TJPegHuffmanDecoder {
   uint16_t Fast[1 << LookupBits] = {};
 
  public:
-  // For AC tables: an AC code and its magnitude bits taken together, for
-  // every 9-bit prefix holding both with a non-zero size, and the end-of-block
-  // and 16-zeros codes with value 0; 0 elsewhere.
-  // (value shl 8) or (run shl 4) or bits taken.
-  int32_t FastAC[1 << LookupBits] = {};
+  // A code and its magnitude bits taken together, for every 9-bit prefix
+  // that holds both: (value shl 16) or (run shl 8) or the bits taken, 0
+  // where the long way must be taken. The bits taken are the low six, so
+  // the entry itself can be the count of a 64-bit shift. AC tables: codes of
+  // a non-zero size, and the end-of-block and 16-zeros codes with value 0;
+  // DC tables: the difference (run 0).
+  int32_t FastValue[1 << LookupBits] = {};
+  static int32_t FastBits(int32_t entry) { return entry & 63; }
+  static int32_t FastRun(int32_t entry) { return (entry >> 8) & 15; }
+  static int32_t FastNumber(int32_t entry) { return entry >> 16; }
 };

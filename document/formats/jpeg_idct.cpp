@@ -38,6 +38,7 @@ void TJPegDecoderQuantizationTable::SetQuantizers(const uint16_t* zigzag) {
   for (int k = 0; k < 64; ++k) {
     int n = JPegZigZag[k];
     Multipliers[n] = int32_t(std::lround(zigzag[k] * t.Scale[n] * 1024.0));
+    ColumnMultipliers[(n % 8) * 8 + n / 8] = Multipliers[n];
     Dequantizers[n] = zigzag[k];
     if (zigzag[k] > 255) IsWide = true;
   }
@@ -81,9 +82,7 @@ inline void Transform8(const T* x, int s, T* y, int t) {
   y[4 * t] = (p - e2) - w;
 }
 
-// Below this magnitude every step of a pass fits in 32 bits; larger values
-// (only damaged files have them) take the 64-bit pass.
-constexpr int64_t Limit32 = int64_t(1) << 19;
+constexpr int64_t Limit32 = JPegTransformLimit32;
 
 // Row pass of inputs X into Rows (row-major); returns a bound of the
 // magnitudes written (their bitwise or).
@@ -237,11 +236,6 @@ void JPegTransformBlockWithAC(const int16_t* coefficients, const int32_t* multip
   if (HasAVX2() && TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
 #endif
   JPegTransformBlockScalar(coefficients, multipliers, out, stride);
-}
-
-void JPegTransformFlatBlock(int16_t dc, int32_t multiplier, uint8_t* out, int32_t stride) {
-  const uint8_t v = ClampSample<int64_t>(int64_t(dc) * multiplier);
-  for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
 }
 
 void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,

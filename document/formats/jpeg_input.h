@@ -82,6 +82,11 @@ class TJPegInput {
     BitBuffer = bits.Buffer;
     BitCount = bits.Count;
   }
+  // IsSpent for a copy of the bit buffer.
+  bool IsSpent(TBits& bits) {
+    if (bits.Count == 0 && !AtMarker) FillBits(bits);
+    return AtMarker && bits.Count <= PadBits;
+  }
   void FillBits(TBits& bits) {
     // The common case in line, as FillBits does it: eight bytes ahead without
     // an $FF, as many whole bytes taken as fit.

@@ -122,6 +122,19 @@ class FileNibTest : public EditorTest {
   std::unique_ptr<TFileNib> Nib;
 };
 
+// Stored names spell folders with "\" and may differ from the file in
+// letter case: the nib reads the file all the same.
+TEST_F(FileNibTest, ANameInAnotherSpellingLoadsItsFile) {
+  WriteBitmap("Nib.bmp", 20, 10, Grey);
+  for (const std::string& name : {Dir.string() + "\\Nib.bmp", Dir.string() + "/NIB.BMP"}) {
+    Choose(name, 20);
+    TPixels* dab = nullptr;
+    TPoint hot;
+    Nib->GetCursorDab(128, dab, hot);
+    EXPECT_FALSE(Nib->IsEmpty) << name;
+  }
+}
+
 TEST_F(FileNibTest, BitmapIsScaledToTheSizeAndTintedWithTheColour) {
   Choose(WriteBitmap("wide.bmp", 200, 100, Grey), 50);
   TPixels* dab = nullptr;

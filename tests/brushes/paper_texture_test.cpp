@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brushes/editor.h"
+#include "brushes/motif.h"
 #include "editor_fixture.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -122,6 +123,25 @@ TEST_F(PaperTextureTest, AMissingOrUnreadableTextureGivesNoPicture) {
   }
   std::filesystem::remove(garbage);
   std::filesystem::remove(folder);
+}
+
+// Stored and typed names spell folders with "\" and may differ from the
+// file in letter case, as the program's own folders do ("Textures\"): the
+// texture and the motif load from the file all the same.
+TEST_F(PaperTextureTest, ANameInAnotherSpellingLoadsItsFile) {
+  const std::string folder = TempPath("Textures");
+  std::filesystem::create_directories(folder + "/Sub");
+  auto texture = Texture();
+  WritePicture(*texture, "Textures/Sub/Paper.bmp");
+  const std::string names[] = {folder + "/Sub/Paper.bmp", folder + "\\Sub\\Paper.bmp",
+                               folder + "/sub/PAPER.BMP"};
+  for (const std::string& name : names) {
+    Editor->Bump->SetFileName(name);
+    EXPECT_NE(Editor->Bump->GetPicture(), nullptr) << name;
+    Editor->Motif->SetFileName(name);
+    EXPECT_NE(Editor->Motif->GetPicture(), nullptr) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(PaperTextureTest, TheCanvasPictureTilesTheTextureCentredAndFollowsTheCanvasSize) {

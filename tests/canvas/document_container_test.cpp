@@ -46,6 +46,13 @@ class TErrorRecorder : public TObject {
   std::vector<std::string> Messages;
 };
 
+// The number of open images at each announcement of the container.
+class TAnnouncedCounts : public TObject {
+ public:
+  void Changed(TObject*, int32_t) { Counts.push_back(Images->GetImageCount()); }
+  std::vector<int32_t> Counts;
+};
+
 class DocumentContainerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -188,6 +195,30 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   EXPECT_EQ(History(), (std::vector<std::string>{one, two}));
   EXPECT_EQ(FileOpenDialog->InitialDir, FileSaveDialog->InitialDir);
   EXPECT_EQ(FileOpenDialog->InitialDir, AddTrailingBackslash(Dir.string()));
+}
+
+// The screen hears of an open once the file is in, never of the empty
+// container between dropping the old picture and reading the new one, which
+// a long load would show with its progress dialog up.
+TEST_F(DocumentContainerTest, AnOpenAnnouncesOnlyThePictureItOpened) {
+  const std::string one = WriteDocument("one.pvx", {{1}});
+  TAnnouncedCounts announced;
+  const TChangeEvent handler = MakeMethod(&announced, &TAnnouncedCounts::Changed);
+  Images->Changes->AddChangeHandler(handler);
+  for (const bool onePicture : {false, true}) {
+    SCOPED_TRACE(onePicture ? "one-picture mode" : "normal mode");
+    IsOnePicture = onePicture;
+    Images->DeleteImages(0, Images->GetImageCount());
+    Images->NewImage(0, true, true, nfDefault);
+    announced.Counts.clear();
+    OpenImages(one);
+    ASSERT_EQ(Images->GetImageCount(), 1);
+    EXPECT_EQ(MarkOf(Images->GetImage(0)->GetPhase(0)->GetFrame(0)), 1u);
+    EXPECT_FALSE(announced.Counts.empty());
+    for (const int32_t count : announced.Counts) EXPECT_EQ(count, 1);
+  }
+  Images->Changes->RemoveChangeHandler(handler);
+  EXPECT_TRUE(Errors.Messages.empty());
 }
 
 // A file cut short opens with what could be read, and the user is told it is

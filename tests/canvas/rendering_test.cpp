@@ -3,6 +3,8 @@
 // the navigator's thumbnail.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "area_fixture.h"
 #include "canvas/canvas_rendering.h"
 #include "document/document_changes.h"
@@ -256,6 +258,27 @@ TEST_F(AreaTest, NothingToShowFillsTheFaceAndWaitsForTheUpdate) {
   buffer = PaintAll();
   EXPECT_EQ(Px(buffer.get(), 100, 100), face);
   EXPECT_TRUE(Area->NeedsRepaint);
+  Images->Changes->EndUpdate();
+  EXPECT_FALSE(Area->NeedsRepaint);
+}
+
+// A long load keeps the documents changing while its progress dialog lets
+// the screen repaint: the area shows the picture it showed last, grid shade
+// of its paper included, and paints afresh when the change is over.
+TEST_F(AreaTest, WhileTheDocumentsChangeThePictureShownLastStays) {
+  NewFrame(8, 8, Grey(40), 0x000000);
+  Area->SetTask(Make<TRenderTask>());
+  Area->SetZoom(800, true, false);
+  const auto before = PaintAll();
+  Images->Changes->BeginUpdate();
+  Images->DeleteImages(0, 1);  // the load replacing it has not announced anything yet
+  const auto during = PaintAll();
+  EXPECT_TRUE(Area->NeedsRepaint);
+  const TRect& ir = Area->ImageRect;
+  EXPECT_EQ(Px(during.get(), ir.Left + 9, ir.Top + 3), Grey(40));
+  EXPECT_EQ(Px(during.get(), ir.Left + 8, ir.Top + 3), Mapped(Grey(40), GridLightenTable()));
+  for (int32_t y = 0; y < before->Height; ++y)
+    ASSERT_EQ(std::memcmp(during->PixelAt(0, y), before->PixelAt(0, y), size_t(before->Width) * 4), 0) << y;
   Images->Changes->EndUpdate();
   EXPECT_FALSE(Area->NeedsRepaint);
 }

@@ -1,9 +1,8 @@
 // Paper texture controls over texture folders made here: both folders in
 // number-aware order (a name in both shows twice, an unreadable file shows
-// no thumbnail), the centred crop, aliases in any letter case, a file added
-// reaching every live control after the monitor's burst, the chooser
-// icon built once per file, and the options button showing and hiding the
-// texture option boxes.
+// no thumbnail), the centred crop, a file added reaching every live control
+// after the monitor's burst, the chooser icon built once per file, and the
+// options button showing and hiding the texture option boxes.
 #include "controls/bump_controls.h"
 
 #include <chrono>
@@ -85,16 +84,34 @@ TEST_F(BumpControlsTest, BothFoldersListInNumberAwareOrderWithCroppedThumbnails)
   delete list;
 }
 
-TEST_F(BumpControlsTest, AliasesResolveInAnyLetterCase) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"<My Textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
-      {"<my textures>\\a.bmp", UserBumpsFolder + "a.bmp"},
-      {"<COMMON TEXTURES>/b.bmp", BumpsFolder + "b.bmp"},
-      {"c.bmp", BumpsFolder + "c.bmp"},
-  };
-  for (const auto& [stored, path] : cases) EXPECT_EQ(BumpFolders->ResolvePath(stored), path) << stored;
-  EXPECT_EQ(MotifFolders->ResolvePath("<my motifs>\\m.png"), UserMotifsFolder + "m.png");
-  EXPECT_EQ(NibFileFolders->ResolvePath("<Common Nibs>\\n.png"), NibFilesFolder + "n.png");
+// The program spells its own folders "Textures\": the lists show the
+// thumbnails of such a folder and the texture chosen there loads. Saved
+// and read again, the name comes back spelt with "/" (and typed by hand in
+// any letter case): the list and the grid still show it as the current one.
+TEST_F(BumpControlsTest, AFolderSpelledWithABackslashShowsAndLoadsItsPictures) {
+  BumpsFolder.back() = '\\';
+  auto* list = Put(new TBumpList(Form.get()), 220, 0, 160, 24);
+  list->HandleNeeded();
+  auto* chooser = Put(new TBumpChooser(Form.get()), 220, 40, 40, 24);
+  ASSERT_EQ(list->Items().back(), "paper10");
+  EXPECT_NE(list->Entries[4]->GetThumbnail(), nullptr);
+  list->SetItemIndex(4);
+  list->Changed();
+  EXPECT_EQ(Editor->Bump->FileName, BumpsFolder + "paper10.bmp");
+  EXPECT_NE(Editor->Bump->GetPicture(), nullptr);
+
+  Editor->Bump->SetFileName("");
+  std::string stored = BumpsFolder;
+  stored.back() = '/';
+  Editor->Bump->SetFileName(stored + "PAPER10.bmp");
+  EXPECT_EQ(list->ItemIndex(), 4);
+  chooser->SelectCurrent();
+  ASSERT_GE(chooser->Browser->ItemIndex, 0);
+  EXPECT_EQ(
+      static_cast<TBumpChooserItem*>(chooser->Browser->Items[size_t(chooser->Browser->ItemIndex)])->FileName,
+      BumpsFolder + "paper10.bmp");
+  delete chooser;
+  delete list;
 }
 
 TEST_F(BumpControlsTest, AFileAddedOrRemovedReachesEveryLiveControl) {

@@ -245,7 +245,8 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
 // time as the scan is decoded, and progressive files an MCU row at a time
 // after their last scan; they must give the pixels of a decode that keeps
 // the whole planes first, for every sampling, odd sizes, restart intervals
-// and a file cut short in its scan.
+// and a file cut short in its scan. Blocks transformed in pairs (where the
+// processor allows) must give the pixels of blocks transformed one by one.
 TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
   struct Case {
@@ -268,13 +269,17 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
       {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
       {250, 61, 3, "-progressive -sample 1x2", false},
       {257, 131, 1, "-progressive -grayscale", true},
+      // Quantisers of 1 (large coefficients) and coarse ones.
+      {160, 96, 3, "-sample 1x1 -quality 100", false},
+      {161, 97, 3, "-sample 2x2 -quality 3 -restart 3B", true},
   };
-  auto decode = [](const std::vector<uint8_t>& bytes, bool keep) {
+  auto decode = [](const std::vector<uint8_t>& bytes, bool keep, bool pairs = true) {
     TMemoryStream stream;
     Fill(stream, bytes);
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
     decoder.KeepPlanes = keep;
+    decoder.PairBlocks = pairs;
     decoder.Decode();
     return Rows(pixels);
   };
@@ -289,6 +294,7 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
     const std::vector<uint8_t> streamed = decode(bytes, false);
     EXPECT_EQ(streamed.size(), size_t(c.W) * c.H * 4);
     EXPECT_EQ(streamed, decode(bytes, true));
+    EXPECT_EQ(streamed, decode(bytes, false, false)) << "blocks one by one";
     ++i;
   }
 }

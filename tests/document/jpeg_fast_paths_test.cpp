@@ -1,6 +1,8 @@
 // The decoder's fast forms against their plain references, byte for byte:
-// the inverse transform for coefficients of every size (including those of
-// damaged files that need the wide passes), the vector chroma terms, the
+// the one-look-up Huffman entries against the code-by-code decoding, the
+// inverse transform for coefficients of every size (including those of
+// damaged files that need the wide passes), one block at a time and two
+// together in the paired layout, the vector chroma terms, the
 // YCbCr conversion through shared chroma terms, and the vector row writers.
 #include <gtest/gtest.h>
 
@@ -12,7 +14,10 @@
 #include <vector>
 
 #include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_common.h"
+#include "document/formats/jpeg_huffman.h"
 #include "document/formats/jpeg_idct.h"
+#include "document/formats/jpeg_input.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -24,25 +29,126 @@ struct TCase {
   uint8_t Quantizer;  // every quantiser, 0 for random ones
 };
 
-TEST(JPegTransform, FastFormMatchesTheReference) {
-  const TCase cases[] = {
-      {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
-      {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
-      {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+const TCase TransformCases[] = {
+    {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
+    {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
+    {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+};
+
+// A table of the case's quantisers and a block of its coefficients (every
+// seventh round DC alone).
+void MakeBlock(const TCase& c, int round, std::mt19937& random, TJPegDecoderQuantizationTable& table,
+               int16_t* block) {
+  uint16_t quantizers[64];
+  for (uint16_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
+  table.SetQuantizers(quantizers);
+  std::fill(block, block + 64, int16_t(0));
+  for (int i = 0; i < 64; ++i)
+    if (random() % uint32_t(c.Density) == 0)
+      block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
+  if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+}
+
+// Bit input from a few bytes (stuffed after each $FF, as in a scan).
+class TBytesInput : public TJPegInput {
+ public:
+  explicit TBytesInput(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
+  void Fill(uint8_t* buffer, int32_t& size) override {
+    size = std::min<int32_t>(size, int32_t(Bytes.size() - At));
+    std::copy_n(Bytes.begin() + std::ptrdiff_t(At), size, buffer);
+    At += size_t(size);
+  }
+
+ private:
+  std::vector<uint8_t> Bytes;
+  size_t At = 0;
+};
+
+// Every 9-bit prefix's look-up entry must give what the code-by-code way
+// reads from the same bits: the symbol's run, its value (EXTEND of the
+// magnitude bits) and the bits taken; an entry of 0 must only stand where
+// the code or its magnitude bits reach past the prefix, or for an AC symbol
+// of size 0 other than the end of block and the 16 zeros. Tables: the usual
+// luma and chroma ones, one whose codes reach 16 bits, and an over-full one.
+TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
+  struct TTable {
+    const char* Name;
+    bool IsAC;
+    std::vector<uint8_t> Counts;  // codes of length 1..16
+    std::vector<uint8_t> Symbols;
   };
+  std::vector<uint8_t> acSymbols;
+  for (int rs = 0; rs < 256; ++rs)
+    if ((rs & 15) <= 10 && ((rs & 15) != 0 || rs == 0 || rs == 0xF0)) acSymbols.push_back(uint8_t(rs));
+  std::mt19937 random(2);
+  std::shuffle(acSymbols.begin(), acSymbols.end(), random);
+  const TTable tables[] = {
+      {"luma DC", false, {0, 1, 5, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"chroma DC", false, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"long DC",
+       false,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"AC", true, {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, acSymbols},
+      {"over-full AC", true, {3, 3, 3}, {0x01, 0x00, 0x12, 0xF0, 0x23, 0x31, 0x05, 0x41, 0x13}},
+  };
+  for (const TTable& t : tables) {
+    SCOPED_TRACE(t.Name);
+    std::vector<uint8_t> body(t.Counts);
+    body.resize(16, 0);
+    body.insert(body.end(), t.Symbols.begin(), t.Symbols.end());
+    TJPegSegment segment{body.data(), int32_t(body.size()), 0};
+    TJPegInput unused;
+    TJPegHuffmanDecoder table(unused);
+    table.ReadTable(segment, t.IsAC);
+    for (uint32_t prefix = 0; prefix < (1u << TJPegHuffmanDecoder::LookupBits); ++prefix) {
+      SCOPED_TRACE(::testing::Message() << "prefix " << prefix);
+      // The prefix, then 23 bits that differ from prefix to prefix.
+      const uint32_t word = (prefix << 23) | ((prefix * 2654435761u) >> 9);
+      std::vector<uint8_t> bytes;
+      for (int i = 3; i >= 0; --i) {
+        bytes.push_back(uint8_t(word >> (8 * i)));
+        if (bytes.back() == 0xFF) bytes.push_back(0);
+      }
+      TBytesInput in(bytes);
+      TJPegHuffmanDecoder decoder(in);
+      TJPegSegment again{body.data(), int32_t(body.size()), 0};
+      decoder.ReadTable(again, t.IsAC);
+      in.BeginBits();
+      in.PeekBits16();  // fills the bit buffer: nothing more is read below
+      TJPegInput::TBits before, after;
+      in.TakeBits(before);
+      const int32_t symbol = decoder.Decode();
+      in.TakeBits(after);
+      const int32_t taken = before.Count - after.Count;
+      const int32_t size = t.IsAC ? symbol & 15 : symbol;
+      const int32_t run = t.IsAC ? symbol >> 4 : 0;
+      const uint32_t bits = in.ReadBits(size);
+      const int32_t value = size == 0                   ? 0
+                            : bits < (1u << (size - 1)) ? int32_t(bits) - (1 << size) + 1
+                                                        : int32_t(bits);
+      const int32_t entry = table.FastValue[prefix];
+      const bool fits = taken + size <= TJPegHuffmanDecoder::LookupBits;
+      const bool wanted = fits && (!t.IsAC || size != 0 || symbol == 0 || symbol == 0xF0);
+      if (!wanted) {
+        EXPECT_EQ(entry, 0);
+        continue;
+      }
+      EXPECT_EQ(TJPegHuffmanDecoder::FastBits(entry), taken + size);
+      EXPECT_EQ(TJPegHuffmanDecoder::FastRun(entry), run);
+      EXPECT_EQ(TJPegHuffmanDecoder::FastNumber(entry), value);
+    }
+  }
+}
+
+TEST(JPegTransform, FastFormMatchesTheReference) {
   std::mt19937 random(11);
-  for (const TCase& c : cases) {
+  for (const TCase& c : TransformCases) {
     SCOPED_TRACE(c.Name);
     for (int round = 0; round < 2000; ++round) {
-      uint16_t quantizers[64];
-      for (uint16_t& q : quantizers) q = c.Quantizer ? c.Quantizer : uint8_t(1 + random() % 255);
       TJPegDecoderQuantizationTable table;
-      table.SetQuantizers(quantizers);
-      int16_t block[64] = {};
-      for (int i = 0; i < 64; ++i)
-        if (random() % uint32_t(c.Density) == 0)
-          block[i] = int16_t(int32_t(random() % uint32_t(2 * c.Magnitude + 1)) - c.Magnitude);
-      if (round % 7 == 0) std::memset(block + 1, 0, sizeof(int16_t) * 63);  // DC alone
+      int16_t block[64];
+      MakeBlock(c, round, random, table, block);
       uint8_t fast[8 * 12], slow[8 * 12];  // 12-byte rows: the gaps stay untouched
       std::memset(fast, 0xA5, sizeof(fast));
       std::memset(slow, 0xA5, sizeof(slow));
@@ -56,6 +162,48 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
       else
         JPegTransformFlatBlock(block[0], table.Multipliers[0], fast, 12);
       ASSERT_EQ(0, std::memcmp(fast, slow, sizeof(fast))) << "known kind, round " << round;
+    }
+  }
+}
+
+// Two blocks of one table in the paired layout, placed by the decoder's
+// order of zig-zag positions, into outputs of their own strides: each must
+// get the samples of the one-block reference, whether both take the vector
+// path, one of them needs the wide passes, or a block is transformed alone.
+TEST(JPegTransform, BlockPairsMatchTheReference) {
+  std::mt19937 random(5);
+  const uint8_t* order = JPegPairedOrder();
+  for (const TCase& c : TransformCases) {
+    SCOPED_TRACE(c.Name);
+    for (int round = 0; round < 1000; ++round) {
+      TJPegDecoderQuantizationTable table;
+      int16_t blocks[2][64];
+      MakeBlock(c, round, random, table, blocks[0]);
+      // The second block from the same table, at times of a milder case.
+      const TCase& other = round % 3 ? c : TransformCases[0];
+      TJPegDecoderQuantizationTable unused;
+      MakeBlock(other, round + 1, random, unused, blocks[1]);
+      for (int16_t(&block)[64] : blocks)
+        if (std::all_of(block + 1, block + 64, [](int16_t v) { return v == 0; })) block[9] = 1;
+      alignas(64) int16_t pair[128] = {};
+      for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 64; ++k) pair[order[k] + half * 8] = blocks[half][JPegZigZag[k]];
+      uint8_t expected[2][8 * 12], got[2][8 * 16];
+      std::memset(expected, 0xA5, sizeof(expected));
+      std::memset(got, 0xA5, sizeof(got));
+      JPegTransformBlockScalar(blocks[0], table.Multipliers, expected[0], 12);
+      JPegTransformBlockScalar(blocks[1], table.Multipliers, expected[1], 12);
+      JPegTransformBlockPair(pair, table, got[0], 12, got[1], 16);
+      for (int row = 0; row < 8; ++row) {
+        ASSERT_EQ(0, std::memcmp(expected[0] + row * 12, got[0] + row * 12, 8)) << "round " << round;
+        ASSERT_EQ(0, std::memcmp(expected[1] + row * 12, got[1] + row * 16, 8)) << "round " << round;
+        ASSERT_EQ(0xA5, got[1][row * 16 + 8]) << "past the row, round " << round;
+      }
+      ASSERT_EQ(0, std::memcmp(expected[0], got[0], sizeof(expected[0]))) << "gaps, round " << round;
+      const int half = round % 2;
+      std::memset(got, 0xA5, sizeof(got));
+      JPegTransformPairedBlock(pair, half, table.Multipliers, got[0], 12);
+      ASSERT_EQ(0, std::memcmp(expected[half], got[0], sizeof(expected[half]))) << "alone, round " << round;
     }
   }
 }
@@ -122,11 +270,12 @@ TEST(JPegColor, VectorChromaTermsMatchTheTables) {
 // The vector row writers, with and without the cache bypass, against the
 // plain row conversion (the one-pass colour writer with chroma for one or
 // two pixels too): widths around the vector sizes, rows starting on and
-// off a 16-byte boundary (the bypass needs one), extreme samples.
+// off 16- and 64-byte boundaries (the bypass's stores need them), extreme
+// samples.
 TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
   std::mt19937 random(5);
-  for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 333}) {
-    for (int32_t shift : {0, 1, 4}) {  // destination offset in pixels
+  for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 65, 100, 333}) {
+    for (int32_t shift : {0, 1, 4, 8, 12, 16}) {  // destination offset in pixels (4: 16 bytes)
       for (bool bypass : {false, true}) {
         SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass);
         const size_t n = static_cast<size_t>(width);
@@ -137,7 +286,7 @@ TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
           cb[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
           cr[i] = extreme ? uint8_t(random() % 2 * 255) : uint8_t(random());
         }
-        alignas(16) TBGRA actual[340 + 8];
+        alignas(64) TBGRA actual[340 + 24];
         std::vector<TBGRA> expected(n);
         const uint8_t* grey = y.data();
         JPegConvertRow(TJPegColorSpace::Grey, &grey, width, expected.data());

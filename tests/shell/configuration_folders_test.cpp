@@ -24,9 +24,12 @@ TEST(ResolveFolderAliasTest, ExpandsALeadingAliasOnce) {
       {"", ""},
       {"<Common Textures>\\Paper.png", program + "Paper.png"},
       {"<my textures>\\Sub\\Grain.png", user + "Sub\\Grain.png"},
+      // Typed by hand, the alias may end in "/".
+      {"<Common Textures>/Paper.png", program + "Paper.png"},
+      {"<MY TEXTURES>/Sub/Grain.png", user + "Sub/Grain.png"},
       {"<MY TEXTURES>\\<Common Textures>\\x.png", user + "<Common Textures>\\x.png"},
       {"/abs/Paper.png", "/abs/Paper.png"},
-      // Without its backslash, or inside the name, an alias is plain text.
+      // Without its separator, or inside the name, an alias is plain text.
       {"<My Textures>Paper.png", ExeFolder + "<My Textures>Paper.png"},
       {"Sub\\<My Textures>\\Paper.png", ExeFolder + "Sub\\<My Textures>\\Paper.png"},
       {"Textures\\Paper.png", ExeFolder + "Textures\\Paper.png"},

@@ -20,12 +20,14 @@
 #include "canvas/text_task.h"
 #include "configuration_fixture.h"
 #include "controls/color_preview.h"
+#include "document/document_list.h"
 #include "document/file_history.h"
 #include "foundation/color_formats.h"
 #include "foundation/geometry.h"
 #include "foundation/program_paths.h"
 #include "platform/messages.h"
 #include "platform/owner_drawn_list_box.h"
+#include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
 #include "widgets/border_dock.h"
@@ -276,6 +278,33 @@ TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
     SCOPED_TRACE(c.Text);
     Load(c.Text);
     c.Check();
+  }
+}
+
+// Texture names as a user types them into a configuration reach the file
+// in the folders as the program spells them ("Textures\"): the alias
+// closed by either separator, in any letter case, and the file's own name
+// in another letter case; a texture may be of any picture file type.
+TEST_F(ConfigurationTest, ATextureNameTypedByHandLoadsItsPicture) {
+  BumpsFolder = (Dir / "program").string() + "/Textures\\";
+  UserBumpsFolder = (Dir / "mine").string() + "/Textures\\";
+  fs::create_directories(Dir / "program/Textures");
+  fs::create_directories(Dir / "mine/Textures/Sub");
+  TPixels picture(4, 4);
+  picture.Fill(MakeRGBA(90, 90, 90, 255));
+  TImages document(false);
+  document.NewImage(0, true, true, nfBlank);
+  document.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(&picture, 0xFFFFFF, TPoint{0, 0}, nullptr);
+  document.SetImageSelection(TRangeSelection{0, 1, 0});
+  for (const char* file :
+       {"program/Textures/Paper.png", "mine/Textures/Sub/Grain.png", "mine/Textures/Photo.jpg"})
+    document.SaveToFile((Dir / file).string(), false);
+  for (const char* name :
+       {"<Common Textures>\\Paper.png", "<Common Textures>/Paper.png", "<common textures>\\paper.PNG",
+        "<My Textures>\\Sub\\Grain.png", "<MY TEXTURES>/sub/grain.png", "<My Textures>\\Photo.jpg"}) {
+    SCOPED_TRACE(name);
+    Load(std::string("Editor:\n Texture:\n  FileName = ") + name + "\n END\nEND\n");
+    EXPECT_NE(Editor->Bump->GetPicture(), nullptr) << Editor->Bump->FileName;
   }
 }
 

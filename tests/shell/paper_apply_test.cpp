@@ -4,16 +4,20 @@
 // Cancel, one update of the document list and one undo step per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/document_changes.h"
 #include "document/image_defaults.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "document/wait_form.h"
+#include "foundation/program_paths.h"
 #include "foundation/undo.h"
 #include "paper_fixture.h"
 #include "platform/check_boxes.h"
 #include "platform/exceptions.h"
 #include "shell/commands.h"
+#include "widgets/pixels_button.h"
 
 namespace {
 
@@ -195,6 +199,37 @@ TEST_F(PaperApplyTest, EveryLayoutLaysTheFileOverTheNewSize) {
   ASSERT_NE(Frames[0]->PaperPicture, nullptr);
   EXPECT_EQ(Frames[0]->PaperPicture->Width, 24);
   EXPECT_EQ(Frames[0]->PaperPicture->PixelAt(0, 0)->A, 0);
+}
+
+// A style's picture name typed by hand into a configuration may spell the
+// file with "\" or in other letters, as the default paper's may: the dialog
+// shows the picture and lays it out all the same.
+TEST_F(PaperApplyTest, AStyleNamingItsPictureInAnotherSpellingShowsAndLaysItOut) {
+  const auto source = Pattern(6, 4);
+  const std::string file = (Dir / "paper.pvx").string();
+  WritePicture(file, *source);
+  std::string backslashed = MakeRelativePath(file);
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  AddFrame(12, 12, {0, 0});
+  for (const std::string& spelt : {backslashed, (Dir / "PAPER.PVX").string()}) {
+    SCOPED_TRACE(spelt);
+    ResetPaperStyles();
+    const int32_t row = StorePaperStyle({"Spelt", 12, 12, 0xFFFFFF, uint8_t(plTile), spelt});
+    Form->FillStyleList();
+    Frames[0]->SetPaper(0x808080, nullptr);
+    Apply([&] {
+      Focus(Form->StyleLookupComboBox);
+      while (Form->StyleLookupComboBox->ItemIndex() < row)
+        SendSyntheticKey(Form->StyleLookupComboBox, VK_DOWN, "");
+      EXPECT_EQ(Form->LayoutFileName, spelt);
+      EXPECT_NE(Form->LayoutButton->Picture, nullptr);
+      Form->OKButton->Click();
+    });
+    const TPixels* paper = Frames[0]->PaperPicture.get();
+    ASSERT_NE(paper, nullptr);
+    EXPECT_TRUE(*paper->PixelAt(0, 0) == *source->PixelAt(3, 0));
+  }
+  ResetPaperStyles();
 }
 
 TEST_F(PaperApplyTest, TheDefaultsFlagMakesTheFirstFrameTheNewFrameDefault) {

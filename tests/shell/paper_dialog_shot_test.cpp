@@ -1,15 +1,18 @@
 // The paper properties dialog held on a real display for screenshots: alone,
-// with its style list open, and with the colour chooser open under the
-// colour button. Runs only when PICTAVO_DIALOG_SHOT_FOLDER is set (and
-// DISPLAY names an X server); ImageMagick's import captures the screen.
+// with its style list open, with the colour chooser open under the colour
+// button, and showing a style whose picture name is spelt with "\". Runs
+// only when PICTAVO_DIALOG_SHOT_FOLDER is set (and DISPLAY names an X
+// server); ImageMagick's import captures the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "controls/color_button.h"
 #include "controls/color_chooser.h"
+#include "foundation/program_paths.h"
 #include "paper_fixture.h"
 
 namespace {
@@ -56,6 +59,29 @@ TEST_F(PaperDialogShot, TheDialogWithItsStyleListAndColourChooser) {
     Form->CancelButton->Click();
   });
   Form->Execute();
+}
+
+// The style's picture shows on the layout button.
+TEST_F(PaperDialogShot, AStyleWhosePictureNameIsSpeltWithBackslashes) {
+  const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
+  if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the dialog";
+  Folder = folder;
+  const std::string file = (Dir / "paper.pvx").string();
+  WritePicture(file, *Pattern(48, 32));
+  std::string spelt = MakeRelativePath(file);
+  std::replace(spelt.begin(), spelt.end(), '/', '\\');
+  ResetPaperStyles();
+  const int32_t row = StorePaperStyle({"Spelt with backslashes", 96, 64, 0xE0F0FF, uint8_t(plTile), spelt});
+  Form->FillStyleList();
+  Preset(842, 595);
+  Later.Post([&] {
+    Form->StyleLookupComboBox->SetItemIndex(row);
+    Form->StyleLookupComboBoxChange(Form->StyleLookupComboBox);
+    Capture("paper_style_backslash_name");
+    Form->CancelButton->Click();
+  });
+  Form->Execute();
+  ResetPaperStyles();
 }
 
 }  // namespace

@@ -105,11 +105,14 @@ class TXClient {
     std::free(reply);
     return name;
   }
-  // The top-level windows whose owner (transient-for) is ours.
-  int OwnedWindows() {
+  // The windows on the screen whose owner (transient-for) is ours. A window
+  // manager puts each top-level window into a frame of its own, so the
+  // whole tree is searched, not only the root's children.
+  int OwnedWindows() { return OwnedWindowsBelow(Root); }
+  int OwnedWindowsBelow(xcb_window_t parent) {
     int owned = 0;
     xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr);
+        xcb_query_tree_reply(Connection, xcb_query_tree(Connection, parent), nullptr);
     if (!tree) return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
@@ -121,6 +124,7 @@ class TXClient {
           *static_cast<uint32_t*>(xcb_get_property_value(property)) == Window)
         ++owned;
       std::free(property);
+      owned += OwnedWindowsBelow(children[i]);
     }
     std::free(tree);
     return owned;
