@@ -1,8 +1,11 @@
 // Smooth StretchDraw against pixman's bilinear scaling, shrinking a
 // 1536 x 1536 picture to 512 x 512 and enlarging 512 x 512 to 1536 x 1536;
 // the shrink also against pixman's box convolution, the same filter as ours.
-// Both sides work on the same opaque, photo-like pixels.
+// Both sides work on the same opaque, photo-like pixels. The shrink runs
+// twice: on a source the caches hold, and on one flushed from them before
+// every run, as a busy machine's shared cache leaves it.
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -107,10 +110,22 @@ void CheckScaling(const char* group, int32_t from, int32_t to, bool withBox) {
   ReportCheck(group, text);
 }
 
-void StretchOurs(benchmark::State& state, int32_t from, int32_t to) {
+// Every cache line of the block written back and dropped from every cache.
+void FlushFromCaches(const void* memory, size_t bytes) {
+  const char* p = static_cast<const char*>(memory);
+  for (size_t i = 0; i < bytes; i += 64) _mm_clflush(p + i);
+  _mm_mfence();
+}
+
+void StretchOurs(benchmark::State& state, int32_t from, int32_t to, bool fromMemory = false) {
   TPixels src(from, from), dst(to, to);
   FillPhoto(src);
   for (auto _ : state) {
+    if (fromMemory) {
+      state.PauseTiming();
+      FlushFromCaches(src.Bits.Memory, size_t(src.Bits.Size));
+      state.ResumeTiming();
+    }
     dst.StretchDraw(TRect{0, 0, to, to}, &src, true);
     benchmark::DoNotOptimize(dst.Bits.Memory);
     benchmark::ClobberMemory();
@@ -118,9 +133,14 @@ void StretchOurs(benchmark::State& state, int32_t from, int32_t to) {
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
-void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box = false) {
+void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box = false, bool fromMemory = false) {
   TPixmanScaling pixman(from, to, box);
   for (auto _ : state) {
+    if (fromMemory) {
+      state.PauseTiming();
+      FlushFromCaches(pixman.SrcBits.data(), pixman.SrcBits.size() * 4);
+      state.ResumeTiming();
+    }
     pixman.Run();
     benchmark::DoNotOptimize(pixman.DstBits.data());
     benchmark::ClobberMemory();
@@ -133,6 +153,10 @@ void CheckUp() { CheckScaling("StretchUp3x", 512, 1536, false); }
 void StretchDown3xOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512); }
 void StretchDown3xPixman(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512); }
 void StretchDown3xPixmanBox(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512, true); }
+void StretchDown3xFromMemoryOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512, true); }
+void StretchDown3xFromMemoryPixman(benchmark::State& state) {
+  CheckDown(), StretchPixman(state, 1536, 512, false, true);
+}
 void StretchUp3xOurs(benchmark::State& state) { CheckUp(), StretchOurs(state, 512, 1536); }
 void StretchUp3xPixman(benchmark::State& state) { CheckUp(), StretchPixman(state, 512, 1536); }
 
@@ -141,5 +165,7 @@ void StretchUp3xPixman(benchmark::State& state) { CheckUp(), StretchPixman(state
 BENCHMARK(StretchDown3xOurs)->Name("StretchDown3x/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchDown3xPixman)->Name("StretchDown3x/pixman")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchDown3xPixmanBox)->Name("StretchDown3x/pixman_box")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StretchDown3xFromMemoryOurs)->Name("StretchDown3xFromMemory/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StretchDown3xFromMemoryPixman)->Name("StretchDown3xFromMemory/pixman")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xOurs)->Name("StretchUp3x/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xPixman)->Name("StretchUp3x/pixman")->Unit(benchmark::kMicrosecond);

@@ -658,17 +658,34 @@ inline void Box3x3Pixel(const uint8_t* p, ptrdiff_t step, const TTap& tx, const 
     Box3x3Pixel(p + ptrdiff_t(x) * 12, step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
 }
 
+// Asks for the 96 bytes at P of each of three source rows, ahead of their use
+// (a prefetch never faults, so the address is only formed, never read).
+PICTAVO_AVX2 inline void PrefetchBoxRows(uintptr_t p, ptrdiff_t step) {
+  for (int32_t k = 0; k < 3; ++k, p += uintptr_t(step)) {
+    _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
+  }
+}
+
+// Each destination row asks for the three source rows of the next one as it
+// goes. The processor's own prefetcher follows a row only within its page and
+// loses it at every jump to the next three rows; where other programs crowd
+// the shared cache the source comes from memory, and a shrink whose source
+// was flushed from the caches first took 1.7 times as long without this.
 PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
                                 const TRows& out) {
   const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
   for (int32_t y = 0; y < dr; ++y) {
     const TTap& ty = ay.Taps[size_t(y)];
     const uint8_t* p = source.Row(ty.First) + left;
+    const uintptr_t next = y + 1 < dr ? uintptr_t(source.Row(ay.Taps[size_t(y) + 1].First) + left) : 0;
     uint8_t* dst = out.Row(y);
     int32_t x = 0;
-    for (; x + 8 <= dc; x += 8)
+    for (; x + 8 <= dc; x += 8) {
+      if (next) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
       if (!Box3x3V(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
         Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
+    }
     Box3x3Pixels(p, source.Step, ax, ty, x, dc, dst);
   }
 }

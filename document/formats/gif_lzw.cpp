@@ -23,6 +23,7 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
     Suffix[c] = uint8_t(c);
     First[c] = uint8_t(c);
     Length[c] = 1;
+    Short[c][0] = uint8_t(c);
   }
   Reset();  // the stream begins as if after a clear code
 }
@@ -34,20 +35,40 @@ void TGIFLZW::Reset() {
   Previous = -1;
 }
 
-int32_t TGIFLZW::NextCode() {
-  if (BitCount < CodeSize) {
-    for (;;) {
-      while (BitCount <= 56 && DataPos < DataSize) {
-        Bits |= uint64_t(Data[DataPos++]) << BitCount;
-        BitCount += 8;
-      }
-      if (BitCount >= CodeSize || !Refill) break;
-      DataSize = Refill(RefillContext, Data);
-      DataPos = 0;
-      if (DataSize == 0) Refill = nullptr;
-    }
-    if (BitCount < CodeSize) return -1;
+namespace {
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+}  // namespace
+
+bool TGIFLZW::FillBits() {
+  if (DataSize - DataPos >= 8) {
+    // Seven bytes or more at once: the bits past the 64 are dropped by the
+    // shift and taken again next time.
+    Bits |= Load64(Data + DataPos) << BitCount;
+    DataPos += size_t(63 - BitCount) >> 3;
+    BitCount |= 56;
+    return true;
   }
+  for (;;) {
+    while (BitCount <= 56 && DataPos < DataSize) {
+      Bits |= uint64_t(Data[DataPos++]) << BitCount;
+      BitCount += 8;
+    }
+    if (BitCount >= CodeSize || !Refill) break;
+    DataSize = Refill(RefillContext, Data);
+    DataPos = 0;
+    if (DataSize == 0) Refill = nullptr;
+  }
+  return BitCount >= CodeSize;
+}
+
+inline int32_t TGIFLZW::NextCode() {
+  if (BitCount < CodeSize && !FillBits()) return -1;
   const int32_t code = int32_t(Bits & ((1u << CodeSize) - 1));
   Bits >>= CodeSize;
   BitCount -= CodeSize;
@@ -88,16 +109,21 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
       Done = true;  // the first character that is no colour index ends the image
       break;
     }
-    const bool repeat = code == NextFree;  // the string just being defined
-    const int32_t length = repeat ? Length[Previous] + 1 : Length[code];
-    const uint8_t first = First[repeat ? Previous : code];
+    // The new table entry first (the string before and this one's first
+    // character), so that the string just being defined reads like any other.
+    AddEntry(First[code == NextFree ? Previous : code]);
+    Previous = code;
+    const int32_t length = Length[code];
+    if (length <= ShortBytes && count - n >= ShortBytes) {
+      // A short string is one copy of its whole slot (bytes past it are
+      // overwritten by the next string or lie past what is returned).
+      std::memcpy(out + n, Short[code], ShortBytes);
+      n += length;
+      continue;
+    }
     uint8_t* dest = length <= count - n ? out + n : Pending;
     uint8_t* p = dest + length - 1;
     int32_t c = code;
-    if (repeat) {
-      *p-- = first;
-      c = Previous;
-    }
     while (c >= Clear) {
       *p-- = Suffix[c];
       c = Prefix[c];
@@ -112,29 +138,28 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
       PendingPos = take;
       PendingEnd = length;
     }
-    if (NextFree <= 4095) {
-      Prefix[NextFree] = uint16_t(Previous);
-      Suffix[NextFree] = first;
-      First[NextFree] = First[Previous];
-      Length[NextFree] = uint16_t(Length[Previous] + 1);
-      ++NextFree;
-      if (NextFree == Limit && Limit <= 4095) {
-        Limit *= 2;
-        ++CodeSize;
-      }
-    }
-    Previous = code;
   }
   return n;
 }
 
-namespace {
-
-inline uint64_t Load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
+void TGIFLZW::AddEntry(uint8_t first) {
+  if (NextFree > 4095) return;
+  if (Length[Previous] < ShortBytes) {
+    std::memcpy(Short[NextFree], Short[Previous], ShortBytes);
+    Short[NextFree][Length[Previous]] = first;
+  }
+  Prefix[NextFree] = uint16_t(Previous);
+  Suffix[NextFree] = first;
+  First[NextFree] = First[Previous];
+  Length[NextFree] = uint16_t(Length[Previous] + 1);
+  ++NextFree;
+  if (NextFree == Limit && Limit <= 4095) {
+    Limit *= 2;
+    ++CodeSize;
+  }
 }
+
+namespace {
 
 // Copies a string of Length bytes from earlier output at S to D (D > S). The
 // copy may overlap its source (a string that repeats the one before it), so

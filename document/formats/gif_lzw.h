@@ -36,6 +36,10 @@ class TGIFLZW {
 
  private:
   int32_t NextCode();
+  // Tops up Bits; false when fewer than a code's bits are left.
+  bool FillBits();
+  // The table entry after Previous's string: that string and First.
+  void AddEntry(uint8_t first);
   void Reset();
 
   const uint8_t* Data = nullptr;
@@ -55,6 +59,10 @@ class TGIFLZW {
   uint8_t Suffix[4096];
   uint8_t First[4096];
   uint16_t Length[4096];
+  // For Read: the strings of up to ShortBytes bytes whole, so that most codes
+  // are one copy rather than a walk back along their prefixes.
+  static constexpr int32_t ShortBytes = 16;
+  uint8_t Short[4096][ShortBytes];
   // For Decode: where each code's string is (the table codes' in the
   // output, the characters' in Characters) and its length, 0 for the codes
   // that are no string.

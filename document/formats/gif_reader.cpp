@@ -10,6 +10,7 @@
 
 #include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
+#include "document/formats/frame_store.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
@@ -100,6 +101,7 @@ struct TRows {
     }
     Top = std::min(Top, top), Bottom = std::max(Bottom, bottom);
   }
+  bool Covers(int32_t height) const { return !Empty() && Top <= 0 && Bottom >= height; }
   TRows Within(int32_t top, int32_t bottom) const {
     const TRows r{std::max(Top, top), std::min(Bottom, bottom)};
     return r.Empty() ? TRows{} : r;
@@ -127,6 +129,7 @@ struct TLoad {
   // The screen rows images have drawn on the canvas (every pixel outside them
   // is still clear), and those the image being read has written.
   TRows Painted, Written;
+  TFrameStore Frames;  // the storage of the pictures written whole
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
@@ -223,7 +226,7 @@ class TRowMapping {
     if (FTop >= FNext) FTop = FNext = y;
     if (y < FTop) return;
     const int32_t next = std::min(FBottom, std::max(y + 1, FNext + (FNext - FTop)));
-    PrefaultForWriting(FTarget.ScanLine(next - 1), size_t(FTarget.Width) * size_t(next - FNext) * 4);
+    PrefaultUnmappedForWriting(FTarget.ScanLine(next - 1), size_t(FTarget.Width) * size_t(next - FNext) * 4);
     FNext = next;
   }
 
@@ -291,14 +294,20 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
                    std::to_string((bytes + (1 << 20) - 1) >> 20));
 }
 
-// A new clear picture of the screen's size, charged to what the file may
-// take. Only the rows the images paint are ever written: a small image on a
-// large screen leaves the rest of every frame unmapped.
-std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height) {
+// A new picture of the screen's size, charged to what the file may take.
+// Unless the reader writes it whole it starts clear, and only the rows the
+// images paint are ever written: a small image on a large screen leaves the
+// rest of every frame unmapped. One written whole is not cleared (clearing
+// reused memory first would write every frame twice) and shares its block
+// of memory with the frames after it.
+std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height, bool writtenWhole) {
   const int64_t bytes = int64_t(width) * height * 4;
   load.ScreenBytesTaken += bytes;
   if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
   load.ScreenBytesLeft -= bytes;
+  // The frames still to come: this one and the images after it but the last,
+  // which mostly takes the canvas itself.
+  if (writtenWhole) return load.Frames.NewFrame(width, height, std::max<int64_t>(load.ImagesLeft, 1));
   return std::make_unique<TBlankPixels>(width, height);
 }
 
@@ -310,12 +319,13 @@ void CopyPainted(const TLoad& load, TPixels& dest, const TPixels& source) {
   if (rows.Empty()) return;
   const size_t bytes = size_t(source.Width) * size_t(rows.Bottom - rows.Top) * 4;
   uint8_t* to = dest.ScanLine(rows.Bottom - 1);
-  PrefaultForWriting(to, bytes);
+  PrefaultUnmappedForWriting(to, bytes);
   std::memcpy(to, source.ScanLine(rows.Bottom - 1), bytes);
 }
 
-// Clears what of the first Bytes of a frame's storage (used for indices)
-// lies outside the painted rows, which the copy of the canvas overwrote.
+// Clears what of the first Bytes of a frame's storage (used for indices, or
+// all of storage that did not start clear) lies outside the painted rows,
+// which the copy of the canvas overwrote.
 void ClearOutsidePainted(const TLoad& load, TPixels& frame, size_t bytes) {
   uint8_t* memory = frame.ScanLine(frame.Height - 1);
   const size_t row = size_t(frame.Width) * 4;
@@ -332,7 +342,7 @@ void ReadImage(TLoad& load) {
     // An image after the one that took the canvas as its frame (the walk
     // counted fewer): the canvas is that frame as it stands.
     const TPixels& last = *load.Gif[load.Gif.Count() - 1].Image;
-    load.Canvas = NewScreenPicture(load, last.Width, last.Height);
+    load.Canvas = NewScreenPicture(load, last.Width, last.Height, load.Painted.Covers(last.Height));
     CopyPainted(load, *load.Canvas, last);
   }
   TPixels& canvas = *load.Canvas;
@@ -379,8 +389,14 @@ void ReadImage(TLoad& load) {
   // its frame: no copy, and no memory for its indices (it is read row by row).
   const bool lastImage = --load.ImagesLeft <= 0;
   const bool handOver = ontoCanvas && lastImage;
+  // The frame takes the canvas's painted rows, and those of an image composed
+  // there first; when they cover the screen the frame is written whole (were
+  // the image's data to end early, the rows it missed are cleared after).
+  TRows frameRows = load.Painted;
+  if (ontoCanvas && m.X0 < m.X1) frameRows.Add(m.Y0, m.Y1);
+  const bool frameWhole = frameRows.Covers(canvas.Height);
   std::unique_ptr<TPixels> frame =
-      handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height);
+      handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height, frameWhole);
   if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // An image decoded whole takes its data whole; one read row by row takes
@@ -416,7 +432,8 @@ void ReadImage(TLoad& load) {
     frame = std::move(load.Canvas);
   } else if (ontoCanvas) {
     CopyPainted(load, *frame, canvas);
-    if (indicesInFrame) ClearOutsidePainted(load, *frame, indicesInFrame);
+    const size_t notClear = frameWhole ? size_t(frame->Bits.Size) : indicesInFrame;
+    if (notClear) ClearOutsidePainted(load, *frame, notClear);
   }
 
   const uint32_t back = load.Table[load.Background];
@@ -535,7 +552,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -548,7 +565,7 @@ void TGIF::LoadGIF(TStream& stream) {
   const int64_t images = load->ImagesLeft;
   int64_t imagesRead = 0;
   ReportFrames(0, images);
-  load->Canvas = NewScreenPicture(*load, width, height);
+  load->Canvas = NewScreenPicture(*load, width, height, false);
   for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   for (;;) {
     const uint8_t block = ReadByte(stream);

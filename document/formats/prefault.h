@@ -6,3 +6,8 @@
 #include <cstddef>
 
 void PrefaultForWriting(void* memory, size_t bytes);
+
+// The same for memory that may be mapped already (the heap's reused blocks, a
+// picture written before): only the stretches with a page not yet mapped are
+// asked for, since asking for pages that are there walks them all for nothing.
+void PrefaultUnmappedForWriting(void* memory, size_t bytes);

@@ -1,6 +1,7 @@
 // The whole-image LZW decoder (Decode) against the row-at-a-time one (Read):
 // the same indices and the same errors over random code streams of every
-// minimum size, cut at any count, and over the encoder's output.
+// minimum size, cut at any count, read in rows of any length, and over the
+// encoder's output.
 #include "document/formats/gif_lzw.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,11 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
         const TResult expected = ByRead(*lzw, minimumSize, data, count, 97);
         EXPECT_EQ(ByDecode(*lzw, minimumSize, data, count), expected) << at;
       }
+      // Rows about as long as the strings Read copies whole, or shorter.
+      const TResult expected = ByDecode(*lzw, minimumSize, data, size);
+      for (const int32_t step : {1, 15, 16, 17, 33})
+        EXPECT_EQ(ByRead(*lzw, minimumSize, data, size, step), expected)
+            << "minimum " << minimumSize << " seed " << seed << " rows of " << step;
     }
   EXPECT_GT(errors, 5) << "some streams run past the table";
   EXPECT_GT(full, 50) << "most streams decode long strings";

@@ -404,6 +404,9 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   // row), below it, cut short; interlaced or not; each kind of disposal.
   // The first sequence covers the screen at once; the second starts with
   // small images on a clear screen, whose other rows the reader never writes.
+  // In the third the images' rows cover the screen from the first on, so the
+  // frames are written whole over storage that was not cleared, but the data
+  // ends early, an image lies beside the screen and one is disposed of.
   for (const std::vector<TPlacedImage>& images : std::vector<std::vector<TPlacedImage>>{
            {
                {0, 0, 40, 30, false, -1, 1, all},  {30, 25, 20, 10, true, 5, 2, all},
@@ -416,6 +419,12 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
                {0, 27, 40, 3, true, -1, 2, all},   {4, 20, 300, 240, false, -1, 1, 700},
                {1, 5, 38, 8, false, -1, 2, all},   {0, 0, 300, 240, true, 13, 3, all},
                {8, 8, 3, 3, false, -1, 1, all},
+           },
+           {
+               {0, 0, 40, 30, false, -1, 1, 500}, {50, 0, 10, 30, false, -1, 1, all},
+               {0, 10, 40, 20, true, 4, 1, 610},  {0, 0, 40, 30, false, -1, 1, 0},
+               {5, 5, 10, 10, false, -1, 3, all}, {0, 6, 40, 24, false, -1, 1, all},
+               {2, 2, 9, 9, false, -1, 2, all},   {0, 0, 40, 30, false, 8, 1, 900},
            },
        })
     ExpectPlacedImages(w, h, images);
