@@ -1,0 +1,107 @@
+#include "platform/zeroed_blocks.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Each block starts with its capacity; the caller's bytes follow, aligned as
+// malloc aligns.
+constexpr size_t HeaderBytes = alignof(std::max_align_t);
+// A fresh block of at least ReserveFrom bytes reserves ReserveBytes or its
+// size, so that a later, larger paint finds its block ready.
+constexpr size_t ReserveBytes = size_t(8) << 20;
+constexpr size_t ReserveFrom = size_t(64) << 10;
+constexpr size_t KeptCount = 4;
+constexpr size_t KeptBytesLimit = size_t(64) << 20;
+
+struct TKept {
+  uint8_t* Base = nullptr;
+  size_t Capacity = 0;
+};
+
+std::mutex Lock;
+TKept Kept[KeptCount];
+
+size_t CapacityOf(uint8_t* base) {
+  size_t capacity;
+  std::memcpy(&capacity, base, sizeof capacity);
+  return capacity;
+}
+
+// Large blocks are mapped pages of their own (zero, and made only where they
+// are touched); small ones come from the heap.
+bool IsMapped(size_t capacity) { return capacity >= ReserveFrom; }
+
+uint8_t* FreshBase(size_t size) {
+  const size_t capacity = IsMapped(size) ? std::max(size, ReserveBytes) : size;
+  if (capacity > SIZE_MAX - HeaderBytes) return nullptr;
+  uint8_t* base;
+  if (IsMapped(capacity)) {
+    void* pages = mmap(nullptr, capacity + HeaderBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base = pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+  } else {
+    base = static_cast<uint8_t*>(std::calloc(capacity + HeaderBytes, 1));
+  }
+  if (base) std::memcpy(base, &capacity, sizeof capacity);
+  return base;
+}
+
+void FreeBase(uint8_t* base) {
+  if (!base) return;
+  const size_t capacity = CapacityOf(base);
+  if (IsMapped(capacity))
+    munmap(base, capacity + HeaderBytes);
+  else
+    std::free(base);
+}
+
+}  // namespace
+
+uint8_t* TakeZeroedBlock(size_t size) {
+  if (size == 0) return nullptr;
+  uint8_t* base = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    TKept* best = nullptr;
+    for (TKept& kept : Kept)
+      if (kept.Base && kept.Capacity >= size && (!best || kept.Capacity < best->Capacity)) best = &kept;
+    if (best) {
+      base = best->Base;
+      *best = TKept{};
+    }
+  }
+  if (base) {
+    std::memset(base + HeaderBytes, 0, size);
+    return base + HeaderBytes;
+  }
+  base = FreshBase(size);
+  return base ? base + HeaderBytes : nullptr;
+}
+
+void GiveBackZeroedBlock(uint8_t* block) {
+  if (!block) return;
+  uint8_t* base = block - HeaderBytes;
+  const size_t capacity = CapacityOf(base);
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    // Kept in place of the smallest kept block when all places are taken,
+    // as long as the kept blocks stay within their limit.
+    TKept* place = nullptr;
+    size_t total = capacity;
+    for (TKept& kept : Kept) {
+      total += kept.Capacity;
+      if (!place || kept.Capacity < place->Capacity) place = &kept;
+    }
+    if (place && place->Capacity < capacity && total - place->Capacity <= KeptBytesLimit) {
+      std::swap(base, place->Base);
+      place->Capacity = capacity;
+    }
+  }
+  FreeBase(base);  // the block kept out, or this one
+}
