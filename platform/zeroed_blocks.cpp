@@ -34,20 +34,30 @@ size_t CapacityOf(uint8_t* base) {
   return capacity;
 }
 
-// Large blocks are mapped pages of their own (zero, and made only where they
-// are touched); small ones come from the heap.
+// Large blocks are mapped pages of their own, zero and made only where they
+// are touched, in huge pages where the system has them: one fault clears
+// 2 MB, where 4 KB pages would fault 512 times. Small blocks come from the heap.
+constexpr size_t HugePage = size_t(2) << 20;
 bool IsMapped(size_t capacity) { return capacity >= ReserveFrom; }
+size_t MappedLength(size_t capacity) { return (capacity + HeaderBytes + HugePage - 1) / HugePage * HugePage; }
+
+uint8_t* MapPages(size_t length) {
+  // Mapped a huge page longer, then cut to a huge page's boundary.
+  void* pages = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) return nullptr;
+  auto* start = static_cast<uint8_t*>(pages);
+  auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + HugePage - 1) / HugePage * HugePage);
+  if (aligned > start) munmap(start, size_t(aligned - start));
+  munmap(aligned + length, size_t(start + HugePage - aligned));
+  madvise(aligned, length, MADV_HUGEPAGE);
+  return aligned;
+}
 
 uint8_t* FreshBase(size_t size) {
+  if (size > SIZE_MAX / 2) return nullptr;
   const size_t capacity = IsMapped(size) ? std::max(size, ReserveBytes) : size;
-  if (capacity > SIZE_MAX - HeaderBytes) return nullptr;
-  uint8_t* base;
-  if (IsMapped(capacity)) {
-    void* pages = mmap(nullptr, capacity + HeaderBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    base = pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
-  } else {
-    base = static_cast<uint8_t*>(std::calloc(capacity + HeaderBytes, 1));
-  }
+  uint8_t* base = IsMapped(capacity) ? MapPages(MappedLength(capacity))
+                                     : static_cast<uint8_t*>(std::calloc(capacity + HeaderBytes, 1));
   if (base) std::memcpy(base, &capacity, sizeof capacity);
   return base;
 }
@@ -56,7 +66,7 @@ void FreeBase(uint8_t* base) {
   if (!base) return;
   const size_t capacity = CapacityOf(base);
   if (IsMapped(capacity))
-    munmap(base, capacity + HeaderBytes);
+    munmap(base, MappedLength(capacity));
   else
     std::free(base);
 }
