@@ -579,7 +579,7 @@ void TNativeWindow::Paint(const QRect& area) {
   if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
     for (size_t i = 3; i < bits.Size(); i += 4) bits.Data()[i] = 255;
   QPainter painter(this);
-  BlitSurface(painter, surface, QRect(0, 0, r.width(), r.height()), r.topLeft());
+  BlitSurfaceOnce(painter, surface, r.topLeft());
 }
 
 bool TNativeWindow::event(QEvent* event) {
