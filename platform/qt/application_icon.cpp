@@ -1,6 +1,7 @@
 #include "platform/application_icon.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -14,7 +15,7 @@ namespace {
 // every picture plugin Qt has whether it reads the file, loading each one:
 // some 3 ms of a start-up.
 QIcon IconByExtension(const QString& path) {
-  QImageReader reader(path);
+  QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
   reader.setAutoDetectImageFormat(false);
   QIcon icon;
   const int count = reader.imageCount();

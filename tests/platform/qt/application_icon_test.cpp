@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -18,6 +22,21 @@ QImage Pattern(int size) {
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) image.setPixel(x, y, qRgba(x * 7, y * 5, x ^ y, (x + y) % 256));
   return image;
+}
+
+bool PicturePluginsLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("imageformats") != std::string::npos) return true;
+  return false;
+}
+
+// Qt's picture plugins would all be loaded to ask which of them reads the file.
+TEST(ApplicationIconTest, ANamedPNGLoadsNoPicturePlugin) {
+  if (PicturePluginsLoaded()) GTEST_SKIP() << "an earlier test loaded the plugins";
+  EXPECT_TRUE(SetApplicationIconFile(std::string(TestSourceDir()) + "/resources/Images/FontTrueType.png"));
+  EXPECT_FALSE(PicturePluginsLoaded());
 }
 
 TEST(ApplicationIconTest, SameSizesAndPixelsAsQtsOwnIcon) {
