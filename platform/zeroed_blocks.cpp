@@ -8,6 +8,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Each block starts with its capacity; the caller's bytes follow, aligned as
@@ -32,6 +36,33 @@ size_t CapacityOf(uint8_t* base) {
   size_t capacity;
   std::memcpy(&capacity, base, sizeof capacity);
   return capacity;
+}
+
+// Under the address sanitizer a block's bytes past the size asked for, and
+// every byte of a kept block, are marked unusable, so that overruns and uses
+// after the give-back are caught as on the heap; the marks go before the
+// memory goes back to the system.
+void MarkInUse(uint8_t* block, size_t size, size_t capacity) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+  ASAN_POISON_MEMORY_REGION(block + size, capacity - size);
+#else
+  (void)block, (void)size, (void)capacity;
+#endif
+}
+void MarkKept(uint8_t* block, size_t capacity) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(block, capacity);
+#else
+  (void)block, (void)capacity;
+#endif
+}
+void MarkReturned(uint8_t* block, size_t capacity) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(block, capacity);
+#else
+  (void)block, (void)capacity;
+#endif
 }
 
 // Large blocks are mapped pages of their own, zero and made only where they
@@ -65,6 +96,7 @@ uint8_t* FreshBase(size_t size) {
 void FreeBase(uint8_t* base) {
   if (!base) return;
   const size_t capacity = CapacityOf(base);
+  MarkReturned(base + HeaderBytes, capacity);
   if (IsMapped(capacity))
     munmap(base, MappedLength(capacity));
   else
@@ -87,11 +119,14 @@ uint8_t* TakeZeroedBlock(size_t size) {
     }
   }
   if (base) {
+    MarkInUse(base + HeaderBytes, size, CapacityOf(base));
     std::memset(base + HeaderBytes, 0, size);
     return base + HeaderBytes;
   }
   base = FreshBase(size);
-  return base ? base + HeaderBytes : nullptr;
+  if (!base) return nullptr;
+  MarkInUse(base + HeaderBytes, size, CapacityOf(base));
+  return base + HeaderBytes;
 }
 
 void GiveBackZeroedBlock(uint8_t* block) {
@@ -109,6 +144,7 @@ void GiveBackZeroedBlock(uint8_t* block) {
       if (!place || kept.Capacity < place->Capacity) place = &kept;
     }
     if (place && place->Capacity < capacity && total - place->Capacity <= KeptBytesLimit) {
+      MarkKept(block, capacity);
       std::swap(base, place->Base);
       place->Capacity = capacity;
     }

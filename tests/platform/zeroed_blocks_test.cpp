@@ -60,4 +60,24 @@ TEST(ZeroedBlocksTest, BlocksInUseAreDistinct) {
   GiveBackZeroedBlock(nullptr);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A write past the size asked for, or into a block given back, is caught as
+// on the heap, though the block's memory goes on beyond it and is kept.
+TEST(ZeroedBlocksDeathTest, OverrunsAndUsesAfterTheGiveBackAreCaught) {
+  EXPECT_DEATH(
+      {
+        uint8_t* block = TakeZeroedBlock(100 << 10);
+        block[100 << 10] = 1;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        uint8_t* block = TakeZeroedBlock(100 << 10);
+        GiveBackZeroedBlock(block);
+        block[10] = 1;
+      },
+      "use-after-poison");
+}
+#endif
+
 }  // namespace
