@@ -104,25 +104,9 @@ void TDesignerForm::SkinLoadFlatButtonClick(TObject*) {
 void TDesignerForm::SkinClearFlatButtonClick(TObject*) { SkinEdit->SetText(""); }
 
 void TDesignerForm::SkinChanged(TObject* sender) {
-  if (sender == Skins) {
-    if (DockList) {
-      for (TDock* dock : DockList->Items)
-        if (!dock->ParentDock()) dock->Relayout();
-      for (TDock* dock : DockList->Items) dock->Invalidate();
-    }
-    return;
-  }
-  if (!GlobalSkin || sender != GlobalSkin) return;
-  if (!SkinEdit->Focused()) {
-    IsUpdating = true;
-    SkinEdit->SetText(GlobalSkin->FileName);
-    IsUpdating = false;
-  }
-  TPixels* picture = GlobalSkin->GetPicture();
-  SetSchemeTint(picture ? picture->AverageColor() : TRGBA{0, 0, 0, 0});
-  if (Skins) Skins->InvalidateAll(GlobalSkin);
-  TWidgetList* widgets = WidgetList();
-  for (int32_t i = 0; i < widgets->Count(); ++i)
-    if (!widgets->Items(i)->Parent()) widgets->Items(i)->Invalidate();
-  if (MainForm) MainForm->Invalidate();
+  // The docks and the scheme follow in WatchSkinChanges; here the field.
+  if (!GlobalSkin || sender != GlobalSkin || SkinEdit->Focused()) return;
+  IsUpdating = true;
+  SkinEdit->SetText(GlobalSkin->FileName);
+  IsUpdating = false;
 }
