@@ -10,16 +10,10 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_designer.h"
 #include "platform/folder_chooser.h"
-#include "raster/pixels.h"
 #include "shell/designer_form.h"
-#include "shell/main_form.h"
-#include "widgets/appearance.h"
-#include "widgets/dock.h"
 #include "widgets/lookup_combo_box.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
-#include "widgets/widget.h"
-#include "widgets/widget_list.h"
 
 void TDesignerForm::ShowStampFolder() { StampFolderEdit->SetText(MakeRelativeFolder(StampsFolder)); }
 
