@@ -42,27 +42,19 @@ size_t CapacityOf(uint8_t* base) {
 // every byte of a kept block, are marked unusable, so that overruns and uses
 // after the give-back are caught as on the heap; the marks go before the
 // memory goes back to the system.
+void MarkUsable(uint8_t* bytes, size_t count, bool usable) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (usable)
+    ASAN_UNPOISON_MEMORY_REGION(bytes, count);
+  else
+    ASAN_POISON_MEMORY_REGION(bytes, count);
+#else
+  (void)bytes, (void)count, (void)usable;
+#endif
+}
 void MarkInUse(uint8_t* block, size_t size, size_t capacity) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(block, size);
-  ASAN_POISON_MEMORY_REGION(block + size, capacity - size);
-#else
-  (void)block, (void)size, (void)capacity;
-#endif
-}
-void MarkKept(uint8_t* block, size_t capacity) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(block, capacity);
-#else
-  (void)block, (void)capacity;
-#endif
-}
-void MarkReturned(uint8_t* block, size_t capacity) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(block, capacity);
-#else
-  (void)block, (void)capacity;
-#endif
+  MarkUsable(block, size, true);
+  MarkUsable(block + size, capacity - size, false);
 }
 
 // Large blocks are mapped pages of their own, zero and made only where they
@@ -96,7 +88,7 @@ uint8_t* FreshBase(size_t size) {
 void FreeBase(uint8_t* base) {
   if (!base) return;
   const size_t capacity = CapacityOf(base);
-  MarkReturned(base + HeaderBytes, capacity);
+  MarkUsable(base + HeaderBytes, capacity, true);
   if (IsMapped(capacity))
     munmap(base, MappedLength(capacity));
   else
@@ -144,7 +136,7 @@ void GiveBackZeroedBlock(uint8_t* block) {
       if (!place || kept.Capacity < place->Capacity) place = &kept;
     }
     if (place && place->Capacity < capacity && total - place->Capacity <= KeptBytesLimit) {
-      MarkKept(block, capacity);
+      MarkUsable(block, capacity, false);
       std::swap(base, place->Base);
       place->Capacity = capacity;
     }
