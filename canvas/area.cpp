@@ -8,6 +8,7 @@
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "foundation/geometry.h"
+#include "raster/display_pixels.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 
@@ -35,8 +36,11 @@ TArea::TArea(TComponent* owner) : TScrollingWidget(owner) {
   Changes->AddBeginUpdateHandler(TNotifyEvent(this, &TArea::ResetDirtyRect));
   Tablet = std::make_unique<TTablet>();
   Tablet->Acquire();
-  BackgroundPixels = std::make_unique<TPixels>();
-  DisplayPixels = std::make_unique<TPixels>();
+  // Composed whole after every change of size, so their storage may come new
+  // and zeroed each time: display pictures take theirs from the kept blocks,
+  // in huge pages, where a plain picture's fresh pages fault one by one.
+  BackgroundPixels = std::make_unique<TDisplayPixels>();
+  DisplayPixels = std::make_unique<TDisplayPixels>();
   Pixels = std::make_unique<TPixels>();
   if (Images) {
     Images->Changes->AddEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));

@@ -43,6 +43,11 @@ TDirMonitor::TDirMonitor(const std::string& folder, bool watchFolders, bool watc
   Timer->SetInterval(1000);
   Timer->SetOnTimer(MakeMethod(this, &TDirMonitor::TimerFired));
   Window = AllocateHWnd(MakeMethod(this, &TDirMonitor::WndProc));
+  // Resolved here: a thread's first use of the heap gives it a heap arena of
+  // its own (a 64 MB reservation and its first pages), which a monitor's
+  // thread otherwise never needs while nothing changes.
+  Path = ResolvePath(Folder);
+  if (Path.empty()) Path = NativePath(Folder);
   StopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (StopEvent >= 0) Thread = std::thread(&TDirMonitor::Execute, this);
 }
@@ -80,8 +85,7 @@ void TDirMonitor::Execute() {
   int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return;
   const bool watching = WatchFolders || WatchFiles;
-  std::string path = ResolvePath(Folder);
-  if (path.empty()) path = NativePath(Folder);
+  const std::string& path = Path;
   uint32_t mask = IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF;
   if (watching) mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
   if (WatchFiles) mask |= IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB;

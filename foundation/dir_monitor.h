@@ -41,6 +41,7 @@ class TDirMonitor : public TObject {
   void TimerFired(TObject* sender);
 
   std::string Folder;
+  std::string Path;  // Folder as the system finds it
   bool WatchFolders;
   bool WatchFiles;
   int StopEvent = -1;  // an event descriptor the destructor signals

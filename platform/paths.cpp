@@ -50,7 +50,21 @@ bool FindEntry(const fs::path& folder, const std::string& name, fs::path& found)
   return true;
 }
 
+// The path exactly as written, when it exists: what the walk below finds,
+// as each of its steps takes the exact name first, for one look-up in place
+// of one per folder.
+bool ExistsAsWritten(const fs::path& at, const std::vector<std::string>& parts, fs::path& whole) {
+  whole = at;
+  for (const std::string& part : parts) {
+    if (part == "..") return false;
+    whole /= part;
+  }
+  std::error_code error;
+  return fs::exists(whole, error);
+}
+
 std::string Walk(fs::path at, const std::vector<std::string>& parts) {
+  if (fs::path whole; ExistsAsWritten(at, parts, whole)) return whole.string();
   for (const std::string& part : parts) {
     if (part == "..") {
       at /= "..";

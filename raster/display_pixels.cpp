@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/fonts.h"
+#include "platform/zeroed_blocks.h"
 #include "raster/text_drawing.h"
 #include "raster/text_layout.h"
 
@@ -36,8 +37,9 @@ void TDisplayPixels::AllocBits(int32_t width, int32_t height, TPixelBits& bits, 
   const int32_t bytes = int32_t(int64_t(width) * height * 4);
   uint8_t* memory = nullptr;
   if (bytes > 0) {
-    // Fresh storage starts black and transparent, as a new section does.
-    memory = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
+    // Fresh storage starts black and transparent, as a new section does;
+    // most display pictures are the buffers of one paint, which reuse memory.
+    memory = TakeZeroedBlock(size_t(bytes));
     if (!memory) throw EOutOfMemory("Out of memory");
   }
   FreeBits(bits);
@@ -52,7 +54,7 @@ void TDisplayPixels::AllocBits(int32_t width, int32_t height, TPixelBits& bits, 
 void TDisplayPixels::FreeBits(TPixelBits& bits) {
   if (!bits.Memory) return;
   if (FCanvas) FCanvas->SetSurface(TSurface{});
-  std::free(bits.Memory);
+  GiveBackZeroedBlock(bits.Memory);
   bits.Memory = nullptr;
   bits.Size = 0;
 }

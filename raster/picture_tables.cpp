@@ -29,6 +29,17 @@ int32_t RoundedSqrt(uint64_t n) {
 
 uint8_t RoundByte(long double x) { return uint8_t(std::nearbyint(x)); }
 
+// 255 * e^x (x <= 0, a long double) rounded to a byte. The double exponential
+// is within 1e-12 of the long double one and ten times faster: only a value
+// that close to a half would round differently, and only such a value (none
+// in the ramps) takes the long double path.
+uint8_t ExpByte(long double x) {
+  const double y = 255.0 * std::exp(double(x));
+  const double whole = std::floor(y);
+  if (std::abs(y - whole - 0.5) > 1e-9) return uint8_t(y - whole < 0.5 ? whole : whole + 1);
+  return RoundByte(255.0L * std::exp(x));
+}
+
 struct TBuildAtStart {
   TBuildAtStart() { BuildPixelTables(); }
 } BuildAtStart;
@@ -75,12 +86,12 @@ void BuildPixelTables() {
     DarkenRamp[0][m] = 0;
   }
   for (int m = 1; m < 256; ++m)
-    for (int v = 1; v < 256; ++v) DarkenRamp[m][v] = RoundByte(255.0L * std::exp(255.0L * logs[v] / m));
+    for (int v = 1; v < 256; ++v) DarkenRamp[m][v] = ExpByte(255.0L * logs[v] / m);
 
   for (int m = 0; m < 256; ++m) LightenRamp[m][0] = 0;
   for (int v = 1; v < 256; ++v) LightenRamp[0][v] = 255;
   for (int m = 1; m < 256; ++m)
-    for (int v = 1; v < 256; ++v) LightenRamp[m][v] = RoundByte(255.0L * std::exp(m * logs[v] / 255.0L));
+    for (int v = 1; v < 256; ++v) LightenRamp[m][v] = ExpByte(m * logs[v] / 255.0L);
 
   for (int b = 0; b < 128; ++b)
     for (int v = 0; v < 256; ++v) {

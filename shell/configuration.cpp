@@ -121,7 +121,6 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
   if (ToolBoxes) boxBracket.emplace(ToolBoxes->Changes);
 
   FreeToolBoxes();
-  LoadApplicationIcon(fileName);
   if (Skins) Skins->InvalidateAll(nullptr);
   {
     TDataKeyScope block(data, "Editor");
@@ -131,6 +130,10 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
     TDataKeyScope block(data, "Desktop");
     LoadDesktopSection(form, data);
   }
+  // Once the desktop section has shown the main window: a window made while
+  // an icon is set receives that icon twice (256 x 256 pixels and more, all
+  // sent to the display), a window made before receives it once.
+  LoadApplicationIcon(fileName);
   LoadCommands(data);
   LoadFileHistory(data, atStartup);
   if (data.KeyExists("PaperStyles")) {

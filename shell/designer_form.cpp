@@ -13,6 +13,7 @@
 #include "raster/pixels_stored_forms.h"
 #include "shell/configuration.h"
 #include "shell/main_form.h"
+#include "shell/skin_changes.h"
 #include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/dialog_parts.h"
@@ -265,8 +266,7 @@ void TDesignerForm::FormCreate(TObject*) {
     CommandList->Changes->AddChangeHandler(TChangeEvent(this, &TDesignerForm::CommandListChanged));
   if (ToolBoxes) ToolBoxes->Changes.AddChangeHandler(TChangeEvent(this, &TDesignerForm::ToolBoxesChanged));
   if (Drag) Drag->AddEndHandler(TDragEndEvent(this, &TDesignerForm::DragEnded));
-  if (Skins) Skins->OnChange = TNotifyEvent(this, &TDesignerForm::SkinChanged);
-  if (GlobalSkin) GlobalSkin->OnChange = TNotifyEvent(this, &TDesignerForm::SkinChanged);
+  WatchSkinChanges();  // which passes the changes on to SkinChanged
   if (ColorFormatChanges)
     ColorFormatChanges->AddChangeHandler(TChangeEvent(this, &TDesignerForm::ColorFormatChanged));
 
@@ -286,9 +286,6 @@ void TDesignerForm::FormDestroy(TObject*) {
   if (DockDesignHook == TDockDesignHookEvent(this, &TDesignerForm::DesignMessage)) DockDesignHook = {};
   if (ColorFormatChanges)
     ColorFormatChanges->RemoveChangeHandler(TChangeEvent(this, &TDesignerForm::ColorFormatChanged));
-  if (GlobalSkin && GlobalSkin->OnChange == TNotifyEvent(this, &TDesignerForm::SkinChanged))
-    GlobalSkin->OnChange = {};
-  if (Skins && Skins->OnChange == TNotifyEvent(this, &TDesignerForm::SkinChanged)) Skins->OnChange = {};
   if (Drag) Drag->RemoveEndHandler(TDragEndEvent(this, &TDesignerForm::DragEnded));
   if (ToolBoxes) ToolBoxes->Changes.RemoveChangeHandler(TChangeEvent(this, &TDesignerForm::ToolBoxesChanged));
   if (CommandList && CommandList->Changes)
@@ -356,6 +353,18 @@ void TDesignerForm::Notification(TComponent* component, TOperation operation) {
 TDesignerForm* CreateDesignerForm(TComponent* owner) {
   if (!DesignerForm) DesignerForm = new TDesignerForm(owner);
   return DesignerForm;
+}
+
+void CreateDesignerFormOnFirstDesign() {
+  if (!MainForm) return;
+  WatchSkinChanges();
+  MainForm->OnDesignMode = [](bool designing) {
+    if (!designing || DesignerForm) return;
+    CreateDesignerFormForMainForm();
+    // Made inside the boxes' notice of design mode, which it watches only
+    // from now on: it shows as that notice shows it.
+    if (DesignerForm && !DesignerForm->Visible()) DesignerForm->Show();
+  };
 }
 
 void CreateDesignerFormForMainForm() {

@@ -230,10 +230,13 @@ class TDesignerForm : public TForm {
   bool FDestroying = false;
 };
 
-// The dialog, made once at start-up; nil before and after.
+// The dialog, made once (when design mode first starts); nil before and after.
 extern TDesignerForm* DesignerForm;
 // Makes DesignerForm (owned by Owner) unless it exists.
 TDesignerForm* CreateDesignerForm(TComponent* owner);
 // Start-up: the dialog owned by the main form, its Use bound to the main
 // form's configuration message and its Save to the configuration writer.
 void CreateDesignerFormForMainForm();
+// Start-up: CreateDesignerFormForMainForm once design mode first starts, as
+// nobody sees the dialog before; the skins' changes are watched from now.
+void CreateDesignerFormOnFirstDesign();

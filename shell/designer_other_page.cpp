@@ -10,16 +10,10 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_designer.h"
 #include "platform/folder_chooser.h"
-#include "raster/pixels.h"
 #include "shell/designer_form.h"
-#include "shell/main_form.h"
-#include "widgets/appearance.h"
-#include "widgets/dock.h"
 #include "widgets/lookup_combo_box.h"
 #include "widgets/skin.h"
 #include "widgets/skin_size.h"
-#include "widgets/widget.h"
-#include "widgets/widget_list.h"
 
 void TDesignerForm::ShowStampFolder() { StampFolderEdit->SetText(MakeRelativeFolder(StampsFolder)); }
 
@@ -104,25 +98,9 @@ void TDesignerForm::SkinLoadFlatButtonClick(TObject*) {
 void TDesignerForm::SkinClearFlatButtonClick(TObject*) { SkinEdit->SetText(""); }
 
 void TDesignerForm::SkinChanged(TObject* sender) {
-  if (sender == Skins) {
-    if (DockList) {
-      for (TDock* dock : DockList->Items)
-        if (!dock->ParentDock()) dock->Relayout();
-      for (TDock* dock : DockList->Items) dock->Invalidate();
-    }
-    return;
-  }
-  if (!GlobalSkin || sender != GlobalSkin) return;
-  if (!SkinEdit->Focused()) {
-    IsUpdating = true;
-    SkinEdit->SetText(GlobalSkin->FileName);
-    IsUpdating = false;
-  }
-  TPixels* picture = GlobalSkin->GetPicture();
-  SetSchemeTint(picture ? picture->AverageColor() : TRGBA{0, 0, 0, 0});
-  if (Skins) Skins->InvalidateAll(GlobalSkin);
-  TWidgetList* widgets = WidgetList();
-  for (int32_t i = 0; i < widgets->Count(); ++i)
-    if (!widgets->Items(i)->Parent()) widgets->Items(i)->Invalidate();
-  if (MainForm) MainForm->Invalidate();
+  // The docks and the scheme follow in WatchSkinChanges; here the field.
+  if (!GlobalSkin || sender != GlobalSkin || SkinEdit->Focused()) return;
+  IsUpdating = true;
+  SkinEdit->SetText(GlobalSkin->FileName);
+  IsUpdating = false;
 }

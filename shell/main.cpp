@@ -21,7 +21,7 @@ int main() {
       SplashForm->Repaint();
     }
     Application->CreateForm(WaitForm);
-    CreateDesignerFormForMainForm();
+    CreateDesignerFormOnFirstDesign();
     mainForm->CompleteStartup();
     if (!mainForm->Visible()) mainForm->Show();
     // The splash stays above the main window until its time is up.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <numbers>
 
 #include "platform/qt/qt_surface.h"
@@ -1026,6 +1027,39 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
 }
 
 // --- Surfaces on screen -----------------------------------------------------
+
+constexpr int32_t BandRows = 16;
+
+void BlitSurfaceOnce(QPainter& painter, const TSurface& surface, const QPoint& target) {
+  if (!surface.Bits || surface.Width <= 0 || surface.Height <= 0) return;
+  if (painter.transform().type() > QTransform::TxTranslate) {
+    BlitSurface(painter, surface, QRect(0, 0, surface.Width, surface.Height), target);
+    return;
+  }
+  // The rows top-down in place, then one draw per band of rows: a draw per
+  // row costs the painter's set-up each time, some 3,000 times in a start-up's
+  // paints. A band stays below the clipped spans (a row per clip rectangle)
+  // from which Qt spreads a draw over threads of a pool of its own: the
+  // eight threads it would start cost more than a paint's blit.
+  const size_t rowBytes = size_t(surface.Width) * 4;
+  std::vector<uint8_t> row(rowBytes);
+  for (int32_t top = 0, bottom = surface.Height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = surface.Bits + size_t(top) * rowBytes;
+    uint8_t* b = surface.Bits + size_t(bottom) * rowBytes;
+    std::memcpy(row.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, row.data(), rowBytes);
+  }
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (int32_t top = 0; top < surface.Height; top += BandRows) {
+    const int32_t rows = std::min(BandRows, surface.Height - top);
+    const QImage band(surface.Bits + size_t(top) * rowBytes, surface.Width, rows, qsizetype(rowBytes),
+                      QImage::Format_RGB32);
+    painter.drawImage(target + QPoint(0, top), band);
+  }
+  painter.restore();
+}
 
 QImage WrapSurfaceBottomUp(const TSurface& surface) {
   if (!surface.Bits || surface.Width <= 0 || surface.Height <= 0) return QImage();

@@ -4,10 +4,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/paths.h"
+#include "platform/qt/xcb_connection.h"
 #include "platform/window_api.h"
 
 namespace {
@@ -128,6 +131,7 @@ TListener& Listener() {
 struct TFormatCache {
   bool Connected = false;
   bool ForgetPosted = false;
+  std::optional<bool> Unheld;  // nobody holds the clipboard
   std::map<std::string, bool> Answers;
 };
 TFormatCache& FormatCache() {
@@ -138,7 +142,37 @@ TFormatCache& FormatCache() {
 void ForgetFormats() {
   TFormatCache& cache = FormatCache();
   cache.Answers.clear();
+  cache.Unheld.reset();
   cache.ForgetPosted = false;
+}
+
+// True when no program holds the clipboard (so nothing is on it), as at a
+// start-up: one round trip to the X server. Qt's clipboard data would answer
+// that too, but its first answer loads every picture plugin Qt has (it lists
+// the picture types it could convert to), which costs a start-up some 4 ms.
+// False where Qt speaks no X, and when this program holds the clipboard.
+bool NobodyHoldsClipboard(QClipboard* clipboard) {
+#if QT_CONFIG(xcb)
+  if (clipboard->ownsClipboard()) return false;
+  xcb_connection_t* connection = XcbConnection();
+  if (!connection) return false;
+  static xcb_connection_t* atomConnection = nullptr;
+  static xcb_atom_t clipboardAtom = XCB_ATOM_NONE;
+  if (atomConnection != connection) {
+    clipboardAtom = XcbAtom(connection, "CLIPBOARD");
+    atomConnection = connection;
+  }
+  if (clipboardAtom == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboardAtom), nullptr);
+  if (!reply) return false;
+  const bool unheld = reply->owner == XCB_NONE;
+  std::free(reply);
+  return unheld;
+#else
+  (void)clipboard;
+  return false;
+#endif
 }
 
 bool HasMimeType(QClipboard* clipboard, const std::string& mime) {
@@ -152,7 +186,8 @@ bool HasMimeType(QClipboard* clipboard, const std::string& mime) {
     });
   }
   if (auto known = cache.Answers.find(mime); known != cache.Answers.end()) return known->second;
-  const QMimeData* data = clipboard->mimeData();
+  if (!cache.Unheld) cache.Unheld = NobodyHoldsClipboard(clipboard);
+  const QMimeData* data = *cache.Unheld ? nullptr : clipboard->mimeData();
   const bool has = data && data->hasFormat(QString::fromStdString(mime));
   cache.Answers.emplace(mime, has);
   if (!cache.ForgetPosted) {

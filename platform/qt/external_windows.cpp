@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/qt/qt_window.h"
+#include "platform/qt/xcb_connection.h"
 #include "platform/window_api.h"
 
 #if QT_CONFIG(xcb)
@@ -22,24 +23,9 @@ const char* const ExternalNotifyAtomName = "PICTAVO_EXTERNAL_EDIT";
 #if QT_CONFIG(xcb)
 namespace {
 
-xcb_connection_t* Connection() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t Root(xcb_connection_t* connection) {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
   return screens.data ? screens.data->root : 0;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-  if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
 }
 
 bool Exists(xcb_connection_t* connection, uint32_t window) {
@@ -69,7 +55,7 @@ void SendClientMessage(xcb_connection_t* connection, xcb_window_t target, uint32
 
 // Sets WM_TRANSIENT_FOR of the top-level Window to the X window.
 void WriteOwner(QWidget* window, uint32_t xWindow) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   if (!connection) return;
   const auto own = static_cast<xcb_window_t>(window->winId());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
@@ -97,7 +83,7 @@ constexpr uint32_t WindowManagerMask =
 
 bool ExternalWindowExists(uint32_t xWindow) {
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   return connection && Exists(connection, xWindow);
 #else
   (void)xWindow;
@@ -107,7 +93,7 @@ bool ExternalWindowExists(uint32_t xWindow) {
 
 bool SetExternalOwner(HWND form, uint32_t xWindow) {
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   QWidget* window = NativeWindowOf(form);
   if (!connection || !window || !Exists(connection, xWindow)) return false;
   WriteOwner(window, xWindow);
@@ -122,11 +108,11 @@ bool SetExternalOwner(HWND form, uint32_t xWindow) {
 
 bool ActivateExternalWindow(uint32_t xWindow) {
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   if (!connection || !Exists(connection, xWindow)) return false;
   // Source 1: a request of an application.
   SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow,
-                    Atom(connection, "_NET_ACTIVE_WINDOW"), 1, XCB_CURRENT_TIME);
+                    XcbAtom(connection, "_NET_ACTIVE_WINDOW"), 1, XCB_CURRENT_TIME);
   return true;
 #else
   (void)xWindow;
@@ -136,11 +122,11 @@ bool ActivateExternalWindow(uint32_t xWindow) {
 
 bool IconifyExternalWindow(uint32_t xWindow) {
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   if (!connection || !Exists(connection, xWindow)) return false;
   constexpr uint32_t IconicState = 3;
   SendClientMessage(connection, Root(connection), WindowManagerMask, xWindow,
-                    Atom(connection, "WM_CHANGE_STATE"), IconicState);
+                    XcbAtom(connection, "WM_CHANGE_STATE"), IconicState);
   return true;
 #else
   (void)xWindow;
@@ -169,7 +155,7 @@ class TMinimizeWatch : public QObject {
 bool IconifyExternalWindowWith(HWND form, uint32_t xWindow) {
 #if QT_CONFIG(xcb)
   QWidget* window = NativeWindowOf(form);
-  if (!Connection() || !window) return false;
+  if (!XcbConnection() || !window) return false;
   window->installEventFilter(new TMinimizeWatch(window, xWindow));
   return true;
 #else
@@ -180,10 +166,10 @@ bool IconifyExternalWindowWith(HWND form, uint32_t xWindow) {
 
 bool NotifyExternalWindow(uint32_t xWindow, uint32_t value) {
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   if (!connection || !Exists(connection, xWindow)) return false;
   SendClientMessage(connection, xWindow, XCB_EVENT_MASK_NO_EVENT, xWindow,
-                    Atom(connection, ExternalNotifyAtomName), value);
+                    XcbAtom(connection, ExternalNotifyAtomName), value);
   return true;
 #else
   (void)xWindow, (void)value;

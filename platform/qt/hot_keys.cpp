@@ -11,6 +11,7 @@
 
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/qt/xcb_connection.h"
 #include "platform/window_api.h"
 
 #if QT_CONFIG(xcb)
@@ -50,12 +51,6 @@ struct THotKey {
 std::vector<THotKey>& HotKeys() {
   static std::vector<THotKey> keys;
   return keys;
-}
-
-xcb_connection_t* Connection() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
 }
 
 xcb_window_t RootWindow(xcb_connection_t* connection) {
@@ -185,7 +180,7 @@ bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtua
     return true;
   }
 #if QT_CONFIG(xcb)
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = XcbConnection();
   if (!connection) return false;
   for (const THotKey& key : HotKeys())
     if (key.Window == window && key.Id == id) return false;
@@ -233,7 +228,7 @@ bool UnregisterHotKey(HWND window, int32_t id) {
   auto& keys = HotKeys();
   for (auto it = keys.begin(); it != keys.end(); ++it) {
     if (it->Window != window || it->Id != id) continue;
-    if (xcb_connection_t* connection = Connection()) Ungrab(connection, *it);
+    if (xcb_connection_t* connection = XcbConnection()) Ungrab(connection, *it);
     keys.erase(it);
     return true;
   }

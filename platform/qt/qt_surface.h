@@ -15,6 +15,10 @@
 // (alpha is copied as it is; a widget's painter ignores it on opaque windows).
 void BlitSurface(QPainter& painter, const TSurface& surface, const QRect& sourceRect, const QPoint& target);
 
+// The whole surface drawn as BlitSurface draws it, for a surface that is
+// not needed afterwards: its rows end up top-down.
+void BlitSurfaceOnce(QPainter& painter, const TSurface& surface, const QPoint& target);
+
 // A QImage over the surface's memory, rows as they are in memory (so the
 // image's row 0 is the picture's BOTTOM row). No copy is made.
 QImage WrapSurfaceBottomUp(const TSurface& surface);

@@ -33,6 +33,7 @@
 #include "platform/window_moves.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
+#include "platform/zeroed_blocks.h"
 
 namespace {
 
@@ -550,8 +551,9 @@ void TNativeWindow::Paint(const QRect& area) {
   TWinControl* control = Control;
   QRect r = area & rect();
   if (r.isEmpty() || !control) return;
-  std::vector<uint8_t> bits(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4);
-  TSurface surface{bits.data(), r.width(), r.height()};
+  TZeroedBlock bits(size_t(r.width()) * size_t(r.height()) * 4);
+  if (!bits.Data()) throw EOutOfMemory("Out of memory");
+  TSurface surface{bits.Data(), r.width(), r.height()};
   TCanvas canvas(surface);
   TRect client = TWindowAccess::ClientInWindow(control);
   QRect clientQ(client.Left, client.Top, client.Width(), client.Height());
@@ -575,9 +577,9 @@ void TNativeWindow::Paint(const QRect& area) {
     canvas.Flush();
   }
   if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
-    for (size_t i = 3; i < bits.size(); i += 4) bits[i] = 255;
+    for (size_t i = 3; i < bits.Size(); i += 4) bits.Data()[i] = 255;
   QPainter painter(this);
-  BlitSurface(painter, surface, QRect(0, 0, r.width(), r.height()), r.topLeft());
+  BlitSurfaceOnce(painter, surface, r.topLeft());
 }
 
 bool TNativeWindow::event(QEvent* event) {

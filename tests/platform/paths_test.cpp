@@ -53,6 +53,22 @@ TEST_F(PathsTest, WholePathsAndNames) {
   EXPECT_FALSE(SameTextAscii("ab", "abc"));
 }
 
+// A path spelled as it is on disk is found as it is, also where a name
+// exists in two spellings; a spelling that is not on disk still finds the
+// first in name order.
+TEST_F(PathsTest, TheExactSpellingWinsOverOthers) {
+  fs::create_directories(Root / "Two");
+  fs::create_directories(Root / "two");
+  std::ofstream(Root / "Two" / "x.txt") << "x";
+  std::ofstream(Root / "two" / "x.txt") << "x";
+  EXPECT_EQ(FindPathCaseBlind((Root / "two" / "x.txt").string()), (Root / "two" / "x.txt").string());
+  EXPECT_EQ(FindPathCaseBlind((Root / "Two" / "x.txt").string()), (Root / "Two" / "x.txt").string());
+  EXPECT_EQ(FindPathCaseBlind((Root / "TWO" / "X.TXT").string()), (Root / "Two" / "x.txt").string());
+  EXPECT_EQ(FindDataPath(Root.string(), "two\\x.txt"), (Root / "two" / "x.txt").string());
+  EXPECT_EQ(FindPathCaseBlind((Root / "two" / ".." / "file" / "open.dib").string()),
+            (Root / "two" / ".." / "file" / "OPEN.DIB").string());
+}
+
 TEST(Folders, StandardFoldersEndWithASlashAndExist) {
   for (const std::string& folder : {ExecutableFolder(), ProgramFolder(), ApplicationDataFolder()}) {
     ASSERT_FALSE(folder.empty());

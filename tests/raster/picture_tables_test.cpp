@@ -71,6 +71,19 @@ TEST(PictureTablesTest, GammaRamps) {
     }
 }
 
+// The ramps were first built with the long double exponential throughout;
+// the faster build must give every byte as that one did.
+TEST(PictureTablesTest, GammaRampsMatchTheLongDoubleComputation) {
+  long double logs[256] = {};
+  for (int v = 1; v < 256; ++v) logs[v] = std::log((long double)v / 255.0L);
+  auto round = [](long double x) { return int(std::nearbyint(x)); };
+  for (int m = 1; m < 256; ++m)
+    for (int v = 1; v < 256; ++v) {
+      ASSERT_EQ(DarkenRampTable[m][v], round(255.0L * std::exp(255.0L * logs[v] / m))) << m << " " << v;
+      ASSERT_EQ(LightenRampTable[m][v], round(255.0L * std::exp(m * logs[v] / 255.0L))) << m << " " << v;
+    }
+}
+
 TEST(PictureTablesTest, HalfSumTableDarkensBelowAndLightensAbove128) {
   for (int v = 0; v < 256; ++v) ASSERT_EQ(HalfSumTable[128][v], v);
   EXPECT_EQ(HalfSumTable[0][0], 0);

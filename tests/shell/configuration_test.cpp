@@ -431,4 +431,25 @@ TEST_F(ConfigurationTest, UsingAConfigurationFromCustomizeLeavesTheDialogActive)
   customize->Hide();
 }
 
+// Nobody sees the Customize dialog at start-up: it is made when design mode
+// first starts, and then shows and hides with it as a dialog made at
+// start-up does.
+TEST_F(ConfigurationTest, TheCustomizeDialogIsMadeWhenDesignModeFirstStarts) {
+  ASSERT_EQ(DesignerForm, nullptr);
+  CreateDesignerFormOnFirstDesign();
+  Load("Desktop:\n Appearance:\n  Skin.Size = 20\n END\nEND\n");
+  EXPECT_EQ(DesignerForm, nullptr);
+  ToolBoxes->SetDesignMode(true);
+  ASSERT_NE(DesignerForm, nullptr);
+  EXPECT_TRUE(DesignerForm->Visible());
+  EXPECT_EQ(DesignerForm->IconsSizeEdit->Text(), "20%");
+  ToolBoxes->SetDesignMode(false);
+  EXPECT_FALSE(DesignerForm->Visible());
+  TDesignerForm* made = DesignerForm;
+  ToolBoxes->SetDesignMode(true);
+  EXPECT_EQ(DesignerForm, made);
+  EXPECT_TRUE(made->Visible());
+  ToolBoxes->SetDesignMode(false);
+}
+
 }  // namespace

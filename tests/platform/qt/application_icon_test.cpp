@@ -1,0 +1,61 @@
+// The program's icon is read from its file with every picture in it, as
+// Qt's own icon from the file has them.
+#include "platform/application_icon.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QImageWriter>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/test_folders.h"
+
+namespace {
+
+QImage Pattern(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) image.setPixel(x, y, qRgba(x * 7, y * 5, x ^ y, (x + y) % 256));
+  return image;
+}
+
+bool PicturePluginsLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("imageformats") != std::string::npos) return true;
+  return false;
+}
+
+// Qt's picture plugins would all be loaded to ask which of them reads the file.
+TEST(ApplicationIconTest, ANamedPNGLoadsNoPicturePlugin) {
+  if (PicturePluginsLoaded()) GTEST_SKIP() << "an earlier test loaded the plugins";
+  EXPECT_TRUE(SetApplicationIconFile(std::string(TestSourceDir()) + "/resources/Images/FontTrueType.png"));
+  EXPECT_FALSE(PicturePluginsLoaded());
+}
+
+TEST(ApplicationIconTest, SameSizesAndPixelsAsQtsOwnIcon) {
+  const auto folder = std::filesystem::temp_directory_path() / ("pictavo_icon_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const QString png = QString::fromStdString((folder / "icon.png").string());
+  ASSERT_TRUE(Pattern(64).save(png, "PNG"));
+  // A file that says PNG and holds a BMP still gives its picture.
+  const QString misnamed = QString::fromStdString((folder / "other.png").string());
+  ASSERT_TRUE(Pattern(16).save(misnamed, "BMP"));
+  for (const QString& file : {png, misnamed}) {
+    ASSERT_TRUE(SetApplicationIconFile(file.toStdString())) << file.toStdString();
+    const QIcon expected(file), made = QApplication::windowIcon();
+    ASSERT_EQ(made.availableSizes(), expected.availableSizes()) << file.toStdString();
+    for (const QSize& size : expected.availableSizes())
+      EXPECT_EQ(made.pixmap(size).toImage(), expected.pixmap(size).toImage()) << file.toStdString();
+  }
+  EXPECT_FALSE(SetApplicationIconFile((folder / "missing.png").string()));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
