@@ -280,10 +280,16 @@ TEST(JPegColor, VectorChromaTermsMatchTheTables) {
 // samples.
 TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
   std::mt19937 random(5);
+  struct TRestore {
+    ~TRestore() { JPegAllowAVX512(true); }
+  } restore;
   for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 65, 100, 333}) {
     for (int32_t shift : {0, 1, 4, 8, 12, 16}) {  // destination offset in pixels (4: 16 bytes)
-      for (bool bypass : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass);
+      for (int pass = 0; pass < 4; ++pass) {
+        const bool bypass = pass % 2, wide = pass < 2;  // wide: the 512-bit writers where there are
+        JPegAllowAVX512(wide);
+        SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass
+                                          << (wide ? ", 512-bit" : ", 256-bit"));
         const size_t n = static_cast<size_t>(width);
         std::vector<uint8_t> y(n), cb(n), cr(n);
         for (size_t i = 0; i < n; ++i) {
