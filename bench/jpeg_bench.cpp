@@ -34,6 +34,7 @@
 #include "bench/support/bench_check.h"
 #include "bench/support/reference_jpeg.h"
 #include "document/formats/jpeg_decoder.h"
+#include "document/formats/jpeg_idct.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
@@ -236,13 +237,24 @@ void DecodeStb(benchmark::State& state, size_t kind) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 
+// PICTAVO_BENCH_JPEG_FORM=avx2 leaves our 512-bit forms unused, to measure
+// what a processor without them gets.
+void ChooseForms() {
+  const char* form = std::getenv("PICTAVO_BENCH_JPEG_FORM");
+  if (form && std::string(form) == "avx2") {
+    JPegAllowAVX512(false);
+    std::fprintf(stderr, "jpeg_bench: 512-bit forms off\n");
+  }
+}
+
 int Register() {
+  ChooseForms();
   for (size_t kind = 0; kind < KindCount; ++kind) {
     const std::string name = Kinds[kind].Name;
     for (TMemoryUse memory : {TMemoryUse::Reused, TMemoryUse::Fresh, TMemoryUse::Unpooled}) {
       const std::string group = memory == TMemoryUse::Fresh      ? "JpegDecodeFresh"
                                 : memory == TMemoryUse::Unpooled ? "JpegDecodeUnpooled"
-                                                              : "JpegDecode";
+                                                                 : "JpegDecode";
       benchmark::RegisterBenchmark((group + "/ours/" + name).c_str(), DecodeOurs, kind, memory)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((group + "/libjpeg-turbo/" + name).c_str(), DecodeLibjpeg, kind, memory)

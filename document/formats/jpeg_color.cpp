@@ -200,7 +200,8 @@ JPEG_COLOR_AVX2 inline __m256i RedOrBlue(__m256i d, __m256i kc) {
 }
 
 // The red, green and blue terms of 16 chroma samples as 16-bit lanes.
-JPEG_COLOR_AVX2 inline void Terms16(const uint8_t* cb, const uint8_t* cr, __m256i& r, __m256i& g, __m256i& b) {
+JPEG_COLOR_AVX2 inline void Terms16(const uint8_t* cb, const uint8_t* cr, __m256i& r, __m256i& g,
+                                    __m256i& b) {
   const __m256i mid = _mm256_set1_epi16(128);
   const __m256i dcb =
       _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), mid);
@@ -208,7 +209,8 @@ JPEG_COLOR_AVX2 inline void Terms16(const uint8_t* cb, const uint8_t* cr, __m256
       _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), mid);
   r = RedOrBlue(dcr, Pair(RedK, RedC));
   b = RedOrBlue(dcb, Pair(BlueK, BlueC));
-  g = _mm256_packs_epi32(GreenSums(_mm256_unpacklo_epi16(dcr, dcb)), GreenSums(_mm256_unpackhi_epi16(dcr, dcb)));
+  g = _mm256_packs_epi32(GreenSums(_mm256_unpacklo_epi16(dcr, dcb)),
+                         GreenSums(_mm256_unpackhi_epi16(dcr, dcb)));
 }
 
 JPEG_COLOR_AVX2 inline __m128i Low(__m256i v) { return _mm256_castsi256_si128(v); }
@@ -244,49 +246,63 @@ JPEG_COLOR_AVX2 int32_t ChromaTermsAVX2(const uint8_t* cb, const uint8_t* cr, in
   return i;
 }
 
-// Eight pixels from eight luma samples and their terms.
+// Sixteen pixels from 16 luma samples and their terms (16-bit lanes, in
+// order): the arithmetic of StoreLumaPlusTerms8 on both 128-bit halves at
+// once, which hold pixels 0-3 and 8-11 (low unpack) and 4-7 and 12-15 (high).
 template <bool Bypass>
-JPEG_COLOR_AVX2 inline void StorePixels8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, TBGRA* out) {
-  StoreLumaPlusTerms8<Bypass>(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y))), tr, tg, tb,
-                              out);
+JPEG_COLOR_AVX2 inline void StorePixels16(const uint8_t* y, __m256i tr, __m256i tg, __m256i tb, TBGRA* out) {
+  const __m256i luma = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  const __m256i b = _mm256_add_epi16(luma, tb), g = _mm256_add_epi16(luma, tg),
+                r = _mm256_add_epi16(luma, tr);
+  const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
+  const __m256i ra = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), _mm256_set1_epi8(char(0xFF)));
+  const __m256i lo = _mm256_unpacklo_epi16(bg, ra), hi = _mm256_unpackhi_epi16(bg, ra);
+  const __m128i p[4] = {Low(lo), Low(hi), High(lo), High(hi)};
+  auto* to = reinterpret_cast<__m128i*>(out);
+  for (int i = 0; i < 4; ++i)
+    if (Bypass)
+      _mm_stream_si128(to + i, p[i]);
+    else
+      _mm_storeu_si128(to + i, p[i]);
 }
 
-// Eight pixels whose terms are each shared by two: terms 0-3 (Upper false)
-// or 4-7 (Upper true) of the eight in T.
-template <bool Bypass>
-JPEG_COLOR_AVX2 inline void StoreShared8(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, bool upper,
-                                         TBGRA* out) {
-  if (upper)
-    StorePixels8<Bypass>(y, _mm_unpackhi_epi16(tr, tr), _mm_unpackhi_epi16(tg, tg), _mm_unpackhi_epi16(tb, tb),
-                         out);
-  else
-    StorePixels8<Bypass>(y, _mm_unpacklo_epi16(tr, tr), _mm_unpacklo_epi16(tg, tg), _mm_unpacklo_epi16(tb, tb),
-                         out);
+// Terms 0-7 (Low) or 8-15 (High) of 16 in order, each twice, for 16 pixels.
+JPEG_COLOR_AVX2 inline __m256i Doubled(__m256i v, bool high) {
+  const __m256i q = _mm256_permute4x64_epi64(v, 0xD8);  // terms 0-3, 8-11 | 4-7, 12-15
+  return high ? _mm256_unpackhi_epi16(q, q) : _mm256_unpacklo_epi16(q, q);
 }
 
 // The terms of 16 chroma samples go straight into their pixels, with no
 // rows of terms between; returns the pixels done (the rest go the plain way).
 template <bool Bypass>
-JPEG_COLOR_AVX2 int32_t YCbCrPixelsAVX2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor,
-                                        int32_t width, TBGRA* out) {
+JPEG_COLOR_AVX2 int32_t YCbCrPixelsAVX2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
+                                        int32_t factor, int32_t width, TBGRA* out) {
   __m256i tr, tg, tb;
   int32_t x = 0;
   if (factor == 1) {
     for (; x + 16 <= width; x += 16) {
       Terms16(cb + x, cr + x, tr, tg, tb);
-      StorePixels8<Bypass>(y + x, Low(tr), Low(tg), Low(tb), out + x);
-      StorePixels8<Bypass>(y + x + 8, High(tr), High(tg), High(tb), out + x + 8);
+      StorePixels16<Bypass>(y + x, tr, tg, tb, out + x);
     }
     return x;
   }
   for (; x + 32 <= width; x += 32) {
     Terms16(cb + x / 2, cr + x / 2, tr, tg, tb);
-    for (int half = 0; half < 2; ++half) {
-      const __m128i r8 = half ? High(tr) : Low(tr), g8 = half ? High(tg) : Low(tg), b8 = half ? High(tb) : Low(tb);
-      StoreShared8<Bypass>(y + x + 16 * half, r8, g8, b8, false, out + x + 16 * half);
-      StoreShared8<Bypass>(y + x + 16 * half + 8, r8, g8, b8, true, out + x + 16 * half + 8);
-    }
+    StorePixels16<Bypass>(y + x, Doubled(tr, false), Doubled(tg, false), Doubled(tb, false), out + x);
+    StorePixels16<Bypass>(y + x + 16, Doubled(tr, true), Doubled(tg, true), Doubled(tb, true), out + x + 16);
   }
+  return x;
+}
+
+// Luma plus terms, 16 pixels at a time; returns the pixels done.
+template <bool Bypass>
+JPEG_COLOR_AVX2 int32_t LumaPixelsAVX2(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b,
+                                       int32_t width, TBGRA* out) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16)
+    StorePixels16<Bypass>(y + x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + x)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + x)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)), out + x);
   return x;
 }
 
@@ -376,6 +392,12 @@ void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool byp
 void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                         TBGRA* out, bool bypassCache) {
   int32_t x = JPegColorHasAVX512() ? JPegLumaPixelsAVX512(y, r, g, b, width, out, bypassCache) : 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (ColorHasAVX2())
+    x += CanBypass(bypassCache, out + x)
+             ? LumaPixelsAVX2<true>(y + x, r + x, g + x, b + x, width - x, out + x)
+             : LumaPixelsAVX2<false>(y + x, r + x, g + x, b + x, width - x, out + x);
+#endif
 #if defined(__SSE2__)
   x += CanBypass(bypassCache, out + x) ? LumaPixels8<true>(y + x, r + x, g + x, b + x, width - x, out + x)
                                        : LumaPixels8<false>(y + x, r + x, g + x, b + x, width - x, out + x);
@@ -388,8 +410,8 @@ void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, co
   }
 }
 
-void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor, int32_t width,
-                         TBGRA* out, bool bypassCache) {
+void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor,
+                         int32_t width, TBGRA* out, bool bypassCache) {
   int32_t x = 0;
 #if defined(__x86_64__) || defined(__i386__)
   if ((factor == 1 || factor == 2) && JPegColorHasAVX512())

@@ -3,6 +3,7 @@
 // pixels at a time, so the same pixels.
 #include "document/formats/jpeg_color_avx512.h"
 
+#include "document/formats/jpeg_idct.h"
 #include "raster/pixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -145,7 +146,7 @@ inline bool CanStream(bool bypass, const TBGRA* out) {
 bool JPegColorHasAVX512() {
 #ifdef PICTAVO_JPEG_COLOR_AVX512
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
+  return has && JPegAVX512Allowed();
 #else
   return false;
 #endif

@@ -183,6 +183,16 @@ JPEG_AVX2 inline bool AllBelow(const __m256i* v, int32_t limit) {
   return _mm256_testz_si256(all, _mm256_set1_epi32(~(limit - 1)));
 }
 
+// Rows 0..7 of eight lanes of samples (before the bias and shift) as bytes.
+JPEG_AVX2 inline void StoreSamples(const __m256i* y, uint8_t* out, int32_t stride) {
+  const __m256i bias = _mm256_set1_epi32(131584);
+  for (int r = 0; r < 8; ++r) {
+    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(y[r], bias), 10);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + r * stride), _mm_packus_epi16(words, words));
+  }
+}
+
 // The 32-bit path of the scalar transform, eight lanes wide, with the same
 // bounds; false (nothing written) where the block needs the wider passes.
 JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
@@ -201,12 +211,38 @@ JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* mu
   if (!AllBelow(y, int32_t(Limit32))) return false;
   Transpose8x8(y, t);  // lane j of t[k]: output j of row k
   Transform8x8(t, y);  // lane j of y[r]: sample (r, j)
-  const __m256i bias = _mm256_set1_epi32(131584);
-  for (int r = 0; r < 8; ++r) {
-    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(y[r], bias), 10);
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + r * stride), _mm_packus_epi16(words, words));
+  StoreSamples(y, out, stride);
+  return true;
+}
+
+// Two blocks of the paired layout, each step done for both before the next
+// so that the two chains overlap; the blocks come column by column, the
+// order the first pass wants, so one transpose per block is saved.
+JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
+                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
+  // Lane r of x[b][u]: coefficient (r, u) of block b.
+  __m256i x[2][8];
+  for (int b = 0; b < 2; ++b)
+    for (int u = 0; u < 8; ++u)
+      x[b][u] =
+          _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + b * 8)));
+  if (!AllBelow(x[0], 2048) || !AllBelow(x[1], 2048)) return false;
+  for (int u = 0; u < 8; ++u) {
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8));
+    x[0][u] = _mm256_mullo_epi32(x[0][u], k);
+    x[1][u] = _mm256_mullo_epi32(x[1][u], k);
   }
+  if (!AllBelow(x[0], int32_t(Limit32)) || !AllBelow(x[1], int32_t(Limit32))) return false;
+  __m256i t[2][8], y[2][8];
+  Transform8x8(x[0], y[0]);  // lane r of y[j]: output j of row r
+  Transform8x8(x[1], y[1]);
+  if (!AllBelow(y[0], int32_t(Limit32)) || !AllBelow(y[1], int32_t(Limit32))) return false;
+  Transpose8x8(y[0], t[0]);  // lane j of t[k]: output j of row k
+  Transpose8x8(y[1], t[1]);
+  Transform8x8(t[0], y[0]);  // lane j of y[r]: sample (r, j)
+  Transform8x8(t[1], y[1]);
+  StoreSamples(y[0], outA, strideA);
+  StoreSamples(y[1], outB, strideB);
   return true;
 }
 
@@ -217,6 +253,23 @@ bool HasAVX2() {
 #endif
 
 }  // namespace
+
+bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
+                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
+#ifdef PICTAVO_JPEG_AVX2
+  return HasAVX2() && TransformPairAVX2(pair, columnMultipliers, outA, strideA, outB, strideB);
+#else
+  return false;
+#endif
+}
+
+bool JPegHasEightLanes() {
+#ifdef PICTAVO_JPEG_AVX2
+  return HasAVX2();
+#else
+  return false;
+#endif
+}
 
 void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers, uint8_t* out,
                         int32_t stride) {

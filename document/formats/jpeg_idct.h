@@ -53,13 +53,24 @@ void JPegTransformBlockScalar(const int16_t* coefficients, const int32_t* multip
 constexpr int64_t JPegTransformLimit32 = int64_t(1) << 19;
 
 // Two blocks of the same table transformed together, where the processor
-// has 512-bit vectors (JPegHasBlockPairs): the paired layout holds their
+// has 512-bit vectors or AVX2 (JPegHasBlockPairs): the paired layout holds their
 // coefficients column by column, entry column * 16 + row for the first block
 // and column * 16 + 8 + row for the second (128 entries, 64-byte aligned);
 // JPegPairedOrder maps a zig-zag position (0..79, as JPegZigZag) to its
 // entry in the first block. Both blocks have a non-zero AC coefficient;
 // their samples are those of JPegTransformBlock.
 bool JPegHasBlockPairs();
+// For the benchmarks: with false the decoder leaves its 512-bit forms (block
+// pairs and colour writers) unused, as on a processor without them; set
+// before decoding.
+void JPegAllowAVX512(bool allow);
+bool JPegAVX512Allowed();
+// The pair in 256-bit vectors, one block after the other interleaved, where
+// the processor has AVX2 (JPegHasEightLanes); false (nothing written) where
+// a block needs the one-block path.
+bool JPegHasEightLanes();
+bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
+                                 int32_t strideA, uint8_t* outB, int32_t strideB);
 const uint8_t* JPegPairedOrder();
 void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                             int32_t strideA, uint8_t* outB, int32_t strideB);

@@ -4,6 +4,7 @@
 // two. The blocks come column by column (the paired layout), which is the
 // order the first pass wants, so only the transpose between the passes is
 // left.
+#include <atomic>
 #include <cstring>
 
 #include "document/formats/jpeg_common.h"
@@ -156,11 +157,16 @@ JPEG_AVX512 bool TransformPairAVX512(const int16_t* pair, const int32_t* columnM
 
 bool HasAVX512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
+  return has && JPegAVX512Allowed();
 }
 #endif
 
+std::atomic<bool> AVX512Allowed{true};
+
 }  // namespace
+
+void JPegAllowAVX512(bool allow) { AVX512Allowed.store(allow, std::memory_order_relaxed); }
+bool JPegAVX512Allowed() { return AVX512Allowed.load(std::memory_order_relaxed); }
 
 const uint8_t* JPegPairedOrder() {
   static const TPairedOrder order;
@@ -169,10 +175,9 @@ const uint8_t* JPegPairedOrder() {
 
 bool JPegHasBlockPairs() {
 #ifdef PICTAVO_JPEG_AVX512
-  return HasAVX512();
-#else
-  return false;
+  if (HasAVX512()) return true;
 #endif
+  return JPegHasEightLanes();
 }
 
 void JPegTransformPairedBlock(const int16_t* pair, int32_t half, const int32_t* multipliers, uint8_t* out,
@@ -185,8 +190,13 @@ void JPegTransformPairedBlock(const int16_t* pair, int32_t half, const int32_t* 
 void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                             int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX512
-  if (HasAVX512() && TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)) return;
+  const bool done =
+      HasAVX512() ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
+                  : JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
+#else
+  const bool done = JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
 #endif
+  if (done) return;
   JPegTransformPairedBlock(pair, 0, table.Multipliers, outA, strideA);
   JPegTransformPairedBlock(pair, 1, table.Multipliers, outB, strideB);
 }

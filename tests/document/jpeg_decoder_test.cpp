@@ -295,6 +295,10 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
     EXPECT_EQ(streamed.size(), size_t(c.W) * c.H * 4);
     EXPECT_EQ(streamed, decode(bytes, true));
     EXPECT_EQ(streamed, decode(bytes, false, false)) << "blocks one by one";
+    JPegAllowAVX512(false);
+    const std::vector<uint8_t> narrow = decode(bytes, false);
+    JPegAllowAVX512(true);
+    EXPECT_EQ(streamed, narrow) << "256-bit forms";
     ++i;
   }
 }

@@ -169,43 +169,49 @@ TEST(JPegTransform, FastFormMatchesTheReference) {
 // Two blocks of one table in the paired layout, placed by the decoder's
 // order of zig-zag positions, into outputs of their own strides: each must
 // get the samples of the one-block reference, whether both take the vector
-// path, one of them needs the wide passes, or a block is transformed alone.
+// path, one of them needs the wide passes, or a block is transformed alone;
+// in 512-bit vectors and with those left unused (the 256-bit pair).
 TEST(JPegTransform, BlockPairsMatchTheReference) {
   std::mt19937 random(5);
   const uint8_t* order = JPegPairedOrder();
-  for (const TCase& c : TransformCases) {
-    SCOPED_TRACE(c.Name);
-    for (int round = 0; round < 1000; ++round) {
-      TJPegDecoderQuantizationTable table;
-      int16_t blocks[2][64];
-      MakeBlock(c, round, random, table, blocks[0]);
-      // The second block from the same table, at times of a milder case.
-      const TCase& other = round % 3 ? c : TransformCases[0];
-      TJPegDecoderQuantizationTable unused;
-      MakeBlock(other, round + 1, random, unused, blocks[1]);
-      for (int16_t(&block)[64] : blocks)
-        if (std::all_of(block + 1, block + 64, [](int16_t v) { return v == 0; })) block[9] = 1;
-      alignas(64) int16_t pair[128] = {};
-      for (int half = 0; half < 2; ++half)
-        for (int k = 0; k < 64; ++k) pair[order[k] + half * 8] = blocks[half][JPegZigZag[k]];
-      uint8_t expected[2][8 * 12], got[2][8 * 16];
-      std::memset(expected, 0xA5, sizeof(expected));
-      std::memset(got, 0xA5, sizeof(got));
-      JPegTransformBlockScalar(blocks[0], table.Multipliers, expected[0], 12);
-      JPegTransformBlockScalar(blocks[1], table.Multipliers, expected[1], 12);
-      JPegTransformBlockPair(pair, table, got[0], 12, got[1], 16);
-      for (int row = 0; row < 8; ++row) {
-        ASSERT_EQ(0, std::memcmp(expected[0] + row * 12, got[0] + row * 12, 8)) << "round " << round;
-        ASSERT_EQ(0, std::memcmp(expected[1] + row * 12, got[1] + row * 16, 8)) << "round " << round;
-        ASSERT_EQ(0xA5, got[1][row * 16 + 8]) << "past the row, round " << round;
+  struct TRestore {
+    ~TRestore() { JPegAllowAVX512(true); }
+  } restore;
+  for (const TCase& c : TransformCases)
+    for (bool wide : {true, false}) {
+      JPegAllowAVX512(wide);
+      SCOPED_TRACE(::testing::Message() << c.Name << (wide ? ", 512-bit" : ", 256-bit"));
+      for (int round = 0; round < 1000; ++round) {
+        TJPegDecoderQuantizationTable table;
+        int16_t blocks[2][64];
+        MakeBlock(c, round, random, table, blocks[0]);
+        // The second block from the same table, at times of a milder case.
+        const TCase& other = round % 3 ? c : TransformCases[0];
+        TJPegDecoderQuantizationTable unused;
+        MakeBlock(other, round + 1, random, unused, blocks[1]);
+        for (int16_t(&block)[64] : blocks)
+          if (std::all_of(block + 1, block + 64, [](int16_t v) { return v == 0; })) block[9] = 1;
+        alignas(64) int16_t pair[128] = {};
+        for (int half = 0; half < 2; ++half)
+          for (int k = 0; k < 64; ++k) pair[order[k] + half * 8] = blocks[half][JPegZigZag[k]];
+        uint8_t expected[2][8 * 12], got[2][8 * 16];
+        std::memset(expected, 0xA5, sizeof(expected));
+        std::memset(got, 0xA5, sizeof(got));
+        JPegTransformBlockScalar(blocks[0], table.Multipliers, expected[0], 12);
+        JPegTransformBlockScalar(blocks[1], table.Multipliers, expected[1], 12);
+        JPegTransformBlockPair(pair, table, got[0], 12, got[1], 16);
+        for (int row = 0; row < 8; ++row) {
+          ASSERT_EQ(0, std::memcmp(expected[0] + row * 12, got[0] + row * 12, 8)) << "round " << round;
+          ASSERT_EQ(0, std::memcmp(expected[1] + row * 12, got[1] + row * 16, 8)) << "round " << round;
+          ASSERT_EQ(0xA5, got[1][row * 16 + 8]) << "past the row, round " << round;
+        }
+        ASSERT_EQ(0, std::memcmp(expected[0], got[0], sizeof(expected[0]))) << "gaps, round " << round;
+        const int half = round % 2;
+        std::memset(got, 0xA5, sizeof(got));
+        JPegTransformPairedBlock(pair, half, table.Multipliers, got[0], 12);
+        ASSERT_EQ(0, std::memcmp(expected[half], got[0], sizeof(expected[half]))) << "alone, round " << round;
       }
-      ASSERT_EQ(0, std::memcmp(expected[0], got[0], sizeof(expected[0]))) << "gaps, round " << round;
-      const int half = round % 2;
-      std::memset(got, 0xA5, sizeof(got));
-      JPegTransformPairedBlock(pair, half, table.Multipliers, got[0], 12);
-      ASSERT_EQ(0, std::memcmp(expected[half], got[0], sizeof(expected[half]))) << "alone, round " << round;
     }
-  }
 }
 
 TEST(JPegColor, SharedChromaTermsGiveTheRowConversion) {
@@ -274,10 +280,16 @@ TEST(JPegColor, VectorChromaTermsMatchTheTables) {
 // samples.
 TEST(JPegColor, VectorRowWritersMatchThePlainConversion) {
   std::mt19937 random(5);
+  struct TRestore {
+    ~TRestore() { JPegAllowAVX512(true); }
+  } restore;
   for (int32_t width : {1, 7, 8, 15, 16, 17, 31, 33, 64, 65, 100, 333}) {
     for (int32_t shift : {0, 1, 4, 8, 12, 16}) {  // destination offset in pixels (4: 16 bytes)
-      for (bool bypass : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass);
+      for (int pass = 0; pass < 4; ++pass) {
+        const bool bypass = pass % 2, wide = pass < 2;  // wide: the 512-bit writers where there are
+        JPegAllowAVX512(wide);
+        SCOPED_TRACE(::testing::Message() << width << " pixels, offset " << shift << ", bypass " << bypass
+                                          << (wide ? ", 512-bit" : ", 256-bit"));
         const size_t n = static_cast<size_t>(width);
         std::vector<uint8_t> y(n), cb(n), cr(n);
         for (size_t i = 0; i < n; ++i) {
