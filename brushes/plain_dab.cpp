@@ -1,6 +1,8 @@
 #include "brushes/plain_dab.h"
 
 #include <algorithm>
+
+#include "raster/compositing_rows.h"
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -71,10 +73,9 @@ bool ExactInFloats(const TFallOff& fall, int32_t v) {
 #if defined(__SSE2__)
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-bool HasEights() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// The eight-lane steps go with the compositing rows' (which the tests and
+// benchmarks may hold to a narrower form).
+bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows::TRowForm::AVX2; }
 
 // Up to EightsSide columns: each row one step of eight pixels.
 PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY,

@@ -438,14 +438,20 @@ bool HasAVX2() {
 #endif
 }
 
-}  // namespace
-
-TRowForm WidestRowForm() {
+TRowForm ProcessorRowForm() {
   static const TRowForm widest = !HasAVX2()             ? TRowForm::Portable
                                  : avx512::Available() ? TRowForm::AVX512
                                                        : TRowForm::AVX2;
   return widest;
 }
+
+TRowForm RowFormLimit = TRowForm::AVX512;
+
+}  // namespace
+
+TRowForm WidestRowForm() { return std::min(ProcessorRowForm(), RowFormLimit); }
+
+void LimitRowForms(TRowForm widest) { RowFormLimit = widest; }
 
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {

@@ -41,6 +41,10 @@ void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity
 // the processor has if it lacks that one.
 enum class TRowForm { Portable, AVX2, AVX512 };
 TRowForm WidestRowForm();
+// For the tests and the benchmarks: from now on the plain names (and
+// WidestRowForm) take no form wider than Widest, as on a processor that
+// lacks the wider ones.
+void LimitRowForms(TRowForm widest);
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void BlendAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawOverMaskedAs(TRowForm form, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);
