@@ -1,8 +1,10 @@
 #include "raster/compositing_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "raster/compositing_rows_avx512.h"
 
@@ -195,30 +197,33 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendTables(d + i, s + i, count - i, opacity);
 }
 
-// ---- Eight pixels at a time (AVX2, chosen at run time) ----
+// ---- Eight pixels at a time (AVX2 with FMA, chosen at run time) ----
 //
-// The same arithmetic as the four-pixel forms. The 256-bit unpacks work
-// within each 128-bit half, so pixels 0, 1, 4, 5 go to the low words and
-// 2, 3, 6, 7 to the high ones; the broadcast weights follow the same order.
-// The last pixels of a row go through one step with masked loads and stores.
+// The arithmetic of the four-pixel forms, but for the ratio (see Ratio).
+// The 256-bit unpacks work within each 128-bit half, so pixels 0, 1, 4, 5 go
+// to the low words and 2, 3, 6, 7 to the high ones; the broadcast weights
+// follow the same order. The last pixels of a row go through one step with
+// masked loads and stores.
 
-#define PICTAVO_AVX2 __attribute__((target("avx2")))
+#define PICTAVO_AVX2 __attribute__((target("avx2,fma")))
 
 // The constants of the eight-pixel arithmetic, as 32-bit lanes.
 struct alignas(32) TLaneConstants {
-  uint32_t Lanes[10][8];
+  uint32_t Lanes[11][8];
 };
 constexpr TLaneConstants MakeLaneConstants() {
   TLaneConstants c{};
-  const uint32_t words[10] = {128, 257u * 0x10001u, 517, 255, 1, 0x80808080u, 0, 0, 0x80008000u, 0xFF000000u};
-  for (int k = 0; k < 10; ++k)
+  const uint32_t words[11] = {128,         257u * 0x10001u, 255, 0x80808080u,
+                              0x80008000u, 0xFF000000u,     0x00FF00FFu, 0,
+                              0,           0x437F0000u /* 255.0f */, std::bit_cast<uint32_t>(avx512::RatioNudge)};
+  for (int k = 0; k < 11; ++k)
     for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
-  // The byte pairs (0, 1) of each pixel's low word, spread over the four
-  // channels of the first and of the second pixel of a 64-bit half; the same
-  // for the third and fourth.
+  // The weight byte (byte 0 of each pixel) twice in each word of the four
+  // channels of the first and of the second pixel of a 64-bit half; the
+  // same for the third and fourth.
   for (int j = 0; j < 8; ++j) {
-    c.Lanes[6][j] = (j % 4) < 2 ? 0x01000100u : 0x05040504u;
-    c.Lanes[7][j] = (j % 4) < 2 ? 0x09080908u : 0x0D0C0D0Cu;
+    c.Lanes[7][j] = (j % 4) < 2 ? 0x00000000u : 0x04040404u;
+    c.Lanes[8][j] = (j % 4) < 2 ? 0x08080808u : 0x0C0C0C0Cu;
   }
   return c;
 }
@@ -228,7 +233,8 @@ constexpr TLaneConstants LaneConstants = MakeLaneConstants();
 // in registers through the loop (left alone, the compiler rebuilds some of
 // them on every step).
 struct TLanes8 {
-  __m256i Round8, By255, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
+  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights;
+  __m256 Float255, Nudge;
 
   PICTAVO_AVX2 static __m256i Pinned(int k) {
     __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(LaneConstants.Lanes[k]));
@@ -238,51 +244,59 @@ struct TLanes8 {
 
   PICTAVO_AVX2 TLanes8()
       : Round8(Pinned(0)),
-        By255(Pinned(1)),
-        Bias(Pinned(2)),
-        Times255(Pinned(3)),
-        One(Pinned(4)),
-        Flip(Pinned(5)),
-        LowPixels(Pinned(6)),
-        HighPixels(Pinned(7)),
-        RoundLerp(Pinned(8)),
-        Alphas(Pinned(9)) {}
+        By257(Pinned(1)),
+        Times255(Pinned(2)),
+        Flip(Pinned(3)),
+        RoundLerp(Pinned(4)),
+        Alphas(Pinned(5)),
+        WeightFlip(Pinned(6)),
+        LowWeights(Pinned(7)),
+        HighWeights(Pinned(8)),
+        Float255(_mm256_castsi256_ps(Pinned(9))),
+        Nudge(_mm256_castsi256_ps(Pinned(10))) {}
 
   // M(a, b) on lanes whose high halves are zero: round(a*b/255) as
   // ((a*b + 128)*257) >> 16.
   PICTAVO_AVX2 __m256i Mul(__m256i a, __m256i b) const {
-    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By255);
+    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By257);
   }
 
-  // R(a, n) for a <= n, 0 where n is 0. The bias n div 127 is (n*517) >> 16
-  // for every n <= 255; the float division is exact as in RatioLanes.
+  // R(a, n) = (255*a + n div 127) div n for a <= n in the low byte of each
+  // lane (the bytes above are not used), 0 where n is 0. That is
+  // floor(255*a/n + (n div 127)/n), and a constant 0.0078740 to 0.0079051
+  // in place of the second term gives the same floor for every a <= n <= 255
+  // (the fraction of 255*a/n is a multiple of 1/n). It is taken as the float
+  // quotient a/n times 255 plus the nudge (that constant less 1/2) in one
+  // fused step, rounded to nearest, so no integer numerator is needed; 0/0
+  // gives the integer form 0x80000000 of a NaN, whose low byte is 0, R(0, 0).
   PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
-    const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, Times255), _mm256_mulhi_epu16(n, Bias));
-    const __m256i den = _mm256_max_epi32(n, One);
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(n));
+    return _mm256_cvtps_epi32(_mm256_fmadd_ps(q, Float255, Nudge));
   }
 
-  // Every colour byte of D moved toward S by the lane's weight W (0..255),
-  // the alpha bytes taken from A's. Each byte pair (v, t), taken as v - 128
-  // and t - 128, meets the weight pair (255 - w, w) in one multiply-add:
-  // (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it never
-  // saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w + 128,
-  // and the high multiply by 257 rounds it divided by 255, as LerpLanes does.
+  // Every colour byte of D moved toward S by the weight W (0..255) in the low
+  // byte of each lane, the alpha bytes taken from A's. Each byte pair (v, t),
+  // taken as v - 128 and t - 128, meets the weight pair (255 - w, w) in one
+  // multiply-add: (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it
+  // never saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w +
+  // 128, and the high multiply by 257 rounds it divided by 255, as LerpLanes
+  // does.
   PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
     const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(sv, Flip);
-    // 256*w + (255 - w) in each pixel's low word, spread to its four channels.
-    const __m256i pair = _mm256_add_epi32(_mm256_mullo_epi16(w, Times255), Times255);
-    const __m256i low = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, LowPixels), _mm256_unpacklo_epi8(ds, ss)),
-                         RoundLerp),
-        By255);
-    const __m256i high = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, HighPixels), _mm256_unpackhi_epi8(ds, ss)),
-                         RoundLerp),
-        By255);
-    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), a, Alphas);
+    // The weight byte twice in each word of the pixel's four channels, the
+    // low one flipped to 255 - w.
+    const __m256i low = _mm256_xor_si256(_mm256_shuffle_epi8(w, LowWeights), WeightFlip);
+    const __m256i high = _mm256_xor_si256(_mm256_shuffle_epi8(w, HighWeights), WeightFlip);
+    const __m256i l =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(low, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
+    const __m256i h = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(high, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(l, h), a, Alphas);
   }
 };
+
+PICTAVO_AVX2 inline __m256i Load8(const TBGRA* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+PICTAVO_AVX2 inline void Store8(TBGRA* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // Eight pixels, or with a lane mask (Partial) the first few: the lanes left
 // out read as zero and are not written.
@@ -319,45 +333,103 @@ enum class TOverKind { Over, Masked, MaxAlpha };
 // alpha gives w = 0 (the pixel unchanged) and a full one w = 255 with alpha
 // 255 (the source pixel). Scaled: the source alphas are scaled by Opacity
 // (below 255). Lanes left out of a partial step have alpha 0.
+// What a step of eight source pixels asks for.
+enum class TStepCase { Unchanged, Source, Work };
+
+// The case of a step, and the source alphas it works with (scaled where
+// the kind scales them). Only a full step is ever the source.
 template <TOverKind Kind, bool Scaled, bool Partial>
-PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
-                                   __m256i part) {
+PICTAVO_AVX2 inline TStepCase StepCase(__m256i sv, const TBGRA* mask, const TLanes8& lanes, __m256i op, __m256i part,
+                                       __m256i& sa) {
   constexpr bool Masked = Kind == TOverKind::Masked;
-  const __m256i sv = LoadPixels8<Partial>(s, part);
-  __m256i sa = _mm256_srli_epi32(sv, 24);
+  sa = _mm256_srli_epi32(sv, 24);
   if (Masked || Scaled) {
     sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8<Partial>(mask, part), 24) : op);
-    if (_mm256_testz_si256(sa, sa)) return;
+    if (_mm256_testz_si256(sa, sa)) return TStepCase::Unchanged;
     // Scaled alphas all 255: every source alpha and mask alpha was 255.
-    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) {
-      StorePixels8<Partial>(d, part, sv);
-      return;
-    }
+    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) return TStepCase::Source;
   } else {
-    if (_mm256_testz_si256(sv, lanes.Alphas)) return;
-    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) {
-      StorePixels8<Partial>(d, part, sv);
-      return;
-    }
+    if (_mm256_testz_si256(sv, lanes.Alphas)) return TStepCase::Unchanged;
+    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) return TStepCase::Source;
   }
-  const __m256i dv = LoadPixels8<Partial>(d, part);
+  return TStepCase::Work;
+}
+
+// The first half of the arithmetic: the colour weights W and the new alphas
+// (in the alpha bytes, the rest zero).
+template <TOverKind Kind>
+PICTAVO_AVX2 inline void StepWeights(__m256i sa, __m256i dv, const TLanes8& lanes, __m256i& w, __m256i& alphas) {
   const __m256i da = _mm256_srli_epi32(dv, 24);
   const __m256i na = Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
                                                  : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
-  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
+  w = lanes.Ratio(sa, na);
+  alphas = _mm256_slli_epi32(na, 24);
+}
+
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
+                                   __m256i part) {
+  const __m256i sv = LoadPixels8<Partial>(s, part);
+  __m256i sa, w, alphas;
+  const TStepCase c = StepCase<Kind, Scaled, Partial>(sv, mask, lanes, op, part, sa);
+  if (c == TStepCase::Unchanged) return;
+  if (c == TStepCase::Source) return StorePixels8<Partial>(d, part, sv);
+  const __m256i dv = LoadPixels8<Partial>(d, part);
+  StepWeights<Kind>(sa, dv, lanes, w, alphas);
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, w, alphas));
+}
+
+// The full steps are pipelined: each step that needs the arithmetic works
+// out its weights, then lerps the colours of the previous such step (read
+// again: nothing has written them since), so that the long chain of one
+// step (the division, then the lerp) overlaps the next one's start.
+// Ahead: the rows are long enough to prefetch (not a dab's).
+template <TOverKind Kind, bool Scaled, bool Ahead = true>
+PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, const TLanes8& lanes,
+                                  __m256i op) {
+  const __m256i all = _mm256_set1_epi32(-1);
+  TBGRA* held = nullptr;
+  const TBGRA* heldSource = nullptr;
+  __m256i heldW = _mm256_setzero_si256(), heldAlphas = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (Ahead) PrefetchAhead(s + i, d + i);
+    const __m256i sv = Load8(s + i);
+    __m256i sa, w, alphas;
+    const TStepCase c = StepCase<Kind, Scaled, false>(sv, mask + (mask ? i : 0), lanes, op, all, sa);
+    if (c == TStepCase::Unchanged) continue;
+    if (c == TStepCase::Source) {
+      Store8(d + i, sv);
+      continue;
+    }
+    StepWeights<Kind>(sa, Load8(d + i), lanes, w, alphas);
+    if (held) Store8(held, lanes.Lerp(Load8(held), Load8(heldSource), heldW, heldAlphas));
+    held = d + i;
+    heldSource = s + i;
+    heldW = w;
+    heldAlphas = alphas;
+  }
+  if (held) Store8(held, lanes.Lerp(Load8(held), Load8(heldSource), heldW, heldAlphas));
+  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 
 template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                    uint8_t opacity) {
+  OverRow8<Kind, Scaled>(d, s, mask, count, TLanes8(), _mm256_set1_epi32(opacity));
+}
+
+// Source-over on Rows rows of Count pixels with one set of constants: a
+// small dab's rows are a step or two each.
+PICTAVO_AVX2 void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count,
+                                    int32_t rows) {
   const TLanes8 lanes;
-  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    PrefetchAhead(s + i, d + i);
-    OverStep8<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, all);
-  }
-  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
+  const __m256i op = _mm256_set1_epi32(255);
+  auto* dRow = reinterpret_cast<uint8_t*>(d);
+  auto* sRow = reinterpret_cast<const uint8_t*>(s);
+  for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
+    OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
+                                            nullptr, count, lanes, op);
 }
 
 template <TOverKind Kind>
@@ -422,6 +494,12 @@ void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacit
 inline void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendSSE2(d, s, count, opacity);
 }
+inline void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count,
+                              int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row)
+    DrawOverSSE2(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
+                 reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);
+}
 
 #endif
 
@@ -431,7 +509,7 @@ namespace {
 
 bool HasAVX2() {
 #if defined(PICTAVO_ROWS_AVX2)
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has;
 #else
   return false;
@@ -451,7 +529,7 @@ TRowForm RowFormLimit = TRowForm::AVX512;
 
 TRowForm WidestRowForm() { return std::min(ProcessorRowForm(), RowFormLimit); }
 
-void LimitRowForms(TRowForm widest) { RowFormLimit = widest; }
+TRowForm LimitRowForms(TRowForm widest) { return std::exchange(RowFormLimit, widest); }
 
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {
@@ -496,8 +574,9 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 }
 
 void DrawOverBlock(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows) {
-  if (count <= 16 && WidestRowForm() == TRowForm::AVX512)
-    return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  const TRowForm form = WidestRowForm();
+  if (count <= 16 && form == TRowForm::AVX512) return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  if (form == TRowForm::AVX2) return DrawOverBlockAVX2(d, dStep, s, sStep, count, rows);
   for (int32_t row = 0; row < rows; ++row)
     DrawOver(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
              reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);

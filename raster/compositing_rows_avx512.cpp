@@ -22,8 +22,9 @@ namespace {
 // The arithmetic of the eight-pixel forms (compositing_rows.cpp) on sixteen
 // pixels, one per 32-bit lane:
 //   M(a, b)    ((a*b + 128)*257) >> 16
-//   R(a, n)    (a*255 + n div 127) div n by one exact float division, with
-//              n div 127 = (n*517) >> 16 for every n <= 255
+//   R(a, n)    (a*255 + n div 127) div n as the float quotient a/n times 255
+//              plus a nudge, rounded to nearest (exact for every a <= n,
+//              see TLanes8::Ratio)
 //   L(w, v, t) ((v - 128)*(255 - w) + (t - 128)*w + 32768)*257 >> 16, the
 //              byte pairs meeting the weight pairs in one multiply-add.
 // The byte unpacks and shuffles work within each 128-bit quarter, as the
@@ -34,7 +35,8 @@ namespace {
 constexpr uint64_t kAlphaBytes = 0x8888888888888888ull;
 
 struct TLanes16 {
-  __m512i Round8, By257, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
+  __m512i Round8, By257, Times255, Flip, LowWeights, HighWeights, WeightFlip, RoundLerp, Alphas;
+  __m512 Float255, Nudge;
 
   // A constant made once per row and held in a register through the loop
   // (left alone, the compiler rebuilds some of them on every step).
@@ -46,43 +48,41 @@ struct TLanes16 {
   PICTAVO_AVX512 TLanes16()
       : Round8(Pinned(_mm512_set1_epi32(128))),
         By257(Pinned(_mm512_set1_epi16(257))),
-        Bias(Pinned(_mm512_set1_epi32(517))),
         Times255(Pinned(_mm512_set1_epi32(255))),
-        One(Pinned(_mm512_set1_epi32(1))),
         Flip(Pinned(_mm512_set1_epi32(int32_t(0x80808080u)))),
-        // The weight pair of each pixel's low word (bytes 0 and 1 of the
-        // pixel) spread over the four channels of the first and second pixel
-        // of each quarter, and of the third and fourth.
-        LowPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x01000100, 0x01000100, 0x05040504, 0x05040504)))),
-        HighPixels(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x09080908, 0x09080908, 0x0D0C0D0C, 0x0D0C0D0C)))),
+        // The weight byte (byte 0 of each pixel) twice in each word of the
+        // four channels of the first and second pixel of each quarter, and
+        // of the third and fourth; then the low one flipped to 255 - w.
+        LowWeights(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0, 0, 0x04040404, 0x04040404)))),
+        HighWeights(Pinned(_mm512_broadcast_i32x4(_mm_setr_epi32(0x08080808, 0x08080808, 0x0C0C0C0C, 0x0C0C0C0C)))),
+        WeightFlip(Pinned(_mm512_set1_epi16(0x00FF))),
         RoundLerp(Pinned(_mm512_set1_epi16(int16_t(0x8000)))),
-        Alphas(Pinned(_mm512_set1_epi32(int32_t(0xFF000000u)))) {}
+        Alphas(Pinned(_mm512_set1_epi32(int32_t(0xFF000000u)))),
+        Float255(_mm512_castsi512_ps(Pinned(_mm512_castps_si512(_mm512_set1_ps(255.0f))))),
+        Nudge(_mm512_castsi512_ps(Pinned(_mm512_castps_si512(_mm512_set1_ps(RatioNudge))))) {}
 
   // M(a, b) on lanes whose high halves are zero.
   PICTAVO_AVX512 __m512i Mul(__m512i a, __m512i b) const {
     return _mm512_mulhi_epu16(_mm512_add_epi32(_mm512_mullo_epi16(a, b), Round8), By257);
   }
 
-  // R(a, n) for a <= n, 0 where n is 0.
+  // R(a, n) for a <= n in the low byte of each lane, 0 where n is 0 (the
+  // NaN of 0/0 converts to 0x80000000).
   PICTAVO_AVX512 __m512i Ratio(__m512i a, __m512i n) const {
-    const __m512i num = _mm512_add_epi32(_mm512_mullo_epi16(a, Times255), _mm512_mulhi_epu16(n, Bias));
-    const __m512i den = _mm512_max_epi32(n, One);
-    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(num), _mm512_cvtepi32_ps(den)));
+    const __m512 q = _mm512_div_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(n));
+    return _mm512_cvtps_epi32(_mm512_fmadd_ps(q, Float255, Nudge));
   }
 
-  // Every colour byte of D moved toward S by the lane's weight W (0..255),
-  // the alpha bytes taken from A's.
+  // Every colour byte of D moved toward S by the weight W (0..255) in the
+  // low byte of each lane, the alpha bytes taken from A's.
   PICTAVO_AVX512 __m512i Lerp(__m512i dv, __m512i sv, __m512i w, __m512i a) const {
     const __m512i ds = _mm512_xor_si512(dv, Flip), ss = _mm512_xor_si512(sv, Flip);
-    const __m512i pair = _mm512_add_epi32(_mm512_mullo_epi16(w, Times255), Times255);
+    const __m512i lowWeights = _mm512_xor_si512(_mm512_shuffle_epi8(w, LowWeights), WeightFlip);
+    const __m512i highWeights = _mm512_xor_si512(_mm512_shuffle_epi8(w, HighWeights), WeightFlip);
     const __m512i low = _mm512_mulhi_epu16(
-        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(pair, LowPixels), _mm512_unpacklo_epi8(ds, ss)),
-                         RoundLerp),
-        By257);
+        _mm512_add_epi16(_mm512_maddubs_epi16(lowWeights, _mm512_unpacklo_epi8(ds, ss)), RoundLerp), By257);
     const __m512i high = _mm512_mulhi_epu16(
-        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(pair, HighPixels), _mm512_unpackhi_epi8(ds, ss)),
-                         RoundLerp),
-        By257);
+        _mm512_add_epi16(_mm512_maddubs_epi16(highWeights, _mm512_unpackhi_epi8(ds, ss)), RoundLerp), By257);
     return _mm512_mask_blend_epi8(kAlphaBytes, _mm512_packus_epi16(low, high), a);
   }
 };
