@@ -270,8 +270,10 @@ struct TLanes8 {
   // fused step, rounded to nearest, so no integer numerator is needed; 0/0
   // gives the integer form 0x80000000 of a NaN, whose low byte is 0, R(0, 0).
   PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
-    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(n));
-    return _mm256_cvtps_epi32(_mm256_fmadd_ps(q, Float255, Nudge));
+    return RatioOfFloats(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(n));
+  }
+  PICTAVO_AVX2 __m256i RatioOfFloats(__m256 a, __m256 n) const {
+    return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_div_ps(a, n), Float255, Nudge));
   }
 
   // Every colour byte of D moved toward S by the weight W (0..255) in the low
@@ -355,61 +357,72 @@ PICTAVO_AVX2 inline TStepCase StepCase(__m256i sv, const TBGRA* mask, const TLan
   return TStepCase::Work;
 }
 
-// The first half of the arithmetic: the colour weights W and the new alphas
-// (in the alpha bytes, the rest zero).
+// The new alphas of a step: the union, or the larger alpha.
 template <TOverKind Kind>
-PICTAVO_AVX2 inline void StepWeights(__m256i sa, __m256i dv, const TLanes8& lanes, __m256i& w, __m256i& alphas) {
+PICTAVO_AVX2 inline __m256i NewAlphas(__m256i sa, __m256i dv, const TLanes8& lanes) {
   const __m256i da = _mm256_srli_epi32(dv, 24);
-  const __m256i na = Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
-                                                 : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
-  w = lanes.Ratio(sa, na);
-  alphas = _mm256_slli_epi32(na, 24);
+  return Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
+                                     : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
 }
 
 template <TOverKind Kind, bool Scaled, bool Partial>
 PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
                                    __m256i part) {
   const __m256i sv = LoadPixels8<Partial>(s, part);
-  __m256i sa, w, alphas;
+  __m256i sa;
   const TStepCase c = StepCase<Kind, Scaled, Partial>(sv, mask, lanes, op, part, sa);
   if (c == TStepCase::Unchanged) return;
   if (c == TStepCase::Source) return StorePixels8<Partial>(d, part, sv);
   const __m256i dv = LoadPixels8<Partial>(d, part);
-  StepWeights<Kind>(sa, dv, lanes, w, alphas);
-  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, w, alphas));
+  const __m256i na = NewAlphas<Kind>(sa, dv, lanes);
+  StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
 }
 
-// The full steps are pipelined: each step that needs the arithmetic works
-// out its weights, then lerps the colours of the previous such step (read
-// again: nothing has written them since), so that the long chain of one
-// step (the division, then the lerp) overlaps the next one's start.
+// The full steps are pipelined in three stages a step apart: each step that
+// needs the arithmetic works out its new alphas, then the ratio of the
+// previous such step, then the lerp of the one before it (its pixels read
+// again: nothing has written them since). One step's chain (the alphas, the
+// division, the lerp) is long, and the processor holds too few operations
+// waiting to overlap it with the next steps by itself.
 // Ahead: the rows are long enough to prefetch (not a dab's).
 template <TOverKind Kind, bool Scaled, bool Ahead = true>
 PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, const TLanes8& lanes,
                                   __m256i op) {
   const __m256i all = _mm256_set1_epi32(-1);
-  TBGRA* held = nullptr;
-  const TBGRA* heldSource = nullptr;
-  __m256i heldW = _mm256_setzero_si256(), heldAlphas = _mm256_setzero_si256();
+  // Ready: a step between the first two stages (its alphas as floats);
+  // Weighed: one between the last two.
+  TBGRA* ready = nullptr;
+  const TBGRA* readySource = nullptr;
+  __m256 readyA = _mm256_setzero_ps(), readyN = _mm256_setzero_ps();
+  __m256i readyAlphas = _mm256_setzero_si256();
+  TBGRA* weighed = nullptr;
+  const TBGRA* weighedSource = nullptr;
+  __m256i weighedW = _mm256_setzero_si256(), weighedAlphas = _mm256_setzero_si256();
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     if (Ahead) PrefetchAhead(s + i, d + i);
     const __m256i sv = Load8(s + i);
-    __m256i sa, w, alphas;
+    __m256i sa;
     const TStepCase c = StepCase<Kind, Scaled, false>(sv, mask + (mask ? i : 0), lanes, op, all, sa);
     if (c == TStepCase::Unchanged) continue;
     if (c == TStepCase::Source) {
       Store8(d + i, sv);
       continue;
     }
-    StepWeights<Kind>(sa, Load8(d + i), lanes, w, alphas);
-    if (held) Store8(held, lanes.Lerp(Load8(held), Load8(heldSource), heldW, heldAlphas));
-    held = d + i;
-    heldSource = s + i;
-    heldW = w;
-    heldAlphas = alphas;
+    const __m256i na = NewAlphas<Kind>(sa, Load8(d + i), lanes);
+    if (weighed) Store8(weighed, lanes.Lerp(Load8(weighed), Load8(weighedSource), weighedW, weighedAlphas));
+    weighed = ready;
+    weighedSource = readySource;
+    if (ready) weighedW = lanes.RatioOfFloats(readyA, readyN);
+    weighedAlphas = readyAlphas;
+    ready = d + i;
+    readySource = s + i;
+    readyA = _mm256_cvtepi32_ps(sa);
+    readyN = _mm256_cvtepi32_ps(na);
+    readyAlphas = _mm256_slli_epi32(na, 24);
   }
-  if (held) Store8(held, lanes.Lerp(Load8(held), Load8(heldSource), heldW, heldAlphas));
+  if (weighed) Store8(weighed, lanes.Lerp(Load8(weighed), Load8(weighedSource), weighedW, weighedAlphas));
+  if (ready) Store8(ready, lanes.Lerp(Load8(ready), Load8(readySource), lanes.RatioOfFloats(readyA, readyN), readyAlphas));
   if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 

@@ -69,8 +69,10 @@ struct TLanes16 {
   // R(a, n) for a <= n in the low byte of each lane, 0 where n is 0 (the
   // NaN of 0/0 converts to 0x80000000).
   PICTAVO_AVX512 __m512i Ratio(__m512i a, __m512i n) const {
-    const __m512 q = _mm512_div_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(n));
-    return _mm512_cvtps_epi32(_mm512_fmadd_ps(q, Float255, Nudge));
+    return RatioOfFloats(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(n));
+  }
+  PICTAVO_AVX512 __m512i RatioOfFloats(__m512 a, __m512 n) const {
+    return _mm512_cvtps_epi32(_mm512_fmadd_ps(_mm512_div_ps(a, n), Float255, Nudge));
   }
 
   // Every colour byte of D moved toward S by the weight W (0..255) in the
@@ -104,43 +106,90 @@ PICTAVO_AVX512 inline void Store16(TBGRA* p, __mmask16 lanes, __m512i v) {
 
 enum class TOverKind { Over, Masked, MaxAlpha };
 
-// One step of source-over, of source-over with the source alphas scaled by
-// the mask's, or of the larger alpha winning, as the eight-pixel step:
-// transparent sources change nothing, all-opaque ones are the result.
+// What a step of sixteen source pixels asks for.
+enum class TStepCase { Unchanged, Source, Work };
+
+// The case of a step of source-over, of source-over with the source alphas
+// scaled by the mask's, or of the larger alpha winning, as the eight-pixel
+// step: transparent sources change nothing, all-opaque ones are the result.
+// SA: the source alphas it works with (scaled where the kind scales them).
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX512 inline TStepCase StepCase(__m512i sv, const TBGRA* mask, const TLanes16& lanes, __m512i op,
+                                         __mmask16 part, __m512i& sa) {
+  constexpr bool Masked = Kind == TOverKind::Masked;
+  sa = _mm512_srli_epi32(sv, 24);
+  if (Masked || Scaled) {
+    sa = lanes.Mul(sa, Masked ? _mm512_srli_epi32(Load16<Partial>(mask, part), 24) : op);
+    if (_mm512_test_epi32_mask(sa, sa) == 0) return TStepCase::Unchanged;
+    if (Masked && !Partial && _mm512_cmpeq_epi32_mask(sa, lanes.Times255) == 0xFFFF) return TStepCase::Source;
+  } else {
+    if (_mm512_test_epi32_mask(sv, lanes.Alphas) == 0) return TStepCase::Unchanged;
+    if (!Partial && _mm512_cmpge_epu32_mask(sv, lanes.Alphas) == 0xFFFF) return TStepCase::Source;
+  }
+  return TStepCase::Work;
+}
+
+template <TOverKind Kind>
+PICTAVO_AVX512 inline __m512i NewAlphas(__m512i sa, __m512i dv, const TLanes16& lanes) {
+  const __m512i da = _mm512_srli_epi32(dv, 24);
+  return Kind == TOverKind::MaxAlpha ? _mm512_max_epi32(sa, da)
+                                     : _mm512_sub_epi32(_mm512_add_epi32(sa, da), lanes.Mul(sa, da));
+}
+
 template <TOverKind Kind, bool Scaled, bool Partial>
 PICTAVO_AVX512 inline void OverStep16(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes16& lanes,
                                       __m512i op, __mmask16 part) {
-  constexpr bool Masked = Kind == TOverKind::Masked;
   const __m512i sv = Load16<Partial>(s, part);
-  __m512i sa = _mm512_srli_epi32(sv, 24);
-  if (Masked || Scaled) {
-    sa = lanes.Mul(sa, Masked ? _mm512_srli_epi32(Load16<Partial>(mask, part), 24) : op);
-    if (_mm512_test_epi32_mask(sa, sa) == 0) return;
-    if (Masked && !Partial && _mm512_cmpeq_epi32_mask(sa, lanes.Times255) == 0xFFFF) {
-      Store16<Partial>(d, part, sv);
-      return;
-    }
-  } else {
-    if (_mm512_test_epi32_mask(sv, lanes.Alphas) == 0) return;
-    if (!Partial && _mm512_cmpge_epu32_mask(sv, lanes.Alphas) == 0xFFFF) {
-      Store16<Partial>(d, part, sv);
-      return;
-    }
-  }
+  __m512i sa;
+  const TStepCase c = StepCase<Kind, Scaled, Partial>(sv, mask, lanes, op, part, sa);
+  if (c == TStepCase::Unchanged) return;
+  if (c == TStepCase::Source) return Store16<Partial>(d, part, sv);
   const __m512i dv = Load16<Partial>(d, part);
-  const __m512i da = _mm512_srli_epi32(dv, 24);
-  const __m512i na = Kind == TOverKind::MaxAlpha ? _mm512_max_epi32(sa, da)
-                                                 : _mm512_sub_epi32(_mm512_add_epi32(sa, da), lanes.Mul(sa, da));
+  const __m512i na = NewAlphas<Kind>(sa, dv, lanes);
   Store16<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm512_slli_epi32(na, 24)));
 }
 
+// The full steps in three stages a step apart, as the eight-pixel rows: the
+// new alphas, the ratio of the previous step that needs the arithmetic, the
+// lerp of the one before it (its pixels read again).
 template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX512 void OverRow(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, uint8_t opacity) {
   const TLanes16 lanes;
   const __m512i op = _mm512_set1_epi32(opacity);
+  TBGRA* ready = nullptr;
+  const TBGRA* readySource = nullptr;
+  __m512 readyA = _mm512_setzero_ps(), readyN = _mm512_setzero_ps();
+  __m512i readyAlphas = _mm512_setzero_si512();
+  TBGRA* weighed = nullptr;
+  const TBGRA* weighedSource = nullptr;
+  __m512i weighedW = _mm512_setzero_si512(), weighedAlphas = _mm512_setzero_si512();
+  auto lerp = [&lanes](TBGRA* p, const TBGRA* source, __m512i w, __m512i alphas) PICTAVO_AVX512 {
+    Store16<false>(p, 0xFFFF, lanes.Lerp(Load16<false>(p, 0xFFFF), Load16<false>(source, 0xFFFF), w, alphas));
+  };
   int32_t i = 0;
-  for (; i + 16 <= count; i += 16)
-    OverStep16<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, 0xFFFF);
+  for (; i + 16 <= count; i += 16) {
+    const __m512i sv = Load16<false>(s + i, 0xFFFF);
+    __m512i sa;
+    const TStepCase c = StepCase<Kind, Scaled, false>(sv, mask + (mask ? i : 0), lanes, op, 0xFFFF, sa);
+    if (c == TStepCase::Unchanged) continue;
+    if (c == TStepCase::Source) {
+      Store16<false>(d + i, 0xFFFF, sv);
+      continue;
+    }
+    const __m512i na = NewAlphas<Kind>(sa, Load16<false>(d + i, 0xFFFF), lanes);
+    if (weighed) lerp(weighed, weighedSource, weighedW, weighedAlphas);
+    weighed = ready;
+    weighedSource = readySource;
+    if (ready) weighedW = lanes.RatioOfFloats(readyA, readyN);
+    weighedAlphas = readyAlphas;
+    ready = d + i;
+    readySource = s + i;
+    readyA = _mm512_cvtepi32_ps(sa);
+    readyN = _mm512_cvtepi32_ps(na);
+    readyAlphas = _mm512_slli_epi32(na, 24);
+  }
+  if (weighed) lerp(weighed, weighedSource, weighedW, weighedAlphas);
+  if (ready) lerp(ready, readySource, lanes.RatioOfFloats(readyA, readyN), readyAlphas);
   if (i < count)
     OverStep16<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op,
                                    __mmask16((1u << (count - i)) - 1));
