@@ -209,14 +209,14 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 
 // The constants of the eight-pixel arithmetic, as 32-bit lanes.
 struct alignas(32) TLaneConstants {
-  uint32_t Lanes[11][8];
+  uint32_t Lanes[13][8];
 };
 constexpr TLaneConstants MakeLaneConstants() {
   TLaneConstants c{};
-  const uint32_t words[11] = {128,         257u * 0x10001u, 255, 0x80808080u,
+  const uint32_t words[13] = {128,         257u * 0x10001u, 255, 0x80808080u,
                               0x80008000u, 0xFF000000u,     0x00FF00FFu, 0,
-                              0,           0x437F0000u /* 255.0f */, std::bit_cast<uint32_t>(avx512::RatioNudge)};
-  for (int k = 0; k < 11; ++k)
+                              0,           0x437F0000u /* 255.0f */, std::bit_cast<uint32_t>(avx512::RatioNudge), 0, 0};
+  for (int k = 0; k < 13; ++k)
     for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
   // The weight byte (byte 0 of each pixel) twice in each word of the four
   // channels of the first and of the second pixel of a 64-bit half; the
@@ -224,6 +224,12 @@ constexpr TLaneConstants MakeLaneConstants() {
   for (int j = 0; j < 8; ++j) {
     c.Lanes[7][j] = (j % 4) < 2 ? 0x00000000u : 0x04040404u;
     c.Lanes[8][j] = (j % 4) < 2 ? 0x08080808u : 0x0C0C0C0Cu;
+  }
+  // The same for source-over's lerp, whose alpha words take byte 3 instead.
+  for (int j = 0; j < 8; ++j) {
+    const uint32_t first = (j % 4) < 2 ? 0u : 4u, own = first * 0x01010101u;
+    c.Lanes[11][j] = j % 2 == 0 ? own : (own & 0xFFFFu) | (first + 3) * 0x01010000u;
+    c.Lanes[12][j] = c.Lanes[11][j] + 0x08080808u;
   }
   return c;
 }
@@ -233,7 +239,8 @@ constexpr TLaneConstants LaneConstants = MakeLaneConstants();
 // in registers through the loop (left alone, the compiler rebuilds some of
 // them on every step).
 struct TLanes8 {
-  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights;
+  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights, LowUnionWeights,
+      HighUnionWeights;
   __m256 Float255, Nudge;
 
   PICTAVO_AVX2 static __m256i Pinned(int k) {
@@ -252,6 +259,8 @@ struct TLanes8 {
         WeightFlip(Pinned(6)),
         LowWeights(Pinned(7)),
         HighWeights(Pinned(8)),
+        LowUnionWeights(Pinned(11)),
+        HighUnionWeights(Pinned(12)),
         Float255(_mm256_castsi256_ps(Pinned(9))),
         Nudge(_mm256_castsi256_ps(Pinned(10))) {}
 
@@ -274,6 +283,21 @@ struct TLanes8 {
   }
   PICTAVO_AVX2 __m256i RatioOfFloats(__m256 a, __m256 n) const {
     return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_div_ps(a, n), Float255, Nudge));
+  }
+
+  // Source-over's colours and alpha in one lerp: byte 0 of each lane of W
+  // the colour weight, byte 3 the source alpha a. The alpha bytes are
+  // lerped by a from dA toward 255, which is the union:
+  // round((dA*(255 - a) + 255*a)/255) = a + dA - M(a, dA).
+  PICTAVO_AVX2 __m256i LerpUnion(__m256i dv, __m256i sv, __m256i w) const {
+    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(_mm256_or_si256(sv, Alphas), Flip);
+    const __m256i low = _mm256_xor_si256(_mm256_shuffle_epi8(w, LowUnionWeights), WeightFlip);
+    const __m256i high = _mm256_xor_si256(_mm256_shuffle_epi8(w, HighUnionWeights), WeightFlip);
+    const __m256i l =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(low, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
+    const __m256i h = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(high, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
+    return _mm256_packus_epi16(l, h);
   }
 
   // Every colour byte of D moved toward S by the weight W (0..255) in the low
@@ -389,6 +413,17 @@ template <TOverKind Kind, bool Scaled, bool Ahead = true>
 PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, const TLanes8& lanes,
                                   __m256i op) {
   const __m256i all = _mm256_set1_epi32(-1);
+  // Plain source-over lerps its alphas with its colours (LerpUnion), its
+  // weights carrying the source alphas, so that the new alphas need not wait
+  // through the stages.
+  constexpr bool Union = Kind == TOverKind::Over && !Scaled;
+  auto Weigh = [&lanes](const TBGRA* source, __m256 a, __m256 n) PICTAVO_AVX2 {
+    const __m256i w = lanes.RatioOfFloats(a, n);
+    return Union ? _mm256_blend_epi16(w, Load8(source), 0xAA) : w;
+  };
+  auto Finish = [&lanes](const TBGRA* p, const TBGRA* source, __m256i w, __m256i alphas) PICTAVO_AVX2 {
+    return Union ? lanes.LerpUnion(Load8(p), Load8(source), w) : lanes.Lerp(Load8(p), Load8(source), w, alphas);
+  };
   // Ready: a step between the first two stages (its alphas as floats);
   // Weighed: one between the last two.
   TBGRA* ready = nullptr;
@@ -410,19 +445,19 @@ PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, i
       continue;
     }
     const __m256i na = NewAlphas<Kind>(sa, Load8(d + i), lanes);
-    if (weighed) Store8(weighed, lanes.Lerp(Load8(weighed), Load8(weighedSource), weighedW, weighedAlphas));
+    if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
     weighed = ready;
     weighedSource = readySource;
-    if (ready) weighedW = lanes.RatioOfFloats(readyA, readyN);
+    if (ready) weighedW = Weigh(readySource, readyA, readyN);
     weighedAlphas = readyAlphas;
     ready = d + i;
     readySource = s + i;
     readyA = _mm256_cvtepi32_ps(sa);
     readyN = _mm256_cvtepi32_ps(na);
-    readyAlphas = _mm256_slli_epi32(na, 24);
+    if (!Union) readyAlphas = _mm256_slli_epi32(na, 24);
   }
-  if (weighed) Store8(weighed, lanes.Lerp(Load8(weighed), Load8(weighedSource), weighedW, weighedAlphas));
-  if (ready) Store8(ready, lanes.Lerp(Load8(ready), Load8(readySource), lanes.RatioOfFloats(readyA, readyN), readyAlphas));
+  if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
+  if (ready) Store8(ready, Finish(ready, readySource, Weigh(readySource, readyA, readyN), readyAlphas));
   if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 
