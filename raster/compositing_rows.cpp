@@ -475,6 +475,14 @@ PICTAVO_AVX2 void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, p
   const __m256i op = _mm256_set1_epi32(255);
   auto* dRow = reinterpret_cast<uint8_t*>(d);
   auto* sRow = reinterpret_cast<const uint8_t*>(s);
+  if (count < 8) {
+    // One masked step a row, the mask made once.
+    const __m256i part = FirstLanes(count);
+    for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
+      OverStep8<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
+                                              nullptr, lanes, op, part);
+    return;
+  }
   for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
     OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
                                             nullptr, count, lanes, op);
