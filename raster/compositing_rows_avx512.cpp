@@ -151,11 +151,19 @@ PICTAVO_AVX512 inline void OverStep16(TBGRA* d, const TBGRA* s, const TBGRA* mas
 
 // The full steps in three stages a step apart, as the eight-pixel rows: the
 // new alphas, the ratio of the previous step that needs the arithmetic, the
-// lerp of the one before it (its pixels read again).
+// lerp of the one before it (its pixels read again). Not the masked row: with
+// its third row to read, the stages made large pictures slower.
 template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX512 void OverRow(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, uint8_t opacity) {
   const TLanes16 lanes;
   const __m512i op = _mm512_set1_epi32(opacity);
+  if constexpr (Kind == TOverKind::Masked) {
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) OverStep16<Kind, Scaled, false>(d + i, s + i, mask + i, lanes, op, 0xFFFF);
+    if (i < count)
+      OverStep16<Kind, Scaled, true>(d + i, s + i, mask + i, lanes, op, __mmask16((1u << (count - i)) - 1));
+    return;
+  }
   TBGRA* ready = nullptr;
   const TBGRA* readySource = nullptr;
   __m512 readyA = _mm512_setzero_ps(), readyN = _mm512_setzero_ps();
