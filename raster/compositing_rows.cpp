@@ -290,34 +290,32 @@ struct TLanes8 {
   // lerped by a from dA toward 255, which is the union:
   // round((dA*(255 - a) + 255*a)/255) = a + dA - M(a, dA).
   PICTAVO_AVX2 __m256i LerpUnion(__m256i dv, __m256i sv, __m256i w) const {
-    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(_mm256_or_si256(sv, Alphas), Flip);
-    const __m256i low = _mm256_xor_si256(_mm256_shuffle_epi8(w, LowUnionWeights), WeightFlip);
-    const __m256i high = _mm256_xor_si256(_mm256_shuffle_epi8(w, HighUnionWeights), WeightFlip);
-    const __m256i l =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(low, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
-    const __m256i h = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(high, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
-    return _mm256_packus_epi16(l, h);
+    return LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(_mm256_or_si256(sv, Alphas), Flip), w,
+                     LowUnionWeights, HighUnionWeights);
   }
 
   // Every colour byte of D moved toward S by the weight W (0..255) in the low
-  // byte of each lane, the alpha bytes taken from A's. Each byte pair (v, t),
-  // taken as v - 128 and t - 128, meets the weight pair (255 - w, w) in one
-  // multiply-add: (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it
-  // never saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w +
-  // 128, and the high multiply by 257 rounds it divided by 255, as LerpLanes
-  // does.
+  // byte of each lane, the alpha bytes taken from A's.
   PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
-    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(sv, Flip);
-    // The weight byte twice in each word of the pixel's four channels, the
-    // low one flipped to 255 - w.
-    const __m256i low = _mm256_xor_si256(_mm256_shuffle_epi8(w, LowWeights), WeightFlip);
-    const __m256i high = _mm256_xor_si256(_mm256_shuffle_epi8(w, HighWeights), WeightFlip);
-    const __m256i l =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(low, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
+    return _mm256_blendv_epi8(
+        LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(sv, Flip), w, LowWeights, HighWeights), a, Alphas);
+  }
+
+  // The lerp of the bytes of DS toward SS, both taken as v - 128. Each byte
+  // pair (v, t) meets the weight pair (255 - w, w) in one multiply-add:
+  // (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it never
+  // saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w + 128,
+  // and the high multiply by 257 rounds it divided by 255, as LerpLanes does.
+  // The shuffles Low and High put a weight byte of W twice in each word (the
+  // low one then flipped to 255 - w).
+  PICTAVO_AVX2 __m256i LerpBytes(__m256i ds, __m256i ss, __m256i w, __m256i low, __m256i high) const {
+    const __m256i lowPairs = _mm256_xor_si256(_mm256_shuffle_epi8(w, low), WeightFlip);
+    const __m256i highPairs = _mm256_xor_si256(_mm256_shuffle_epi8(w, high), WeightFlip);
+    const __m256i l = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(lowPairs, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
     const __m256i h = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(high, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
-    return _mm256_blendv_epi8(_mm256_packus_epi16(l, h), a, Alphas);
+        _mm256_add_epi16(_mm256_maddubs_epi16(highPairs, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
+    return _mm256_packus_epi16(l, h);
   }
 };
 
