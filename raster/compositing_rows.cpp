@@ -207,7 +207,10 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 
 #define PICTAVO_AVX2 __attribute__((target("avx2,fma")))
 
-// The constants of the eight-pixel arithmetic, as 32-bit lanes.
+// The constants of the eight-pixel arithmetic, as 32-bit lanes, by row: the
+// rounding of M, 257 in both words, 255, the byte flip to signed, the
+// lerp's rounding, the alpha bytes, the weight flip, the two weight spreads,
+// 255.0f, the ratio's nudge, source-over's two weight spreads.
 struct alignas(32) TLaneConstants {
   uint32_t Lanes[13][8];
 };
@@ -276,7 +279,8 @@ struct TLanes8 {
   // in place of the second term gives the same floor for every a <= n <= 255
   // (the fraction of 255*a/n is a multiple of 1/n). It is taken as the float
   // quotient a/n times 255 plus the nudge (that constant less 1/2) in one
-  // fused step, rounded to nearest, so no integer numerator is needed; 0/0
+  // fused step, rounded to nearest (the default rounding of the floating
+  // point control), so no integer numerator is needed; 0/0
   // gives the integer form 0x80000000 of a NaN, whose low byte is 0, R(0, 0).
   PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
     return RatioOfFloats(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(n));
