@@ -95,24 +95,33 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
   const __m256i beyond = _mm256_set1_epi32(fall.Radius + 1), strength = _mm256_set1_epi32(v);
   const __m256 strengthF = _mm256_set1_ps(float(v)), spanF = _mm256_set1_ps(float(span));
   const __m256 scale = _mm256_set1_ps(256.0f);
+  auto pixels = [&](__m256 x2, __m256 y2) PICTAVO_AVX2 {
+    const __m256 s = _mm256_add_ps(x2, y2);
+    __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), scale));
+    d = _mm256_blendv_epi8(d, inner, _mm256_castps_si256(_mm256_cmp_ps(s, core, _CMP_LT_OQ)));
+    d = _mm256_blendv_epi8(d, beyond, _mm256_castps_si256(_mm256_cmp_ps(s, outer, _CMP_GT_OQ)));
+    const __m256 share = _mm256_mul_ps(strengthF, _mm256_cvtepi32_ps(_mm256_sub_epi32(d, inner)));
+    __m256i alpha = _mm256_sub_epi32(strength, _mm256_cvttps_epi32(_mm256_div_ps(share, spanF)));
+    alpha = _mm256_blendv_epi8(strength, alpha, _mm256_cmpgt_epi32(d, inner));
+    alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
+  };
+  // The smallest (the pencil's usual sizes): one step a row, its columns
+  // held in a register.
+  if (steps == 1) {
+    const __m256 x2 = _mm256_load_ps(cols);
+    for (int32_t i = 0; i < n; ++i)
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(Row(dab, i)), lastStored,
+                             pixels(x2, _mm256_set1_ps(Square256(Offset256(n, subY, i)))));
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const __m256 y2 = _mm256_set1_ps(Square256(Offset256(n, subY, i)));
     TBGRA* row = Row(dab, i);
-    for (int32_t k = 0; k < steps; ++k) {
-      const __m256 s = _mm256_add_ps(_mm256_load_ps(cols + 8 * k), y2);
-      __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), scale));
-      d = _mm256_blendv_epi8(d, inner, _mm256_castps_si256(_mm256_cmp_ps(s, core, _CMP_LT_OQ)));
-      d = _mm256_blendv_epi8(d, beyond, _mm256_castps_si256(_mm256_cmp_ps(s, outer, _CMP_GT_OQ)));
-      const __m256 share = _mm256_mul_ps(strengthF, _mm256_cvtepi32_ps(_mm256_sub_epi32(d, inner)));
-      __m256i alpha = _mm256_sub_epi32(strength, _mm256_cvttps_epi32(_mm256_div_ps(share, spanF)));
-      alpha = _mm256_blendv_epi8(strength, alpha, _mm256_cmpgt_epi32(d, inner));
-      alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
-      const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
-      if (k + 1 < steps)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * k), pixels);
-      else
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + 8 * k), lastStored, pixels);
-    }
+    for (int32_t k = 0; k + 1 < steps; ++k)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * k), pixels(_mm256_load_ps(cols + 8 * k), y2));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(row + 8 * (steps - 1)), lastStored,
+                           pixels(_mm256_load_ps(cols + 8 * (steps - 1)), y2));
   }
 }
 #endif
