@@ -11,6 +11,7 @@
 #include "brushes/bristle_nibs.h"
 #include "brushes/editor.h"
 #include "brushes/painter.h"
+#include "bench/support/row_form_limit.h"
 #include "brushes/pen_nibs.h"
 #include "brushes/textured_nibs.h"
 #include "raster/pixels.h"

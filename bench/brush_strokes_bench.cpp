@@ -15,6 +15,7 @@
 #include "brushes/editor.h"
 #include "brushes/effect_nibs.h"
 #include "brushes/painter.h"
+#include "bench/support/row_form_limit.h"
 #include "brushes/pen_nibs.h"
 #include "platform/system.h"
 #include "raster/pixels.h"

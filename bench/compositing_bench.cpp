@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/support/bench_check.h"
+#include "bench/support/row_form_limit.h"
 #include "platform/system.h"
 #include "raster/compositing_rows.h"
 #include "raster/pixels.h"

@@ -1,6 +1,8 @@
 #include "brushes/plain_dab.h"
 
 #include <algorithm>
+
+#include "raster/compositing_rows.h"
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -58,8 +60,9 @@ namespace {
 
 // Above this side the runs' fills outweigh the few distances of the ring.
 constexpr int32_t WholeSquareSide = 16;
-// Up to this side one row is one step of eight pixels.
-constexpr int32_t EightsSide = 8;
+// Up to this side the eight-lane form works the whole square (its steps are
+// cheaper than the runs' scans and ring up to about here).
+constexpr int32_t EightsSide = 32;
 
 // R - Inner, 1 when the fall-off has no ramp.
 int64_t FallSpan(const TFallOff& fall) { return fall.Radius > fall.Inner ? int64_t(fall.Radius) - fall.Inner : 1; }
@@ -71,20 +74,20 @@ bool ExactInFloats(const TFallOff& fall, int32_t v) {
 #if defined(__SSE2__)
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-bool HasEights() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// The eight-lane steps go with the compositing rows' (which the tests and
+// benchmarks may hold to a narrower form).
+bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows::TRowForm::AVX2; }
 
-// Up to EightsSide columns: each row one step of eight pixels.
+// Up to EightsSide columns, eight pixels a step; the last step of a row
+// stores only the columns the dab has.
 PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY,
                             TBGRA c) {
   alignas(32) float cols[EightsSide] = {};
   SquaredOffsets(n, subX, cols);
-  alignas(32) int32_t lanes[EightsSide];
-  for (int32_t j = 0; j < EightsSide; ++j) lanes[j] = j < n ? -1 : 0;
-  const __m256i stored = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
-  const __m256 x2 = _mm256_load_ps(cols);
+  const int32_t steps = (n + 7) / 8, lastColumns = n - (steps - 1) * 8;
+  alignas(32) int32_t lanes[8];
+  for (int32_t j = 0; j < 8; ++j) lanes[j] = j < lastColumns ? -1 : 0;
+  const __m256i lastStored = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
   const int64_t span = FallSpan(fall);
   const __m256i color = _mm256_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
   const __m256 outer = _mm256_set1_ps(fall.OuterSquare()), core = _mm256_set1_ps(fall.CoreSquare());
@@ -92,8 +95,8 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
   const __m256i beyond = _mm256_set1_epi32(fall.Radius + 1), strength = _mm256_set1_epi32(v);
   const __m256 strengthF = _mm256_set1_ps(float(v)), spanF = _mm256_set1_ps(float(span));
   const __m256 scale = _mm256_set1_ps(256.0f);
-  for (int32_t i = 0; i < n; ++i) {
-    const __m256 s = _mm256_add_ps(x2, _mm256_set1_ps(Square256(Offset256(n, subY, i))));
+  auto pixels = [&](__m256 x2, __m256 y2) PICTAVO_AVX2 {
+    const __m256 s = _mm256_add_ps(x2, y2);
     __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), scale));
     d = _mm256_blendv_epi8(d, inner, _mm256_castps_si256(_mm256_cmp_ps(s, core, _CMP_LT_OQ)));
     d = _mm256_blendv_epi8(d, beyond, _mm256_castps_si256(_mm256_cmp_ps(s, outer, _CMP_GT_OQ)));
@@ -101,8 +104,24 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
     __m256i alpha = _mm256_sub_epi32(strength, _mm256_cvttps_epi32(_mm256_div_ps(share, spanF)));
     alpha = _mm256_blendv_epi8(strength, alpha, _mm256_cmpgt_epi32(d, inner));
     alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
-    const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(Row(dab, i)), stored, pixels);
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
+  };
+  // The smallest (the pencil's usual sizes): one step a row, its columns
+  // held in a register.
+  if (steps == 1) {
+    const __m256 x2 = _mm256_load_ps(cols);
+    for (int32_t i = 0; i < n; ++i)
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(Row(dab, i)), lastStored,
+                             pixels(x2, _mm256_set1_ps(Square256(Offset256(n, subY, i)))));
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const __m256 y2 = _mm256_set1_ps(Square256(Offset256(n, subY, i)));
+    TBGRA* row = Row(dab, i);
+    for (int32_t k = 0; k + 1 < steps; ++k)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * k), pixels(_mm256_load_ps(cols + 8 * k), y2));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(row + 8 * (steps - 1)), lastStored,
+                           pixels(_mm256_load_ps(cols + 8 * (steps - 1)), y2));
   }
 }
 #endif
@@ -154,7 +173,8 @@ void PlainDabFours(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uin
 }
 
 // Small dabs (the pencil's and felt pen's usual sizes) are dominated by
-// their rows' fixed costs: the smallest take one step of eight per row.
+// their rows' fixed costs: the smallest take one step of eight per row, the
+// larger ones up to EightsSide whole rows of such steps.
 void PlainDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY, TBGRA c) {
 #if defined(__SSE2__)
   if (n <= EightsSide && HasEights() && ExactInFloats(fall, v)) {

@@ -1,8 +1,10 @@
 #include "raster/compositing_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "raster/compositing_rows_avx512.h"
 
@@ -195,30 +197,42 @@ void BlendSSE2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendTables(d + i, s + i, count - i, opacity);
 }
 
-// ---- Eight pixels at a time (AVX2, chosen at run time) ----
+// ---- Eight pixels at a time (AVX2 with FMA, chosen at run time) ----
 //
-// The same arithmetic as the four-pixel forms. The 256-bit unpacks work
-// within each 128-bit half, so pixels 0, 1, 4, 5 go to the low words and
-// 2, 3, 6, 7 to the high ones; the broadcast weights follow the same order.
-// The last pixels of a row go through one step with masked loads and stores.
+// The arithmetic of the four-pixel forms, but for the ratio (see Ratio).
+// The 256-bit unpacks work within each 128-bit half, so pixels 0, 1, 4, 5 go
+// to the low words and 2, 3, 6, 7 to the high ones; the broadcast weights
+// follow the same order. The last pixels of a row go through one step with
+// masked loads and stores.
 
-#define PICTAVO_AVX2 __attribute__((target("avx2")))
+#define PICTAVO_AVX2 __attribute__((target("avx2,fma")))
 
-// The constants of the eight-pixel arithmetic, as 32-bit lanes.
+// The constants of the eight-pixel arithmetic, as 32-bit lanes, by row: the
+// rounding of M, 257 in both words, 255, the byte flip to signed, the
+// lerp's rounding, the alpha bytes, the weight flip, the two weight spreads,
+// 255.0f, the ratio's nudge, source-over's two weight spreads.
 struct alignas(32) TLaneConstants {
-  uint32_t Lanes[10][8];
+  uint32_t Lanes[13][8];
 };
 constexpr TLaneConstants MakeLaneConstants() {
   TLaneConstants c{};
-  const uint32_t words[10] = {128, 257u * 0x10001u, 517, 255, 1, 0x80808080u, 0, 0, 0x80008000u, 0xFF000000u};
-  for (int k = 0; k < 10; ++k)
+  const uint32_t words[13] = {128,         257u * 0x10001u, 255, 0x80808080u,
+                              0x80008000u, 0xFF000000u,     0x00FF00FFu, 0,
+                              0,           0x437F0000u /* 255.0f */, std::bit_cast<uint32_t>(avx512::RatioNudge), 0, 0};
+  for (int k = 0; k < 13; ++k)
     for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
-  // The byte pairs (0, 1) of each pixel's low word, spread over the four
-  // channels of the first and of the second pixel of a 64-bit half; the same
-  // for the third and fourth.
+  // The weight byte (byte 0 of each pixel) twice in each word of the four
+  // channels of the first and of the second pixel of a 64-bit half; the
+  // same for the third and fourth.
   for (int j = 0; j < 8; ++j) {
-    c.Lanes[6][j] = (j % 4) < 2 ? 0x01000100u : 0x05040504u;
-    c.Lanes[7][j] = (j % 4) < 2 ? 0x09080908u : 0x0D0C0D0Cu;
+    c.Lanes[7][j] = (j % 4) < 2 ? 0x00000000u : 0x04040404u;
+    c.Lanes[8][j] = (j % 4) < 2 ? 0x08080808u : 0x0C0C0C0Cu;
+  }
+  // The same for source-over's lerp, whose alpha words take byte 3 instead.
+  for (int j = 0; j < 8; ++j) {
+    const uint32_t first = (j % 4) < 2 ? 0u : 4u, own = first * 0x01010101u;
+    c.Lanes[11][j] = j % 2 == 0 ? own : (own & 0xFFFFu) | (first + 3) * 0x01010000u;
+    c.Lanes[12][j] = c.Lanes[11][j] + 0x08080808u;
   }
   return c;
 }
@@ -228,7 +242,9 @@ constexpr TLaneConstants LaneConstants = MakeLaneConstants();
 // in registers through the loop (left alone, the compiler rebuilds some of
 // them on every step).
 struct TLanes8 {
-  __m256i Round8, By255, Bias, Times255, One, Flip, LowPixels, HighPixels, RoundLerp, Alphas;
+  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights, LowUnionWeights,
+      HighUnionWeights;
+  __m256 Float255, Nudge;
 
   PICTAVO_AVX2 static __m256i Pinned(int k) {
     __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(LaneConstants.Lanes[k]));
@@ -238,51 +254,77 @@ struct TLanes8 {
 
   PICTAVO_AVX2 TLanes8()
       : Round8(Pinned(0)),
-        By255(Pinned(1)),
-        Bias(Pinned(2)),
-        Times255(Pinned(3)),
-        One(Pinned(4)),
-        Flip(Pinned(5)),
-        LowPixels(Pinned(6)),
-        HighPixels(Pinned(7)),
-        RoundLerp(Pinned(8)),
-        Alphas(Pinned(9)) {}
+        By257(Pinned(1)),
+        Times255(Pinned(2)),
+        Flip(Pinned(3)),
+        RoundLerp(Pinned(4)),
+        Alphas(Pinned(5)),
+        WeightFlip(Pinned(6)),
+        LowWeights(Pinned(7)),
+        HighWeights(Pinned(8)),
+        LowUnionWeights(Pinned(11)),
+        HighUnionWeights(Pinned(12)),
+        Float255(_mm256_castsi256_ps(Pinned(9))),
+        Nudge(_mm256_castsi256_ps(Pinned(10))) {}
 
   // M(a, b) on lanes whose high halves are zero: round(a*b/255) as
   // ((a*b + 128)*257) >> 16.
   PICTAVO_AVX2 __m256i Mul(__m256i a, __m256i b) const {
-    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By255);
+    return _mm256_mulhi_epu16(_mm256_add_epi32(_mm256_mullo_epi16(a, b), Round8), By257);
   }
 
-  // R(a, n) for a <= n, 0 where n is 0. The bias n div 127 is (n*517) >> 16
-  // for every n <= 255; the float division is exact as in RatioLanes.
+  // R(a, n) = (255*a + n div 127) div n for a <= n in the low byte of each
+  // lane (the bytes above are not used), 0 where n is 0. That is
+  // floor(255*a/n + (n div 127)/n), and a constant 0.0078740 to 0.0079051
+  // in place of the second term gives the same floor for every a <= n <= 255
+  // (the fraction of 255*a/n is a multiple of 1/n). It is taken as the float
+  // quotient a/n times 255 plus the nudge (that constant less 1/2) in one
+  // fused step, rounded to nearest (the default rounding of the floating
+  // point control), so no integer numerator is needed; 0/0
+  // gives the integer form 0x80000000 of a NaN, whose low byte is 0, R(0, 0).
   PICTAVO_AVX2 __m256i Ratio(__m256i a, __m256i n) const {
-    const __m256i num = _mm256_add_epi32(_mm256_mullo_epi16(a, Times255), _mm256_mulhi_epu16(n, Bias));
-    const __m256i den = _mm256_max_epi32(n, One);
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+    return RatioOfFloats(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(n));
+  }
+  PICTAVO_AVX2 __m256i RatioOfFloats(__m256 a, __m256 n) const {
+    return _mm256_cvtps_epi32(_mm256_fmadd_ps(_mm256_div_ps(a, n), Float255, Nudge));
   }
 
-  // Every colour byte of D moved toward S by the lane's weight W (0..255),
-  // the alpha bytes taken from A's. Each byte pair (v, t), taken as v - 128
-  // and t - 128, meets the weight pair (255 - w, w) in one multiply-add:
+  // Source-over's colours and alpha in one lerp: byte 0 of each lane of W
+  // the colour weight, byte 3 the source alpha a. The alpha bytes are
+  // lerped by a from dA toward 255, which is the union:
+  // round((dA*(255 - a) + 255*a)/255) = a + dA - M(a, dA).
+  PICTAVO_AVX2 __m256i LerpUnion(__m256i dv, __m256i sv, __m256i w) const {
+    return LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(_mm256_or_si256(sv, Alphas), Flip), w,
+                     LowUnionWeights, HighUnionWeights);
+  }
+
+  // Every colour byte of D moved toward S by the weight W (0..255) in the low
+  // byte of each lane, the alpha bytes taken from A's.
+  PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
+    return _mm256_blendv_epi8(
+        LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(sv, Flip), w, LowWeights, HighWeights), a, Alphas);
+  }
+
+  // The lerp of the bytes of DS toward SS, both taken as v - 128. Each byte
+  // pair (v, t) meets the weight pair (255 - w, w) in one multiply-add:
   // (v - 128)*(255 - w) + (t - 128)*w, within +-32640, so it never
   // saturates; adding 128*255 + 128 = 32768 gives v*(255 - w) + t*w + 128,
   // and the high multiply by 257 rounds it divided by 255, as LerpLanes does.
-  PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
-    const __m256i ds = _mm256_xor_si256(dv, Flip), ss = _mm256_xor_si256(sv, Flip);
-    // 256*w + (255 - w) in each pixel's low word, spread to its four channels.
-    const __m256i pair = _mm256_add_epi32(_mm256_mullo_epi16(w, Times255), Times255);
-    const __m256i low = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, LowPixels), _mm256_unpacklo_epi8(ds, ss)),
-                         RoundLerp),
-        By255);
-    const __m256i high = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pair, HighPixels), _mm256_unpackhi_epi8(ds, ss)),
-                         RoundLerp),
-        By255);
-    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), a, Alphas);
+  // The shuffles Low and High put a weight byte of W twice in each word (the
+  // low one then flipped to 255 - w).
+  PICTAVO_AVX2 __m256i LerpBytes(__m256i ds, __m256i ss, __m256i w, __m256i low, __m256i high) const {
+    const __m256i lowPairs = _mm256_xor_si256(_mm256_shuffle_epi8(w, low), WeightFlip);
+    const __m256i highPairs = _mm256_xor_si256(_mm256_shuffle_epi8(w, high), WeightFlip);
+    const __m256i l = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(lowPairs, _mm256_unpacklo_epi8(ds, ss)), RoundLerp), By257);
+    const __m256i h = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(highPairs, _mm256_unpackhi_epi8(ds, ss)), RoundLerp), By257);
+    return _mm256_packus_epi16(l, h);
   }
 };
+
+PICTAVO_AVX2 inline __m256i Load8(const TBGRA* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+PICTAVO_AVX2 inline void Store8(TBGRA* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // Eight pixels, or with a lane mask (Partial) the first few: the lanes left
 // out read as zero and are not written.
@@ -319,45 +361,133 @@ enum class TOverKind { Over, Masked, MaxAlpha };
 // alpha gives w = 0 (the pixel unchanged) and a full one w = 255 with alpha
 // 255 (the source pixel). Scaled: the source alphas are scaled by Opacity
 // (below 255). Lanes left out of a partial step have alpha 0.
+// What a step of eight source pixels asks for.
+enum class TStepCase { Unchanged, Source, Work };
+
+// The case of a step, and the source alphas it works with (scaled where
+// the kind scales them). Only a full step is ever the source.
+template <TOverKind Kind, bool Scaled, bool Partial>
+PICTAVO_AVX2 inline TStepCase StepCase(__m256i sv, const TBGRA* mask, const TLanes8& lanes, __m256i op, __m256i part,
+                                       __m256i& sa) {
+  constexpr bool Masked = Kind == TOverKind::Masked;
+  sa = _mm256_srli_epi32(sv, 24);
+  if (Masked || Scaled) {
+    sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8<Partial>(mask, part), 24) : op);
+    if (_mm256_testz_si256(sa, sa)) return TStepCase::Unchanged;
+    // Scaled alphas all 255: every source alpha and mask alpha was 255.
+    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) return TStepCase::Source;
+  } else {
+    if (_mm256_testz_si256(sv, lanes.Alphas)) return TStepCase::Unchanged;
+    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) return TStepCase::Source;
+  }
+  return TStepCase::Work;
+}
+
+// The new alphas of a step: the union, or the larger alpha.
+template <TOverKind Kind>
+PICTAVO_AVX2 inline __m256i NewAlphas(__m256i sa, __m256i dv, const TLanes8& lanes) {
+  const __m256i da = _mm256_srli_epi32(dv, 24);
+  return Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
+                                     : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
+}
+
 template <TOverKind Kind, bool Scaled, bool Partial>
 PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
                                    __m256i part) {
-  constexpr bool Masked = Kind == TOverKind::Masked;
   const __m256i sv = LoadPixels8<Partial>(s, part);
-  __m256i sa = _mm256_srli_epi32(sv, 24);
-  if (Masked || Scaled) {
-    sa = lanes.Mul(sa, Masked ? _mm256_srli_epi32(LoadPixels8<Partial>(mask, part), 24) : op);
-    if (_mm256_testz_si256(sa, sa)) return;
-    // Scaled alphas all 255: every source alpha and mask alpha was 255.
-    if (Masked && !Partial && _mm256_testc_si256(sa, lanes.Times255)) {
-      StorePixels8<Partial>(d, part, sv);
-      return;
-    }
-  } else {
-    if (_mm256_testz_si256(sv, lanes.Alphas)) return;
-    if (!Partial && _mm256_testc_si256(sv, lanes.Alphas)) {
-      StorePixels8<Partial>(d, part, sv);
-      return;
-    }
-  }
+  __m256i sa;
+  const TStepCase c = StepCase<Kind, Scaled, Partial>(sv, mask, lanes, op, part, sa);
+  if (c == TStepCase::Unchanged) return;
+  if (c == TStepCase::Source) return StorePixels8<Partial>(d, part, sv);
   const __m256i dv = LoadPixels8<Partial>(d, part);
-  const __m256i da = _mm256_srli_epi32(dv, 24);
-  const __m256i na = Kind == TOverKind::MaxAlpha ? _mm256_max_epi32(sa, da)
-                                                 : _mm256_sub_epi32(_mm256_add_epi32(sa, da), lanes.Mul(sa, da));
+  const __m256i na = NewAlphas<Kind>(sa, dv, lanes);
   StorePixels8<Partial>(d, part, lanes.Lerp(dv, sv, lanes.Ratio(sa, na), _mm256_slli_epi32(na, 24)));
+}
+
+// The full steps are pipelined in three stages a step apart: each step that
+// needs the arithmetic works out its new alphas, then the ratio of the
+// previous such step, then the lerp of the one before it (its pixels read
+// again: nothing has written them since). One step's chain (the alphas, the
+// division, the lerp) is long, and the processor holds too few operations
+// waiting to overlap it with the next steps by itself.
+// Ahead: the rows are long enough to prefetch (not a dab's).
+template <TOverKind Kind, bool Scaled, bool Ahead = true>
+PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, const TLanes8& lanes,
+                                  __m256i op) {
+  const __m256i all = _mm256_set1_epi32(-1);
+  // Plain source-over lerps its alphas with its colours (LerpUnion), its
+  // weights carrying the source alphas, so that the new alphas need not wait
+  // through the stages.
+  constexpr bool Union = Kind == TOverKind::Over && !Scaled;
+  auto Weigh = [&lanes](const TBGRA* source, __m256 a, __m256 n) PICTAVO_AVX2 {
+    const __m256i w = lanes.RatioOfFloats(a, n);
+    return Union ? _mm256_blend_epi16(w, Load8(source), 0xAA) : w;
+  };
+  auto Finish = [&lanes](const TBGRA* p, const TBGRA* source, __m256i w, __m256i alphas) PICTAVO_AVX2 {
+    return Union ? lanes.LerpUnion(Load8(p), Load8(source), w) : lanes.Lerp(Load8(p), Load8(source), w, alphas);
+  };
+  // Ready: a step between the first two stages (its alphas as floats);
+  // Weighed: one between the last two.
+  TBGRA* ready = nullptr;
+  const TBGRA* readySource = nullptr;
+  __m256 readyA = _mm256_setzero_ps(), readyN = _mm256_setzero_ps();
+  __m256i readyAlphas = _mm256_setzero_si256();
+  TBGRA* weighed = nullptr;
+  const TBGRA* weighedSource = nullptr;
+  __m256i weighedW = _mm256_setzero_si256(), weighedAlphas = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (Ahead) PrefetchAhead(s + i, d + i);
+    const __m256i sv = Load8(s + i);
+    __m256i sa;
+    const TStepCase c = StepCase<Kind, Scaled, false>(sv, mask + (mask ? i : 0), lanes, op, all, sa);
+    if (c == TStepCase::Unchanged) continue;
+    if (c == TStepCase::Source) {
+      Store8(d + i, sv);
+      continue;
+    }
+    const __m256i na = NewAlphas<Kind>(sa, Load8(d + i), lanes);
+    if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
+    weighed = ready;
+    weighedSource = readySource;
+    if (ready) weighedW = Weigh(readySource, readyA, readyN);
+    weighedAlphas = readyAlphas;
+    ready = d + i;
+    readySource = s + i;
+    readyA = _mm256_cvtepi32_ps(sa);
+    readyN = _mm256_cvtepi32_ps(na);
+    if (!Union) readyAlphas = _mm256_slli_epi32(na, 24);
+  }
+  if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
+  if (ready) Store8(ready, Finish(ready, readySource, Weigh(readySource, readyA, readyN), readyAlphas));
+  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 
 template <TOverKind Kind, bool Scaled>
 PICTAVO_AVX2 void DrawOverAVX2Impl(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                    uint8_t opacity) {
+  OverRow8<Kind, Scaled>(d, s, mask, count, TLanes8(), _mm256_set1_epi32(opacity));
+}
+
+// Source-over on Rows rows of Count pixels with one set of constants: a
+// small dab's rows are a step or two each.
+PICTAVO_AVX2 void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count,
+                                    int32_t rows) {
   const TLanes8 lanes;
-  const __m256i op = _mm256_set1_epi32(opacity), all = _mm256_set1_epi32(-1);
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    PrefetchAhead(s + i, d + i);
-    OverStep8<Kind, Scaled, false>(d + i, s + i, mask + (mask ? i : 0), lanes, op, all);
+  const __m256i op = _mm256_set1_epi32(255);
+  auto* dRow = reinterpret_cast<uint8_t*>(d);
+  auto* sRow = reinterpret_cast<const uint8_t*>(s);
+  if (count < 8) {
+    // One masked step a row, the mask made once.
+    const __m256i part = FirstLanes(count);
+    for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
+      OverStep8<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
+                                              nullptr, lanes, op, part);
+    return;
   }
-  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
+  for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
+    OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
+                                            nullptr, count, lanes, op);
 }
 
 template <TOverKind Kind>
@@ -422,6 +552,12 @@ void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacit
 inline void BlendAVX2(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   BlendSSE2(d, s, count, opacity);
 }
+inline void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count,
+                              int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row)
+    DrawOverSSE2(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
+                 reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);
+}
 
 #endif
 
@@ -431,21 +567,27 @@ namespace {
 
 bool HasAVX2() {
 #if defined(PICTAVO_ROWS_AVX2)
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has;
 #else
   return false;
 #endif
 }
 
-}  // namespace
-
-TRowForm WidestRowForm() {
+TRowForm ProcessorRowForm() {
   static const TRowForm widest = !HasAVX2()             ? TRowForm::Portable
                                  : avx512::Available() ? TRowForm::AVX512
                                                        : TRowForm::AVX2;
   return widest;
 }
+
+TRowForm RowFormLimit = TRowForm::AVX512;
+
+}  // namespace
+
+TRowForm WidestRowForm() { return std::min(ProcessorRowForm(), RowFormLimit); }
+
+TRowForm LimitRowForms(TRowForm widest) { return std::exchange(RowFormLimit, widest); }
 
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {
@@ -490,8 +632,9 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 }
 
 void DrawOverBlock(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows) {
-  if (count <= 16 && WidestRowForm() == TRowForm::AVX512)
-    return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  const TRowForm form = WidestRowForm();
+  if (count <= 16 && form == TRowForm::AVX512) return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  if (form == TRowForm::AVX2) return DrawOverBlockAVX2(d, dStep, s, sStep, count, rows);
   for (int32_t row = 0; row < rows; ++row)
     DrawOver(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
              reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);

@@ -41,6 +41,21 @@ void DrawMaxAlphaTables(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity
 // the processor has if it lacks that one.
 enum class TRowForm { Portable, AVX2, AVX512 };
 TRowForm WidestRowForm();
+// For the tests and the benchmarks: from now on the plain names (and
+// WidestRowForm) take no form wider than Widest, as on a processor that
+// lacks the wider ones. Returns the limit it replaces.
+TRowForm LimitRowForms(TRowForm widest);
+// The same limit for as long as the object lives.
+class TRowFormLimit {
+ public:
+  explicit TRowFormLimit(TRowForm widest) : Previous(LimitRowForms(widest)) {}
+  ~TRowFormLimit() { LimitRowForms(Previous); }
+  TRowFormLimit(const TRowFormLimit&) = delete;
+  TRowFormLimit& operator=(const TRowFormLimit&) = delete;
+
+ private:
+  TRowForm Previous;
+};
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void BlendAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity);
 void DrawOverMaskedAs(TRowForm form, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count);

@@ -9,6 +9,11 @@
 
 namespace compositing_rows::avx512 {
 
+// The nudge of the vector forms' ratio (TLanes8::Ratio): any float from
+// -0.4921192 to -0.4921041 gives the table's ratios (checked for every pair
+// by the tests); this one is in the middle.
+constexpr float RatioNudge = -0.4921115f;
+
 // Whether the processor (and the system) can run these forms; only then may
 // the functions below be called.
 bool Available();

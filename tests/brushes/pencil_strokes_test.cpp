@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "brushes/brush_set.h"
@@ -13,9 +14,11 @@
 #include "brushes/painter.h"
 #include "brushes/pen_nibs.h"
 #include "brushes/stroke.h"
+#include "raster/compositing_rows.h"
 #include "painter_fixture.h"
 
 using namespace brush_test;
+using compositing_rows::TRowForm;
 
 namespace {
 
@@ -34,30 +37,42 @@ TEST_F(PencilStrokeTest, SmallStrokesEqualThePlainRoute) {
   Editor->SetColor(MakeRGBA(40, 90, 200, 220));
   SelectBrush(bkPencil);
   auto* nib = static_cast<TPenNib*>(GetBrush(bkPencil).Nib);
-  for (int32_t size = 1; size <= 8; ++size) {
-    SCOPED_TRACE(::testing::Message() << "size " << size);
-    nib->SetSize(size);
-    auto canvas = CopyOf(*picture), untouched = CopyOf(*picture);
-    Editor->BeginSession(canvas.get(), untouched.get(), TRGBA{}, nullptr);
-    TPainter* painter = Editor->Painter;
-    painter->BeginStroke();
-    for (const TPoint& p : positions) painter->Dab(p.X, p.Y, 128);
-    painter->EndStroke();
-    Editor->EndSession();
+  // In every form of the compositing rows (and of the dab) the processor
+  // has, each giving the bytes of the first.
+  std::vector<std::unique_ptr<TPixels>> firstForm(9);
+  for (auto form : {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512}) {
+    if (form > compositing_rows::WidestRowForm()) continue;
+    SCOPED_TRACE(::testing::Message() << "row form " << int(form));
+    compositing_rows::TRowFormLimit limit(form);
+    for (int32_t size = 1; size <= 8; ++size) {
+      SCOPED_TRACE(::testing::Message() << "size " << size);
+      nib->SetSize(size);
+      auto canvas = CopyOf(*picture), untouched = CopyOf(*picture);
+      Editor->BeginSession(canvas.get(), untouched.get(), TRGBA{}, nullptr);
+      TPainter* painter = Editor->Painter;
+      painter->BeginStroke();
+      for (const TPoint& p : positions) painter->Dab(p.X, p.Y, 128);
+      painter->EndStroke();
+      Editor->EndSession();
 
-    TPixels layer(picture->Width, picture->Height);
-    layer.Clear();
-    for (const TPoint& p : positions) {
-      TPixels* dab = nullptr;
-      TPoint hot{};
-      nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
-      ASSERT_NE(dab, nullptr);
-      layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
+      TPixels layer(picture->Width, picture->Height);
+      layer.Clear();
+      for (const TPoint& p : positions) {
+        TPixels* dab = nullptr;
+        TPoint hot{};
+        nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
+        ASSERT_NE(dab, nullptr);
+        layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
+      }
+      auto expected = CopyOf(*picture);
+      expected->ApplyFrom(0, 0, &layer, 255, BlendPaintOver);
+      EXPECT_FALSE(SamePixels(*expected, *picture));
+      EXPECT_TRUE(SamePixels(*canvas, *expected));
+      if (!firstForm[size])
+        firstForm[size] = CopyOf(*canvas);
+      else
+        EXPECT_TRUE(SamePixels(*canvas, *firstForm[size]));
     }
-    auto expected = CopyOf(*picture);
-    expected->ApplyFrom(0, 0, &layer, 255, BlendPaintOver);
-    EXPECT_FALSE(SamePixels(*expected, *picture));
-    EXPECT_TRUE(SamePixels(*canvas, *expected));
   }
 }
 

@@ -29,7 +29,7 @@ void PlainDabByPixel(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, u
 
 TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
   // Radii from below a pixel to the largest (sides on both sides of the
-  // switch from whole squares to runs), hard and soft, anti-aliased and
+  // switches from whole squares to runs), hard and soft, anti-aliased and
   // plain, a core wider than the radius, at positions across the pixel.
   struct TShape {
     int32_t Radius, Hardness;
@@ -38,6 +38,8 @@ TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
                 {640, 0, true},     {1600, 100, true}, {1600, 50, false}, {3200, 100, true}, {6400, 80, true},
                 {12800, 100, true}, {12800, 0, false}, {900, 150, true},  {1000, 100, false},
                 {1900, 100, true}, {2000, 100, false},
+                // Sides 31 to 33, about the eight-pixel form's switch to runs.
+                {3700, 100, true},  {3900, 60, true},  {4100, 100, false}, {4200, 100, false},
                 // The pencil's sizes 1 to 8 at half pressure, about the
                 // switch from steps of eight pixels to steps of four.
                 {256, 100, true},   {384, 100, true},  {512, 100, true},  {768, 100, true},  {896, 100, true},

@@ -21,6 +21,14 @@ namespace {
 using compositing_rows::TRowForm;
 constexpr TRowForm kRowForms[] = {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512};
 
+// The forms of the row operators this processor has, narrowest first.
+std::vector<TRowForm> ProcessorRowForms() {
+  std::vector<TRowForm> forms;
+  for (TRowForm form : kRowForms)
+    if (form <= compositing_rows::WidestRowForm()) forms.push_back(form);
+  return forms;
+}
+
 using RunFn =
     std::function<void(TPixels& d, int32_t x, int32_t y, const TPixels* s, const TPixels* m, uint8_t v)>;
 using PixelFn = std::function<void(TBGRA& d, TBGRA s, TBGRA m, uint8_t v)>;
@@ -211,90 +219,103 @@ Trial MakeTrial(bool masked) {
 }
 
 TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
-  for (const PlacedCase& c : PlacedCases()) {
-    RandSeed = 12345;
-    uint64_t actualSum = 0, expectedSum = 0;
-    bool reported = false;
-    for (int trial = 0; trial < 400; ++trial) {
-      Trial t = MakeTrial(c.Masked);
-      auto expected = Clone(*t.Dest);
-      auto sourceSnapshot = Clone(*t.S());
-      auto maskSnapshot = Clone(*t.M());
-      ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
-                      t.V, c.Pixel);
-      c.Run(*t.Dest, t.X, t.Y, t.S(), t.M(), t.V);
-      actualSum = Checksum(*t.Dest, actualSum);
-      expectedSum = Checksum(*expected, expectedSum);
-      if (!reported && !SamePixels(*t.Dest, *expected)) {
-        ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
-        reported = true;
+  for (TRowForm form : ProcessorRowForms()) {
+    SCOPED_TRACE(::testing::Message() << "row form " << int(form));
+    compositing_rows::TRowFormLimit limit(form);
+    for (const PlacedCase& c : PlacedCases()) {
+      RandSeed = 12345;
+      uint64_t actualSum = 0, expectedSum = 0;
+      bool reported = false;
+      for (int trial = 0; trial < 400; ++trial) {
+        Trial t = MakeTrial(c.Masked);
+        auto expected = Clone(*t.Dest);
+        auto sourceSnapshot = Clone(*t.S());
+        auto maskSnapshot = Clone(*t.M());
+        ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
+                        t.V, c.Pixel);
+        c.Run(*t.Dest, t.X, t.Y, t.S(), t.M(), t.V);
+        actualSum = Checksum(*t.Dest, actualSum);
+        expectedSum = Checksum(*expected, expectedSum);
+        if (!reported && !SamePixels(*t.Dest, *expected)) {
+          ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
+          reported = true;
+        }
       }
+      EXPECT_EQ(actualSum, expectedSum) << c.Name;
     }
-    EXPECT_EQ(actualSum, expectedSum) << c.Name;
   }
 }
 
 // Pictures as wide as the work area go through the row functions as one run
 // of adjoining rows: whole pictures onto pictures of the same width, with
 // clips that cut rows off the top and bottom, the source (and mask) placed
-// higher or lower, and the picture as its own source in place.
+// higher or lower, and the picture as its own source in place. This and the
+// placed and within tests run in every row form the processor has.
 TEST(CompositingTest, WholeRowOperationsMatchSlowVersions) {
-  for (const PlacedCase& c : PlacedCases()) {
-    RandSeed = 777;
-    for (int trial = 0; trial < 60; ++trial) {
-      const int32_t width = 1 + Random(20);
-      Trial t;
-      t.Dest = RandomPicture(width, 1 + Random(20));
-      t.Source = RandomPicture(width, 1 + Random(20));
-      t.Mask = RandomPicture(width, 1 + Random(20));
-      if (Random(2)) t.Dest->SetClipRect(TRect{0, Random(4), width, t.Dest->Height - Random(4)});
-      t.SourceIsDest = Random(4) == 0;
-      t.MaskIsDest = c.Masked && Random(4) == 0;
-      t.Y = t.SourceIsDest ? 0 : Random(9) - 4;
-      t.V = RandomAlpha();
-      auto expected = Clone(*t.Dest);
-      auto sourceSnapshot = Clone(*t.S());
-      auto maskSnapshot = Clone(*t.M());
-      ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
-                      c.Pixel);
-      c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
-      if (!SamePixels(*t.Dest, *expected)) {
-        ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
-        break;
+  for (TRowForm form : ProcessorRowForms()) {
+    SCOPED_TRACE(::testing::Message() << "row form " << int(form));
+    compositing_rows::TRowFormLimit limit(form);
+    for (const PlacedCase& c : PlacedCases()) {
+      RandSeed = 777;
+      for (int trial = 0; trial < 60; ++trial) {
+        const int32_t width = 1 + Random(20);
+        Trial t;
+        t.Dest = RandomPicture(width, 1 + Random(20));
+        t.Source = RandomPicture(width, 1 + Random(20));
+        t.Mask = RandomPicture(width, 1 + Random(20));
+        if (Random(2)) t.Dest->SetClipRect(TRect{0, Random(4), width, t.Dest->Height - Random(4)});
+        t.SourceIsDest = Random(4) == 0;
+        t.MaskIsDest = c.Masked && Random(4) == 0;
+        t.Y = t.SourceIsDest ? 0 : Random(9) - 4;
+        t.V = RandomAlpha();
+        auto expected = Clone(*t.Dest);
+        auto sourceSnapshot = Clone(*t.S());
+        auto maskSnapshot = Clone(*t.M());
+        ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
+                        c.Pixel);
+        c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
+        if (!SamePixels(*t.Dest, *expected)) {
+          ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
+          break;
+        }
       }
     }
   }
 }
 
 TEST(CompositingTest, WithinOperationsMatchSlowVersions) {
-  struct WithinCase {
-    const char* Name;
-    std::function<void(TPixels&, int32_t, int32_t, const TPixels*, const TRect&)> Run;
-    PixelFn Pixel;
-  };
-  const WithinCase cases[] = {
-      {"CopyFromWithin", [](auto& d, auto x, auto y, auto s, auto& r) { d.CopyFromWithin(x, y, s, r); },
-       [](TBGRA& d, TBGRA s, TBGRA, uint8_t) { d = s; }},
-      {"DrawOverWithin", [](auto& d, auto x, auto y, auto s, auto& r) { d.DrawOverWithin(x, y, s, r); },
-       [](TBGRA& d, TBGRA s, TBGRA, uint8_t) { OverRef(d, s, s.A); }},
-  };
-  for (const WithinCase& c : cases) {
-    RandSeed = 777;
-    uint64_t actualSum = 0, expectedSum = 0;
-    for (int trial = 0; trial < 300; ++trial) {
-      Trial t = MakeTrial(false);
-      TRect within{Random(30) - 8, Random(30) - 8, 0, 0};
-      within.Right = within.Left + Random(20);
-      within.Bottom = within.Top + Random(20);
-      auto expected = Clone(*t.Dest);
-      auto snapshot = Clone(*t.S());
-      ReferencePlaced(*expected, t.X, t.Y, *snapshot, nullptr, &within, 0, c.Pixel);
-      c.Run(*t.Dest, t.X, t.Y, t.S(), within);
-      actualSum = Checksum(*t.Dest, actualSum);
-      expectedSum = Checksum(*expected, expectedSum);
-      ASSERT_TRUE(SamePixels(*t.Dest, *expected)) << c.Name << " trial " << trial;
+  for (TRowForm form : ProcessorRowForms()) {
+    SCOPED_TRACE(::testing::Message() << "row form " << int(form));
+    compositing_rows::TRowFormLimit limit(form);
+    struct WithinCase {
+      const char* Name;
+      std::function<void(TPixels&, int32_t, int32_t, const TPixels*, const TRect&)> Run;
+      PixelFn Pixel;
+    };
+    const WithinCase cases[] = {
+        {"CopyFromWithin", [](auto& d, auto x, auto y, auto s, auto& r) { d.CopyFromWithin(x, y, s, r); },
+         [](TBGRA& d, TBGRA s, TBGRA, uint8_t) { d = s; }},
+        {"DrawOverWithin", [](auto& d, auto x, auto y, auto s, auto& r) { d.DrawOverWithin(x, y, s, r); },
+         [](TBGRA& d, TBGRA s, TBGRA, uint8_t) { OverRef(d, s, s.A); }},
+    };
+    for (const WithinCase& c : cases) {
+      RandSeed = 777;
+      uint64_t actualSum = 0, expectedSum = 0;
+      for (int trial = 0; trial < 300; ++trial) {
+        Trial t = MakeTrial(false);
+        TRect within{Random(30) - 8, Random(30) - 8, 0, 0};
+        within.Right = within.Left + Random(20);
+        within.Bottom = within.Top + Random(20);
+        auto expected = Clone(*t.Dest);
+        auto snapshot = Clone(*t.S());
+        ReferencePlaced(*expected, t.X, t.Y, *snapshot, nullptr, &within, 0, c.Pixel);
+        c.Run(*t.Dest, t.X, t.Y, t.S(), within);
+        actualSum = Checksum(*t.Dest, actualSum);
+        expectedSum = Checksum(*expected, expectedSum);
+        ASSERT_TRUE(SamePixels(*t.Dest, *expected)) << c.Name << " trial " << trial;
+      }
+      EXPECT_EQ(actualSum, expectedSum) << c.Name;
     }
-    EXPECT_EQ(actualSum, expectedSum) << c.Name;
   }
 }
 
