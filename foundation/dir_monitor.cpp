@@ -32,6 +32,13 @@ std::string ExistingAncestor(std::string path) {
   }
 }
 
+uint32_t FolderMask(bool watchFolders, bool watchFiles) {
+  uint32_t mask = IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF;
+  if (watchFolders || watchFiles) mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+  if (watchFiles) mask |= IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB;
+  return mask;
+}
+
 }  // namespace
 
 TDirMonitor::TDirMonitor(const std::string& folder, bool watchFolders, bool watchFiles)
@@ -48,8 +55,16 @@ TDirMonitor::TDirMonitor(const std::string& folder, bool watchFolders, bool watc
   // thread otherwise never needs while nothing changes.
   Path = ResolvePath(Folder);
   if (Path.empty()) Path = NativePath(Folder);
+  // The folder is watched before the monitor is handed out, so that a change
+  // made right after creating it is never missed by a thread not yet running.
+  Notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (Notify >= 0 && (WatchFolders || WatchFiles))
+    FirstWatch = inotify_add_watch(Notify, Path.c_str(), FolderMask(WatchFolders, WatchFiles));
   StopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (StopEvent >= 0) Thread = std::thread(&TDirMonitor::Execute, this);
+  if (StopEvent >= 0 && Notify >= 0)
+    Thread = std::thread(&TDirMonitor::Execute, this);
+  else if (Notify >= 0)
+    close(Notify);
 }
 
 TDirMonitor::~TDirMonitor() {
@@ -82,14 +97,11 @@ void TDirMonitor::TimerFired(TObject*) {
 }
 
 void TDirMonitor::Execute() {
-  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return;
+  const int fd = Notify;
   const bool watching = WatchFolders || WatchFiles;
   const std::string& path = Path;
-  uint32_t mask = IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF;
-  if (watching) mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-  if (WatchFiles) mask |= IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB;
-  int folderWatch = -1;
+  const uint32_t mask = FolderMask(WatchFolders, WatchFiles);
+  int folderWatch = FirstWatch;
   int ancestorWatch = -1;
   bool missing = false;
   alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];

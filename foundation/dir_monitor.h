@@ -45,6 +45,8 @@ class TDirMonitor : public TObject {
   bool WatchFolders;
   bool WatchFiles;
   int StopEvent = -1;  // an event descriptor the destructor signals
+  int Notify = -1;     // the inotify descriptor; the thread closes it
+  int FirstWatch = -1;  // the folder's watch made by the constructor, if it exists
   TTimer* Timer;
   HWND Window = 0;
   std::atomic<bool> ArmPosted{false};

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -75,6 +77,24 @@ TEST_F(DirMonitorTest, ABurstOfChangesIsReportedOnce) {
   // The next burst is reported again.
   fs::remove(Root / "file3.png");
   EXPECT_TRUE(PumpUntil([&] { return monitor.Changes == 2; }, 5000));
+}
+
+// No settling: a file written the moment the monitor exists must count, or a
+// folder filled right after a control opens it stays out of date.
+TEST_F(DirMonitorTest, AChangeRightAfterCreationIsReported) {
+  std::vector<std::unique_ptr<TCountingMonitor>> monitors;
+  for (int i = 0; i < 16; ++i) {
+    fs::create_directories(Root / std::to_string(i));
+    monitors.push_back(std::make_unique<TCountingMonitor>((Root / std::to_string(i)).string(), false, true));
+    Touch(Root / std::to_string(i) / "new.png");
+  }
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (auto& monitor : monitors)
+          if (monitor->Changes == 0) return false;
+        return true;
+      },
+      5000));
 }
 
 TEST_F(DirMonitorTest, SubFoldersAreNotWatchedAndFlagsChooseWhatCounts) {
