@@ -44,8 +44,8 @@ class TDirMonitor : public TObject {
   std::string Path;  // Folder as the system finds it
   bool WatchFolders;
   bool WatchFiles;
-  int StopEvent = -1;  // an event descriptor the destructor signals
-  int Notify = -1;     // the inotify descriptor; the thread closes it
+  int StopEvent = -1;   // an event descriptor the destructor signals
+  int Notify = -1;      // the inotify descriptor; the thread closes it
   int FirstWatch = -1;  // the folder's watch made by the constructor, if it exists
   TTimer* Timer;
   HWND Window = 0;
