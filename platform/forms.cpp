@@ -82,7 +82,9 @@ TWindowState TCustomForm::WindowState() const {
 
 void TCustomForm::SetWindowState(TWindowState value) {
   FWindowState = value;
-  if (!HandleAllocated() || !Showing()) return;
+  // A hidden window takes the state too, so that it shows in it; one
+  // inside another form only follows it while showing.
+  if (!HandleAllocated() || (Parent() && !Showing())) return;
   FormSystem().SetWindowState(WindowHandle(), value);
 }
 

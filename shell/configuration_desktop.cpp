@@ -144,10 +144,15 @@ void LoadMainPlacement(TMainForm* form, TData& data) {
     const int32_t top = std::clamp(bounds.Top, desktop.Top, desktop.Bottom - height);
     bounds = MoveRectInside(MakeBounds(left, top, width, height), desktop);
   }
-  form->Show();
+  // Placed, sized and in its state before it is shown, so that it appears
+  // where it stays; the stored place stands for centring on the screen.
   form->SetWindowState(wsNormal);
   form->SetBoundsRect(bounds);
   if (maximized) form->SetWindowState(wsMaximized);
+  const TPosition position = form->Position;
+  form->Position = poDesigned;
+  form->Show();
+  form->Position = position;
 }
 
 // Every block Name[0], Name[1], ... while it exists becomes a new box.

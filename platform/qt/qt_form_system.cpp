@@ -42,6 +42,17 @@ void ShowInState(QWidget* window, TWindowState state, void (QWidget::*normal)())
   }
 }
 
+Qt::WindowStates QtWindowState(TWindowState state) {
+  switch (state) {
+    case wsMinimized:
+      return Qt::WindowMinimized;
+    case wsMaximized:
+      return Qt::WindowMaximized;
+    default:
+      return Qt::WindowNoState;
+  }
+}
+
 QWidget* TopLevelOf(HWND handle) {
   QWidget* window = NativeWindowOf(handle);
   return window && window->isWindow() ? window : nullptr;
@@ -130,8 +141,14 @@ class TQtFormSystem final : public TFormSystem {
     return wsNormal;
   }
 
+  // A hidden window only records the state and shows in it when shown.
   void SetWindowState(HWND handle, TWindowState state) override {
-    if (QWidget* window = NativeWindowOf(handle)) ShowInState(window, state, &QWidget::showNormal);
+    QWidget* window = NativeWindowOf(handle);
+    if (!window) return;
+    if (window->isVisible())
+      ShowInState(window, state, &QWidget::showNormal);
+    else
+      window->setWindowState(QtWindowState(state));
   }
 
   // A window shown while a window it owns is active (the main window shown

@@ -281,6 +281,40 @@ TEST_F(ConfigurationTest, TheLoaderKeepsValuesInRange) {
   }
 }
 
+// The main window is placed, sized and put in its state before it is
+// shown, so it never appears elsewhere and then jumps; a maximized window
+// loaded before leaves no trace in the next placement.
+TEST_F(ConfigurationTest, TheMainWindowShowsWhereTheConfigurationPlacesIt) {
+  struct TShowWatch {
+    TMainForm* Form;
+    std::vector<TRect> Bounds;
+    std::vector<TWindowState> States;
+    void Shown(TObject*) {
+      Bounds.push_back(Form->BoundsRect());
+      States.push_back(Form->WindowState());
+    }
+  } watch{Form, {}, {}};
+  Form->SetBounds(10, 10, 640, 480);
+  Form->Show();
+  Form->OnShow = TNotifyEvent(&watch, &TShowWatch::Shown);
+  const TRect stored = MakeBounds(50, 40, 500, 300);
+  for (const bool maximized : {false, true, false}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    watch.Bounds.clear();
+    watch.States.clear();
+    Load(std::string("Desktop:\n Main:\n  BoundsRect.Left = 50\n  BoundsRect.Top = 40\n"
+                     "  BoundsRect.Width = 500\n  BoundsRect.Height = 300\n  IsMaximized = ") +
+         (maximized ? "True" : "False") + "\n END\nEND\n");
+    ASSERT_EQ(watch.States.size(), 1u);
+    EXPECT_EQ(watch.States[0], maximized ? wsMaximized : wsNormal);
+    EXPECT_EQ(Form->WindowState(), maximized ? wsMaximized : wsNormal);
+    if (maximized) continue;
+    EXPECT_EQ(watch.Bounds[0], stored);
+    EXPECT_EQ(Form->BoundsRect(), stored);
+  }
+  Form->OnShow = TNotifyEvent();
+}
+
 // Texture names as a user types them into a configuration reach the file
 // in the folders as the program spells them ("Textures\"): the alias
 // closed by either separator, in any letter case, and the file's own name
