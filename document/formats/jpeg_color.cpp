@@ -10,6 +10,7 @@
 
 #include "document/formats/jpeg_color_avx512.h"
 #include "document/formats/jpeg_common.h"
+#include "document/formats/jpeg_idct.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -391,7 +392,7 @@ void JPegConvertGreyRow(const uint8_t* grey, int32_t width, TBGRA* out, bool byp
 
 void JPegConvertLumaRow(const uint8_t* y, const int16_t* r, const int16_t* g, const int16_t* b, int32_t width,
                         TBGRA* out, bool bypassCache) {
-  int32_t x = JPegColorHasAVX512() ? JPegLumaPixelsAVX512(y, r, g, b, width, out, bypassCache) : 0;
+  int32_t x = JPegHasAVX512() ? JPegLumaPixelsAVX512(y, r, g, b, width, out, bypassCache) : 0;
 #if defined(__x86_64__) || defined(__i386__)
   if (ColorHasAVX2())
     x += CanBypass(bypassCache, out + x)
@@ -414,7 +415,7 @@ void JPegConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
                          int32_t width, TBGRA* out, bool bypassCache) {
   int32_t x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if ((factor == 1 || factor == 2) && JPegColorHasAVX512())
+  if ((factor == 1 || factor == 2) && JPegHasAVX512())
     x = JPegYCbCrPixelsAVX512(y, cb, cr, factor, width, out, bypassCache);
   if ((factor == 1 || factor == 2) && ColorHasAVX2()) {
     const uint8_t *yx = y + x, *cbx = cb + x / factor, *crx = cr + x / factor;

@@ -3,7 +3,6 @@
 // pixels at a time, so the same pixels.
 #include "document/formats/jpeg_color_avx512.h"
 
-#include "document/formats/jpeg_idct.h"
 #include "raster/pixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -142,15 +141,6 @@ inline bool CanStream(bool bypass, const TBGRA* out) {
 
 }  // namespace
 #endif
-
-bool JPegColorHasAVX512() {
-#ifdef PICTAVO_JPEG_COLOR_AVX512
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has && JPegAVX512Allowed();
-#else
-  return false;
-#endif
-}
 
 int32_t JPegYCbCrPixelsAVX512(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t factor,
                               int32_t width, TBGRA* out, bool bypass) {

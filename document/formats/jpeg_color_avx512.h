@@ -19,9 +19,6 @@ constexpr int16_t GreenCrHigh = -2925, GreenCrLow = -30, GreenCbHigh = -1410, Gr
 constexpr int32_t GreenC = 524298;
 }  // namespace jpeg_chroma_terms
 
-// True where the processor has the 512-bit instructions these take.
-bool JPegColorHasAVX512();
-
 // The first pixels of a row, a whole number of 32 (64 for chroma factor 2)
 // at a time; each returns how many it wrote, and the caller does the rest.
 // Bypass: streaming stores where Out is 16-byte aligned (else plain ones).

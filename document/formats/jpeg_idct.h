@@ -64,7 +64,8 @@ bool JPegHasBlockPairs();
 // pairs and colour writers) unused, as on a processor without them; set
 // before decoding.
 void JPegAllowAVX512(bool allow);
-bool JPegAVX512Allowed();
+// The processor has the 512-bit forms' instructions and they are allowed.
+bool JPegHasAVX512();
 // The pair in 256-bit vectors, one block after the other interleaved, where
 // the processor has AVX2 (JPegHasEightLanes); false (nothing written) where
 // a block needs the one-block path.

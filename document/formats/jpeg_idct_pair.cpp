@@ -155,10 +155,6 @@ JPEG_AVX512 bool TransformPairAVX512(const int16_t* pair, const int32_t* columnM
   return true;
 }
 
-bool HasAVX512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has && JPegAVX512Allowed();
-}
 #endif
 
 std::atomic<bool> AVX512Allowed{true};
@@ -166,7 +162,15 @@ std::atomic<bool> AVX512Allowed{true};
 }  // namespace
 
 void JPegAllowAVX512(bool allow) { AVX512Allowed.store(allow, std::memory_order_relaxed); }
-bool JPegAVX512Allowed() { return AVX512Allowed.load(std::memory_order_relaxed); }
+
+bool JPegHasAVX512() {
+#ifdef PICTAVO_JPEG_AVX512
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has && AVX512Allowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
 
 const uint8_t* JPegPairedOrder() {
   static const TPairedOrder order;
@@ -175,7 +179,7 @@ const uint8_t* JPegPairedOrder() {
 
 bool JPegHasBlockPairs() {
 #ifdef PICTAVO_JPEG_AVX512
-  if (HasAVX512()) return true;
+  if (JPegHasAVX512()) return true;
 #endif
   return JPegHasEightLanes();
 }
@@ -191,7 +195,7 @@ void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationT
                             int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX512
   const bool done =
-      HasAVX512() ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
+      JPegHasAVX512() ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
                   : JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
 #else
   const bool done = JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
