@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "canvas/area.h"
+#include "document/document_changes.h"
+#include "document/document_list.h"
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
@@ -27,6 +29,10 @@ TZoomBox::TZoomBox(TComponent* owner) : TWidget(owner) {
     SubscribedArea = Area;
     Area->Changes->AddChangeHandler(MakeMethod(this, &TZoomBox::AreaChanged));
   }
+  if (Images) {
+    SubscribedImages = Images;
+    Images->Changes->AddEndUpdateHandler(MakeMethod(this, &TZoomBox::ImagesEndUpdate));
+  }
   UpdateLayout();
   if (Area && !Area->Pixels->GetEmpty())
     InvalidateThumb(MakeSizeRect(Area->Pixels->Width, Area->Pixels->Height));
@@ -37,6 +43,15 @@ TZoomBox::~TZoomBox() {
   if (SubscribedArea && Area == SubscribedArea)
     Area->Changes->RemoveChangeHandler(MakeMethod(this, &TZoomBox::AreaChanged));
   SubscribedArea = nullptr;
+  if (SubscribedImages && Images == SubscribedImages)
+    Images->Changes->RemoveEndUpdateHandler(MakeMethod(this, &TZoomBox::ImagesEndUpdate));
+  SubscribedImages = nullptr;
+}
+
+void TZoomBox::ImagesEndUpdate(TObject*) {
+  if (!NeedsRepaint || (Images && Images->Changes->GetUpdating())) return;
+  NeedsRepaint = false;
+  if (HandleAllocated()) Invalidate();
 }
 
 bool TZoomBox::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -154,11 +169,17 @@ void TZoomBox::PaintClient(TPixels* pixels) {
   else
     PaintBackground(pixels);
   const int32_t cw = ClientWidth(), ch = ClientHeight();
-  if (Thumbnail->Width != cw || Thumbnail->Height != ch) {
+  const bool resized = Thumbnail->Width != cw || Thumbnail->Height != ch;
+  // While the documents change (a long load) they are not read: the
+  // thumbnail drawn last stays, and what it lacks is drawn once the change
+  // is over.
+  const bool updating = Images && Images->Changes->GetUpdating();
+  if (updating && (resized || !IsEmptyRect(ThumbDirty))) NeedsRepaint = true;
+  if (!updating && resized) {
     Thumbnail->SetSize(cw, ch);
     ThumbDirty = MakeSizeRect(cw, ch);
   }
-  if (!IsEmptyRect(ThumbDirty)) {
+  if (!updating && !IsEmptyRect(ThumbDirty)) {
     Thumbnail->SetClipRect(ThumbDirty);
     if (Area)
       Area->PaintThumbnail(Thumbnail.get(), ThumbRect);

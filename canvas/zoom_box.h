@@ -11,6 +11,7 @@
 #include "widgets/widget.h"
 
 class TArea;
+class TImages;
 class TPixels;
 
 class TZoomBox : public TWidget {
@@ -43,6 +44,7 @@ class TZoomBox : public TWidget {
   int32_t ExtentHeight = 0;
   TRect ExtentRect{};
   TPoint GrabOffset{};  // where inside ViewRect the last press fell
+  bool NeedsRepaint = false;  // a paint during a document change left ThumbDirty
 
  protected:
   std::string ClassName() const override { return "TZoomBox"; }
@@ -55,5 +57,7 @@ class TZoomBox : public TWidget {
   void AreaChanged(TObject* sender, int32_t flags);
   // The view frame's left and top for the area's present scroll position.
   TPoint ViewOrigin() const;
+  void ImagesEndUpdate(TObject* sender);
   TArea* SubscribedArea = nullptr;
+  TImages* SubscribedImages = nullptr;
 };

@@ -305,7 +305,13 @@ void TFrameBox::Resize() {
 
 void TFrameBox::PaintClient(TPixels* pixels) {
   TScrollingWidget::PaintClient(pixels);
-  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || !Images->CurrentPhase || Items.empty()) return;
+  if (PutOffPaintWhileUpdating(NeedsRepaint, *pixels, LastPaint)) return;
+  PaintFrames(pixels);
+  LastPaint.Keep(*pixels, ClientWidth(), ClientHeight());
+}
+
+void TFrameBox::PaintFrames(TPixels* pixels) {
+  if (!Images || !Images->CurrentPhase || Items.empty()) return;
   const TPhase* phase = Images->CurrentPhase;
   const TPoint origin = pixels->Origin;
   pixels->Origin = TPoint{origin.X + Offset.X, origin.Y + Offset.Y};

@@ -93,7 +93,9 @@ class TFrameBox : public TScrollingWidget {
   int32_t SelectedCount() const;
   bool EscapeCollapses() const;
   TStripMenuPlace MenuPlace() const;
+  void PaintFrames(TPixels* pixels);
   TImagesSubscription Subscription;
+  TLastPaint LastPaint;
   TStripDrag Drag;
   TStripMessageReplies Replies;
 };

@@ -289,7 +289,13 @@ void TImageBox::PaintClient(TPixels* pixels) {
     PaintParentBackground(pixels);
   else
     PaintBackground(pixels);
-  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || Items.empty()) return;
+  if (PutOffPaintWhileUpdating(NeedsRepaint, *pixels, LastPaint)) return;
+  PaintItems(pixels);
+  LastPaint.Keep(*pixels, ClientWidth(), ClientHeight());
+}
+
+void TImageBox::PaintItems(TPixels* pixels) {
+  if (!Images || Items.empty()) return;
   const TPoint origin = pixels->Origin;
   pixels->Origin = TPoint{origin.X + Offset.X, origin.Y + Offset.Y};
   const bool focused = Focused();

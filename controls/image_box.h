@@ -107,7 +107,9 @@ class TImageBox : public TWidget {
   bool EscapeCollapses() const;
   TStripMenuPlace MenuPlace() const;
   void UpdateDropRect();
+  void PaintItems(TPixels* pixels);
   TImagesSubscription Subscription;
+  TLastPaint LastPaint;
   TStripDrag Drag;
   TStripMessageReplies Replies;
   // A strip made while documents are open (a layout loaded anew) shows the

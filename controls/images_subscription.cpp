@@ -28,9 +28,10 @@ void TImagesSubscription::Cancel() {
 
 bool ImagesUpdating() { return Images && Images->Changes->GetUpdating(); }
 
-bool PutOffPaintWhileUpdating(bool& needsRepaint) {
+bool PutOffPaintWhileUpdating(bool& needsRepaint, TPixels& pixels, const TLastPaint& last) {
   if (!ImagesUpdating()) return false;
   needsRepaint = true;
+  last.Show(pixels);
   return true;
 }
 

@@ -5,8 +5,10 @@
 // Beside it, the paint a strip puts off while the images update.
 #include "foundation/changes.h"
 #include "platform/method.h"
+#include "widgets/last_paint.h"
 
 class TImages;
+class TPixels;
 class TWinControl;
 
 class TImagesSubscription {
@@ -31,8 +33,9 @@ class TImagesSubscription {
 
 // Whether the global Images is inside an update bracket.
 bool ImagesUpdating();
-// True while the images update, NeedsRepaint set: the strip then paints its
-// background only and repaints once the update ends.
-bool PutOffPaintWhileUpdating(bool& needsRepaint);
+// True while the images update, NeedsRepaint set: the strip then shows the
+// picture it painted last over its background (a long load does not blank
+// it) and repaints once the update ends.
+bool PutOffPaintWhileUpdating(bool& needsRepaint, TPixels& pixels, const TLastPaint& last);
 // The repaint a strip put off, once the images no longer update.
 void RepaintIfPending(TWinControl* strip, bool& needsRepaint);

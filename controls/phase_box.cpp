@@ -562,11 +562,14 @@ void TPhaseBox::Resize() {
 
 void TPhaseBox::PaintClient(TPixels* pixels) {
   TScrollingWidget::PaintClient(pixels);
-  if (PutOffPaintWhileUpdating(NeedsRepaint) || !Images || !Images->CurrentImage || PhaseCount() == 0) return;
-  if (HeadingImage())
-    PaintRing(pixels);
-  else
-    PaintList(pixels);
+  if (PutOffPaintWhileUpdating(NeedsRepaint, *pixels, LastPaint)) return;
+  if (Images && Images->CurrentImage && PhaseCount() > 0) {
+    if (HeadingImage())
+      PaintRing(pixels);
+    else
+      PaintList(pixels);
+  }
+  LastPaint.Keep(*pixels, ClientWidth(), ClientHeight());
 }
 
 void TPhaseBox::ImagesBeginUpdate(TObject*) {

@@ -135,6 +135,7 @@ class TPhaseBox : public TScrollingWidget {
   void PaintList(TPixels* pixels);
   void PaintRing(TPixels* pixels);
   TImagesSubscription Subscription;
+  TLastPaint LastPaint;
   TStripDrag Drag;
   TStripMessageReplies Replies;
 };

@@ -1,6 +1,7 @@
 // The navigator: its thumbnail follows the current frame (also for a 32 x
 // 32 icon, which fits the box unshrunk), only the dirty part is drawn again,
-// and clicking and dragging move the area's view.
+// it stays while the documents change, and clicking and dragging move the
+// area's view.
 #include "canvas/zoom_box.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "canvas/pick_color_task.h"
+#include "document/document_changes.h"
 #include "document/phases.h"
 #include "shape_test_fixture.h"
 
@@ -73,6 +75,38 @@ TEST_F(ZoomBoxTest, PaintingRedrawsOnlyTheDirtyPartOfTheThumbnail) {
   // The whole-picture rectangle the area reports is clamped to the box.
   Box->InvalidateThumb(TRect{-2147483647, -2147483647, 2147483647, 2147483647});
   EXPECT_EQ(Box->ThumbDirty, (TRect{0, 0, 96, 64}));
+}
+
+// A long load changes the documents inside one update: the thumbnail drawn
+// last stays on a repaint meanwhile, also when the box was resized or the
+// picture changed, and the box paints the new picture once the load is over.
+TEST_F(ZoomBoxTest, WhileTheDocumentsChangeTheThumbnailShownLastStays) {
+  MakeIcon();
+  Use<TPickColorTask>("Pick colour");
+  const auto before = PaintBox();
+  ASSERT_EQ(before->PixelAt(40, 30)->R, 255);
+  Images->Changes->BeginUpdate();
+  Images->CurrentPhase->Frames[0]->Picture->Fill(TRGBA{0, 0, 255, 255});
+  Box->InvalidateThumb(TRect{0, 0, 32, 32});
+  Images->DeleteImages(0, Images->GetImageCount());
+  auto during = PaintBox();
+  EXPECT_TRUE(Box->NeedsRepaint);
+  EXPECT_EQ(*during->PixelAt(40, 30), *before->PixelAt(40, 30));
+  Box->SetBounds(310, 0, 100, 70);
+  during = PaintBox();
+  EXPECT_EQ(*during->PixelAt(40, 30), *before->PixelAt(40, 30)) << "resized";
+  Images->NewImage(0, true, true, nfBlank);
+  TFrame* loaded = Images->GetImage(0)->GetPhase(0)->GetFrame(0);
+  ASSERT_NE(loaded, nullptr);
+  loaded->Picture->SetSize(32, 32);
+  loaded->Picture->Fill(TRGBA{0, 255, 0, 255});
+  Images->Changes->EndUpdate();
+  EXPECT_FALSE(Box->NeedsRepaint);
+  const auto after = PaintBox();
+  const TPoint middle{(Box->ThumbRect.Left + Box->ThumbRect.Right) / 2,
+                      (Box->ThumbRect.Top + Box->ThumbRect.Bottom) / 2};
+  EXPECT_EQ(after->PixelAt(middle.X, middle.Y)->G, 255);
+  EXPECT_EQ(after->PixelAt(middle.X, middle.Y)->R, 0);
 }
 
 TEST_F(ZoomBoxTest, ClickCentresTheViewAndDragMovesIt) {

@@ -212,19 +212,22 @@ TEST_F(FrameBoxTest, AStrokeRepaintsOnlyTheMappedPartOfTheThumbnail) {
   const TRect expected{item.ThumbRect.Left + 10, item.ThumbRect.Top + 5, item.ThumbRect.Left + 21,
                        item.ThumbRect.Top + 16};
   EXPECT_EQ(box->Painted[0], expected);
-  // Inside an update bracket only the background is painted; the strip is
-  // painted again once the bracket closes.
+  // Inside an update bracket the strip shows what it painted last, without
+  // the stroke; it is painted again once the bracket closes.
+  const auto last = Paint(box);
   box->Painted.clear();
   Images->Changes->BeginUpdate();
   Phase()->Frames[1]->SetPictureRect(&stroke, TRect{0, 0, 192, 128});
   auto during = Paint(box);
   EXPECT_TRUE(box->NeedsRepaint);
-  EXPECT_EQ(during->PixelAt(50, 30)->Value(), ColorToPixel(box->Color(), 255).Value());
+  const size_t bytes = size_t(last->Bits.Size);
+  EXPECT_EQ(std::memcmp(during->Bits.Memory, last->Bits.Memory, bytes), 0);
   Images->Changes->EndUpdate();
   EXPECT_FALSE(box->NeedsRepaint);
   Application->ProcessMessages();
   ASSERT_FALSE(box->Painted.empty());
   EXPECT_EQ(box->Painted.back(), box->ClientRect());
+  EXPECT_NE(std::memcmp(Paint(box)->Bits.Memory, last->Bits.Memory, bytes), 0) << "the stroke shows";
 }
 
 TEST_F(FrameBoxTest, LooksFocusedAndUnfocused) {

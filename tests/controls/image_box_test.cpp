@@ -1,6 +1,7 @@
 // The image strip over the real Images: cells and arrows, selection by
 // mouse and keys, reordering by dragging, scrolling within the content, the
-// keyboard context menu, painting inside an update bracket, and its look.
+// keyboard context menu, painting inside an update bracket (the last
+// picture again), and its look.
 #include "controls/image_box.h"
 
 #include <gtest/gtest.h>
@@ -207,17 +208,18 @@ TEST_F(ImageBoxTest, KeyboardMenuOpensAtTheSelectionWithTheStripAsComponent) {
   EXPECT_EQ(menu->Count, 1);
 }
 
-TEST_F(ImageBoxTest, PaintInsideAnUpdateShowsTheBackgroundAndRepaintsAtTheEnd) {
+TEST_F(ImageBoxTest, PaintInsideAnUpdateShowsTheLastPictureAndRepaintsAtTheEnd) {
   ThreeImages();
   TImageBox* box = MakeBox(200);
   auto normal = Paint(box);
   Images->Changes->BeginUpdate();
+  Images->GetImage(1)->Title = "Renamed";
   auto during = Paint(box);
   EXPECT_TRUE(box->NeedsRepaint);
   TDisplayPixels background(box->ClientWidth(), box->ClientHeight());
   background.Clear();
   box->PaintBackground(&background);
-  EXPECT_EQ(std::memcmp(during->Bits.Memory, background.Bits.Memory, size_t(background.Bits.Size)), 0);
+  EXPECT_EQ(std::memcmp(during->Bits.Memory, normal->Bits.Memory, size_t(normal->Bits.Size)), 0);
   EXPECT_NE(std::memcmp(normal->Bits.Memory, background.Bits.Memory, size_t(background.Bits.Size)), 0);
   Images->Changes->EndUpdate();
   EXPECT_FALSE(box->NeedsRepaint);

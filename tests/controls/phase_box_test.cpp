@@ -275,11 +275,12 @@ TEST_F(PhaseBoxTest, AStrokeOnTheFirstFrameRepaintsOnlyItsPartOfThePhaseThumbnai
   ASSERT_EQ(box->Painted.size(), 1u);
   EXPECT_EQ(box->Painted[0], (TRect{item.ThumbRect.Left + 4, item.ThumbRect.Top + 2, item.ThumbRect.Left + 9,
                                     item.ThumbRect.Top + 7}));
-  // A paint inside an update bracket leaves the background only.
+  // A paint inside an update bracket shows the picture painted last.
+  const auto last = Paint(box);
   Images->Changes->BeginUpdate();
   auto during = Paint(box);
   EXPECT_TRUE(box->NeedsRepaint);
-  EXPECT_EQ(during->PixelAt(5, 5)->Value(), ColorToPixel(box->Color(), 255).Value());
+  EXPECT_EQ(std::memcmp(during->Bits.Memory, last->Bits.Memory, size_t(last->Bits.Size)), 0);
   Images->Changes->EndUpdate();
   EXPECT_FALSE(box->NeedsRepaint);
 }
