@@ -428,6 +428,8 @@ bool SaveImagesAs() {
   const TImage* image =
       Images->CurrentImage ? Images->CurrentImage : Images->GetImage(Images->ImageSelection.First);
   FileSaveDialog->FileName = image->FileName.empty() ? image->Title : image->FileName;
+  // A picture opened from a PNG is offered as a PNG again, not as a document.
+  FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
   if (!FileSaveDialog->Execute()) return false;
   return SaveSelectionTo(FileSaveDialog->FileName);
 }

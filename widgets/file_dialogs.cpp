@@ -369,6 +369,21 @@ std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
   return fileName + wanted;
 }
 
+void TFileSaveDialog::ChooseFilterOf(const std::string& fileName) {
+  const size_t dot = ExtensionStart(fileName);
+  if (dot == std::string::npos || dot + 1 == fileName.size()) return;
+  const std::string extension = fileName.substr(dot);
+  for (int32_t index = 1;; ++index) {
+    const std::vector<std::string> patterns = FilterPatterns(Filter, index);
+    if (patterns.empty()) return;
+    for (const std::string& p : patterns)
+      if (IsConcretePattern(p) && SameTextAscii(p.substr(1), extension)) {
+        FilterIndex = index;
+        return;
+      }
+  }
+}
+
 bool TFileSaveDialog::Execute() {
   if (!TFileOpenDialog::Execute()) return false;
   const std::string fitted = FitToFilter(FileName);

@@ -117,6 +117,9 @@ class TFileSaveDialog : public TFileOpenDialog {
   // of the filter's extensions, replaced when it has none or that of another
   // picture type, added otherwise ("my.picture" becomes "my.picture.png").
   std::string FitToFilter(const std::string& fileName) const;
+  // Chooses the first filter holding FileName's extension, so that a name
+  // offered for saving keeps its type; the choice stays when none holds it.
+  void ChooseFilterOf(const std::string& fileName);
 
  protected:
   std::string ClassName() const override { return "TFileSaveDialog"; }

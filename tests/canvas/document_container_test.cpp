@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -195,6 +196,50 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   EXPECT_EQ(History(), (std::vector<std::string>{one, two}));
   EXPECT_EQ(FileOpenDialog->InitialDir, FileSaveDialog->InitialDir);
   EXPECT_EQ(FileOpenDialog->InitialDir, AddTrailingBackslash(Dir.string()));
+}
+
+// Save As offers a picture opened from a picture file in that file's type:
+// keeping the offered name writes that kind of file again, not a document
+// beside it. A name without a known type leaves the type last chosen.
+TEST_F(DocumentContainerTest, SaveAsOffersTheTypeOfThePictureFile) {
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp;*.dib|PNG|*.png|";
+  const std::string png = WriteDocument("drawn.png", {{1}});
+  const std::string dib = WriteDocument("drawn.dib", {{1}});
+  struct TCase {
+    std::string File;
+    int32_t Offered;
+    const char* Signature;
+  };
+  for (const TCase& c : {TCase{png, 3, "\x89PNG"}, TCase{dib, 2, "BM"}}) {
+    SCOPED_TRACE(c.File);
+    FileSaveDialog->FilterIndex = 1;
+    OpenImages(c.File);
+    int32_t offered = 0;
+    SetFileDialogResponder([&](TOpenDialog& d) {
+      offered = d.FilterIndex;
+      return true;
+    });
+    ASSERT_TRUE(SaveImagesAs());
+    EXPECT_EQ(offered, c.Offered);
+    EXPECT_EQ(FileSaveDialog->FileName, c.File);
+    std::ifstream in(c.File, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head.compare(0, std::strlen(c.Signature), c.Signature), 0);
+    EXPECT_FALSE(fs::exists(PathOf("drawn.pvx")));
+    CloseImages(true);
+  }
+  // An untitled picture: the type chosen before stays.
+  Images->NewImage(0, true, true, nfDefault);
+  FileSaveDialog->FilterIndex = 2;
+  int32_t offered = 0;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    offered = d.FilterIndex;
+    return false;
+  });
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_EQ(offered, 2);
+  EXPECT_TRUE(Errors.Messages.empty());
 }
 
 // The screen hears of an open once the file is in, never of the empty

@@ -66,6 +66,26 @@ TEST(FileSaveDialog, ConfirmedNameTakesTheChosenTypesExtension) {
   }
 }
 
+TEST(FileSaveDialog, AnOfferedNameChoosesTheTypeOfItsExtension) {
+  TFileSaveDialog dialog(nullptr);
+  dialog.Filter = Filter;
+  struct Case {
+    const char* Name;
+    int32_t Before, After;
+  };
+  const Case cases[] = {
+      {"/p/drawn.png", 1, 2},  {"/p/walk.ANI", 1, 3},   // one of a type's extensions, any case
+      {"/p/drawn.pvx", 3, 1},  {"/p/drawn", 3, 3},      // no extension: the choice stays
+      {"/p.png/drawn", 1, 1},  {"/p/drawn.wmf", 2, 2},  // a folder's dot; a type not saved
+      {"/p/drawn.", 2, 2},
+  };
+  for (const Case& c : cases) {
+    dialog.FilterIndex = c.Before;
+    dialog.ChooseFilterOf(c.Name);
+    EXPECT_EQ(dialog.FilterIndex, c.After) << c.Name;
+  }
+}
+
 TEST(FileSaveDialog, AnExistingFileUnderTheFittedNameIsConfirmedFirst) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("pictavo_save_dialog_" + std::to_string(::getpid()));
