@@ -26,6 +26,9 @@ std::string HintOf(TControl* control) {
   return {};
 }
 
+// The control under the mouse, whose hint the status shows.
+TControl* MouseHintControl() { return FindDragTarget(GetCursorPos(), true); }
+
 // The part after the first "|"; a hint without one is all long part.
 std::string LongHint(const std::string& hint) {
   const size_t bar = hint.find('|');
@@ -159,7 +162,7 @@ bool TApplication::DispatchHook(TMsg& msg) {
 // away while the mouse is held, so a click does not bring it back.
 void TApplication::UpdateMouseHint() {
   TControl* captured = GetCaptureControl();
-  TControl* control = captured ? captured : FindDragTarget(GetCursorPos(), true);
+  TControl* control = captured ? captured : MouseHintControl();
   if (HintTracker) {
     if (captured)
       HintTracker->Cancel();
@@ -169,6 +172,12 @@ void TApplication::UpdateMouseHint() {
   std::string hint = HintOf(control);
   if (hint == FMouseHint) return;
   FMouseHint = std::move(hint);
+  SetHint(LongHint(FMouseHint));
+}
+
+void TApplication::RestoreMouseHint() {
+  TControl* captured = GetCaptureControl();
+  FMouseHint = HintOf(captured ? captured : MouseHintControl());
   SetHint(LongHint(FMouseHint));
 }
 

@@ -167,6 +167,9 @@ class TApplication : public TComponent {
   void SetHint(const std::string& value);
   bool ShowHint = true;
   void CancelHint() {}
+  // The hint of the control under the mouse again, in place of one set from
+  // elsewhere: a menu item's, once its menu has closed.
+  void RestoreMouseHint();
 
   // Called by the layer inside a catch block at the loop boundary: EAbort
   // is silent; OnException gets the rest, else ShowException.

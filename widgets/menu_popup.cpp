@@ -495,5 +495,8 @@ uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, cons
     r = MoveRectInside(r, desktop);
   }
   popup->Popup(r.Left, r.Top, nullptr);
+  // The entries' hints go with the menu: the status shows what is under the
+  // mouse again while the chosen command runs, and after it.
+  if (Application) Application->RestoreMouseHint();
   return tracking.Done ? tracking.Result : 0;
 }

@@ -46,9 +46,11 @@ class TCountingItem : public TCommandMenuItem {
 struct TRuns {
   std::vector<std::string> Ran;
   std::vector<TComponent*> Components;
+  std::vector<std::string> Hints;  // the application's hint as each ran
   void Execute(TCommand* command, TObject*) {
     Ran.push_back(command->Id);
     Components.push_back(command->Component());
+    Hints.push_back(Application ? Application->Hint() : std::string());
   }
 };
 
@@ -442,6 +444,26 @@ TEST_F(MenuTrackTest, AClickChoosesAndAClickOutsideClosesWithoutChoosing) {
   SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
   EXPECT_EQ(OpenLevels(), 0u);
   EXPECT_EQ(Runs.Ran.size(), 1u);
+}
+
+// An entry's hint shows while it is selected and goes with the menu: the
+// chosen command (a dialog, a long load) runs with the status of what is
+// under the mouse, and keeps it after.
+TEST_F(MenuTrackTest, TheEntriesHintGoesWhenTheMenuCloses) {
+  Form->SetHint("The form's hint");
+  TScript script;
+  std::string selectedHint;
+  script.Add(1, [&] { Key(VK_DOWN); });
+  script.Add(1, [&] {
+    selectedHint = Application->Hint();
+    Key(VK_RETURN);
+  });
+  script.Start();
+  F->Menu.PopupEx(150, 150, 0, TRect{});
+  EXPECT_EQ(selectedHint, "File|Open hint");
+  ASSERT_EQ(Runs.Ran, (std::vector<std::string>{"File|Open"}));
+  EXPECT_NE(Runs.Hints.front(), "File|Open hint");
+  EXPECT_NE(Application->Hint(), "File|Open hint");
 }
 
 TEST_F(MenuTrackTest, AMenuAvoidsItsExclusionRectangle) {

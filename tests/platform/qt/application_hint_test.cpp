@@ -54,6 +54,17 @@ TEST_F(ApplicationHintTest, AHintSetElsewhereStaysUntilTheMouseBringsAnother) {
   EXPECT_EQ(Application->Hint(), "The panel's long hint");
 }
 
+// A menu closing gives the status back to the control under the mouse at
+// once, though the mouse did not move.
+TEST_F(ApplicationHintTest, RestoringBringsBackTheHintUnderTheMouse) {
+  MoveTo(Panel, {150, 100});
+  Application->SetHint("A menu entry's hint");
+  Application->RestoreMouseHint();
+  EXPECT_EQ(Application->Hint(), "The panel's long hint");
+  MoveTo(Panel, {151, 100});  // and it stays so
+  EXPECT_EQ(Application->Hint(), "The panel's long hint");
+}
+
 TEST_F(ApplicationHintTest, WhileTheMouseIsCapturedTheCaptureHoldsTheHint) {
   MoveTo(Panel, {150, 100});
   Panel->SetMouseCapture(true);
