@@ -75,6 +75,11 @@ class TComboBoxList : public TWinControl {
       case WM_CAPTURECHANGED:
         if (Visible() && GetCapture() != WindowHandle()) Combo->SetDroppedDown(false);
         return;
+      case CM_WANTSPECIALKEY:
+        // Holding the capture, the list hears the keys first: Esc and Enter
+        // go on to the combo box, which closes it, not to the dialog.
+        message.Result = Combo->ListTakesKey(message) ? 1 : 0;
+        return;
       default:
         TWinControl::WndProc(message);
     }
@@ -392,9 +397,39 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
   }
 }
 
-void TComboBox::EditWndProc(TMessage& message) { FEdit->EditDefault(message); }
+bool TComboBox::ListTakesKey(const TMessage& message) const {
+  const uint16_t key = static_cast<uint16_t>(message.WParam);
+  return message.Msg == CM_WANTSPECIALKEY && DroppedDown() && (key == VK_ESCAPE || key == VK_RETURN);
+}
+
+bool TComboBox::ListKeyDown(TMessage& message) {
+  if ((message.Msg != WM_KEYDOWN && message.Msg != WM_SYSKEYDOWN) || !DroppedDown()) return false;
+  const uint16_t key = static_cast<uint16_t>(message.WParam);
+  if (key == VK_ESCAPE)
+    SetDroppedDown(false);
+  else if (key == VK_RETURN)
+    ListChose(FList->HotIndex);
+  else
+    return false;
+  message.Result = 0;
+  return true;
+}
+
+void TComboBox::EditWndProc(TMessage& message) {
+  if (ListTakesKey(message)) {
+    message.Result = 1;
+    return;
+  }
+  if (ListKeyDown(message)) return;
+  FEdit->EditDefault(message);
+}
 
 void TComboBox::WndProc(TMessage& message) {
+  if (ListTakesKey(message)) {
+    message.Result = 1;
+    return;
+  }
+  if (ListKeyDown(message)) return;
   switch (message.Msg) {
     case CM_TEXTCHANGED:
       TWinControl::WndProc(message);

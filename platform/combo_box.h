@@ -91,6 +91,13 @@ class TComboBox : public TWinControl {
 
   // The list's choice of an item (a click or Enter in the open list).
   void ListChose(int32_t index);
+  // While the list is down, Esc and Enter are its own (they close it) and
+  // never the dialog's Cancel and OK: true for that special-key question.
+  bool ListTakesKey(const TMessage& message) const;
+  // Esc (closing the list) and Enter (choosing its item) while the list is
+  // down, handled before a form's key preview could take them for itself;
+  // false for any other message.
+  bool ListKeyDown(TMessage& message);
 
  protected:
   friend class TComboBoxEdit;

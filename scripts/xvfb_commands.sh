@@ -5,7 +5,8 @@
 #   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
-#   alone, F10, Alt+I) and the About window (Alt+H, B).
+#   alone, F10, Alt+I), Esc in the Paper dialog's open drop-down list and
+#   the About window (Alt+H, B).
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -110,6 +111,27 @@ else
 fi
 key Escape
 key Escape
+
+# Esc in a dialog's open drop-down list closes the list, not the dialog
+# (the list holds the capture and the Paper dialog previews its keys); the
+# next Esc closes the dialog.
+key alt+p
+if timeout 5 xdotool search --sync --onlyvisible --name "^Paper" >/dev/null 2>&1; then
+  key alt+s
+  key alt+Down
+  shot paper_list
+  key Escape
+  sleep 0.5
+  if xdotool search --onlyvisible --name "^Paper" >/dev/null 2>&1; then
+    pass "Esc closed the drop-down list and left the dialog open"
+  else
+    fail "Esc in the drop-down list closed the whole dialog"
+  fi
+  key Escape
+  sleep 0.5
+else
+  fail "Alt+P opened no Paper dialog"
+fi
 
 # The About window, from the Help menu by its keys.
 key alt+h

@@ -1,11 +1,13 @@
 // The layer's edits and buttons under typed keys and clicks: editing with
 // caret and selection, change events, lines of a memo, clicks of buttons and
-// the default and cancel buttons of a form.
+// the default and cancel buttons of a form, which an open drop-down list
+// keeps Enter and Esc from.
 #include <memory>
 #include <string>
 
 #include "platform/buttons.h"
 #include "platform/check_boxes.h"
+#include "platform/combo_box.h"
 #include "platform/edits.h"
 #include "tests/platform/qt/qt_input.h"
 
@@ -14,8 +16,15 @@ namespace {
 struct TEvents {
   int Changes = 0;
   int Clicks = 0;
+  int FormEscapes = 0;
   void Changed(TObject*) { ++Changes; }
   void Clicked(TObject*) { ++Clicks; }
+  // A dialog's key preview that cancels on Esc.
+  void FormKeyDown(TObject*, uint16_t& key, TShiftState) {
+    if (key != VK_ESCAPE) return;
+    ++FormEscapes;
+    key = 0;
+  }
 };
 
 class EditsButtonsTest : public GuiTest {
@@ -179,6 +188,58 @@ TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   Form->SetModalResult(mrNone);
   SendSyntheticKey(cancel, VK_RETURN, "\r");
   EXPECT_EQ(Form->ModalResult(), mrCancel);
+}
+
+// Esc and Enter in an open drop-down list close the list (Enter choosing the
+// item), for an editable combo box and a list-only one; the dialog's Cancel
+// and OK buttons, and a dialog's key preview, hear only the next ones.
+TEST_F(EditsButtonsTest, AnOpenDropDownListKeepsEnterAndEscapeFromTheButtons) {
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->Default = true;
+  ok->ModalResult = mrOk;
+  auto* cancel = new TButton(Form.get());
+  cancel->SetParent(Form.get());
+  cancel->SetLeft(100);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    SCOPED_TRACE(style == csDropDown ? "editable" : "list only");
+    auto* combo = new TComboBox(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(10, 40, 120, 22);
+    combo->SetStyle(style);
+    combo->SetItems({"One", "Two", "Three"});
+    Application->ProcessMessages();
+    combo->SetFocus();
+    TWinControl* keys = style == csDropDown ? static_cast<TWinControl*>(combo->EditPart()) : combo;
+    Form->SetModalResult(mrNone);
+    combo->SetDroppedDown(true);
+    SendSyntheticKey(keys, VK_ESCAPE, "\x1b");
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    combo->SetDroppedDown(true);
+    SendSyntheticKey(keys, VK_DOWN, "");
+    SendSyntheticKey(keys, VK_RETURN, "\r");
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    SendSyntheticKey(keys, VK_ESCAPE, "\x1b");
+    EXPECT_EQ(Form->ModalResult(), mrCancel);
+    // A form that previews its keys does not see the list's Esc either.
+    Form->SetModalResult(mrNone);
+    Form->KeyPreview = true;
+    Form->OnKeyDown = TKeyEvent(&Events, &TEvents::FormKeyDown);
+    combo->SetDroppedDown(true);
+    SendSyntheticKey(keys, VK_ESCAPE, "\x1b");
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(Events.FormEscapes, 0);
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    Form->KeyPreview = false;
+    Form->OnKeyDown = {};
+    Events.FormEscapes = 0;
+    delete combo;
+  }
 }
 
 }  // namespace
