@@ -66,6 +66,20 @@ bool IsConcretePattern(const std::string& pattern) {
          pattern.find_first_of("*?", 2) == std::string::npos;
 }
 
+// The 1-based index of the first filter pair whose concrete patterns hold
+// FileName's extension; 0 when none does or the name has no extension.
+int32_t FilterIndexOfName(const std::string& filter, const std::string& fileName) {
+  const size_t dot = ExtensionStart(fileName);
+  if (dot == std::string::npos || dot + 1 == fileName.size()) return 0;
+  const std::string extension = fileName.substr(dot);
+  for (int32_t index = 1;; ++index) {
+    const std::vector<std::string> patterns = FilterPatterns(filter, index);
+    if (patterns.empty()) return 0;
+    for (const std::string& p : patterns)
+      if (IsConcretePattern(p) && SameTextAscii(p.substr(1), extension)) return index;
+  }
+}
+
 }  // namespace
 
 // ---- The pane ----
@@ -362,6 +376,9 @@ std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
     const std::string extension = fileName.substr(dot);
     for (const std::string& p : patterns)
       if (IsConcretePattern(p) && SameTextAscii(p.substr(1), extension)) return fileName;
+    // Another type the dialog offers, typed on purpose ("walk.ani" with the
+    // PNG type chosen): that type is meant.
+    if (FilterIndexOfName(Filter, fileName) != 0) return fileName;
   }
   const std::string wanted = patterns.front().substr(1);
   if (dot == std::string::npos) return fileName + wanted;
@@ -370,18 +387,7 @@ std::string TFileSaveDialog::FitToFilter(const std::string& fileName) const {
 }
 
 void TFileSaveDialog::ChooseFilterOf(const std::string& fileName) {
-  const size_t dot = ExtensionStart(fileName);
-  if (dot == std::string::npos || dot + 1 == fileName.size()) return;
-  const std::string extension = fileName.substr(dot);
-  for (int32_t index = 1;; ++index) {
-    const std::vector<std::string> patterns = FilterPatterns(Filter, index);
-    if (patterns.empty()) return;
-    for (const std::string& p : patterns)
-      if (IsConcretePattern(p) && SameTextAscii(p.substr(1), extension)) {
-        FilterIndex = index;
-        return;
-      }
-  }
+  if (const int32_t index = FilterIndexOfName(Filter, fileName)) FilterIndex = index;
 }
 
 bool TFileSaveDialog::Execute() {

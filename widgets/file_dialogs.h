@@ -114,8 +114,9 @@ class TFileSaveDialog : public TFileOpenDialog {
   // "cat.bmp" become "cat.png"); an empty box shows the pattern itself.
   void TypeChanged() override;
   // FileName with the chosen filter's extension: kept when it already has one
-  // of the filter's extensions, replaced when it has none or that of another
-  // picture type, added otherwise ("my.picture" becomes "my.picture.png").
+  // of the filter's extensions or one of another filter of the dialog,
+  // replaced when it has none or that of a picture type the dialog does not
+  // offer, added otherwise ("my.picture" becomes "my.picture.png").
   std::string FitToFilter(const std::string& fileName) const;
   // Chooses the first filter holding FileName's extension, so that a name
   // offered for saving keeps its type; the choice stays when none holds it.

@@ -53,7 +53,9 @@ TEST(FileSaveDialog, ConfirmedNameTakesTheChosenTypesExtension) {
   };
   const Case cases[] = {
       {"/p/drawn", 2, "/p/drawn.png"},
-      {"/p/drawn.pvx", 2, "/p/drawn.png"},        // another picture type's extension gives way
+      {"/p/drawn.pvx", 2, "/p/drawn.pvx"},        // another type of the dialog, typed: that type
+      {"/p/walk.ANI", 2, "/p/walk.ANI"},          // (any case)
+      {"/p/drawn.bmp", 2, "/p/drawn.png"},        // a picture type not offered gives way
       {"/p/drawn.PNG", 2, "/p/drawn.PNG"},        // already the type's
       {"/p/walk.ani", 3, "/p/walk.ani"},          // one of the type's extensions
       {"/p/my.picture", 2, "/p/my.picture.png"},  // not a picture extension: kept, type added
