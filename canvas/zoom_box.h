@@ -43,7 +43,7 @@ class TZoomBox : public TWidget {
   int32_t ExtentWidth = 0;
   int32_t ExtentHeight = 0;
   TRect ExtentRect{};
-  TPoint GrabOffset{};  // where inside ViewRect the last press fell
+  TPoint GrabOffset{};        // where inside ViewRect the last press fell
   bool NeedsRepaint = false;  // a paint during a document change left ThumbDirty
 
  protected:

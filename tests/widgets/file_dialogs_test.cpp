@@ -76,9 +76,9 @@ TEST(FileSaveDialog, AnOfferedNameChoosesTheTypeOfItsExtension) {
     int32_t Before, After;
   };
   const Case cases[] = {
-      {"/p/drawn.png", 1, 2},  {"/p/walk.ANI", 1, 3},   // one of a type's extensions, any case
-      {"/p/drawn.pvx", 3, 1},  {"/p/drawn", 3, 3},      // no extension: the choice stays
-      {"/p.png/drawn", 1, 1},  {"/p/drawn.wmf", 2, 2},  // a folder's dot; a type not saved
+      {"/p/drawn.png", 1, 2}, {"/p/walk.ANI", 1, 3},   // one of a type's extensions, any case
+      {"/p/drawn.pvx", 3, 1}, {"/p/drawn", 3, 3},      // no extension: the choice stays
+      {"/p.png/drawn", 1, 1}, {"/p/drawn.wmf", 2, 2},  // a folder's dot; a type not saved
       {"/p/drawn.", 2, 2},
   };
   for (const Case& c : cases) {
