@@ -348,8 +348,8 @@ PICTAVO_AVX2 inline __m256i FirstLanes(int32_t count) {
 
 // Both rows a few steps ahead: the loops are quick enough to wait on memory.
 inline void PrefetchAhead(const TBGRA* s, const TBGRA* d) {
-  _mm_prefetch(reinterpret_cast<const char*>(s) + 512, _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(d) + 512, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(s) + 2048, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(d) + 2048, _MM_HINT_T0);
 }
 
 // What the eight-pixel loop computes: source-over; source-over with each
