@@ -3,6 +3,7 @@
 // copies; the worked examples; and the computed fast paths against the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -664,6 +665,34 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
         }
         c.Fast(fast.data(), s.data(), m.data(), 0, uint8_t(opacity));
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
+      }
+  // Long rows whose pixels come in runs of alpha 0, alpha 255 and random
+  // alphas (source, mask and destination each), so that the steps a vector
+  // loop skips or copies fall between steps whose arithmetic is still under
+  // way, ending in every tail of 0 to 15 pixels, also as their own source.
+  auto runs = [](int32_t n) {
+    std::vector<TBGRA> p(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n;) {
+      const int kind = int(Random(3));
+      for (int32_t end = std::min(n, i + 1 + int32_t(Random(40))); i < end; ++i)
+        p[size_t(i)] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)),
+                             uint8_t(kind == 0 ? 0 : kind == 1 ? 255 : Random(256))};
+    }
+    return p;
+  };
+  const std::vector<TBGRA> rs = runs(4111), rm = runs(4111), rd = runs(4111);
+  for (const TCase& c : cases)
+    for (int opacity : {255, 77})
+      for (int32_t count = 4096; count <= 4111; ++count) {
+        SCOPED_TRACE(::testing::Message() << c.Name << ", opacity " << opacity << ", runs, count " << count);
+        std::vector<TBGRA> slow = rd, fast = rd;
+        c.Slow(slow.data(), rs.data(), rm.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), rs.data(), rm.data(), count, uint8_t(opacity));
+        for (size_t i = 0; i < rd.size(); ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
+        slow = rd, fast = rd;
+        c.Slow(slow.data(), slow.data(), rm.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), fast.data(), rm.data(), count, uint8_t(opacity));
+        for (size_t i = 0; i < rd.size(); ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
       }
 }
 
