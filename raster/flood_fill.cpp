@@ -294,20 +294,23 @@ class TFillPlanes {
   __attribute__((noinline)) uint64_t Learn(int32_t row, size_t k, size_t at) {
     const size_t first = k & ~(LearnWords - 1), last = std::min(first + LearnWords, FWords);
     const size_t rowAt = size_t(row) * FWords;
+    // The fill goes on along the row, one way or the other: ask for the
+    // pixels of the groups on both sides not decided yet, so that they come
+    // in while this one is worked on.
+    for (const ptrdiff_t next : {ptrdiff_t(first) - ptrdiff_t(LearnWords), ptrdiff_t(last)}) {
+      if (next < 0 || size_t(next) >= FWords) continue;
+      const size_t i = rowAt + size_t(next);
+      if (FKnown[i / 64] >> (i % 64) & 1) continue;
+      const int32_t x = int32_t(next) * 64;
+      const char* p = reinterpret_cast<const char*>(FSource.PixelAt(FLeft + x - FDx, FTop + row - FDy));
+      const int32_t bytes = std::min(int32_t(LearnWords) * 64, FWidth - x) * 4;
+      for (int32_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
+    }
     for (size_t w = first; w < last; ++w) {
       const size_t i = rowAt + w;
       if (FKnown[i / 64] >> (i % 64) & 1) continue;
       FKnown[i / 64] |= uint64_t(1) << (i % 64);
       FSimilarBits[i] = Decide(row, w);
-    }
-    // The fill goes on along the row, one way or the other: ask for the
-    // pixels of the groups on both sides while this one is worked on.
-    for (const ptrdiff_t next : {ptrdiff_t(first) - ptrdiff_t(LearnWords), ptrdiff_t(last)}) {
-      if (next < 0 || size_t(next) >= FWords) continue;
-      const int32_t x = int32_t(next) * 64;
-      const char* p = reinterpret_cast<const char*>(FSource.PixelAt(FLeft + x - FDx, FTop + row - FDy));
-      const int32_t bytes = std::min(int32_t(LearnWords) * 64, FWidth - x) * 4;
-      for (int32_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
     }
     return FSimilarBits[at];
   }
@@ -504,8 +507,9 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
     // The span through the seed: the run of similar, unfilled bits around it
     // (the seed itself is similar: it was pushed as such, or is the seed pixel).
     int32_t left, right;
+    const uint64_t seedOpen = planes.Similar(p.Y, k) & ~filled[k];
     {
-      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ((uint64_t(1) << b) - 1);
+      uint64_t stop = ~seedOpen & ((uint64_t(1) << b) - 1);
       size_t w = k;
       while (!stop && w > 0) {
         --w;
@@ -515,7 +519,7 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
     }
     {
       // (2 << 63 is 0 in 64 bits: no bits above the last one.)
-      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ~((uint64_t(2) << b) - 1);
+      uint64_t stop = ~seedOpen & ~((uint64_t(2) << b) - 1);
       size_t w = k;
       while (!stop && w + 1 < planes.Words()) {
         ++w;
@@ -524,7 +528,25 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
       // Bits past the row's end are never similar, so a stop is always found.
       right = stop ? int32_t(w * 64) + __builtin_ctzll(stop) : planes.Width();
     }
-    for (size_t w = size_t(left) / 64; w * 64 < size_t(right); ++w)
+    const size_t firstWord = size_t(left) / 64;
+    if (firstWord == size_t(right - 1) / 64) {
+      // Most spans lie within one word: the same as below, without the
+      // walk over words and the runs carried from one to the next.
+      const int32_t at = int32_t(firstWord * 64);
+      const uint64_t span = BitRange(left - at, right - at);
+      filled[firstWord] |= span;
+      for (const int32_t y : {p.Y - 1, p.Y + 1}) {
+        if (uint32_t(y) >= uint32_t(height)) continue;
+        uint64_t open = planes.Similar(y, firstWord) & ~planes.FilledRow(y)[firstWord] & span;
+        while (open) {
+          const int32_t first = __builtin_ctzll(open);
+          seeds.Push(at + first, y);
+          open &= open + (uint64_t(1) << first);
+        }
+      }
+      continue;
+    }
+    for (size_t w = firstWord; w * 64 < size_t(right); ++w)
       filled[w] |= BitRange(std::max(left - int32_t(w * 64), 0), std::min(right - int32_t(w * 64), 64));
     // One seed per run of similar, unfilled pixels above and below the span.
     for (int32_t side = -1; side <= 1; side += 2) {
