@@ -341,7 +341,7 @@ class TFillPlanes {
     return uint32_t(_mm256_movemask_epi8(bytes));
   }
   __attribute__((target("avx2"))) static void EqualBits64AVX2(const uint32_t* s, uint32_t a, uint32_t b,
-                                                                uint64_t& first, uint64_t& second) {
+                                                              uint64_t& first, uint64_t& second) {
     const __m256i va = _mm256_set1_epi32(int32_t(a)), vb = _mm256_set1_epi32(int32_t(b));
     const __m256i* q = reinterpret_cast<const __m256i*>(s);
     first = Equal32(q, va) | Equal32(q + 4, va) << 32;
@@ -350,7 +350,7 @@ class TFillPlanes {
 #endif
 
   static void EqualBitsNarrow(const uint32_t* s, int32_t n, uint32_t a, uint32_t b, uint64_t& first,
-                        uint64_t& second) {
+                              uint64_t& second) {
     uint64_t x = 0, y = 0;
     int32_t i = 0;
 #if defined(__SSE2__)

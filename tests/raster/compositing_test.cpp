@@ -232,8 +232,8 @@ TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
         auto expected = Clone(*t.Dest);
         auto sourceSnapshot = Clone(*t.S());
         auto maskSnapshot = Clone(*t.M());
-        ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
-                        t.V, c.Pixel);
+        ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr,
+                        nullptr, t.V, c.Pixel);
         c.Run(*t.Dest, t.X, t.Y, t.S(), t.M(), t.V);
         actualSum = Checksum(*t.Dest, actualSum);
         expectedSum = Checksum(*expected, expectedSum);
@@ -272,8 +272,8 @@ TEST(CompositingTest, WholeRowOperationsMatchSlowVersions) {
         auto expected = Clone(*t.Dest);
         auto sourceSnapshot = Clone(*t.S());
         auto maskSnapshot = Clone(*t.M());
-        ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
-                        c.Pixel);
+        ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
+                        t.V, c.Pixel);
         c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
         if (!SamePixels(*t.Dest, *expected)) {
           ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
@@ -635,9 +635,8 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
     for (TRowForm form : kRowForms)
       if (form <= compositing_rows::WidestRowForm())
         cases.push_back({std::string(op.Name) + " form " + std::to_string(int(form)),
-                         [fast = op.Fast, form](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t o) {
-                           fast(form, d, s, m, n, o);
-                         },
+                         [fast = op.Fast, form](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n,
+                                                uint8_t o) { fast(form, d, s, m, n, o); },
                          op.Slow});
   for (const TCase& c : cases)
     for (int opacity : {255, 0, 1, 128, 77})
@@ -676,7 +675,9 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
       const int kind = int(Random(3));
       for (int32_t end = std::min(n, i + 1 + int32_t(Random(40))); i < end; ++i)
         p[size_t(i)] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)),
-                             uint8_t(kind == 0 ? 0 : kind == 1 ? 255 : Random(256))};
+                             uint8_t(kind == 0   ? 0
+                                     : kind == 1 ? 255
+                                                 : Random(256))};
     }
     return p;
   };
@@ -692,7 +693,8 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
         slow = rd, fast = rd;
         c.Slow(slow.data(), slow.data(), rm.data(), count, uint8_t(opacity));
         c.Fast(fast.data(), fast.data(), rm.data(), count, uint8_t(opacity));
-        for (size_t i = 0; i < rd.size(); ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
+        for (size_t i = 0; i < rd.size(); ++i)
+          ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
       }
 }
 

@@ -242,10 +242,10 @@ TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
     int32_t Width, Height, OriginX, OriginY, Tolerance, Holes;
   };
   const TCase cases[] = {
-      {130, 40, 0, 0, 20, 3}, {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
-      {191, 50, 3, 0, 35, 2}, {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
+      {130, 40, 0, 0, 20, 3},     {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
+      {191, 50, 3, 0, 35, 2},     {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
       {2047, 1030, 3, -1, 20, 9},  // streamed from an unaligned start, a row ending inside a word
-      {300, 80, 0, 0, 3, 2},  // near colours on both sides of the tolerance, mixed with black
+      {300, 80, 0, 0, 3, 2},       // near colours on both sides of the tolerance, mixed with black
   };
   RandSeed = 99;
   for (const TCase& c : cases) {
@@ -343,8 +343,8 @@ TEST(FloodFill, LargeAndSmallFillsInTurnMatchAReference) {
         const bool in = seen[size_t(y) * size_t(c.Width) + size_t(x)] != 0;
         wrong += !(*mask->PixelAt(x, y) == (in ? fill : clear));
         if (in)
-          expected = TRect{std::min(expected.Left, x), std::min(expected.Top, y), std::max(expected.Right, x + 1),
-                           std::max(expected.Bottom, y + 1)};
+          expected = TRect{std::min(expected.Left, x), std::min(expected.Top, y),
+                           std::max(expected.Right, x + 1), std::max(expected.Bottom, y + 1)};
       }
     EXPECT_EQ(wrong, 0) << c.Width << " x " << c.Height;
     EXPECT_EQ(bounds, expected) << c.Width << " x " << c.Height;
