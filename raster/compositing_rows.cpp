@@ -216,9 +216,19 @@ struct alignas(32) TLaneConstants {
 };
 constexpr TLaneConstants MakeLaneConstants() {
   TLaneConstants c{};
-  const uint32_t words[13] = {128,         257u * 0x10001u, 255, 0x80808080u,
-                              0x80008000u, 0xFF000000u,     0x00FF00FFu, 0,
-                              0,           0x437F0000u /* 255.0f */, std::bit_cast<uint32_t>(avx512::RatioNudge), 0, 0};
+  const uint32_t words[13] = {128,
+                              257u * 0x10001u,
+                              255,
+                              0x80808080u,
+                              0x80008000u,
+                              0xFF000000u,
+                              0x00FF00FFu,
+                              0,
+                              0,
+                              0x437F0000u /* 255.0f */,
+                              std::bit_cast<uint32_t>(avx512::RatioNudge),
+                              0,
+                              0};
   for (int k = 0; k < 13; ++k)
     for (int j = 0; j < 8; ++j) c.Lanes[k][j] = words[k];
   // The weight byte (byte 0 of each pixel) twice in each word of the four
@@ -242,8 +252,8 @@ constexpr TLaneConstants LaneConstants = MakeLaneConstants();
 // in registers through the loop (left alone, the compiler rebuilds some of
 // them on every step).
 struct TLanes8 {
-  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights, LowUnionWeights,
-      HighUnionWeights;
+  __m256i Round8, By257, Times255, Flip, RoundLerp, Alphas, WeightFlip, LowWeights, HighWeights,
+      LowUnionWeights, HighUnionWeights;
   __m256 Float255, Nudge;
 
   PICTAVO_AVX2 static __m256i Pinned(int k) {
@@ -302,7 +312,8 @@ struct TLanes8 {
   // byte of each lane, the alpha bytes taken from A's.
   PICTAVO_AVX2 __m256i Lerp(__m256i dv, __m256i sv, __m256i w, __m256i a) const {
     return _mm256_blendv_epi8(
-        LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(sv, Flip), w, LowWeights, HighWeights), a, Alphas);
+        LerpBytes(_mm256_xor_si256(dv, Flip), _mm256_xor_si256(sv, Flip), w, LowWeights, HighWeights), a,
+        Alphas);
   }
 
   // The lerp of the bytes of DS toward SS, both taken as v - 128. Each byte
@@ -323,8 +334,12 @@ struct TLanes8 {
   }
 };
 
-PICTAVO_AVX2 inline __m256i Load8(const TBGRA* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-PICTAVO_AVX2 inline void Store8(TBGRA* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+PICTAVO_AVX2 inline __m256i Load8(const TBGRA* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+PICTAVO_AVX2 inline void Store8(TBGRA* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 // Eight pixels, or with a lane mask (Partial) the first few: the lanes left
 // out read as zero and are not written.
@@ -348,8 +363,8 @@ PICTAVO_AVX2 inline __m256i FirstLanes(int32_t count) {
 
 // Both rows a few steps ahead: the loops are quick enough to wait on memory.
 inline void PrefetchAhead(const TBGRA* s, const TBGRA* d) {
-  _mm_prefetch(reinterpret_cast<const char*>(s) + 512, _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(d) + 512, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(s) + 2048, _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(d) + 2048, _MM_HINT_T0);
 }
 
 // What the eight-pixel loop computes: source-over; source-over with each
@@ -367,8 +382,8 @@ enum class TStepCase { Unchanged, Source, Work };
 // The case of a step, and the source alphas it works with (scaled where
 // the kind scales them). Only a full step is ever the source.
 template <TOverKind Kind, bool Scaled, bool Partial>
-PICTAVO_AVX2 inline TStepCase StepCase(__m256i sv, const TBGRA* mask, const TLanes8& lanes, __m256i op, __m256i part,
-                                       __m256i& sa) {
+PICTAVO_AVX2 inline TStepCase StepCase(__m256i sv, const TBGRA* mask, const TLanes8& lanes, __m256i op,
+                                       __m256i part, __m256i& sa) {
   constexpr bool Masked = Kind == TOverKind::Masked;
   sa = _mm256_srli_epi32(sv, 24);
   if (Masked || Scaled) {
@@ -392,8 +407,8 @@ PICTAVO_AVX2 inline __m256i NewAlphas(__m256i sa, __m256i dv, const TLanes8& lan
 }
 
 template <TOverKind Kind, bool Scaled, bool Partial>
-PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes, __m256i op,
-                                   __m256i part) {
+PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, const TLanes8& lanes,
+                                   __m256i op, __m256i part) {
   const __m256i sv = LoadPixels8<Partial>(s, part);
   __m256i sa;
   const TStepCase c = StepCase<Kind, Scaled, Partial>(sv, mask, lanes, op, part, sa);
@@ -412,8 +427,8 @@ PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, 
 // waiting to overlap it with the next steps by itself.
 // Ahead: the rows are long enough to prefetch (not a dab's).
 template <TOverKind Kind, bool Scaled, bool Ahead = true>
-PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count, const TLanes8& lanes,
-                                  __m256i op) {
+PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
+                                  const TLanes8& lanes, __m256i op) {
   const __m256i all = _mm256_set1_epi32(-1);
   // Plain source-over lerps its alphas with its colours (LerpUnion), its
   // weights carrying the source alphas, so that the new alphas need not wait
@@ -424,7 +439,8 @@ PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, i
     return Union ? _mm256_blend_epi16(w, Load8(source), 0xAA) : w;
   };
   auto Finish = [&lanes](const TBGRA* p, const TBGRA* source, __m256i w, __m256i alphas) PICTAVO_AVX2 {
-    return Union ? lanes.LerpUnion(Load8(p), Load8(source), w) : lanes.Lerp(Load8(p), Load8(source), w, alphas);
+    return Union ? lanes.LerpUnion(Load8(p), Load8(source), w)
+                 : lanes.Lerp(Load8(p), Load8(source), w, alphas);
   };
   // Ready: a step between the first two stages (its alphas as floats);
   // Weighed: one between the last two.
@@ -460,7 +476,8 @@ PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, i
   }
   if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
   if (ready) Store8(ready, Finish(ready, readySource, Weigh(readySource, readyA, readyN), readyAlphas));
-  if (i < count) OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
+  if (i < count)
+    OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
 
 template <TOverKind Kind, bool Scaled>
@@ -481,13 +498,13 @@ PICTAVO_AVX2 void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, p
     // One masked step a row, the mask made once.
     const __m256i part = FirstLanes(count);
     for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
-      OverStep8<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
-                                              nullptr, lanes, op, part);
+      OverStep8<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow),
+                                              reinterpret_cast<const TBGRA*>(sRow), nullptr, lanes, op, part);
     return;
   }
   for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
-    OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow), reinterpret_cast<const TBGRA*>(sRow),
-                                            nullptr, count, lanes, op);
+    OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow),
+                                            reinterpret_cast<const TBGRA*>(sRow), nullptr, count, lanes, op);
 }
 
 template <TOverKind Kind>
@@ -497,7 +514,8 @@ void DrawOverAVX2Opacity(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacit
 }
 
 template <bool Partial>
-PICTAVO_AVX2 inline void BlendStep8(TBGRA* d, const TBGRA* s, const TLanes8& lanes, __m256i op, __m256i part) {
+PICTAVO_AVX2 inline void BlendStep8(TBGRA* d, const TBGRA* s, const TLanes8& lanes, __m256i op,
+                                    __m256i part) {
   const __m256i sv = LoadPixels8<Partial>(s, part);
   const __m256i w = lanes.Mul(_mm256_srli_epi32(sv, 24), op);
   if (_mm256_testz_si256(w, w)) return;
@@ -556,7 +574,8 @@ inline void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff
                               int32_t rows) {
   for (int32_t row = 0; row < rows; ++row)
     DrawOverSSE2(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),
-                 reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count, 255);
+                 reinterpret_cast<const TBGRA*>(reinterpret_cast<const uint8_t*>(s) + row * sStep), count,
+                 255);
 }
 
 #endif
@@ -575,7 +594,7 @@ bool HasAVX2() {
 }
 
 TRowForm ProcessorRowForm() {
-  static const TRowForm widest = !HasAVX2()             ? TRowForm::Portable
+  static const TRowForm widest = !HasAVX2()            ? TRowForm::Portable
                                  : avx512::Available() ? TRowForm::AVX512
                                                        : TRowForm::AVX2;
   return widest;
@@ -591,30 +610,42 @@ TRowForm LimitRowForms(TRowForm widest) { return std::exchange(RowFormLimit, wid
 
 void DrawOverAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {
-    case TRowForm::AVX512: return avx512::DrawOver(d, s, count, opacity);
-    case TRowForm::AVX2: return DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity);
-    case TRowForm::Portable: return DrawOverSSE2(d, s, count, opacity);
+    case TRowForm::AVX512:
+      return avx512::DrawOver(d, s, count, opacity);
+    case TRowForm::AVX2:
+      return DrawOverAVX2Opacity<TOverKind::Over>(d, s, count, opacity);
+    case TRowForm::Portable:
+      return DrawOverSSE2(d, s, count, opacity);
   }
 }
 void BlendAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {
-    case TRowForm::AVX512: return avx512::Blend(d, s, count, opacity);
-    case TRowForm::AVX2: return BlendAVX2(d, s, count, opacity);
-    case TRowForm::Portable: return BlendSSE2(d, s, count, opacity);
+    case TRowForm::AVX512:
+      return avx512::Blend(d, s, count, opacity);
+    case TRowForm::AVX2:
+      return BlendAVX2(d, s, count, opacity);
+    case TRowForm::Portable:
+      return BlendSSE2(d, s, count, opacity);
   }
 }
 void DrawOverMaskedAs(TRowForm form, TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t count) {
   switch (std::min(form, WidestRowForm())) {
-    case TRowForm::AVX512: return avx512::DrawOverMasked(d, s, m, count);
-    case TRowForm::AVX2: return DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255);
-    case TRowForm::Portable: return DrawOverMaskedSSE2(d, s, m, count);
+    case TRowForm::AVX512:
+      return avx512::DrawOverMasked(d, s, m, count);
+    case TRowForm::AVX2:
+      return DrawOverAVX2Impl<TOverKind::Masked, false>(d, s, m, count, 255);
+    case TRowForm::Portable:
+      return DrawOverMaskedSSE2(d, s, m, count);
   }
 }
 void DrawMaxAlphaAs(TRowForm form, TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
   switch (std::min(form, WidestRowForm())) {
-    case TRowForm::AVX512: return avx512::DrawMaxAlpha(d, s, count, opacity);
-    case TRowForm::AVX2: return DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity);
-    case TRowForm::Portable: return DrawMaxAlphaSSE2(d, s, count, opacity);
+    case TRowForm::AVX512:
+      return avx512::DrawMaxAlpha(d, s, count, opacity);
+    case TRowForm::AVX2:
+      return DrawOverAVX2Opacity<TOverKind::MaxAlpha>(d, s, count, opacity);
+    case TRowForm::Portable:
+      return DrawMaxAlphaSSE2(d, s, count, opacity);
   }
 }
 
@@ -633,7 +664,8 @@ void DrawMaxAlpha(TBGRA* d, const TBGRA* s, int32_t count, uint8_t opacity) {
 
 void DrawOverBlock(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, ptrdiff_t sStep, int32_t count, int32_t rows) {
   const TRowForm form = WidestRowForm();
-  if (count <= 16 && form == TRowForm::AVX512) return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
+  if (count <= 16 && form == TRowForm::AVX512)
+    return avx512::DrawOverShortRows(d, dStep, s, sStep, count, rows);
   if (form == TRowForm::AVX2) return DrawOverBlockAVX2(d, dStep, s, sStep, count, rows);
   for (int32_t row = 0; row < rows; ++row)
     DrawOver(reinterpret_cast<TBGRA*>(reinterpret_cast<uint8_t*>(d) + row * dStep),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "foundation/lookup_tables.h"
@@ -294,28 +294,63 @@ class TFillPlanes {
   __attribute__((noinline)) uint64_t Learn(int32_t row, size_t k, size_t at) {
     const size_t first = k & ~(LearnWords - 1), last = std::min(first + LearnWords, FWords);
     const size_t rowAt = size_t(row) * FWords;
+    // The fill goes on along the row, one way or the other: ask for the
+    // pixels of the groups on both sides not decided yet, so that they come
+    // in while this one is worked on.
+    for (const ptrdiff_t next : {ptrdiff_t(first) - ptrdiff_t(LearnWords), ptrdiff_t(last)}) {
+      if (next < 0 || size_t(next) >= FWords) continue;
+      const size_t i = rowAt + size_t(next);
+      if (FKnown[i / 64] >> (i % 64) & 1) continue;
+      const int32_t x = int32_t(next) * 64;
+      const char* p = reinterpret_cast<const char*>(FSource.PixelAt(FLeft + x - FDx, FTop + row - FDy));
+      const int32_t bytes = std::min(int32_t(LearnWords) * 64, FWidth - x) * 4;
+      for (int32_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
+    }
     for (size_t w = first; w < last; ++w) {
       const size_t i = rowAt + w;
       if (FKnown[i / 64] >> (i % 64) & 1) continue;
       FKnown[i / 64] |= uint64_t(1) << (i % 64);
       FSimilarBits[i] = Decide(row, w);
     }
-    // The fill goes on along the row, one way or the other: ask for the
-    // pixels of the groups on both sides while this one is worked on.
-    for (const ptrdiff_t next : {ptrdiff_t(first) - ptrdiff_t(LearnWords), ptrdiff_t(last)}) {
-      if (next < 0 || size_t(next) >= FWords) continue;
-      const int32_t x = int32_t(next) * 64;
-      const char* p = reinterpret_cast<const char*>(FSource.PixelAt(FLeft + x - FDx, FTop + row - FDy));
-      const int32_t bytes = std::min(int32_t(LearnWords) * 64, FWidth - x) * 4;
-      for (int32_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
-    }
     return FSimilarBits[at];
   }
 
   // Bit i of First / Second set where pixel i of the N (at most 64) at S
-  // has the value A / B: one pass over the pixels, sixteen to a step.
+  // has the value A / B: one pass over the pixels, thirty-two to a step with
+  // AVX2 (chosen at run time), else sixteen.
   static void EqualBits(const uint32_t* s, int32_t n, uint32_t a, uint32_t b, uint64_t& first,
                         uint64_t& second) {
+#if defined(__SSE2__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && n == 64) return EqualBits64AVX2(s, a, b, first, second);
+#endif
+    EqualBitsNarrow(s, n, a, b, first, second);
+  }
+
+#if defined(__SSE2__)
+  // The compares of 32 pixels with V narrowed to a bit per pixel: the packs
+  // work within each 128-bit half, the permutation puts the pixels back in
+  // order.
+  __attribute__((target("avx2"))) static uint64_t Equal32(const __m256i* q, __m256i v) {
+    const __m256i lo = _mm256_packs_epi32(_mm256_cmpeq_epi32(_mm256_loadu_si256(q), v),
+                                          _mm256_cmpeq_epi32(_mm256_loadu_si256(q + 1), v));
+    const __m256i hi = _mm256_packs_epi32(_mm256_cmpeq_epi32(_mm256_loadu_si256(q + 2), v),
+                                          _mm256_cmpeq_epi32(_mm256_loadu_si256(q + 3), v));
+    const __m256i bytes =
+        _mm256_permutevar8x32_epi32(_mm256_packs_epi16(lo, hi), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return uint32_t(_mm256_movemask_epi8(bytes));
+  }
+  __attribute__((target("avx2"))) static void EqualBits64AVX2(const uint32_t* s, uint32_t a, uint32_t b,
+                                                              uint64_t& first, uint64_t& second) {
+    const __m256i va = _mm256_set1_epi32(int32_t(a)), vb = _mm256_set1_epi32(int32_t(b));
+    const __m256i* q = reinterpret_cast<const __m256i*>(s);
+    first = Equal32(q, va) | Equal32(q + 4, va) << 32;
+    second = Equal32(q, vb) | Equal32(q + 4, vb) << 32;
+  }
+#endif
+
+  static void EqualBitsNarrow(const uint32_t* s, int32_t n, uint32_t a, uint32_t b, uint64_t& first,
+                              uint64_t& second) {
     uint64_t x = 0, y = 0;
     int32_t i = 0;
 #if defined(__SSE2__)
@@ -394,8 +429,7 @@ thread_local TFillPlanes::TPlaneStore TFillPlanes::SimilarStore, TFillPlanes::Fi
 
 // Bits [from, to) of a word (0 <= from < to <= 64).
 inline uint64_t BitRange(int32_t from, int32_t to) {
-  const uint64_t high = to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1;
-  return high & ~((uint64_t(1) << from) - 1);
+  return (~uint64_t(0) << from) & (~uint64_t(0) >> (64 - to));
 }
 
 // Writes N mask pixels from the low N bits of Bits: the more common value
@@ -420,11 +454,16 @@ void StreamMaskRow(TBGRA* d, const uint64_t* bits, int32_t n, TBGRA fill, TBGRA 
   int32_t i = 0;
   for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); ++i) d[i] = bit(i) ? fill : clear;
   const __m128i f = _mm_set1_epi32(int32_t(fill.Value())), c = _mm_set1_epi32(int32_t(clear.Value()));
-  // Lane j of a group of four stands for bit j of its nibble.
+  // The four pixels of every nibble of bits (lane j for bit j), made once a
+  // row: a group of four is then one load and one store.
+  __m128i groups[16];
   const __m128i lanes = _mm_set_epi32(8, 4, 2, 1);
-  auto store4 = [&](TBGRA* at, uint32_t nibble) {
-    const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(nibble)), lanes), lanes);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c)));
+  for (int32_t nibble = 0; nibble < 16; ++nibble) {
+    const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(nibble), lanes), lanes);
+    groups[nibble] = _mm_or_si128(_mm_and_si128(m, f), _mm_andnot_si128(m, c));
+  }
+  auto store4 = [&groups](TBGRA* at, uint32_t nibble) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(at), groups[nibble]);
   };
   if ((i & 63) == 0) {
     // The row's start is aligned (as in every picture of this program): a
@@ -468,8 +507,9 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
     // The span through the seed: the run of similar, unfilled bits around it
     // (the seed itself is similar: it was pushed as such, or is the seed pixel).
     int32_t left, right;
+    const uint64_t seedOpen = planes.Similar(p.Y, k) & ~filled[k];
     {
-      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ((uint64_t(1) << b) - 1);
+      uint64_t stop = ~seedOpen & ((uint64_t(1) << b) - 1);
       size_t w = k;
       while (!stop && w > 0) {
         --w;
@@ -479,7 +519,7 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
     }
     {
       // (2 << 63 is 0 in 64 bits: no bits above the last one.)
-      uint64_t stop = ~(planes.Similar(p.Y, k) & ~filled[k]) & ~((uint64_t(2) << b) - 1);
+      uint64_t stop = ~seedOpen & ~((uint64_t(2) << b) - 1);
       size_t w = k;
       while (!stop && w + 1 < planes.Words()) {
         ++w;
@@ -488,9 +528,26 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
       // Bits past the row's end are never similar, so a stop is always found.
       right = stop ? int32_t(w * 64) + __builtin_ctzll(stop) : planes.Width();
     }
-    for (size_t w = size_t(left) / 64; w * 64 < size_t(right); ++w)
+    const size_t firstWord = size_t(left) / 64;
+    if (firstWord == size_t(right - 1) / 64) {
+      // Most spans lie within one word: the same as below, without the
+      // walk over words and the runs carried from one to the next.
+      const int32_t at = int32_t(firstWord * 64);
+      const uint64_t span = BitRange(left - at, right - at);
+      filled[firstWord] |= span;
+      for (const int32_t y : {p.Y - 1, p.Y + 1}) {
+        if (uint32_t(y) >= uint32_t(height)) continue;
+        uint64_t open = planes.Similar(y, firstWord) & ~planes.FilledRow(y)[firstWord] & span;
+        while (open) {
+          const int32_t first = __builtin_ctzll(open);
+          seeds.Push(at + first, y);
+          open &= open + (uint64_t(1) << first);
+        }
+      }
+      continue;
+    }
+    for (size_t w = firstWord; w * 64 < size_t(right); ++w)
       filled[w] |= BitRange(std::max(left - int32_t(w * 64), 0), std::min(right - int32_t(w * 64), 64));
-    Include(bounds, work.Left + left, work.Top + p.Y, work.Left + right, work.Top + p.Y + 1);
     // One seed per run of similar, unfilled pixels above and below the span.
     for (int32_t side = -1; side <= 1; side += 2) {
       const int32_t y = p.Y + side;
@@ -511,6 +568,16 @@ void FillContiguous(TPixels& mask, const TPixels& source, const TRect& work, con
         }
       }
     }
+  }
+  // The bounds, from the filled bits (every row's first and last).
+  for (int32_t row = 0; row < height; ++row) {
+    const uint64_t* filled = planes.FilledRow(row);
+    size_t first = 0, last = planes.Words();
+    while (first < last && !filled[first]) ++first;
+    if (first == last) continue;
+    while (!filled[last - 1]) --last;
+    Include(bounds, work.Left + int32_t(first * 64) + __builtin_ctzll(filled[first]), work.Top + row,
+            work.Left + int32_t(last * 64) - __builtin_clzll(filled[last - 1]), work.Top + row + 1);
   }
   // The mask, from the filled bits. A mask far larger than the caches is
   // written with streaming stores, which skip reading the old bytes in.

@@ -3,6 +3,7 @@
 // copies; the worked examples; and the computed fast paths against the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -231,8 +232,8 @@ TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
         auto expected = Clone(*t.Dest);
         auto sourceSnapshot = Clone(*t.S());
         auto maskSnapshot = Clone(*t.M());
-        ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
-                        t.V, c.Pixel);
+        ReferencePlaced(*expected, t.X, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr,
+                        nullptr, t.V, c.Pixel);
         c.Run(*t.Dest, t.X, t.Y, t.S(), t.M(), t.V);
         actualSum = Checksum(*t.Dest, actualSum);
         expectedSum = Checksum(*expected, expectedSum);
@@ -271,8 +272,8 @@ TEST(CompositingTest, WholeRowOperationsMatchSlowVersions) {
         auto expected = Clone(*t.Dest);
         auto sourceSnapshot = Clone(*t.S());
         auto maskSnapshot = Clone(*t.M());
-        ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr, t.V,
-                        c.Pixel);
+        ReferencePlaced(*expected, 0, t.Y, *sourceSnapshot, c.Masked ? maskSnapshot.get() : nullptr, nullptr,
+                        t.V, c.Pixel);
         c.Run(*t.Dest, 0, t.Y, t.S(), t.M(), t.V);
         if (!SamePixels(*t.Dest, *expected)) {
           ADD_FAILURE() << c.Name << " trial " << trial << " at " << FirstDifference(*t.Dest, *expected);
@@ -634,9 +635,8 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
     for (TRowForm form : kRowForms)
       if (form <= compositing_rows::WidestRowForm())
         cases.push_back({std::string(op.Name) + " form " + std::to_string(int(form)),
-                         [fast = op.Fast, form](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n, uint8_t o) {
-                           fast(form, d, s, m, n, o);
-                         },
+                         [fast = op.Fast, form](TBGRA* d, const TBGRA* s, const TBGRA* m, int32_t n,
+                                                uint8_t o) { fast(form, d, s, m, n, o); },
                          op.Slow});
   for (const TCase& c : cases)
     for (int opacity : {255, 0, 1, 128, 77})
@@ -664,6 +664,37 @@ TEST(CompositingTest, VectorRowOperatorsEqualTheTableRows) {
         }
         c.Fast(fast.data(), s.data(), m.data(), 0, uint8_t(opacity));
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
+      }
+  // Long rows whose pixels come in runs of alpha 0, alpha 255 and random
+  // alphas (source, mask and destination each), so that the steps a vector
+  // loop skips or copies fall between steps whose arithmetic is still under
+  // way, ending in every tail of 0 to 15 pixels, also as their own source.
+  auto runs = [](int32_t n) {
+    std::vector<TBGRA> p(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n;) {
+      const int kind = int(Random(3));
+      for (int32_t end = std::min(n, i + 1 + int32_t(Random(40))); i < end; ++i)
+        p[size_t(i)] = TBGRA{uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256)),
+                             uint8_t(kind == 0   ? 0
+                                     : kind == 1 ? 255
+                                                 : Random(256))};
+    }
+    return p;
+  };
+  const std::vector<TBGRA> rs = runs(4111), rm = runs(4111), rd = runs(4111);
+  for (const TCase& c : cases)
+    for (int opacity : {255, 77})
+      for (int32_t count = 4096; count <= 4111; ++count) {
+        SCOPED_TRACE(::testing::Message() << c.Name << ", opacity " << opacity << ", runs, count " << count);
+        std::vector<TBGRA> slow = rd, fast = rd;
+        c.Slow(slow.data(), rs.data(), rm.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), rs.data(), rm.data(), count, uint8_t(opacity));
+        for (size_t i = 0; i < rd.size(); ++i) ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "at " << i;
+        slow = rd, fast = rd;
+        c.Slow(slow.data(), slow.data(), rm.data(), count, uint8_t(opacity));
+        c.Fast(fast.data(), fast.data(), rm.data(), count, uint8_t(opacity));
+        for (size_t i = 0; i < rd.size(); ++i)
+          ASSERT_EQ(fast[i].Value(), slow[i].Value()) << "own source, at " << i;
       }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -241,10 +242,10 @@ TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
     int32_t Width, Height, OriginX, OriginY, Tolerance, Holes;
   };
   const TCase cases[] = {
-      {130, 40, 0, 0, 20, 3}, {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
-      {191, 50, 3, 0, 35, 2}, {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
+      {130, 40, 0, 0, 20, 3},     {200, 31, -5, 3, 20, 4},    {64, 64, 7, -2, 0, 3},
+      {191, 50, 3, 0, 35, 2},     {2100, 1000, -1, 0, 20, 9},  // a mask past the caches
       {2047, 1030, 3, -1, 20, 9},  // streamed from an unaligned start, a row ending inside a word
-      {300, 80, 0, 0, 3, 2},  // near colours on both sides of the tolerance, mixed with black
+      {300, 80, 0, 0, 3, 2},       // near colours on both sides of the tolerance, mixed with black
   };
   RandSeed = 99;
   for (const TCase& c : cases) {
@@ -302,12 +303,14 @@ TEST(FloodFill, ContiguousIsTheConnectedPartOfTheGlobalFill) {
 // Masks of two million pixels and more are written with streaming stores,
 // a word of like bits at a time, and the fill's bit planes are kept for the
 // next fill: a large fill, a small one and a large one again must each give
-// the breadth-first reference's mask, pixel for pixel.
+// the breadth-first reference's mask, pixel for pixel, and its bounds.
 TEST(FloodFill, LargeAndSmallFillsInTurnMatchAReference) {
   struct TCase {
     int32_t Width, Height, BlackPercent;
   };
-  const TCase cases[] = {{2100, 1024, 2}, {70, 40, 30}, {2100, 1024, 30}, {4096, 600, 1}};
+  // (45 % black: the white region around the seed is a small cluster far
+  // from the edges of a large mask.)
+  const TCase cases[] = {{2100, 1024, 2}, {70, 40, 30}, {2100, 1024, 30}, {4096, 600, 1}, {2100, 1024, 45}};
   RandSeed = 99;
   for (const TCase& c : cases) {
     TPixels source(c.Width, c.Height);
@@ -334,9 +337,16 @@ TEST(FloodFill, LargeAndSmallFillsInTurnMatchAReference) {
     }
     const TBGRA fill{Red.B, Red.G, Red.R, 255}, clear{Red.B, Red.G, Red.R, 0};
     int64_t wrong = 0;
+    TRect expected{c.Width, c.Height, 0, 0};
     for (int32_t y = 0; y < c.Height; ++y)
-      for (int32_t x = 0; x < c.Width; ++x)
-        wrong += !(*mask->PixelAt(x, y) == (seen[size_t(y) * size_t(c.Width) + size_t(x)] ? fill : clear));
+      for (int32_t x = 0; x < c.Width; ++x) {
+        const bool in = seen[size_t(y) * size_t(c.Width) + size_t(x)] != 0;
+        wrong += !(*mask->PixelAt(x, y) == (in ? fill : clear));
+        if (in)
+          expected = TRect{std::min(expected.Left, x), std::min(expected.Top, y),
+                           std::max(expected.Right, x + 1), std::max(expected.Bottom, y + 1)};
+      }
     EXPECT_EQ(wrong, 0) << c.Width << " x " << c.Height;
+    EXPECT_EQ(bounds, expected) << c.Width << " x " << c.Height;
   }
 }
