@@ -120,7 +120,7 @@ struct TLoad {
   uint8_t ControlPacked = 0;
   uint16_t ControlDelay = 0;
   uint8_t ControlTransparent = 0;
-  std::vector<uint8_t> Data, Row, Indices;
+  std::vector<uint8_t> Data, Indices;
   TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
@@ -240,15 +240,14 @@ class TRowMapping {
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
 void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
-  load.Row.resize(size_t(m.Width) + 1);
-  uint8_t* indices = load.Row.data();
   TRowMapping mapping(target, m);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
       const int32_t y = m.Top + row;
       if (!m.Interlaced && y >= m.Y1) return;  // nothing further can land
-      const int32_t got = load.Lzw.Read(indices, m.Width);
+      const uint8_t* indices = nullptr;
+      const int32_t got = load.Lzw.ReadInPlace(indices, m.Width);
       if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
         const int32_t end = std::min(m.X1, m.Left + got);
         if (end > m.X0) {
@@ -552,7 +551,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
