@@ -35,6 +35,7 @@ void TGIFLZW::Reset() {
   Limit = 2 * Clear;
   Previous = -1;
   PreviousString = nullptr;
+  PreviousLength = 0;
 }
 
 namespace {
@@ -64,11 +65,11 @@ inline void CopyString(uint8_t* d, const uint8_t* s, int32_t length) {
 // load and store are spelled out: a short string's word may overlap its
 // copy, which memcpy does not allow.
 inline void CopyTableString(uint8_t* d, const uint8_t* s, int32_t length) {
-  int32_t i = 0;
-  do {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  if (length <= 16) [[likely]]
+    return;
+  for (int32_t i = 16; i < length; i += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    i += 16;
-  } while (i < length);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
 }
 
 void TGIFLZW::MakeRoom(int32_t count) {
-  const size_t need = size_t(count) + LongestString + OutSlack;
+  const size_t need = size_t(count) + OutSlack;
   if (Window.empty()) {
     Window.resize(std::max(WindowStart, need));
     Got = Put = Window.data();
@@ -173,85 +174,6 @@ void TGIFLZW::UsePrefixes() {
     First[c] = StringSource[c][0];
   }
   ByPrefixes = true;
-}
-
-// As Decode, into the window: a table code's string is a stretch of the
-// window already written, so a code is one copy. Every string written ends
-// before Target + LongestString, which MakeRoom left room for.
-void TGIFLZW::FillFromWindow(const uint8_t* target) {
-  const uint8_t* data = Data;
-  size_t size = DataSize, pos = DataPos;
-  uint64_t bits = Bits;
-  int32_t have = BitCount;
-  const int32_t clear = Clear, end = End;
-  int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
-  uint32_t mask = (1u << codeSize) - 1;
-  uint8_t* p = Put;
-  const uint8_t* previous = PreviousString;
-  int32_t previousCode = Previous;
-  int32_t previousLength = previous ? StringLength[previousCode] : 0;
-  while (p < target) {
-    if (have < codeSize) {
-      if (size - pos >= 8) {
-        bits |= Load64(data + pos) << have;
-        pos += size_t(63 - have) >> 3;
-        have |= 56;
-      } else {
-        DataPos = pos, Bits = bits, BitCount = have, CodeSize = codeSize;
-        const bool more = FillBits();
-        data = Data, size = DataSize, pos = DataPos, bits = Bits, have = BitCount;
-        if (!more) {
-          Done = true;
-          break;
-        }
-      }
-    }
-    const int32_t code = int32_t(bits & mask);
-    bits >>= codeSize;
-    have -= codeSize;
-    int32_t length;
-    if (code < nextFree && (length = StringLength[code]) != 0) {
-      CopyTableString(p, StringSource[code], length);
-    } else if (code == nextFree && previous) {
-      // The string being defined: the one before and its own first character.
-      length = previousLength + 1;
-      CopyString(p, previous, length);
-    } else if (code == clear) {
-      codeSize = MinimumSize + 1;
-      mask = (1u << codeSize) - 1;
-      nextFree = clear + 2;
-      limit = 2 * clear;
-      previous = nullptr;
-      previousCode = -1;
-      continue;
-    } else if (code == end || (code < clear && code >= 256)) {
-      Done = true;  // the end code, or the first character that is no colour index
-      break;
-    } else if (!previous) {
-      RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
-    } else {
-      RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
-    }
-    if (previous && nextFree <= 4095) {
-      StringSource[nextFree] = previous;
-      StringLength[nextFree] = uint16_t(previousLength + 1);
-      Prefix[nextFree] = uint16_t(previousCode);
-      if (++nextFree == limit && limit <= 4095) {
-        limit *= 2;
-        ++codeSize;
-        mask = (1u << codeSize) - 1;
-      }
-    }
-    previous = p;
-    previousLength = length;
-    previousCode = code;
-    p += length;
-  }
-  Put = p;
-  PreviousString = previous;
-  Previous = previousCode;
-  CodeSize = codeSize, NextFree = nextFree, Limit = limit;
-  Data = data, DataSize = size, DataPos = pos, Bits = bits, BitCount = have;
 }
 
 // The strings walked back from their last character, for a table whose
@@ -303,32 +225,35 @@ void TGIFLZW::FillByPrefixes(const uint8_t* target) {
 // the next byte of the output. So the table keeps where and how long, and a
 // code is one copy, with no prefix chain to walk. Characters are strings of
 // their own (in Characters), so that nearly every code takes the same path.
-int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
-  if (Done) return 0;
-  const uint8_t* const data = Data;
-  const size_t size = DataSize;
-  size_t pos = DataPos;
+// Writes strings from P until it reaches Target or the image ends; the last
+// string and its copy's whole words run past Target by less than OutSlack.
+// Prefixes: keep each code's prefix code too.
+template <bool Prefixes>
+uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
+  const uint8_t* in = Data + DataPos;
+  const uint8_t* inEnd = Data + DataSize;
   uint64_t bits = Bits;
   int32_t have = BitCount;
-  const int32_t clear = Clear, end = End;
   int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
   uint32_t mask = (1u << codeSize) - 1;
-  uint8_t* p = out;
-  uint8_t* const outEnd = out + count;
-  const uint8_t* previous = nullptr;  // null right after a clear code
-  int32_t previousLength = 0;
-  while (p < outEnd) {
+  const uint8_t* previous = PreviousString;  // null right after a clear code
+  int32_t previousLength = PreviousLength, previousCode = Previous;
+  while (p < target) {
     if (have < codeSize) {
-      if (size - pos >= 8) {
-        bits |= Load64(data + pos) << have;
-        pos += size_t(63 - have) >> 3;
+      if (inEnd - in >= 8) {
+        // Seven bytes or more at once: the bits past the 64 are dropped by
+        // the shift and taken again next time.
+        bits |= Load64(in) << have;
+        in += (63 - have) >> 3;
         have |= 56;
       } else {
-        while (have <= 56 && pos < size) {
-          bits |= uint64_t(data[pos++]) << have;
-          have += 8;
+        DataPos = size_t(in - Data), Bits = bits, BitCount = have, CodeSize = codeSize;
+        const bool more = FillBits();
+        in = Data + DataPos, inEnd = Data + DataSize, bits = Bits, have = BitCount;
+        if (!more) {
+          Done = true;
+          break;
         }
-        if (have < codeSize) break;
       }
     }
     const int32_t code = int32_t(bits & mask);
@@ -336,32 +261,23 @@ int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
     have -= codeSize;
     int32_t length;
     if (code < nextFree && (length = StringLength[code]) != 0) {
-      const uint8_t* source = StringSource[code];
-      if (length > outEnd - p) {
-        std::memmove(p, source, size_t(outEnd - p));
-        p = outEnd;
-        break;
-      }
       // The source ends before P, so whole words are safe: a short string
       // is one load before one store, a longer one lies 16 or more back.
-      CopyTableString(p, source, length);
+      CopyTableString(p, StringSource[code], length);
     } else if (code == nextFree && previous) {
       // The string being defined: the one before and its own first character.
       length = previousLength + 1;
-      if (length > outEnd - p) {
-        for (const uint8_t* s = previous; p < outEnd;) *p++ = *s++;
-        break;
-      }
       CopyString(p, previous, length);
-    } else if (code == clear) {
+    } else if (code == Clear) {
       codeSize = MinimumSize + 1;
       mask = (1u << codeSize) - 1;
-      nextFree = clear + 2;
-      limit = 2 * clear;
+      nextFree = Clear + 2;
+      limit = 2 * Clear;
       previous = nullptr;
       continue;
-    } else if (code == end || (code < clear && code >= 256)) {
-      break;  // the end code, or the first character that is no colour index
+    } else if (code == End || (code < Clear && code >= 256)) {
+      Done = true;  // the end code, or the first character that is no colour index
+      break;
     } else if (!previous) {
       RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
     } else {
@@ -370,6 +286,7 @@ int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
     if (previous && nextFree <= 4095) {
       StringSource[nextFree] = previous;
       StringLength[nextFree] = uint16_t(previousLength + 1);
+      if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
       if (++nextFree == limit && limit <= 4095) {
         limit *= 2;
         ++codeSize;
@@ -378,11 +295,22 @@ int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
     }
     previous = p;
     previousLength = length;
+    if constexpr (Prefixes) previousCode = code;
     p += length;
   }
+  PreviousString = previous;
+  PreviousLength = previousLength;
+  if constexpr (Prefixes) Previous = previousCode;
+  CodeSize = codeSize, NextFree = nextFree, Limit = limit;
+  DataPos = size_t(in - Data), Bits = bits, BitCount = have;
+  return p;
+}
+
+void TGIFLZW::FillFromWindow(const uint8_t* target) { Put = Run<true>(Put, target); }
+
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
+  if (Done) return 0;
+  const int64_t got = Run<false>(out, out + count) - out;
   Done = true;
-  DataPos = pos;
-  Bits = bits;
-  BitCount = have;
-  return p - out;
+  return std::min(got, count);
 }

@@ -32,12 +32,13 @@ class TGIFLZW {
   // The memory ReadInPlace holds for its indices.
   size_t WorkBytes() const { return Window.capacity(); }
 
-  // The bytes Decode may write past the Count it is given.
-  static constexpr int32_t OutSlack = 16;
+  // The bytes Decode may write past the Count it is given: the rest of a
+  // string that runs past it, and the whole words strings are copied in.
+  static constexpr int32_t LongestString = 4096;
+  static constexpr int32_t OutSlack = LongestString + 16;
   // The fast form of Read for a whole image at once, with the same result and
   // errors: writes up to Count (below 2^31) colour indices to Out and returns
-  // how many. Out must hold Count + OutSlack bytes, as strings are copied
-  // from earlier output in whole 8 or 16 byte words. Called once after Start,
+  // how many. Out must hold Count + OutSlack bytes. Called once after Start,
   // in place of Read.
   int64_t Decode(uint8_t* out, int64_t count);
 
@@ -46,6 +47,8 @@ class TGIFLZW {
   // Tops up Bits; false when fewer than a code's bits are left.
   bool FillBits();
   void Reset();
+  template <bool Prefixes>
+  uint8_t* Run(uint8_t* p, const uint8_t* target);
   // Decodes into the window until Put reaches Target or the image ends, with
   // every table string kept as where it lies in the window.
   void FillFromWindow(const uint8_t* target);
@@ -75,9 +78,10 @@ class TGIFLZW {
   const uint8_t* StringSource[4096];
   uint16_t StringLength[4096];
   uint16_t Prefix[4096];
-  uint8_t Characters[256 + OutSlack];
-  // Where the previous code's string was written.
+  uint8_t Characters[256 + 16];
+  // Where the previous code's string was written, and its length.
   const uint8_t* PreviousString = nullptr;
+  int32_t PreviousLength = 0;
 
   // The window of ReadInPlace: the indices decoded and not yet read start at
   // Got, the next string goes to Put. Its strings stay where they were
@@ -87,7 +91,6 @@ class TGIFLZW {
   // WindowKeep, the strings are walked back along their prefixes instead
   // until the next clear code, which bounds the memory.
   static constexpr size_t WindowStart = size_t(128) << 10, WindowKeep = size_t(256) << 10;
-  static constexpr int32_t LongestString = 4096;
   std::vector<uint8_t> Window;
   uint8_t *Got = nullptr, *Put = nullptr;
   bool ByPrefixes = false;
