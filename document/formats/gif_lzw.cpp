@@ -50,25 +50,25 @@ inline uint64_t Load64(const uint8_t* p) {
 // copy may overlap its source (a string that repeats the one before it), so
 // it takes words only when they are whole before the destination; the bytes
 // past the string are garbage that the next string overwrites.
-inline void CopyString(uint8_t* d, const uint8_t* s, int32_t length) {
+inline void CopyString(uint8_t* d, const uint8_t* s, size_t length) {
   const ptrdiff_t distance = d - s;
   if (distance >= 16) {
-    for (int32_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
+    for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
   } else if (distance >= 8) {
-    for (int32_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
+    for (size_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
   } else {
-    for (int32_t i = 0; i < length; ++i) d[i] = s[i];
+    for (size_t i = 0; i < length; ++i) d[i] = s[i];
   }
 }
 
 // A table code's string, which ends before D, to D in 16-byte words. The
 // load and store are spelled out: a short string's word may overlap its
 // copy, which memcpy does not allow.
-inline void CopyTableString(uint8_t* d, const uint8_t* s, int32_t length) {
+inline void CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
   if (length <= 16) [[likely]]
     return;
-  for (int32_t i = 16; i < length; i += 16)
+  for (size_t i = 16; i < length; i += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 }
 
@@ -237,8 +237,10 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
   int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
   uint32_t mask = (1u << codeSize) - 1;
   const uint8_t* previous = PreviousString;  // null right after a clear code
-  int32_t previousLength = PreviousLength, previousCode = Previous;
-  while (p < target) {
+  size_t previousLength = size_t(PreviousLength);
+  int32_t previousCode = Previous;
+  // The next code, the end code at the end of the data.
+  auto next = [&]() -> int32_t {
     if (have < codeSize) {
       if (inEnd - in >= 8) {
         // Seven bytes or more at once: the bits past the 64 are dropped by
@@ -250,21 +252,44 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
         DataPos = size_t(in - Data), Bits = bits, BitCount = have, CodeSize = codeSize;
         const bool more = FillBits();
         in = Data + DataPos, inEnd = Data + DataSize, bits = Bits, have = BitCount;
-        if (!more) {
-          Done = true;
-          break;
-        }
+        if (!more) return End;
       }
     }
-    const int32_t code = int32_t(bits & mask);
+    const uint32_t code = uint32_t(bits) & mask;
     bits >>= codeSize;
     have -= codeSize;
-    int32_t length;
+    return int32_t(code);
+  };
+  while (p < target) {
+    if (!previous) {
+      // After a clear code only a character can follow, and it makes no
+      // table entry; so every code below has a string before it.
+      const int32_t code = next();
+      if (code == End || (code < Clear && code >= 256)) {
+        Done = true;
+        break;
+      }
+      if (code == Clear) {
+        codeSize = MinimumSize + 1;
+        mask = (1u << codeSize) - 1;
+        nextFree = Clear + 2;
+        limit = 2 * Clear;
+        continue;
+      }
+      if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+      *p = uint8_t(code);
+      previous = p++;
+      previousLength = 1;
+      previousCode = code;
+      continue;
+    }
+    const int32_t code = next();
+    size_t length;
     if (code < nextFree && (length = StringLength[code]) != 0) {
       // The source ends before P, so whole words are safe: a short string
       // is one load before one store, a longer one lies 16 or more back.
       CopyTableString(p, StringSource[code], length);
-    } else if (code == nextFree && previous) {
+    } else if (code == nextFree) {
       // The string being defined: the one before and its own first character.
       length = previousLength + 1;
       CopyString(p, previous, length);
@@ -276,14 +301,12 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       previous = nullptr;
       continue;
     } else if (code == End || (code < Clear && code >= 256)) {
-      Done = true;  // the end code, or the first character that is no colour index
+      Done = true;  // the end, or the first character that is no colour index
       break;
-    } else if (!previous) {
-      RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
     } else {
       RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
     }
-    if (previous && nextFree <= 4095) {
+    if (nextFree <= 4095) {
       StringSource[nextFree] = previous;
       StringLength[nextFree] = uint16_t(previousLength + 1);
       if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
@@ -299,8 +322,8 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     p += length;
   }
   PreviousString = previous;
-  PreviousLength = previousLength;
-  if constexpr (Prefixes) Previous = previousCode;
+  PreviousLength = int32_t(previousLength);
+  if constexpr (Prefixes) Previous = previous ? previousCode : -1;
   CodeSize = codeSize, NextFree = nextFree, Limit = limit;
   DataPos = size_t(in - Data), Bits = bits, BitCount = have;
   return p;
