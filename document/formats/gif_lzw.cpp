@@ -234,13 +234,15 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
   const uint8_t* inEnd = Data + DataSize;
   uint64_t bits = Bits;
   int32_t have = BitCount;
-  int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
+  int32_t codeSize = CodeSize;
+  uint32_t nextFree = uint32_t(NextFree), limit = uint32_t(Limit);
+  uint32_t grow = nextFree < 4096;  // 0 once the table is full
   uint32_t mask = (1u << codeSize) - 1;
   const uint8_t* previous = PreviousString;  // null right after a clear code
   size_t previousLength = size_t(PreviousLength);
-  int32_t previousCode = Previous;
+  uint32_t previousCode = uint32_t(Previous);
   // The next code, the end code at the end of the data.
-  auto next = [&]() -> int32_t {
+  auto next = [&]() -> uint32_t {
     if (have < codeSize) {
       if (inEnd - in >= 8) {
         // Seven bytes or more at once: the bits past the 64 are dropped by
@@ -252,38 +254,36 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
         DataPos = size_t(in - Data), Bits = bits, BitCount = have, CodeSize = codeSize;
         const bool more = FillBits();
         in = Data + DataPos, inEnd = Data + DataSize, bits = Bits, have = BitCount;
-        if (!more) return End;
+        if (!more) return uint32_t(End);
       }
     }
     const uint32_t code = uint32_t(bits) & mask;
     bits >>= codeSize;
     have -= codeSize;
-    return int32_t(code);
+    return code;
   };
-  while (p < target) {
-    if (!previous) {
-      // After a clear code only a character can follow, and it makes no
-      // table entry; so every code below has a string before it.
-      const int32_t code = next();
-      if (code == End || (code < Clear && code >= 256)) {
-        Done = true;
-        break;
-      }
-      if (code == Clear) {
-        codeSize = MinimumSize + 1;
-        mask = (1u << codeSize) - 1;
-        nextFree = Clear + 2;
-        limit = 2 * Clear;
-        continue;
-      }
+  // After a clear code only a character can follow, and it makes no table
+  // entry: it is read here, so that every code of the loop below has a
+  // string before it. False when the image ends instead.
+  auto afterClear = [&]() -> bool {
+    for (;;) {
+      const int32_t code = int32_t(next());
+      if (code == End || (code < Clear && code >= 256)) return false;
+      if (code == Clear) continue;
       if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
       *p = uint8_t(code);
       previous = p++;
       previousLength = 1;
-      previousCode = code;
-      continue;
+      previousCode = uint32_t(code);
+      return true;
     }
-    const int32_t code = next();
+  };
+  if (!previous && p < target && !afterClear()) {
+    Done = true;
+    target = p;
+  }
+  while (p < target) {
+    const uint32_t code = next();
     size_t length;
     if (code < nextFree && (length = StringLength[code]) != 0) {
       // The source ends before P, so whole words are safe: a short string
@@ -293,27 +293,36 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       // The string being defined: the one before and its own first character.
       length = previousLength + 1;
       CopyString(p, previous, length);
-    } else if (code == Clear) {
+    } else if (int32_t(code) == Clear) {
       codeSize = MinimumSize + 1;
       mask = (1u << codeSize) - 1;
-      nextFree = Clear + 2;
-      limit = 2 * Clear;
+      nextFree = uint32_t(Clear) + 2;
+      limit = 2 * uint32_t(Clear);
+      grow = 1;
       previous = nullptr;
-      continue;
-    } else if (code == End || (code < Clear && code >= 256)) {
+      if (afterClear()) continue;
+      Done = true;
+      break;
+    } else if (int32_t(code) == End || (int32_t(code) < Clear && code >= 256)) {
       Done = true;  // the end, or the first character that is no colour index
       break;
     } else {
       RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
     }
-    if (nextFree <= 4095) {
-      StringSource[nextFree] = previous;
-      StringLength[nextFree] = uint16_t(previousLength + 1);
-      if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
-      if (++nextFree == limit && limit <= 4095) {
+    // The new entry; once the table is full, written to the spare entry
+    // past it and not counted.
+    StringSource[nextFree] = previous;
+    StringLength[nextFree] = uint16_t(previousLength + 1);
+    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
+    nextFree += grow;
+    if (nextFree == limit) {
+      if (limit < 4096) {
         limit *= 2;
         ++codeSize;
         mask = (1u << codeSize) - 1;
+      } else {
+        grow = 0;
+        limit = 0;
       }
     }
     previous = p;
@@ -323,8 +332,8 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
   }
   PreviousString = previous;
   PreviousLength = int32_t(previousLength);
-  if constexpr (Prefixes) Previous = previous ? previousCode : -1;
-  CodeSize = codeSize, NextFree = nextFree, Limit = limit;
+  if constexpr (Prefixes) Previous = previous ? int32_t(previousCode) : -1;
+  CodeSize = codeSize, NextFree = int32_t(nextFree), Limit = int32_t(limit);
   DataPos = size_t(in - Data), Bits = bits, BitCount = have;
   return p;
 }

@@ -74,10 +74,11 @@ class TGIFLZW {
 
   // Every code's string: where it is (the table codes' in the window or in
   // Decode's output, the characters' in Characters) and its length, 0 for
-  // the codes that are no string; and the code before it.
-  const uint8_t* StringSource[4096];
-  uint16_t StringLength[4096];
-  uint16_t Prefix[4096];
+  // the codes that are no string; and the code before it. One spare entry
+  // past the table takes the writes of a full table.
+  const uint8_t* StringSource[4097];
+  uint16_t StringLength[4097];
+  uint16_t Prefix[4097];
   uint8_t Characters[256 + 16];
   // Where the previous code's string was written, and its length.
   const uint8_t* PreviousString = nullptr;
