@@ -19,6 +19,8 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
   End = Clear + 1;
   Done = false;
   for (int32_t c = 0; c < 256; ++c) Characters[c] = uint8_t(c);
+  std::memset(StringLength, 0, sizeof StringLength);
+  NextFree = Clear + 2;
   for (int32_t c = 0; c <= End; ++c) {
     StringSource[c] = Characters + (c < 256 ? c : 0);
     StringLength[c] = c < 256 && c < Clear ? 1 : 0;  // no colour index, clear or end
@@ -30,6 +32,9 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
 }
 
 void TGIFLZW::Reset() {
+  // The codes past the table are no strings, so that a code's length alone
+  // tells a table string from the rest.
+  if (NextFree > Clear + 2) std::memset(StringLength + Clear + 2, 0, size_t(NextFree - Clear - 2) * 2);
   CodeSize = MinimumSize + 1;
   NextFree = Clear + 2;
   Limit = 2 * Clear;
@@ -238,7 +243,7 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
   uint32_t nextFree = uint32_t(NextFree), limit = uint32_t(Limit);
   uint32_t grow = nextFree < 4096;  // 0 once the table is full
   uint32_t mask = (1u << codeSize) - 1;
-  const uint8_t* previous = PreviousString;  // null right after a clear code
+  // The previous string ends at P; none right after a clear code.
   size_t previousLength = size_t(PreviousLength);
   uint32_t previousCode = uint32_t(Previous);
   // The next code, the end code at the end of the data.
@@ -271,35 +276,37 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       if (code == End || (code < Clear && code >= 256)) return false;
       if (code == Clear) continue;
       if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
-      *p = uint8_t(code);
-      previous = p++;
+      *p++ = uint8_t(code);
       previousLength = 1;
       previousCode = uint32_t(code);
       return true;
     }
   };
-  if (!previous && p < target && !afterClear()) {
+  if (!PreviousString && p < target && !afterClear()) {
     Done = true;
     target = p;
   }
   while (p < target) {
     const uint32_t code = next();
-    size_t length;
-    if (code < nextFree && (length = StringLength[code]) != 0) {
-      // The source ends before P, so whole words are safe: a short string
-      // is one load before one store, a longer one lies 16 or more back.
+    const uint8_t* const previous = p - previousLength;
+    size_t length = StringLength[code];
+    if (length != 0) {
+      // A table string (the codes past the table have none): its source
+      // ends before P, so whole words are safe: a short string is one load
+      // before one store, a longer one lies 16 or more back.
       CopyTableString(p, StringSource[code], length);
     } else if (code == nextFree) {
       // The string being defined: the one before and its own first character.
       length = previousLength + 1;
       CopyString(p, previous, length);
     } else if (int32_t(code) == Clear) {
-      codeSize = MinimumSize + 1;
+      NextFree = int32_t(nextFree);
+      Reset();
+      codeSize = CodeSize;
       mask = (1u << codeSize) - 1;
-      nextFree = uint32_t(Clear) + 2;
-      limit = 2 * uint32_t(Clear);
+      nextFree = uint32_t(NextFree);
+      limit = uint32_t(Limit);
       grow = 1;
-      previous = nullptr;
       if (afterClear()) continue;
       Done = true;
       break;
@@ -325,14 +332,15 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
         limit = 0;
       }
     }
-    previous = p;
     previousLength = length;
     if constexpr (Prefixes) previousCode = code;
     p += length;
   }
-  PreviousString = previous;
-  PreviousLength = int32_t(previousLength);
-  if constexpr (Prefixes) Previous = previous ? int32_t(previousCode) : -1;
+  if (!Done) {
+    PreviousString = p - previousLength;
+    PreviousLength = int32_t(previousLength);
+    if constexpr (Prefixes) Previous = int32_t(previousCode);
+  }
   CodeSize = codeSize, NextFree = int32_t(nextFree), Limit = int32_t(limit);
   DataPos = size_t(in - Data), Bits = bits, BitCount = have;
   return p;
