@@ -74,7 +74,8 @@ inline void CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
   if (length <= 16) [[likely]]
     return;
   for (size_t i = 16; i < length; i += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 }
 
 }  // namespace

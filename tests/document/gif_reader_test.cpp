@@ -436,13 +436,16 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
 TEST(GifReaderTest, OnePictureReadRowByRow) {
   const size_t all = size_t(-1);
   const TPlacedImage cases[] = {
-      {0, 0, 40, 1, true, -1, 0, all},   {0, 0, 40, 2, true, 3, 0, all},  {0, 0, 40, 3, true, -1, 1, all},
-      {0, 0, 40, 5, true, -1, 0, all},   {2, 1, 37, 9, true, 6, 0, all},  {0, 0, 40, 30, true, -1, 0, all},
-      {0, 0, 40, 30, true, 7, 1, 777},   {0, 0, 33, 17, true, -1, 0, 150}, {25, 20, 31, 29, true, -1, 0, all},
-      {3, 4, 50, 40, false, 2, 0, 1500}, {0, 0, 40, 30, false, -1, 0, 1},  {1, 2, 60000, 3, false, -1, 0, 90001},
+      {0, 0, 40, 1, true, -1, 0, all},    {0, 0, 40, 2, true, 3, 0, all},
+      {0, 0, 40, 3, true, -1, 1, all},    {0, 0, 40, 5, true, -1, 0, all},
+      {2, 1, 37, 9, true, 6, 0, all},     {0, 0, 40, 30, true, -1, 0, all},
+      {0, 0, 40, 30, true, 7, 1, 777},    {0, 0, 33, 17, true, -1, 0, 150},
+      {25, 20, 31, 29, true, -1, 0, all}, {3, 4, 50, 40, false, 2, 0, 1500},
+      {0, 0, 40, 30, false, -1, 0, 1},    {1, 2, 60000, 3, false, -1, 0, 90001},
   };
   for (const TPlacedImage& m : cases) {
-    SCOPED_TRACE(std::to_string(m.Width) + " x " + std::to_string(m.Height) + (m.Interlaced ? " interlaced" : ""));
+    SCOPED_TRACE(std::to_string(m.Width) + " x " + std::to_string(m.Height) +
+                 (m.Interlaced ? " interlaced" : ""));
     ExpectPlacedImages(40, 30, {m});
   }
 }
