@@ -2,6 +2,8 @@
 // disposal. The LZW decompression is in gif_lzw.cpp.
 #include "document/formats/gif_reader.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -191,10 +193,43 @@ void ReadExtension(TLoad& load) {
 // from 2 and every 2nd from 1; others take pass 3 alone.
 constexpr int32_t PassStarts[4] = {0, 4, 2, 1}, PassSteps[4] = {8, 8, 4, 2};
 
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// WriteIndices eight pixels at a time, the colours gathered from the table;
+// returns the pixels written.
+__attribute__((target("avx2"))) int32_t WriteIndicesAVX2(uint32_t* p, const uint8_t* indices, int32_t count,
+                                                         const uint32_t* table, int32_t transparent) {
+  const int* colors = reinterpret_cast<const int*>(table);
+  int32_t x = 0;
+  if (transparent < 0) {
+    for (; x + 8 <= count; x += 8) {
+      const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_i32gather_epi32(colors, i, 4));
+    }
+    return x;
+  }
+  const __m256i clear = _mm256_set1_epi32(transparent);
+  for (; x + 8 <= count; x += 8) {
+    const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
+    const __m256i keep = _mm256_cmpeq_epi32(i, clear);
+    __m256i* to = reinterpret_cast<__m256i*>(p + x);
+    const __m256i colour = _mm256_i32gather_epi32(colors, i, 4);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(colour, _mm256_loadu_si256(to), keep));
+  }
+  return x;
+}
+
 // Count indices through Table into P, leaving the pixels of the transparent
 // index (-1 for none) as they are.
 void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
                   int32_t transparent) {
+  if (HasAVX2()) {
+    const int32_t done = WriteIndicesAVX2(p, indices, count, table, transparent);
+    p += done, indices += done, count -= done;
+  }
   if (transparent < 0) {
     for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
     return;
