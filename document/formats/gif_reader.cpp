@@ -251,11 +251,14 @@ struct TPlacement {
 // Maps the rows an image writes ahead of the writes, in bands that double as
 // the rows come: a large image costs a few calls rather than a fault a page,
 // and one cut short maps no more than twice the rows it reached. Images
-// narrower than half the screen are left to fault where they write.
+// narrower than half the screen are left to fault where they write, and
+// those whose rows Target has written already (Mapped) need no mapping.
 class TRowMapping {
  public:
-  TRowMapping(TPixels& target, const TPlacement& m)
-      : FTarget(target), FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width), FBottom(m.Y1) {}
+  TRowMapping(TPixels& target, const TPlacement& m, const TRows& mapped)
+      : FTarget(target),
+        FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width && !(mapped.Top <= m.Y0 && mapped.Bottom >= m.Y1)),
+        FBottom(m.Y1) {}
   void Before(int32_t y) {
     if (!FOn || (y >= FTop && y < FNext)) return;
     if (FTop >= FNext) FTop = FNext = y;
@@ -274,8 +277,9 @@ class TRowMapping {
 
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
-void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
-  TRowMapping mapping(target, m);
+void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent,
+                 const TRows& mapped) {
+  TRowMapping mapping(target, m, mapped);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
@@ -299,11 +303,11 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 
 // The whole image decoded at once into Indices (Count + TGIFLZW::OutSlack
 // bytes), then its rows placed into Target.
-void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, uint8_t* indices,
-                 int64_t count) {
+void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent,
+                 const TRows& mapped, uint8_t* indices, int64_t count) {
   const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
-  TRowMapping mapping(target, m);
+  TRowMapping mapping(target, m, mapped);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step, at += m.Width) {
@@ -433,6 +437,9 @@ void ReadImage(TLoad& load) {
       handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height, frameWhole);
   if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
+  // The canvas's painted rows are mapped, as are those of the frame the
+  // canvas was copied into.
+  const TRows mapped = load.Painted;
   // An image decoded whole takes its data whole; one read row by row takes
   // it a piece at a time as the rows need it.
   const bool byRows = !(count > 0 && whole && !handOver);
@@ -456,9 +463,9 @@ void ReadImage(TLoad& load) {
       load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
       indices = load.Indices.data();
     }
-    DecodeImage(load, m, target, transparent, indices, count);
+    DecodeImage(load, m, target, transparent, mapped, indices, count);
   } else if (count > 0) {
-    StreamImage(load, m, target, transparent);
+    StreamImage(load, m, target, transparent, mapped);
   }
   if (byRows) load.Source.Finish();
   if (ontoCanvas) load.Painted.Add(load.Written.Top, load.Written.Bottom);
