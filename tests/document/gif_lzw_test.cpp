@@ -228,6 +228,8 @@ TEST(GIFLZWDecode, EncoderOutputRoundTrips) {
     for (size_t pos = 1; file[pos] != 0; pos += 1 + file[pos])
       joined.insert(joined.end(), file.begin() + long(pos + 1), file.begin() + long(pos + 1 + file[pos]));
     EXPECT_EQ(ByDecode(*lzw, c.MinimumSize, joined, int64_t(c.Count)).Indices, indices) << c.Name;
+    // In rows, so that the row decoder's window slides under live table strings.
+    EXPECT_EQ(ByRead(*lzw, c.MinimumSize, joined, int64_t(c.Count), 777).Indices, indices) << c.Name;
   }
 }
 
