@@ -303,8 +303,8 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 
 // The whole image decoded at once into Indices (Count + TGIFLZW::OutSlack
 // bytes), then its rows placed into Target.
-void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent,
-                 const TRows& mapped, uint8_t* indices, int64_t count) {
+void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, const TRows& mapped,
+                 uint8_t* indices, int64_t count) {
   const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
   TRowMapping mapping(target, m, mapped);
