@@ -12,7 +12,7 @@ class TGIFLZW {
   // Starts on the image data (the sub-blocks joined, without their size
   // bytes) for a minimum code size of 2..11. Data must outlive the decoding.
   void Start(int32_t minimumSize, const uint8_t* data, size_t size);
-  // Where Read takes more data once the data given runs out: Refill sets
+  // Where ReadInPlace takes more data once the data given runs out: Refill sets
   // Data to the next piece and returns its size, 0 at the end. Set after
   // Start (which forgets it); Decode takes the data given alone.
   using TRefill = size_t (*)(void* context, const uint8_t*& data);
