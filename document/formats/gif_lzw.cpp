@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "document/formats/gif_reader.h"
@@ -17,22 +18,29 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
   Clear = 1 << minimumSize;
   End = Clear + 1;
   Done = false;
-  PendingPos = PendingEnd = 0;
-  for (int32_t c = 0; c < Clear; ++c) {
-    Prefix[c] = 0;
-    Suffix[c] = uint8_t(c);
-    First[c] = uint8_t(c);
-    Length[c] = 1;
-    Short[c][0] = uint8_t(c);
+  for (int32_t c = 0; c < 256; ++c) Characters[c] = uint8_t(c);
+  std::memset(StringLength, 0, sizeof StringLength);
+  NextFree = Clear + 2;
+  for (int32_t c = 0; c <= End; ++c) {
+    StringSource[c] = Characters + (c < 256 ? c : 0);
+    StringLength[c] = c < 256 && c < Clear ? 1 : 0;  // no colour index, clear or end
+    Suffix[c] = First[c] = uint8_t(c);
   }
+  Got = Put = Window.empty() ? nullptr : Window.data();
+  ByPrefixes = false;
   Reset();  // the stream begins as if after a clear code
 }
 
 void TGIFLZW::Reset() {
+  // The codes past the table are no strings, so that a code's length alone
+  // tells a table string from the rest.
+  if (NextFree > Clear + 2) std::memset(StringLength + Clear + 2, 0, size_t(NextFree - Clear - 2) * 2);
   CodeSize = MinimumSize + 1;
   NextFree = Clear + 2;
   Limit = 2 * Clear;
   Previous = -1;
+  PreviousString = nullptr;
+  PreviousLength = 0;
 }
 
 namespace {
@@ -41,6 +49,33 @@ inline uint64_t Load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
+}
+
+// Copies a string of Length bytes from earlier output at S to D (D > S). The
+// copy may overlap its source (a string that repeats the one before it), so
+// it takes words only when they are whole before the destination; the bytes
+// past the string are garbage that the next string overwrites.
+inline void CopyString(uint8_t* d, const uint8_t* s, size_t length) {
+  const ptrdiff_t distance = d - s;
+  if (distance >= 16) {
+    for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
+  } else if (distance >= 8) {
+    for (size_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
+  } else {
+    for (size_t i = 0; i < length; ++i) d[i] = s[i];
+  }
+}
+
+// A table code's string, which ends before D, to D in 16-byte words. The
+// load and store are spelled out: a short string's word may overlap its
+// copy, which memcpy does not allow.
+inline void CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  if (length <= 16) [[likely]]
+    return;
+  for (size_t i = 16; i < length; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 }
 
 }  // namespace
@@ -75,206 +110,248 @@ inline int32_t TGIFLZW::NextCode() {
   return code;
 }
 
+int32_t TGIFLZW::ReadInPlace(const uint8_t*& indices, int32_t count) {
+  count = std::clamp(count, 0, MaxRead);
+  if (Put - Got < count && !Done) {
+    MakeRoom(count);
+    const uint8_t* target = Got + count;
+    while (Put < target && !Done) {
+      if (ByPrefixes)
+        FillByPrefixes(target);
+      else
+        FillFromWindow(target);
+    }
+  }
+  const int32_t n = int32_t(std::min<ptrdiff_t>(count, Put - Got));
+  indices = Got;
+  Got += n;
+  return n;
+}
+
 int32_t TGIFLZW::Read(uint8_t* out, int32_t count) {
   int32_t n = 0;
-  if (PendingPos < PendingEnd) {
-    const int32_t take = PendingEnd - PendingPos < count ? PendingEnd - PendingPos : count;
-    std::memcpy(out, Pending + PendingPos, size_t(take));
-    PendingPos += take;
-    n = take;
-  }
-  while (n < count && !Done) {
-    const int32_t code = NextCode();
-    if (code < 0 || code == End) {
-      Done = true;
-      break;
-    }
-    if (code == Clear) {
-      Reset();
-      continue;
-    }
-    if (Previous < 0) {
-      // After a clear code only a character can follow.
-      if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
-      if (code >= 256) {
-        Done = true;
-        break;
-      }
-      out[n++] = uint8_t(code);
-      Previous = code;
-      continue;
-    }
-    if (code > NextFree) RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
-    if (code < Clear && code >= 256) {
-      Done = true;  // the first character that is no colour index ends the image
-      break;
-    }
-    // The new table entry first (the string before and this one's first
-    // character), so that the string just being defined reads like any other.
-    AddEntry(First[code == NextFree ? Previous : code]);
-    Previous = code;
-    const int32_t length = Length[code];
-    if (length <= ShortBytes && count - n >= ShortBytes) {
-      // A short string is one copy of its whole slot (bytes past it are
-      // overwritten by the next string or lie past what is returned).
-      std::memcpy(out + n, Short[code], ShortBytes);
-      n += length;
-      continue;
-    }
-    uint8_t* dest = length <= count - n ? out + n : Pending;
-    uint8_t* p = dest + length - 1;
-    int32_t c = code;
-    while (c >= Clear) {
-      *p-- = Suffix[c];
-      c = Prefix[c];
-    }
-    *p = uint8_t(c);
-    if (dest == out + n) {
-      n += length;
-    } else {
-      const int32_t take = count - n;
-      std::memcpy(out + n, Pending, size_t(take));
-      n += take;
-      PendingPos = take;
-      PendingEnd = length;
-    }
+  while (n < count) {
+    const int32_t want = std::min(count - n, MaxRead);
+    const uint8_t* indices = nullptr;
+    const int32_t got = ReadInPlace(indices, want);
+    if (got > 0) std::memcpy(out + n, indices, size_t(got));
+    n += got;
+    if (got < want) break;
   }
   return n;
 }
 
-void TGIFLZW::AddEntry(uint8_t first) {
-  if (NextFree > 4095) return;
-  if (Length[Previous] < ShortBytes) {
-    std::memcpy(Short[NextFree], Short[Previous], ShortBytes);
-    Short[NextFree][Length[Previous]] = first;
+void TGIFLZW::MakeRoom(int32_t count) {
+  const size_t need = size_t(count) + OutSlack;
+  if (Window.empty()) {
+    Window.resize(std::max(WindowStart, need));
+    Got = Put = Window.data();
+    return;
   }
-  Prefix[NextFree] = uint16_t(Previous);
-  Suffix[NextFree] = first;
-  First[NextFree] = First[Previous];
-  Length[NextFree] = uint16_t(Length[Previous] + 1);
-  ++NextFree;
-  if (NextFree == Limit && Limit <= 4095) {
-    Limit *= 2;
-    ++CodeSize;
+  if (size_t(Window.data() + Window.size() - Got) >= need) return;
+  // The oldest byte still needed: the first table string's (each begins
+  // where the one before it did) or the previous string's, and the unread.
+  const uint8_t* keep = Got;
+  if (!ByPrefixes) {
+    const uint8_t* oldest = NextFree > Clear + 2 ? StringSource[Clear + 2] : PreviousString;
+    if (oldest && oldest < keep) keep = oldest;
+    if (size_t(Put - keep) > WindowKeep) {
+      UsePrefixes();
+      keep = Got;
+    }
   }
+  const size_t live = size_t(Put - keep);
+  std::vector<uint8_t> larger;
+  if (live + need > Window.size()) larger.resize(std::max(live + need, 2 * Window.size()));
+  uint8_t* base = larger.empty() ? Window.data() : larger.data();
+  std::memmove(base, keep, live);
+  if (!ByPrefixes) {
+    for (int32_t c = Clear + 2; c < NextFree; ++c) StringSource[c] = base + (StringSource[c] - keep);
+    if (PreviousString) PreviousString = base + (PreviousString - keep);
+  }
+  Got = base + (Got - keep);
+  Put = base + (Put - keep);
+  if (!larger.empty()) Window.swap(larger);
 }
 
-namespace {
-
-// Copies a string of Length bytes from earlier output at S to D (D > S). The
-// copy may overlap its source (a string that repeats the one before it), so
-// it takes words only when they are whole before the destination; the bytes
-// past the string are garbage that the next string overwrites.
-inline void CopyString(uint8_t* d, const uint8_t* s, int32_t length) {
-  const ptrdiff_t distance = d - s;
-  if (distance >= 16) {
-    for (int32_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
-  } else if (distance >= 8) {
-    for (int32_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
-  } else {
-    for (int32_t i = 0; i < length; ++i) d[i] = s[i];
+void TGIFLZW::UsePrefixes() {
+  for (int32_t c = Clear + 2; c < NextFree; ++c) {
+    Suffix[c] = StringSource[c][StringLength[c] - 1];
+    First[c] = StringSource[c][0];
   }
+  ByPrefixes = true;
 }
 
-}  // namespace
+// The strings walked back from their last character, for a table whose
+// strings the window could not keep; back to the window at a clear code.
+void TGIFLZW::FillByPrefixes(const uint8_t* target) {
+  while (Put < target) {
+    const int32_t code = NextCode();
+    if (code < 0 || code == End) {
+      Done = true;
+      return;
+    }
+    if (code == Clear) {
+      Reset();
+      ByPrefixes = false;
+      return;
+    }
+    if (code > NextFree) RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
+    if (code < Clear && code >= 256) {
+      Done = true;
+      return;
+    }
+    // The new table entry first (the string before and this one's first
+    // character), so that the string just being defined reads like any other.
+    if (NextFree <= 4095) {
+      Prefix[NextFree] = uint16_t(Previous);
+      Suffix[NextFree] = First[code == NextFree ? Previous : code];
+      First[NextFree] = First[Previous];
+      StringLength[NextFree] = uint16_t(StringLength[Previous] + 1);
+      if (++NextFree == Limit && Limit <= 4095) {
+        Limit *= 2;
+        ++CodeSize;
+      }
+    }
+    Previous = code;
+    const int32_t length = StringLength[code];
+    uint8_t* q = Put + length - 1;
+    int32_t c = code;
+    while (c >= Clear) {
+      *q-- = Suffix[c];
+      c = Prefix[c];
+    }
+    *q = uint8_t(c);
+    Put += length;
+  }
+}
 
 // A table code's string is always a stretch of the output already written:
 // the string before it plus the first character of the one after it, which is
 // the next byte of the output. So the table keeps where and how long, and a
 // code is one copy, with no prefix chain to walk. Characters are strings of
 // their own (in Characters), so that nearly every code takes the same path.
-int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
-  if (Done) return 0;
-  for (int32_t c = 0; c < 256; ++c) Characters[c] = uint8_t(c);
-  for (int32_t c = 0; c <= End; ++c) {
-    StringSource[c] = Characters + (c < 256 ? c : 0);
-    StringLength[c] = c < 256 && c < Clear ? 1 : 0;  // no colour index, clear or end
-  }
-  const uint8_t* const data = Data;
-  const size_t size = DataSize;
-  size_t pos = DataPos;
+// Writes strings from P until it reaches Target or the image ends; the last
+// string and its copy's whole words run past Target by less than OutSlack.
+// Prefixes: keep each code's prefix code too.
+template <bool Prefixes>
+uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
+  const uint8_t* in = Data + DataPos;
+  const uint8_t* inEnd = Data + DataSize;
   uint64_t bits = Bits;
   int32_t have = BitCount;
-  const int32_t clear = Clear, end = End;
-  int32_t codeSize = CodeSize, nextFree = NextFree, limit = Limit;
+  int32_t codeSize = CodeSize;
+  uint32_t nextFree = uint32_t(NextFree), limit = uint32_t(Limit);
+  uint32_t grow = nextFree < 4096;  // 0 once the table is full
   uint32_t mask = (1u << codeSize) - 1;
-  uint8_t* p = out;
-  uint8_t* const outEnd = out + count;
-  const uint8_t* previous = nullptr;  // null right after a clear code
-  int32_t previousLength = 0;
-  while (p < outEnd) {
+  // The previous string ends at P; none right after a clear code.
+  size_t previousLength = size_t(PreviousLength);
+  uint32_t previousCode = uint32_t(Previous);
+  // The next code, the end code at the end of the data.
+  auto next = [&]() -> uint32_t {
     if (have < codeSize) {
-      if (size - pos >= 8) {
-        bits |= Load64(data + pos) << have;
-        pos += size_t(63 - have) >> 3;
+      if (inEnd - in >= 8) {
+        // Seven bytes or more at once: the bits past the 64 are dropped by
+        // the shift and taken again next time.
+        bits |= Load64(in) << have;
+        in += (63 - have) >> 3;
         have |= 56;
       } else {
-        while (have <= 56 && pos < size) {
-          bits |= uint64_t(data[pos++]) << have;
-          have += 8;
-        }
-        if (have < codeSize) break;
+        DataPos = size_t(in - Data), Bits = bits, BitCount = have, CodeSize = codeSize;
+        const bool more = FillBits();
+        in = Data + DataPos, inEnd = Data + DataSize, bits = Bits, have = BitCount;
+        if (!more) return uint32_t(End);
       }
     }
-    const int32_t code = int32_t(bits & mask);
+    const uint32_t code = uint32_t(bits) & mask;
     bits >>= codeSize;
     have -= codeSize;
-    int32_t length;
-    if (code < nextFree && (length = StringLength[code]) != 0) {
-      const uint8_t* source = StringSource[code];
-      if (length > outEnd - p) {
-        std::memmove(p, source, size_t(outEnd - p));
-        p = outEnd;
-        break;
-      }
-      // The source ends before P, so whole words are safe: a short string
-      // is one load before one store, a longer one lies 16 or more back.
-      // The load and store are spelled out: a short string's word may
-      // overlap its copy, which memcpy does not allow.
-      int32_t i = 0;
-      do {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
-        i += 16;
-      } while (i < length);
-    } else if (code == nextFree && previous) {
+    return code;
+  };
+  // After a clear code only a character can follow, and it makes no table
+  // entry: it is read here, so that every code of the loop below has a
+  // string before it. False when the image ends instead.
+  auto afterClear = [&]() -> bool {
+    for (;;) {
+      const int32_t code = int32_t(next());
+      if (code == End || (code < Clear && code >= 256)) return false;
+      if (code == Clear) continue;
+      if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+      *p++ = uint8_t(code);
+      previousLength = 1;
+      previousCode = uint32_t(code);
+      return true;
+    }
+  };
+  if (!PreviousString && p < target && !afterClear()) {
+    Done = true;
+    target = p;
+  }
+  while (p < target) {
+    const uint32_t code = next();
+    const uint8_t* const previous = p - previousLength;
+    size_t length = StringLength[code];
+    if (length != 0) {
+      // A table string (the codes past the table have none): its source
+      // ends before P, so whole words are safe: a short string is one load
+      // before one store, a longer one lies 16 or more back.
+      CopyTableString(p, StringSource[code], length);
+    } else if (code == nextFree) {
       // The string being defined: the one before and its own first character.
       length = previousLength + 1;
-      if (length > outEnd - p) {
-        for (const uint8_t* s = previous; p < outEnd;) *p++ = *s++;
-        break;
-      }
       CopyString(p, previous, length);
-    } else if (code == clear) {
-      codeSize = MinimumSize + 1;
+    } else if (int32_t(code) == Clear) {
+      NextFree = int32_t(nextFree);
+      Reset();
+      codeSize = CodeSize;
       mask = (1u << codeSize) - 1;
-      nextFree = clear + 2;
-      limit = 2 * clear;
-      previous = nullptr;
-      continue;
-    } else if (code == end || (code < clear && code >= 256)) {
-      break;  // the end code, or the first character that is no colour index
-    } else if (!previous) {
-      RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+      nextFree = uint32_t(NextFree);
+      limit = uint32_t(Limit);
+      grow = 1;
+      if (afterClear()) continue;
+      Done = true;
+      break;
+    } else if (int32_t(code) == End || (int32_t(code) < Clear && code >= 256)) {
+      Done = true;  // the end, or the first character that is no colour index
+      break;
     } else {
       RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
     }
-    if (previous && nextFree <= 4095) {
-      StringSource[nextFree] = previous;
-      StringLength[nextFree] = uint16_t(previousLength + 1);
-      if (++nextFree == limit && limit <= 4095) {
+    // The new entry; once the table is full, written to the spare entry
+    // past it and not counted.
+    StringSource[nextFree] = previous;
+    StringLength[nextFree] = uint16_t(previousLength + 1);
+    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
+    nextFree += grow;
+    if (nextFree == limit) {
+      if (limit < 4096) {
         limit *= 2;
         ++codeSize;
         mask = (1u << codeSize) - 1;
+      } else {
+        grow = 0;
+        limit = 0;
       }
     }
-    previous = p;
     previousLength = length;
+    if constexpr (Prefixes) previousCode = code;
     p += length;
   }
+  if (!Done) {
+    PreviousString = p - previousLength;
+    PreviousLength = int32_t(previousLength);
+    if constexpr (Prefixes) Previous = int32_t(previousCode);
+  }
+  CodeSize = codeSize, NextFree = int32_t(nextFree), Limit = int32_t(limit);
+  DataPos = size_t(in - Data), Bits = bits, BitCount = have;
+  return p;
+}
+
+void TGIFLZW::FillFromWindow(const uint8_t* target) { Put = Run<true>(Put, target); }
+
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
+  if (Done) return 0;
+  const int64_t got = Run<false>(out, out + count) - out;
   Done = true;
-  DataPos = pos;
-  Bits = bits;
-  BitCount = have;
-  return p - out;
+  return std::min(got, count);
 }

@@ -2,6 +2,8 @@
 // disposal. The LZW decompression is in gif_lzw.cpp.
 #include "document/formats/gif_reader.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -120,7 +122,7 @@ struct TLoad {
   uint8_t ControlPacked = 0;
   uint16_t ControlDelay = 0;
   uint8_t ControlTransparent = 0;
-  std::vector<uint8_t> Data, Row, Indices;
+  std::vector<uint8_t> Data, Indices;
   TSubBlockSource Source;
   TGIFLZW Lzw;
   int64_t ImagesLeft = 0;  // as the walk over the file counted them
@@ -191,10 +193,43 @@ void ReadExtension(TLoad& load) {
 // from 2 and every 2nd from 1; others take pass 3 alone.
 constexpr int32_t PassStarts[4] = {0, 4, 2, 1}, PassSteps[4] = {8, 8, 4, 2};
 
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// WriteIndices eight pixels at a time, the colours gathered from the table;
+// returns the pixels written.
+__attribute__((target("avx2"))) int32_t WriteIndicesAVX2(uint32_t* p, const uint8_t* indices, int32_t count,
+                                                         const uint32_t* table, int32_t transparent) {
+  const int* colors = reinterpret_cast<const int*>(table);
+  int32_t x = 0;
+  if (transparent < 0) {
+    for (; x + 8 <= count; x += 8) {
+      const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_i32gather_epi32(colors, i, 4));
+    }
+    return x;
+  }
+  const __m256i clear = _mm256_set1_epi32(transparent);
+  for (; x + 8 <= count; x += 8) {
+    const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
+    const __m256i keep = _mm256_cmpeq_epi32(i, clear);
+    __m256i* to = reinterpret_cast<__m256i*>(p + x);
+    const __m256i colour = _mm256_i32gather_epi32(colors, i, 4);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(colour, _mm256_loadu_si256(to), keep));
+  }
+  return x;
+}
+
 // Count indices through Table into P, leaving the pixels of the transparent
 // index (-1 for none) as they are.
 void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
                   int32_t transparent) {
+  if (HasAVX2()) {
+    const int32_t done = WriteIndicesAVX2(p, indices, count, table, transparent);
+    p += done, indices += done, count -= done;
+  }
   if (transparent < 0) {
     for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
     return;
@@ -216,11 +251,14 @@ struct TPlacement {
 // Maps the rows an image writes ahead of the writes, in bands that double as
 // the rows come: a large image costs a few calls rather than a fault a page,
 // and one cut short maps no more than twice the rows it reached. Images
-// narrower than half the screen are left to fault where they write.
+// narrower than half the screen are left to fault where they write, and
+// those whose rows Target has written already (Mapped) need no mapping.
 class TRowMapping {
  public:
-  TRowMapping(TPixels& target, const TPlacement& m)
-      : FTarget(target), FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width), FBottom(m.Y1) {}
+  TRowMapping(TPixels& target, const TPlacement& m, const TRows& mapped)
+      : FTarget(target),
+        FOn(int64_t(m.X1 - m.X0) * 2 >= target.Width && !(mapped.Top <= m.Y0 && mapped.Bottom >= m.Y1)),
+        FBottom(m.Y1) {}
   void Before(int32_t y) {
     if (!FOn || (y >= FTop && y < FNext)) return;
     if (FTop >= FNext) FTop = FNext = y;
@@ -239,16 +277,16 @@ class TRowMapping {
 
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
-void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent) {
-  load.Row.resize(size_t(m.Width) + 1);
-  uint8_t* indices = load.Row.data();
-  TRowMapping mapping(target, m);
+void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent,
+                 const TRows& mapped) {
+  TRowMapping mapping(target, m, mapped);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step) {
       const int32_t y = m.Top + row;
       if (!m.Interlaced && y >= m.Y1) return;  // nothing further can land
-      const int32_t got = load.Lzw.Read(indices, m.Width);
+      const uint8_t* indices = nullptr;
+      const int32_t got = load.Lzw.ReadInPlace(indices, m.Width);
       if (y >= m.Y0 && y < m.Y1 && m.X0 < m.X1) {
         const int32_t end = std::min(m.X1, m.Left + got);
         if (end > m.X0) {
@@ -265,11 +303,11 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 
 // The whole image decoded at once into Indices (Count + TGIFLZW::OutSlack
 // bytes), then its rows placed into Target.
-void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, uint8_t* indices,
-                 int64_t count) {
+void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, const TRows& mapped,
+                 uint8_t* indices, int64_t count) {
   const int64_t got = load.Lzw.Decode(indices, count);
   int64_t at = 0;  // the next row's first index
-  TRowMapping mapping(target, m);
+  TRowMapping mapping(target, m, mapped);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
     const int32_t step = m.Interlaced ? PassSteps[pass] : 1;
     for (int32_t row = m.Interlaced ? PassStarts[pass] : 0; row < m.Height; row += step, at += m.Width) {
@@ -399,6 +437,9 @@ void ReadImage(TLoad& load) {
       handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height, frameWhole);
   if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
+  // The canvas's painted rows are mapped, as are those of the frame the
+  // canvas was copied into.
+  const TRows mapped = load.Painted;
   // An image decoded whole takes its data whole; one read row by row takes
   // it a piece at a time as the rows need it.
   const bool byRows = !(count > 0 && whole && !handOver);
@@ -422,9 +463,9 @@ void ReadImage(TLoad& load) {
       load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
       indices = load.Indices.data();
     }
-    DecodeImage(load, m, target, transparent, indices, count);
+    DecodeImage(load, m, target, transparent, mapped, indices, count);
   } else if (count > 0) {
-    StreamImage(load, m, target, transparent);
+    StreamImage(load, m, target, transparent, mapped);
   }
   if (byRows) load.Source.Finish();
   if (ontoCanvas) load.Painted.Add(load.Written.Top, load.Written.Bottom);
@@ -552,7 +593,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);

@@ -130,6 +130,75 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
   EXPECT_GT(full, 50) << "most streams decode long strings";
 }
 
+// Codes that grow one string after another (each the newest table code or
+// the one being defined), so that strings run to a thousand bytes and more,
+// then characters until the table is full; then, with no clear code, Tail codes drawn from the full table
+// at 12 bits, and a clear code followed by short strings.
+std::vector<uint8_t> GrowingCodes(int32_t minimumSize, int32_t tail, uint32_t seed) {
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const int32_t clear = 1 << minimumSize;
+  int32_t codeSize = minimumSize + 1, nextFree = clear + 2;
+  std::vector<uint8_t> data;
+  uint64_t acc = 0;
+  int32_t bits = 0;
+  auto put = [&](int32_t code) {
+    acc |= uint64_t(code) << bits;
+    bits += codeSize;
+    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
+  };
+  auto added = [&] {
+    if (nextFree <= 4095 && ++nextFree == (1 << codeSize) && codeSize < 12) ++codeSize;
+  };
+  put(clear);
+  put(1);
+  while (nextFree <= 4095) {
+    if (nextFree < clear + 1500)
+      put(nextFree > clear + 2 && next(4) == 0 ? nextFree - 1 : nextFree);
+    else
+      put(int32_t(next(uint32_t(std::min(clear, 256)))));
+    added();
+  }
+  for (int32_t i = 0; i < tail; ++i) put(clear + 2 + int32_t(next(uint32_t(4096 - clear - 2))));
+  put(clear);
+  codeSize = minimumSize + 1, nextFree = clear + 2;
+  put(0);
+  for (int32_t i = 0; i < 300; ++i) {
+    put(int32_t(next(uint32_t(std::min(clear, 256)))));
+    added();
+  }
+  put(clear + 1);
+  if (bits) data.push_back(uint8_t(acc));
+  return data;
+}
+
+// Strings far longer than the row decoder keeps in its window, and a full
+// table read on at 12 bits: the same indices as the whole-image decoder in
+// rows of any length, cut anywhere, with the row decoder's memory bounded.
+TEST(GIFLZWDecode, LongStringsAndAFullTable) {
+  auto lzw = std::make_unique<TGIFLZW>();
+  for (const int32_t minimumSize : {2, 8})
+    for (const int32_t tail : {0, 40}) {
+      const std::vector<uint8_t> data = GrowingCodes(minimumSize, tail, uint32_t(minimumSize * 31 + tail));
+      const TResult whole = ByDecode(*lzw, minimumSize, data, int64_t(8) << 20);
+      const std::string at = "minimum " + std::to_string(minimumSize) + " tail " + std::to_string(tail);
+      ASSERT_EQ(whole.Error, "") << at;
+      ASSERT_GT(whole.Indices.size(), size_t(512) << 10) << at;
+      const int64_t size = int64_t(whole.Indices.size());
+      for (const int32_t step : {777, 4093, TGIFLZW::MaxRead}) {
+        EXPECT_EQ(ByRead(*lzw, minimumSize, data, size + 5, step), whole) << at << " rows of " << step;
+        EXPECT_LT(lzw->WorkBytes(), size_t(1) << 20) << at;
+      }
+      for (const int64_t count : {size / 2 + 3, size - 301}) {
+        TResult cut = whole;
+        cut.Indices.resize(size_t(count));
+        EXPECT_EQ(ByRead(*lzw, minimumSize, data, count, 1000), cut) << at << " count " << count;
+      }
+    }
+}
+
 TEST(GIFLZWDecode, EncoderOutputRoundTrips) {
   struct TCase {
     const char* Name;
@@ -159,6 +228,8 @@ TEST(GIFLZWDecode, EncoderOutputRoundTrips) {
     for (size_t pos = 1; file[pos] != 0; pos += 1 + file[pos])
       joined.insert(joined.end(), file.begin() + long(pos + 1), file.begin() + long(pos + 1 + file[pos]));
     EXPECT_EQ(ByDecode(*lzw, c.MinimumSize, joined, int64_t(c.Count)).Indices, indices) << c.Name;
+    // In rows, so that the row decoder's window slides under live table strings.
+    EXPECT_EQ(ByRead(*lzw, c.MinimumSize, joined, int64_t(c.Count), 777).Indices, indices) << c.Name;
   }
 }
 

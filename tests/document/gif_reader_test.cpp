@@ -430,4 +430,24 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
     ExpectPlacedImages(w, h, images);
 }
 
+// A file of one image, which the reader reads row by row into the canvas
+// it hands over: every interlace pass short or missing, rows clipped at the
+// screen's edges or far wider than it, data that ends inside a pass.
+TEST(GifReaderTest, OnePictureReadRowByRow) {
+  const size_t all = size_t(-1);
+  const TPlacedImage cases[] = {
+      {0, 0, 40, 1, true, -1, 0, all},    {0, 0, 40, 2, true, 3, 0, all},
+      {0, 0, 40, 3, true, -1, 1, all},    {0, 0, 40, 5, true, -1, 0, all},
+      {2, 1, 37, 9, true, 6, 0, all},     {0, 0, 40, 30, true, -1, 0, all},
+      {0, 0, 40, 30, true, 7, 1, 777},    {0, 0, 33, 17, true, -1, 0, 150},
+      {25, 20, 31, 29, true, -1, 0, all}, {3, 4, 50, 40, false, 2, 0, 1500},
+      {0, 0, 40, 30, false, -1, 0, 1},    {1, 2, 60000, 3, false, -1, 0, 90001},
+  };
+  for (const TPlacedImage& m : cases) {
+    SCOPED_TRACE(std::to_string(m.Width) + " x " + std::to_string(m.Height) +
+                 (m.Interlaced ? " interlaced" : ""));
+    ExpectPlacedImages(40, 30, {m});
+  }
+}
+
 }  // namespace
