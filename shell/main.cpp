@@ -9,6 +9,7 @@
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
 #include "shell/unit_startup.h"
+#include "widgets/skins_ahead.h"
 
 int main() {
   if (InitializeUnits()) {
@@ -23,6 +24,8 @@ int main() {
     Application->CreateForm(WaitForm);
     CreateDesignerFormOnFirstDesign();
     mainForm->CompleteStartup();
+    // The skins the first paint shows, made while it goes on.
+    StartLoadingSkinsAhead(3);
     if (!mainForm->Visible()) mainForm->Show();
     // The splash stays above the main window until its time is up.
     if (SplashForm) SplashForm->BringToTop();
