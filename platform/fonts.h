@@ -49,8 +49,10 @@ struct TCoverageMask {
   int32_t Stride = 0;
 };
 
-// A resolved face at one pixel height, kept for repeated queries (cheap to
-// query, not to create). Characters are Unicode code points.
+// A resolved face at one pixel height, kept for repeated queries. Faces of
+// the same font share what they resolved and the glyph outlines they drew:
+// each thread keeps the last few fonts asked for. Characters are Unicode
+// code points.
 class TFontFace {
  public:
   TFontFace(const std::string& name, int32_t height, bool bold, bool italic, bool underline = false,
@@ -98,8 +100,11 @@ class TFontFace {
   const TImpl* Impl() const { return FImpl.get(); }
 
  private:
-  std::unique_ptr<TImpl> FImpl;
+  std::shared_ptr<TImpl> FImpl;
 };
+
+// Drops this thread's kept faces (before the Qt application goes).
+void ForgetKeptFontFaces();
 
 // Convenience for one-off queries.
 TFontMetrics GetFontMetrics(const std::string& name, int32_t height, bool bold, bool italic);

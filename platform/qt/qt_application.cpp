@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
 
@@ -19,6 +20,7 @@ void EnsureQtApplication() {
 }
 
 void ShutdownQtApplication() {
+  ForgetKeptFontFaces();
   delete g_app;
   g_app = nullptr;
 }
