@@ -25,6 +25,7 @@
 #include "foundation/undo.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
+#include "platform/qt/qt_application.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
@@ -78,6 +79,7 @@ bool InitializeUnits() {
   InitializeDocumentContainer();
   g_started = 3;
   InitializeForms();
+  StartListingFonts();
   Application->Initialize();
   InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch

@@ -14,10 +14,7 @@ int g_argc = 1;
 char g_name[] = "pictavo";
 char* g_argv[] = {g_name, nullptr};
 QApplication* g_app = nullptr;
-// Fills Qt's font database (the font configuration read, every installed
-// font listed: some 6 ms) while the units start; the first text waits for it
-// on the database's own lock. A bare window pays none of it. Joined when the
-// application goes, or at the latest when the process ends.
+// Fills Qt's font database while the program's units start.
 struct TFontLister {
   std::thread Thread;
   void Join() {
@@ -28,16 +25,18 @@ struct TFontLister {
 }  // namespace
 
 void EnsureQtApplication() {
-  if (!QCoreApplication::instance()) {
-    g_app = new QApplication(g_argc, g_argv);
-    try {
-      g_fontLister.Thread = std::thread([] { QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-      // Listed on first use instead.
-    }
-  }
+  if (!QCoreApplication::instance()) g_app = new QApplication(g_argc, g_argv);
   InstallQtWindowSystem();
   InstallQtFormSystem();
+}
+
+void StartListingFonts() {
+  if (!QCoreApplication::instance() || g_fontLister.Thread.joinable()) return;
+  try {
+    g_fontLister.Thread = std::thread([] { QFontDatabase::families(); });
+  } catch (const std::system_error&) {
+    // Listed on first use instead.
+  }
 }
 
 void ShutdownQtApplication() {
