@@ -106,6 +106,13 @@ class TFontFace {
 // Drops this thread's kept faces (before the Qt application goes).
 void ForgetKeptFontFaces();
 
+// Fills the system's font list on a thread of its own (the font configuration
+// read and every installed font listed: some 6 ms), for the program's
+// start-up to go on meanwhile; the first text waits for it on the list's own
+// lock. A bare window pays none of it. Joined when the application goes
+// (ShutdownQtApplication), which a process that starts it must reach.
+void StartListingFonts();
+
 // Convenience for one-off queries.
 TFontMetrics GetFontMetrics(const std::string& name, int32_t height, bool bold, bool italic);
 int32_t MeasureText(const std::string& name, int32_t height, bool bold, bool italic, const std::string& utf8);
