@@ -3,8 +3,10 @@
 // reverse.
 #include "document/wait_form.h"
 #include "foundation/command_line.h"
+#include "platform/application_icon.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_application.h"
+#include "shell/configuration_folders.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
@@ -13,6 +15,8 @@
 
 int main() {
   if (InitializeUnits()) {
+    // The icon the configuration will set, read while the main form is made.
+    StartReadingApplicationIcon(ApplicationIconFile(StartupConfigurationFile()));
     TMainForm* mainForm = nullptr;
     Application->CreateForm(mainForm);
     mainForm->HandleNeeded();

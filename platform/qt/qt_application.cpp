@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/application_icon.h"
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
@@ -41,6 +42,7 @@ void StartListingFonts() {
 
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  FinishReadingApplicationIcon();
   ForgetKeptFontFaces();
   delete g_app;
   g_app = nullptr;
