@@ -12,8 +12,14 @@
 # A manual measurement, not part of make bench; needs xvfb (scripts/setup.sh
 # installs it) and the Release build with the bench on.
 #
+# With BEFORE set to another build of the program (a copy in the build
+# folder, where it finds the same configuration and pictures), that one takes
+# its turns in the same runs (program, before, bare window, rotating who goes
+# first), so that two builds are compared in the same minutes.
+#
 # Usage: bench/startup_xvfb.sh                 (uses build/release)
 #        RUNS=20 DISPLAY_NUMBER=57 bench/startup_xvfb.sh
+#        BEFORE=build/release/pictavo_before bench/startup_xvfb.sh
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +30,8 @@ WATCH=$BUILD/bench/x_paint_watch
 BARE=$BUILD/bench/bare_qt_window
 RUNS=${RUNS:-10}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
-for f in "$BIN" "$WATCH" "$BARE"; do
+BEFORE=${BEFORE:-}
+for f in "$BIN" "$WATCH" "$BARE" ${BEFORE:+"$BEFORE"}; do
   [ -x "$f" ] || { echo "no program at $f (cmake --build $BUILD --target pictavo resources x_paint_watch bare_qt_window)"; exit 1; }
 done
 WORK=$(mktemp -d /tmp/pictavo_startup.XXXXXX)
@@ -53,12 +60,14 @@ done
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 SIZE=
-# One run of Name ("program" or "bare"); appends its times to the files of
-# that name and prints them.
+# One run of Name ("program", "before" or "bare"); appends its times to the
+# files of that name and prints them.
 run_one() {
   local name=$1 run=$2 line
   if [ "$name" = program ]; then
     line=$(XDG_CONFIG_HOME="$WORK/config$run" timeout 90 "$WATCH" -t 60000 "$BIN" /NOSPLASHSCREEN 2>&1)
+  elif [ "$name" = before ]; then
+    line=$(XDG_CONFIG_HOME="$WORK/before$run" timeout 90 "$WATCH" -t 60000 "$BEFORE" /NOSPLASHSCREEN 2>&1)
   else
     line=$(timeout 90 "$WATCH" -t 60000 "$BARE" ${SIZE/x/ } 2>&1)
   fi
@@ -75,21 +84,31 @@ run_one() {
   return 0
 }
 
-: >"$WORK/program.painted" >"$WORK/bare.painted"
+: >"$WORK/program.painted" >"$WORK/bare.painted" >"$WORK/before.painted"
 for run in $(seq 1 "$RUNS"); do
   # The first run is the program's, which gives the bare window its size.
-  if [ $((run % 2)) -eq 1 ]; then
-    run_one program "$run"
-    run_one bare "$run"
+  if [ -n "$BEFORE" ]; then
+    case $((run % 3)) in
+      1) order="program before bare" ;;
+      2) order="before bare program" ;;
+      0) order="bare program before" ;;
+    esac
+  elif [ $((run % 2)) -eq 1 ]; then
+    order="program bare"
   else
-    run_one bare "$run"
-    run_one program "$run"
+    order="bare program"
   fi
+  for name in $order; do run_one "$name" "$run"; done
 done
 [ -s "$WORK/program.painted" ] && [ -s "$WORK/bare.painted" ] || exit 1
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 painted=$(median <"$WORK/program.painted")
 bare=$(median <"$WORK/bare.painted")
 echo "mapped median $(median <"$WORK/program.mapped") ms, bare window mapped median $(median <"$WORK/bare.mapped") ms"
+if [ -s "$WORK/before.painted" ]; then
+  before=$(median <"$WORK/before.painted")
+  echo "before: painted median $before ms (ratio $(ratio "$before" "$bare"), $(wc -l <"$WORK/before.painted") runs)"
+fi
 echo "painted median $painted ms, bare window median $bare ms" \
-  "(ratio $(awk -v a="$painted" -v b="$bare" 'BEGIN {printf "%.2f", a / b}'),"\
+  "(ratio $(ratio "$painted" "$bare")," \
   "$(wc -l <"$WORK/program.painted") and $(wc -l <"$WORK/bare.painted") runs)"

@@ -61,26 +61,48 @@ const TAngles& Angles() {
   return angles;
 }
 
-// A random angle on the bristle's ring.
-void PlaceBristle(TBristle& b) {
+// Angle Q of the bristle's ring.
+void PlaceBristleAt(TBristle& b, int32_t q) {
   const TAngles& angles = Angles();
-  const int32_t q = Random(4096);
   b.X = RoundInt(b.Radius * angles.Cos[q]);
   b.Y = RoundInt(b.Radius * angles.Sin[q]);
 }
+
+// A random angle on the bristle's ring.
+void PlaceBristle(TBristle& b) { PlaceBristleAt(b, Random(4096)); }
+
+// Two random numbers per bristle: its angle and its speed.
+constexpr uint32_t CreationRandomCount = 2 * TBristles::BristleCount;
 
 }  // namespace
 
 // ---- TBristles ----
 
 void TBristles::CreateBristles(int32_t minSpeed, int32_t maxSpeed) {
+  Bristles.clear();
+  Pending = true;
+  Seed = RandSeed;
+  MinSpeed = minSpeed;
+  MaxSpeed = maxSpeed;
+  RandSeed = RandomSeedAfter(RandSeed, CreationRandomCount);
+}
+
+void TBristles::MakeBristles() {
+  Pending = false;
+  // The shared generator's steps from the seed CreateBristles saw, on a copy.
+  uint32_t seed = Seed;
+  auto random = [&seed](int32_t range) {
+    seed = seed * 134775813u + 1u;
+    if (range <= 0) return 0;
+    return static_cast<int32_t>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(range)) >> 32);
+  };
   Bristles.assign(BristleCount, TBristle{});
   int32_t ring = 0, k = 0;
   for (TBristle& b : Bristles) {
     b.Radius = ring * 65536 + k * 65536 / (2 * ring + 2);
-    PlaceBristle(b);
+    PlaceBristleAt(b, random(4096));
     b.Phase = -255;
-    b.Speed = minSpeed + Random(maxSpeed - minSpeed + 1);
+    b.Speed = MinSpeed + random(MaxSpeed - MinSpeed + 1);
     b.IsDouble = false;
     if (++k == 2 * ring + 2) {
       ++ring;
@@ -214,7 +236,7 @@ void TBristles::RebuildFor(TPenNib& nib) {
   if (smooth) {
     const int32_t originX = n * 32768 + nib.SubX * 256 - 32768;
     const int32_t originY = n * 32768 + nib.SubY * 256 - 32768;
-    for (TBristle& b : Bristles) {
+    for (TBristle& b : GetBristles()) {
       const int32_t rb = b.Radius / 256;
       if (rb >= r) break;
       const int32_t ab = rb > inner ? fall.Fade(a, rb) : a;

@@ -32,8 +32,15 @@ class TBristles {
   TBristles& operator=(const TBristles&) = delete;
 
   // Rings r = 0, 1, ... of 2r + 2 bristles one pixel apart, random angles,
-  // initial speeds in MinSpeed..MaxSpeed.
+  // initial speeds in MinSpeed..MaxSpeed. They are made on first use (13 sets
+  // of 4096 took 1.5 ms of every start-up), from the random numbers they would
+  // have taken now: the shared sequence moves on here as if they were made.
   void CreateBristles(int32_t minSpeed, int32_t maxSpeed);
+  // In creation order, i.e. by increasing radius.
+  std::vector<TBristle>& GetBristles() {
+    if (Pending) MakeBristles();
+    return Bristles;
+  }
   // Adds the paint one dab used (Coverage: the dab's alpha sum; K: the
   // medium's paint reserve per pixel) to Depletion, rounded up and capped.
   void Deplete(int32_t coverage, int32_t size, uint8_t colorAlpha, int32_t k);
@@ -41,10 +48,14 @@ class TBristles {
   // advancing the bristles.
   void RebuildBristleDab(TPenNib& nib, TBristleStyle style);
 
-  std::vector<TBristle> Bristles;  // in creation order, i.e. by increasing radius
-  int32_t Depletion = 0;           // 16.16, 0..255: paint used in this session
+  int32_t Depletion = 0;  // 16.16, 0..255: paint used in this session
 
  private:
+  void MakeBristles();
+  std::vector<TBristle> Bristles;
+  bool Pending = false;  // CreateBristles was called, the bristles are not made yet
+  uint32_t Seed = 0;     // the random seed at that call
+  int32_t MinSpeed = 0, MaxSpeed = 0;
   template <TBristleStyle Style>
   void RebuildFor(TPenNib& nib);
   std::vector<uint8_t> Work;  // the dab's alphas before the final pass; kept between dabs

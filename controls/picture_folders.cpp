@@ -80,10 +80,16 @@ bool IsSamePictureFile(const std::string& a, const std::string& b) {
 }
 
 void InitializePictureFolders() {
-  if (!BumpFolders) BumpFolders = new TPictureFolderKind(&BumpsFolder, &UserBumpsFolder);
-  if (!MotifFolders) MotifFolders = new TPictureFolderKind(&MotifsFolder, &UserMotifsFolder);
-  if (!NibFileFolders) NibFileFolders = new TPictureFolderKind(&NibFilesFolder, &UserNibFilesFolder);
-  for (TPictureFolderKind* k : {BumpFolders, MotifFolders, NibFileFolders}) k->CreateMonitors();
+  // Each of the three controls' units calls it: the kinds and their monitors
+  // are made by the first call only.
+  auto make = [](TPictureFolderKind*& kind, std::string* programFolder, std::string* userFolder) {
+    if (kind) return;
+    kind = new TPictureFolderKind(programFolder, userFolder);
+    kind->CreateMonitors();
+  };
+  make(BumpFolders, &BumpsFolder, &UserBumpsFolder);
+  make(MotifFolders, &MotifsFolder, &UserMotifsFolder);
+  make(NibFileFolders, &NibFilesFolder, &UserNibFilesFolder);
 }
 
 void FinalizePictureFolders() {

@@ -1,18 +1,20 @@
 #pragma once
-// TDirMonitor watches one folder (not its sub-folders) on a thread of its own
-// and reports a burst of changes once: a second after the first change it
-// calls Change and then OnChange on the GUI thread. A folder that does not
+// TDirMonitor watches one folder (not its sub-folders) and reports a burst of
+// changes once: a second after the first change it calls Change and then
+// OnChange on the GUI thread. A folder that does not
 // exist yet is waited for, and its appearance is reported as a change; one
-// that goes away is reported and waited for again. Freeing the monitor stops
-// the thread promptly.
+// that goes away is reported and waited for again. All monitors share one
+// watching thread, started with the first; freeing a monitor takes it off
+// that thread at once.
 #include <atomic>
 #include <string>
-#include <thread>
 
 #include "platform/controls.h"
 #include "platform/method.h"
 #include "platform/object.h"
 #include "platform/timer.h"
+
+class TDirMonitorThread;
 
 class TDirMonitor : public TObject {
  public:
@@ -35,7 +37,12 @@ class TDirMonitor : public TObject {
   virtual void Change() {}
 
  private:
-  void Execute();
+  friend class TDirMonitorThread;
+  // On the watching thread: (re)makes the folder's watch, or the watch above
+  // a missing folder; true while the folder is missing.
+  bool Rewatch();
+  // On the watching thread: reads what the folder's descriptor has.
+  void ReadEvents();
   void Arm();
   void WndProc(TMessage& message);
   void TimerFired(TObject* sender);
@@ -44,11 +51,13 @@ class TDirMonitor : public TObject {
   std::string Path;  // Folder as the system finds it
   bool WatchFolders;
   bool WatchFiles;
-  int StopEvent = -1;   // an event descriptor the destructor signals
-  int Notify = -1;      // the inotify descriptor; the thread closes it
-  int FirstWatch = -1;  // the folder's watch made by the constructor, if it exists
+  int Notify = -1;  // the inotify descriptor
+  // The watches, kept by the watching thread once the monitor is on it.
+  int FolderWatch = -1;    // the folder's own, made by the constructor if it exists
+  int AncestorWatch = -1;  // the nearest existing folder above a missing one
+  bool Missing = false;
+  bool Registered = false;  // on the watching thread, which closes Notify
   TTimer* Timer;
   HWND Window = 0;
   std::atomic<bool> ArmPosted{false};
-  std::thread Thread;
 };

@@ -21,15 +21,35 @@ std::string TrimText(const std::string& text) {
 }
 
 // Reads one line ended by LF, CR LF or CR; false at the end of the input.
+// Straight from the stream's buffer: a get per character took a sentry each,
+// a millisecond of every start-up's configuration. The end of the input sets
+// the stream's end and failure flags, as get does.
 bool ReadLine(std::istream& input, std::string& line) {
   line.clear();
-  int c = input.get();
-  if (c == std::char_traits<char>::eof()) return false;
-  while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
-    line += static_cast<char>(c);
-    c = input.get();
+  constexpr int eof = std::char_traits<char>::eof();
+  std::streambuf* buffer = input.good() ? input.rdbuf() : nullptr;
+  if (!buffer) {
+    input.setstate(std::ios::failbit);
+    return false;
   }
-  if (c == '\r' && input.peek() == '\n') input.get();
+  int c = buffer->sbumpc();
+  if (c == eof) {
+    input.setstate(std::ios::eofbit | std::ios::failbit);
+    return false;
+  }
+  while (c != eof && c != '\n' && c != '\r') {
+    line += static_cast<char>(c);
+    c = buffer->sbumpc();
+  }
+  if (c == eof) {
+    input.setstate(std::ios::eofbit);
+  } else if (c == '\r') {
+    const int next = buffer->sgetc();
+    if (next == '\n')
+      buffer->sbumpc();
+    else if (next == eof)
+      input.setstate(std::ios::eofbit);
+  }
   return true;
 }
 

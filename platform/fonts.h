@@ -49,8 +49,10 @@ struct TCoverageMask {
   int32_t Stride = 0;
 };
 
-// A resolved face at one pixel height, kept for repeated queries (cheap to
-// query, not to create). Characters are Unicode code points.
+// A resolved face at one pixel height, kept for repeated queries. Faces of
+// the same font share what they resolved and the glyph outlines they drew:
+// each thread keeps the last few fonts asked for. Characters are Unicode
+// code points.
 class TFontFace {
  public:
   TFontFace(const std::string& name, int32_t height, bool bold, bool italic, bool underline = false,
@@ -98,8 +100,18 @@ class TFontFace {
   const TImpl* Impl() const { return FImpl.get(); }
 
  private:
-  std::unique_ptr<TImpl> FImpl;
+  std::shared_ptr<TImpl> FImpl;
 };
+
+// Drops this thread's kept faces (before the Qt application goes).
+void ForgetKeptFontFaces();
+
+// Fills the system's font list on a thread of its own (the font configuration
+// read and every installed font listed: some 6 ms), for the program's
+// start-up to go on meanwhile; the first text waits for it on the list's own
+// lock. A bare window pays none of it. Joined when the application goes
+// (ShutdownQtApplication), which a process that starts it must reach.
+void StartListingFonts();
 
 // Convenience for one-off queries.
 TFontMetrics GetFontMetrics(const std::string& name, int32_t height, bool bold, bool italic);

@@ -20,6 +20,19 @@ inline uint32_t NextRandomSeed() {
   return RandSeed;
 }
 
+// The seed Count steps on from Seed, as Count calls of Random would leave it
+// (the steps composed by squaring: some 13 for a count of 8192).
+constexpr uint32_t RandomSeedAfter(uint32_t seed, uint32_t count) {
+  uint32_t mul = 1, add = 0;                   // the steps taken so far
+  uint32_t stepMul = 134775813u, stepAdd = 1;  // 1, 2, 4, ... steps at once
+  for (; count; count >>= 1) {
+    if (count & 1) mul *= stepMul, add = add * stepMul + stepAdd;
+    stepAdd = stepAdd * stepMul + stepAdd;
+    stepMul *= stepMul;
+  }
+  return seed * mul + add;
+}
+
 // A value in 0..Range-1; 0 when Range <= 0.
 inline int32_t Random(int32_t range) {
   uint32_t seed = NextRandomSeed();

@@ -29,16 +29,19 @@ int32_t RoundedSqrt(uint64_t n) {
 
 uint8_t RoundByte(long double x) { return uint8_t(std::nearbyint(x)); }
 
-// 255 * e^x (x <= 0, a long double) rounded to a byte. The double exponential
-// is within 1e-12 of the long double one and ten times faster: only a value
-// that close to a half would round differently, and only such a value (none
-// in the ramps) takes the long double path.
-uint8_t ExpByte(long double x) {
-  const double y = 255.0 * std::exp(double(x));
+// 255 * e^x (x <= 0, a long double) rounded to a byte, from Y, a double
+// within 1e-11 of it: only a value that close to a half could round
+// differently, and only such a value (none in the ramps) takes the long
+// double exponential.
+uint8_t NearByte(double y, long double x) {
   const double whole = std::floor(y);
   if (std::abs(y - whole - 0.5) > 1e-9) return uint8_t(y - whole < 0.5 ? whole : whole + 1);
   return RoundByte(255.0L * std::exp(x));
 }
+
+// The double exponential is within 1e-12 of the long double one and ten
+// times faster.
+uint8_t ExpByte(long double x) { return NearByte(255.0 * std::exp(double(x)), x); }
 
 struct TBuildAtStart {
   TBuildAtStart() { BuildPixelTables(); }
@@ -90,8 +93,17 @@ void BuildPixelTables() {
 
   for (int m = 0; m < 256; ++m) LightenRamp[m][0] = 0;
   for (int v = 1; v < 256; ++v) LightenRamp[0][v] = 255;
-  for (int m = 1; m < 256; ++m)
-    for (int v = 1; v < 256; ++v) LightenRamp[m][v] = ExpByte(m * logs[v] / 255.0L);
+  // Row m is 255 * q^m with q = (v/255)^(1/255): each row the last one times
+  // q, which halves the exponentials of the tables (255 products stay within
+  // 1e-11 of the exponential).
+  for (int v = 1; v < 256; ++v) {
+    const double q = std::exp(double(logs[v] / 255.0L));
+    double y = 255.0;
+    for (int m = 1; m < 256; ++m) {
+      y *= q;
+      LightenRamp[m][v] = NearByte(y, m * logs[v] / 255.0L);
+    }
+  }
 
   for (int b = 0; b < 128; ++b)
     for (int v = 0; v < 256; ++v) {

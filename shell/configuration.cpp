@@ -25,6 +25,7 @@
 #include "widgets/command.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/skin.h"
+#include "widgets/skins_ahead.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
 
@@ -178,6 +179,8 @@ void LoadConfiguration(TMainForm* form, const std::string& fileName, bool atStar
   // The whole file is read before anything changes.
   auto data = std::make_unique<TData>();
   data->LoadFromFile(SystemPath(fileName));
+  // A load changes skins' files and sizes: none may still be loading ahead.
+  FinishLoadingSkinsAhead();
   form->Hide();
   try {
     ApplyConfiguration(form, *data, fileName, atStartup);

@@ -131,7 +131,7 @@ std::string ResolveFolderAlias(const std::string& name, const std::string& progr
   return MakeAbsolutePath(name);
 }
 
-std::string LoadApplicationIcon(const std::string& configFileName) {
+std::string ApplicationIconFile(const std::string& configFileName) {
   std::string icon;
   if (!configFileName.empty()) {
     std::string stem = configFileName;
@@ -140,7 +140,11 @@ std::string LoadApplicationIcon(const std::string& configFileName) {
     if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) stem.resize(dot);
     if (IsExistingFile(stem + ".ico")) icon = ResolvePath(stem + ".ico");
   }
-  if (icon.empty()) icon = ProgramIconFile();
+  return icon.empty() ? ProgramIconFile() : icon;
+}
+
+std::string LoadApplicationIcon(const std::string& configFileName) {
+  const std::string icon = ApplicationIconFile(configFileName);
   if (icon.empty() || !SetApplicationIconFile(icon)) return std::string();
   return icon;
 }

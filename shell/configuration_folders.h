@@ -39,6 +39,8 @@ std::string ResolveFolderAlias(const std::string& name, const std::string& progr
                                const std::string& userFolder);
 
 // The window icon a configuration brings: the file beside it named like it
-// with ".ico", else the program's own icon. Applies it and answers the file
-// used ('' when neither exists).
+// with ".ico", else the program's own icon ('' when neither exists).
+std::string ApplicationIconFile(const std::string& configFileName);
+// Applies ApplicationIconFile and answers the file used ('' when neither
+// exists or it holds no picture).
 std::string LoadApplicationIcon(const std::string& configFileName);

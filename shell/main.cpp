@@ -3,15 +3,20 @@
 // reverse.
 #include "document/wait_form.h"
 #include "foundation/command_line.h"
+#include "platform/application_icon.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_application.h"
+#include "shell/configuration_folders.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
 #include "shell/unit_startup.h"
+#include "widgets/skins_ahead.h"
 
 int main() {
   if (InitializeUnits()) {
+    // The icon the configuration will set, read while the main form is made.
+    StartReadingApplicationIcon(ApplicationIconFile(StartupConfigurationFile()));
     TMainForm* mainForm = nullptr;
     Application->CreateForm(mainForm);
     mainForm->HandleNeeded();
@@ -23,6 +28,8 @@ int main() {
     Application->CreateForm(WaitForm);
     CreateDesignerFormOnFirstDesign();
     mainForm->CompleteStartup();
+    // The skins the first paint shows, made while it goes on.
+    StartLoadingSkinsAhead(3);
     if (!mainForm->Visible()) mainForm->Show();
     // The splash stays above the main window until its time is up.
     if (SplashForm) SplashForm->BringToTop();

@@ -23,6 +23,7 @@
 #include "foundation/texts/text_tables.h"
 #include "foundation/timers.h"
 #include "foundation/undo.h"
+#include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
 #include "raster/dib.h"
@@ -78,6 +79,7 @@ bool InitializeUnits() {
   InitializeDocumentContainer();
   g_started = 3;
   InitializeForms();
+  StartListingFonts();
   Application->Initialize();
   InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch

@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
+#include "widgets/skins_ahead.h"
 
 TColorScheme SystemScheme;
 TColorScheme Scheme;
@@ -231,6 +232,7 @@ void BuildTintTable(uint8_t f, uint8_t t, bool isHighlight, bool& lighten, std::
 }
 
 void SetSchemeTint(TRGBA tint) {
+  FinishLoadingSkinsAhead();  // the skins loaded ahead read the scheme
   bool dark = false;
   ComputeScheme(tint, dark);
   BuildSchemeRamp(SystemScheme.Shadow, SystemScheme.Face, SystemScheme.Highlight,

@@ -6,10 +6,12 @@
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
+#include "widgets/skins_ahead.h"
 
 TSkinBase::TSkinBase(const std::string& fileName, int32_t factor) : Factor(factor) { FileName = fileName; }
 
 TSkinBase::~TSkinBase() {
+  FinishLoadingSkinsAhead();  // a helper may be making its halves
   std::vector<TColorSkin*> dependents;
   dependents.swap(Dependents);
   for (TColorSkin* skin : dependents) skin->SetBase(nullptr);

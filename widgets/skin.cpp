@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
+#include "widgets/skins_ahead.h"
 #include "widgets/widget.h"
 
 TSkins* Skins = nullptr;
@@ -81,6 +82,7 @@ TSkin::~TSkin() {
 }
 
 void TSkin::Invalidate() {
+  FinishLoadingSkinsAhead();
   if (!Loaded) return;
   Loaded = false;
   Unload();
@@ -90,19 +92,21 @@ void TSkin::Invalidate() {
 void TSkin::Ensure() {
   if (Loaded) return;
   Loaded = true;
-  Load();
+  if (!TakeSkinLoadedAhead(this)) Load();
   if (OnChange) OnChange(this);
 }
 
 TSkins::TSkins() = default;
 
 TSkins::~TSkins() {
+  ReleaseSkinsAhead();
   Destroying = true;
   for (TSkin* skin : Items) delete skin;
   Items.clear();
 }
 
 void TSkins::SetSize(int32_t percent) {
+  FinishLoadingSkinsAhead();
   percent = std::clamp(percent, 10, 100);
   if (percent == Size) return;
   Size = percent;
@@ -112,6 +116,7 @@ void TSkins::SetSize(int32_t percent) {
 
 void TSkins::InvalidateAll(TSkin* except) {
   if (Destroying) return;
+  FinishLoadingSkinsAhead();
   // A skin's change handler may register or free skins: walk a copy and
   // skip those that left.
   std::vector<TSkin*> items = Items;
@@ -125,6 +130,7 @@ void TSkins::Add(TSkin* skin) {
 
 void TSkins::Remove(TSkin* skin) {
   if (Destroying) return;
+  FinishLoadingSkinsAhead();
   auto it = std::find(Items.begin(), Items.end(), skin);
   if (it != Items.end()) Items.erase(it);
 }
@@ -197,6 +203,7 @@ void InitializeSkins() {
 }
 
 void FinalizeSkins() {
+  ReleaseSkinsAhead();
   if (NCBackgroundHook == PaintSkinBackground) NCBackgroundHook = nullptr;
   delete GlobalSkin;
   GlobalSkin = nullptr;

@@ -3,10 +3,14 @@
 #include "foundation/numbers.h"
 #include "raster/pixels.h"
 #include "widgets/skin_size.h"
+#include "widgets/skins_ahead.h"
 
 TToolSkin::TToolSkin(const std::string& fileName, int32_t factor) : Factor(factor) { FileName = fileName; }
 
-TToolSkin::~TToolSkin() { TToolSkin::Unload(); }
+TToolSkin::~TToolSkin() {
+  FinishLoadingSkinsAhead();  // a helper may be making its frames
+  TToolSkin::Unload();
+}
 
 TPixels* TToolSkin::GetFrame(TGadgetState state) {
   Ensure();

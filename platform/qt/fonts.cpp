@@ -13,7 +13,11 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/drawing_tools.h"
 #include "platform/qt/qt_surface.h"
@@ -83,6 +87,15 @@ struct TFontFace::TImpl {
   mutable std::array<uint32_t, 128> AsciiGlyphs{};
   mutable std::array<double, 128> AsciiAdvances{};
   mutable bool AsciiReady = false;
+  // The outlines of the glyphs drawn so far (loading one runs the font's
+  // hinting program), up to a bound.
+  mutable std::unordered_map<uint32_t, QPainterPath> Paths;
+  const QPainterPath& PathFor(uint32_t glyph) const {
+    auto found = Paths.find(glyph);
+    if (found != Paths.end()) return found->second;
+    if (Paths.size() >= 1024) Paths.clear();
+    return Paths.emplace(glyph, Raw.pathForGlyph(glyph)).first->second;
+  }
   void PrepareAscii() const {
     if (AsciiReady) return;
     AsciiReady = true;
@@ -99,9 +112,35 @@ struct TFontFace::TImpl {
   }
 };
 
+namespace {
+
+// Text is drawn with a handful of fonts, and resolving one (the font's
+// match, its raw font, its metrics) cost more than drawing a label with it:
+// each thread keeps the last few, the latest first.
+using TFaceKey = std::tuple<std::string, int32_t, bool, bool, bool, bool>;
+constexpr size_t KeptFaceCount = 16;
+std::vector<std::pair<TFaceKey, std::shared_ptr<TFontFace::TImpl>>>& KeptFaces() {
+  thread_local std::vector<std::pair<TFaceKey, std::shared_ptr<TFontFace::TImpl>>> kept;
+  return kept;
+}
+
+}  // namespace
+
+void ForgetKeptFontFaces() { KeptFaces().clear(); }
+
 TFontFace::TFontFace(const std::string& name, int32_t height, bool bold, bool italic, bool underline,
-                     bool strikeOut)
-    : FImpl(std::make_unique<TImpl>()) {
+                     bool strikeOut) {
+  TFaceKey key{name, PixelSizeFor(name, height, bold, italic), bold, italic, underline, strikeOut};
+  auto& kept = KeptFaces();
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (kept[i].first == key) {
+      FImpl = kept[i].second;
+      std::rotate(kept.begin(), kept.begin() + ptrdiff_t(i), kept.begin() + ptrdiff_t(i) + 1);
+      return;
+    }
+  FImpl = std::make_shared<TImpl>();
+  if (kept.size() >= KeptFaceCount) kept.pop_back();
+  kept.emplace(kept.begin(), std::move(key), FImpl);
   TImpl& f = *FImpl;
   f.Font = QtFont(name, height, bold, italic, underline, strikeOut);
   f.PixelSize = f.Font.pixelSize();
@@ -251,7 +290,7 @@ void TFontFace::RenderGlyph(uint32_t glyph, int32_t x64, int32_t y64, TGlyphRend
   QImage image;
   QPainter painter;
   if (!BeginMask(painter, image, mask, rendering)) return;
-  QPainterPath path = FImpl->Raw.pathForGlyph(glyph);
+  const QPainterPath& path = FImpl->PathFor(glyph);
   painter.translate(x64 / 64.0, y64 / 64.0);
   painter.drawPath(path);
   painter.end();
@@ -269,7 +308,7 @@ int32_t TFontFace::RenderText(const std::string& utf8, int32_t x, int32_t y, TGl
   for (size_t pos = 0; pos < utf8.size();) {
     uint32_t glyph = GlyphIndex(NextUtf8Char(utf8, pos));
     if (drawing) {
-      QPainterPath path = f.Raw.pathForGlyph(glyph);
+      const QPainterPath& path = f.PathFor(glyph);
       if (!path.isEmpty()) painter.drawPath(path.translated(pen, baseline));
     }
     pen += RoundInt(GlyphAdvance(glyph));

@@ -1,7 +1,12 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <system_error>
+#include <thread>
 
+#include "platform/application_icon.h"
+#include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
 
@@ -10,6 +15,14 @@ int g_argc = 1;
 char g_name[] = "pictavo";
 char* g_argv[] = {g_name, nullptr};
 QApplication* g_app = nullptr;
+// Fills Qt's font database while the program's units start.
+struct TFontLister {
+  std::thread Thread;
+  void Join() {
+    if (Thread.joinable()) Thread.join();
+  }
+  ~TFontLister() { Join(); }
+} g_fontLister;
 }  // namespace
 
 void EnsureQtApplication() {
@@ -18,7 +31,19 @@ void EnsureQtApplication() {
   InstallQtFormSystem();
 }
 
+void StartListingFonts() {
+  if (!QCoreApplication::instance() || g_fontLister.Thread.joinable()) return;
+  try {
+    g_fontLister.Thread = std::thread([] { QFontDatabase::families(); });
+  } catch (const std::system_error&) {
+    // Listed on first use instead.
+  }
+}
+
 void ShutdownQtApplication() {
+  g_fontLister.Join();
+  FinishReadingApplicationIcon();
+  ForgetKeptFontFaces();
   delete g_app;
   g_app = nullptr;
 }

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <vector>
 
 #include "brushes/dab_shapes.h"
 #include "brushes/editor.h"
 #include "foundation/lookup_tables.h"
 #include "nib_fixture.h"
+#include "platform/system.h"
 
 using namespace brush_test;
 using namespace nib_test;
@@ -41,7 +44,7 @@ class BristleNibTest : public NibTest {
 
 TEST_F(BristleNibTest, BristlesFillRingsOnePixelApart) {
   auto& nib = Make<TAcrylicNib>();
-  ASSERT_EQ(nib.Bristles.size(), 4096u);
+  ASSERT_EQ(nib.GetBristles().size(), 4096u);
   struct Case {
     size_t Index;
     int32_t Radius;
@@ -53,8 +56,8 @@ TEST_F(BristleNibTest, BristlesFillRingsOnePixelApart) {
                         {5, 114688},
                         {6, 131072},
                         {4095, 63 * 65536 + 63 * 65536 / 128}};  // about 63.5 pixels
-  for (const Case& c : cases) EXPECT_EQ(nib.Bristles[c.Index].Radius, c.Radius) << c.Index;
-  for (const TBristle& b : nib.Bristles) {
+  for (const Case& c : cases) EXPECT_EQ(nib.GetBristles()[c.Index].Radius, c.Radius) << c.Index;
+  for (const TBristle& b : nib.GetBristles()) {
     ASSERT_NEAR(std::hypot(double(b.X), double(b.Y)), double(b.Radius), 1.0);
     ASSERT_EQ(b.Phase, -255);
     ASSERT_GE(b.Speed, 16);
@@ -62,9 +65,48 @@ TEST_F(BristleNibTest, BristlesFillRingsOnePixelApart) {
     ASSERT_FALSE(b.IsDouble);
   }
   auto& water = Make<TWaterColorNib>(false);
-  for (const TBristle& b : water.Bristles) {
+  for (const TBristle& b : water.GetBristles()) {
     ASSERT_GE(b.Speed, 8);
     ASSERT_LE(b.Speed, 39);
+  }
+}
+
+// The bristles are made on first use from the random numbers a nib's
+// construction would have drawn for them, and the shared sequence goes on
+// from the construction as if they had been drawn there.
+TEST_F(BristleNibTest, BristlesMadeOnFirstUseAreThoseOfTheConstruction) {
+  for (uint32_t seed : {0u, 1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+    RandSeed = seed;
+    auto& nib = Make<TWaterColorNib>(false);
+    const uint32_t after = RandSeed;
+    const int32_t drawn = Random(1000);  // the next number after the construction
+    // The bristles as a construction drawing them at once made them.
+    RandSeed = seed;
+    std::vector<TBristle> expected(TBristles::BristleCount);
+    int32_t ring = 0, k = 0;
+    for (TBristle& b : expected) {
+      b.Radius = ring * 65536 + k * 65536 / (2 * ring + 2);
+      const double angle = Random(4096) * (2 * std::numbers::pi / 4096);
+      b.X = RoundInt(b.Radius * std::cos(angle));
+      b.Y = RoundInt(b.Radius * std::sin(angle));
+      b.Phase = -255;
+      b.Speed = 8 + Random(39 - 8 + 1);
+      if (++k == 2 * ring + 2) ++ring, k = 0;
+    }
+    EXPECT_EQ(RandSeed, after) << seed;
+    EXPECT_EQ(Random(1000), drawn) << seed;
+    RandSeed = 77;
+    const std::vector<TBristle>& made = nib.GetBristles();
+    EXPECT_EQ(RandSeed, 77u) << "making them draws nothing from the shared sequence";
+    ASSERT_EQ(made.size(), expected.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      ASSERT_EQ(made[i].X, expected[i].X) << seed << " " << i;
+      ASSERT_EQ(made[i].Y, expected[i].Y) << seed << " " << i;
+      ASSERT_EQ(made[i].Speed, expected[i].Speed) << seed << " " << i;
+      ASSERT_EQ(made[i].Radius, expected[i].Radius) << seed << " " << i;
+      ASSERT_EQ(made[i].Phase, -255);
+      ASSERT_FALSE(made[i].IsDouble);
+    }
   }
 }
 
@@ -133,7 +175,7 @@ TEST_F(BristleNibTest, WithoutAntiAliasingDabsArePlainAndBristlesRest) {
     SCOPED_TRACE(any.Name);
     Select(any.Nib);
     any.Nib->SetSize(9);
-    const std::vector<TBristle> before = any.Bristles->Bristles;
+    const std::vector<TBristle> before = any.Bristles->GetBristles();
     TPixels& dab = CentredDab(*any.Nib, 128);
     const int32_t n = dab.Width;
     int32_t painted = 0;
@@ -147,7 +189,8 @@ TEST_F(BristleNibTest, WithoutAntiAliasingDabsArePlainAndBristlesRest) {
       }
     EXPECT_GT(painted, 0);
     EXPECT_EQ(AlphaAt(dab, n / 2, n / 2), c.Alpha);
-    for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(any.Bristles->Bristles[i].Phase, before[i].Phase);
+    for (size_t i = 0; i < before.size(); ++i)
+      ASSERT_EQ(any.Bristles->GetBristles()[i].Phase, before[i].Phase);
   }
 }
 
@@ -157,21 +200,21 @@ TEST_F(BristleNibTest, BristlesInsideTheRadiusAdvanceAtEveryRebuild) {
     SCOPED_TRACE(any.Name);
     Select(any.Nib);
     any.Nib->SetSize(4);
-    const std::vector<TBristle> before = any.Bristles->Bristles;
+    const std::vector<TBristle> before = any.Bristles->GetBristles();
     CentredDab(*any.Nib, 128);
     // Fading in: the phase grows twice by the speed while negative.
-    EXPECT_EQ(any.Bristles->Bristles[0].Phase, -255 + 2 * before[0].Speed);
+    EXPECT_EQ(any.Bristles->GetBristles()[0].Phase, -255 + 2 * before[0].Speed);
     // The outer rings lie beyond a small dab and stay.
-    EXPECT_EQ(any.Bristles->Bristles[4095].Phase, -255);
+    EXPECT_EQ(any.Bristles->GetBristles()[4095].Phase, -255);
     // Enough rebuilds move a bristle on: back to -255 with a new, faster-fading speed.
     bool moved = false;
     for (int i = 0; i < 40 && !moved; ++i) {
       any.Nib->Invalidate();
       CentredDab(*any.Nib, 128);
-      moved = any.Bristles->Bristles[0].Phase == -255;
+      moved = any.Bristles->GetBristles()[0].Phase == -255;
     }
     EXPECT_TRUE(moved);
-    EXPECT_LE(any.Bristles->Bristles[0].Speed, 23);
+    EXPECT_LE(any.Bristles->GetBristles()[0].Speed, 23);
   }
 }
 
@@ -283,14 +326,14 @@ TEST_F(BristleNibTest, BrushRunsDryAlongAStrokeAndIsRefilledPerSession) {
 TEST_F(BristleNibTest, QuorinKeepsItsDabWhilePositionAndPressureStay) {
   auto& nib = Make<TQuorinNib>();
   TPixels* first = &CentredDab(nib, 128);
-  const int32_t phase = nib.Bristles[0].Phase;
+  const int32_t phase = nib.GetBristles()[0].Phase;
   nib.AfterDab(5000);
   TPixels* second = &CentredDab(nib, 128);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(nib.Bristles[0].Phase, phase);
+  EXPECT_EQ(nib.GetBristles()[0].Phase, phase);
   EXPECT_EQ(nib.Depletion, 0);
   DabAt(nib, Centre(10) + 0x1000, Centre(10), 128);
-  EXPECT_NE(nib.Bristles[0].Phase, phase);
+  EXPECT_NE(nib.GetBristles()[0].Phase, phase);
 }
 
 // Bristles are drawn into a byte buffer exactly as the picture's smoothed

@@ -1,6 +1,7 @@
 #include "foundation/dir_monitor.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,6 +132,35 @@ TEST_F(DirMonitorTest, StoppingIsPrompt) {
   delete waiting;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   PumpFor(100);  // what was posted for them is dropped
+}
+
+// The monitors share one watching thread: one that goes must leave the
+// others watching, and one made later must be watched too.
+TEST_F(DirMonitorTest, MonitorsOutliveEachOther) {
+  for (const char* name : {"a", "b", "c"}) fs::create_directories(Root / name);
+  auto first = std::make_unique<TCountingMonitor>((Root / "a").string(), false, true);
+  TCountingMonitor second((Root / "b").string(), false, true);
+  first.reset();
+  TCountingMonitor third((Root / "c").string(), false, true);
+  Touch(Root / "b" / "x.png");
+  Touch(Root / "c" / "x.png");
+  EXPECT_TRUE(PumpUntil([&] { return second.Changes == 1 && third.Changes == 1; }, 5000));
+}
+
+// Waiting for a missing folder is a watch on the folder above, not a loop:
+// the process stays all but idle meanwhile.
+TEST_F(DirMonitorTest, WaitingForAMissingFolderTakesNoTime) {
+  TCountingMonitor monitor((Root / "missing" / "deeper").string(), false, true);
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+  };
+  const double before = cpu();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(cpu() - before, 100.0);
+  fs::create_directories(Root / "missing" / "deeper");
+  EXPECT_TRUE(PumpUntil([&] { return monitor.Changes == 1; }, 5000));
 }
 
 TEST(DirMonitorFolder, TrailingSeparators) {

@@ -131,6 +131,37 @@ TEST(Fonts, UnderlineAddsALineUnderTheText) {
   EXPECT_GT(inkB, inkA + plain.MeasureText("ab") / 2);
 }
 
+// Faces of one font share what they resolved: each variant must still draw as
+// a face made afresh does, whether it comes from the kept ones or not.
+TEST(Fonts, KeptFacesDrawAsFreshOnes) {
+  struct TVariant {
+    int32_t Height;
+    bool Bold, Italic, Underline, StrikeOut;
+  };
+  const TVariant variants[] = {{-20, false, false, false, false}, {-20, true, false, false, false},
+                               {-20, false, true, false, false},  {-20, false, false, true, false},
+                               {-20, false, false, false, true},  {-13, false, false, false, false},
+                               {24, false, false, false, false}};
+  auto draw = [](const TVariant& v) {
+    TFontFace face("Arial", v.Height, v.Bold, v.Italic, v.Underline, v.StrikeOut);
+    TMask mask(60, 30);
+    face.RenderText("Ag-", 1, 1, grAntiAliased, mask.View());
+    return mask.Bytes;
+  };
+  std::vector<std::vector<uint8_t>> fresh;
+  for (const TVariant& v : variants) {
+    ForgetKeptFontFaces();
+    fresh.push_back(draw(v));
+  }
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < std::size(variants); ++i) EXPECT_EQ(draw(variants[i]), fresh[i]) << i;
+  for (size_t i = 0; i < std::size(variants); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(fresh[i], fresh[j]) << i << " " << j;
+  // More fonts than are kept: the first ones are made again, the same.
+  for (int32_t height = -30; height < -10; ++height) draw({height, false, false, false, false});
+  for (size_t i = 0; i < std::size(variants); ++i) EXPECT_EQ(draw(variants[i]), fresh[i]) << i;
+}
+
 TEST(Fonts, Utf8Decoding) {
   std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xC3";
   size_t pos = 0;

@@ -47,13 +47,19 @@ TEST(ApplicationIconTest, SameSizesAndPixelsAsQtsOwnIcon) {
   // A file that says PNG and holds a BMP still gives its picture.
   const QString misnamed = QString::fromStdString((folder / "other.png").string());
   ASSERT_TRUE(Pattern(16).save(misnamed, "BMP"));
-  for (const QString& file : {png, misnamed}) {
-    ASSERT_TRUE(SetApplicationIconFile(file.toStdString())) << file.toStdString();
-    const QIcon expected(file), made = QApplication::windowIcon();
-    ASSERT_EQ(made.availableSizes(), expected.availableSizes()) << file.toStdString();
-    for (const QSize& size : expected.availableSizes())
-      EXPECT_EQ(made.pixmap(size).toImage(), expected.pixmap(size).toImage()) << file.toStdString();
-  }
+  // Read on use, read ahead, and read ahead for another file than the one set.
+  for (const char* ahead : {"", "same", "other"})
+    for (const QString& file : {png, misnamed}) {
+      const std::string note = file.toStdString() + " ahead: " + ahead;
+      if (ahead == std::string("same")) StartReadingApplicationIcon(file.toStdString());
+      if (ahead == std::string("other"))
+        StartReadingApplicationIcon((file == png ? misnamed : png).toStdString());
+      ASSERT_TRUE(SetApplicationIconFile(file.toStdString())) << note;
+      const QIcon expected(file), made = QApplication::windowIcon();
+      ASSERT_EQ(made.availableSizes(), expected.availableSizes()) << note;
+      for (const QSize& size : expected.availableSizes())
+        EXPECT_EQ(made.pixmap(size).toImage(), expected.pixmap(size).toImage()) << note;
+    }
   EXPECT_FALSE(SetApplicationIconFile((folder / "missing.png").string()));
   std::filesystem::remove_all(folder);
 }
