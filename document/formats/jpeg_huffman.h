@@ -6,7 +6,7 @@
 
 class TJPegHuffmanDecoder {
  public:
-  static constexpr int32_t LookupBits = 9;
+  static constexpr int32_t LookupBits = 11;
 
   explicit TJPegHuffmanDecoder(TJPegInput& input) : Input(input) {}
 

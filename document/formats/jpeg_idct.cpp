@@ -183,13 +183,26 @@ JPEG_AVX2 inline bool AllBelow(const __m256i* v, int32_t limit) {
   return _mm256_testz_si256(all, _mm256_set1_epi32(~(limit - 1)));
 }
 
-// Rows 0..7 of eight lanes of samples (before the bias and shift) as bytes.
+// The bias of the last step (131584) added to the first input of the
+// second pass: each of its outputs takes that input once with a plus sign
+// and past no rounding step, so the sum is the same (the steps wrap alike).
+JPEG_AVX2 inline void AddSampleBias(__m256i* t) { t[0] = _mm256_add_epi32(t[0], _mm256_set1_epi32(131584)); }
+
+// Rows 0..7 of eight lanes of biased samples as bytes: the two saturating
+// packs clamp as the scalar form does, four rows to a vector, then one
+// permute puts each row's eight bytes together.
 JPEG_AVX2 inline void StoreSamples(const __m256i* y, uint8_t* out, int32_t stride) {
-  const __m256i bias = _mm256_set1_epi32(131584);
-  for (int r = 0; r < 8; ++r) {
-    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(y[r], bias), 10);
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + r * stride), _mm_packus_epi16(words, words));
+  const __m256i rowOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (int r = 0; r < 8; r += 4) {
+    const __m256i w01 = _mm256_packs_epi32(_mm256_srai_epi32(y[r], 10), _mm256_srai_epi32(y[r + 1], 10));
+    const __m256i w23 = _mm256_packs_epi32(_mm256_srai_epi32(y[r + 2], 10), _mm256_srai_epi32(y[r + 3], 10));
+    const __m256i rows = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), rowOrder);
+    const __m128i low = _mm256_castsi256_si128(rows), high = _mm256_extracti128_si256(rows, 1);
+    uint8_t* to = out + r * stride;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + stride), _mm_castsi128_ps(low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 2 * stride), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 3 * stride), _mm_castsi128_ps(high));
   }
 }
 
@@ -210,40 +223,50 @@ JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* mu
   Transform8x8(t, y);  // lane r of y[j]: output j of row r
   if (!AllBelow(y, int32_t(Limit32))) return false;
   Transpose8x8(y, t);  // lane j of t[k]: output j of row k
-  Transform8x8(t, y);  // lane j of y[r]: sample (r, j)
+  AddSampleBias(t);
+  Transform8x8(t, y);  // lane j of y[r]: sample (r, j), biased
   StoreSamples(y, out, stride);
   return true;
 }
 
-// Two blocks of the paired layout, each step done for both before the next
-// so that the two chains overlap; the blocks come column by column, the
-// order the first pass wants, so one transpose per block is saved.
+// True when each of the N 16-bit entries at From is below Limit in
+// magnitude (-32768 counts as above); N a multiple of 16.
+JPEG_AVX2 inline bool AllBelow16(const int16_t* from, int32_t n, int16_t limit) {
+  __m256i all = _mm256_setzero_si256();
+  for (int32_t i = 0; i < n; i += 16)
+    all = _mm256_or_si256(all, _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i))));
+  return _mm256_testz_si256(all, _mm256_set1_epi16(int16_t(~(limit - 1))));
+}
+
+// One block (Half 0 or 1) of the paired layout, coefficients checked small
+// already: it comes column by column, the order the first pass wants, so
+// one transpose is saved. False where it needs the wider passes.
+JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, const int32_t* columnMultipliers,
+                                              uint8_t* out, int32_t stride) {
+  __m256i x[8];  // lane r of x[u]: coefficient (r, u), dequantised
+  for (int u = 0; u < 8; ++u)
+    x[u] = _mm256_mullo_epi32(
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + half * 8))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8)));
+  if (!AllBelow(x, int32_t(Limit32))) return false;
+  __m256i t[8], y[8];
+  Transform8x8(x, y);  // lane r of y[j]: output j of row r
+  if (!AllBelow(y, int32_t(Limit32))) return false;
+  Transpose8x8(y, t);  // lane j of t[k]: output j of row k
+  AddSampleBias(t);
+  Transform8x8(t, y);  // lane j of y[r]: sample (r, j), biased
+  StoreSamples(y, out, stride);
+  return true;
+}
+
+// Two blocks of the paired layout, one after the other: sixteen vector
+// registers hold one block's steps, where both at once spilled to memory.
+// The first bound is taken on the 16-bit coefficients of both together.
 JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
                                  int32_t strideA, uint8_t* outB, int32_t strideB) {
-  // Lane r of x[b][u]: coefficient (r, u) of block b.
-  __m256i x[2][8];
-  for (int b = 0; b < 2; ++b)
-    for (int u = 0; u < 8; ++u)
-      x[b][u] =
-          _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + b * 8)));
-  if (!AllBelow(x[0], 2048) || !AllBelow(x[1], 2048)) return false;
-  for (int u = 0; u < 8; ++u) {
-    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8));
-    x[0][u] = _mm256_mullo_epi32(x[0][u], k);
-    x[1][u] = _mm256_mullo_epi32(x[1][u], k);
-  }
-  if (!AllBelow(x[0], int32_t(Limit32)) || !AllBelow(x[1], int32_t(Limit32))) return false;
-  __m256i t[2][8], y[2][8];
-  Transform8x8(x[0], y[0]);  // lane r of y[j]: output j of row r
-  Transform8x8(x[1], y[1]);
-  if (!AllBelow(y[0], int32_t(Limit32)) || !AllBelow(y[1], int32_t(Limit32))) return false;
-  Transpose8x8(y[0], t[0]);  // lane j of t[k]: output j of row k
-  Transpose8x8(y[1], t[1]);
-  Transform8x8(t[0], y[0]);  // lane j of y[r]: sample (r, j)
-  Transform8x8(t[1], y[1]);
-  StoreSamples(y[0], outA, strideA);
-  StoreSamples(y[1], outB, strideB);
-  return true;
+  if (!AllBelow16(pair, 128, 2048)) return false;
+  return TransformPairedHalfAVX2(pair, 0, columnMultipliers, outA, strideA) &&
+         TransformPairedHalfAVX2(pair, 1, columnMultipliers, outB, strideB);
 }
 
 bool HasAVX2() {

@@ -66,9 +66,10 @@ bool JPegHasBlockPairs();
 void JPegAllowAVX512(bool allow);
 // The processor has the 512-bit forms' instructions and they are allowed.
 bool JPegHasAVX512();
-// The pair in 256-bit vectors, one block after the other interleaved, where
-// the processor has AVX2 (JPegHasEightLanes); false (nothing written) where
-// a block needs the one-block path.
+// The pair in 256-bit vectors, one block after the other, where the
+// processor has AVX2 (JPegHasEightLanes); false where a block needs the
+// one-block path (the first block may have been written already: the
+// one-block path writes it again with the same samples).
 bool JPegHasEightLanes();
 bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
                                  int32_t strideA, uint8_t* outB, int32_t strideB);

@@ -103,8 +103,9 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
     table.ReadTable(segment, t.IsAC);
     for (uint32_t prefix = 0; prefix < (1u << TJPegHuffmanDecoder::LookupBits); ++prefix) {
       SCOPED_TRACE(::testing::Message() << "prefix " << prefix);
-      // The prefix, then 23 bits that differ from prefix to prefix.
-      const uint32_t word = (prefix << 23) | ((prefix * 2654435761u) >> 9);
+      // The prefix, then bits that differ from prefix to prefix.
+      constexpr int32_t lookup = TJPegHuffmanDecoder::LookupBits;
+      const uint32_t word = (prefix << (32 - lookup)) | ((prefix * 2654435761u) >> lookup);
       std::vector<uint8_t> bytes;
       for (int i = 3; i >= 0; --i) {
         bytes.push_back(uint8_t(word >> (8 * i)));
