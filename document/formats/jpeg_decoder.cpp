@@ -446,11 +446,12 @@ void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) 
 }
 
 // The blocks of a scan in their order (Decode), with the restarts between
-// them (Restart); when streaming, each row of MCUs (or of a single
+// them (Restart), until EndsHere says the data is done at the start of a row
+// of blocks; when streaming, each row of MCUs (or of a single
 // component's blocks) becomes pixels once decoded.
-template <class TDecode, class TRestart>
+template <class TSpent, class TDecode, class TRestart>
 [[gnu::always_inline]] inline void TJPegDecoder::WalkScan(TJPegDecoderComponent** comps, int32_t count,
-                                                          bool endsWhenSpent, TDecode&& decode,
+                                                          TSpent&& endsHere, TDecode&& decode,
                                                           TRestart&& restart) {
   int32_t todo = RestartInterval;
   auto nextUnit = [&] {
@@ -470,7 +471,7 @@ template <class TDecode, class TRestart>
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];
     for (int32_t by = 0; by < c.OwnDown; ++by) {
-      if (endsWhenSpent && Input.IsSpent()) return;
+      if (endsHere()) return;
       if (Streaming) c.FirstBlockRow = by;
       for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
         nextUnit();
@@ -481,7 +482,7 @@ template <class TDecode, class TRestart>
     return;
   }
   for (int32_t my = 0; my < MCUsDown; ++my) {
-    if (endsWhenSpent && Input.IsSpent()) return;
+    if (endsHere()) return;
     if (Streaming)
       for (int32_t i = 0; i < count; ++i) comps[i]->FirstBlockRow = my * comps[i]->V;
     for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
@@ -636,7 +637,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     TJPegInput::TBits bits;
     Input.TakeBits(bits);
     WalkScan(
-        comps, count, false,
+        comps, count, [] { return false; },
         [&](TJPegDecoderComponent& c, int32_t bx, int32_t by)
             __attribute__((always_inline)) { DecodeSequentialBlock(c, bx, by, bits); },
         [&] {
@@ -647,82 +648,127 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     Input.PutBits(bits);
     return;
   }
-  // Once the data is spent, a progressive scan that only adds to coefficients
+  // Progressive scans: the bit buffer in registers too, one walk per kind
+  // of scan. Once the data is spent, a scan that only adds to coefficients
   // (AC bands, refinements) has nothing more to give: without restarts, no
   // later block can get new data.
   const bool endsWhenSpent = (ss > 0 || ah > 0) && RestartInterval == 0;
-  WalkScan(
-      comps, count, endsWhenSpent,
-      [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) { DecodeBlock(c, bx, by, ss, se, ah, al); },
-      [&] { ProcessRestart(comps, count); });
+  TJPegInput::TBits bits;
+  Input.TakeBits(bits);
+  auto endsHere = [&] { return endsWhenSpent && Input.IsSpent(bits); };
+  auto restart = [&] {
+    Input.PutBits(bits);
+    ProcessRestart(comps, count);
+    Input.TakeBits(bits);
+  };
+  auto block = [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+    return c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+  };
+  if (ss == 0 && ah == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) { DecodeFirstDC(c, block(c, bx, by), al, bits); },
+        restart);
+  else if (ss == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          int16_t* b = block(c, bx, by);
+          if (!Input.IsSpent(bits) && ReadBit(bits)) b[0] = ToWord(b[0] | (1 << al));
+        },
+        restart);
+  else if (ah == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          DecodeFirstAC(c, block(c, bx, by), ss, se, al, bits);
+        },
+        restart);
+  else
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          RefineAC(c, block(c, bx, by), ss, se, al, bits);
+        },
+        restart);
+  Input.PutBits(bits);
 }
 
-void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
-                               int32_t ah, int32_t al) {
-  TJPegInput& in = Input;
-  int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
-  if (in.IsSpent()) {
-    // The data ran out before this block: nothing more for it (a first DC
-    // scan takes the difference as 0).
-    if (ss == 0 && ah == 0) block[0] = ToWord(c.Prediction * (1 << al));
-    return;
+uint32_t TJPegDecoder::ReadBits(int32_t count, TJPegInput::TBits& bits) {
+  if (count == 0) return 0;
+  if (bits.Count < count) Input.FillBits(bits);
+  const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
+  bits.Buffer <<= count;
+  bits.Count -= count;
+  return v;
+}
+
+// A first DC scan's block: the difference, scaled by the point transform.
+void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al, TJPegInput::TBits& bits) {
+  if (!Input.IsSpent(bits)) {
+    const int32_t s = CheckSize(c.DCTable->Decode(bits));
+    c.Prediction = ToWord(c.Prediction + Extend(ReadBits(s, bits), s));
   }
-  if (ss == 0) {
-    if (ah == 0) {
-      int32_t s = CheckSize(c.DCTable->Decode());
-      c.Prediction = ToWord(c.Prediction + Extend(in.ReadBits(s), s));
-      block[0] = ToWord(c.Prediction * (1 << al));
-    } else if (in.ReadBit()) {
-      block[0] = ToWord(block[0] | (1 << al));
-    }
+  // The data ran out before this block: the difference is taken as 0.
+  block[0] = ToWord(c.Prediction * (1 << al));
+}
+
+// A first AC scan's band of one block (or one block of an end-of-band run).
+void TJPegDecoder::DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                                 TJPegInput::TBits& bits) {
+  if (Input.IsSpent(bits)) return;  // the data ran out before this block
+  if (c.EOBRun > 0) {
+    --c.EOBRun;
     return;
   }
   TJPegHuffmanDecoder& ac = *c.ACTable;
-  if (ah == 0) {
-    if (c.EOBRun > 0) {
-      --c.EOBRun;
-      return;
+  for (int32_t k = ss; k <= se; ++k) {
+    if (bits.Count < TJPegHuffmanDecoder::LookupBits) Input.FillBits(bits);
+    const int32_t fast = ac.FastValue[bits.Buffer >> (64 - TJPegHuffmanDecoder::LookupBits)];
+    if (const int32_t value = TJPegHuffmanDecoder::FastNumber(fast)) {
+      // A coefficient (the end-of-band codes go the long way).
+      bits.Buffer <<= TJPegHuffmanDecoder::FastBits(fast);
+      bits.Count -= TJPegHuffmanDecoder::FastBits(fast);
+      k += TJPegHuffmanDecoder::FastRun(fast);
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(value * (1 << al));
+      continue;
     }
-    for (int32_t k = ss; k <= se; ++k) {
-      const int32_t fast = ac.FastValue[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (const int32_t value = TJPegHuffmanDecoder::FastNumber(fast)) {
-        // A coefficient (the end-of-band codes go the long way).
-        in.DropBits(TJPegHuffmanDecoder::FastBits(fast));
-        k += TJPegHuffmanDecoder::FastRun(fast);
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(value * (1 << al));
-        continue;
-      }
-      int32_t rs = ac.Decode();
-      int32_t r = rs >> 4, s = rs & 15;
-      if (s) {
-        k += r;
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(Extend(in.ReadBits(s), s) * (1 << al));
-      } else if (r == 15) {
-        k += 15;
-      } else {
-        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r) - 1;
-        break;
-      }
+    const int32_t rs = ac.Decode(bits);
+    const int32_t r = rs >> 4, s = rs & 15;
+    if (s) {
+      k += r;
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(Extend(ReadBits(s, bits), s) * (1 << al));
+    } else if (r == 15) {
+      k += 15;
+    } else {
+      c.EOBRun = int32_t(ReadBits(r, bits)) + (1 << r) - 1;
+      break;
     }
-    return;
   }
-  // Refinement: one correction bit for every coefficient already non-zero.
+}
+
+// A refinement scan's band of one block: one correction bit for every
+// coefficient already non-zero, and the new coefficients of size 1.
+void TJPegDecoder::RefineAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                            TJPegInput::TBits& bits) {
+  if (Input.IsSpent(bits)) return;  // the data ran out before this block
+  TJPegHuffmanDecoder& ac = *c.ACTable;
   const int32_t p1 = 1 << al, m1 = -(1 << al);
   auto correct = [&](int16_t& coef) {
-    if (in.ReadBit()) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
+    if (ReadBit(bits)) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
   };
   int32_t k = ss;
   if (c.EOBRun == 0) {
     for (; k <= se; ++k) {
-      int32_t rs = ac.Decode();
+      int32_t rs = ac.Decode(bits);
       int32_t r = rs >> 4, s = rs & 15;
       int32_t value = 0;
       if (s) {
-        value = in.ReadBit() ? p1 : m1;
+        value = ReadBit(bits) ? p1 : m1;
       } else if (r != 15) {
-        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r);
+        c.EOBRun = int32_t(ReadBits(r, bits)) + (1 << r);
         break;
       }
       for (; k <= se; ++k) {
