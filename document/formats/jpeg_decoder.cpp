@@ -13,6 +13,7 @@
 #endif
 
 #include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_refine.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
@@ -749,46 +750,11 @@ void TJPegDecoder::DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32
   }
 }
 
-// A refinement scan's band of one block: one correction bit for every
-// coefficient already non-zero, and the new coefficients of size 1.
+// A refinement scan's band of one block.
 void TJPegDecoder::RefineAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
                             TJPegInput::TBits& bits) {
   if (Input.IsSpent(bits)) return;  // the data ran out before this block
-  TJPegHuffmanDecoder& ac = *c.ACTable;
-  const int32_t p1 = 1 << al, m1 = -(1 << al);
-  auto correct = [&](int16_t& coef) {
-    if (ReadBit(bits)) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
-  };
-  int32_t k = ss;
-  if (c.EOBRun == 0) {
-    for (; k <= se; ++k) {
-      int32_t rs = ac.Decode(bits);
-      int32_t r = rs >> 4, s = rs & 15;
-      int32_t value = 0;
-      if (s) {
-        value = ReadBit(bits) ? p1 : m1;
-      } else if (r != 15) {
-        c.EOBRun = int32_t(ReadBits(r, bits)) + (1 << r);
-        break;
-      }
-      for (; k <= se; ++k) {
-        int16_t& coef = block[JPegZigZag[k]];
-        if (coef != 0) {
-          correct(coef);
-        } else if (--r < 0) {
-          break;
-        }
-      }
-      if (value && k <= 63) block[JPegZigZag[k]] = ToWord(value);
-    }
-  }
-  if (c.EOBRun > 0) {
-    for (; k <= se; ++k) {
-      int16_t& coef = block[JPegZigZag[k]];
-      if (coef != 0) correct(coef);
-    }
-    --c.EOBRun;
-  }
+  JPegRefineBand(block, ss, se, al, *c.ACTable, Input, bits, c.EOBRun);
 }
 
 // Transforms the coefficients into samples and pixels: the whole planes
