@@ -455,7 +455,7 @@ template <class TSpent, class TDecode, class TRestart>
                                                           TSpent&& endsHere, TDecode&& decode,
                                                           TRestart&& restart) {
   int32_t todo = RestartInterval;
-  auto nextUnit = [&] {
+  auto nextUnit = [&]() __attribute__((always_inline)) {
     if (RestartInterval) {
       if (todo == 0) {
         restart();
@@ -641,7 +641,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
         comps, count, [] { return false; },
         [&](TJPegDecoderComponent& c, int32_t bx, int32_t by)
             __attribute__((always_inline)) { DecodeSequentialBlock(c, bx, by, bits); },
-        [&] {
+        [&]() __attribute__((always_inline)) {
           Input.PutBits(bits);
           ProcessRestart(comps, count);
           Input.TakeBits(bits);

@@ -39,6 +39,8 @@ void TJPegDecoderQuantizationTable::SetQuantizers(const uint16_t* zigzag) {
     int n = JPegZigZag[k];
     Multipliers[n] = int32_t(std::lround(zigzag[k] * t.Scale[n] * 1024.0));
     ColumnMultipliers[(n % 8) * 8 + n / 8] = Multipliers[n];
+    ColumnLimits[(n % 8) * 8 + n / 8] =
+        uint16_t(std::min<int64_t>(2047, (JPegTransformLimit32 - 1) / std::max<int32_t>(1, Multipliers[n])));
     Dequantizers[n] = zigzag[k];
     if (zigzag[k] > 255) IsWide = true;
   }
@@ -122,11 +124,12 @@ void ColumnPass(const T* rows, uint8_t* out, int32_t stride) {
 #ifdef PICTAVO_JPEG_AVX2
 #define JPEG_AVX2 __attribute__((target("avx2")))
 
-// R10 on eight lanes: the division truncates toward zero, so negative sums
-// get 1023 added before the shift.
+// R10 on eight lanes: the division truncates toward zero, so the magnitude
+// is shifted and the sign put back (the magnitude of -2^31 reads as 2^31
+// unsigned, which the logical shift takes right).
 JPEG_AVX2 inline __m256i R10x8(__m256i z) {
   const __m256i t = _mm256_add_epi32(z, _mm256_set1_epi32(512));
-  return _mm256_srai_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(_mm256_srai_epi32(t, 31), 22)), 10);
+  return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(t), 10), t);
 }
 
 JPEG_AVX2 inline __m256i Mul(__m256i a, int32_t k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
@@ -229,17 +232,23 @@ JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* mu
   return true;
 }
 
-// True when each of the N 16-bit entries at From is below Limit in
-// magnitude (-32768 counts as above); N a multiple of 16.
-JPEG_AVX2 inline bool AllBelow16(const int16_t* from, int32_t n, int16_t limit) {
-  __m256i all = _mm256_setzero_si256();
-  for (int32_t i = 0; i < n; i += 16)
-    all = _mm256_or_si256(all, _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i))));
-  return _mm256_testz_si256(all, _mm256_set1_epi16(int16_t(~(limit - 1))));
+// True when every coefficient of both blocks of the pair is within its
+// limit (TJPegDecoderQuantizationTable::ColumnLimits): small enough for the
+// dequantised values to stay below the 32-bit passes' bound.
+JPEG_AVX2 inline bool PairWithinLimits(const int16_t* pair, const uint16_t* columnLimits) {
+  __m256i over = _mm256_setzero_si256();
+  for (int u = 0; u < 8; ++u) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + u * 16));
+    const __m256i limit =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columnLimits + u * 8)));
+    // The magnitude of -32768 reads as 32768 unsigned: above every limit.
+    over = _mm256_or_si256(over, _mm256_subs_epu16(_mm256_abs_epi16(c), limit));
+  }
+  return _mm256_testz_si256(over, over);
 }
 
-// One block (Half 0 or 1) of the paired layout, coefficients checked small
-// already: it comes column by column, the order the first pass wants, so
+// One block (Half 0 or 1) of the paired layout, coefficients checked
+// within their limits already: it comes column by column, the order the first pass wants, so
 // one transpose is saved. False where it needs the wider passes.
 JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, const int32_t* columnMultipliers,
                                               uint8_t* out, int32_t stride) {
@@ -248,7 +257,6 @@ JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, con
     x[u] = _mm256_mullo_epi32(
         _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + half * 8))),
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8)));
-  if (!AllBelow(x, int32_t(Limit32))) return false;
   __m256i t[8], y[8];
   Transform8x8(x, y);  // lane r of y[j]: output j of row r
   if (!AllBelow(y, int32_t(Limit32))) return false;
@@ -261,12 +269,13 @@ JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, con
 
 // Two blocks of the paired layout, one after the other: sixteen vector
 // registers hold one block's steps, where both at once spilled to memory.
-// The first bound is taken on the 16-bit coefficients of both together.
-JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
+// The bounds of the coefficients and of their dequantised values are taken
+// on the 16-bit coefficients of both together.
+JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                                  int32_t strideA, uint8_t* outB, int32_t strideB) {
-  if (!AllBelow16(pair, 128, 2048)) return false;
-  return TransformPairedHalfAVX2(pair, 0, columnMultipliers, outA, strideA) &&
-         TransformPairedHalfAVX2(pair, 1, columnMultipliers, outB, strideB);
+  if (!PairWithinLimits(pair, table.ColumnLimits)) return false;
+  return TransformPairedHalfAVX2(pair, 0, table.ColumnMultipliers, outA, strideA) &&
+         TransformPairedHalfAVX2(pair, 1, table.ColumnMultipliers, outB, strideB);
 }
 
 bool HasAVX2() {
@@ -277,10 +286,10 @@ bool HasAVX2() {
 
 }  // namespace
 
-bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
+bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                                  int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX2
-  return HasAVX2() && TransformPairAVX2(pair, columnMultipliers, outA, strideA, outB, strideB);
+  return HasAVX2() && TransformPairAVX2(pair, table, outA, strideA, outB, strideB);
 #else
   return false;
 #endif

@@ -196,9 +196,9 @@ void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationT
 #ifdef PICTAVO_JPEG_AVX512
   const bool done =
       JPegHasAVX512() ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
-                  : JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
+                  : JPegTransformPairEightLanes(pair, table, outA, strideA, outB, strideB);
 #else
-  const bool done = JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
+  const bool done = JPegTransformPairEightLanes(pair, table, outA, strideA, outB, strideB);
 #endif
   if (done) return;
   JPegTransformPairedBlock(pair, 0, table.Multipliers, outA, strideA);
