@@ -34,6 +34,9 @@ const TCase TransformCases[] = {
     {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
     {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
     {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+    // Magnitudes around each position's bound for random quantisers (the
+    // dequantised values just below and above the 32-bit passes' limit).
+    {"near the bounds", 400, 2, 0},
 };
 
 // A table of the case's quantisers and a block of its coefficients (every
