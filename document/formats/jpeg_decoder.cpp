@@ -716,12 +716,18 @@ void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32
 
 // A first AC scan's band of one block (or one block of an end-of-band run).
 void TJPegDecoder::DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
-                                 TJPegInput::TBits& bits) {
-  if (Input.IsSpent(bits)) return;  // the data ran out before this block
+                                 TJPegInput::TBits& scanBits) {
+  if (Input.IsSpent(scanBits)) return;  // the data ran out before this block
   if (c.EOBRun > 0) {
     --c.EOBRun;
     return;
   }
+  TJPegInput::TBits bits = scanBits;  // in registers, not through the reference
+  struct TPut {
+    TJPegInput::TBits& To;
+    const TJPegInput::TBits& From;
+    ~TPut() { To = From; }
+  } put{scanBits, bits};
   TJPegHuffmanDecoder& ac = *c.ACTable;
   for (int32_t k = ss; k <= se; ++k) {
     if (bits.Count < TJPegHuffmanDecoder::LookupBits) Input.FillBits(bits);

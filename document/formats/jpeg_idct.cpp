@@ -278,6 +278,18 @@ JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const TJPegDecoderQuantiza
          TransformPairedHalfAVX2(pair, 1, table.ColumnMultipliers, outB, strideB);
 }
 
+// True when a coefficient other than the first (the DC) is not zero.
+JPEG_AVX2 bool HasAC(const int16_t* coefficients) {
+  const __m256i* rows = reinterpret_cast<const __m256i*>(coefficients);
+  const __m256i notFirst = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Lanes 1..15 of the first 16 coefficients and every lane of the rest.
+  const __m256i first = _mm256_and_si256(_mm256_loadu_si256(rows), notFirst);
+  const __m256i rest = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(rows + 1), _mm256_loadu_si256(rows + 2)),
+                                       _mm256_loadu_si256(rows + 3));
+  const __m256i any = _mm256_or_si256(first, rest);
+  return !_mm256_testz_si256(any, any);
+}
+
 bool HasAVX2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -307,9 +319,8 @@ void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers,
                         int32_t stride) {
 #ifdef PICTAVO_JPEG_AVX2
   if (HasAVX2()) {
-    int32_t ac = 0;
-    for (int i = 1; i < 64; ++i) ac |= coefficients[i];
-    if (ac != 0 && TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
+    if (!HasAC(coefficients)) return JPegTransformFlatBlock(coefficients[0], multipliers[0], out, stride);
+    if (TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
   }
 #endif
   JPegTransformBlockScalar(coefficients, multipliers, out, stride);

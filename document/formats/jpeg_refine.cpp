@@ -69,14 +69,17 @@ uint64_t JPegZigZagNonZero(const int16_t* block) {
 // The non-zero coefficients are kept as a mask in zig-zag order, so that a
 // run finds its place and its corrections without a test per position.
 void JPegRefineBand(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuffmanDecoder& ac,
-                    TJPegInput& input, TJPegInput::TBits& bits, int32_t& eobRun) {
+                    TJPegInput& input, TJPegInput::TBits& scanBits, int32_t& eobRun) {
+  TJPegInput::TBits bits = scanBits;  // in registers, not through the reference
   const int32_t p1 = 1 << al, m1 = -(1 << al);
-  // A correction bit for each coefficient of Which, in zig-zag order.
+  // A correction bit for each coefficient of Which, in zig-zag order; the
+  // step's sign from the coefficient's without a branch (signs are random).
   auto correct = [&](uint64_t which) {
     for (; which; which &= which - 1) {
       int16_t& coef = block[JPegZigZag[__builtin_ctzll(which)]];
       const int32_t bit = int32_t(ReadBit(input, bits));
-      const int32_t step = coef >= 0 ? p1 : m1;
+      const int32_t negative = int32_t(coef) >> 31;  // 0 or -1
+      const int32_t step = p1 - (negative & (p1 - m1));
       coef = ToWord(coef + (step & -bit));
     }
   };
@@ -118,6 +121,7 @@ void JPegRefineBand(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuf
     if (k <= se) correct(nonZero & band & (~uint64_t(0) << k));
     --eobRun;
   }
+  scanBits = bits;
 }
 
 void JPegRefineBandPlain(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuffmanDecoder& ac,
