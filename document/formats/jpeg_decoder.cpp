@@ -649,6 +649,12 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     Input.PutBits(bits);
     return;
   }
+  DecodeProgressiveScan(comps, count, ss, se, ah, al);
+}
+
+// Apart from DecodeScan, so that its sequential loop is compiled as alone.
+void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se,
+                                         int32_t ah, int32_t al) {
   // Progressive scans: the bit buffer in registers too, one walk per kind
   // of scan. Once the data is spent, a scan that only adds to coefficients
   // (AC bands, refinements) has nothing more to give: without restarts, no

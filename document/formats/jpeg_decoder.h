@@ -109,6 +109,8 @@ class TJPegDecoder {
   void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
                   int32_t al);
+  void DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
+                             int32_t al);
   template <class TSpent, class TDecode, class TRestart>
   void WalkScan(TJPegDecoderComponent** comps, int32_t count, TSpent&& endsHere, TDecode&& decode,
                 TRestart&& restart);
