@@ -288,8 +288,8 @@ void TJPegDecoder::ChooseScale() {
   OutHeight = CeilDiv(Height, Scale);
 }
 
-void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table, bool hasAC,
-                                  uint8_t* out, int32_t stride) const {
+void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table,
+                                  bool hasAC, uint8_t* out, int32_t stride) const {
   if (BlockSide < 8) return JPegTransformBlockReduced(block, table.Dequantizers, BlockSide, out, stride);
   if (!hasAC) return JPegTransformFlatBlock(block[0], table.Multipliers[0], out, stride);
   (table.IsWide ? JPegTransformBlockWide : JPegTransformBlockWithAC)(block, table.Multipliers, out, stride);
@@ -316,9 +316,10 @@ void TJPegDecoder::AllocateBlocks() {
     if (IsProgressive) needed += int64_t(c.BlocksAcross) * c.BlocksDown * 64 * int64_t(sizeof(int16_t));
   }
   if (needed > LoadAllowance(FileBytes))
-    throw EJPegError(FormatText("The picture would need % MB of memory, more than a file of its size may take.",
-                                std::to_string((needed + (1 << 20) - 1) >> 20)),
-                     "memory for the file's size");
+    throw EJPegError(
+        FormatText("The picture would need % MB of memory, more than a file of its size may take.",
+                   std::to_string((needed + (1 << 20) - 1) >> 20)),
+        "memory for the file's size");
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     const size_t blocks = heldBlocks(c);
@@ -639,7 +640,7 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     Input.TakeBits(bits);
     WalkScan(
         comps, count, [] { return false; },
-        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by)
+        [&](TJPegDecoderComponent & c, int32_t bx, int32_t by)
             __attribute__((always_inline)) { DecodeSequentialBlock(c, bx, by, bits); },
         [&]() __attribute__((always_inline)) {
           Input.PutBits(bits);
@@ -674,7 +675,9 @@ void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t 
   if (ss == 0 && ah == 0)
     WalkScan(
         comps, count, endsHere,
-        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) { DecodeFirstDC(c, block(c, bx, by), al, bits); },
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          DecodeFirstDC(c, block(c, bx, by), al, bits);
+        },
         restart);
   else if (ss == 0)
     WalkScan(
@@ -711,7 +714,8 @@ uint32_t TJPegDecoder::ReadBits(int32_t count, TJPegInput::TBits& bits) {
 }
 
 // A first DC scan's block: the difference, scaled by the point transform.
-void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al, TJPegInput::TBits& bits) {
+void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al,
+                                 TJPegInput::TBits& bits) {
   if (!Input.IsSpent(bits)) {
     const int32_t s = CheckSize(c.DCTable->Decode(bits));
     c.Prediction = ToWord(c.Prediction + Extend(ReadBits(s, bits), s));
@@ -800,8 +804,10 @@ void TJPegDecoder::FinishProgressive() {
       rowsPerBand = blockRows * side * c.UpV;
       for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
         for (int32_t bx = 0; bx < c.BlocksAcross; ++bx) {
-          const int16_t* coefficients = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
-          uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
+          const int16_t* coefficients =
+              c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+          uint8_t* out =
+              c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
           if (side < 8)
             JPegTransformBlockReduced(coefficients, table.Dequantizers, side, out, stride);
           else
@@ -819,7 +825,8 @@ void TJPegDecoder::FinishProgressive() {
       const int32_t y0 = band * rowsPerBand, y1 = std::min(OutHeight, (band + 1) * rowsPerBand);
       // The rows of a new picture are mapped with one call, as their
       // coefficients' pages went back.
-      if (release && y1 > y0) PrefaultForWriting(Target.ScanLine(y1 - 1), size_t(y1 - y0) * size_t(OutWidth) * 4);
+      if (release && y1 > y0)
+        PrefaultForWriting(Target.ScanLine(y1 - 1), size_t(y1 - y0) * size_t(OutWidth) * 4);
       ConvertRows(y0, y1);
     }
   }
@@ -907,8 +914,8 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
   if (Space == TJPegColorSpace::Grey && n == 1) {
     const TJPegDecoderComponent& grey = *Components[FrameOrder[0]];
     for (int32_t y = firstRow; y < endRow; ++y)
-      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), OutWidth, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
-                         bypass);
+      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), OutWidth,
+                         reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
     if (bypass) JPegEndBypass();
     return;
   }

@@ -271,8 +271,8 @@ JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, con
 // registers hold one block's steps, where both at once spilled to memory.
 // The bounds of the coefficients and of their dequantised values are taken
 // on the 16-bit coefficients of both together.
-JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
+JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB) {
   if (!PairWithinLimits(pair, table.ColumnLimits)) return false;
   return TransformPairedHalfAVX2(pair, 0, table.ColumnMultipliers, outA, strideA) &&
          TransformPairedHalfAVX2(pair, 1, table.ColumnMultipliers, outB, strideB);
@@ -284,8 +284,9 @@ JPEG_AVX2 bool HasAC(const int16_t* coefficients) {
   const __m256i notFirst = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   // Lanes 1..15 of the first 16 coefficients and every lane of the rest.
   const __m256i first = _mm256_and_si256(_mm256_loadu_si256(rows), notFirst);
-  const __m256i rest = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(rows + 1), _mm256_loadu_si256(rows + 2)),
-                                       _mm256_loadu_si256(rows + 3));
+  const __m256i rest =
+      _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(rows + 1), _mm256_loadu_si256(rows + 2)),
+                      _mm256_loadu_si256(rows + 3));
   const __m256i any = _mm256_or_si256(first, rest);
   return !_mm256_testz_si256(any, any);
 }
@@ -298,8 +299,8 @@ bool HasAVX2() {
 
 }  // namespace
 
-bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
+bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX2
   return HasAVX2() && TransformPairAVX2(pair, table, outA, strideA, outB, strideB);
 #else

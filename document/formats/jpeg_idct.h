@@ -74,8 +74,8 @@ bool JPegHasAVX512();
 // one-block path (the first block may have been written already: the
 // one-block path writes it again with the same samples).
 bool JPegHasEightLanes();
-bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB);
+bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB);
 const uint8_t* JPegPairedOrder();
 void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                             int32_t strideA, uint8_t* outB, int32_t strideB);

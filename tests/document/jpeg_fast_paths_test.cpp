@@ -31,9 +31,14 @@ struct TCase {
 };
 
 const TCase TransformCases[] = {
-    {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
-    {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
-    {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+    {"photo-like", 60, 3, 0},
+    {"sparse", 200, 12, 0},
+    {"dense small", 8, 1, 1},
+    {"just small", 2047, 1, 1},
+    {"just wide", 2048, 4, 1},
+    {"overflowing", 32767, 2, 0},
+    {"saturating", 1200, 1, 255},
+    {"coarse", 2047, 5, 255},
     // Magnitudes around each position's bound for random quantisers (the
     // dequantised values just below and above the 32-bit passes' limit).
     {"near the bounds", 400, 2, 0},
@@ -184,7 +189,9 @@ TEST(JPegRefine, MaskedBandsMatchThePlainWalk) {
     int16_t block[64];
     const uint32_t density = 1 + random() % 4;  // one in Density coefficients set
     for (int16_t& v : block)
-      v = random() % density ? 0 : random() % 8 == 0 ? extremes[random() % 8] : int16_t(int32_t(random() % 41) - 20);
+      v = random() % density  ? 0
+          : random() % 8 == 0 ? extremes[random() % 8]
+                              : int16_t(int32_t(random() % 41) - 20);
     int16_t plain[64], masked[64];
     std::copy(std::begin(block), std::end(block), plain);
     std::copy(std::begin(block), std::end(block), masked);
