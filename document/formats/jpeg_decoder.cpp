@@ -13,6 +13,7 @@
 #endif
 
 #include "document/formats/jpeg_color.h"
+#include "document/formats/jpeg_refine.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
@@ -287,8 +288,8 @@ void TJPegDecoder::ChooseScale() {
   OutHeight = CeilDiv(Height, Scale);
 }
 
-void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table, bool hasAC,
-                                  uint8_t* out, int32_t stride) const {
+void TJPegDecoder::TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table,
+                                  bool hasAC, uint8_t* out, int32_t stride) const {
   if (BlockSide < 8) return JPegTransformBlockReduced(block, table.Dequantizers, BlockSide, out, stride);
   if (!hasAC) return JPegTransformFlatBlock(block[0], table.Multipliers[0], out, stride);
   (table.IsWide ? JPegTransformBlockWide : JPegTransformBlockWithAC)(block, table.Multipliers, out, stride);
@@ -315,9 +316,10 @@ void TJPegDecoder::AllocateBlocks() {
     if (IsProgressive) needed += int64_t(c.BlocksAcross) * c.BlocksDown * 64 * int64_t(sizeof(int16_t));
   }
   if (needed > LoadAllowance(FileBytes))
-    throw EJPegError(FormatText("The picture would need % MB of memory, more than a file of its size may take.",
-                                std::to_string((needed + (1 << 20) - 1) >> 20)),
-                     "memory for the file's size");
+    throw EJPegError(
+        FormatText("The picture would need % MB of memory, more than a file of its size may take.",
+                   std::to_string((needed + (1 << 20) - 1) >> 20)),
+        "memory for the file's size");
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     const size_t blocks = heldBlocks(c);
@@ -446,14 +448,15 @@ void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) 
 }
 
 // The blocks of a scan in their order (Decode), with the restarts between
-// them (Restart); when streaming, each row of MCUs (or of a single
+// them (Restart), until EndsHere says the data is done at the start of a row
+// of blocks; when streaming, each row of MCUs (or of a single
 // component's blocks) becomes pixels once decoded.
-template <class TDecode, class TRestart>
+template <class TSpent, class TDecode, class TRestart>
 [[gnu::always_inline]] inline void TJPegDecoder::WalkScan(TJPegDecoderComponent** comps, int32_t count,
-                                                          bool endsWhenSpent, TDecode&& decode,
+                                                          TSpent&& endsHere, TDecode&& decode,
                                                           TRestart&& restart) {
   int32_t todo = RestartInterval;
-  auto nextUnit = [&] {
+  auto nextUnit = [&]() __attribute__((always_inline)) {
     if (RestartInterval) {
       if (todo == 0) {
         restart();
@@ -470,7 +473,7 @@ template <class TDecode, class TRestart>
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];
     for (int32_t by = 0; by < c.OwnDown; ++by) {
-      if (endsWhenSpent && Input.IsSpent()) return;
+      if (endsHere()) return;
       if (Streaming) c.FirstBlockRow = by;
       for (int32_t bx = 0; bx < c.OwnAcross; ++bx) {
         nextUnit();
@@ -481,7 +484,7 @@ template <class TDecode, class TRestart>
     return;
   }
   for (int32_t my = 0; my < MCUsDown; ++my) {
-    if (endsWhenSpent && Input.IsSpent()) return;
+    if (endsHere()) return;
     if (Streaming)
       for (int32_t i = 0; i < count; ++i) comps[i]->FirstBlockRow = my * comps[i]->V;
     for (int32_t mx = 0; mx < MCUsAcross; ++mx) {
@@ -636,10 +639,10 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     TJPegInput::TBits bits;
     Input.TakeBits(bits);
     WalkScan(
-        comps, count, false,
-        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by)
+        comps, count, [] { return false; },
+        [&](TJPegDecoderComponent & c, int32_t bx, int32_t by)
             __attribute__((always_inline)) { DecodeSequentialBlock(c, bx, by, bits); },
-        [&] {
+        [&]() __attribute__((always_inline)) {
           Input.PutBits(bits);
           ProcessRestart(comps, count);
           Input.TakeBits(bits);
@@ -647,102 +650,127 @@ void TJPegDecoder::DecodeScan(TJPegDecoderComponent** comps, int32_t count, int3
     Input.PutBits(bits);
     return;
   }
-  // Once the data is spent, a progressive scan that only adds to coefficients
+  DecodeProgressiveScan(comps, count, ss, se, ah, al);
+}
+
+// Apart from DecodeScan, so that its sequential loop is compiled as alone.
+void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se,
+                                         int32_t ah, int32_t al) {
+  // Progressive scans: the bit buffer in registers too, one walk per kind
+  // of scan. Once the data is spent, a scan that only adds to coefficients
   // (AC bands, refinements) has nothing more to give: without restarts, no
   // later block can get new data.
   const bool endsWhenSpent = (ss > 0 || ah > 0) && RestartInterval == 0;
-  WalkScan(
-      comps, count, endsWhenSpent,
-      [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) { DecodeBlock(c, bx, by, ss, se, ah, al); },
-      [&] { ProcessRestart(comps, count); });
+  TJPegInput::TBits bits;
+  Input.TakeBits(bits);
+  auto endsHere = [&] { return endsWhenSpent && Input.IsSpent(bits); };
+  auto restart = [&] {
+    Input.PutBits(bits);
+    ProcessRestart(comps, count);
+    Input.TakeBits(bits);
+  };
+  auto block = [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+    return c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+  };
+  if (ss == 0 && ah == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          DecodeFirstDC(c, block(c, bx, by), al, bits);
+        },
+        restart);
+  else if (ss == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          int16_t* b = block(c, bx, by);
+          if (!Input.IsSpent(bits) && ReadBit(bits)) b[0] = ToWord(b[0] | (1 << al));
+        },
+        restart);
+  else if (ah == 0)
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          DecodeFirstAC(c, block(c, bx, by), ss, se, al, bits);
+        },
+        restart);
+  else
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          RefineAC(c, block(c, bx, by), ss, se, al, bits);
+        },
+        restart);
+  Input.PutBits(bits);
 }
 
-void TJPegDecoder::DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se,
-                               int32_t ah, int32_t al) {
-  TJPegInput& in = Input;
-  int16_t* block = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
-  if (in.IsSpent()) {
-    // The data ran out before this block: nothing more for it (a first DC
-    // scan takes the difference as 0).
-    if (ss == 0 && ah == 0) block[0] = ToWord(c.Prediction * (1 << al));
-    return;
+uint32_t TJPegDecoder::ReadBits(int32_t count, TJPegInput::TBits& bits) {
+  if (count == 0) return 0;
+  if (bits.Count < count) Input.FillBits(bits);
+  const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
+  bits.Buffer <<= count;
+  bits.Count -= count;
+  return v;
+}
+
+// A first DC scan's block: the difference, scaled by the point transform.
+void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al,
+                                 TJPegInput::TBits& bits) {
+  if (!Input.IsSpent(bits)) {
+    const int32_t s = CheckSize(c.DCTable->Decode(bits));
+    c.Prediction = ToWord(c.Prediction + Extend(ReadBits(s, bits), s));
   }
-  if (ss == 0) {
-    if (ah == 0) {
-      int32_t s = CheckSize(c.DCTable->Decode());
-      c.Prediction = ToWord(c.Prediction + Extend(in.ReadBits(s), s));
-      block[0] = ToWord(c.Prediction * (1 << al));
-    } else if (in.ReadBit()) {
-      block[0] = ToWord(block[0] | (1 << al));
-    }
-    return;
-  }
-  TJPegHuffmanDecoder& ac = *c.ACTable;
-  if (ah == 0) {
-    if (c.EOBRun > 0) {
-      --c.EOBRun;
-      return;
-    }
-    for (int32_t k = ss; k <= se; ++k) {
-      const int32_t fast = ac.FastValue[in.PeekBits16() >> (16 - TJPegHuffmanDecoder::LookupBits)];
-      if (const int32_t value = TJPegHuffmanDecoder::FastNumber(fast)) {
-        // A coefficient (the end-of-band codes go the long way).
-        in.DropBits(TJPegHuffmanDecoder::FastBits(fast));
-        k += TJPegHuffmanDecoder::FastRun(fast);
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(value * (1 << al));
-        continue;
-      }
-      int32_t rs = ac.Decode();
-      int32_t r = rs >> 4, s = rs & 15;
-      if (s) {
-        k += r;
-        if (k > 63) k = 63;
-        block[JPegZigZag[k]] = ToWord(Extend(in.ReadBits(s), s) * (1 << al));
-      } else if (r == 15) {
-        k += 15;
-      } else {
-        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r) - 1;
-        break;
-      }
-    }
-    return;
-  }
-  // Refinement: one correction bit for every coefficient already non-zero.
-  const int32_t p1 = 1 << al, m1 = -(1 << al);
-  auto correct = [&](int16_t& coef) {
-    if (in.ReadBit()) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
-  };
-  int32_t k = ss;
-  if (c.EOBRun == 0) {
-    for (; k <= se; ++k) {
-      int32_t rs = ac.Decode();
-      int32_t r = rs >> 4, s = rs & 15;
-      int32_t value = 0;
-      if (s) {
-        value = in.ReadBit() ? p1 : m1;
-      } else if (r != 15) {
-        c.EOBRun = int32_t(in.ReadBits(r)) + (1 << r);
-        break;
-      }
-      for (; k <= se; ++k) {
-        int16_t& coef = block[JPegZigZag[k]];
-        if (coef != 0) {
-          correct(coef);
-        } else if (--r < 0) {
-          break;
-        }
-      }
-      if (value && k <= 63) block[JPegZigZag[k]] = ToWord(value);
-    }
-  }
+  // The data ran out before this block: the difference is taken as 0.
+  block[0] = ToWord(c.Prediction * (1 << al));
+}
+
+// A first AC scan's band of one block (or one block of an end-of-band run).
+void TJPegDecoder::DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                                 TJPegInput::TBits& scanBits) {
+  if (Input.IsSpent(scanBits)) return;  // the data ran out before this block
   if (c.EOBRun > 0) {
-    for (; k <= se; ++k) {
-      int16_t& coef = block[JPegZigZag[k]];
-      if (coef != 0) correct(coef);
-    }
     --c.EOBRun;
+    return;
   }
+  TJPegInput::TBits bits = scanBits;  // in registers, not through the reference
+  struct TPut {
+    TJPegInput::TBits& To;
+    const TJPegInput::TBits& From;
+    ~TPut() { To = From; }
+  } put{scanBits, bits};
+  TJPegHuffmanDecoder& ac = *c.ACTable;
+  for (int32_t k = ss; k <= se; ++k) {
+    if (bits.Count < TJPegHuffmanDecoder::LookupBits) Input.FillBits(bits);
+    const int32_t fast = ac.FastValue[bits.Buffer >> (64 - TJPegHuffmanDecoder::LookupBits)];
+    if (const int32_t value = TJPegHuffmanDecoder::FastNumber(fast)) {
+      // A coefficient (the end-of-band codes go the long way).
+      bits.Buffer <<= TJPegHuffmanDecoder::FastBits(fast);
+      bits.Count -= TJPegHuffmanDecoder::FastBits(fast);
+      k += TJPegHuffmanDecoder::FastRun(fast);
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(value * (1 << al));
+      continue;
+    }
+    const int32_t rs = ac.Decode(bits);
+    const int32_t r = rs >> 4, s = rs & 15;
+    if (s) {
+      k += r;
+      if (k > 63) k = 63;
+      block[JPegZigZag[k]] = ToWord(Extend(ReadBits(s, bits), s) * (1 << al));
+    } else if (r == 15) {
+      k += 15;
+    } else {
+      c.EOBRun = int32_t(ReadBits(r, bits)) + (1 << r) - 1;
+      break;
+    }
+  }
+}
+
+// A refinement scan's band of one block.
+void TJPegDecoder::RefineAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                            TJPegInput::TBits& bits) {
+  if (Input.IsSpent(bits)) return;  // the data ran out before this block
+  JPegRefineBand(block, ss, se, al, *c.ACTable, Input, bits, c.EOBRun);
 }
 
 // Transforms the coefficients into samples and pixels: the whole planes
@@ -776,8 +804,10 @@ void TJPegDecoder::FinishProgressive() {
       rowsPerBand = blockRows * side * c.UpV;
       for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
         for (int32_t bx = 0; bx < c.BlocksAcross; ++bx) {
-          const int16_t* coefficients = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
-          uint8_t* out = c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
+          const int16_t* coefficients =
+              c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+          uint8_t* out =
+              c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
           if (side < 8)
             JPegTransformBlockReduced(coefficients, table.Dequantizers, side, out, stride);
           else
@@ -795,7 +825,8 @@ void TJPegDecoder::FinishProgressive() {
       const int32_t y0 = band * rowsPerBand, y1 = std::min(OutHeight, (band + 1) * rowsPerBand);
       // The rows of a new picture are mapped with one call, as their
       // coefficients' pages went back.
-      if (release && y1 > y0) PrefaultForWriting(Target.ScanLine(y1 - 1), size_t(y1 - y0) * size_t(OutWidth) * 4);
+      if (release && y1 > y0)
+        PrefaultForWriting(Target.ScanLine(y1 - 1), size_t(y1 - y0) * size_t(OutWidth) * 4);
       ConvertRows(y0, y1);
     }
   }
@@ -883,8 +914,8 @@ void TJPegDecoder::ConvertRows(int32_t firstRow, int32_t endRow) {
   if (Space == TJPegColorSpace::Grey && n == 1) {
     const TJPegDecoderComponent& grey = *Components[FrameOrder[0]];
     for (int32_t y = firstRow; y < endRow; ++y)
-      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), OutWidth, reinterpret_cast<TBGRA*>(Target.ScanLine(y)),
-                         bypass);
+      JPegConvertGreyRow(sampleRow(grey, y / grey.UpV), OutWidth,
+                         reinterpret_cast<TBGRA*>(Target.ScanLine(y)), bypass);
     if (bypass) JPegEndBypass();
     return;
   }

@@ -109,11 +109,26 @@ class TJPegDecoder {
   void ConvertRows(int32_t firstRow, int32_t endRow);
   void DecodeScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
                   int32_t al);
-  template <class TDecode, class TRestart>
-  void WalkScan(TJPegDecoderComponent** comps, int32_t count, bool endsWhenSpent, TDecode&& decode,
+  void DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t count, int32_t ss, int32_t se, int32_t ah,
+                             int32_t al);
+  template <class TSpent, class TDecode, class TRestart>
+  void WalkScan(TJPegDecoderComponent** comps, int32_t count, TSpent&& endsHere, TDecode&& decode,
                 TRestart&& restart);
-  void DecodeBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, int32_t ss, int32_t se, int32_t ah,
-                   int32_t al);
+  // The progressive scans' blocks, with the bit buffer in registers.
+  void DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al, TJPegInput::TBits& bits);
+  void DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                     TJPegInput::TBits& bits);
+  void RefineAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
+                TJPegInput::TBits& bits);
+  // The next Count (0..16) bits of Bits, as TJPegInput::ReadBits.
+  uint32_t ReadBits(int32_t count, TJPegInput::TBits& bits);
+  uint32_t ReadBit(TJPegInput::TBits& bits) {
+    if (bits.Count < 1) Input.FillBits(bits);
+    const uint32_t v = uint32_t(bits.Buffer >> 63);
+    bits.Buffer <<= 1;
+    --bits.Count;
+    return v;
+  }
   void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, TJPegInput::TBits& bits);
   bool DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order,
                           TJPegInput::TBits& bits);

@@ -6,7 +6,7 @@
 
 class TJPegHuffmanDecoder {
  public:
-  static constexpr int32_t LookupBits = 9;
+  static constexpr int32_t LookupBits = 11;
 
   explicit TJPegHuffmanDecoder(TJPegInput& input) : Input(input) {}
 
@@ -24,6 +24,21 @@ class TJPegHuffmanDecoder {
       return uint8_t(fast);
     }
     return DecodeSlow(peek);
+  }
+  // The same from a copy of the input's bit buffer (TJPegInput::TakeBits).
+  uint8_t Decode(TJPegInput::TBits& bits) {
+    if (bits.Count < 16) Input.FillBits(bits);
+    const uint32_t peek = uint32_t(bits.Buffer >> 48);
+    const uint16_t fast = Fast[peek >> (16 - LookupBits)];
+    if (fast) {
+      bits.Buffer <<= fast >> 8;
+      bits.Count -= fast >> 8;
+      return uint8_t(fast);
+    }
+    Input.PutBits(bits);
+    const uint8_t symbol = DecodeSlow(peek);
+    Input.TakeBits(bits);
+    return symbol;
   }
 
  private:

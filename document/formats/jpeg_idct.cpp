@@ -39,6 +39,8 @@ void TJPegDecoderQuantizationTable::SetQuantizers(const uint16_t* zigzag) {
     int n = JPegZigZag[k];
     Multipliers[n] = int32_t(std::lround(zigzag[k] * t.Scale[n] * 1024.0));
     ColumnMultipliers[(n % 8) * 8 + n / 8] = Multipliers[n];
+    ColumnLimits[(n % 8) * 8 + n / 8] =
+        uint16_t(std::min<int64_t>(2047, (JPegTransformLimit32 - 1) / std::max<int32_t>(1, Multipliers[n])));
     Dequantizers[n] = zigzag[k];
     if (zigzag[k] > 255) IsWide = true;
   }
@@ -122,11 +124,12 @@ void ColumnPass(const T* rows, uint8_t* out, int32_t stride) {
 #ifdef PICTAVO_JPEG_AVX2
 #define JPEG_AVX2 __attribute__((target("avx2")))
 
-// R10 on eight lanes: the division truncates toward zero, so negative sums
-// get 1023 added before the shift.
+// R10 on eight lanes: the division truncates toward zero, so the magnitude
+// is shifted and the sign put back (the magnitude of -2^31 reads as 2^31
+// unsigned, which the logical shift takes right).
 JPEG_AVX2 inline __m256i R10x8(__m256i z) {
   const __m256i t = _mm256_add_epi32(z, _mm256_set1_epi32(512));
-  return _mm256_srai_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(_mm256_srai_epi32(t, 31), 22)), 10);
+  return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(t), 10), t);
 }
 
 JPEG_AVX2 inline __m256i Mul(__m256i a, int32_t k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
@@ -183,13 +186,26 @@ JPEG_AVX2 inline bool AllBelow(const __m256i* v, int32_t limit) {
   return _mm256_testz_si256(all, _mm256_set1_epi32(~(limit - 1)));
 }
 
-// Rows 0..7 of eight lanes of samples (before the bias and shift) as bytes.
+// The bias of the last step (131584) added to the first input of the
+// second pass: each of its outputs takes that input once with a plus sign
+// and past no rounding step, so the sum is the same (the steps wrap alike).
+JPEG_AVX2 inline void AddSampleBias(__m256i* t) { t[0] = _mm256_add_epi32(t[0], _mm256_set1_epi32(131584)); }
+
+// Rows 0..7 of eight lanes of biased samples as bytes: the two saturating
+// packs clamp as the scalar form does, four rows to a vector, then one
+// permute puts each row's eight bytes together.
 JPEG_AVX2 inline void StoreSamples(const __m256i* y, uint8_t* out, int32_t stride) {
-  const __m256i bias = _mm256_set1_epi32(131584);
-  for (int r = 0; r < 8; ++r) {
-    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(y[r], bias), 10);
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + r * stride), _mm_packus_epi16(words, words));
+  const __m256i rowOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (int r = 0; r < 8; r += 4) {
+    const __m256i w01 = _mm256_packs_epi32(_mm256_srai_epi32(y[r], 10), _mm256_srai_epi32(y[r + 1], 10));
+    const __m256i w23 = _mm256_packs_epi32(_mm256_srai_epi32(y[r + 2], 10), _mm256_srai_epi32(y[r + 3], 10));
+    const __m256i rows = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w01, w23), rowOrder);
+    const __m128i low = _mm256_castsi256_si128(rows), high = _mm256_extracti128_si256(rows, 1);
+    uint8_t* to = out + r * stride;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + stride), _mm_castsi128_ps(low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 2 * stride), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 3 * stride), _mm_castsi128_ps(high));
   }
 }
 
@@ -210,40 +226,69 @@ JPEG_AVX2 bool TransformBlockAVX2(const int16_t* coefficients, const int32_t* mu
   Transform8x8(t, y);  // lane r of y[j]: output j of row r
   if (!AllBelow(y, int32_t(Limit32))) return false;
   Transpose8x8(y, t);  // lane j of t[k]: output j of row k
-  Transform8x8(t, y);  // lane j of y[r]: sample (r, j)
+  AddSampleBias(t);
+  Transform8x8(t, y);  // lane j of y[r]: sample (r, j), biased
   StoreSamples(y, out, stride);
   return true;
 }
 
-// Two blocks of the paired layout, each step done for both before the next
-// so that the two chains overlap; the blocks come column by column, the
-// order the first pass wants, so one transpose per block is saved.
-JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
-  // Lane r of x[b][u]: coefficient (r, u) of block b.
-  __m256i x[2][8];
-  for (int b = 0; b < 2; ++b)
-    for (int u = 0; u < 8; ++u)
-      x[b][u] =
-          _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + b * 8)));
-  if (!AllBelow(x[0], 2048) || !AllBelow(x[1], 2048)) return false;
+// True when every coefficient of both blocks of the pair is within its
+// limit (TJPegDecoderQuantizationTable::ColumnLimits): small enough for the
+// dequantised values to stay below the 32-bit passes' bound.
+JPEG_AVX2 inline bool PairWithinLimits(const int16_t* pair, const uint16_t* columnLimits) {
+  __m256i over = _mm256_setzero_si256();
   for (int u = 0; u < 8; ++u) {
-    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8));
-    x[0][u] = _mm256_mullo_epi32(x[0][u], k);
-    x[1][u] = _mm256_mullo_epi32(x[1][u], k);
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pair + u * 16));
+    const __m256i limit =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columnLimits + u * 8)));
+    // The magnitude of -32768 reads as 32768 unsigned: above every limit.
+    over = _mm256_or_si256(over, _mm256_subs_epu16(_mm256_abs_epi16(c), limit));
   }
-  if (!AllBelow(x[0], int32_t(Limit32)) || !AllBelow(x[1], int32_t(Limit32))) return false;
-  __m256i t[2][8], y[2][8];
-  Transform8x8(x[0], y[0]);  // lane r of y[j]: output j of row r
-  Transform8x8(x[1], y[1]);
-  if (!AllBelow(y[0], int32_t(Limit32)) || !AllBelow(y[1], int32_t(Limit32))) return false;
-  Transpose8x8(y[0], t[0]);  // lane j of t[k]: output j of row k
-  Transpose8x8(y[1], t[1]);
-  Transform8x8(t[0], y[0]);  // lane j of y[r]: sample (r, j)
-  Transform8x8(t[1], y[1]);
-  StoreSamples(y[0], outA, strideA);
-  StoreSamples(y[1], outB, strideB);
+  return _mm256_testz_si256(over, over);
+}
+
+// One block (Half 0 or 1) of the paired layout, coefficients checked
+// within their limits already: it comes column by column, the order the first pass wants, so
+// one transpose is saved. False where it needs the wider passes.
+JPEG_AVX2 inline bool TransformPairedHalfAVX2(const int16_t* pair, int half, const int32_t* columnMultipliers,
+                                              uint8_t* out, int32_t stride) {
+  __m256i x[8];  // lane r of x[u]: coefficient (r, u), dequantised
+  for (int u = 0; u < 8; ++u)
+    x[u] = _mm256_mullo_epi32(
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + u * 16 + half * 8))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnMultipliers + u * 8)));
+  __m256i t[8], y[8];
+  Transform8x8(x, y);  // lane r of y[j]: output j of row r
+  if (!AllBelow(y, int32_t(Limit32))) return false;
+  Transpose8x8(y, t);  // lane j of t[k]: output j of row k
+  AddSampleBias(t);
+  Transform8x8(t, y);  // lane j of y[r]: sample (r, j), biased
+  StoreSamples(y, out, stride);
   return true;
+}
+
+// Two blocks of the paired layout, one after the other: sixteen vector
+// registers hold one block's steps, where both at once spilled to memory.
+// The bounds of the coefficients and of their dequantised values are taken
+// on the 16-bit coefficients of both together.
+JPEG_AVX2 bool TransformPairAVX2(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB) {
+  if (!PairWithinLimits(pair, table.ColumnLimits)) return false;
+  return TransformPairedHalfAVX2(pair, 0, table.ColumnMultipliers, outA, strideA) &&
+         TransformPairedHalfAVX2(pair, 1, table.ColumnMultipliers, outB, strideB);
+}
+
+// True when a coefficient other than the first (the DC) is not zero.
+JPEG_AVX2 bool HasAC(const int16_t* coefficients) {
+  const __m256i* rows = reinterpret_cast<const __m256i*>(coefficients);
+  const __m256i notFirst = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Lanes 1..15 of the first 16 coefficients and every lane of the rest.
+  const __m256i first = _mm256_and_si256(_mm256_loadu_si256(rows), notFirst);
+  const __m256i rest =
+      _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(rows + 1), _mm256_loadu_si256(rows + 2)),
+                      _mm256_loadu_si256(rows + 3));
+  const __m256i any = _mm256_or_si256(first, rest);
+  return !_mm256_testz_si256(any, any);
 }
 
 bool HasAVX2() {
@@ -254,10 +299,10 @@ bool HasAVX2() {
 
 }  // namespace
 
-bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB) {
+bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX2
-  return HasAVX2() && TransformPairAVX2(pair, columnMultipliers, outA, strideA, outB, strideB);
+  return HasAVX2() && TransformPairAVX2(pair, table, outA, strideA, outB, strideB);
 #else
   return false;
 #endif
@@ -275,9 +320,8 @@ void JPegTransformBlock(const int16_t* coefficients, const int32_t* multipliers,
                         int32_t stride) {
 #ifdef PICTAVO_JPEG_AVX2
   if (HasAVX2()) {
-    int32_t ac = 0;
-    for (int i = 1; i < 64; ++i) ac |= coefficients[i];
-    if (ac != 0 && TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
+    if (!HasAC(coefficients)) return JPegTransformFlatBlock(coefficients[0], multipliers[0], out, stride);
+    if (TransformBlockAVX2(coefficients, multipliers, out, stride)) return;
   }
 #endif
   JPegTransformBlockScalar(coefficients, multipliers, out, stride);

@@ -20,6 +20,9 @@ class TJPegDecoderQuantizationTable {
   int32_t Multipliers[64] = {};
   // The same column by column (entry column * 8 + row), for block pairs.
   int32_t ColumnMultipliers[64] = {};
+  // Column by column too: the largest coefficient magnitude whose
+  // dequantised value stays below JPegTransformLimit32 (and below 2048).
+  uint16_t ColumnLimits[64] = {};
   // A quantiser above 255 (16-bit tables): the products need 64 bits, so
   // blocks go through JPegTransformBlockWide.
   bool IsWide = false;
@@ -66,12 +69,13 @@ bool JPegHasBlockPairs();
 void JPegAllowAVX512(bool allow);
 // The processor has the 512-bit forms' instructions and they are allowed.
 bool JPegHasAVX512();
-// The pair in 256-bit vectors, one block after the other interleaved, where
-// the processor has AVX2 (JPegHasEightLanes); false (nothing written) where
-// a block needs the one-block path.
+// The pair in 256-bit vectors, one block after the other, where the
+// processor has AVX2 (JPegHasEightLanes); false where a block needs the
+// one-block path (the first block may have been written already: the
+// one-block path writes it again with the same samples).
 bool JPegHasEightLanes();
-bool JPegTransformPairEightLanes(const int16_t* pair, const int32_t* columnMultipliers, uint8_t* outA,
-                                 int32_t strideA, uint8_t* outB, int32_t strideB);
+bool JPegTransformPairEightLanes(const int16_t* pair, const TJPegDecoderQuantizationTable& table,
+                                 uint8_t* outA, int32_t strideA, uint8_t* outB, int32_t strideB);
 const uint8_t* JPegPairedOrder();
 void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                             int32_t strideA, uint8_t* outB, int32_t strideB);

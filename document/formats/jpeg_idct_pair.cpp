@@ -194,11 +194,11 @@ void JPegTransformPairedBlock(const int16_t* pair, int32_t half, const int32_t* 
 void JPegTransformBlockPair(const int16_t* pair, const TJPegDecoderQuantizationTable& table, uint8_t* outA,
                             int32_t strideA, uint8_t* outB, int32_t strideB) {
 #ifdef PICTAVO_JPEG_AVX512
-  const bool done =
-      JPegHasAVX512() ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
-                  : JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
+  const bool done = JPegHasAVX512()
+                        ? TransformPairAVX512(pair, table.ColumnMultipliers, outA, strideA, outB, strideB)
+                        : JPegTransformPairEightLanes(pair, table, outA, strideA, outB, strideB);
 #else
-  const bool done = JPegTransformPairEightLanes(pair, table.ColumnMultipliers, outA, strideA, outB, strideB);
+  const bool done = JPegTransformPairEightLanes(pair, table, outA, strideA, outB, strideB);
 #endif
   if (done) return;
   JPegTransformPairedBlock(pair, 0, table.Multipliers, outA, strideA);

@@ -18,6 +18,7 @@
 #include "document/formats/jpeg_huffman.h"
 #include "document/formats/jpeg_idct.h"
 #include "document/formats/jpeg_input.h"
+#include "document/formats/jpeg_refine.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -30,9 +31,17 @@ struct TCase {
 };
 
 const TCase TransformCases[] = {
-    {"photo-like", 60, 3, 0},     {"sparse", 200, 12, 0},    {"dense small", 8, 1, 1},
-    {"just small", 2047, 1, 1},   {"just wide", 2048, 4, 1}, {"overflowing", 32767, 2, 0},
-    {"saturating", 1200, 1, 255}, {"coarse", 2047, 5, 255},
+    {"photo-like", 60, 3, 0},
+    {"sparse", 200, 12, 0},
+    {"dense small", 8, 1, 1},
+    {"just small", 2047, 1, 1},
+    {"just wide", 2048, 4, 1},
+    {"overflowing", 32767, 2, 0},
+    {"saturating", 1200, 1, 255},
+    {"coarse", 2047, 5, 255},
+    // Magnitudes around each position's bound for random quantisers (the
+    // dequantised values just below and above the 32-bit passes' limit).
+    {"near the bounds", 400, 2, 0},
 };
 
 // A table of the case's quantisers and a block of its coefficients (every
@@ -103,8 +112,9 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
     table.ReadTable(segment, t.IsAC);
     for (uint32_t prefix = 0; prefix < (1u << TJPegHuffmanDecoder::LookupBits); ++prefix) {
       SCOPED_TRACE(::testing::Message() << "prefix " << prefix);
-      // The prefix, then 23 bits that differ from prefix to prefix.
-      const uint32_t word = (prefix << 23) | ((prefix * 2654435761u) >> 9);
+      // The prefix, then bits that differ from prefix to prefix.
+      constexpr int32_t lookup = TJPegHuffmanDecoder::LookupBits;
+      const uint32_t word = (prefix << (32 - lookup)) | ((prefix * 2654435761u) >> lookup);
       std::vector<uint8_t> bytes;
       for (int i = 3; i >= 0; --i) {
         bytes.push_back(uint8_t(word >> (8 * i)));
@@ -138,6 +148,77 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
       EXPECT_EQ(TJPegHuffmanDecoder::FastRun(entry), run);
       EXPECT_EQ(TJPegHuffmanDecoder::FastNumber(entry), value);
     }
+  }
+}
+
+// The masked refinement of a progressive band against the walk a position
+// at a time, over a run of blocks read from one stream of random bits: the
+// same coefficients, end-of-band runs and bits taken. Bands of every width
+// (one position, the last ones, the whole), coefficients at the 16-bit
+// ends, and symbols of sizes above 1 (a damaged file's) in the table.
+TEST(JPegRefine, MaskedBandsMatchThePlainWalk) {
+  std::mt19937 random(9);
+  std::vector<uint8_t> symbols;
+  for (int r = 0; r < 16; ++r)
+    for (int s = 0; s < 3; ++s) symbols.push_back(uint8_t(r << 4 | s));
+  std::shuffle(symbols.begin(), symbols.end(), random);
+  std::vector<uint8_t> body = {0, 1, 1, 2, 4, 8, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0};  // 48 codes
+  body.insert(body.end(), symbols.begin(), symbols.end());
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 1 << 16; ++i) {
+    bytes.push_back(uint8_t(random()));
+    if (bytes.back() == 0xFF) bytes.push_back(0);
+  }
+  TBytesInput plainInput(bytes), maskedInput(bytes);
+  TJPegHuffmanDecoder plainTable(plainInput), maskedTable(maskedInput);
+  for (TJPegHuffmanDecoder* table : {&plainTable, &maskedTable}) {
+    TJPegSegment segment{body.data(), int32_t(body.size()), 0};
+    table->ReadTable(segment, true);
+  }
+  plainInput.BeginBits();
+  maskedInput.BeginBits();
+  TJPegInput::TBits plainBits, maskedBits;
+  int32_t plainRun = 0, maskedRun = 0;
+  const int16_t extremes[] = {1, -1, 2, -2, 32767, -32768, 32766, -32767};
+  for (int round = 0; round < 4000; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    int32_t ss = 1 + int32_t(random() % 63), se = 1 + int32_t(random() % 63);
+    if (ss > se) std::swap(ss, se);
+    if (round % 5 == 0) ss = 1, se = 63;
+    const int32_t al = int32_t(random() % 4);
+    int16_t block[64];
+    const uint32_t density = 1 + random() % 4;  // one in Density coefficients set
+    for (int16_t& v : block)
+      v = random() % density  ? 0
+          : random() % 8 == 0 ? extremes[random() % 8]
+                              : int16_t(int32_t(random() % 41) - 20);
+    int16_t plain[64], masked[64];
+    std::copy(std::begin(block), std::end(block), plain);
+    std::copy(std::begin(block), std::end(block), masked);
+    ASSERT_EQ(plainRun, maskedRun);
+    if (round % 97 == 0) plainRun = maskedRun = int32_t(random() % 3);  // a run carried in
+    JPegRefineBandPlain(plain, ss, se, al, plainTable, plainInput, plainBits, plainRun);
+    JPegRefineBand(masked, ss, se, al, maskedTable, maskedInput, maskedBits, maskedRun);
+    ASSERT_TRUE(std::equal(std::begin(plain), std::end(plain), masked)) << "band " << ss << ".." << se;
+    ASSERT_EQ(plainRun, maskedRun);
+    ASSERT_EQ(plainBits.Buffer, maskedBits.Buffer);
+    ASSERT_EQ(plainBits.Count, maskedBits.Count);
+    // Runs long enough to reach past the data end in nothing but runs.
+    if (plainRun > 50) plainRun = maskedRun = 0;
+  }
+}
+
+// The zig-zag mask of non-zero coefficients, one position at a time.
+TEST(JPegRefine, ZigZagMaskMarksTheNonZeroCoefficients) {
+  std::mt19937 random(4);
+  for (int round = 0; round < 2000; ++round) {
+    alignas(16) int16_t block[64 + 1];
+    int16_t* at = block + round % 2;  // on and off 16-byte boundaries
+    for (int i = 0; i < 64; ++i)
+      at[i] = random() % 3 ? 0 : random() % 2 ? int16_t(random()) : int16_t(int32_t(random() % 5) - 2);
+    uint64_t expected = 0;
+    for (int k = 0; k < 64; ++k) expected |= uint64_t(at[JPegZigZag[k]] != 0) << k;
+    ASSERT_EQ(expected, JPegZigZagNonZero(at)) << "round " << round;
   }
 }
 
