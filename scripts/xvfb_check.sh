@@ -24,6 +24,10 @@
 #   9. from the first-start layout, F7 hides the Colors box and the Navigator
 #      below it moves up into its place; F7 again brings the Colors box back
 #      and the column is as it was.
+#  10. from the first-start layout, the Text tool chosen and then the Stamps
+#      button clicked each bring their box into view (the right part of the
+#      window changes), and every box the session showed lay whole inside
+#      its dock (the layout the program saves when it closes records where).
 # XVFB_WM=twm runs the checks under that window manager (none by default).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps,
 # x11-utils and imagemagick (scripts/setup.sh installs them) and a C
@@ -486,6 +490,62 @@ else
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null
   APP_PID=
+fi
+
+# 10. The boxes that come with a tool show whole at the first-start size.
+if ! start_fresh boxes_home; then
+  fail "the program for the tool boxes did not start"
+else
+  xdotool mousemove $((MX + 500)) $((MY + 300))
+  sleep 0.3
+  import -window root "$WORK/boxes_start.png"
+  # The Text and Stamps buttons of the Tools bar, window-relative.
+  xdotool mousemove $((MX + 12)) $((MY + 257)) click 1
+  sleep 1.5
+  import -window root "$WORK/boxes_text.png"
+  xdotool mousemove $((MX + 12)) $((MY + 306)) click 1
+  sleep 1.5
+  import -window root "$WORK/boxes_text_stamps.png"
+  # The window right of the drawing area, above the bottom dock.
+  for shot in boxes_start boxes_text boxes_text_stamps; do
+    convert "$WORK/$shot.png" -crop "560x480+$((MX + 560))+$((MY + 50))" +repage "$WORK/${shot}_right.png"
+  done
+  differ() { compare -metric AE "$WORK/$1" "$WORK/$2" null: 2>&1 | cut -d' ' -f1; }
+  text=$(differ boxes_start_right.png boxes_text_right.png)
+  stamps=$(differ boxes_text_right.png boxes_text_stamps_right.png)
+  if [ "${text%.*}" -gt 2000 ] 2>/dev/null && [ "${stamps%.*}" -gt 2000 ] 2>/dev/null; then
+    pass "the Text and Stamps boxes came into view ($text and $stamps pixels)"
+  else
+    fail "a box did not come into view ($text pixels for Text, $stamps for Stamps; see boxes_text_stamps.png)"
+  fi
+  "$WORK/close_window" "$MAIN"
+  for _ in $(seq 150); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  APP_PID=
+  # Each dock's client (its rectangle less the 1-pixel frame) against the
+  # rectangles of its boxes, in the dock's item frame: a right dock's items
+  # lie left of its border, a bottom dock's above it.
+  saved="$WORK/boxes_home/.config/Pictavo/Config/Pictavo.cfg"
+  outside=$(awk '
+    /^  [A-Za-z]*Dock: *$/ { dock = $1; sub(":", "", dock); w = h = -1; next }
+    /^    AroundRect\.Width = / { w = $3 - 2 }
+    /^    AroundRect\.Height = / { h = $3 - 2 }
+    /^          Caption = / { box = substr($0, index($0, "=") + 2) }
+    /^          AroundRect\.Left = / { l = $3 }
+    /^          AroundRect\.Top = / { t = $3 }
+    /^          AroundRect\.Width = / { bw = $3 }
+    /^          AroundRect\.Height = / {
+      bh = $3
+      x0 = dock == "RightDock" ? -w : 0; y0 = dock == "BottomDock" ? -h : 0
+      if (bw > 0 && bh > 0 && (l < x0 || t < y0 || l + bw > x0 + w || t + bh > y0 + h))
+        printf "%s (%d,%d %dx%d in %s %dx%d) ", box, l, t, bw, bh, dock, w, h
+    }' "$saved" 2>/dev/null)
+  if [ ! -s "$saved" ]; then
+    fail "the program saved no layout when it closed"
+  elif [ -z "$outside" ]; then
+    pass "every box the session showed lay inside its dock"
+  else
+    fail "boxes ran off their docks: $outside"
+  fi
 fi
 
 echo "screenshots and logs: $WORK"
