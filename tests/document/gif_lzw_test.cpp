@@ -15,26 +15,43 @@
 
 namespace {
 
+// A small linear congruential sequence, the same on every machine.
+struct TRandom {
+  uint32_t Seed;
+  uint32_t Below(uint32_t n) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % n;
+  }
+};
+
+// Packs codes of any width, low bits first, as GIF data holds them.
+struct TCodeWriter {
+  std::vector<uint8_t> Data;
+  uint64_t Acc = 0;
+  int32_t Bits = 0;
+  void Put(int32_t code, int32_t width) {
+    Acc |= uint64_t(code) << Bits;
+    Bits += width;
+    while (Bits >= 8) Data.push_back(uint8_t(Acc)), Acc >>= 8, Bits -= 8;
+  }
+  std::vector<uint8_t> Finish() {
+    if (Bits) Data.push_back(uint8_t(Acc));
+    return std::move(Data);
+  }
+};
+
 // Random codes that follow the decoder's table and code size, so that most
 // of them are valid: characters (some at or above 256 when the minimum size
 // allows), table codes, the code being defined, clear codes and, when Bad,
 // now and then one past the table.
 std::vector<uint8_t> RandomCodes(int32_t minimumSize, int32_t codes, uint32_t seed, bool bad) {
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
+  TRandom random{seed};
+  auto next = [&random](uint32_t n) { return random.Below(n); };
   const int32_t clear = 1 << minimumSize;
   int32_t codeSize = minimumSize + 1, nextFree = clear + 2;
   bool afterClear = true;
-  std::vector<uint8_t> data;
-  uint64_t acc = 0;
-  int32_t bits = 0;
-  auto put = [&](int32_t code) {
-    acc |= uint64_t(code) << bits;
-    bits += codeSize;
-    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
-  };
+  TCodeWriter writer;
+  auto put = [&](int32_t code) { writer.Put(code, codeSize); };
   put(clear);
   for (int32_t i = 0; i < codes; ++i) {
     const uint32_t kind = next(100);
@@ -59,8 +76,7 @@ std::vector<uint8_t> RandomCodes(int32_t minimumSize, int32_t codes, uint32_t se
     afterClear = false;
   }
   if (next(2)) put(clear + 1);
-  if (bits) data.push_back(uint8_t(acc));
-  return data;
+  return writer.Finish();
 }
 
 // Either the indices or the error's text.
@@ -135,20 +151,12 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
 // then characters until the table is full; then, with no clear code, Tail codes drawn from the full table
 // at 12 bits, and a clear code followed by short strings.
 std::vector<uint8_t> GrowingCodes(int32_t minimumSize, int32_t tail, uint32_t seed) {
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
+  TRandom random{seed};
+  auto next = [&random](uint32_t n) { return random.Below(n); };
   const int32_t clear = 1 << minimumSize;
   int32_t codeSize = minimumSize + 1, nextFree = clear + 2;
-  std::vector<uint8_t> data;
-  uint64_t acc = 0;
-  int32_t bits = 0;
-  auto put = [&](int32_t code) {
-    acc |= uint64_t(code) << bits;
-    bits += codeSize;
-    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
-  };
+  TCodeWriter writer;
+  auto put = [&](int32_t code) { writer.Put(code, codeSize); };
   auto added = [&] {
     if (nextFree <= 4095 && ++nextFree == (1 << codeSize) && codeSize < 12) ++codeSize;
   };
@@ -170,8 +178,7 @@ std::vector<uint8_t> GrowingCodes(int32_t minimumSize, int32_t tail, uint32_t se
     added();
   }
   put(clear + 1);
-  if (bits) data.push_back(uint8_t(acc));
-  return data;
+  return writer.Finish();
 }
 
 // Strings far longer than the row decoder keeps in its window, and a full

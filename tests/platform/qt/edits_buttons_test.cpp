@@ -48,6 +48,20 @@ class EditsButtonsTest : public GuiTest {
       SendSyntheticKey(control, vk, std::string(1, c));
     }
   }
+  // A default OK button and a Cancel button, as a dialog has them; answers
+  // the Cancel button.
+  TButton* AddOkAndCancel() {
+    auto* ok = new TButton(Form.get());
+    ok->SetParent(Form.get());
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* cancel = new TButton(Form.get());
+    cancel->SetParent(Form.get());
+    cancel->SetLeft(100);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    return cancel;
+  }
   std::unique_ptr<TForm> Form;
   TEdit* Edit = nullptr;
   TEvents Events;
@@ -169,15 +183,7 @@ TEST_F(EditsButtonsTest, CheckBoxesTurnOverAndRadioButtonsClearTheirSiblings) {
 }
 
 TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
-  auto* ok = new TButton(Form.get());
-  ok->SetParent(Form.get());
-  ok->Default = true;
-  ok->ModalResult = mrOk;
-  auto* cancel = new TButton(Form.get());
-  cancel->SetParent(Form.get());
-  cancel->SetLeft(100);
-  cancel->Cancel = true;
-  cancel->ModalResult = mrCancel;
+  TButton* cancel = AddOkAndCancel();
   Edit->SetFocus();
   SendSyntheticKey(Edit, VK_RETURN, "\r");
   EXPECT_EQ(Form->ModalResult(), mrOk);
@@ -194,15 +200,7 @@ TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
 // item), for an editable combo box and a list-only one; the dialog's Cancel
 // and OK buttons, and a dialog's key preview, hear only the next ones.
 TEST_F(EditsButtonsTest, AnOpenDropDownListKeepsEnterAndEscapeFromTheButtons) {
-  auto* ok = new TButton(Form.get());
-  ok->SetParent(Form.get());
-  ok->Default = true;
-  ok->ModalResult = mrOk;
-  auto* cancel = new TButton(Form.get());
-  cancel->SetParent(Form.get());
-  cancel->SetLeft(100);
-  cancel->Cancel = true;
-  cancel->ModalResult = mrCancel;
+  AddOkAndCancel();
   for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
     SCOPED_TRACE(style == csDropDown ? "editable" : "list only");
     auto* combo = new TComboBox(Form.get());
