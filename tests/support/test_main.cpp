@@ -33,14 +33,29 @@ std::filesystem::path IsolateUserConfiguration() {
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   return folder;
 }
+
+// testing::TempDir() is a folder of this process's own, so that two test
+// programs running at once never share a scratch file name.
+std::filesystem::path OwnTestTempDir() {
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(error) / ("pictavo_test_tmp_" + std::to_string(::getpid()));
+  if (error) return {};
+  std::filesystem::create_directories(folder, error);
+  if (error) return {};
+  setenv("TEST_TMPDIR", folder.c_str(), 1);
+  return folder;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::filesystem::path configHome = IsolateUserConfiguration();
+  const std::filesystem::path tempDir = OwnTestTempDir();
   testing::AddGlobalTestEnvironment(new QtEnvironment);
   const int result = RUN_ALL_TESTS();
   std::error_code error;
   if (!configHome.empty()) std::filesystem::remove_all(configHome, error);
+  if (!tempDir.empty()) std::filesystem::remove_all(tempDir, error);
   return result;
 }
