@@ -1,7 +1,8 @@
 #!/bin/bash
 # The commands at work for a person, on a virtual X screen (Xvfb), from a
 # first start with the default layout (a fresh home folder):
-#   new picture (Ctrl+N), a stroke, copy (Ctrl+C), paste as a frame
+#   new picture (Ctrl+N), the menu bar plain again after Alt+F2 and Esc in
+#   the Save As dialog, a stroke, copy (Ctrl+C), paste as a frame
 #   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
@@ -34,6 +35,9 @@ sleep 2
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 shot() { sleep "${2:-1}"; import -window root "$WORK/$1.png"; }
 key() { xdotool key --window "$MAIN" "$@"; sleep 0.5; }
+# Keys typed as on the keyboard, going where the focus is: a dialog blocks
+# the main window, so its keys cannot be sent to that one.
+focus_key() { xdotool key "$@"; sleep 0.5; }
 changed() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
 shot start
 
@@ -44,6 +48,22 @@ pass "new picture: \"$(xdotool getwindowname "$MAIN")\""
 window_geometry "$MAIN"
 CX=$((X + WIDTH / 2))
 CY=$((Y + HEIGHT / 2))
+
+# A dialog opened by an Alt short-cut (Alt+F2, Save As) takes the Alt
+# release; once it is closed the menu bar's letters are no longer underlined.
+focus_key alt+F2
+if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  focus_key Escape
+  shot after_save_as
+  bar() { convert "$WORK/$1.png" -crop "${WIDTH}x24+${X}+${Y}" +repage "$WORK/$1_bar.png"; }
+  bar new
+  bar after_save_as
+  n=$(compare -metric AE "$WORK/new_bar.png" "$WORK/after_save_as_bar.png" null: 2>&1 | cut -d' ' -f1)
+  if [ "${n%.*}" -le 20 ] 2>/dev/null; then pass "the menu bar is plain after Alt+F2 and Esc"; else fail "the menu bar kept its underlined letters ($n pixels)"; fi
+else
+  fail "Alt+F2 opened no Save As dialog"
+fi
+
 drag_stroke $((CX - 60)) $((CY - 20)) 12
 shot stroke
 n=$(changed new stroke)
@@ -127,8 +147,12 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Paper" >/dev/null 2>&1
   else
     fail "Esc in the drop-down list closed the whole dialog"
   fi
-  key Escape
-  sleep 0.5
+  focus_key Escape
+  if xdotool search --onlyvisible --name "^Paper" >/dev/null 2>&1; then
+    fail "the second Esc left the Paper dialog open"
+  else
+    pass "the second Esc closed the Paper dialog"
+  fi
 else
   fail "Alt+P opened no Paper dialog"
 fi

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -27,16 +29,18 @@ class TAltFilter : public QObject {
         if (e->key() == Qt::Key_Alt) {
           if (!e->isAutoRepeat()) {
             FPending = (e->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
-            TellAltState(true);
+            SetAltDown(true);
           }
         } else {
           FPending = false;
+          NoteModifiers(e->modifiers());
         }
         break;
       }
       case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Alt && !e->isAutoRepeat()) TellAltState(false);
+        if (e->key() == Qt::Key_Alt && !e->isAutoRepeat()) SetAltDown(false);
+        if (e->key() != Qt::Key_Alt) NoteModifiers(e->modifiers());
         if (e->key() == Qt::Key_Alt && !e->isAutoRepeat() && FPending) {
           FPending = false;
           // After the release has gone its way, so that a menu loop started
@@ -52,11 +56,25 @@ class TAltFilter : public QObject {
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) FPending = false;
         break;
       case QEvent::Shortcut:
+        FPending = false;
+        break;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::TabletPress:
       case QEvent::Wheel:
         FPending = false;
+        NoteModifiers(static_cast<QInputEvent*>(event)->modifiers());
+        break;
+      case QEvent::MouseMove:
+        NoteModifiers(static_cast<QInputEvent*>(event)->modifiers());
+        break;
+      // The release of an Alt that opened a dialog (Alt+F2) goes to the
+      // dialog, or nowhere while a modal one blocks the window: when the
+      // keyboard comes back, the keys themselves say whether Alt is held.
+      case QEvent::WindowActivate:
+      case QEvent::WindowUnblocked:
+      case QEvent::FocusIn:
+        if (FAltDown) NoteModifiers(QGuiApplication::queryKeyboardModifiers());
         break;
       default:
         break;
@@ -66,6 +84,19 @@ class TAltFilter : public QObject {
 
  private:
   bool FPending = false;
+  bool FAltDown = false;
+
+  void SetAltDown(bool down) {
+    FAltDown = down;
+    TellAltState(down);
+  }
+  // Input that shows Alt up ends a hold whose release never arrived.
+  void NoteModifiers(Qt::KeyboardModifiers modifiers) {
+    if (FAltDown && !(modifiers & Qt::AltModifier)) {
+      FPending = false;
+      SetAltDown(false);
+    }
+  }
 };
 
 QPointer<TAltFilter> Filter;

@@ -468,4 +468,27 @@ TEST_F(MenuBarTest, TheButtonsUnderlineTheirLettersWhileAltIsHeldOrTheKeyboardWa
   EXPECT_FALSE(byMouse);
 }
 
+// Alt+F2 opens a dialog on the press: the release goes to the dialog (or is
+// dropped while it blocks the window), so the bar must learn from later
+// input that Alt is up, or its letters would stay underlined for good.
+TEST_F(MenuBarTest, InputWithAltUpEndsAnAltHoldWhoseReleaseWentElsewhere) {
+  SendSyntheticKey(MainForm.get(), true, VK_MENU, {});
+  ASSERT_TRUE(Bar->ShowsAccelerators());
+  SendSyntheticMouse(Bar.get(), smMove, Centre(B(1)), mbLeft);
+  ASSERT_FALSE(Bar->ShowsAccelerators());
+  // A late release no longer counts as Alt alone.
+  SendSyntheticKey(MainForm.get(), false, VK_MENU, {});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Bar->InMenuMode);
+  // A key pressed with Alt still held keeps the letters.
+  SendSyntheticKey(MainForm.get(), true, VK_MENU, {});
+  SendSyntheticKey(MainForm.get(), true, VK_SHIFT, TShiftState{ssAlt});
+  EXPECT_TRUE(Bar->ShowsAccelerators());
+  SendSyntheticKey(MainForm.get(), false, VK_SHIFT, TShiftState{ssAlt});
+  SendSyntheticKey(MainForm.get(), false, VK_MENU, {});
+  Application->ProcessMessages();
+  if (Bar->InMenuMode) Bar->LeaveMenuMode();
+  EXPECT_FALSE(Bar->ShowsAccelerators());
+}
+
 }  // namespace
