@@ -103,8 +103,12 @@ TEST(PixelsTest, SetSizeClearedLeavesATransparentPicture) {
   struct Case {
     int32_t FromW, FromH, W, H, ExpectW, ExpectH;
   };
-  const Case cases[] = {{100, 50, 640, 480, 640, 480}, {100, 50, 50, 100, 50, 100}, {100, 50, 100, 50, 100, 50},
-                        {7, 3, 0, 9, 0, 9},          {0, 0, 5, 1, 5, 1},          {3, 3, 16385, 1, 16384, 1}};
+  const Case cases[] = {{100, 50, 640, 480, 640, 480},
+                        {100, 50, 50, 100, 50, 100},
+                        {100, 50, 100, 50, 100, 50},
+                        {7, 3, 0, 9, 0, 9},
+                        {0, 0, 5, 1, 5, 1},
+                        {3, 3, 16385, 1, 16384, 1}};
   for (const bool display : {false, true})
     for (const Case& c : cases) {
       std::unique_ptr<TPixels> p = display ? std::make_unique<TDisplayPixels>() : std::make_unique<TPixels>();

@@ -417,7 +417,8 @@ TEST(StretchDraw, EmptySourceOrAreaChangesNothing) {
 // kernels: the navigator skips the stretch of a layer without alpha, as
 // blending what it would give changes nothing.
 TEST(StretchDraw, NoAlphaStretchesToNoAlpha) {
-  const TRect rects[] = {{0, 0, 50, 40}, {3, 2, 17, 11}, {-5, -7, 61, 33}, {1, 1, 38, 24}, {0, 0, 1, 1}, {7, 3, 150, 9}};
+  const TRect rects[] = {{0, 0, 50, 40}, {3, 2, 17, 11}, {-5, -7, 61, 33},
+                         {1, 1, 38, 24}, {0, 0, 1, 1},   {7, 3, 150, 9}};
   for (bool vector : {false, true}) {
     StretchVectorKernels = vector;
     for (bool smooth : {false, true})
@@ -429,7 +430,8 @@ TEST(StretchDraw, NoAlphaStretchesToNoAlpha) {
         dst.Clear();
         dst.StretchDraw(rect, &src, smooth);
         for (int32_t y = 0; y < dst.Height; ++y)
-          for (int32_t x = 0; x < dst.Width; ++x) ASSERT_EQ(dst.PixelAt(x, y)->A, 0) << vector << smooth << x << "," << y;
+          for (int32_t x = 0; x < dst.Width; ++x)
+            ASSERT_EQ(dst.PixelAt(x, y)->A, 0) << vector << smooth << x << "," << y;
       }
   }
   StretchVectorKernels = true;

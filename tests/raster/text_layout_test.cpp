@@ -168,8 +168,10 @@ TEST(TextLayout, CharRangeHeightIsTheBoxesHeight) {
     for (TTextRendering rendering : {trMonochrome, trAntiAliased, trDevice}) {
       TRect box{1, 1, 1, 1};
       GetCharRangeRect(0, 255, 4, attr, rendering, box);
-      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height()) << attr.Name << " " << attr.Height << " " << int(rendering);
+      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height())
+          << attr.Name << " " << attr.Height << " " << int(rendering);
       GetCharRangeRect(U'0', U'9', 1, attr, rendering, box);
-      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height()) << attr.Name << " " << attr.Height << " " << int(rendering);
+      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height())
+          << attr.Name << " " << attr.Height << " " << int(rendering);
     }
 }
