@@ -41,7 +41,9 @@ TArea::TArea(TComponent* owner) : TScrollingWidget(owner) {
   // in huge pages, where a plain picture's fresh pages fault one by one.
   BackgroundPixels = std::make_unique<TDisplayPixels>();
   DisplayPixels = std::make_unique<TDisplayPixels>();
-  Pixels = std::make_unique<TPixels>();
+  // The working copy is copied whole from its frame after every change of
+  // size too: the first empty picture's copy faults once, not 300 times.
+  Pixels = std::make_unique<TDisplayPixels>();
   if (Images) {
     Images->Changes->AddEndUpdateHandler(TNotifyEvent(this, &TArea::ImagesEndUpdate));
     SubscribedImages = Images;

@@ -348,9 +348,8 @@ void TPhaseBox::BuildZeroAngleText() {
 void TPhaseBox::MeasureZeroAngleBox() {
   TTextAttr attr;
   TextAttrFromFont(*Font(), attr);
-  TRect r;
-  GetCharRangeRect(0, 255, 4, attr, trDevice, r);
-  ZeroAngleBoxTextHeight = r.Height();
+  // Only the height of the box of the first 256 characters matters here.
+  ZeroAngleBoxTextHeight = GetCharRangeHeight(attr, trDevice);
 }
 
 void TPhaseBox::PlaceZeroAngleBox() {

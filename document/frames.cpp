@@ -118,8 +118,7 @@ void TFrame::Setup(TGraphic* picture, TColor paperColor, TPoint hotSpot, TPixels
 
 void TFrame::NewDefault() {
   DropThumbnail();
-  Picture->SetSize(ImageDefaults.Width, ImageDefaults.Height);
-  Picture->Clear();
+  Picture->SetSizeCleared(ImageDefaults.Width, ImageDefaults.Height);
   const int32_t w = Picture->Width, h = Picture->Height;
   HotSpot = TPoint{w / 2, h / 2};
   PaperColor = ImageDefaults.PaperColor;

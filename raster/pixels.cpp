@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
@@ -35,6 +36,27 @@ void TPixels::SetSize(int32_t width, int32_t height) {
   }
   ClipRect = Bounds;
   Origin = TPoint{0, 0};
+}
+
+void TPixels::SetSizeCleared(int32_t width, int32_t height) {
+  width = std::clamp(width, 0, MaxPixelsSize);
+  height = std::clamp(height, 0, MaxPixelsSize);
+  const int32_t bytes = int32_t(int64_t(width) * height * 4);
+  // Subclasses keep storage of their own kind.
+  if (typeid(*this) == typeid(TPixels) && bytes != 0 && bytes != Bits.Size) {
+    TAllocationBudget::Charge(bytes);
+    auto* memory = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
+    if (!memory) throw EOutOfMemory("Out of memory");
+    FreeBits(Bits);
+    Bits.Memory = memory;
+    Bits.Size = bytes;
+    // The storage fits now: SetSize only sizes the header and the fields.
+    Width = Height = -1;
+    SetSize(width, height);
+    return;
+  }
+  SetSize(width, height);
+  Clear();
 }
 
 void TPixels::AllocBits(int32_t width, int32_t height, TPixelBits& bits, BITMAPINFOHEADER& header) {

@@ -102,6 +102,10 @@ class TPixels : public TGraphic {
   // Clamps both to 0..16384; reallocates when the size changes (the pixels
   // are never cleared); always resets ClipRect to Bounds and Origin to (0, 0).
   void SetSize(int32_t width, int32_t height);
+  // SetSize, then every pixel transparent black. A plain picture's new
+  // storage comes zeroed from calloc, with no pass over it: the pages of a
+  // large one are only made where they are first touched.
+  void SetSizeCleared(int32_t width, int32_t height);
   void SetWidth(int32_t value) override { SetSize(value, Height); }
   void SetHeight(int32_t value) override { SetSize(Width, value); }
 

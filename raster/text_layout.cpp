@@ -230,6 +230,14 @@ void GetCharIntervalsRect(const TTextCharIntervals& intervals, int32_t count, co
   }
 }
 
+int32_t GetCharRangeHeight(const TTextAttr& attr, TTextRendering rendering) {
+  bool eightTimes;
+  TFontFace face = MakeFace(attr, rendering, eightTimes);
+  if (!face.IsValid()) return 0;
+  const TFontMetrics& m = face.Metrics();
+  return m.IsTrueType && eightTimes ? ((m.Height - 1) >> 3) + 1 : m.Height;
+}
+
 void GetCharRangeRect(char32_t first, char32_t last, int32_t count, const TTextAttr& attr,
                       TTextRendering rendering, TRect& rect) {
   GetCharIntervalsRect(TTextCharIntervals{TTextCharInterval{first, last}}, count, attr, rendering, rect);

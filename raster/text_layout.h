@@ -60,6 +60,9 @@ void GetCharRangeRect(char32_t first, char32_t last, int32_t count, const TTextA
                       TTextRendering rendering, TRect& rect);
 void GetCharIntervalsRect(const TTextCharIntervals& intervals, int32_t count, const TTextAttr& attr,
                           TTextRendering rendering, TRect& rect);
+// The height of every such box of a non-empty range (0 without a usable
+// font): the face's line, with no character measured.
+int32_t GetCharRangeHeight(const TTextAttr& attr, TTextRendering rendering);
 
 // The code points of a UTF-8 text (what CharPositions counts).
 std::vector<char32_t> DecodeTextChars(const std::string& text);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "raster/display_pixels.h"
 #include "tests/raster/picture_test_helpers.h"
 
 using namespace picture_test;
@@ -91,6 +94,44 @@ TEST(PixelsTest, SetSizeKeepsPixelsAndStorageWhereItCan) {
   EXPECT_EQ(p.Bits.Memory, memory);
   EXPECT_EQ(std::memcmp(p.Bits.Memory, before->Bits.Memory, size_t(p.Bits.Size)), 0);
   EXPECT_EQ(p.ScanLineStep, -200);
+}
+
+// Every pixel ends up clear and every field as SetSize leaves it, whether
+// the storage is new, kept at the same byte size or the same size, for a
+// plain picture (fresh zeroed storage) and a display picture (its own).
+TEST(PixelsTest, SetSizeClearedLeavesATransparentPicture) {
+  struct Case {
+    int32_t FromW, FromH, W, H, ExpectW, ExpectH;
+  };
+  const Case cases[] = {{100, 50, 640, 480, 640, 480},
+                        {100, 50, 50, 100, 50, 100},
+                        {100, 50, 100, 50, 100, 50},
+                        {7, 3, 0, 9, 0, 9},
+                        {0, 0, 5, 1, 5, 1},
+                        {3, 3, 16385, 1, 16384, 1}};
+  for (const bool display : {false, true})
+    for (const Case& c : cases) {
+      std::unique_ptr<TPixels> p = display ? std::make_unique<TDisplayPixels>() : std::make_unique<TPixels>();
+      p->SetSize(c.FromW, c.FromH);
+      RandomFill(*p);
+      p->SetClipRect(TRect{1, 1, 2, 2});
+      p->Origin = TPoint{7, 8};
+      p->SetSizeCleared(c.W, c.H);
+      SCOPED_TRACE(testing::Message() << display << ": " << c.W << " x " << c.H);
+      EXPECT_EQ(p->Width, c.ExpectW);
+      EXPECT_EQ(p->Height, c.ExpectH);
+      ASSERT_EQ(p->Bits.Size, c.ExpectW * c.ExpectH * 4);
+      EXPECT_EQ(p->Bounds, (TRect{0, 0, c.ExpectW, c.ExpectH}));
+      EXPECT_EQ(p->ClipRect, p->Bounds);
+      EXPECT_EQ(p->Origin, TPoint{});
+      EXPECT_EQ(p->Header.biWidth, c.ExpectW);
+      EXPECT_EQ(p->Header.biHeight, c.ExpectH);
+      EXPECT_EQ(p->Header.biSizeImage, uint32_t(p->Bits.Size));
+      EXPECT_EQ(p->ScanLineStep, -c.ExpectW * 4);
+      if (p->Bits.Size == 0) continue;
+      EXPECT_EQ(p->ScanLine0, p->Bits.Memory + p->Bits.Size - c.ExpectW * 4);
+      EXPECT_EQ(std::count(p->Bits.Memory, p->Bits.Memory + p->Bits.Size, 0), p->Bits.Size);
+    }
 }
 
 TEST(PixelsTest, ClipRectStaysInsideBounds) {

@@ -413,6 +413,30 @@ TEST(StretchDraw, EmptySourceOrAreaChangesNothing) {
     for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(Get(dst, x, y), 0x01020304u);
 }
 
+// Colours under alpha 0 stretch to alpha 0 everywhere, both ways and in both
+// kernels: the navigator skips the stretch of a layer without alpha, as
+// blending what it would give changes nothing.
+TEST(StretchDraw, NoAlphaStretchesToNoAlpha) {
+  const TRect rects[] = {{0, 0, 50, 40}, {3, 2, 17, 11}, {-5, -7, 61, 33},
+                         {1, 1, 38, 24}, {0, 0, 1, 1},   {7, 3, 150, 9}};
+  for (bool vector : {false, true}) {
+    StretchVectorKernels = vector;
+    for (bool smooth : {false, true})
+      for (const TRect& rect : rects) {
+        TPixels src(37, 23), dst(50, 40);
+        FillRandom(src, uint32_t(rect.Right));
+        for (int32_t y = 0; y < src.Height; ++y)
+          for (int32_t x = 0; x < src.Width; ++x) src.PixelAt(x, y)->A = 0;
+        dst.Clear();
+        dst.StretchDraw(rect, &src, smooth);
+        for (int32_t y = 0; y < dst.Height; ++y)
+          for (int32_t x = 0; x < dst.Width; ++x)
+            ASSERT_EQ(dst.PixelAt(x, y)->A, 0) << vector << smooth << x << "," << y;
+      }
+  }
+  StretchVectorKernels = true;
+}
+
 // Positions at the size limit pass 2^31 in 1/256 pixels; a narrow clip keeps
 // the test fast.
 TEST(StretchDraw, PicturesAtTheSizeLimitDoNotOverflow) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/numbers.h"
 #include "platform/fonts.h"
 
@@ -149,4 +151,27 @@ TEST(TextLayout, CellAndCharRangeBoxes) {
   TRect hex;
   GetCharIntervalsRect({{U'0', U'9'}, {U'Z', U'A'}, {U'A', U'F'}}, 3, attr, trMonochrome, hex);
   EXPECT_GE(hex.Right, digits.Right);
+}
+
+// The height alone, as boxes of the first 256 characters have it: in each
+// rendering (the anti-aliased one measures eight times and scales down), for
+// small, large, bold and italic faces and a name no font has.
+TEST(TextLayout, CharRangeHeightIsTheBoxesHeight) {
+  std::vector<TTextAttr> attrs = {Arial(-16), Arial(-7), Arial(-61), Arial(23)};
+  attrs[1].Bold = true;
+  attrs[2].Italic = true;
+  attrs.push_back(Arial(-16));
+  attrs.back().Name = "No Such Font Anywhere";
+  attrs.push_back(Arial(-13));
+  attrs.back().Name = "Courier New";
+  for (const TTextAttr& attr : attrs)
+    for (TTextRendering rendering : {trMonochrome, trAntiAliased, trDevice}) {
+      TRect box{1, 1, 1, 1};
+      GetCharRangeRect(0, 255, 4, attr, rendering, box);
+      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height())
+          << attr.Name << " " << attr.Height << " " << int(rendering);
+      GetCharRangeRect(U'0', U'9', 1, attr, rendering, box);
+      EXPECT_EQ(GetCharRangeHeight(attr, rendering), box.Height())
+          << attr.Name << " " << attr.Height << " " << int(rendering);
+    }
 }
