@@ -606,6 +606,13 @@ PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
       mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0) : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
 }
 
+// The first pixels of the eight boxes whose 24 pixels start at Q.
+PICTAVO_AVX2 inline __m256i FirstPixelsV(const uint8_t* q) {
+  return BoxPixelsV<0>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 64)));
+}
+
 // One source row of a group: the byte sums of its eight boxes div 3 in 16-bit
 // lanes, b g r a per pixel; Lo holds the pixels of lanes 0 1 and 4 5 of
 // BoxPixelsV, Hi those of 2 3 and 6 7 (the halves packing puts back in order).
@@ -613,12 +620,6 @@ PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
 // With Shifted, the second and third pixels come from loads one and two pixels
 // further on, gathered like the first ones: loads are cheaper than the lane
 // rotations, but they read 8 bytes past the group's 96.
-PICTAVO_AVX2 inline __m256i FirstPixelsV(const uint8_t* q) {
-  return BoxPixelsV<0>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)),
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32)),
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 64)));
-}
-
 template <bool Shifted>
 PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
   __m256i p0, p1, p2;
@@ -687,8 +688,8 @@ PICTAVO_AVX2 inline void PrefetchBoxRows(uintptr_t p, ptrdiff_t step) {
 // loses it at every jump to the next three rows; where other programs crowd
 // the shared cache the source comes from memory, and a shrink whose source
 // was flushed from the caches first took 1.7 times as long without this.
-PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, int32_t width, const TAxis& ax, const TAxis& ay, int32_t dc,
-                                int32_t dr, const TRows& out) {
+PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, int32_t width, const TAxis& ax, const TAxis& ay,
+                                int32_t dc, int32_t dr, const TRows& out) {
   const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
   // Groups whose shifted loads end within the source row (2 pixels past the
   // group's 24).
