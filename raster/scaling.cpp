@@ -606,16 +606,31 @@ PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
       mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0) : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
 }
 
+// The first pixels of the eight boxes whose 24 pixels start at Q.
+PICTAVO_AVX2 inline __m256i FirstPixelsV(const uint8_t* q) {
+  return BoxPixelsV<0>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 64)));
+}
+
 // One source row of a group: the byte sums of its eight boxes div 3 in 16-bit
 // lanes, b g r a per pixel; Lo holds the pixels of lanes 0 1 and 4 5 of
 // BoxPixelsV, Hi those of 2 3 and 6 7 (the halves packing puts back in order).
 // The first two pixels are summed by one multiply-add of interleaved bytes.
+// With Shifted, the second and third pixels come from loads one and two pixels
+// further on, gathered like the first ones: loads are cheaper than the lane
+// rotations, but they read 8 bytes past the group's 96.
+template <bool Shifted>
 PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
-  const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-  const __m256i p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2),
-                p2 = BoxPixelsV<2>(a0, a1, a2);
+  __m256i p0, p1, p2;
+  if constexpr (Shifted) {
+    p0 = FirstPixelsV(p), p1 = FirstPixelsV(p + 4), p2 = FirstPixelsV(p + 8);
+  } else {
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2), p2 = BoxPixelsV<2>(a0, a1, a2);
+  }
   const __m256i ones = _mm256_set1_epi8(1), zero = _mm256_setzero_si256();
   lo = DivideBy3V(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), ones),
                                    _mm256_unpacklo_epi8(p2, zero)));
@@ -627,11 +642,12 @@ PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
 // false when a source pixel is not opaque (then the bytes stored are not the
 // passes' and must be replaced). An alpha of 255 comes out of both divisions
 // only when all nine alphas are 255, so the result tells.
+template <bool Shifted>
 PICTAVO_AVX2 inline bool Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst) {
   __m256i l0, h0, l1, h1, l2, h2;
-  BoxRow3V(p, l0, h0);
-  BoxRow3V(p + step, l1, h1);
-  BoxRow3V(p + 2 * step, l2, h2);
+  BoxRow3V<Shifted>(p, l0, h0);
+  BoxRow3V<Shifted>(p + step, l1, h1);
+  BoxRow3V<Shifted>(p + 2 * step, l2, h2);
   const __m256i lo = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(l0, l1), l2));
   const __m256i hi = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(h0, h1), h2));
   const __m256i boxes =
@@ -672,18 +688,26 @@ PICTAVO_AVX2 inline void PrefetchBoxRows(uintptr_t p, ptrdiff_t step) {
 // loses it at every jump to the next three rows; where other programs crowd
 // the shared cache the source comes from memory, and a shrink whose source
 // was flushed from the caches first took 1.7 times as long without this.
-PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
-                                const TRows& out) {
+PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, int32_t width, const TAxis& ax, const TAxis& ay,
+                                int32_t dc, int32_t dr, const TRows& out) {
   const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
+  // Groups whose shifted loads end within the source row (2 pixels past the
+  // group's 24).
+  const int32_t shifted = std::min<int32_t>(dc, (width - ax.Taps[0].First - 2) / 3);
   for (int32_t y = 0; y < dr; ++y) {
     const TTap& ty = ay.Taps[size_t(y)];
     const uint8_t* p = source.Row(ty.First) + left;
     const uintptr_t next = y + 1 < dr ? uintptr_t(source.Row(ay.Taps[size_t(y) + 1].First) + left) : 0;
     uint8_t* dst = out.Row(y);
     int32_t x = 0;
+    for (; x + 8 <= shifted; x += 8) {
+      if (next) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
+      if (!Box3x3V<true>(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
+        Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
+    }
     for (; x + 8 <= dc; x += 8) {
       if (next) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
-      if (!Box3x3V(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
+      if (!Box3x3V<false>(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
         Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
     }
     Box3x3Pixels(p, source.Step, ax, ty, x, dc, dst);
@@ -776,7 +800,7 @@ void StretchSmooth(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, in
 #if defined(PICTAVO_STRETCH_AVX2)
   // The passes in this order are what the one-pass shrink by 3 reproduces.
   if (!verticalFirst && StretchVectorKernels && CpuHasAvx2() && IsBox3Axis(ax) && IsBox3Axis(ay)) {
-    Shrink3x3Avx2(RowsOf(source), ax, ay, dc, dr, out);
+    Shrink3x3Avx2(RowsOf(source), int32_t(sw), ax, ay, dc, dr, out);
     return;
   }
 #endif

@@ -344,6 +344,10 @@ TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
       {75, 75, 25, 25, {}},
       {76, 74, 25, 25, {}},
       {74, 75, 25, 25, {}},
+      // The last group's loads ending at the last source pixel, and reading
+      // on past a clip into the rest of the row.
+      {51, 3, 17, 1, {}},
+      {72, 6, 24, 2, {1, 1, 17, 3}},
   };
   // Each fill maps a random word and the pixel's index to the pixel.
   using TFill = uint32_t (*)(uint32_t, int32_t);
