@@ -21,37 +21,28 @@ class QtEnvironment : public testing::Environment {
   void TearDown() override { ShutdownQtApplication(); }
 };
 
-// The user's own configuration folder stays out of the tests: they start
-// from the program's defaults and save nowhere the user would see.
-std::filesystem::path IsolateUserConfiguration() {
+// A fresh folder of this process's own under the system's temporary folder,
+// named in Variable; empty (and Variable left alone) when it can't be made.
+std::filesystem::path OwnFolderIn(const char* variable, const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(error) / ("pictavo_test_config_" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path(error) / (prefix + std::to_string(::getpid()));
   if (error) return {};
   std::filesystem::create_directories(folder, error);
   if (error) return {};
-  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  return folder;
-}
-
-// testing::TempDir() is a folder of this process's own, so that two test
-// programs running at once never share a scratch file name.
-std::filesystem::path OwnTestTempDir() {
-  std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(error) / ("pictavo_test_tmp_" + std::to_string(::getpid()));
-  if (error) return {};
-  std::filesystem::create_directories(folder, error);
-  if (error) return {};
-  setenv("TEST_TMPDIR", folder.c_str(), 1);
+  setenv(variable, folder.c_str(), 1);
   return folder;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const std::filesystem::path configHome = IsolateUserConfiguration();
-  const std::filesystem::path tempDir = OwnTestTempDir();
+  // The user's own configuration folder stays out of the tests: they start
+  // from the program's defaults and save nowhere the user would see.
+  const std::filesystem::path configHome = OwnFolderIn("XDG_CONFIG_HOME", "pictavo_test_config_");
+  // testing::TempDir() is a folder of this process's own, so that two test
+  // programs running at once never share a scratch file name.
+  const std::filesystem::path tempDir = OwnFolderIn("TEST_TMPDIR", "pictavo_test_tmp_");
   testing::AddGlobalTestEnvironment(new QtEnvironment);
   const int result = RUN_ALL_TESTS();
   std::error_code error;
