@@ -33,11 +33,10 @@ for layer in "${!allowed[@]}"; do
 done
 qtinclude='^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q[A-Za-z]'
 backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/qt/'
-# Qt only inside the back-end and its tests, and in the bare Qt window the
-# start-up bench measures the program against.
+# Qt only inside the back-end and its tests.
 qt=$(grep -rlE "$qtinclude" --include='*.h' --include='*.cpp' \
   platform foundation raster document brushes widgets canvas controls shell tests fuzz bench 2>/dev/null |
-  grep -vE '^(platform/qt|tests/platform/qt)/|^bench/bare_qt_window\.cpp$')
+  grep -vE '^(platform/qt|tests/platform/qt)/')
 if [ -n "$qt" ]; then echo "Qt headers outside platform/qt/: $qt"; status=1; fi
 # The class library never reaches into the back-end.
 lib=$(grep -rlE "$backend" --include='*.h' --include='*.cpp' platform 2>/dev/null | grep -v '^platform/qt/')
