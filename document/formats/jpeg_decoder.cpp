@@ -518,14 +518,6 @@ template <class TSpent, class TDecode, class TRestart>
     bits.Buffer <<= entry & 63;
     bits.Count -= TJPegHuffmanDecoder::FastBits(entry);
   };
-  auto read = [&](int32_t count) -> uint32_t {
-    if (count == 0) return 0;
-    if (bits.Count < count) in.FillBits(bits);
-    const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
-    bits.Buffer <<= count;
-    bits.Count -= count;
-    return v;
-  };
   auto decodeLong = [&](TJPegHuffmanDecoder& table) -> int32_t {
     in.PutBits(bits);
     const int32_t symbol = table.Decode();
@@ -541,7 +533,7 @@ template <class TSpent, class TDecode, class TRestart>
     difference = TJPegHuffmanDecoder::FastNumber(entry);
   } else {
     const int32_t s = CheckSize(decodeLong(dc));
-    difference = Extend(read(s), s);
+    difference = Extend(in.ReadBits(bits, s), s);
   }
   c.Prediction = ToWord(c.Prediction + difference);
   block[0] = int16_t(c.Prediction);
@@ -569,7 +561,7 @@ template <class TSpent, class TDecode, class TRestart>
     const int32_t s = rs & 15;
     if (s) {
       k += rs >> 4;
-      block[order[k]] = ToWord(Extend(read(s), s));
+      block[order[k]] = ToWord(Extend(in.ReadBits(bits, s), s));
       hasAC = true;
     } else if (rs == 0xF0) {
       k += 15;
@@ -684,7 +676,7 @@ void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t 
         comps, count, endsHere,
         [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
           int16_t* b = block(c, bx, by);
-          if (!Input.IsSpent(bits) && ReadBit(bits)) b[0] = ToWord(b[0] | (1 << al));
+          if (!Input.IsSpent(bits) && Input.ReadBit(bits)) b[0] = ToWord(b[0] | (1 << al));
         },
         restart);
   else if (ah == 0)
@@ -704,21 +696,12 @@ void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t 
   Input.PutBits(bits);
 }
 
-uint32_t TJPegDecoder::ReadBits(int32_t count, TJPegInput::TBits& bits) {
-  if (count == 0) return 0;
-  if (bits.Count < count) Input.FillBits(bits);
-  const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
-  bits.Buffer <<= count;
-  bits.Count -= count;
-  return v;
-}
-
 // A first DC scan's block: the difference, scaled by the point transform.
 void TJPegDecoder::DecodeFirstDC(TJPegDecoderComponent& c, int16_t* block, int32_t al,
                                  TJPegInput::TBits& bits) {
   if (!Input.IsSpent(bits)) {
     const int32_t s = CheckSize(c.DCTable->Decode(bits));
-    c.Prediction = ToWord(c.Prediction + Extend(ReadBits(s, bits), s));
+    c.Prediction = ToWord(c.Prediction + Extend(Input.ReadBits(bits, s), s));
   }
   // The data ran out before this block: the difference is taken as 0.
   block[0] = ToWord(c.Prediction * (1 << al));
@@ -756,11 +739,11 @@ void TJPegDecoder::DecodeFirstAC(TJPegDecoderComponent& c, int16_t* block, int32
     if (s) {
       k += r;
       if (k > 63) k = 63;
-      block[JPegZigZag[k]] = ToWord(Extend(ReadBits(s, bits), s) * (1 << al));
+      block[JPegZigZag[k]] = ToWord(Extend(Input.ReadBits(bits, s), s) * (1 << al));
     } else if (r == 15) {
       k += 15;
     } else {
-      c.EOBRun = int32_t(ReadBits(r, bits)) + (1 << r) - 1;
+      c.EOBRun = int32_t(Input.ReadBits(bits, r)) + (1 << r) - 1;
       break;
     }
   }

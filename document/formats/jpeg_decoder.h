@@ -120,15 +120,6 @@ class TJPegDecoder {
                      TJPegInput::TBits& bits);
   void RefineAC(TJPegDecoderComponent& c, int16_t* block, int32_t ss, int32_t se, int32_t al,
                 TJPegInput::TBits& bits);
-  // The next Count (0..16) bits of Bits, as TJPegInput::ReadBits.
-  uint32_t ReadBits(int32_t count, TJPegInput::TBits& bits);
-  uint32_t ReadBit(TJPegInput::TBits& bits) {
-    if (bits.Count < 1) Input.FillBits(bits);
-    const uint32_t v = uint32_t(bits.Buffer >> 63);
-    bits.Buffer <<= 1;
-    --bits.Count;
-    return v;
-  }
   void DecodeSequentialBlock(TJPegDecoderComponent& c, int32_t bx, int32_t by, TJPegInput::TBits& bits);
   bool DecodeCoefficients(TJPegDecoderComponent& c, int16_t* block, const uint8_t* order,
                           TJPegInput::TBits& bits);

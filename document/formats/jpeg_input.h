@@ -82,6 +82,22 @@ class TJPegInput {
     BitBuffer = bits.Buffer;
     BitCount = bits.Count;
   }
+  // ReadBits and ReadBit on a copy of the bit buffer.
+  uint32_t ReadBits(TBits& bits, int32_t count) {
+    if (count == 0) return 0;
+    if (bits.Count < count) FillBits(bits);
+    const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
+    bits.Buffer <<= count;
+    bits.Count -= count;
+    return v;
+  }
+  uint32_t ReadBit(TBits& bits) {
+    if (bits.Count < 1) FillBits(bits);
+    const uint32_t v = uint32_t(bits.Buffer >> 63);
+    bits.Buffer <<= 1;
+    --bits.Count;
+    return v;
+  }
   // IsSpent for a copy of the bit buffer.
   bool IsSpent(TBits& bits) {
     if (bits.Count == 0 && !AtMarker) FillBits(bits);

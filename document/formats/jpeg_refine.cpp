@@ -8,23 +8,6 @@
 
 namespace {
 
-inline uint32_t ReadBit(TJPegInput& input, TJPegInput::TBits& bits) {
-  if (bits.Count < 1) input.FillBits(bits);
-  const uint32_t v = uint32_t(bits.Buffer >> 63);
-  bits.Buffer <<= 1;
-  --bits.Count;
-  return v;
-}
-
-inline uint32_t ReadBits(TJPegInput& input, TJPegInput::TBits& bits, int32_t count) {
-  if (count == 0) return 0;
-  if (bits.Count < count) input.FillBits(bits);
-  const uint32_t v = uint32_t(bits.Buffer >> (64 - count));
-  bits.Buffer <<= count;
-  bits.Count -= count;
-  return v;
-}
-
 inline int16_t ToWord(int32_t v) { return static_cast<int16_t>(v); }
 
 // Where each row-major coefficient of a row stands in the zig-zag order, a
@@ -77,7 +60,7 @@ void JPegRefineBand(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuf
   auto correct = [&](uint64_t which) {
     for (; which; which &= which - 1) {
       int16_t& coef = block[JPegZigZag[__builtin_ctzll(which)]];
-      const int32_t bit = int32_t(ReadBit(input, bits));
+      const int32_t bit = int32_t(input.ReadBit(bits));
       const int32_t negative = int32_t(coef) >> 31;  // 0 or -1
       const int32_t step = p1 - (negative & (p1 - m1));
       coef = ToWord(coef + (step & -bit));
@@ -93,9 +76,9 @@ void JPegRefineBand(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuf
       const int32_t s = rs & 15;
       int32_t value = 0;
       if (s) {
-        value = ReadBit(input, bits) ? p1 : m1;
+        value = input.ReadBit(bits) ? p1 : m1;
       } else if (r != 15) {
-        eobRun = int32_t(ReadBits(input, bits, r)) + (1 << r);
+        eobRun = int32_t(input.ReadBits(bits, r)) + (1 << r);
         break;
       }
       // Past R zero coefficients to the next one (the non-zero ones on the
@@ -128,7 +111,7 @@ void JPegRefineBandPlain(int16_t* block, int32_t ss, int32_t se, int32_t al, TJP
                          TJPegInput& input, TJPegInput::TBits& bits, int32_t& eobRun) {
   const int32_t p1 = 1 << al, m1 = -(1 << al);
   auto correct = [&](int16_t& coef) {
-    if (ReadBit(input, bits)) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
+    if (input.ReadBit(bits)) coef = ToWord(coef >= 0 ? coef + p1 : coef + m1);
   };
   int32_t k = ss;
   if (eobRun == 0) {
@@ -137,9 +120,9 @@ void JPegRefineBandPlain(int16_t* block, int32_t ss, int32_t se, int32_t al, TJP
       int32_t r = rs >> 4, s = rs & 15;
       int32_t value = 0;
       if (s) {
-        value = ReadBit(input, bits) ? p1 : m1;
+        value = input.ReadBit(bits) ? p1 : m1;
       } else if (r != 15) {
-        eobRun = int32_t(ReadBits(input, bits, r)) + (1 << r);
+        eobRun = int32_t(input.ReadBits(bits, r)) + (1 << r);
         break;
       }
       for (; k <= se; ++k) {
