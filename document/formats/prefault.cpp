@@ -8,20 +8,24 @@
 
 namespace {
 
-uintptr_t PageSize() {
-  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  return page;
-}
+// The whole pages inside a block, [From, To): the pages it shares with other
+// blocks are the allocator's.
+struct TWholePages {
+  uintptr_t Page, From, To;
+  TWholePages(void* memory, size_t bytes) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    Page = page;
+    From = (uintptr_t(memory) + page - 1) & ~(page - 1);
+    To = (uintptr_t(memory) + bytes) & ~(page - 1);
+  }
+};
 
 }  // namespace
 
 void PrefaultForWriting(void* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  const uintptr_t page = PageSize();
-  // Only the whole pages inside the block: the pages it shares with other
-  // blocks are the allocator's.
-  const uintptr_t from = (uintptr_t(memory) + page - 1) & ~(page - 1);
-  const uintptr_t to = (uintptr_t(memory) + bytes) & ~(page - 1);
+  const TWholePages pages(memory, bytes);
+  const uintptr_t from = pages.From, to = pages.To;
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
   (void)memory;
@@ -31,9 +35,8 @@ void PrefaultForWriting(void* memory, size_t bytes) {
 
 void PrefaultUnmappedForWriting(void* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  const uintptr_t page = PageSize();
-  const uintptr_t from = (uintptr_t(memory) + page - 1) & ~(page - 1);
-  const uintptr_t to = (uintptr_t(memory) + bytes) & ~(page - 1);
+  const TWholePages pages(memory, bytes);
+  const uintptr_t page = pages.Page, from = pages.From, to = pages.To;
   // Stretches of up to Pages pages: the residency of each in one call (a look
   // at the page tables, far cheaper than mapping), and the mapping of those
   // with a page missing.

@@ -24,7 +24,7 @@ bool Holds(const TPixels& p, uint8_t value) {
 
 TEST(FrameStore, FramesKeepTheirPixelsResizeAndGoInAnyOrder) {
   // 1500 x 1000 frames fill a block in a few; 13 x 7 ones are not whole cache lines.
-  for (const auto [width, height] : {std::pair{13, 7}, std::pair{1500, 1000}}) {
+  for (const auto& [width, height] : {std::pair{13, 7}, std::pair{1500, 1000}}) {
     TFrameStore store;
     std::vector<std::unique_ptr<TPixels>> frames;
     for (int32_t i = 0; i < 12; ++i) {

@@ -219,6 +219,14 @@ Trial MakeTrial(bool masked) {
   return t;
 }
 
+// A rectangle near the trials' pictures, empty at times (up to 19 by 19).
+TRect RandomNearRect() {
+  TRect r{Random(30) - 8, Random(30) - 8, 0, 0};
+  r.Right = r.Left + Random(20);
+  r.Bottom = r.Top + Random(20);
+  return r;
+}
+
 TEST(CompositingTest, PlacedOperationsMatchSlowVersions) {
   for (TRowForm form : ProcessorRowForms()) {
     SCOPED_TRACE(::testing::Message() << "row form " << int(form));
@@ -304,9 +312,7 @@ TEST(CompositingTest, WithinOperationsMatchSlowVersions) {
       uint64_t actualSum = 0, expectedSum = 0;
       for (int trial = 0; trial < 300; ++trial) {
         Trial t = MakeTrial(false);
-        TRect within{Random(30) - 8, Random(30) - 8, 0, 0};
-        within.Right = within.Left + Random(20);
-        within.Bottom = within.Top + Random(20);
+        const TRect within = RandomNearRect();
         auto expected = Clone(*t.Dest);
         auto snapshot = Clone(*t.S());
         ReferencePlaced(*expected, t.X, t.Y, *snapshot, nullptr, &within, 0, c.Pixel);
@@ -325,9 +331,7 @@ TEST(CompositingTest, CopyFromAroundMatchesSlowVersion) {
   uint64_t actualSum = 0, expectedSum = 0;
   for (int trial = 0; trial < 300; ++trial) {
     Trial t = MakeTrial(false);
-    TRect hole{Random(30) - 8, Random(30) - 8, 0, 0};
-    hole.Right = hole.Left + Random(20);
-    hole.Bottom = hole.Top + Random(20);
+    const TRect hole = RandomNearRect();
     auto expected = Clone(*t.Dest);
     auto snapshot = Clone(*t.S());
     bool holeEmpty = hole.Left >= hole.Right || hole.Top >= hole.Bottom;
