@@ -402,7 +402,11 @@ bool TComboBox::ListTakesKey(const TMessage& message) const {
   return message.Msg == CM_WANTSPECIALKEY && DroppedDown() && (key == VK_ESCAPE || key == VK_RETURN);
 }
 
-bool TComboBox::ListKeyDown(TMessage& message) {
+bool TComboBox::ListKey(TMessage& message) {
+  if (ListTakesKey(message)) {
+    message.Result = 1;
+    return true;
+  }
   if ((message.Msg != WM_KEYDOWN && message.Msg != WM_SYSKEYDOWN) || !DroppedDown()) return false;
   const uint16_t key = static_cast<uint16_t>(message.WParam);
   if (key == VK_ESCAPE)
@@ -416,20 +420,12 @@ bool TComboBox::ListKeyDown(TMessage& message) {
 }
 
 void TComboBox::EditWndProc(TMessage& message) {
-  if (ListTakesKey(message)) {
-    message.Result = 1;
-    return;
-  }
-  if (ListKeyDown(message)) return;
+  if (ListKey(message)) return;
   FEdit->EditDefault(message);
 }
 
 void TComboBox::WndProc(TMessage& message) {
-  if (ListTakesKey(message)) {
-    message.Result = 1;
-    return;
-  }
-  if (ListKeyDown(message)) return;
+  if (ListKey(message)) return;
   switch (message.Msg) {
     case CM_TEXTCHANGED:
       TWinControl::WndProc(message);

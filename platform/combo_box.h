@@ -94,10 +94,11 @@ class TComboBox : public TWinControl {
   // While the list is down, Esc and Enter are its own (they close it) and
   // never the dialog's Cancel and OK: true for that special-key question.
   bool ListTakesKey(const TMessage& message) const;
-  // Esc (closing the list) and Enter (choosing its item) while the list is
-  // down, handled before a form's key preview could take them for itself;
-  // false for any other message.
-  bool ListKeyDown(TMessage& message);
+  // The list's keys while it is down, handled before a form's key preview
+  // could take them for itself: the special-key question above answered
+  // yes, Esc (closing the list) and Enter (choosing its item) pressed; false
+  // for any other message.
+  bool ListKey(TMessage& message);
 
  protected:
   friend class TComboBoxEdit;
