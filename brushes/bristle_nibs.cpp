@@ -91,18 +91,13 @@ void TBristles::MakeBristles() {
   Pending = false;
   // The shared generator's steps from the seed CreateBristles saw, on a copy.
   uint32_t seed = Seed;
-  auto random = [&seed](int32_t range) {
-    seed = seed * 134775813u + 1u;
-    if (range <= 0) return 0;
-    return static_cast<int32_t>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(range)) >> 32);
-  };
   Bristles.assign(BristleCount, TBristle{});
   int32_t ring = 0, k = 0;
   for (TBristle& b : Bristles) {
     b.Radius = ring * 65536 + k * 65536 / (2 * ring + 2);
-    PlaceBristleAt(b, random(4096));
+    PlaceBristleAt(b, RandomFrom(seed, 4096));
     b.Phase = -255;
-    b.Speed = MinSpeed + random(MaxSpeed - MinSpeed + 1);
+    b.Speed = MinSpeed + RandomFrom(seed, MaxSpeed - MinSpeed + 1);
     b.IsDouble = false;
     if (++k == 2 * ring + 2) {
       ++ring;

@@ -15,8 +15,11 @@ inline int64_t Trunc(double x) { return static_cast<int64_t>(x); }
 // Seed it in tests for repeatable results.
 extern uint32_t RandSeed;
 
+// One step of the generator.
+constexpr uint32_t RandomStep(uint32_t seed) { return seed * 134775813u + 1u; }
+
 inline uint32_t NextRandomSeed() {
-  RandSeed = RandSeed * 134775813u + 1u;
+  RandSeed = RandomStep(RandSeed);
   return RandSeed;
 }
 
@@ -33,12 +36,16 @@ constexpr uint32_t RandomSeedAfter(uint32_t seed, uint32_t count) {
   return seed * mul + add;
 }
 
-// A value in 0..Range-1; 0 when Range <= 0.
-inline int32_t Random(int32_t range) {
-  uint32_t seed = NextRandomSeed();
+// Random's value in 0..Range-1 (0 when Range <= 0), from a generator of the
+// caller's own: Seed steps on as RandSeed would.
+inline int32_t RandomFrom(uint32_t& seed, int32_t range) {
+  seed = RandomStep(seed);
   if (range <= 0) return 0;
   return static_cast<int32_t>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(range)) >> 32);
 }
+
+// A value in 0..Range-1; 0 when Range <= 0.
+inline int32_t Random(int32_t range) { return RandomFrom(RandSeed, range); }
 
 // A value in [0, 1), as the class library computes it from the signed seed.
 inline double RandomFloat() { return static_cast<int32_t>(NextRandomSeed()) / 4294967296.0 + 0.5; }

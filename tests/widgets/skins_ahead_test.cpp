@@ -4,7 +4,6 @@
 #include "widgets/skins_ahead.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
+#include "tests/support/own_temp_folder.h"
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
@@ -32,8 +32,6 @@ class SkinsAheadTest : public testing::Test {
     InitializeForms();
     InitializeAppearance();
     InitializeSkins();
-    Root = fs::temp_directory_path() / ("pictavo_skins_ahead_" + std::to_string(::getpid()));
-    fs::remove_all(Root);
     fs::create_directories(Root / "images");
     SavedImages = ImagesFolder;
     ImagesFolder = (Root / "images").string() + "/";
@@ -54,7 +52,6 @@ class SkinsAheadTest : public testing::Test {
   void TearDown() override {
     FinalizeSkins();
     ImagesFolder = SavedImages;
-    fs::remove_all(Root);
   }
 
   // Every strip at two factors, a two-part base of the first, a damaged and a missing file.
@@ -101,7 +98,7 @@ class SkinsAheadTest : public testing::Test {
     return pictures;
   }
 
-  fs::path Root;
+  test_support::TOwnTempFolder Root;
   std::string SavedImages;
 };
 
