@@ -590,47 +590,46 @@ static_assert(ThirdsAreExact());
 
 PICTAVO_AVX2 inline __m256i DivideBy3V(__m256i x) { return _mm256_mulhi_epu16(x, _mm256_set1_epi16(21846)); }
 
-// Pixel K of every box among the 24 pixels of eight boxes in A0, A1, A2
-// (box j holds pixels 3j..3j+2), all in the lanes of boxes 0 3 6 1 4 7 2 5:
-// the pixels wanted sit at distinct places within their blocks, so two blends
-// gather them; the first pixels come out in that order by themselves, the
-// others one or two lanes further on, which one rotation mends. The order is
-// put right once per group, after both passes.
-template <int K>
-PICTAVO_AVX2 inline __m256i BoxPixelsV(__m256i a0, __m256i a1, __m256i a2) {
-  constexpr int from1 = K == 0 ? 0x92 : K == 1 ? 0x24 : 0x49;
-  constexpr int from2 = K == 0 ? 0x24 : K == 1 ? 0x49 : 0x92;
-  const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(a0, a1, from1), a2, from2);
-  if constexpr (K == 0) return mixed;
-  return _mm256_permutevar8x32_epi32(
-      mixed, K == 1 ? _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0) : _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
+// The 24 pixels of eight boxes (box j holds pixels 3j..3j+2) from 16-byte
+// loads, each 128-bit lane holding four boxes: the low lane boxes 0..3, the
+// high lane 4..7, so that every later step stays within its lane (shuffles
+// across lanes cost about three blends here). Chunk C has pixels 4C..4C+3 of
+// its lane's twelve.
+struct TBoxChunks {
+  __m256i C0, C1, C2;
+};
+
+PICTAVO_AVX2 inline __m256i LoadLanes(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// The first pixels of the eight boxes whose 24 pixels start at Q.
-PICTAVO_AVX2 inline __m256i FirstPixelsV(const uint8_t* q) {
-  return BoxPixelsV<0>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)),
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32)),
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 64)));
+PICTAVO_AVX2 inline TBoxChunks LoadBoxChunks(const uint8_t* p) {
+  return {LoadLanes(p, p + 48), LoadLanes(p + 16, p + 64), LoadLanes(p + 32, p + 80)};
+}
+
+// Pixel K of each of a lane's four boxes: pixel 3j + K sits at place
+// (3j + K) mod 4 of its chunk, all four places distinct, so two blends gather
+// them. The places leave the boxes in the order 0 3 2 1 for K = 0, 1 0 3 2
+// for K = 1 and 2 1 0 3 for K = 2; one in-lane rotation puts the last two in
+// the first one's order, which is mended once per group after both passes.
+template <int K>
+PICTAVO_AVX2 inline __m256i BoxPixelsV(const TBoxChunks& c) {
+  constexpr int from1 = K == 0 ? 0x44 : K == 1 ? 0x99 : 0x22;
+  constexpr int from2 = K == 0 ? 0x22 : K == 1 ? 0x44 : 0x99;
+  const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(c.C0, c.C1, from1), c.C2, from2);
+  if constexpr (K == 0) return mixed;
+  return _mm256_shuffle_epi32(mixed, K == 1 ? 0x39 : 0x4E);
 }
 
 // One source row of a group: the byte sums of its eight boxes div 3 in 16-bit
-// lanes, b g r a per pixel; Lo holds the pixels of lanes 0 1 and 4 5 of
-// BoxPixelsV, Hi those of 2 3 and 6 7 (the halves packing puts back in order).
-// The first two pixels are summed by one multiply-add of interleaved bytes.
-// With Shifted, the second and third pixels come from loads one and two pixels
-// further on, gathered like the first ones: loads are cheaper than the lane
-// rotations, but they read 8 bytes past the group's 96.
-template <bool Shifted>
+// lanes, b g r a per pixel; Lo holds the boxes at places 0 1 of each lane,
+// Hi those at 2 3 (the halves packing puts back in order). The first two
+// pixels are summed by one multiply-add of interleaved bytes. Reads exactly
+// the group's 96 bytes.
 PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
-  __m256i p0, p1, p2;
-  if constexpr (Shifted) {
-    p0 = FirstPixelsV(p), p1 = FirstPixelsV(p + 4), p2 = FirstPixelsV(p + 8);
-  } else {
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-    p0 = BoxPixelsV<0>(a0, a1, a2), p1 = BoxPixelsV<1>(a0, a1, a2), p2 = BoxPixelsV<2>(a0, a1, a2);
-  }
+  const TBoxChunks c = LoadBoxChunks(p);
+  const __m256i p0 = BoxPixelsV<0>(c), p1 = BoxPixelsV<1>(c), p2 = BoxPixelsV<2>(c);
   const __m256i ones = _mm256_set1_epi8(1), zero = _mm256_setzero_si256();
   lo = DivideBy3V(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), ones),
                                    _mm256_unpacklo_epi8(p2, zero)));
@@ -638,21 +637,24 @@ PICTAVO_AVX2 inline void BoxRow3V(const uint8_t* p, __m256i& lo, __m256i& hi) {
                                    _mm256_unpackhi_epi8(p2, zero)));
 }
 
-// Eight destination pixels from rows P, P + Step, P + 2*Step, stored at Dst;
-// false when a source pixel is not opaque (then the bytes stored are not the
-// passes' and must be replaced). An alpha of 255 comes out of both divisions
-// only when all nine alphas are 255, so the result tells.
-template <bool Shifted>
-PICTAVO_AVX2 inline bool Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst) {
+// Eight destination pixels from rows P, P + Step, P + 2*Step, stored at Dst
+// and returned. Where a source pixel is not opaque the bytes are not the
+// passes' and must be replaced; an alpha of 255 comes out of both divisions
+// only when all nine alphas are 255, so the result tells (GroupOpaque).
+PICTAVO_AVX2 inline __m256i Box3x3V(const uint8_t* p, ptrdiff_t step, uint8_t* dst) {
   __m256i l0, h0, l1, h1, l2, h2;
-  BoxRow3V<Shifted>(p, l0, h0);
-  BoxRow3V<Shifted>(p + step, l1, h1);
-  BoxRow3V<Shifted>(p + 2 * step, l2, h2);
+  BoxRow3V(p, l0, h0);
+  BoxRow3V(p + step, l1, h1);
+  BoxRow3V(p + 2 * step, l2, h2);
   const __m256i lo = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(l0, l1), l2));
   const __m256i hi = DivideBy3V(_mm256_add_epi16(_mm256_add_epi16(h0, h1), h2));
-  const __m256i boxes =
-      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+  // Packing gives each lane's boxes in the order 0 3 2 1.
+  const __m256i boxes = _mm256_shuffle_epi32(_mm256_packus_epi16(lo, hi), 0x6C);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), boxes);
+  return boxes;
+}
+
+PICTAVO_AVX2 inline bool GroupOpaque(__m256i boxes) {
   return _mm256_testc_si256(boxes, _mm256_set1_epi32(int32_t(0xFF000000u)));
 }
 
@@ -674,43 +676,45 @@ inline void Box3x3Pixel(const uint8_t* p, ptrdiff_t step, const TTap& tx, const 
     Box3x3Pixel(p + ptrdiff_t(x) * 12, step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
 }
 
-// Asks for the 96 bytes at P of each of three source rows, ahead of their use
-// (a prefetch never faults, so the address is only formed, never read).
+// Asks for the 192 bytes at P of each of three source rows (two groups),
+// ahead of their use (a prefetch never faults, so the address is only formed,
+// never read).
 PICTAVO_AVX2 inline void PrefetchBoxRows(uintptr_t p, ptrdiff_t step) {
   for (int32_t k = 0; k < 3; ++k, p += uintptr_t(step)) {
     _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 128), _MM_HINT_T0);
   }
 }
 
 // Each destination row asks for the three source rows of the next one as it
-// goes. The processor's own prefetcher follows a row only within its page and
-// loses it at every jump to the next three rows; where other programs crowd
-// the shared cache the source comes from memory, and a shrink whose source
-// was flushed from the caches first took 1.7 times as long without this.
-PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, int32_t width, const TAxis& ax, const TAxis& ay,
-                                int32_t dc, int32_t dr, const TRows& out) {
+// goes, every other group. The processor's own prefetcher follows a row only
+// within its page and loses it at every jump to the next three rows; where
+// other programs crowd the shared cache the source comes from memory, and a
+// shrink whose source was flushed from the caches first took 1.7 times as
+// long without this. The opacity of a row's groups is checked once per row
+// (a test and branch per group cost about a tenth of the time); a row with a
+// translucent pixel then has its groups looked at one by one and those that
+// are not opaque made again pixel by pixel.
+PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
+                                const TRows& out) {
   const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
-  // Groups whose shifted loads end within the source row (2 pixels past the
-  // group's 24).
-  const int32_t shifted = std::min<int32_t>(dc, (width - ax.Taps[0].First - 2) / 3);
+  const int32_t groups = dc / 8 * 8;
   for (int32_t y = 0; y < dr; ++y) {
     const TTap& ty = ay.Taps[size_t(y)];
     const uint8_t* p = source.Row(ty.First) + left;
     const uintptr_t next = y + 1 < dr ? uintptr_t(source.Row(ay.Taps[size_t(y) + 1].First) + left) : 0;
     uint8_t* dst = out.Row(y);
-    int32_t x = 0;
-    for (; x + 8 <= shifted; x += 8) {
-      if (next) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
-      if (!Box3x3V<true>(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
-        Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
+    __m256i all = _mm256_set1_epi32(-1);
+    for (int32_t x = 0; x < groups; x += 8) {
+      if (next && !(x & 8)) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
+      all = _mm256_and_si256(all, Box3x3V(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4));
     }
-    for (; x + 8 <= dc; x += 8) {
-      if (next) PrefetchBoxRows(next + uintptr_t(x) * 12, source.Step);
-      if (!Box3x3V<false>(p + ptrdiff_t(x) * 12, source.Step, dst + ptrdiff_t(x) * 4))
-        Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
-    }
-    Box3x3Pixels(p, source.Step, ax, ty, x, dc, dst);
+    if (!GroupOpaque(all))
+      for (int32_t x = 0; x < groups; x += 8)
+        if (!GroupOpaque(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + ptrdiff_t(x) * 4))))
+          Box3x3Pixels(p, source.Step, ax, ty, x, x + 8, dst);
+    Box3x3Pixels(p, source.Step, ax, ty, groups, dc, dst);
   }
 }
 #endif
@@ -800,7 +804,7 @@ void StretchSmooth(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, in
 #if defined(PICTAVO_STRETCH_AVX2)
   // The passes in this order are what the one-pass shrink by 3 reproduces.
   if (!verticalFirst && StretchVectorKernels && CpuHasAvx2() && IsBox3Axis(ax) && IsBox3Axis(ay)) {
-    Shrink3x3Avx2(RowsOf(source), int32_t(sw), ax, ay, dc, dr, out);
+    Shrink3x3Avx2(RowsOf(source), ax, ay, dc, dr, out);
     return;
   }
 #endif
