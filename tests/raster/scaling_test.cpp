@@ -325,15 +325,17 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
 
 // The shrink by 3 on both axes has a one-pass vector form of its own; the two
 // scalar passes are what it must give byte for byte. Sizes leave tails of
-// columns past the groups of 8, clip, or miss the factor by a pixel (the
-// general passes then); fills send whole groups or single pixels down the slow
-// path and put every channel sum at the ends of the divisions.
+// columns past the groups of 8 (every destination width from 1 to 40, over one
+// and three rows), clip, or miss the factor by a pixel (the general passes
+// then); fills send whole groups, single pixels or whole rows down the slow
+// path (opacity is checked once per row, then group by group) and put every
+// channel sum at the ends of the divisions.
 TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
   struct Size {
     int32_t sw, sh, dw, dh;
     TRect clip;  // empty = whole picture
   };
-  const Size sizes[] = {
+  std::vector<Size> sizes = {
       {3, 3, 1, 1, {}},
       {21, 6, 7, 2, {}},
       {24, 3, 8, 1, {}},
@@ -348,7 +350,12 @@ TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
       // on past a clip into the rest of the row.
       {51, 3, 17, 1, {}},
       {72, 6, 24, 2, {1, 1, 17, 3}},
+      // A clip starting one pixel in: the groups' loads off their usual
+      // alignment.
+      {120, 9, 40, 3, {2, 1, 41, 4}},
   };
+  for (int32_t dw = 1; dw <= 40; ++dw)
+    for (int32_t dh : {1, 3}) sizes.push_back({3 * dw, 3 * dh, dw, dh, {}});
   // Each fill maps a random word and the pixel's index to the pixel.
   using TFill = uint32_t (*)(uint32_t, int32_t);
   const std::pair<const char*, TFill> fills[] = {
