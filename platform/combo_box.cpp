@@ -437,9 +437,11 @@ void TComboBox::WndProc(TMessage& message) {
       return;
     case WM_LBUTTONDOWN:
       if (CanFocus() && !HasFocus()) SetFocus();
+      // The press's own handling first: it takes the mouse for this box,
+      // which would close a list opened before it.
+      TWinControl::WndProc(message);
       if (FStyle == csDropDownList || Inside(ButtonRect(), LParamToPoint(message.LParam)))
         SetDroppedDown(!DroppedDown());
-      TWinControl::WndProc(message);
       return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

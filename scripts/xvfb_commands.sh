@@ -7,7 +7,9 @@
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I), Esc in the Paper dialog's open drop-down list and
-#   the About window (Alt+H, B).
+#   the About window (Alt+H, B); a click on the zoom box's arrow opens its
+#   list, and Ctrl+N makes a new picture with the Text tool's edit box
+#   holding the keyboard.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -162,6 +164,31 @@ key alt+h
 key b
 shot about 2
 key Escape
+
+# A click on the zoom box's arrow opens its list below it, and the list
+# stays open after the button is let go; Esc closes it.
+window_geometry "$MAIN"
+list_area() { convert "$WORK/$1.png" -crop "70x110+$((X + 298))+$((Y + 44))" +repage "$WORK/$1_list.png"; }
+shot zoom_closed
+xdotool mousemove $((X + 353)) $((Y + 35)) click 1
+shot zoom_open
+list_area zoom_closed
+list_area zoom_open
+n=$(changed zoom_closed_list zoom_open_list)
+if [ "${n%.*}" -gt 1000 ] 2>/dev/null; then pass "a click on the zoom box's arrow opened its list ($n pixels)"; else fail "the zoom box's list did not stay open after a click ($n pixels)"; fi
+focus_key Escape
+
+# With the Text tool the keyboard is in its edit box, yet Ctrl+N, which
+# typing has no use for, still makes a new picture.
+xdotool mousemove $((X + 12)) $((Y + 257)) click 1
+sleep 1.5
+focus_key h i
+before=$(xdotool getwindowname "$MAIN")
+focus_key ctrl+n
+sleep 1
+after=$(xdotool getwindowname "$MAIN")
+if [ "$after" != "$before" ]; then pass "Ctrl+N with the Text tool made a new picture: \"$after\""; else fail "Ctrl+N with the Text tool did nothing (\"$after\")"; fi
+shot text_new
 
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]

@@ -17,7 +17,11 @@ bool IsEditControlKey(TShortCut code) {
       key == VK_PRINT || key == VK_HELP || (key >= VK_LWIN && key <= VK_APPS) ||
       (key >= VK_F1 && key <= VK_F24))
     return false;
-  if (key >= 'A' && key <= 'Z') return !alt;
+  // With Ctrl only the letters of editing (select all, the clipboard, and
+  // undo, which must not reach the picture's history) stay; the rest are
+  // the menus'.
+  if (key >= 'A' && key <= 'Z')
+    return !alt && (!ctrl || key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z');
   return !ctrl && !alt;
 }
 

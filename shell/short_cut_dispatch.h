@@ -11,8 +11,9 @@
 class TObject;
 
 // True when the key stays with an edit control that has the focus: editing
-// and movement keys always, letters unless Alt is down, digits and other
-// keys unless Ctrl or Alt is down; never function keys, Esc or Alt itself.
+// and movement keys always, letters unless Alt is down (with Ctrl only
+// A, C, V, X and Z), digits and other keys unless Ctrl or Alt is down;
+// never function keys, Esc or Alt itself.
 bool IsEditControlKey(TShortCut code);
 
 // Runs the matching commands of the highest priority, each tested again

@@ -6,6 +6,7 @@
 
 #include "gui_fixture.h"
 #include "platform/keys.h"
+#include "platform/tablet_events.h"
 
 namespace {
 
@@ -63,6 +64,30 @@ TEST_F(ComboBoxTest, TheListChoosesAndKeysOpenAndCloseIt) {
   Combo->Perform(WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Count.Changes, 3);
+}
+
+TEST_F(ComboBoxTest, AClickOnTheArrowOpensTheListAndAClickInItChooses) {
+  // The press on the arrow opens the list; the list keeps it open after the
+  // release (the combo box's own press capture must not close it).
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    SCOPED_TRACE(style == csDropDown ? "editable" : "list only");
+    Combo->SetStyle(style);
+    Combo->SetItemIndex(0);
+    Application->ProcessMessages();
+    const TPoint arrow{Combo->ClientWidth() - 8, Combo->ClientHeight() / 2};
+    SendSyntheticMouse(Combo, smDown, arrow, mbLeft);
+    SendSyntheticMouse(Combo, smUp, arrow, mbLeft);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Combo->DroppedDown());
+    // The third row of the list, which lies below the combo box.
+    const TPoint third{20, Combo->Height() + 1 + Combo->ItemHeight() * 2 + Combo->ItemHeight() / 2};
+    SendSyntheticMouse(Combo, smMove, third, mbLeft);
+    SendSyntheticMouse(Combo, smDown, third, mbLeft);
+    SendSyntheticMouse(Combo, smUp, third, mbLeft);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), 2);
+  }
 }
 
 }  // namespace

@@ -65,12 +65,16 @@ TEST(ShortCutKeys, EditControlsKeepTheKeysTypingNeeds) {
     TShortCut Code;
     bool StaysWithEdit;
   };
+  // With Ctrl only the letters an edit box acts on stay with it.
   const Case cases[] = {
       {'A', true},       {Sh | 'A', true},        {Ct | 'A', true},         {Al | 'A', false},
       {'5', true},       {Ct | '5', false},       {VK_F1, false},           {VK_ESCAPE, false},
       {VK_RETURN, true}, {Sh | VK_RETURN, false}, {VK_LEFT, true},          {Ct | VK_LEFT, true},
       {VK_ADD, true},    {Ct | VK_ADD, false},    {VK_OEM_3, true},         {Ct | VK_OEM_3, false},
       {VK_DELETE, true}, {VK_NUMPAD0, true},      {Ct | VK_NUMPAD0, false}, {VK_MENU, false},
+      {Ct | 'C', true},  {Ct | 'V', true},        {Ct | 'X', true},         {Ct | 'Z', true},
+      {Ct | 'Y', false}, {Ct | Sh | 'Z', true},   {Ct | 'N', false},        {Ct | 'O', false},
+      {Ct | 'S', false}, {Ct | Sh | 'N', false},  {Ct | 'W', false},        {Sh | 'N', true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsEditControlKey(c.Code), c.StaysWithEdit) << std::hex << c.Code;
 }
@@ -120,6 +124,7 @@ TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
       {"Delete outside an edit box", false, VK_DELETE, Shift(false, false, false), "", "", {"Edit|Delete"}},
       {"a letter stays with the edit box", true, 'L', Shift(false, false, false), "", "", {}},
       {"Ctrl+letter stays with the edit box", true, 'C', Shift(false, true, false), "", "", {}},
+      {"Ctrl+N from an edit box", true, 'N', Shift(false, true, false), "", "", {"File|New"}},
       {"Shift+letter stays with the edit box", true, 'Z', Shift(true, false, false), "", "", {}},
       {"Delete stays with the edit box", true, VK_DELETE, Shift(false, false, false), "", "", {}},
       {"Alt+letter from an edit box", true, 'X', Shift(false, false, true), "", "", {"File|Exit"}},

@@ -13,8 +13,8 @@
 #include "controls/text_edit.h"
 #include "document/document_list.h"
 #include "document/frames.h"
-#include "platform/forms.h"
 #include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/tablet_events.h"
 #include "platform/window_api.h"
@@ -107,6 +107,14 @@ TEST_F(TextToolBoxesTest, ClickingTheEditOfTheFloatingBoxGivesItTheKeyboard) {
   EXPECT_EQ(FindControl(GetFocus()), edit);
   Type("Hi");
   EXPECT_EQ(static_cast<TTextTask*>(TextTask)->Text, "Hi");
+  // A menu's short-cut that typing has no use for still runs from the edit.
+  const int32_t images = Images->GetImageCount();
+  TShiftState ctrl;
+  ctrl.Include(ssCtrl);
+  SendSyntheticKey(edit, true, 'N', ctrl);
+  SendSyntheticKey(edit, false, 'N', ctrl);
+  Application->ProcessMessages();
+  EXPECT_EQ(Images->GetImageCount(), images + 1) << "Ctrl+N stayed with the text box";
   EXPECT_TRUE(errors.Messages.empty()) << errors.Messages.front();
   Application->OnException = {};
   Area->SetTask(LineSingleTask);
