@@ -7,18 +7,65 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#include <bit>
+
 #include "document/formats/jpeg_common.h"
 
 #define JPEG_REFINE_BMI2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 namespace {
 
-// Bit k of X at bit 63 - k.
-inline uint64_t Reversed(uint64_t x) {
-  x = __builtin_bswap64(x);
-  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
-  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
-  return ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+// Where each row-major coefficient's zero flag stands after the saturating
+// packs of ZigZagMasks (four 16-byte chunks, two per pack), and for each half
+// of the zig-zag order the byte shuffles that gather its flags from each
+// chunk (the high bit set where a flag comes from another chunk).
+struct TZigZagShuffles {
+  alignas(32) uint8_t Index[2][4][32];
+  TZigZagShuffles() {
+    for (int half = 0; half < 2; ++half)
+      for (int chunk = 0; chunk < 4; ++chunk)
+        for (int at = 0; at < 32; ++at) {
+          const int n = JPegZigZag[32 * half + at], group = n / 8;
+          const int from = (group / 4) * 2 + group % 2, byte = n % 8 + (group / 2) % 2 * 8;
+          Index[half][chunk][at] = from == chunk ? uint8_t(byte) : uint8_t(0x80);
+        }
+  }
+};
+const TZigZagShuffles Shuffles;
+
+// The top bits of the 64 bytes of First and Second.
+JPEG_REFINE_BMI2 inline uint64_t TopBits(__m256i first, __m256i second) {
+  return uint64_t(uint32_t(_mm256_movemask_epi8(first))) | uint64_t(uint32_t(_mm256_movemask_epi8(second)))
+                                                               << 32;
+}
+
+// The block's non-zero coefficients as masks: bit k for zig-zag position k
+// (Natural), and bit 63 - k (Reversed).
+JPEG_REFINE_BMI2 inline void ZigZagMasks(const int16_t* block, uint64_t& natural, uint64_t& reversed) {
+  const __m256i* rows = reinterpret_cast<const __m256i*>(block);
+  const __m256i zero = _mm256_setzero_si256();
+  // Zero flags as bytes; the saturating pack keeps every non-zero one non-zero.
+  const __m256i low =
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(_mm256_loadu_si256(rows), _mm256_loadu_si256(rows + 1)), zero);
+  const __m256i high =
+      _mm256_cmpeq_epi8(_mm256_packs_epi16(_mm256_loadu_si256(rows + 2), _mm256_loadu_si256(rows + 3)), zero);
+  const __m256i chunks[4] = {_mm256_permute4x64_epi64(low, 0x44), _mm256_permute4x64_epi64(low, 0xEE),
+                             _mm256_permute4x64_epi64(high, 0x44), _mm256_permute4x64_epi64(high, 0xEE)};
+  __m256i ordered[2];
+  for (int half = 0; half < 2; ++half) {
+    const __m256i* index = reinterpret_cast<const __m256i*>(Shuffles.Index[half]);
+    ordered[half] =
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(chunks[0], _mm256_load_si256(index)),
+                                        _mm256_shuffle_epi8(chunks[1], _mm256_load_si256(index + 1))),
+                        _mm256_or_si256(_mm256_shuffle_epi8(chunks[2], _mm256_load_si256(index + 2)),
+                                        _mm256_shuffle_epi8(chunks[3], _mm256_load_si256(index + 3))));
+  }
+  natural = ~TopBits(ordered[0], ordered[1]);
+  // The 64 flags back to front: each half's bytes reversed, the halves swapped.
+  const __m256i backwards = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13,
+                                             12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  reversed = ~TopBits(_mm256_permute4x64_epi64(_mm256_shuffle_epi8(ordered[1], backwards), 0x4E),
+                      _mm256_permute4x64_epi64(_mm256_shuffle_epi8(ordered[0], backwards), 0x4E));
 }
 
 // For each row-major coefficient, where its bit stands in a reversed
@@ -69,15 +116,15 @@ struct TCorrections {
 
   // The bits of Which (reversed order, at most 57 of them) in one read.
   JPEG_REFINE_BMI2 void ReadSome(uint64_t which, int32_t count) {
-    if (Source.Count < count) Input.FillBits(Source);
-    const uint64_t taken = (Source.Buffer >> 1) >> (63 - count);
+    if (__builtin_expect(Source.Count < count, 0)) Input.FillBits(Source);
+    const uint64_t taken = _bzhi_u64(std::rotl(Source.Buffer, count), uint32_t(count));
     Source.Buffer <<= count;
     Source.Count -= count;
     Placed |= _pdep_u64(taken, which);
   }
   JPEG_REFINE_BMI2 void Read(uint64_t which) {
     const int32_t count = __builtin_popcountll(which);
-    if (count <= 57) return ReadSome(which, count);
+    if (__builtin_expect(count <= 57, 1)) return ReadSome(which, count);
     const uint64_t last = _pdep_u64(0xFFFFFFFFull, which);  // the last 32 in the stream
     ReadSome(which ^ last, count - 32);
     ReadSome(last, 32);
@@ -96,60 +143,67 @@ JPEG_REFINE_BMI2 void JPegRefineBandBMI2(int16_t* block, int32_t ss, int32_t se,
                                          TJPegHuffmanDecoder& ac, TJPegInput& input,
                                          TJPegInput::TBits& scanBits, int32_t& eobRun) {
   TJPegInput::TBits bits = scanBits;  // in registers, not through the reference
-  const int32_t p1 = 1 << al, m1 = -(1 << al);
+  const int32_t p1 = 1 << al;
   const uint64_t band = (~uint64_t(0) >> (63 - se)) & (~uint64_t(0) << ss);
-  // The coefficients that take a correction bit: those of the band that
-  // were non-zero before this scan (reversed, so that a deposit puts the
-  // first bit read at the lowest position).
-  uint64_t nonZero = JPegZigZagNonZero(block) & band;
-  const uint64_t correctable = Reversed(nonZero);
+  const uint64_t reversedBand = (~uint64_t(0) >> ss) & (~uint64_t(0) << (63 - se));
+  uint64_t nonZero, reversedNonZero;
+  ZigZagMasks(block, nonZero, reversedNonZero);
+  // The band's positions ahead that are still zero, and those ahead that take
+  // a correction bit: the ones non-zero before this scan (reversed, so that a
+  // deposit puts the first bit read at the lowest position).
+  uint64_t zeros = band & ~nonZero;
+  uint64_t correctable = reversedNonZero & reversedBand;
   TCorrections corrections{input, bits};
-  int32_t k = ss;
   if (eobRun == 0) {
     constexpr int32_t lookupShift = 64 - TJPegHuffmanDecoder::LookupBits;
-    while (k <= se) {
-      int32_t r, value;
-      if (bits.Count < TJPegHuffmanDecoder::LookupBits) input.FillBits(bits);
+    for (;;) {
+      int32_t r, number;  // the run and the new coefficient's sign (0: none)
+      if (__builtin_expect(bits.Count < TJPegHuffmanDecoder::LookupBits, 0)) input.FillBits(bits);
       const int32_t fast = ac.FastValue[bits.Buffer >> lookupShift];
-      const int32_t number = TJPegHuffmanDecoder::FastNumber(fast);
-      if (fast && uint32_t(number + 1) <= 2) {
+      if (__builtin_expect(fast & TJPegHuffmanDecoder::FastSmall, 1)) {
         // A code of size 1 with its sign bit, or the end-of-band and 16-zero
         // codes.
         bits.Buffer <<= TJPegHuffmanDecoder::FastBits(fast);
         bits.Count -= TJPegHuffmanDecoder::FastBits(fast);
-        r = TJPegHuffmanDecoder::FastRun(fast);
-        if (number == 0 && r != 15) {
+        if (fast & TJPegHuffmanDecoder::FastEndOfBand) {
           eobRun = 1;
           break;
         }
-        value = number > 0 ? p1 : number < 0 ? m1 : 0;
+        r = TJPegHuffmanDecoder::FastRun(fast);
+        number = TJPegHuffmanDecoder::FastNumber(fast);
       } else {
         const int32_t rs = ac.Decode(bits);
         r = rs >> 4;
-        const int32_t s = rs & 15;
-        value = 0;
-        if (s) {
-          value = input.ReadBit(bits) ? p1 : m1;
+        number = 0;
+        if (rs & 15) {
+          number = input.ReadBit(bits) ? 1 : -1;
         } else if (r != 15) {
           eobRun = int32_t(input.ReadBits(bits, r)) + (1 << r);
           break;
         }
       }
       // Past R zero coefficients to the next one, the non-zero ones on the
-      // way taking their corrections; with too few in the band, past its end.
-      const uint64_t ahead = band & (~uint64_t(0) << k);
-      const uint64_t target = _pdep_u64(uint64_t(1) << r, ahead & ~nonZero);
-      const int32_t at = target ? __builtin_ctzll(target) : se + 1;
-      corrections.Read(correctable & (~uint64_t(0) >> k) & (~uint64_t(0) << (64 - at)));
-      if (value && at <= 63) {
-        block[JPegZigZag[at]] = int16_t(value);
-        nonZero |= uint64_t(1) << at;
+      // way taking their corrections.
+      const uint64_t target = _pdep_u64(uint64_t(1) << r, zeros);
+      if (__builtin_expect(target == 0, 0)) {
+        // Too few zeros left in the band (a damaged file): past its end,
+        // where the new coefficient lands.
+        corrections.Read(correctable);
+        correctable = 0;
+        if (number && se < 63) block[JPegZigZag[se + 1]] = int16_t(number * p1);
+        break;
       }
-      k = at + 1;
+      const int32_t at = __builtin_ctzll(target);
+      const uint64_t passed = _andn_u64(~uint64_t(0) >> at, correctable);
+      corrections.Read(passed);
+      correctable ^= passed;
+      block[JPegZigZag[at]] = int16_t(number * p1);  // after 16 zeros, a zero stays
+      zeros = _andn_u64(_blsmsk_u64(target), zeros);
+      if (at >= se) break;
     }
   }
   if (eobRun > 0) {
-    if (k <= se) corrections.Read(correctable & (~uint64_t(0) >> k));
+    corrections.Read(correctable);  // the rest of the band
     --eobRun;
   }
   if (corrections.Placed) AddCorrections(block, corrections.Placed, p1);

@@ -77,8 +77,10 @@ class TBytesInput : public TJPegInput {
 // reads from the same bits: the symbol's run, its value (EXTEND of the
 // magnitude bits) and the bits taken; an entry of 0 must only stand where
 // the code or its magnitude bits reach past the prefix, or for an AC symbol
-// of size 0 other than the end of block and the 16 zeros. Tables: the usual
-// luma and chroma ones, one whose codes reach 16 bits, and an over-full one.
+// of size 0 other than the end of block and the 16 zeros; the refinement
+// flags must mark the AC entries of size 0 and 1 and the end of block.
+// Tables: the usual luma and chroma ones, one whose codes reach 16 bits, and
+// an over-full one.
 TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
   struct TTable {
     const char* Name;
@@ -147,6 +149,8 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
       EXPECT_EQ(TJPegHuffmanDecoder::FastBits(entry), taken + size);
       EXPECT_EQ(TJPegHuffmanDecoder::FastRun(entry), run);
       EXPECT_EQ(TJPegHuffmanDecoder::FastNumber(entry), value);
+      EXPECT_EQ((entry & TJPegHuffmanDecoder::FastSmall) != 0, t.IsAC && size <= 1);
+      EXPECT_EQ((entry & TJPegHuffmanDecoder::FastEndOfBand) != 0, t.IsAC && symbol == 0);
     }
   }
 }
