@@ -1,13 +1,16 @@
 // The refinement of a progressive band with bit deposits: the correction bits
 // between two symbols are read in one go and dropped into their coefficients'
 // places by one deposit, and the whole block's corrections are added at the
-// end in four vector steps. Chosen at run time (BMI2, population count, AVX2).
+// end in four vector steps. Chosen at run time (BMI2, population count, AVX2,
+// and a processor whose deposit is not microcode).
 #include "document/formats/jpeg_refine.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
+#include <cstring>
 
 #include "document/formats/jpeg_common.h"
 
@@ -131,11 +134,26 @@ struct TCorrections {
   }
 };
 
+// AMD processors before family 19h take the deposit as microcode, tens to
+// hundreds of cycles, far slower than the walk a bit at a time.
+bool HasSlowDeposit() {
+  unsigned int top, vendor[3], signature, unused;
+  if (!__get_cpuid(0, &top, &vendor[0], &vendor[2], &vendor[1]) || top < 1) return false;
+  char name[13] = {};
+  std::memcpy(name, vendor, 12);
+  if (std::strcmp(name, "AuthenticAMD") != 0 && std::strcmp(name, "HygonGenuine") != 0) return false;
+  __get_cpuid(1, &signature, &unused, &unused, &unused);
+  const unsigned int base = (signature >> 8) & 15,
+                     family = base == 15 ? base + ((signature >> 20) & 255) : base;
+  return family < 0x19;
+}
+
 }  // namespace
 
 bool JPegHasRefineBMI2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-                          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+                          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt") &&
+                          !HasSlowDeposit();
   return has;
 }
 
