@@ -137,7 +137,7 @@ struct TCorrections {
 // AMD processors before family 19h take the deposit as microcode, tens to
 // hundreds of cycles, far slower than the walk a bit at a time.
 bool HasSlowDeposit() {
-  unsigned int top, vendor[3], signature, unused;
+  unsigned int top = 0, vendor[3] = {}, signature = 0, unused = 0;
   if (!__get_cpuid(0, &top, &vendor[0], &vendor[2], &vendor[1]) || top < 1) return false;
   char name[13] = {};
   std::memcpy(name, vendor, 12);
