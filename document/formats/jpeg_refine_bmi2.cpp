@@ -5,7 +5,7 @@
 // and a processor whose deposit is not microcode).
 #include "document/formats/jpeg_refine.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
 
