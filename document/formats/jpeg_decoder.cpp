@@ -72,16 +72,19 @@ constexpr int64_t BypassCacheBytes = int64_t(16) << 20;
 // Block planes kept between decodes on this thread: a large fresh block costs
 // a page fault per page on every decode (tens of megabytes for a photograph,
 // and on a busy or virtual machine most of a decode's time). Up to KeepBytes
-// of planes wait for the next decode; the rest is freed.
+// of planes wait for the next decode; the rest is freed. A plane given back
+// as zeros (a progressive file's coefficients, cleared as they were used)
+// says so when taken, and need not be cleared again.
 template <class T>
 class TPlanePool {
  public:
   static constexpr size_t KeepBytes = size_t(96) << 20;
 
   // V (empty) gets the kept plane that fits N items most closely, or the
-  // largest; assign then reuses its memory when it is large enough.
-  void Take(std::vector<T>& v, size_t n) {
-    if (FPlanes.empty()) return;
+  // largest; assign then reuses its memory when it is large enough. True
+  // when every item of the plane is zero.
+  bool Take(std::vector<T>& v, size_t n) {
+    if (FPlanes.empty()) return false;
     size_t best = 0;
     for (size_t i = 1; i < FPlanes.size(); ++i) {
       const size_t c = FPlanes[i].capacity(), b = FPlanes[best].capacity();
@@ -89,15 +92,20 @@ class TPlanePool {
     }
     FBytes -= FPlanes[best].capacity() * sizeof(T);
     v.swap(FPlanes[best]);
+    const bool zero = FZero[best];
     FPlanes.erase(FPlanes.begin() + std::ptrdiff_t(best));
+    FZero.erase(FZero.begin() + std::ptrdiff_t(best));
+    return zero;
   }
   void Clear() {
     std::vector<std::vector<T>>().swap(FPlanes);
+    FZero.clear();
     FBytes = 0;
   }
 
-  // Keeps V's memory when there is room; V is left empty.
-  void Give(std::vector<T>& v) {
+  // Keeps V's memory when there is room; V is left empty. Zero: every item
+  // of V is zero.
+  void Give(std::vector<T>& v, bool zero = false) {
     const size_t bytes = v.capacity() * sizeof(T);
     if (bytes == 0 || FBytes + bytes > KeepBytes) {
       std::vector<T>().swap(v);
@@ -106,11 +114,13 @@ class TPlanePool {
     FBytes += bytes;
     FPlanes.emplace_back();
     FPlanes.back().swap(v);
+    FZero.push_back(zero);
     v.clear();
   }
 
  private:
   std::vector<std::vector<T>> FPlanes;
+  std::vector<bool> FZero;
   size_t FBytes = 0;
 };
 
@@ -331,12 +341,15 @@ void TJPegDecoder::AllocateBlocks() {
     c.Samples.resize(blocks * perBlock);
     if (IsProgressive) {
       const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
-      CoefficientPool.Take(c.Coefficients, all);
+      const bool zero = CoefficientPool.Take(c.Coefficients, all);
       // A kept plane whose pages went back to the system after the last
       // decode, or a new one: one call maps all its pages, far cheaper than
       // a fault per page as the zeros are written.
       if (c.Coefficients.capacity() >= all) PrefaultForWriting(c.Coefficients.data(), all * sizeof(int16_t));
-      c.Coefficients.assign(all, 0);
+      if (zero)
+        c.Coefficients.resize(all);  // zeros past the old size only
+      else
+        c.Coefficients.assign(all, 0);
     }
   }
 }
@@ -686,6 +699,14 @@ void TJPegDecoder::DecodeProgressiveScan(TJPegDecoderComponent** comps, int32_t 
           DecodeFirstAC(c, block(c, bx, by), ss, se, al, bits);
         },
         restart);
+  else if (DepositRefinement && JPegHasRefineBMI2())
+    WalkScan(
+        comps, count, endsHere,
+        [&](TJPegDecoderComponent& c, int32_t bx, int32_t by) {
+          if (!Input.IsSpent(bits))
+            JPegRefineBandBMI2(block(c, bx, by), ss, se, al, *c.ACTable, Input, bits, c.EOBRun);
+        },
+        restart);
   else
     WalkScan(
         comps, count, endsHere,
@@ -787,14 +808,16 @@ void TJPegDecoder::FinishProgressive() {
       rowsPerBand = blockRows * side * c.UpV;
       for (int32_t by = c.FirstBlockRow; by < c.FirstBlockRow + blockRows; ++by)
         for (int32_t bx = 0; bx < c.BlocksAcross; ++bx) {
-          const int16_t* coefficients =
-              c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
+          int16_t* coefficients = c.Coefficients.data() + (size_t(by) * c.BlocksAcross + size_t(bx)) * 64;
           uint8_t* out =
               c.Samples.data() + (size_t(by - c.FirstBlockRow) * side * stride + size_t(bx) * side);
           if (side < 8)
             JPegTransformBlockReduced(coefficients, table.Dequantizers, side, out, stride);
           else
             transform(coefficients, m, out, stride);
+          // Cleared while in the caches, so that the next decode's plane
+          // needs no clearing pass of its own.
+          std::memset(coefficients, 0, 64 * sizeof(int16_t));
         }
       if (release) {
         const int16_t* plane = c.Coefficients.data();
@@ -813,7 +836,7 @@ void TJPegDecoder::FinishProgressive() {
       ConvertRows(y0, y1);
     }
   }
-  for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients);
+  for (uint8_t id : FrameOrder) CoefficientPool.Give(Components[id]->Coefficients, true);
 }
 
 void TJPegDecoder::Finish() {

@@ -71,6 +71,11 @@ class TJPegDecoder {
   // false takes them one at a time (the same samples).
   bool PairBlocks = true;
 
+  // Refinement scans read each run of correction bits at once and drop them
+  // into place where the processor allows it (JPegRefineBandBMI2); false
+  // takes them one at a time (the same coefficients).
+  bool DepositRefinement = true;
+
   // A picture wanted only fitted into this box (0: at full size): the
   // decoder takes the largest reduction of 1/2, 1/4 and 1/8 that still
   // covers the fitted size, straight from the coefficients. Not with KeepPlanes.

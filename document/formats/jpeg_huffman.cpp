@@ -54,13 +54,16 @@ void TJPegHuffmanDecoder::ReadTable(TJPegSegment& segment, bool isAC) {
     const int32_t run = isAC ? rs >> 4 : 0, size = isAC ? rs & 15 : rs;
     if (size == 0) {
       // A DC difference of 0; the end of the block and the run of 16 zeros.
-      if (!isAC || rs == 0 || rs == 0xF0) FastValue[i] = (run << 8) + l;
+      if (!isAC)
+        FastValue[i] = l;
+      else if (rs == 0 || rs == 0xF0)
+        FastValue[i] = (run << 8) + FastSmall + (rs == 0 ? FastEndOfBand : 0) + l;
       continue;
     }
     if (l + size > LookupBits) continue;
     const int32_t bits = (i >> (LookupBits - l - size)) & ((1 << size) - 1);
     const int32_t value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;  // EXTEND
-    FastValue[i] = value * 65536 + (run << 8) + l + size;
+    FastValue[i] = value * 65536 + (run << 8) + (isAC && size == 1 ? FastSmall : 0) + l + size;
   }
 }
 

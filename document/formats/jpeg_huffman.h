@@ -61,8 +61,12 @@ class TJPegHuffmanDecoder {
   // where the long way must be taken. The bits taken are the low six, so
   // the entry itself can be the count of a 64-bit shift. AC tables: codes of
   // a non-zero size, and the end-of-block and 16-zeros codes with value 0;
-  // DC tables: the difference (run 0).
+  // DC tables: the difference (run 0). Two flags above the bits taken, for
+  // the refinement scans: FastSmall, an AC entry of size 0 or 1 (the sign
+  // bit taken with the code), and FastEndOfBand, the end-of-block code.
   int32_t FastValue[1 << LookupBits] = {};
+  static constexpr int32_t FastSmall = 64;
+  static constexpr int32_t FastEndOfBand = 128;
   static int32_t FastBits(int32_t entry) { return entry & 63; }
   static int32_t FastRun(int32_t entry) { return (entry >> 8) & 15; }
   static int32_t FastNumber(int32_t entry) { return entry >> 16; }

@@ -16,6 +16,12 @@ void JPegRefineBand(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuf
 // The same a position at a time: the reference of the masked form.
 void JPegRefineBandPlain(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuffmanDecoder& ac,
                          TJPegInput& input, TJPegInput::TBits& bits, int32_t& eobRun);
+// The same with bit deposits and vector steps, where the processor has
+// BMI2, a population count and AVX2, and deposits at hardware speed
+// (JPegHasRefineBMI2).
+bool JPegHasRefineBMI2();
+void JPegRefineBandBMI2(int16_t* block, int32_t ss, int32_t se, int32_t al, TJPegHuffmanDecoder& ac,
+                        TJPegInput& input, TJPegInput::TBits& bits, int32_t& eobRun);
 // Bit k set where the coefficient at zig-zag position k of Block (row-major)
 // is not zero.
 uint64_t JPegZigZagNonZero(const int16_t* block);

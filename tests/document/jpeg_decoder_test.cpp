@@ -239,6 +239,24 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
     EXPECT_EQ(decode(bytes), fresh) << c.Options;
     ++i;
   }
+  // A progressive decode that fails in its last scan gives back planes that
+  // hold coefficients (those its transform clears come back as zeros): the
+  // next progressive decode must not take them for cleared ones.
+  fs::path jpg;
+  ASSERT_NO_FATAL_FAILURE(Encode("kept-broken", 300, 200, 3, 40, "-quality 90 -progressive", jpg));
+  const std::vector<uint8_t> bytes = ReadFile(jpg);
+  std::vector<uint8_t> broken = bytes;
+  size_t last = 0;  // the last scan's start marker
+  for (size_t at = 0; at + 1 < broken.size(); ++at)
+    if (broken[at] == 0xFF && broken[at + 1] == 0xDA) last = at;
+  ASSERT_GT(last, 0u);
+  const size_t band = last + 5 + 2 * size_t(broken[last + 4]);
+  broken[band] = 60;  // a band that starts past its end
+  broken[band + 1] = 2;
+  std::vector<uint8_t> fresh;
+  std::thread([&] { fresh = decode(bytes); }).join();
+  EXPECT_THROW(decode(broken), EJPegError);
+  EXPECT_EQ(decode(bytes), fresh) << "after a failed decode";
 }
 
 // Files whose one scan holds every component become pixels an MCU row at a
@@ -246,12 +264,23 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
 // after their last scan; they must give the pixels of a decode that keeps
 // the whole planes first, for every sampling, odd sizes, restart intervals
 // and a file cut short in its scan. Blocks transformed in pairs (where the
-// processor allows) must give the pixels of blocks transformed one by one.
+// processor allows) must give the pixels of blocks transformed one by one,
+// and refinement scans read by deposits those of the masked walk.
 TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
   if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  // Successive approximation in several steps over split bands, every
+  // component refined down to its last bit.
+  const fs::path steps = Dir / "steps.txt";
+  {
+    std::ofstream f(steps);
+    f << "0,1,2: 0-0, 0, 2;\n0: 1-5, 0, 3;\n0: 6-63, 0, 2;\n1: 1-63, 0, 1;\n2: 1-63, 0, 1;\n"
+         "0: 1-5, 3, 2;\n0: 1-63, 2, 1;\n0,1,2: 0-0, 2, 1;\n0,1,2: 0-0, 1, 0;\n1: 1-63, 1, 0;\n"
+         "2: 1-63, 1, 0;\n0: 1-63, 1, 0;\n";
+  }
+  const std::string stepped = "-scans '" + steps.string() + "' ";
   struct Case {
     int W, H, Channels;
-    const char* Options;
+    std::string Options;
     bool Cut;
   } cases[] = {
       {333, 217, 3, "-sample 2x2", false},
@@ -269,17 +298,22 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
       {101, 37, 3, "-progressive -sample 1x1 -restart 1", true},
       {250, 61, 3, "-progressive -sample 1x2", false},
       {257, 131, 1, "-progressive -grayscale", true},
+      {333, 217, 3, stepped + "-sample 2x2 -quality 95", false},
+      {101, 37, 3, stepped + "-sample 1x1 -restart 1 -quality 98", true},
+      {250, 61, 3, stepped + "-sample 4x1 -quality 100", false},
+      {99, 173, 3, stepped + "-sample 2x1 -restart 2", false},
       // Quantisers of 1 (large coefficients) and coarse ones.
       {160, 96, 3, "-sample 1x1 -quality 100", false},
       {161, 97, 3, "-sample 2x2 -quality 3 -restart 3B", true},
   };
-  auto decode = [](const std::vector<uint8_t>& bytes, bool keep, bool pairs = true) {
+  auto decode = [](const std::vector<uint8_t>& bytes, bool keep, bool pairs = true, bool deposits = true) {
     TMemoryStream stream;
     Fill(stream, bytes);
     TPixels pixels;
     TJPegDecoder decoder(pixels, stream);
     decoder.KeepPlanes = keep;
     decoder.PairBlocks = pairs;
+    decoder.DepositRefinement = deposits;
     decoder.Decode();
     return Rows(pixels);
   };
@@ -295,6 +329,7 @@ TEST_F(JPegDecoderTest, RowByRowConversionGivesTheWholePlanesPixels) {
     EXPECT_EQ(streamed.size(), size_t(c.W) * c.H * 4);
     EXPECT_EQ(streamed, decode(bytes, true));
     EXPECT_EQ(streamed, decode(bytes, false, false)) << "blocks one by one";
+    EXPECT_EQ(streamed, decode(bytes, false, true, false)) << "refinement by the masked walk";
     JPegAllowAVX512(false);
     const std::vector<uint8_t> narrow = decode(bytes, false);
     JPegAllowAVX512(true);
@@ -371,14 +406,16 @@ TEST_F(JPegDecoderTest, DataRunningOutEndsItsBlocksPlainly) {
     Fill(stream, bytes);
     LoadJPegPixels(stream, pixels);
   };
-  auto pixel = [](const TPixels& p, int x, int y) { return *reinterpret_cast<const uint32_t*>(p.PixelAt(x, y)); };
+  auto pixel = [](const TPixels& p, int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(p.PixelAt(x, y));
+  };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options);
     fs::path jpg;
     ++i;
-    ASSERT_NO_FATAL_FAILURE(
-        Encode("spent" + std::to_string(i), w, h, c.Channels, 40 + i, std::string("-quality 90 ") + c.Options, jpg));
+    ASSERT_NO_FATAL_FAILURE(Encode("spent" + std::to_string(i), w, h, c.Channels, 40 + i,
+                                   std::string("-quality 90 ") + c.Options, jpg));
     const std::vector<uint8_t> bytes = ReadFile(jpg);
     TPixels whole, cut;
     decode(bytes, whole);
@@ -611,7 +648,8 @@ TEST_F(JPegDecoderTest, ReducedDecodesAreMeansOfTheFullDecode) {
   int i = 0;
   for (const Case& c : cases) {
     fs::path jpg;
-    ASSERT_NO_FATAL_FAILURE(Encode("reduced" + std::to_string(i), c.W, c.H, c.Channels, 90 + i, c.Options, jpg));
+    ASSERT_NO_FATAL_FAILURE(
+        Encode("reduced" + std::to_string(i), c.W, c.H, c.Channels, 90 + i, c.Options, jpg));
     const std::vector<uint8_t> bytes = ReadFile(jpg);
     int32_t full = 0;
     const auto whole = DecodeReduced(bytes, 0, 0, full);
@@ -657,8 +695,9 @@ TEST_F(JPegDecoderTest, TheReductionCoversTheFittedSize) {
   struct Case {
     int W, H, BoxW, BoxH, Scale, OutW, OutH;
   } cases[] = {
-      {1600, 1200, 128, 96, 8, 200, 150},  {1000, 200, 128, 96, 4, 250, 50}, {300, 150, 128, 96, 2, 150, 75},
-      {100, 80, 128, 96, 1, 100, 80},      {1601, 1201, 200, 150, 8, 201, 151}, {640, 480, 0, 0, 1, 640, 480},
+      {1600, 1200, 128, 96, 8, 200, 150},  {1000, 200, 128, 96, 4, 250, 50},
+      {300, 150, 128, 96, 2, 150, 75},     {100, 80, 128, 96, 1, 100, 80},
+      {1601, 1201, 200, 150, 8, 201, 151}, {640, 480, 0, 0, 1, 640, 480},
   };
   int i = 0;
   for (const Case& c : cases) {

@@ -77,8 +77,10 @@ class TBytesInput : public TJPegInput {
 // reads from the same bits: the symbol's run, its value (EXTEND of the
 // magnitude bits) and the bits taken; an entry of 0 must only stand where
 // the code or its magnitude bits reach past the prefix, or for an AC symbol
-// of size 0 other than the end of block and the 16 zeros. Tables: the usual
-// luma and chroma ones, one whose codes reach 16 bits, and an over-full one.
+// of size 0 other than the end of block and the 16 zeros; the refinement
+// flags must mark the AC entries of size 0 and 1 and the end of block.
+// Tables: the usual luma and chroma ones, one whose codes reach 16 bits, and
+// an over-full one.
 TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
   struct TTable {
     const char* Name;
@@ -147,64 +149,84 @@ TEST(JPegHuffman, LookUpEntriesMatchTheLongWay) {
       EXPECT_EQ(TJPegHuffmanDecoder::FastBits(entry), taken + size);
       EXPECT_EQ(TJPegHuffmanDecoder::FastRun(entry), run);
       EXPECT_EQ(TJPegHuffmanDecoder::FastNumber(entry), value);
+      EXPECT_EQ((entry & TJPegHuffmanDecoder::FastSmall) != 0, t.IsAC && size <= 1);
+      EXPECT_EQ((entry & TJPegHuffmanDecoder::FastEndOfBand) != 0, t.IsAC && symbol == 0);
     }
   }
 }
 
-// The masked refinement of a progressive band against the walk a position
-// at a time, over a run of blocks read from one stream of random bits: the
-// same coefficients, end-of-band runs and bits taken. Bands of every width
-// (one position, the last ones, the whole), coefficients at the 16-bit
-// ends, and symbols of sizes above 1 (a damaged file's) in the table.
-TEST(JPegRefine, MaskedBandsMatchThePlainWalk) {
-  std::mt19937 random(9);
-  std::vector<uint8_t> symbols;
-  for (int r = 0; r < 16; ++r)
-    for (int s = 0; s < 3; ++s) symbols.push_back(uint8_t(r << 4 | s));
-  std::shuffle(symbols.begin(), symbols.end(), random);
-  std::vector<uint8_t> body = {0, 1, 1, 2, 4, 8, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0};  // 48 codes
-  body.insert(body.end(), symbols.begin(), symbols.end());
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < 1 << 16; ++i) {
-    bytes.push_back(uint8_t(random()));
-    if (bytes.back() == 0xFF) bytes.push_back(0);
-  }
-  TBytesInput plainInput(bytes), maskedInput(bytes);
-  TJPegHuffmanDecoder plainTable(plainInput), maskedTable(maskedInput);
-  for (TJPegHuffmanDecoder* table : {&plainTable, &maskedTable}) {
-    TJPegSegment segment{body.data(), int32_t(body.size()), 0};
-    table->ReadTable(segment, true);
-  }
-  plainInput.BeginBits();
-  maskedInput.BeginBits();
-  TJPegInput::TBits plainBits, maskedBits;
-  int32_t plainRun = 0, maskedRun = 0;
-  const int16_t extremes[] = {1, -1, 2, -2, 32767, -32768, 32766, -32767};
-  for (int round = 0; round < 4000; ++round) {
-    SCOPED_TRACE(::testing::Message() << "round " << round);
-    int32_t ss = 1 + int32_t(random() % 63), se = 1 + int32_t(random() % 63);
-    if (ss > se) std::swap(ss, se);
-    if (round % 5 == 0) ss = 1, se = 63;
-    const int32_t al = int32_t(random() % 4);
-    int16_t block[64];
-    const uint32_t density = 1 + random() % 4;  // one in Density coefficients set
-    for (int16_t& v : block)
-      v = random() % density  ? 0
-          : random() % 8 == 0 ? extremes[random() % 8]
-                              : int16_t(int32_t(random() % 41) - 20);
-    int16_t plain[64], masked[64];
-    std::copy(std::begin(block), std::end(block), plain);
-    std::copy(std::begin(block), std::end(block), masked);
-    ASSERT_EQ(plainRun, maskedRun);
-    if (round % 97 == 0) plainRun = maskedRun = int32_t(random() % 3);  // a run carried in
-    JPegRefineBandPlain(plain, ss, se, al, plainTable, plainInput, plainBits, plainRun);
-    JPegRefineBand(masked, ss, se, al, maskedTable, maskedInput, maskedBits, maskedRun);
-    ASSERT_TRUE(std::equal(std::begin(plain), std::end(plain), masked)) << "band " << ss << ".." << se;
-    ASSERT_EQ(plainRun, maskedRun);
-    ASSERT_EQ(plainBits.Buffer, maskedBits.Buffer);
-    ASSERT_EQ(plainBits.Count, maskedBits.Count);
-    // Runs long enough to reach past the data end in nothing but runs.
-    if (plainRun > 50) plainRun = maskedRun = 0;
+// The fast refinements of a progressive band against the walk a position at
+// a time, over a run of blocks read from one stream of random bits: the same
+// coefficients, end-of-band runs and bits taken (the deposit form reads the
+// correction bits in runs, so its buffer may be topped up at other times:
+// the bits still to come are compared). Bands of every width (one position,
+// the last ones, the whole), coefficients at the 16-bit ends, runs of more
+// than 57 correction bits, and symbols of sizes above 1 (a damaged file's) in
+// the table.
+TEST(JPegRefine, FastBandsMatchThePlainWalk) {
+  using TRefine = void (*)(int16_t*, int32_t, int32_t, int32_t, TJPegHuffmanDecoder&, TJPegInput&,
+                           TJPegInput::TBits&, int32_t&);
+  struct TForm {
+    const char* Name;
+    TRefine Refine;
+    bool Available;
+  };
+  const TForm forms[] = {{"masked", JPegRefineBand, true},
+                         {"deposits", JPegRefineBandBMI2, JPegHasRefineBMI2()}};
+  for (const TForm& form : forms) {
+    SCOPED_TRACE(form.Name);
+    if (!form.Available) continue;
+    std::mt19937 random(9);
+    std::vector<uint8_t> symbols;
+    for (int r = 0; r < 16; ++r)
+      for (int s = 0; s < 3; ++s) symbols.push_back(uint8_t(r << 4 | s));
+    std::shuffle(symbols.begin(), symbols.end(), random);
+    std::vector<uint8_t> body = {0, 1, 1, 2, 4, 8, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0};  // 48 codes
+    body.insert(body.end(), symbols.begin(), symbols.end());
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 1 << 17; ++i) {
+      bytes.push_back(uint8_t(random()));
+      if (bytes.back() == 0xFF) bytes.push_back(0);
+    }
+    TBytesInput plainInput(bytes), fastInput(bytes);
+    TJPegHuffmanDecoder plainTable(plainInput), fastTable(fastInput);
+    for (TJPegHuffmanDecoder* table : {&plainTable, &fastTable}) {
+      TJPegSegment segment{body.data(), int32_t(body.size()), 0};
+      table->ReadTable(segment, true);
+    }
+    plainInput.BeginBits();
+    fastInput.BeginBits();
+    TJPegInput::TBits plainBits, fastBits;
+    int32_t plainRun = 0, fastRun = 0;
+    const int16_t extremes[] = {1, -1, 2, -2, 32767, -32768, 32766, -32767};
+    for (int round = 0; round < 4000; ++round) {
+      SCOPED_TRACE(::testing::Message() << "round " << round);
+      int32_t ss = 1 + int32_t(random() % 63), se = 1 + int32_t(random() % 63);
+      if (ss > se) std::swap(ss, se);
+      if (round % 5 == 0) ss = 1, se = 63;
+      const int32_t al = int32_t(random() % 4);
+      int16_t block[64];
+      // One in Density coefficients set; every eleventh block nearly full.
+      const uint32_t density = round % 11 == 0 ? 1 : 1 + random() % 4;
+      for (int16_t& v : block)
+        v = random() % density  ? 0
+            : random() % 8 == 0 ? extremes[random() % 8]
+                                : int16_t(int32_t(random() % 41) - 20);
+      if (round % 11 == 0) block[JPegZigZag[1 + random() % 63]] = 0;
+      int16_t plain[64], fast[64];
+      std::copy(std::begin(block), std::end(block), plain);
+      std::copy(std::begin(block), std::end(block), fast);
+      ASSERT_EQ(plainRun, fastRun);
+      if (round % 97 == 0) plainRun = fastRun = int32_t(random() % 3);  // a run carried in
+      JPegRefineBandPlain(plain, ss, se, al, plainTable, plainInput, plainBits, plainRun);
+      form.Refine(fast, ss, se, al, fastTable, fastInput, fastBits, fastRun);
+      ASSERT_TRUE(std::equal(std::begin(plain), std::end(plain), fast)) << "band " << ss << ".." << se;
+      ASSERT_EQ(plainRun, fastRun);
+      // The same bits next (both buffers hold at least the shorter count).
+      for (int bit = 0; bit < 8; ++bit) ASSERT_EQ(plainInput.ReadBit(plainBits), fastInput.ReadBit(fastBits));
+      // Runs long enough to reach past the data end in nothing but runs.
+      if (plainRun > 50) plainRun = fastRun = 0;
+    }
   }
 }
 
