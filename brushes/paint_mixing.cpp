@@ -170,7 +170,6 @@ void BuildPaintMixingTables() {
   static bool built = false;
   if (built) return;
   built = true;
-  BuildPixelTables();
 
   for (int h = 0; h < 256; ++h) {
     long double angle = 2.0L * std::numbers::pi_v<long double> * h / 256.0L;

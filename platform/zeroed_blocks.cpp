@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -31,6 +33,13 @@ struct TKept {
 
 std::mutex Lock;
 TKept Kept[KeptCount];
+
+// The blocks made ahead, untouched by any taker, so still all zero. A
+// start-up takes five large blocks: three for the new picture, two in its
+// first paint.
+constexpr size_t AheadCount = 5;
+uint8_t* Ahead[AheadCount] = {};
+std::thread AheadMaker;
 
 size_t CapacityOf(uint8_t* base) {
   size_t capacity;
@@ -85,6 +94,17 @@ uint8_t* FreshBase(size_t size) {
   return base;
 }
 
+// A fresh block with its first huge page faulted in (4 KB pages one by one
+// where there are no huge pages); writing zeros keeps it zero.
+uint8_t* FaultedFreshBase() {
+  uint8_t* base = FreshBase(ReserveBytes);
+  if (!base) return nullptr;
+  for (size_t offset = HeaderBytes; offset < HugePage; offset += 4096)
+    reinterpret_cast<volatile uint8_t*>(base)[offset] = 0;
+  MarkUsable(base + HeaderBytes, ReserveBytes, false);
+  return base;
+}
+
 void FreeBase(uint8_t* base) {
   if (!base) return;
   const size_t capacity = CapacityOf(base);
@@ -115,6 +135,18 @@ uint8_t* TakeZeroedBlock(size_t size) {
     std::memset(base + HeaderBytes, 0, size);
     return base + HeaderBytes;
   }
+  if (IsMapped(size) && size <= ReserveBytes) {
+    std::lock_guard<std::mutex> guard(Lock);
+    for (uint8_t*& ahead : Ahead)
+      if (ahead) {
+        std::swap(base, ahead);
+        break;
+      }
+  }
+  if (base) {
+    MarkInUse(base + HeaderBytes, size, CapacityOf(base));
+    return base + HeaderBytes;
+  }
   base = FreshBase(size);
   if (!base) return nullptr;
   MarkInUse(base + HeaderBytes, size, CapacityOf(base));
@@ -142,4 +174,31 @@ void GiveBackZeroedBlock(uint8_t* block) {
     }
   }
   FreeBase(base);  // the block kept out, or this one
+}
+
+void StartMakingZeroedBlocksAhead() {
+  if (AheadMaker.joinable()) return;
+  try {
+    AheadMaker = std::thread([] {
+      for (size_t i = 0; i < AheadCount; ++i) {
+        uint8_t* base = FaultedFreshBase();
+        if (!base) return;
+        std::lock_guard<std::mutex> guard(Lock);
+        std::swap(base, Ahead[i]);
+        FreeBase(base);  // a block left from an earlier start, if any
+      }
+    });
+  } catch (const std::system_error&) {
+    // Fresh blocks are made as they are taken instead.
+  }
+}
+
+void FinishMakingZeroedBlocksAhead() {
+  if (AheadMaker.joinable()) AheadMaker.join();
+  uint8_t* left[AheadCount] = {};
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    std::swap(left, Ahead);
+  }
+  for (uint8_t* base : left) FreeBase(base);
 }

@@ -15,6 +15,15 @@ uint8_t* TakeZeroedBlock(size_t size);
 // nullptr is ignored.
 void GiveBackZeroedBlock(uint8_t* block);
 
+// Makes a start-up's worth of large blocks on a thread of its own: their
+// first pages faulted in (on a virtual machine a fresh huge page's fault can
+// take a millisecond or more) while the GUI thread starts Qt. A taker that
+// finds no kept block takes one of these, zero as they are, before a fresh
+// one. Later calls before the finish do nothing.
+void StartMakingZeroedBlocksAhead();
+// Waits for that thread and frees the blocks nobody took.
+void FinishMakingZeroedBlocksAhead();
+
 // A zeroed block for the life of the object.
 class TZeroedBlock {
  public:

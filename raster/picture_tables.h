@@ -1,9 +1,9 @@
 #pragma once
 // Lookup tables of the picture code, beside the byte tables of
 // foundation/lookup_tables.h: blend steps, square roots, weighted squares,
-// gamma ramps and the paper-texture curves. BuildPixelTables fills them once
-// during start-up (a static initialiser of this file runs it; it is safe to
-// call again); they are read-only afterwards.
+// gamma ramps and the paper-texture curves. They are computed at build time
+// (raster/picture_tables_generator), so they are ready before any start-up
+// code runs, and they are read-only.
 #include <cstdint>
 
 // Row w, entry 256 + d (d = -255..255): MultiplyTable[w][abs(d)] with the sign
@@ -27,8 +27,6 @@ extern const uint8_t (&HalfSumTable)[256][256];
 extern const uint8_t (&BumpRampTable)[256][256];
 // [n] = n*255 div 64: the alpha of n set bits of an 8 x 8 text cell.
 extern const uint8_t (&CoverageTable)[65];
-
-void BuildPixelTables();
 
 // Luminance helpers built on the tables: the squared luminance of the
 // channels (weights 4 : 16 : 9 over 29 not yet divided out) and the

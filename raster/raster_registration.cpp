@@ -2,10 +2,8 @@
 
 #include "platform/picture.h"
 #include "raster/display_pixels.h"
-#include "raster/picture_tables.h"
 
 void InitializePixelsUnit() {
-  BuildPixelTables();
   TPicture::RegisterFileFormat<TPicturePixels>("dib", "Device Independent Bitmap");
   TPicture::RegisterFileFormat<TPicturePixels>("bmp", "Windows Bitmap");
 }

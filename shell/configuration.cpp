@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "brushes/editor.h"
@@ -16,6 +18,7 @@
 #include "foundation/command_line.h"
 #include "foundation/program_paths.h"
 #include "foundation/settings_data.h"
+#include "platform/after_first_paint.h"
 #include "shell/configuration_folders.h"
 #include "shell/configuration_sections.h"
 #include "shell/designer_form.h"
@@ -112,6 +115,24 @@ void SavePictureDefaults(TData& data) {
   data.WriteBool("IsPNGAlphaChannel", ImageDefaults.IsPNGAlphaChannel);
 }
 
+// The configuration whose icon waits for the first paint; a later load
+// takes the place of one still waiting.
+std::string IconAfterFirstPaint;
+
+void LoadIconOf(const std::string& fileName, bool atStartup) {
+  if (!atStartup) {
+    IconAfterFirstPaint.clear();
+    LoadApplicationIcon(fileName);
+    return;
+  }
+  const bool queued = !IconAfterFirstPaint.empty();
+  IconAfterFirstPaint = fileName;
+  if (!queued)
+    RunAfterFirstPaint([] {
+      if (!IconAfterFirstPaint.empty()) LoadApplicationIcon(std::exchange(IconAfterFirstPaint, std::string()));
+    });
+}
+
 // The tree applied inside the brackets: every section in file order.
 void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileName, bool atStartup) {
   // Held back to one notification each, closed in reverse order on every path.
@@ -133,8 +154,9 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
   }
   // Once the desktop section has shown the main window: a window made while
   // an icon is set receives that icon twice (256 x 256 pixels and more, all
-  // sent to the display), a window made before receives it once.
-  LoadApplicationIcon(fileName);
+  // sent to the display), a window made before receives it once. At start-up
+  // it waits for the first paint, which it has no part in.
+  LoadIconOf(fileName, atStartup);
   LoadCommands(data);
   LoadFileHistory(data, atStartup);
   if (data.KeyExists("PaperStyles")) {

@@ -26,6 +26,7 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
+#include "platform/zeroed_blocks.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
 #include "raster/raster_registration.h"
@@ -57,6 +58,8 @@ int g_started = 0;  // how many steps of the start-up ran, for the shut-down
 }
 
 bool InitializeUnits() {
+  // The new picture's and the first paint's blocks, made while Qt starts.
+  StartMakingZeroedBlocksAhead();
   InitializeProgramPaths();
   InitializeDecimalSeparator();
   InitializeTextTables();
@@ -168,4 +171,5 @@ void FinalizeUnits() {
     FinalizeProgramPaths();
   }
   g_started = 0;
+  FinishMakingZeroedBlocksAhead();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/after_first_paint.h"
 #include "platform/application_icon.h"
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
@@ -42,6 +43,7 @@ void StartListingFonts() {
 
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
   ForgetKeptFontFaces();
   delete g_app;

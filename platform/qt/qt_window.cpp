@@ -33,6 +33,7 @@
 #include "platform/window_moves.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
+#include "platform/after_first_paint.h"
 #include "platform/zeroed_blocks.h"
 
 namespace {
@@ -580,6 +581,7 @@ void TNativeWindow::Paint(const QRect& area) {
     for (size_t i = 3; i < bits.Size(); i += 4) bits.Data()[i] = 255;
   QPainter painter(this);
   BlitSurfaceOnce(painter, surface, r.topLeft());
+  NoteWindowPainted();
 }
 
 bool TNativeWindow::event(QEvent* event) {

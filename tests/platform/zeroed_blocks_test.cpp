@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +60,29 @@ TEST(ZeroedBlocksTest, BlocksInUseAreDistinct) {
   }
   EXPECT_EQ(TakeZeroedBlock(0), nullptr);
   GiveBackZeroedBlock(nullptr);
+}
+
+TEST(ZeroedBlocksTest, BlocksMadeAheadComeZeroAndDistinct) {
+  // A start-up's takers, more of them than are made ahead, once the maker has
+  // had its time and again after it finished and started over.
+  for (int round = 0; round < 2; ++round) {
+    StartMakingZeroedBlocksAhead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t sizes[] = {1228800, 1228800, 1228800, 387696, 382200, 3 << 20, 64 << 10, 9 << 20};
+    std::vector<uint8_t*> blocks;
+    for (size_t size : sizes) {
+      blocks.push_back(TakeZeroedBlock(size));
+      ASSERT_NE(blocks.back(), nullptr);
+      EXPECT_TRUE(AllZero(blocks.back(), size)) << size;
+      std::memset(blocks.back(), int(blocks.size()), size);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i][sizes[i] - 1], i + 1) << i;
+    for (uint8_t* block : blocks) GiveBackZeroedBlock(block);
+    FinishMakingZeroedBlocksAhead();
+    uint8_t* again = TakeZeroedBlock(sizes[0]);
+    EXPECT_TRUE(AllZero(again, sizes[0]));
+    GiveBackZeroedBlock(again);
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

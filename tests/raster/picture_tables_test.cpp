@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cmath>
 
 #include "tests/raster/picture_test_helpers.h"
@@ -114,8 +116,31 @@ TEST(PictureTablesTest, CoverageTable) {
   EXPECT_EQ(CoverageTable[64], 255);
   EXPECT_EQ(CoverageTable[32], 127);
   EXPECT_EQ(CoverageTable[0], 0);
-  BuildPixelTables();  // a second call changes nothing
-  EXPECT_EQ(CoverageTable[64], 255);
+}
+
+// The tables are computed at build time: every byte as the start-up used to
+// compute them (the CRC-32s of those tables, taken before the move).
+TEST(PictureTablesTest, BuiltTablesHoldTheBytesOnceComputedAtStartUp) {
+  struct TCase {
+    const char* Name;
+    const void* Bytes;
+    size_t Size;
+    uLong Crc;
+  };
+  const TCase cases[] = {
+      {"Lerp", LerpTable, sizeof LerpTable, 0x8b0d5758},
+      {"Sqrt", SqrtTable, sizeof SqrtTable, 0xb2d89aa6},
+      {"Square9", SquareTable9 - 255, 511 * 4, 0xeaf59a6d},
+      {"Square16", SquareTable16 - 255, 511 * 4, 0x98f29ac7},
+      {"Square4", SquareTable4 - 255, 511 * 4, 0xd8737ec7},
+      {"DarkenRamp", DarkenRampTable, sizeof DarkenRampTable, 0xf5423cfd},
+      {"LightenRamp", LightenRampTable, sizeof LightenRampTable, 0x5cde9c29},
+      {"HalfSum", HalfSumTable, sizeof HalfSumTable, 0xafb603e6},
+      {"BumpRamp", BumpRampTable, sizeof BumpRampTable, 0x5d8d160a},
+      {"Coverage", CoverageTable, sizeof CoverageTable, 0xd2725d75},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(crc32(0, static_cast<const Bytef*>(c.Bytes), uInt(c.Size)), c.Crc) << c.Name;
 }
 
 }  // namespace
