@@ -39,7 +39,7 @@ TEST(GIFColors, EveryFormWritesWhatAPlainLookupWrites) {
         if (!WriteIndicesAs(form, got.data() + Guard, indices.data(), count, *colors, transparent)) continue;
         ASSERT_EQ(got, expected) << "form " << int(form) << " transparent " << transparent << " count " << count;
       }
-  // The table changed in part: the planes follow.
+  // Some entries of the table changed: the planes follow.
   for (int32_t i = 100; i < 110; ++i) colors->Table[i] = 0x01020304u * uint32_t(i);
   colors->Update(100, 110);
   std::vector<uint8_t> indices(64);
