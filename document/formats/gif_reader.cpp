@@ -2,8 +2,6 @@
 // disposal. The LZW decompression is in gif_lzw.cpp.
 #include "document/formats/gif_reader.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
 #include "document/formats/frame_store.h"
+#include "document/formats/gif_colors.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
@@ -114,7 +113,7 @@ struct TLoad {
   TStream& Stream;
   TGIF& Gif;
   std::unique_ptr<TPixels> Canvas;
-  uint32_t Table[256];  // bytes blue, green, red, alpha
+  TGIFColors Colors;
   std::vector<uint8_t> GlobalTable;
   bool GlobalLoaded = false;
   uint8_t Background = 0;
@@ -136,7 +135,8 @@ struct TLoad {
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
   for (size_t i = 0; i < count; ++i, rgb += 3)
-    load.Table[i] = uint32_t(rgb[2]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[0]) << 16) | 0xFF000000u;
+    load.Colors.Table[i] = uint32_t(rgb[2]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[0]) << 16) | 0xFF000000u;
+  load.Colors.Update(0, int32_t(count));
 }
 
 // The bytes of an extension's head after its label, before its sub-blocks,
@@ -193,54 +193,6 @@ void ReadExtension(TLoad& load) {
 // from 2 and every 2nd from 1; others take pass 3 alone.
 constexpr int32_t PassStarts[4] = {0, 4, 2, 1}, PassSteps[4] = {8, 8, 4, 2};
 
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-// WriteIndices eight pixels at a time, the colours gathered from the table;
-// returns the pixels written.
-__attribute__((target("avx2"))) int32_t WriteIndicesAVX2(uint32_t* p, const uint8_t* indices, int32_t count,
-                                                         const uint32_t* table, int32_t transparent) {
-  const int* colors = reinterpret_cast<const int*>(table);
-  int32_t x = 0;
-  if (transparent < 0) {
-    for (; x + 8 <= count; x += 8) {
-      const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), _mm256_i32gather_epi32(colors, i, 4));
-    }
-    return x;
-  }
-  const __m256i clear = _mm256_set1_epi32(transparent);
-  for (; x + 8 <= count; x += 8) {
-    const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x)));
-    const __m256i keep = _mm256_cmpeq_epi32(i, clear);
-    __m256i* to = reinterpret_cast<__m256i*>(p + x);
-    const __m256i colour = _mm256_i32gather_epi32(colors, i, 4);
-    _mm256_storeu_si256(to, _mm256_blendv_epi8(colour, _mm256_loadu_si256(to), keep));
-  }
-  return x;
-}
-
-// Count indices through Table into P, leaving the pixels of the transparent
-// index (-1 for none) as they are.
-void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
-                  int32_t transparent) {
-  if (HasAVX2()) {
-    const int32_t done = WriteIndicesAVX2(p, indices, count, table, transparent);
-    p += done, indices += done, count -= done;
-  }
-  if (transparent < 0) {
-    for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
-    return;
-  }
-  for (int32_t x = 0; x < count; ++x) {
-    const uint8_t i = indices[x];
-    const uint32_t v = table[i];
-    p[x] = i == transparent ? p[x] : v;  // a select: noisy images defeat a branch
-  }
-}
-
 // Where an image lands on the screen, clipped.
 struct TPlacement {
   int32_t Left, Top, Width, Height;
@@ -292,7 +244,7 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
         if (end > m.X0) {
           mapping.Before(y);
           WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
-                       end - m.X0, load.Table, transparent);
+                       end - m.X0, load.Colors, transparent);
           load.Written.Add(y, y + 1);
         }
       }
@@ -318,7 +270,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       if (end > m.X0) {
         mapping.Before(y);
         WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
-                     end - m.X0, load.Table, transparent);
+                     end - m.X0, load.Colors, transparent);
         load.Written.Add(y, y + 1);
       }
     }
@@ -477,7 +429,7 @@ void ReadImage(TLoad& load) {
     if (notClear) ClearOutsidePainted(load, *frame, notClear);
   }
 
-  const uint32_t back = load.Table[load.Background];
+  const uint32_t back = load.Colors.Table[load.Background];
   const TColor backColor = TColor(((back >> 16) & 0xFF) | (back & 0xFF00) | ((back & 0xFF) << 16));
   const int32_t delay = load.HasControl ? int32_t(load.ControlDelay) * 10 : 100;
   // What the frame's image leaves on the canvas, in the rows it wrote (the
@@ -607,7 +559,8 @@ void TGIF::LoadGIF(TStream& stream) {
   int64_t imagesRead = 0;
   ReportFrames(0, images);
   load->Canvas = NewScreenPicture(*load, width, height, false);
-  for (int32_t i = 0; i < 256; ++i) load->Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
+  for (int32_t i = 0; i < 256; ++i) load->Colors.Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
+  load->Colors.Update(0, 256);
   for (;;) {
     const uint8_t block = ReadByte(stream);
     if (block == 0) continue;

@@ -1,7 +1,8 @@
-// The whole-image LZW decoder (Decode) against the row-at-a-time one (Read):
-// the same indices and the same errors over random code streams of every
-// minimum size, cut at any count, read in rows of any length, and over the
-// encoder's output.
+// The whole-image LZW decoder (Decode) against the row-at-a-time one (Read)
+// and both against a plain decoder that walks prefix chains: the same
+// indices and the same errors over random code streams of every minimum
+// size, cut at any count, read in rows of any length, and over the encoder's
+// output.
 #include "document/formats/gif_lzw.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "document/formats/gif_lzw_encoder.h"
+#include "document/formats/gif_reader.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -117,6 +119,61 @@ TResult ByDecode(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& 
   return r;
 }
 
+// The decoding as plainly as it goes: strings as prefix chains, codes read
+// bit by bit. The decoders must stop where it stops (at Count, the end code,
+// the end of the data, an index of 256 or more) and raise what it raises.
+TResult ByPrefixChains(int32_t minimumSize, const std::vector<uint8_t>& data, int64_t count) {
+  TResult r;
+  const int32_t clear = 1 << minimumSize, end = clear + 1;
+  std::vector<int32_t> prefix(4096, -1);
+  std::vector<uint8_t> suffix(4096), first(4096);
+  for (int32_t c = 0; c < clear && c < 256; ++c) suffix[size_t(c)] = first[size_t(c)] = uint8_t(c);
+  int32_t codeSize = minimumSize + 1, nextFree = clear + 2, previous = -1;
+  size_t bit = 0;
+  auto read = [&]() -> int32_t {
+    if (bit + size_t(codeSize) > data.size() * 8) return end;
+    int32_t code = 0;
+    for (int32_t i = 0; i < codeSize; ++i, ++bit) code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
+    return code;
+  };
+  auto emit = [&](int32_t code) {
+    std::vector<uint8_t> s;
+    for (; code >= clear; code = prefix[size_t(code)]) s.push_back(suffix[size_t(code)]);
+    s.push_back(uint8_t(code));
+    r.Indices.insert(r.Indices.end(), s.rbegin(), s.rend());
+  };
+  try {
+    while (int64_t(r.Indices.size()) < count) {
+      const int32_t code = read();
+      if (code == clear) {
+        codeSize = minimumSize + 1, nextFree = clear + 2, previous = -1;
+        continue;
+      }
+      if (code == end || (code < clear && code >= 256)) break;
+      if (previous < 0) {
+        if (code > end) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+        emit(code);
+        previous = code;
+        continue;
+      }
+      if (code > nextFree || (code == nextFree && nextFree > 4095))
+        RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
+      if (nextFree <= 4095) {
+        prefix[size_t(nextFree)] = previous;
+        first[size_t(nextFree)] = first[size_t(previous)];
+        suffix[size_t(nextFree)] = first[size_t(code == nextFree ? previous : code)];
+        if (++nextFree == 1 << codeSize && codeSize < 12) ++codeSize;
+      }
+      emit(code);
+      previous = code;
+    }
+  } catch (const Exception& e) {
+    return TResult{{}, e.Message};
+  }
+  if (int64_t(r.Indices.size()) > count) r.Indices.resize(size_t(count));
+  return r;
+}
+
 TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
   auto lzw = std::make_unique<TGIFLZW>();
   int errors = 0, full = 0;
@@ -133,8 +190,9 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
         if (count <= 0) continue;
         const std::string at = "minimum " + std::to_string(minimumSize) + " seed " + std::to_string(seed) +
                                " count " + std::to_string(count);
-        const TResult expected = ByRead(*lzw, minimumSize, data, count, 97);
+        const TResult expected = ByPrefixChains(minimumSize, data, count);
         EXPECT_EQ(ByDecode(*lzw, minimumSize, data, count), expected) << at;
+        EXPECT_EQ(ByRead(*lzw, minimumSize, data, count, 97), expected) << at;
       }
       // Rows about as long as the strings Read copies whole, or shorter.
       const TResult expected = ByDecode(*lzw, minimumSize, data, size);
@@ -192,6 +250,7 @@ TEST(GIFLZWDecode, LongStringsAndAFullTable) {
       const TResult whole = ByDecode(*lzw, minimumSize, data, int64_t(8) << 20);
       const std::string at = "minimum " + std::to_string(minimumSize) + " tail " + std::to_string(tail);
       ASSERT_EQ(whole.Error, "") << at;
+      EXPECT_EQ(ByPrefixChains(minimumSize, data, int64_t(8) << 20), whole) << at;
       ASSERT_GT(whole.Indices.size(), size_t(512) << 10) << at;
       const int64_t size = int64_t(whole.Indices.size());
       for (const int32_t step : {777, 4093, TGIFLZW::MaxRead}) {

@@ -428,6 +428,11 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
            },
        })
     ExpectPlacedImages(w, h, images);
+  // Rows of several steps of the widest composition, of odd widths, over
+  // pixels an image's transparent index keeps.
+  ExpectPlacedImages(150, 20, {{0, 0, 150, 20, false, -1, 1, all},
+                               {7, 3, 131, 15, false, 9, 1, all},
+                               {20, 1, 129, 18, true, 0, 0, all}});
 }
 
 // A file of one image, which the reader reads row by row into the canvas
