@@ -39,7 +39,17 @@ TKept Kept[KeptCount];
 // first paint.
 constexpr size_t AheadCount = 5;
 uint8_t* Ahead[AheadCount] = {};
-std::thread AheadMaker;
+
+// Joined when the program ends, should nobody have finished it: a process that
+// starts its units and exits without stopping them must not die on a joinable
+// thread. Declared after the lock and the blocks, so destroyed before them.
+struct TAheadMaker {
+  std::thread Thread;
+  ~TAheadMaker() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+TAheadMaker AheadMaker;
 
 size_t CapacityOf(uint8_t* base) {
   size_t capacity;
@@ -177,9 +187,9 @@ void GiveBackZeroedBlock(uint8_t* block) {
 }
 
 void StartMakingZeroedBlocksAhead() {
-  if (AheadMaker.joinable()) return;
+  if (AheadMaker.Thread.joinable()) return;
   try {
-    AheadMaker = std::thread([] {
+    AheadMaker.Thread = std::thread([] {
       for (size_t i = 0; i < AheadCount; ++i) {
         uint8_t* base = FaultedFreshBase();
         if (!base) return;
@@ -194,7 +204,7 @@ void StartMakingZeroedBlocksAhead() {
 }
 
 void FinishMakingZeroedBlocksAhead() {
-  if (AheadMaker.joinable()) AheadMaker.join();
+  if (AheadMaker.Thread.joinable()) AheadMaker.Thread.join();
   uint8_t* left[AheadCount] = {};
   {
     std::lock_guard<std::mutex> guard(Lock);
