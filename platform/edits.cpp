@@ -157,6 +157,9 @@ void TCustomEdit::WndProc(TMessage& message) {
 }
 
 void TCustomEdit::MoveCaret(int32_t position, bool extend) {
+  // A caret moved by a key or the mouse ends a run of typing, even where
+  // it stays.
+  FRunKind = ekOther;
   FCaret = position;
   if (!extend) FAnchor = position;
   Invalidate();

@@ -94,21 +94,27 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
     for (char c : text) SendSyntheticKey(Edit, static_cast<uint16_t>(c >= 'a' ? c - 32 : c), std::string(1, c));
   };
   auto undo = [&] { Press('Z', TShiftState{ssCtrl}); };
-  type("ture");
+  type("tu");
+  Press(VK_END, TShiftState{});
+  type("re");
   Press(VK_HOME, TShiftState{});
   type("a ");
   ASSERT_EQ(Edit->Text(), "a picture");
-  // A run of typing is one step; moving the caret ends the run.
+  // A run of typing is one step; moving the caret ends the run, also where
+  // the caret stays.
   undo();
   EXPECT_EQ(Edit->Text(), "picture");
   EXPECT_EQ(Edit->SelStart(), 0);
+  undo();
+  EXPECT_EQ(Edit->Text(), "pictu");
   undo();
   EXPECT_EQ(Edit->Text(), "pic");
   EXPECT_EQ(Edit->SelStart(), 3);
   undo();
   EXPECT_EQ(Edit->Text(), "pic");
   Press('Z', TShiftState{ssCtrl, ssShift});
-  EXPECT_EQ(Edit->Text(), "picture");
+  EXPECT_EQ(Edit->Text(), "pictu");
+  Press('Y', TShiftState{ssCtrl});
   Press('Y', TShiftState{ssCtrl});
   EXPECT_EQ(Edit->Text(), "a picture");
   EXPECT_EQ(Edit->SelStart(), 2);
