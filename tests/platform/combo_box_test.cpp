@@ -96,7 +96,8 @@ TEST_F(ComboBoxTest, AClickOnTheArrowOpensTheListAndAClickInItChooses) {
 // The drop-down list: the combo box's window other than its edit part.
 TWinControl* ListOf(TComboBox* combo) {
   for (int32_t i = 0; i < combo->ComponentCount(); ++i)
-    if (auto* control = dynamic_cast<TWinControl*>(combo->Components(i)); control && control != combo->EditPart())
+    if (auto* control = dynamic_cast<TWinControl*>(combo->Components(i));
+        control && control != combo->EditPart())
       return control;
   return nullptr;
 }

@@ -91,7 +91,8 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
   Edit->SetText("pic");
   Edit->SetSelStart(3);
   auto type = [&](const std::string& text) {
-    for (char c : text) SendSyntheticKey(Edit, static_cast<uint16_t>(c >= 'a' ? c - 32 : c), std::string(1, c));
+    for (char c : text)
+      SendSyntheticKey(Edit, static_cast<uint16_t>(c >= 'a' ? c - 32 : c), std::string(1, c));
   };
   auto undo = [&] { Press('Z', TShiftState{ssCtrl}); };
   type("tu");
