@@ -109,6 +109,13 @@ void TTextFontComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state
     canvas->Draw(rect.Left, rect.Top + (rect.Height() - mark->Height) / 2, mark);
 }
 
+int32_t TTextFontComboBox::ItemWidth(int32_t index, TCanvas* canvas) {
+  TPixels* mark = TrueTypeMark();
+  canvas->Font.SetName(Items()[size_t(index)]);
+  canvas->Font.SetHeight(-(std::max(1, ItemHeight() - 4)));
+  return (mark ? mark->Width : 12) + 4 + canvas->TextWidth(Items()[size_t(index)]) + 2;
+}
+
 void TTextFontComboBox::Changed() {
   if (!IsUpdating && Editor && !Text().empty()) {
     TTextAttr attr = Editor->TextAttr;

@@ -29,6 +29,8 @@ class TTextFontComboBox : public TLookupComboBox {
   std::string ClassName() const override { return "TTextFontComboBox"; }
   void CreateWnd() override;
   void DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas) override;
+  // Each name in its own face, after the outline mark, as DrawItem lays it.
+  int32_t ItemWidth(int32_t index, TCanvas* canvas) override;
 
  private:
   void EditorChanged(TObject* sender, int32_t flags);

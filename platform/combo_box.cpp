@@ -286,11 +286,11 @@ void TComboBox::SetDroppedDown(bool value) {
   if (value == open) return;
   if (value) {
     DropDown();
-    TPoint p = ClientToScreen({0, Height()});
     FList->HotIndex = FItemIndex;
     FList->TopIndex = std::clamp(FItemIndex, 0, std::max(0, ItemCount() - FList->Rows()));
     FList->SetParentWindow(Handle());
-    FList->SetBounds(p.X, p.Y, Width(), FList->Rows() * FItemHeight + 2);
+    const TRect bounds = ListBounds();
+    FList->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     FList->SetVisible(true);
     SetCapture(FList->Handle());
   } else {
@@ -299,6 +299,23 @@ void TComboBox::SetDroppedDown(bool value) {
     CloseUp();
   }
   Invalidate();
+}
+
+TRect TComboBox::ListBounds() {
+  TCanvas measure;
+  int32_t widest = 0;
+  for (int32_t i = 0; i < ItemCount(); ++i) widest = std::max(widest, ItemWidth(i, &measure));
+  const TPoint top = ClientToScreen({0, 0});
+  int32_t width = std::max(Width(), widest + 2);
+  const int32_t height = FList->Rows() * FItemHeight + 2;
+  TRect below{top.X, top.Y + Height(), top.X + width, top.Y + Height() + height};
+  if (!Screen) return below;
+  const TRect screen = Screen->MonitorWorkAreaAt(top);
+  width = std::min(width, std::max(Width(), screen.Width()));
+  const int32_t left = std::max(screen.Left, std::min(top.X, screen.Right - width));
+  int32_t y = below.Top;
+  if (y + height > screen.Bottom && top.Y - height >= screen.Top) y = top.Y - height;
+  return {left, y, left + width, y + height};
 }
 
 void TComboBox::ListChose(int32_t index) {
@@ -324,6 +341,11 @@ void TComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanva
   const std::string& text = FItems[static_cast<size_t>(index)];
   int32_t y = rect.Top + (rect.Height() - canvas->TextHeight(text)) / 2;
   canvas->TextRect(rect, rect.Left + 2, y, text);
+}
+
+int32_t TComboBox::ItemWidth(int32_t index, TCanvas* canvas) {
+  canvas->Font.Assign(Font());
+  return canvas->TextWidth(FItems[static_cast<size_t>(index)]) + 4;
 }
 
 void TComboBox::PaintWindow(HDC dc) {

@@ -112,6 +112,9 @@ class TComboBox : public TWinControl {
   // Base: OnDrawItem when set, else the item's text on the highlight or
   // window colour.
   virtual void DrawItem(int32_t index, const TRect& rect, uint8_t state, TCanvas* canvas);
+  // The width an item needs in the open list, measured on Canvas; base: its
+  // text in the box's font with DrawItem's margins.
+  virtual int32_t ItemWidth(int32_t index, TCanvas* canvas);
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void CreateWnd() override;
   void PaintWindow(HDC dc) override;
@@ -122,6 +125,10 @@ class TComboBox : public TWinControl {
   // Copies the edit's text into the combo box without WM_SETTEXT.
   void EditChanged();
   TRect ButtonRect() const;
+  // Where the open list goes on the screen: as wide as the box at least and
+  // as its widest item, below the box (above when only there it fits), on
+  // the screen.
+  TRect ListBounds();
   void SetTextFromEdit(const std::string& text);
 
   TComboBoxStyle FStyle = csDropDown;

@@ -14,6 +14,9 @@ namespace {
 
 bool IsWordChar(char32_t ch) { return ch == U'_' || IsLetterOrDigit(ch); }
 
+// The most steps the history keeps.
+constexpr size_t kHistorySteps = 100;
+
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
@@ -81,13 +84,45 @@ void TCustomEdit::ReplaceSelection(const std::u32string& insert) {
   }
   text.replace(static_cast<size_t>(start), replaced, piece);
   FAnchor = FCaret = start + static_cast<int32_t>(piece.size());
+  FOwnChange = true;
   SetText(Utf32ToUtf8(text));
+  FOwnChange = false;
+  Invalidate();
+}
+
+void TCustomEdit::BeginEdit(TEditKind kind) {
+  const bool run = kind != ekOther && kind == FRunKind && FCaret == FRunCaret && SelLength() == 0;
+  if (!run) {
+    FUndo.push_back({Text(), FAnchor, FCaret});
+    if (FUndo.size() > kHistorySteps) FUndo.erase(FUndo.begin());
+  }
+  FRedo.clear();
+  FRunKind = kind;
+}
+
+void TCustomEdit::StepHistory(std::vector<TEditState>& from, std::vector<TEditState>& to) {
+  FRunKind = ekOther;
+  if (ReadOnly) return;
+  // A step that changed nothing (typing at MaxLength) is none.
+  while (!from.empty() && from.back().Text == Text()) from.pop_back();
+  if (from.empty()) return;
+  to.push_back({Text(), FAnchor, FCaret});
+  TEditState state = std::move(from.back());
+  from.pop_back();
+  FOwnChange = true;
+  SetText(state.Text);
+  FOwnChange = false;
+  const int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
+  FAnchor = std::clamp(state.Anchor, 0, length);
+  FCaret = std::clamp(state.Caret, 0, length);
   Invalidate();
 }
 
 void TCustomEdit::CutToClipboard() {
   CopyToClipboard();
-  if (!ReadOnly && SelLength() > 0) ReplaceSelection({});
+  if (ReadOnly || SelLength() == 0) return;
+  BeginEdit(ekOther);
+  ReplaceSelection({});
 }
 
 void TCustomEdit::CopyToClipboard() {
@@ -95,7 +130,9 @@ void TCustomEdit::CopyToClipboard() {
 }
 
 void TCustomEdit::PasteFromClipboard() {
-  if (!ReadOnly) ReplaceSelection(Utf8ToUtf32(ReadClipboardText()));
+  if (ReadOnly) return;
+  BeginEdit(ekOther);
+  ReplaceSelection(Utf8ToUtf32(ReadClipboardText()));
 }
 
 void TCustomEdit::Change() {
@@ -108,6 +145,11 @@ void TCustomEdit::WndProc(TMessage& message) {
     int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
     FAnchor = std::min(FAnchor, length);
     FCaret = std::min(FCaret, length);
+    if (!FOwnChange) {
+      FUndo.clear();
+      FRedo.clear();
+      FRunKind = ekOther;
+    }
     Change();
     return;
   }
@@ -115,6 +157,9 @@ void TCustomEdit::WndProc(TMessage& message) {
 }
 
 void TCustomEdit::MoveCaret(int32_t position, bool extend) {
+  // A caret moved by a key or the mouse ends a run of typing, even where
+  // it stays.
+  FRunKind = ekOther;
   FCaret = position;
   if (!extend) FAnchor = position;
   Invalidate();
@@ -140,11 +185,16 @@ int32_t TCustomEdit::PositionAt(int32_t x, int32_t y) {
 void TCustomEdit::Type(char32_t ch) {
   if (ReadOnly) return;
   if (ch == U'\r') {
-    if (FMultiLine) ReplaceSelection(U"\n");
+    if (!FMultiLine) return;
+    BeginEdit(ekTyping);
+    ReplaceSelection(U"\n");
+  } else if (ch >= 0x20 && ch != 0x7F) {
+    BeginEdit(ekTyping);
+    ReplaceSelection(std::u32string(1, ch));
+  } else {
     return;
   }
-  if (ch < 0x20 || ch == 0x7F) return;
-  ReplaceSelection(std::u32string(1, ch));
+  FRunCaret = FCaret;
 }
 
 void TCustomEdit::KeyCommand(uint16_t key, TShiftState shift) {
@@ -187,14 +237,20 @@ void TCustomEdit::KeyCommand(uint16_t key, TShiftState shift) {
     }
     case VK_BACK:
       if (ReadOnly) return;
-      if (SelLength() == 0 && FCaret > 0) FAnchor = FCaret - 1;
-      if (SelLength() > 0) ReplaceSelection({});
+      if (SelLength() == 0 && FCaret == 0) return;
+      BeginEdit(ekDeleting);
+      if (SelLength() == 0) FAnchor = FCaret - 1;
+      ReplaceSelection({});
+      FRunCaret = FCaret;
       return;
     case VK_DELETE:
       if (extend) return CutToClipboard();
       if (ReadOnly) return;
-      if (SelLength() == 0 && FCaret < length) FAnchor = FCaret + 1;
-      if (SelLength() > 0) ReplaceSelection({});
+      if (SelLength() == 0 && FCaret == length) return;
+      BeginEdit(ekDeleting);
+      if (SelLength() == 0) FAnchor = FCaret + 1;
+      ReplaceSelection({});
+      FRunCaret = FCaret;
       return;
     case VK_INSERT:
       if (ctrl) CopyToClipboard();
@@ -211,6 +267,15 @@ void TCustomEdit::KeyCommand(uint16_t key, TShiftState shift) {
       return;
     case 'V':
       if (ctrl) PasteFromClipboard();
+      return;
+    case 'Z':
+      if (ctrl && extend)
+        StepHistory(FRedo, FUndo);
+      else if (ctrl)
+        StepHistory(FUndo, FRedo);
+      return;
+    case 'Y':
+      if (ctrl) StepHistory(FRedo, FUndo);
       return;
     default:
       return;

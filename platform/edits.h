@@ -3,9 +3,12 @@
 // TMemo (several lines). They take typed characters, move the caret and the
 // selection by keys and mouse, cut, copy and paste through the clipboard, and
 // report every change of their text through Change (OnChange), also when the
-// program sets it.
+// program sets it. Ctrl+Z undoes the user's editing step by step (a run of
+// typing is one step), Ctrl+Shift+Z and Ctrl+Y redo it; text set by the
+// program starts the history again.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
@@ -57,6 +60,19 @@ class TCustomEdit : public TWinControl {
   int32_t PositionAt(int32_t x, int32_t y);
   void ReplaceSelection(const std::u32string& text);
   TRect TextArea() const;
+  // The history of the user's edits: a step is the text and selection
+  // before it (the undo list) or after it (the redo list).
+  struct TEditState {
+    std::string Text;
+    int32_t Anchor;
+    int32_t Caret;
+  };
+  enum TEditKind : uint8_t { ekOther, ekTyping, ekDeleting };
+  // Records the state before an edit of Kind; a run of typing or deleting
+  // at the caret the last one left is one step.
+  void BeginEdit(TEditKind kind);
+  // Goes back (or forth) one step: the current state onto the other list.
+  void StepHistory(std::vector<TEditState>& from, std::vector<TEditState>& to);
 
   TAlignment FAlignment = taLeftJustify;
   TFormBorderStyle FBorderStyle = bsSingle;
@@ -66,6 +82,12 @@ class TCustomEdit : public TWinControl {
   int32_t FCaret = 0;
   int32_t FScrollX = 0;
   int32_t FScrollY = 0;
+  std::vector<TEditState> FUndo;
+  std::vector<TEditState> FRedo;
+  TEditKind FRunKind = ekOther;
+  int32_t FRunCaret = -1;
+  // Set while the edit changes its own text: the history stays.
+  bool FOwnChange = false;
 };
 
 class TEdit : public TCustomEdit {

@@ -9,7 +9,8 @@
 #   alone, F10, Alt+I), Esc in the Paper dialog's open drop-down list and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
 #   list, and Ctrl+N makes a new picture with the Text tool's edit box
-#   holding the keyboard.
+#   holding the keyboard; Ctrl+Z there undoes the typing, and the Text
+#   box's font list opens wider than its box, for the longest name.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -189,6 +190,43 @@ sleep 1
 after=$(xdotool getwindowname "$MAIN")
 if [ "$after" != "$before" ]; then pass "Ctrl+N with the Text tool made a new picture: \"$after\""; else fail "Ctrl+N with the Text tool did nothing (\"$after\")"; fi
 shot text_new
+
+# Ctrl+Z in the Text tool's edit box undoes what was typed there (it is not
+# the picture's undo), and Ctrl+Shift+Z brings it back. The Text tool is
+# chosen again (the new picture comes with the first tool) and the edit box
+# clicked.
+xdotool mousemove $((X + 12)) $((Y + 257)) click 1
+sleep 1.5
+xdotool mousemove $((X + 915)) $((Y + 300)) click 1
+shot text_empty
+edit_area() { convert "$WORK/$1.png" -crop "140x80+$((X + 850))+$((Y + 125))" +repage "$WORK/$1_edit.png"; }
+focus_key u n d o space m e
+shot text_typed
+focus_key ctrl+z
+shot text_undone
+focus_key ctrl+shift+z
+shot text_redone
+for s in text_empty text_typed text_undone text_redone; do edit_area "$s"; done
+typed=$(changed text_empty_edit text_typed_edit)
+undone=$(changed text_empty_edit text_undone_edit)
+redone=$(changed text_typed_edit text_redone_edit)
+if [ "${typed%.*}" -gt 50 ] 2>/dev/null && [ "${undone%.*}" -le 20 ] 2>/dev/null && [ "${redone%.*}" -le 20 ] 2>/dev/null; then
+  pass "Ctrl+Z undid the typing in the Text tool's edit box and Ctrl+Shift+Z redid it"
+else
+  fail "undo in the edit box: typing changed $typed pixels, after Ctrl+Z $undone differ, after Ctrl+Shift+Z $redone (see text_undone.png)"
+fi
+
+# The font list opens wider than its box (past the box's right edge, over
+# the Colors box) so that long names show whole; Esc closes it.
+right_of_box() { convert "$WORK/$1.png" -crop "50x60+$((X + 985))+$((Y + 80))" +repage "$WORK/$1_right.png"; }
+shot fonts_closed
+xdotool mousemove $((X + 968)) $((Y + 74)) click 1
+shot fonts_open
+right_of_box fonts_closed
+right_of_box fonts_open
+n=$(changed fonts_closed_right fonts_open_right)
+if [ "${n%.*}" -gt 500 ] 2>/dev/null; then pass "the font list opened wider than its box ($n pixels past its edge)"; else fail "the font list is no wider than its box ($n pixels past its edge; see fonts_open.png)"; fi
+focus_key Escape
 
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]

@@ -1,6 +1,6 @@
 // The edit's characters beyond ASCII: word moves over letters of any script,
 // the clipboard's plain text, limits counted in characters, and clicks laid
-// out in the edit's own font.
+// out in the edit's own font; undo and redo of the user's editing.
 #include "platform/edits.h"
 
 #include <memory>
@@ -84,6 +84,66 @@ TEST_F(EditsTest, AClickPutsTheCaretAtTheNearestPlaceInTheEditsFont) {
   Edit->Perform(WM_LBUTTONDOWN, MK_SHIFT, MakeLParam(uint16_t(textLeft + 2 * twoChars - 1), 20));
   EXPECT_EQ(Edit->SelStart(), 2);
   EXPECT_EQ(Edit->SelLength(), 2);
+}
+
+TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
+  // The program's text is where the history starts.
+  Edit->SetText("pic");
+  Edit->SetSelStart(3);
+  auto type = [&](const std::string& text) {
+    for (char c : text)
+      SendSyntheticKey(Edit, static_cast<uint16_t>(c >= 'a' ? c - 32 : c), std::string(1, c));
+  };
+  auto undo = [&] { Press('Z', TShiftState{ssCtrl}); };
+  type("tu");
+  Press(VK_END, TShiftState{});
+  type("re");
+  Press(VK_HOME, TShiftState{});
+  type("a ");
+  ASSERT_EQ(Edit->Text(), "a picture");
+  // A run of typing is one step; moving the caret ends the run, also where
+  // the caret stays.
+  undo();
+  EXPECT_EQ(Edit->Text(), "picture");
+  EXPECT_EQ(Edit->SelStart(), 0);
+  undo();
+  EXPECT_EQ(Edit->Text(), "pictu");
+  undo();
+  EXPECT_EQ(Edit->Text(), "pic");
+  EXPECT_EQ(Edit->SelStart(), 3);
+  undo();
+  EXPECT_EQ(Edit->Text(), "pic");
+  Press('Z', TShiftState{ssCtrl, ssShift});
+  EXPECT_EQ(Edit->Text(), "pictu");
+  Press('Y', TShiftState{ssCtrl});
+  Press('Y', TShiftState{ssCtrl});
+  EXPECT_EQ(Edit->Text(), "a picture");
+  EXPECT_EQ(Edit->SelStart(), 2);
+  Press('Y', TShiftState{ssCtrl});
+  EXPECT_EQ(Edit->Text(), "a picture");
+
+  // Deleting is a step of its own; a new edit after an undo drops the redo.
+  Press(VK_BACK, TShiftState{});
+  Press(VK_BACK, TShiftState{});
+  EXPECT_EQ(Edit->Text(), "picture");
+  undo();
+  EXPECT_EQ(Edit->Text(), "a picture");
+  type("x");
+  Press('Y', TShiftState{ssCtrl});
+  EXPECT_EQ(Edit->Text(), "a xpicture");
+  undo();
+  EXPECT_EQ(Edit->Text(), "a picture");
+
+  // Text set by the program starts the history again; a read-only edit
+  // keeps its text.
+  Edit->SetText("new");
+  undo();
+  EXPECT_EQ(Edit->Text(), "new");
+  Edit->SetSelStart(3);
+  type("er");
+  Edit->ReadOnly = true;
+  undo();
+  EXPECT_EQ(Edit->Text(), "newer");
 }
 
 }  // namespace
