@@ -18,10 +18,11 @@ bool IsEditControlKey(TShortCut code) {
       (key >= VK_F1 && key <= VK_F24))
     return false;
   // With Ctrl only the letters of editing (select all, the clipboard, and
-  // undo, which must not reach the picture's history) stay; the rest are
-  // the menus'.
+  // undo and redo, which must not reach the picture's history) stay; the
+  // rest are the menus'.
   if (key >= 'A' && key <= 'Z')
-    return !alt && (!ctrl || key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z');
+    return !alt &&
+           (!ctrl || key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Y' || key == 'Z');
   return !ctrl && !alt;
 }
 

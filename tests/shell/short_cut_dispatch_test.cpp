@@ -73,7 +73,7 @@ TEST(ShortCutKeys, EditControlsKeepTheKeysTypingNeeds) {
       {VK_ADD, true},    {Ct | VK_ADD, false},    {VK_OEM_3, true},         {Ct | VK_OEM_3, false},
       {VK_DELETE, true}, {VK_NUMPAD0, true},      {Ct | VK_NUMPAD0, false}, {VK_MENU, false},
       {Ct | 'C', true},  {Ct | 'V', true},        {Ct | 'X', true},         {Ct | 'Z', true},
-      {Ct | 'Y', false}, {Ct | Sh | 'Z', true},   {Ct | 'N', false},        {Ct | 'O', false},
+      {Ct | 'Y', true},  {Ct | Sh | 'Z', true},   {Ct | 'N', false},        {Ct | 'O', false},
       {Ct | 'S', false}, {Ct | Sh | 'N', false},  {Ct | 'W', false},        {Sh | 'N', true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsEditControlKey(c.Code), c.StaysWithEdit) << std::hex << c.Code;
