@@ -4,7 +4,7 @@
 # top-level window being mapped and to that window's first paint (the first
 # drawing after which it shows more than black). bench/x_paint_watch starts
 # each program and sees the map and the drawing as the X server reports them
-# (no polling). The program runs without its splash screen, so that its first
+# (no polling), the drawing at the server's time of it. The program runs without its splash screen, so that its first
 # window is the main window, each run from a configuration of its own; the
 # bare window (bench/bare_qt_window) gets the main window's size. RUNS runs of
 # each (default 10), interleaved (the two alternate which goes first), then
