@@ -73,6 +73,8 @@ class TComboBoxList : public TWinControl {
     if (index >= TopIndex + Rows()) TopIndex = index - Rows() + 1;
     Invalidate();
   }
+  // Forgets a press on the bar (released, or the list opened afresh).
+  void EndBarPress() { BarPressed = ThumbDragging = false; }
   // A press on the scroll bar: true when it was there.
   bool PressScrollBar(TPoint p) {
     const TVerticalScrollBar bar = ScrollBar();
@@ -121,7 +123,7 @@ class TComboBoxList : public TWinControl {
       case WM_LBUTTONUP: {
         TPoint p = LParamToPoint(message.LParam);
         const bool fromBar = BarPressed;
-        BarPressed = ThumbDragging = false;
+        EndBarPress();
         if (!fromBar && IndexAt(p) >= 0) Combo->ListChose(IndexAt(p));
         return;
       }
@@ -355,6 +357,7 @@ void TComboBox::SetDroppedDown(bool value) {
   if (value) {
     DropDown();
     FList->HotIndex = FItemIndex;
+    FList->EndBarPress();
     FList->TopIndex = std::clamp(FItemIndex, 0, std::max(0, ItemCount() - FList->Rows()));
     FList->SetParentWindow(Handle());
     const TRect bounds = ListBounds();
