@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/sunken_frame.h"
+#include "platform/vertical_scroll_bar.h"
 
 namespace {
 bool Inside(const TRect& r, TPoint p) {
@@ -25,7 +26,8 @@ bool SameTextFolded(const std::string& a, const std::string& b) {
 }  // namespace
 
 // The drop-down list: a popup window below the combo box that holds the
-// mouse capture while open, so that a press anywhere else closes it.
+// mouse capture while open, so that a press anywhere else closes it. When
+// the items do not all fit it has a scroll bar at its right.
 class TComboBoxList : public TWinControl {
  public:
   TComboBoxList(TComponent* owner, TComboBox* combo) : TWinControl(owner), Combo(combo) {
@@ -37,9 +39,32 @@ class TComboBoxList : public TWinControl {
   int32_t TopIndex = 0;
 
   int32_t Rows() const { return std::max(1, std::min(Combo->ItemCount(), Combo->DropDownCount)); }
-  int32_t IndexAt(int32_t y) const {
-    int32_t i = TopIndex + (y - 1) / std::max(1, Combo->ItemHeight());
-    return y >= 1 && i >= 0 && i < Combo->ItemCount() ? i : -1;
+  bool HasScrollBar() const { return Combo->ItemCount() > Rows(); }
+  int32_t MaxTop() const { return std::max(0, Combo->ItemCount() - Rows()); }
+  // Inside the frame, left of the scroll bar.
+  TRect RowsRect() const {
+    const TRect c = GetClientRect();
+    const int32_t right = c.Right - 1 - (HasScrollBar() ? VerticalScrollBarWidth : 0);
+    return {1, 1, std::max(1, right), std::max(1, c.Bottom - 1)};
+  }
+  TVerticalScrollBar ScrollBar() const {
+    if (!HasScrollBar()) return {};
+    const TRect c = GetClientRect();
+    const TRect bar{std::max(1, c.Right - 1 - VerticalScrollBarWidth), 1, std::max(1, c.Right - 1),
+                    std::max(1, c.Bottom - 1)};
+    return {bar, Combo->ItemCount(), Rows(), TopIndex};
+  }
+  int32_t IndexAt(TPoint p) const {
+    const TRect rows = RowsRect();
+    if (!Inside(rows, p)) return -1;
+    int32_t i = TopIndex + (p.Y - rows.Top) / std::max(1, Combo->ItemHeight());
+    return i >= 0 && i < Combo->ItemCount() ? i : -1;
+  }
+  void SetTop(int32_t index) {
+    index = std::clamp(index, 0, MaxTop());
+    if (index == TopIndex) return;
+    TopIndex = index;
+    Invalidate();
   }
   void SetHot(int32_t index) {
     if (index == HotIndex) return;
@@ -48,28 +73,62 @@ class TComboBoxList : public TWinControl {
     if (index >= TopIndex + Rows()) TopIndex = index - Rows() + 1;
     Invalidate();
   }
+  // Forgets a press on the bar (released, or the list opened afresh).
+  void EndBarPress() { BarPressed = ThumbDragging = false; }
+  // A press on the scroll bar: true when it was there.
+  bool PressScrollBar(TPoint p) {
+    const TVerticalScrollBar bar = ScrollBar();
+    switch (bar.PartAt(p)) {
+      case TScrollBarPart::None:
+        return false;
+      case TScrollBarPart::LineUp:
+        SetTop(TopIndex - 1);
+        break;
+      case TScrollBarPart::LineDown:
+        SetTop(TopIndex + 1);
+        break;
+      case TScrollBarPart::PageUp:
+        SetTop(TopIndex - Rows());
+        break;
+      case TScrollBarPart::PageDown:
+        SetTop(TopIndex + Rows());
+        break;
+      case TScrollBarPart::Thumb:
+        ThumbDragging = true;
+        ThumbGrab = p.Y - bar.ThumbRect().Top;
+        break;
+    }
+    return true;
+  }
 
   void WndProc(TMessage& message) override {
     switch (message.Msg) {
       case WM_MOUSEMOVE: {
         TPoint p = LParamToPoint(message.LParam);
-        if (Inside(GetClientRect(), p)) SetHot(IndexAt(p.Y));
+        if (ThumbDragging)
+          SetTop(ScrollBar().TopForThumbAt(p.Y, ThumbGrab));
+        else if (!BarPressed && Inside(RowsRect(), p))
+          SetHot(IndexAt(p));
         return;
       }
       case WM_LBUTTONDOWN: {
         TPoint p = LParamToPoint(message.LParam);
-        if (!Inside(GetClientRect(), p)) Combo->SetDroppedDown(false);
+        // A press on the bar scrolls; it neither chooses nor closes.
+        if (PressScrollBar(p))
+          BarPressed = true;
+        else if (!Inside(GetClientRect(), p))
+          Combo->SetDroppedDown(false);
         return;
       }
       case WM_LBUTTONUP: {
         TPoint p = LParamToPoint(message.LParam);
-        if (Inside(GetClientRect(), p) && IndexAt(p.Y) >= 0) Combo->ListChose(IndexAt(p.Y));
+        const bool fromBar = BarPressed;
+        EndBarPress();
+        if (!fromBar && IndexAt(p) >= 0) Combo->ListChose(IndexAt(p));
         return;
       }
       case WM_MOUSEWHEEL: {
-        int32_t delta = GetWheelDelta(message.WParam);
-        TopIndex = std::clamp(TopIndex + (delta < 0 ? 1 : -1), 0, std::max(0, Combo->ItemCount() - Rows()));
-        Invalidate();
+        SetTop(TopIndex + (GetWheelDelta(message.WParam) < 0 ? 1 : -1));
         return;
       }
       case WM_CAPTURECHANGED:
@@ -98,20 +157,29 @@ class TComboBoxList : public TWinControl {
     dc->Brush.SetStyle(bsSolid);
     dc->Brush.SetColor(clWindowFrame);
     dc->FrameRect(client);
+    const TRect rows = RowsRect();
     int32_t h = Combo->ItemHeight();
     for (int32_t row = 0; row < Rows(); ++row) {
       int32_t i = TopIndex + row;
       if (i >= Combo->ItemCount()) break;
-      TRect r{1, 1 + row * h, client.Right - 1, 1 + (row + 1) * h};
+      TRect r{rows.Left, rows.Top + row * h, rows.Right, rows.Top + (row + 1) * h};
       uint8_t state = i == HotIndex ? uint8_t(odSelected) : uint8_t(0);
       Combo->DrawItem(i, r, state, dc);
     }
-    int32_t bottom = 1 + Rows() * h;
-    if (bottom < client.Bottom - 1) {
+    int32_t bottom = rows.Top + Rows() * h;
+    if (bottom < rows.Bottom) {
+      dc->Brush.SetStyle(bsSolid);
       dc->Brush.SetColor(clWindow);
-      dc->FillRect({1, bottom, client.Right - 1, client.Bottom - 1});
+      dc->FillRect({rows.Left, bottom, rows.Right, rows.Bottom});
     }
+    if (HasScrollBar()) ScrollBar().Paint(*dc);
   }
+
+ private:
+  bool BarPressed = false;
+  // Dragging the thumb: the pointer's offset into it.
+  bool ThumbDragging = false;
+  int32_t ThumbGrab = 0;
 };
 
 // ---- The edit part ----
@@ -281,12 +349,15 @@ void TComboBox::CloseUp() {
 
 bool TComboBox::DroppedDown() const { return FList && FList->Visible(); }
 
+int32_t TComboBox::DropDownTopIndex() const { return FList ? FList->TopIndex : 0; }
+
 void TComboBox::SetDroppedDown(bool value) {
   bool open = DroppedDown();
   if (value == open) return;
   if (value) {
     DropDown();
     FList->HotIndex = FItemIndex;
+    FList->EndBarPress();
     FList->TopIndex = std::clamp(FItemIndex, 0, std::max(0, ItemCount() - FList->Rows()));
     FList->SetParentWindow(Handle());
     const TRect bounds = ListBounds();
@@ -306,7 +377,9 @@ TRect TComboBox::ListBounds() {
   int32_t widest = 0;
   for (int32_t i = 0; i < ItemCount(); ++i) widest = std::max(widest, ItemWidth(i, &measure));
   const TPoint top = ClientToScreen({0, 0});
-  int32_t width = std::max(Width(), widest + 2);
+  // The scroll bar, when the items do not all fit, takes room beside them.
+  const int32_t bar = ItemCount() > FList->Rows() ? VerticalScrollBarWidth : 0;
+  int32_t width = std::max(Width(), widest + 2 + bar);
   const int32_t height = FList->Rows() * FItemHeight + 2;
   TRect below{top.X, top.Y + Height(), top.X + width, top.Y + Height() + height};
   if (!Screen) return below;

@@ -72,6 +72,8 @@ class TComboBox : public TWinControl {
 
   bool DroppedDown() const;
   void SetDroppedDown(bool value);
+  // The first item the drop-down list shows.
+  int32_t DropDownTopIndex() const;
   TComboBoxEdit* EditPart() const { return FEdit; }
   // True when the combo box or its edit part has the focus.
   bool HasFocus() const;

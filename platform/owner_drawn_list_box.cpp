@@ -5,13 +5,13 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
+#include "platform/vertical_scroll_bar.h"
 
 constinit const TControlClass TListBox::Class{"TListBox", &TCustomControl::Class, NewControl<TListBox>};
 
 namespace {
 constexpr int32_t BorderWidth = 2;
-constexpr int32_t ScrollBarWidth = 16;
-constexpr int32_t MinThumb = 8;
+constexpr int32_t ScrollBarWidth = VerticalScrollBarWidth;
 constexpr int32_t WheelRows = 3;
 
 bool IsEmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
@@ -29,27 +29,6 @@ void Line(TCanvas* canvas, TColor color, int32_t x1, int32_t y1, int32_t x2, int
   canvas->Pen.SetColor(color);
   canvas->MoveTo(x1, y1);
   canvas->LineTo(x2, y2);
-}
-
-// A raised button face with a small triangle pointing up or down.
-void PaintArrowButton(TCanvas* canvas, const TRect& r, bool up, bool enabled) {
-  canvas->Brush.SetStyle(bsSolid);
-  canvas->Brush.SetColor(clBtnFace);
-  canvas->FillRect(r);
-  Line(canvas, clBtnHighlight, r.Left, r.Bottom - 1, r.Left, r.Top);
-  Line(canvas, clBtnHighlight, r.Left, r.Top, r.Right - 1, r.Top);
-  Line(canvas, cl3DDkShadow, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
-  Line(canvas, cl3DDkShadow, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
-  const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-  TPoint arrow[3];
-  if (up)
-    arrow[0] = {cx - 3, cy + 1}, arrow[1] = {cx + 3, cy + 1}, arrow[2] = {cx, cy - 2};
-  else
-    arrow[0] = {cx - 3, cy - 1}, arrow[1] = {cx + 3, cy - 1}, arrow[2] = {cx, cy + 2};
-  const TColor ink = enabled ? clBtnText : clGrayText;
-  canvas->Brush.SetColor(ink);
-  canvas->Pen.SetColor(ink);
-  canvas->Polygon(arrow, 3);
 }
 }  // namespace
 
@@ -151,18 +130,8 @@ int32_t TListBox::ItemAtPos(TPoint point, bool existing) const {
   return index;
 }
 
-TRect TListBox::ThumbRect() const {
-  const TRect bar = ScrollBarRect();
-  if (IsEmptyRect(bar)) return {};
-  const int32_t track = bar.Height() - 2 * ScrollBarWidth;
-  if (track <= MinThumb) return {};
-  const int32_t rows = VisibleRows();
-  const int32_t size = std::clamp(int32_t(int64_t(track) * rows / std::max(1, Count())), MinThumb, track);
-  const int32_t range = track - size;
-  const int32_t max = MaxTopIndex();
-  const int32_t offset = max > 0 ? int32_t(int64_t(range) * FTopIndex / max) : 0;
-  const int32_t top = bar.Top + ScrollBarWidth + offset;
-  return {bar.Left, top, bar.Right, top + size};
+TVerticalScrollBar TListBox::ScrollBar() const {
+  return {ScrollBarRect(), Count(), VisibleRows(), FTopIndex};
 }
 
 void TListBox::DrawItem(int32_t index, const TRect& rect, uint8_t state) {
@@ -216,26 +185,7 @@ void TListBox::Paint() {
     if (selected && focused) canvas->DrawFocusRect(row);
   }
   const TRect bar = ScrollBarRect();
-  if (!IsEmptyRect(bar)) PaintScrollBar(bar);
-}
-
-void TListBox::PaintScrollBar(const TRect& bar) {
-  TCanvas* canvas = Canvas();
-  const TRect up{bar.Left, bar.Top, bar.Right, bar.Top + ScrollBarWidth};
-  const TRect down{bar.Left, bar.Bottom - ScrollBarWidth, bar.Right, bar.Bottom};
-  canvas->Brush.SetStyle(bsSolid);
-  canvas->Brush.SetColor(clScrollBar);
-  canvas->FillRect({bar.Left, up.Bottom, bar.Right, down.Top});
-  PaintArrowButton(canvas, up, true, FTopIndex > 0);
-  PaintArrowButton(canvas, down, false, FTopIndex < MaxTopIndex());
-  const TRect thumb = ThumbRect();
-  if (IsEmptyRect(thumb)) return;
-  canvas->Brush.SetColor(clBtnFace);
-  canvas->FillRect(thumb);
-  Line(canvas, clBtnHighlight, thumb.Left, thumb.Bottom - 1, thumb.Left, thumb.Top);
-  Line(canvas, clBtnHighlight, thumb.Left, thumb.Top, thumb.Right - 1, thumb.Top);
-  Line(canvas, cl3DDkShadow, thumb.Right - 1, thumb.Top, thumb.Right - 1, thumb.Bottom - 1);
-  Line(canvas, cl3DDkShadow, thumb.Left, thumb.Bottom - 1, thumb.Right, thumb.Bottom - 1);
+  if (!IsEmptyRect(bar)) ScrollBar().Paint(*canvas);
 }
 
 void TListBox::ChooseByUser(int32_t index) {
@@ -261,16 +211,26 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
   const TPoint p{x, y};
   const TRect bar = ScrollBarRect();
   if (button == mbLeft && Inside(bar, p)) {
-    const TRect thumb = ThumbRect();
-    if (y < bar.Top + ScrollBarWidth) {
-      SetTopIndex(FTopIndex - 1);
-    } else if (y >= bar.Bottom - ScrollBarWidth) {
-      SetTopIndex(FTopIndex + 1);
-    } else if (Inside(thumb, p)) {
-      FThumbDragging = true;
-      FThumbGrab = y - thumb.Top;
-    } else {
-      SetTopIndex(FTopIndex + (y < thumb.Top ? -VisibleRows() : VisibleRows()));
+    const TVerticalScrollBar scroll = ScrollBar();
+    switch (scroll.PartAt(p)) {
+      case TScrollBarPart::LineUp:
+        SetTopIndex(FTopIndex - 1);
+        break;
+      case TScrollBarPart::LineDown:
+        SetTopIndex(FTopIndex + 1);
+        break;
+      case TScrollBarPart::PageUp:
+        SetTopIndex(FTopIndex - VisibleRows());
+        break;
+      case TScrollBarPart::PageDown:
+        SetTopIndex(FTopIndex + VisibleRows());
+        break;
+      case TScrollBarPart::Thumb:
+        FThumbDragging = true;
+        FThumbGrab = y - scroll.ThumbRect().Top;
+        break;
+      case TScrollBarPart::None:
+        break;
     }
   } else if (button == mbLeft) {
     ChooseByUser(ItemAtPos(p, true));
@@ -280,13 +240,7 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
 
 void TListBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   if (FThumbDragging) {
-    const TRect bar = ScrollBarRect();
-    const TRect thumb = ThumbRect();
-    const int32_t range = bar.Height() - 2 * ScrollBarWidth - thumb.Height();
-    if (range > 0) {
-      const int32_t offset = std::clamp(y - FThumbGrab - (bar.Top + ScrollBarWidth), 0, range);
-      SetTopIndex(int32_t((int64_t(offset) * MaxTopIndex() + range / 2) / range));
-    }
+    SetTopIndex(ScrollBar().TopForThumbAt(y, FThumbGrab));
   } else if (shift.Contains(ssLeft) && MouseCapture()) {
     // Dragging over the rows moves the choice along, as the system's list does.
     const TRect rows = RowsRect();

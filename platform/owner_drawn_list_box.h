@@ -10,6 +10,7 @@
 
 #include "platform/combo_box.h"
 #include "platform/controls.h"
+#include "platform/vertical_scroll_bar.h"
 
 enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
@@ -74,9 +75,8 @@ class TListBox : public TCustomControl {
   int32_t MaxTopIndex() const;
   // The user chose a row: it becomes the chosen one and OnClick fires.
   void ChooseByUser(int32_t index);
-  void PaintScrollBar(const TRect& bar);
-  // The thumb inside the scroll bar's track.
-  TRect ThumbRect() const;
+  // The scroll bar as it stands (its rectangle empty when every row fits).
+  TVerticalScrollBar ScrollBar() const;
 
   TListBoxStyle FStyle = lbStandard;
   std::vector<std::string> FItems;

@@ -8,9 +8,10 @@
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I), Esc in the Paper dialog's open drop-down list and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
-#   list, and Ctrl+N makes a new picture with the Text tool's edit box
-#   holding the keyboard; Ctrl+Z there undoes the typing, and the Text
-#   box's font list opens wider than its box, for the longest name.
+#   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
+#   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
+#   there undoes the typing, and the Text box's font list opens wider than
+#   its box, for the longest name.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -177,6 +178,18 @@ list_area zoom_closed
 list_area zoom_open
 n=$(changed zoom_closed_list zoom_open_list)
 if [ "${n%.*}" -gt 1000 ] 2>/dev/null; then pass "a click on the zoom box's arrow opened its list ($n pixels)"; else fail "the zoom box's list did not stay open after a click ($n pixels)"; fi
+# It holds more steps than it shows: a click on its scroll bar's lower
+# arrow scrolls it by one and leaves it open.
+xdotool mousemove $((X + 351)) $((Y + 140)) click 1
+shot zoom_scrolled
+list_area zoom_scrolled
+moved=$(changed zoom_open_list zoom_scrolled_list)
+open=$(changed zoom_closed_list zoom_scrolled_list)
+if [ "${moved%.*}" -gt 100 ] 2>/dev/null && [ "${open%.*}" -gt 1000 ] 2>/dev/null; then
+  pass "the zoom list's lower arrow scrolled it and left it open ($moved pixels moved)"
+else
+  fail "the zoom list's lower arrow: $moved pixels moved, $open differ from the closed box (see zoom_scrolled.png)"
+fi
 focus_key Escape
 
 # With the Text tool the keyboard is in its edit box, yet Ctrl+N, which

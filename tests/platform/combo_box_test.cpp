@@ -1,6 +1,7 @@
 // The layer's combo box: the drop-down list chooses items, typed text and
 // chosen items report a change, text set by the program does not; the open
-// list shows its widest item whole and stays on the screen.
+// list shows its widest item whole and stays on the screen, and scrolls by
+// its scroll bar when the items do not all fit.
 #include "platform/combo_box.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/keys.h"
 #include "platform/tablet_events.h"
+#include "platform/vertical_scroll_bar.h"
 
 namespace {
 
@@ -140,6 +142,116 @@ TEST_F(ComboBoxTest, TheOpenListShowsItsWidestItemAndStaysOnTheScreen) {
     EXPECT_GE(at.Y, screen.Top);
     EXPECT_LE(at.Y + list->Height(), screen.Bottom);
     if (c.FormLeft >= 0) EXPECT_EQ(at.X, Combo->ClientToScreen({0, 0}).X);
+    Combo->SetDroppedDown(false);
+  }
+}
+
+// A move, press and release at a client point of the open list.
+void ClickAt(TWinControl* list, TPoint p) {
+  SendSyntheticMouse(list, smMove, p, mbLeft);
+  SendSyntheticMouse(list, smDown, p, mbLeft);
+  SendSyntheticMouse(list, smUp, p, mbLeft);
+}
+
+// The middle of the list's scroll bar, which lies inside its one-pixel frame
+// along the right edge: this far left of the edge.
+constexpr int32_t BarFromRight = 1 + VerticalScrollBarWidth / 2;
+
+TEST_F(ComboBoxTest, ALongListScrollsByItsBarAndStaysOpen) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 20; ++i) many.push_back("Item " + std::to_string(i));
+  const int32_t rows = Combo->DropDownCount, maxTop = 20 - rows;
+  ASSERT_EQ(rows, 8);
+  struct Case {
+    const char* Name;
+    // Acts on the open list, given its client size.
+    void (*Act)(TWinControl* list, int32_t width, int32_t height);
+    int32_t Top;
+  };
+  const Case cases[] = {
+      {"the lower arrow: one item",
+       [](TWinControl* l, int32_t w, int32_t h) {
+         ClickAt(l, {w - BarFromRight, h - 8});
+       },
+       1},
+      {"the upper arrow at the top: none",
+       [](TWinControl* l, int32_t w, int32_t) {
+         ClickAt(l, {w - BarFromRight, 8});
+       },
+       0},
+      {"the track below the thumb: a page",
+       [](TWinControl* l, int32_t w, int32_t h) {
+         ClickAt(l, {w - BarFromRight, h - 1 - VerticalScrollBarWidth - 3});
+       },
+       rows},
+      {"the wheel: one item",
+       [](TWinControl* l, int32_t, int32_t) {
+         l->Perform(WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(-120))) << 16,
+                    PointToLParam(l->ClientToScreen({4, 4})));
+       },
+       1},
+      {"the thumb dragged to the bottom: the last page",
+       [](TWinControl* l, int32_t w, int32_t h) {
+         const TPoint grip{w - BarFromRight, 1 + VerticalScrollBarWidth + 4};
+         SendSyntheticMouse(l, smDown, grip, mbLeft);
+         SendSyntheticMouse(l, smMove, {grip.X, h + 40}, mbLeft);
+         SendSyntheticMouse(l, smUp, {grip.X, h + 40}, mbLeft);
+       },
+       maxTop},
+  };
+  Combo->SetItems(many);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Combo->SetDroppedDown(true);
+    Application->ProcessMessages();
+    TWinControl* list = ListOf(Combo);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(Combo->DropDownTopIndex(), 0);
+    c.Act(list, list->ClientWidth(), list->ClientHeight());
+    Application->ProcessMessages();
+    EXPECT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), -1);
+    EXPECT_EQ(Combo->DropDownTopIndex(), c.Top);
+    // The first row shown is the one a click chooses.
+    ClickAt(list, {4, 1 + Combo->ItemHeight() / 2});
+    Application->ProcessMessages();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), c.Top);
+    Combo->SetItemIndex(-1);
+  }
+
+  // The keys scroll the hot item into view.
+  Combo->SetFocus();
+  Combo->SetDroppedDown(true);
+  for (int32_t i = 0; i <= rows; ++i) Combo->EditPart()->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Combo->DropDownTopIndex(), 1);
+  Combo->SetDroppedDown(false);
+
+  // Where every item fits there is no bar: a row reaches the right edge.
+  Combo->SetItems({"One", "Two", "Three"});
+  Combo->SetDroppedDown(true);
+  Application->ProcessMessages();
+  TWinControl* list = ListOf(Combo);
+  ClickAt(list, {list->ClientWidth() - BarFromRight, 1 + Combo->ItemHeight() * 2 + 2});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+}
+
+TEST_F(ComboBoxTest, TheScrollBarTakesRoomBesideTheWidestItem) {
+  const std::string longName = "Condensed Extra Bold Oblique Display Family";
+  TCanvas measure;
+  measure.Font.Assign(Combo->Font());
+  const int32_t longWidth = measure.TextWidth(longName) + 4;
+  for (const int32_t count : {3, 20}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> items(static_cast<size_t>(count), "x");
+    items[1] = longName;
+    Combo->SetItems(items);
+    Combo->SetDroppedDown(true);
+    Application->ProcessMessages();
+    const int32_t bar = count > Combo->DropDownCount ? VerticalScrollBarWidth : 0;
+    EXPECT_EQ(ListOf(Combo)->Width(), longWidth + 2 + bar);
     Combo->SetDroppedDown(false);
   }
 }
