@@ -130,9 +130,11 @@ class TPlanePool {
 // everything before End is done with. Each call to the system costs about as
 // much as faulting twenty pages in again (it flushes the address translations),
 // so the memory goes back in aligned steps of ReleaseStepBytes: a band that
-// ends in the step it began in gives nothing back yet. The memory stays the
-// plane's and reads as zero if touched again.
-constexpr uintptr_t ReleaseStepBytes = uintptr_t(512) << 10;
+// ends in the step it began in gives nothing back yet. A step is one huge
+// page, whole: a part of one would split it, and the next decode would take
+// its pages back one fault at a time. The memory stays the plane's and reads
+// as zero if touched again.
+constexpr uintptr_t ReleaseStepBytes = uintptr_t(2) << 20;
 
 void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
