@@ -1,9 +1,10 @@
 #include "document/formats/jpeg_plane.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -16,7 +17,10 @@ void TJPegCoefficientPlane::swap(TJPegCoefficientPlane& other) noexcept {
   std::swap(FSize, other.FSize);
   std::swap(FCapacity, other.FCapacity);
   std::swap(FTouched, other.FTouched);
+  std::swap(FMapped, other.FMapped);
 }
+
+namespace {
 
 // Planes of this size and more are mapped on huge-page boundaries in whole
 // huge pages and asked to be backed by them: a new plane then costs one
@@ -24,36 +28,60 @@ void TJPegCoefficientPlane::swap(TJPegCoefficientPlane& other) noexcept {
 // on a virtual machine (a new 36 MB plane took longer than its decode).
 constexpr size_t HugePageBytes = size_t(2) << 20;
 
+// Without huge pages, planes come from the heap, zeroed: its reused blocks
+// are cleared, but large ones it maps anew are not, and it keeps blocks it
+// was given back for the next plane, where separate mappings of 4 KB pages
+// made every page of every plane new each time.
+bool HugePagesOffered() {
+  static const bool offered = [] {
+    FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!f) return false;
+    char text[128] = {};
+    const size_t length = std::fread(text, 1, sizeof(text) - 1, f);
+    std::fclose(f);
+    return length > 0 && !std::strstr(text, "[never]");
+  }();
+  return offered;
+}
+
+}  // namespace
+
 void TJPegCoefficientPlane::Map(size_t n) {
-  static const size_t page = size_t(sysconf(_SC_PAGESIZE));
   if (n > (SIZE_MAX - 2 * HugePageBytes) / sizeof(int16_t)) throw std::bad_alloc();
-  const bool huge = n * sizeof(int16_t) >= HugePageBytes;
-  const size_t unit = huge ? HugePageBytes : page;
-  const size_t bytes = (n * sizeof(int16_t) + unit - 1) & ~(unit - 1);
+  FTouched = 0;
+  if (n * sizeof(int16_t) < HugePageBytes || !HugePagesOffered()) {
+    FData = static_cast<int16_t*>(std::calloc(n ? n : 1, sizeof(int16_t)));
+    if (!FData) throw std::bad_alloc();
+    FCapacity = n;
+    FMapped = false;
+    return;
+  }
+  const size_t bytes = (n * sizeof(int16_t) + HugePageBytes - 1) & ~(HugePageBytes - 1);
   // Mapped a huge page longer, then trimmed to its boundaries.
-  const size_t mapped = huge ? bytes + HugePageBytes : bytes;
+  const size_t mapped = bytes + HugePageBytes;
   void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
-  uintptr_t at = uintptr_t(memory);
-  if (huge) {
-    const uintptr_t aligned = (at + HugePageBytes - 1) & ~uintptr_t(HugePageBytes - 1);
-    if (aligned > at) munmap(memory, aligned - at);
-    const uintptr_t end = aligned + bytes, mappedEnd = at + mapped;
-    if (mappedEnd > end) munmap(reinterpret_cast<void*>(end), mappedEnd - end);
-    at = aligned;
+  const uintptr_t at = uintptr_t(memory);
+  const uintptr_t aligned = (at + HugePageBytes - 1) & ~uintptr_t(HugePageBytes - 1);
+  if (aligned > at) munmap(memory, aligned - at);
+  const uintptr_t end = aligned + bytes, mappedEnd = at + mapped;
+  if (mappedEnd > end) munmap(reinterpret_cast<void*>(end), mappedEnd - end);
 #ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(at), bytes, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-  }
-  FData = reinterpret_cast<int16_t*>(at);
+  FData = reinterpret_cast<int16_t*>(aligned);
   FCapacity = bytes / sizeof(int16_t);
-  FTouched = 0;
+  FMapped = true;
 }
 
 void TJPegCoefficientPlane::Unmap() {
-  if (FData) munmap(FData, FCapacity * sizeof(int16_t));
+  if (FMapped)
+    munmap(FData, FCapacity * sizeof(int16_t));
+  else
+    std::free(FData);
   FData = nullptr;
   FSize = FCapacity = FTouched = 0;
+  FMapped = false;
 }
 
 void TJPegCoefficientPlane::ResizeZeroed(size_t n, bool sizedZero) {

@@ -1,8 +1,9 @@
 #pragma once
-// A progressive file's coefficient plane. New memory is mapped from the
-// system, which hands it over as zero pages: a fresh plane needs no clearing
-// pass of its own (one pass over tens of megabytes). Memory reused from an
-// earlier decode is cleared where it may hold coefficients.
+// A progressive file's coefficient plane. New memory is zero as taken (a
+// large plane is mapped from the system in huge pages, which it hands over
+// cleared): a fresh plane needs no clearing pass of its own (one pass over
+// tens of megabytes). Memory reused from an earlier decode is cleared where
+// it may hold coefficients.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +36,9 @@ class TJPegCoefficientPlane {
   int16_t* FData = nullptr;
   size_t FSize = 0;
   size_t FCapacity = 0;
-  // The items handed out since the memory was mapped; those past them are
-  // still the system's zeros.
+  // The items handed out since the memory was taken; those past them are
+  // still zero as taken.
   size_t FTouched = 0;
+  // Mapped in huge pages; else from the heap.
+  bool FMapped = false;
 };

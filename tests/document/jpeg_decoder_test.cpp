@@ -264,7 +264,7 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   EXPECT_EQ(decode(bytes), fresh) << "after a failed decode";
 }
 
-// New coefficient planes are the system's zero pages and are not cleared;
+// New coefficient planes come zeroed and are not cleared again;
 // kept ones are cleared where an earlier decode may have left coefficients.
 // Each order of decodes on one thread must give the pixels of a decode on a
 // thread of its own: new planes, kept ones, kept ones after a failed decode,

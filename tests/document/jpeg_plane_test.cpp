@@ -1,7 +1,7 @@
 // The progressive coefficient plane: whatever an earlier decode left in its
 // memory (a decode that failed, a larger picture), a plane resized for the
-// next decode reads as zeros, whether new (the system's zero pages, small
-// and huge-page sized) or reused.
+// next decode reads as zeros, whether new (from the heap when small, mapped
+// in huge pages from 2 MB) or reused.
 #include "document/formats/jpeg_plane.h"
 
 #include <gtest/gtest.h>
