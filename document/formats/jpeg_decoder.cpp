@@ -131,7 +131,7 @@ class TPlanePool {
 // much as faulting twenty pages in again (it flushes the address translations),
 // so the memory goes back in aligned steps of ReleaseStepBytes: a band that
 // ends in the step it began in gives nothing back yet. A step is one huge
-// page, whole: a part of one would split it, and the next decode would take
+// page, whole: a piece of one would split it, and the next decode would take
 // its pages back one fault at a time. The memory stays the plane's and reads
 // as zero if touched again.
 constexpr uintptr_t ReleaseStepBytes = uintptr_t(2) << 20;
