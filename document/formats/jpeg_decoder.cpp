@@ -75,15 +75,15 @@ constexpr int64_t BypassCacheBytes = int64_t(16) << 20;
 // of planes wait for the next decode; the rest is freed. A plane given back
 // as zeros (a progressive file's coefficients, cleared as they were used)
 // says so when taken, and need not be cleared again.
-template <class T>
+template <class TPlane>
 class TPlanePool {
  public:
   static constexpr size_t KeepBytes = size_t(96) << 20;
 
   // V (empty) gets the kept plane that fits N items most closely, or the
-  // largest; assign then reuses its memory when it is large enough. True
-  // when every item of the plane is zero.
-  bool Take(std::vector<T>& v, size_t n) {
+  // largest; its memory is reused when it is large enough. True when every
+  // item of the plane (its size) is zero.
+  bool Take(TPlane& v, size_t n) {
     if (FPlanes.empty()) return false;
     size_t best = 0;
     for (size_t i = 1; i < FPlanes.size(); ++i) {
@@ -98,28 +98,28 @@ class TPlanePool {
     return zero;
   }
   void Clear() {
-    std::vector<std::vector<T>>().swap(FPlanes);
+    std::vector<TPlane>().swap(FPlanes);
     FZero.clear();
     FBytes = 0;
   }
 
   // Keeps V's memory when there is room; V is left empty. Zero: every item
   // of V is zero.
-  void Give(std::vector<T>& v, bool zero = false) {
+  void Give(TPlane& v, bool zero = false) {
     const size_t bytes = v.capacity() * sizeof(T);
     if (bytes == 0 || FBytes + bytes > KeepBytes) {
-      std::vector<T>().swap(v);
+      TPlane().swap(v);
       return;
     }
     FBytes += bytes;
     FPlanes.emplace_back();
     FPlanes.back().swap(v);
     FZero.push_back(zero);
-    v.clear();
   }
 
  private:
-  std::vector<std::vector<T>> FPlanes;
+  using T = typename TPlane::value_type;
+  std::vector<TPlane> FPlanes;
   std::vector<bool> FZero;
   size_t FBytes = 0;
 };
@@ -130,9 +130,11 @@ class TPlanePool {
 // everything before End is done with. Each call to the system costs about as
 // much as faulting twenty pages in again (it flushes the address translations),
 // so the memory goes back in aligned steps of ReleaseStepBytes: a band that
-// ends in the step it began in gives nothing back yet. The memory stays the
-// plane's and reads as zero if touched again.
-constexpr uintptr_t ReleaseStepBytes = uintptr_t(512) << 10;
+// ends in the step it began in gives nothing back yet. A step is one huge
+// page, whole: a piece of one would split it, and the next decode would take
+// its pages back one fault at a time. The memory stays the plane's and reads
+// as zero if touched again.
+constexpr uintptr_t ReleaseStepBytes = uintptr_t(2) << 20;
 
 void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
@@ -143,8 +145,8 @@ void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
-thread_local TPlanePool<uint8_t> SamplePool;
-thread_local TPlanePool<int16_t> CoefficientPool;
+thread_local TPlanePool<std::vector<uint8_t>> SamplePool;
+thread_local TPlanePool<TJPegCoefficientPlane> CoefficientPool;
 
 }  // namespace
 
@@ -342,14 +344,7 @@ void TJPegDecoder::AllocateBlocks() {
     if (IsProgressive) {
       const size_t all = size_t(c.BlocksAcross) * size_t(c.BlocksDown) * 64;
       const bool zero = CoefficientPool.Take(c.Coefficients, all);
-      // A kept plane whose pages went back to the system after the last
-      // decode, or a new one: one call maps all its pages, far cheaper than
-      // a fault per page as the zeros are written.
-      if (c.Coefficients.capacity() >= all) PrefaultForWriting(c.Coefficients.data(), all * sizeof(int16_t));
-      if (zero)
-        c.Coefficients.resize(all);  // zeros past the old size only
-      else
-        c.Coefficients.assign(all, 0);
+      c.Coefficients.ResizeZeroed(all, zero);
     }
   }
 }

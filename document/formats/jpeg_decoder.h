@@ -14,6 +14,7 @@
 #include "document/formats/jpeg_huffman.h"
 #include "document/formats/jpeg_idct.h"
 #include "document/formats/jpeg_input.h"
+#include "document/formats/jpeg_plane.h"
 
 class TPixels;
 class TStream;
@@ -45,7 +46,7 @@ class TJPegDecoderComponent {
   std::vector<uint8_t> Samples;
   int32_t FirstBlockRow = 0;
   // Progressive files: 64 coefficients (row-major) per block, row by row.
-  std::vector<int16_t> Coefficients;
+  TJPegCoefficientPlane Coefficients;
 };
 
 class TJPegDecoder {

@@ -207,6 +207,19 @@ TEST_F(JPegDecoderTest, MatchesDjpeg) {
   }
 }
 
+// The file with its last scan broken (a band that starts past its end): the
+// decode fails after every earlier scan has filled the planes.
+std::vector<uint8_t> BreakLastScan(std::vector<uint8_t> bytes) {
+  size_t last = 0;  // the last scan's start marker
+  for (size_t at = 0; at + 1 < bytes.size(); ++at)
+    if (bytes[at] == 0xFF && bytes[at + 1] == 0xDA) last = at;
+  EXPECT_GT(last, 0u);
+  const size_t band = last + 5 + 2 * size_t(bytes[last + 4]);
+  bytes[band] = 60;
+  bytes[band + 1] = 2;
+  return bytes;
+}
+
 // The decoder keeps its block planes for the next decode on the same thread:
 // files of other sizes, samplings and kinds decoded in turn must each give
 // the pixels a first decode on a thread of its own gives.
@@ -245,18 +258,62 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   fs::path jpg;
   ASSERT_NO_FATAL_FAILURE(Encode("kept-broken", 300, 200, 3, 40, "-quality 90 -progressive", jpg));
   const std::vector<uint8_t> bytes = ReadFile(jpg);
-  std::vector<uint8_t> broken = bytes;
-  size_t last = 0;  // the last scan's start marker
-  for (size_t at = 0; at + 1 < broken.size(); ++at)
-    if (broken[at] == 0xFF && broken[at + 1] == 0xDA) last = at;
-  ASSERT_GT(last, 0u);
-  const size_t band = last + 5 + 2 * size_t(broken[last + 4]);
-  broken[band] = 60;  // a band that starts past its end
-  broken[band + 1] = 2;
   std::vector<uint8_t> fresh;
   std::thread([&] { fresh = decode(bytes); }).join();
-  EXPECT_THROW(decode(broken), EJPegError);
+  EXPECT_THROW(decode(BreakLastScan(bytes)), EJPegError);
   EXPECT_EQ(decode(bytes), fresh) << "after a failed decode";
+}
+
+// New coefficient planes come zeroed and are not cleared again;
+// kept ones are cleared where an earlier decode may have left coefficients.
+// Each order of decodes on one thread must give the pixels of a decode on a
+// thread of its own: new planes, kept ones, kept ones after a failed decode,
+// a smaller picture in a plane a failed decode filled, then the larger one
+// again. Grey files have one plane, so each decode takes the one before's;
+// sizes with planes below and above a 2 MB huge page.
+TEST_F(JPegDecoderTest, NewAndKeptPlanesGiveTheSamePixels) {
+  if (!HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+  struct Case {
+    int W, H, SmallW, SmallH, Channels;
+    const char* Options;
+  } cases[] = {
+      {400, 300, 150, 90, 1, "-quality 90 -progressive -grayscale"},
+      {1500, 1100, 700, 500, 1, "-quality 90 -progressive -grayscale"},
+      {1500, 1100, 700, 500, 3, "-quality 85 -progressive"},
+  };
+  auto decode = [](const std::vector<uint8_t>& bytes) {
+    TMemoryStream stream;
+    Fill(stream, bytes);
+    TPixels pixels;
+    LoadJPegPixels(stream, pixels);
+    return Rows(pixels);
+  };
+  auto alone = [&](const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> rows;
+    std::thread([&] { rows = decode(bytes); }).join();
+    return rows;
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Options + (" " + std::to_string(c.W)));
+    fs::path big, small;
+    ASSERT_NO_FATAL_FAILURE(Encode("planes" + std::to_string(i), c.W, c.H, c.Channels, 70 + i, c.Options, big));
+    ASSERT_NO_FATAL_FAILURE(
+        Encode("planes-small" + std::to_string(i), c.SmallW, c.SmallH, c.Channels, 80 + i, c.Options, small));
+    const std::vector<uint8_t> bigBytes = ReadFile(big), smallBytes = ReadFile(small);
+    const std::vector<uint8_t> bigRows = alone(bigBytes), smallRows = alone(smallBytes);
+    FreeKeptJpegPlanes();
+    EXPECT_EQ(decode(bigBytes), bigRows) << "new planes";
+    EXPECT_EQ(decode(bigBytes), bigRows) << "kept planes";
+    EXPECT_THROW(decode(BreakLastScan(bigBytes)), EJPegError);
+    EXPECT_EQ(decode(bigBytes), bigRows) << "after a failed decode";
+    EXPECT_THROW(decode(BreakLastScan(bigBytes)), EJPegError);
+    EXPECT_EQ(decode(smallBytes), smallRows) << "smaller, after a failed decode";
+    EXPECT_EQ(decode(bigBytes), bigRows) << "larger again";
+    FreeKeptJpegPlanes();
+    EXPECT_EQ(decode(smallBytes), smallRows) << "new planes, smaller";
+    ++i;
+  }
 }
 
 // Files whose one scan holds every component become pixels an MCU row at a
