@@ -141,7 +141,9 @@ TEST_F(ComboBoxTest, TheOpenListShowsItsWidestItemAndStaysOnTheScreen) {
     EXPECT_LE(at.X + list->Width(), screen.Right);
     EXPECT_GE(at.Y, screen.Top);
     EXPECT_LE(at.Y + list->Height(), screen.Bottom);
-    if (c.FormLeft >= 0) EXPECT_EQ(at.X, Combo->ClientToScreen({0, 0}).X);
+    if (c.FormLeft >= 0) {
+      EXPECT_EQ(at.X, Combo->ClientToScreen({0, 0}).X);
+    }
     Combo->SetDroppedDown(false);
   }
 }
