@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 void TGIFColors::Update(int32_t from, int32_t to) {
   for (int32_t i = from; i < to; ++i)
@@ -123,8 +124,21 @@ bool WriteIndicesAs(TIndexForm form, uint32_t* p, const uint8_t* indices, int32_
   return false;
 }
 
+namespace {
+
+TIndexForm IndexFormLimit = TIndexForm::AVX512;
+
+TIndexForm AvailableForm() {
+  return HasAVX512() ? TIndexForm::AVX512 : HasAVX2() ? TIndexForm::AVX2 : TIndexForm::Plain;
+}
+
+}  // namespace
+
+TIndexForm LimitIndexForms(TIndexForm widest) { return std::exchange(IndexFormLimit, widest); }
+
+TIndexForm WidestIndexForm() { return std::min(AvailableForm(), IndexFormLimit); }
+
 void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const TGIFColors& colors,
                   int32_t transparent) {
-  static const TIndexForm form = HasAVX512() ? TIndexForm::AVX512 : HasAVX2() ? TIndexForm::AVX2 : TIndexForm::Plain;
-  WriteIndicesAs(form, p, indices, count, colors, transparent);
+  WriteIndicesAs(WidestIndexForm(), p, indices, count, colors, transparent);
 }
