@@ -16,12 +16,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_check.h"
 #include "bench/support/reference_decoders.h"
+#include "document/formats/gif_colors.h"
 #include "document/formats/gif_reader.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -229,7 +232,18 @@ void GifDecodeGiflib(benchmark::State& state, size_t kind, bool kept) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
 
+// PICTAVO_BENCH_GIF_FORM=avx2 composes with the AVX2 form (no 512-bit byte
+// permutes), =plain with the plain lookup, as other processors do.
+void ChooseIndexForm() {
+  const char* asked = std::getenv("PICTAVO_BENCH_GIF_FORM");
+  if (asked && std::strcmp(asked, "avx2") == 0) LimitIndexForms(TIndexForm::AVX2);
+  if (asked && std::strcmp(asked, "plain") == 0) LimitIndexForms(TIndexForm::Plain);
+  static const char* const names[] = {"plain lookup", "AVX2", "AVX-512 byte permutes"};
+  std::fprintf(stderr, "gif colours: %s\n", names[int(WidestIndexForm())]);
+}
+
 int Register() {
+  ChooseIndexForm();
   for (const bool kept : {false, true})
     for (size_t kind = 0; kind < KindCount; ++kind) {
       const std::string group = kept ? "GifDecodeKept/" : "GifDecode/", name = Kinds[kind].Name;

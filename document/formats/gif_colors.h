@@ -23,3 +23,9 @@ void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const TGIF
 enum class TIndexForm { Plain, AVX2, AVX512 };
 bool WriteIndicesAs(TIndexForm form, uint32_t* p, const uint8_t* indices, int32_t count,
                     const TGIFColors& colors, int32_t transparent);
+
+// WriteIndices uses no form wider than Widest from now on (the benchmarks
+// measure what other processors get); returns the limit before.
+TIndexForm LimitIndexForms(TIndexForm widest);
+// The form WriteIndices uses.
+TIndexForm WidestIndexForm();
