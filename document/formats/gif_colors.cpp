@@ -24,7 +24,8 @@ bool HasAVX512() {
   return has;
 }
 
-void WritePlain(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table, int32_t transparent) {
+void WritePlain(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
+                int32_t transparent) {
   if (transparent < 0) {
     for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
     return;
@@ -41,8 +42,8 @@ void WritePlain(uint32_t* p, const uint8_t* indices, int32_t count, const uint32
 // Two gathers in flight and no blend after them: a quarter faster than one
 // gather of eight a step. Returns the pixels written (a last step of eight
 // included).
-__attribute__((target("avx2"))) inline __m256i GatherEight(const int* colors, const __m256i i, const __m256i clear,
-                                                           const uint32_t* p) {
+__attribute__((target("avx2"))) inline __m256i GatherEight(const int* colors, const __m256i i,
+                                                           const __m256i clear, const uint32_t* p) {
   const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i take = _mm256_xor_si256(_mm256_cmpeq_epi32(i, clear), _mm256_set1_epi32(-1));
   return _mm256_mask_i32gather_epi32(old, colors, i, take, 4);
@@ -63,7 +64,8 @@ __attribute__((target("avx2"))) int32_t WriteAVX2(uint32_t* p, const uint8_t* in
   }
   if (x + 8 <= count) {
     const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), GatherEight(colors, _mm256_cvtepu8_epi32(raw), clear, p + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x),
+                        GatherEight(colors, _mm256_cvtepu8_epi32(raw), clear, p + x));
     x += 8;
   }
   return x;
@@ -84,7 +86,8 @@ constexpr std::array<uint8_t, 64> InterleaveOrder = [] {
 // bytes interleaved into pixels, and the transparent index's pixels masked
 // out of the stores. The last step's loads and stores are masked to Count.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t* p, const uint8_t* indices,
-                                                                        int32_t count, const TGIFColors& colors,
+                                                                        int32_t count,
+                                                                        const TGIFColors& colors,
                                                                         int32_t transparent) {
   __m512i t[16];
   for (int i = 0; i < 16; ++i) t[i] = _mm512_load_si512(colors.Planes[i / 4] + 64 * (i % 4));
@@ -103,11 +106,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t
     for (int c = 0; c < 4; ++c)
       plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(t[4 * c], idx, t[4 * c + 1]),
                                         _mm512_permutex2var_epi8(t[4 * c + 2], idx, t[4 * c + 3]));
-    const __m512i bgLow = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHigh = _mm512_unpackhi_epi8(plane[0], plane[1]);
-    const __m512i raLow = _mm512_unpacklo_epi8(plane[2], plane[3]), raHigh = _mm512_unpackhi_epi8(plane[2], plane[3]);
+    const __m512i bgLow = _mm512_unpacklo_epi8(plane[0], plane[1]),
+                  bgHigh = _mm512_unpackhi_epi8(plane[0], plane[1]);
+    const __m512i raLow = _mm512_unpacklo_epi8(plane[2], plane[3]),
+                  raHigh = _mm512_unpackhi_epi8(plane[2], plane[3]);
     const __m512i out[4] = {_mm512_unpacklo_epi16(bgLow, raLow), _mm512_unpackhi_epi16(bgLow, raLow),
                             _mm512_unpacklo_epi16(bgHigh, raHigh), _mm512_unpackhi_epi16(bgHigh, raHigh)};
-    for (int k = 0; k < 4; ++k) _mm512_mask_storeu_epi32(p + x + 16 * k, __mmask16(write >> (16 * k)), out[k]);
+    for (int k = 0; k < 4; ++k)
+      _mm512_mask_storeu_epi32(p + x + 16 * k, __mmask16(write >> (16 * k)), out[k]);
   }
 }
 

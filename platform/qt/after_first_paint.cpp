@@ -38,9 +38,10 @@ void RunAfterFirstPaint(std::function<void()> task) {
   }
   const bool first = g_tasks.empty();
   g_tasks.push_back(std::move(task));
-  if (first && !g_queued) QTimer::singleShot(1000, QCoreApplication::instance(), [] {
-    if (!g_painted && !g_tasks.empty()) QueueTasks();
-  });
+  if (first && !g_queued)
+    QTimer::singleShot(1000, QCoreApplication::instance(), [] {
+      if (!g_painted && !g_tasks.empty()) QueueTasks();
+    });
 }
 
 void NoteWindowPainted() {

@@ -35,9 +35,11 @@ TEST(GIFColors, EveryFormWritesWhatAPlainLookupWrites) {
         for (uint32_t& p : before) p = Mix(seed);
         std::vector<uint32_t> expected = before, got = before;
         for (int32_t x = 0; x < count; ++x)
-          if (indices[size_t(x)] != transparent) expected[size_t(Guard + x)] = colors->Table[indices[size_t(x)]];
+          if (indices[size_t(x)] != transparent)
+            expected[size_t(Guard + x)] = colors->Table[indices[size_t(x)]];
         if (!WriteIndicesAs(form, got.data() + Guard, indices.data(), count, *colors, transparent)) continue;
-        ASSERT_EQ(got, expected) << "form " << int(form) << " transparent " << transparent << " count " << count;
+        ASSERT_EQ(got, expected) << "form " << int(form) << " transparent " << transparent << " count "
+                                 << count;
       }
   // Some entries of the table changed: the planes follow.
   for (int32_t i = 100; i < 110; ++i) colors->Table[i] = 0x01020304u * uint32_t(i);

@@ -98,6 +98,15 @@ std::vector<uint8_t> Rows(const TPixels& pixels) {
   return rows;
 }
 
+// A JPEG file's bytes decoded through the reader, row after row.
+std::vector<uint8_t> DecodedRows(const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  Fill(stream, bytes);
+  TPixels pixels;
+  LoadJPegPixels(stream, pixels);
+  return Rows(pixels);
+}
+
 class JPegDecoderTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -235,21 +244,14 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
       {120, 250, 1, "-quality 85 -progressive -grayscale"},
       {310, 210, 3, "-quality 75 -progressive -sample 1x1"},
   };
-  auto decode = [](const std::vector<uint8_t>& bytes) {
-    TMemoryStream stream;
-    Fill(stream, bytes);
-    TPixels pixels;
-    LoadJPegPixels(stream, pixels);
-    return Rows(pixels);
-  };
   int i = 0;
   for (const Case& c : cases) {
     fs::path jpg;
     ASSERT_NO_FATAL_FAILURE(Encode("kept" + std::to_string(i), c.W, c.H, c.Channels, 40 + i, c.Options, jpg));
     const std::vector<uint8_t> bytes = ReadFile(jpg);
     std::vector<uint8_t> fresh;
-    std::thread([&] { fresh = decode(bytes); }).join();
-    EXPECT_EQ(decode(bytes), fresh) << c.Options;
+    std::thread([&] { fresh = DecodedRows(bytes); }).join();
+    EXPECT_EQ(DecodedRows(bytes), fresh) << c.Options;
     ++i;
   }
   // A progressive decode that fails in its last scan gives back planes that
@@ -259,9 +261,9 @@ TEST_F(JPegDecoderTest, KeptPlanesGiveTheSamePixelsAsFreshOnes) {
   ASSERT_NO_FATAL_FAILURE(Encode("kept-broken", 300, 200, 3, 40, "-quality 90 -progressive", jpg));
   const std::vector<uint8_t> bytes = ReadFile(jpg);
   std::vector<uint8_t> fresh;
-  std::thread([&] { fresh = decode(bytes); }).join();
-  EXPECT_THROW(decode(BreakLastScan(bytes)), EJPegError);
-  EXPECT_EQ(decode(bytes), fresh) << "after a failed decode";
+  std::thread([&] { fresh = DecodedRows(bytes); }).join();
+  EXPECT_THROW(DecodedRows(BreakLastScan(bytes)), EJPegError);
+  EXPECT_EQ(DecodedRows(bytes), fresh) << "after a failed decode";
 }
 
 // New coefficient planes come zeroed and are not cleared again;
@@ -281,37 +283,31 @@ TEST_F(JPegDecoderTest, NewAndKeptPlanesGiveTheSamePixels) {
       {1500, 1100, 700, 500, 1, "-quality 90 -progressive -grayscale"},
       {1500, 1100, 700, 500, 3, "-quality 85 -progressive"},
   };
-  auto decode = [](const std::vector<uint8_t>& bytes) {
-    TMemoryStream stream;
-    Fill(stream, bytes);
-    TPixels pixels;
-    LoadJPegPixels(stream, pixels);
-    return Rows(pixels);
-  };
   auto alone = [&](const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> rows;
-    std::thread([&] { rows = decode(bytes); }).join();
+    std::thread([&] { rows = DecodedRows(bytes); }).join();
     return rows;
   };
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options + (" " + std::to_string(c.W)));
     fs::path big, small;
-    ASSERT_NO_FATAL_FAILURE(Encode("planes" + std::to_string(i), c.W, c.H, c.Channels, 70 + i, c.Options, big));
+    ASSERT_NO_FATAL_FAILURE(
+        Encode("planes" + std::to_string(i), c.W, c.H, c.Channels, 70 + i, c.Options, big));
     ASSERT_NO_FATAL_FAILURE(
         Encode("planes-small" + std::to_string(i), c.SmallW, c.SmallH, c.Channels, 80 + i, c.Options, small));
     const std::vector<uint8_t> bigBytes = ReadFile(big), smallBytes = ReadFile(small);
     const std::vector<uint8_t> bigRows = alone(bigBytes), smallRows = alone(smallBytes);
     FreeKeptJpegPlanes();
-    EXPECT_EQ(decode(bigBytes), bigRows) << "new planes";
-    EXPECT_EQ(decode(bigBytes), bigRows) << "kept planes";
-    EXPECT_THROW(decode(BreakLastScan(bigBytes)), EJPegError);
-    EXPECT_EQ(decode(bigBytes), bigRows) << "after a failed decode";
-    EXPECT_THROW(decode(BreakLastScan(bigBytes)), EJPegError);
-    EXPECT_EQ(decode(smallBytes), smallRows) << "smaller, after a failed decode";
-    EXPECT_EQ(decode(bigBytes), bigRows) << "larger again";
+    EXPECT_EQ(DecodedRows(bigBytes), bigRows) << "new planes";
+    EXPECT_EQ(DecodedRows(bigBytes), bigRows) << "kept planes";
+    EXPECT_THROW(DecodedRows(BreakLastScan(bigBytes)), EJPegError);
+    EXPECT_EQ(DecodedRows(bigBytes), bigRows) << "after a failed decode";
+    EXPECT_THROW(DecodedRows(BreakLastScan(bigBytes)), EJPegError);
+    EXPECT_EQ(DecodedRows(smallBytes), smallRows) << "smaller, after a failed decode";
+    EXPECT_EQ(DecodedRows(bigBytes), bigRows) << "larger again";
     FreeKeptJpegPlanes();
-    EXPECT_EQ(decode(smallBytes), smallRows) << "new planes, smaller";
+    EXPECT_EQ(DecodedRows(smallBytes), smallRows) << "new planes, smaller";
     ++i;
   }
 }
