@@ -1,7 +1,5 @@
 #include "platform/zeroed_blocks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include "platform/huge_pages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -77,28 +77,15 @@ void MarkInUse(uint8_t* block, size_t size, size_t capacity) {
 }
 
 // Large blocks are mapped pages of their own, zero and made only where they
-// are touched, in huge pages where the system has them: one fault clears
-// 2 MB, where 4 KB pages would fault 512 times. Small blocks come from the heap.
-constexpr size_t HugePage = size_t(2) << 20;
+// are touched, in huge pages where the system has them. Small blocks come
+// from the heap.
 bool IsMapped(size_t capacity) { return capacity >= ReserveFrom; }
-size_t MappedLength(size_t capacity) { return (capacity + HeaderBytes + HugePage - 1) / HugePage * HugePage; }
-
-uint8_t* MapPages(size_t length) {
-  // Mapped a huge page longer, then cut to a huge page's boundary.
-  void* pages = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return nullptr;
-  auto* start = static_cast<uint8_t*>(pages);
-  auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + HugePage - 1) / HugePage * HugePage);
-  if (aligned > start) munmap(start, size_t(aligned - start));
-  munmap(aligned + length, size_t(start + HugePage - aligned));
-  madvise(aligned, length, MADV_HUGEPAGE);
-  return aligned;
-}
+size_t MappedLength(size_t capacity) { return WholeHugePages(capacity + HeaderBytes); }
 
 uint8_t* FreshBase(size_t size) {
   if (size > SIZE_MAX / 2) return nullptr;
   const size_t capacity = IsMapped(size) ? std::max(size, ReserveBytes) : size;
-  uint8_t* base = IsMapped(capacity) ? MapPages(MappedLength(capacity))
+  uint8_t* base = IsMapped(capacity) ? static_cast<uint8_t*>(MapHugePages(MappedLength(capacity)))
                                      : static_cast<uint8_t*>(std::calloc(capacity + HeaderBytes, 1));
   if (base) std::memcpy(base, &capacity, sizeof capacity);
   return base;
@@ -109,7 +96,7 @@ uint8_t* FreshBase(size_t size) {
 uint8_t* FaultedFreshBase() {
   uint8_t* base = FreshBase(ReserveBytes);
   if (!base) return nullptr;
-  for (size_t offset = HeaderBytes; offset < HugePage; offset += 4096)
+  for (size_t offset = HeaderBytes; offset < HugePageBytes; offset += 4096)
     reinterpret_cast<volatile uint8_t*>(base)[offset] = 0;
   MarkUsable(base + HeaderBytes, ReserveBytes, false);
   return base;
@@ -120,7 +107,7 @@ void FreeBase(uint8_t* base) {
   const size_t capacity = CapacityOf(base);
   MarkUsable(base + HeaderBytes, capacity, true);
   if (IsMapped(capacity))
-    munmap(base, MappedLength(capacity));
+    UnmapHugePages(base, MappedLength(capacity));
   else
     std::free(base);
 }

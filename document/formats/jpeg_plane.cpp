@@ -1,7 +1,5 @@
 #include "document/formats/jpeg_plane.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <new>
 
 #include "document/formats/prefault.h"
+#include "platform/huge_pages.h"
 
 TJPegCoefficientPlane::~TJPegCoefficientPlane() { Unmap(); }
 
@@ -22,13 +21,10 @@ void TJPegCoefficientPlane::swap(TJPegCoefficientPlane& other) noexcept {
 
 namespace {
 
-// Planes of this size and more are mapped on huge-page boundaries in whole
-// huge pages and asked to be backed by them: a new plane then costs one
-// fault per 2 MB instead of one per 4 KB, each of which costs microseconds
-// on a virtual machine (a new 36 MB plane took longer than its decode).
-constexpr size_t HugePageBytes = size_t(2) << 20;
-
-// Without huge pages, planes come from the heap, zeroed: its reused blocks
+// Planes of a huge page and more are mapped in whole huge pages: a new plane
+// then costs one fault per 2 MB instead of one per 4 KB, each of which costs
+// microseconds on a virtual machine (a new 36 MB plane took longer than its
+// decode). Without huge pages, planes come from the heap, zeroed: its reused blocks
 // are cleared, but large ones it maps anew are not, and it keeps blocks it
 // was given back for the next plane, where separate mappings of 4 KB pages
 // made every page of every plane new each time.
@@ -56,27 +52,17 @@ void TJPegCoefficientPlane::Map(size_t n) {
     FMapped = false;
     return;
   }
-  const size_t bytes = (n * sizeof(int16_t) + HugePageBytes - 1) & ~(HugePageBytes - 1);
-  // Mapped a huge page longer, then trimmed to its boundaries.
-  const size_t mapped = bytes + HugePageBytes;
-  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t at = uintptr_t(memory);
-  const uintptr_t aligned = (at + HugePageBytes - 1) & ~uintptr_t(HugePageBytes - 1);
-  if (aligned > at) munmap(memory, aligned - at);
-  const uintptr_t end = aligned + bytes, mappedEnd = at + mapped;
-  if (mappedEnd > end) munmap(reinterpret_cast<void*>(end), mappedEnd - end);
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-#endif
-  FData = reinterpret_cast<int16_t*>(aligned);
+  const size_t bytes = WholeHugePages(n * sizeof(int16_t));
+  void* pages = MapHugePages(bytes);
+  if (!pages) throw std::bad_alloc();
+  FData = static_cast<int16_t*>(pages);
   FCapacity = bytes / sizeof(int16_t);
   FMapped = true;
 }
 
 void TJPegCoefficientPlane::Unmap() {
   if (FMapped)
-    munmap(FData, FCapacity * sizeof(int16_t));
+    UnmapHugePages(FData, FCapacity * sizeof(int16_t));
   else
     std::free(FData);
   FData = nullptr;
