@@ -84,22 +84,20 @@ class TPlanePool {
   // largest; its memory is reused when it is large enough. True when every
   // item of the plane (its size) is zero.
   bool Take(TPlane& v, size_t n) {
-    if (FPlanes.empty()) return false;
+    if (FKept.empty()) return false;
     size_t best = 0;
-    for (size_t i = 1; i < FPlanes.size(); ++i) {
-      const size_t c = FPlanes[i].capacity(), b = FPlanes[best].capacity();
+    for (size_t i = 1; i < FKept.size(); ++i) {
+      const size_t c = FKept[i].Plane.capacity(), b = FKept[best].Plane.capacity();
       if (c >= n ? (b < n || c < b) : (b < n && c > b)) best = i;
     }
-    FBytes -= FPlanes[best].capacity() * sizeof(T);
-    v.swap(FPlanes[best]);
-    const bool zero = FZero[best];
-    FPlanes.erase(FPlanes.begin() + std::ptrdiff_t(best));
-    FZero.erase(FZero.begin() + std::ptrdiff_t(best));
+    FBytes -= FKept[best].Plane.capacity() * sizeof(T);
+    v.swap(FKept[best].Plane);
+    const bool zero = FKept[best].Zero;
+    FKept.erase(FKept.begin() + std::ptrdiff_t(best));
     return zero;
   }
   void Clear() {
-    std::vector<TPlane>().swap(FPlanes);
-    FZero.clear();
+    std::vector<TKept>().swap(FKept);
     FBytes = 0;
   }
 
@@ -112,15 +110,18 @@ class TPlanePool {
       return;
     }
     FBytes += bytes;
-    FPlanes.emplace_back();
-    FPlanes.back().swap(v);
-    FZero.push_back(zero);
+    FKept.emplace_back();
+    FKept.back().Plane.swap(v);
+    FKept.back().Zero = zero;
   }
 
  private:
   using T = typename TPlane::value_type;
-  std::vector<TPlane> FPlanes;
-  std::vector<bool> FZero;
+  struct TKept {
+    TPlane Plane;
+    bool Zero = false;
+  };
+  std::vector<TKept> FKept;
   size_t FBytes = 0;
 };
 
