@@ -78,25 +78,13 @@ class TComboBoxList : public TWinControl {
   // A press on the scroll bar: true when it was there.
   bool PressScrollBar(TPoint p) {
     const TVerticalScrollBar bar = ScrollBar();
-    switch (bar.PartAt(p)) {
-      case TScrollBarPart::None:
-        return false;
-      case TScrollBarPart::LineUp:
-        SetTop(TopIndex - 1);
-        break;
-      case TScrollBarPart::LineDown:
-        SetTop(TopIndex + 1);
-        break;
-      case TScrollBarPart::PageUp:
-        SetTop(TopIndex - Rows());
-        break;
-      case TScrollBarPart::PageDown:
-        SetTop(TopIndex + Rows());
-        break;
-      case TScrollBarPart::Thumb:
-        ThumbDragging = true;
-        ThumbGrab = p.Y - bar.ThumbRect().Top;
-        break;
+    const TScrollBarPart part = bar.PartAt(p);
+    if (part == TScrollBarPart::None) return false;
+    if (part == TScrollBarPart::Thumb) {
+      ThumbDragging = true;
+      ThumbGrab = p.Y - bar.ThumbRect().Top;
+    } else {
+      SetTop(bar.TopAfterPress(part));
     }
     return true;
   }

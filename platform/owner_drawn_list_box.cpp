@@ -212,25 +212,12 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
   const TRect bar = ScrollBarRect();
   if (button == mbLeft && Inside(bar, p)) {
     const TVerticalScrollBar scroll = ScrollBar();
-    switch (scroll.PartAt(p)) {
-      case TScrollBarPart::LineUp:
-        SetTopIndex(FTopIndex - 1);
-        break;
-      case TScrollBarPart::LineDown:
-        SetTopIndex(FTopIndex + 1);
-        break;
-      case TScrollBarPart::PageUp:
-        SetTopIndex(FTopIndex - VisibleRows());
-        break;
-      case TScrollBarPart::PageDown:
-        SetTopIndex(FTopIndex + VisibleRows());
-        break;
-      case TScrollBarPart::Thumb:
-        FThumbDragging = true;
-        FThumbGrab = y - scroll.ThumbRect().Top;
-        break;
-      case TScrollBarPart::None:
-        break;
+    const TScrollBarPart part = scroll.PartAt(p);
+    if (part == TScrollBarPart::Thumb) {
+      FThumbDragging = true;
+      FThumbGrab = y - scroll.ThumbRect().Top;
+    } else if (part != TScrollBarPart::None) {
+      SetTopIndex(scroll.TopAfterPress(part));
     }
   } else if (button == mbLeft) {
     ChooseByUser(ItemAtPos(p, true));

@@ -67,6 +67,23 @@ TScrollBarPart TVerticalScrollBar::PartAt(TPoint point) const {
   return point.Y < thumb.Top ? TScrollBarPart::PageUp : TScrollBarPart::PageDown;
 }
 
+int32_t TVerticalScrollBar::TopAfterPress(TScrollBarPart part) const {
+  switch (part) {
+    case TScrollBarPart::LineUp:
+      return Top - 1;
+    case TScrollBarPart::LineDown:
+      return Top + 1;
+    case TScrollBarPart::PageUp:
+      return Top - Visible;
+    case TScrollBarPart::PageDown:
+      return Top + Visible;
+    case TScrollBarPart::None:
+    case TScrollBarPart::Thumb:
+      break;
+  }
+  return Top;
+}
+
 int32_t TVerticalScrollBar::TopForThumbAt(int32_t y, int32_t grab) const {
   const int32_t range = Bar.Height() - 2 * VerticalScrollBarWidth - ThumbRect().Height();
   if (range <= 0) return Top;

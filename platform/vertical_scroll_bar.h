@@ -25,6 +25,9 @@ struct TVerticalScrollBar {
   TRect ThumbRect() const;
   // The part under a point; None outside the bar.
   TScrollBarPart PartAt(TPoint point) const;
+  // The first row after a press on an arrow (a row) or the track (a page);
+  // Top for the thumb and outside the bar. The owner clamps it.
+  int32_t TopAfterPress(TScrollBarPart part) const;
   // The first row for the thumb dragged so that its top lies Grab pixels
   // above Y.
   int32_t TopForThumbAt(int32_t y, int32_t grab) const;
