@@ -67,13 +67,19 @@ std::string ShownName(const std::string& path) {
 // The same limits as opening a document, for a picture taken from a file.
 void CheckPictureOf(const TGraphic& picture) { CheckPictureSize(picture.GetWidth(), picture.GetHeight()); }
 
-// Runs a read so that only the program's own errors leave it.
+// Runs a read so that only the program's own errors leave it. A read that
+// ran past the end of the file is said to be that, not a bare stream error.
 template <typename TRead>
 void Guarded(TRead&& read) {
-  GuardReader(read, FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
-                                                          : txtLoadFormatError,
-                               std::string())
-                        .c_str());
+  try {
+    GuardReader(read,
+                FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                      : txtLoadFormatError,
+                           std::string())
+                    .c_str());
+  } catch (const EReadError&) {
+    RaiseLoadFormatError(txtFileEndsEarly);
+  }
 }
 
 // Reads one picture of Kind through its loader; the caller owns the result.
@@ -127,6 +133,8 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   TUpdateScope scope(*list.Changes);
   std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream);
   const int32_t w = picture->Width, h = picture->Height;
+  // A bitmap reader gives no pixels for a file that stops after its header.
+  if (w <= 0 || h <= 0) RaiseLoadFormatError(txtFileEndsEarly);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);
@@ -243,6 +251,8 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   const int32_t n0 = GetImageCount();
   Guarded([&] {
     TFileStream file(path, fmOpenRead);
+    // Some readers take no bytes for no picture; a file is never that.
+    if (file.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
     TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
     ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
   });

@@ -356,7 +356,10 @@
   /* Opening files: an animation refused for the memory its frames would take */     \
   X(txtFramesNeedMemory, "The pictures of the file would need % MB of memory together, more than a file of its size may take.") \
   /* Pasting another program's picture */                                          \
-  X(txtPastePictureFailed, "Cannot paste the % picture on the clipboard:")
+  X(txtPastePictureFailed, "Cannot paste the % picture on the clipboard:")          \
+  /* Opening files: what a file too short to hold its picture is said to be */      \
+  X(txtFileEmpty, "the file is empty")                                              \
+  X(txtFileEndsEarly, "the file ends before its picture does")
 // clang-format on
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)

@@ -41,7 +41,8 @@ TEST_F(ReaderReasonsTest, OpeningSaysWhichCheckRefusedTheFile) {
   } cases[] = {
       {"icon entry outside the file", write("far.ico", icon), "icon entry 0 lies outside the file"},
       {"picture too wide", write("wide.bmp", wide), "picture size"},
-      {"GIF without its header", write("short.gif", {'G', 'I', 'F', '8', '9', 'a'}), ""},
+      {"GIF without its header", write("short.gif", {'G', 'I', 'F', '8', '9', 'a'}),
+       "the file ends before its picture does"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -13,6 +13,8 @@
 
 #include "document/document_list.h"
 #include "document_fixture.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +92,50 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
       EXPECT_EQ(m.find("type"), std::string::npos);
       ASSERT_GE(m.size(), 2u);
       EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(m[m.size() - 2]))) << "ends in a number";
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A file that stops before its picture does, and an empty file of any kind,
+// are said to be that; no reader's bare stream error reaches the person, and
+// an empty file never opens as a picture of no pixels.
+TEST_F(RefusalMessagesTest, FilesTooShortForTheirPictureSaySo) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_short_files_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string endsEarly = FormatText(txtLoadFormatError, txtFileEndsEarly);
+  const std::string empty = FormatText(txtLoadFormatError, txtFileEmpty);
+  List->SetImageSelection(TRangeSelection{0, 1, 0});
+  // Each kind written by our own writer, then cut to its first half, or to
+  // Keep bytes when given (a BMP of its file header alone).
+  const struct {
+    const char* Name;
+    uintmax_t Keep;
+  } cuts[] = {{"cut.bmp", 0}, {"cut.dib", 0}, {"cut.tga", 0}, {"cut.gif", 0}, {"header.bmp", 14}};
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = (dir / c.Name).string();
+    List->SaveToFile(path, false);
+    fs::resize_file(path, c.Keep ? c.Keep : fs::file_size(path) / 2);
+    const int32_t before = List->GetImageCount();
+    try {
+      List->LoadFromFile(path, false);
+      ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, endsEarly);
+    }
+    EXPECT_EQ(List->GetImageCount(), before);
+  }
+  for (const char* name : {"e.bmp", "e.dib", "e.png", "e.jpg", "e.gif", "e.ico", "e.cur", "e.ani", "e.tga",
+                           "e.pvx", "e.emf", "e.wmf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary).flush();
+    try {
+      List->LoadFromFile(path, false);
+      ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, empty);
     }
   }
   fs::remove_all(dir);
