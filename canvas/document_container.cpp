@@ -430,8 +430,19 @@ bool SaveImagesAs() {
   FileSaveDialog->FileName = image->FileName.empty() ? image->Title : image->FileName;
   // A picture opened from a PNG is offered as a PNG again, not as a document.
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
-  if (!FileSaveDialog->Execute()) return false;
-  return SaveSelectionTo(FileSaveDialog->FileName);
+  // A picture with a file is offered in that file's folder, not in the one
+  // last opened from; a new picture goes where the last one went.
+  const std::string lastFolder = FileSaveDialog->InitialDir;
+  if (const std::string own = FolderOf(image->FileName); !own.empty()) FileSaveDialog->InitialDir = own;
+  if (!FileSaveDialog->Execute()) {
+    FileSaveDialog->InitialDir = lastFolder;
+    return false;
+  }
+  const std::string fileName = FileSaveDialog->FileName;
+  const std::string folder = FolderOf(ExpandFileName(NativePath(fileName)));
+  FileSaveDialog->InitialDir = folder;
+  if (FileOpenDialog) FileOpenDialog->InitialDir = folder;
+  return SaveSelectionTo(fileName);
 }
 
 bool SaveExternalImage() {

@@ -242,6 +242,51 @@ TEST_F(DocumentContainerTest, SaveAsOffersTheTypeOfThePictureFile) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// Save As starts in the folder of the picture's own file, not in the folder
+// last opened from; once a picture is saved, both dialogs start where it went.
+// A cancelled Save As leaves them where they were.
+TEST_F(DocumentContainerTest, SaveAsStartsInThePicturesOwnFolder) {
+  for (const char* folder : {"drawn", "opened", "saved"}) fs::create_directories(Dir / folder);
+  const std::string drawn = WriteDocument("drawn/cat.png", {{1}});
+  const std::string other = WriteDocument("opened/dog.png", {{1}});
+  OpenImages(drawn);
+  OpenImages(other);
+  const std::string opened = AddTrailingBackslash((Dir / "opened").string());
+  ASSERT_EQ(FileSaveDialog->InitialDir, opened);
+  Images->SetImageSelection({0, 1, 0});
+  ASSERT_EQ(Images->CurrentImage->FileName, drawn);
+
+  std::string startedIn;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    startedIn = d.InitialDir;
+    return false;
+  });
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_EQ(startedIn, AddTrailingBackslash((Dir / "drawn").string()));
+  EXPECT_EQ(FileSaveDialog->InitialDir, opened);
+
+  const std::string copy = PathOf("saved/copy.png");
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = copy;
+    return true;
+  });
+  ASSERT_TRUE(SaveImagesAs());
+  EXPECT_TRUE(fs::exists(copy));
+  const std::string saved = AddTrailingBackslash((Dir / "saved").string());
+  EXPECT_EQ(FileSaveDialog->InitialDir, saved);
+  EXPECT_EQ(FileOpenDialog->InitialDir, saved);
+
+  // A new picture has no folder of its own: it is offered the last one.
+  Images->NewImage(0, true, true, nfDefault);
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    startedIn = d.InitialDir;
+    return false;
+  });
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_EQ(startedIn, saved);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // The screen hears of an open once the file is in, never of the empty
 // container between dropping the old picture and reading the new one, which
 // a long load would show with its progress dialog up.
