@@ -431,9 +431,11 @@ bool SaveImagesAs() {
   // A picture opened from a PNG is offered as a PNG again, not as a document.
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
   // A picture with a file is offered in that file's folder, not in the one
-  // last opened from; a new picture goes where the last one went.
+  // last opened from; a new picture goes where the last one went (and so
+  // does one whose name is a title rather than a path, as in one-picture mode).
   const std::string lastFolder = FileSaveDialog->InitialDir;
-  if (const std::string own = FolderOf(image->FileName); !own.empty()) FileSaveDialog->InitialDir = own;
+  if (const std::string own = FolderOf(image->FileName); IsExistingFolder(own))
+    FileSaveDialog->InitialDir = own;
   if (!FileSaveDialog->Execute()) {
     FileSaveDialog->InitialDir = lastFolder;
     return false;

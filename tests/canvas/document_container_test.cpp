@@ -284,6 +284,15 @@ TEST_F(DocumentContainerTest, SaveAsStartsInThePicturesOwnFolder) {
   });
   EXPECT_FALSE(SaveImagesAs());
   EXPECT_EQ(startedIn, saved);
+
+  // In one-picture mode a shortened picture's name is a title around the
+  // path, not a folder to start in.
+  IsOnePicture = true;
+  const std::string frames = WriteDocument("drawn/frames.pvx", {{2}});
+  OpenImages(frames);
+  ASSERT_NE(Images->CurrentImage->FileName, frames);
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_EQ(startedIn, AddTrailingBackslash((Dir / "drawn").string()));
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
