@@ -34,13 +34,16 @@ std::string FullPath(const std::string& fileName) {
   return std::filesystem::absolute(std::filesystem::path(fileName)).lexically_normal().string();
 }
 
-// Raises the picture-too-large error for a bitmap file whose header asks for
-// more than a picture may hold; leaves the stream where it was.
-void CheckStoredSize(TStream& stream) {
+// Raises the load-format error for a file that is not a bitmap file at all
+// (its header's bytes would be taken for a size) and the picture-too-large
+// error for a bitmap file whose header asks for more than a picture may
+// hold; leaves the stream where it was.
+void CheckBitmapHeader(TStream& stream) {
   const int64_t start = stream.Seek(0, TSeekOrigin::soCurrent);
   uint8_t h[26] = {};
   const int32_t n = stream.Read(h, int32_t(sizeof h));
   stream.Seek(start, TSeekOrigin::soBeginning);
+  if (n >= 2 && (h[0] != 'B' || h[1] != 'M')) RaiseLoadFormatError("not a BMP picture");
   if (n < 22) return;  // the reader reports the short file
   const uint32_t headerSize =
       uint32_t(h[14]) | uint32_t(h[15]) << 8 | uint32_t(h[16]) << 16 | uint32_t(h[17]) << 24;
@@ -304,29 +307,50 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
 
 // ---- The stream loaders ----
 
-std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
+namespace {
+
+// Reads a bitmap file through Read. The picture units' own word for a header
+// or pixels they cannot take ("DIB is invalid", "The picture is not valid.")
+// is said as every reader's damaged file is, keeping which check it was.
+template <typename TRead>
+auto ReadBitmapFile(TStream& stream, TRead&& read) {
   // The picture limit is said before the DIB reader meets its own, larger one.
-  CheckStoredSize(stream);
-  if (std::unique_ptr<TDIB> alpha = ReadAlphaBMP(stream)) return alpha;
-  auto dib = std::make_unique<TDIB>();
-  dib->LoadFromStream(stream);
-  return dib;
+  CheckBitmapHeader(stream);
+  try {
+    return read();
+  } catch (const Exception& e) {
+    if (e.Message != "DIB is invalid" && e.Message != FormatText(txtInvalidPicture, std::string())) throw;
+    throw Exception(FormatText(txtLoadFormatError, "the BMP picture is damaged"), e.Reason);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
+  return ReadBitmapFile(stream, [&] {
+    if (std::unique_ptr<TDIB> alpha = ReadAlphaBMP(stream)) return alpha;
+    auto dib = std::make_unique<TDIB>();
+    dib->LoadFromStream(stream);
+    return dib;
+  });
 }
 
 std::unique_ptr<TPixels> LoadBitmapPixels(TStream& stream) {
-  CheckStoredSize(stream);
-  if (std::unique_ptr<TPixels> alpha = ReadAlphaBMPPixels(stream)) return alpha;
-  auto pixels = std::make_unique<TPixels>();
-  LoadBitmapFileIntoPixels(stream, *pixels);
-  return pixels;
+  return ReadBitmapFile(stream, [&] {
+    if (std::unique_ptr<TPixels> alpha = ReadAlphaBMPPixels(stream)) return alpha;
+    auto pixels = std::make_unique<TPixels>();
+    LoadBitmapFileIntoPixels(stream, *pixels);
+    return pixels;
+  });
 }
 
 std::unique_ptr<TPixels> LoadDIB(TStream& stream) {
   // TPixels limits its own size, so the file's size is checked before it is read.
-  CheckStoredSize(stream);
-  auto p = std::make_unique<TPixels>();
-  p->LoadFromStream(stream);
-  return p;
+  return ReadBitmapFile(stream, [&] {
+    auto p = std::make_unique<TPixels>();
+    p->LoadFromStream(stream);
+    return p;
+  });
 }
 
 std::unique_ptr<TMetafile> LoadMetafile(TStream& stream) {

@@ -27,7 +27,7 @@ const TKept KeptFiles[] = {
     {"bmp/rle4_header_only_16384.bmp", "run-length data"},
     {"bmp/slow_rle4_wide.bmp", "16384 x 16384"},
     {"bmp/tdib_row_overflow_copy_segv.bmp", "16384 x 16384"},
-    {"bmp/tpixels_dib_row_overflow.dib", "16384 x 16384"},
+    {"bmp/tpixels_dib_row_overflow.dib", "not a BMP picture"},  // a packed DIB without its file header
     {"bmp/tpixels_dib_row_overflow_fuzz.bmp", "16384 x 16384"},
     // Valid metafiles whose clip paths reach far outside the picture.
     {"emf/selectclippath_leak.emf", nullptr},

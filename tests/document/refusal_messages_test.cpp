@@ -42,6 +42,15 @@ std::vector<uint8_t> Bitmap565V5() {
   return b;
 }
 
+// A 2 x 2 BMP whose header claims 77 bytes, a size no BMP header has.
+std::vector<uint8_t> OddHeaderBitmap() {
+  std::vector<uint8_t> b = {'B', 'M'};
+  Put32(b, 80), Put32(b, 0), Put32(b, 14 + 77);
+  Put32(b, 77), Put32(b, 2), Put32(b, 2), Put16(b, 1), Put16(b, 24);
+  b.resize(80, 0);
+  return b;
+}
+
 // A 2 x 1 run-length true-colour TGA: one run of two pixels.
 std::vector<uint8_t> RunLengthTga() {
   std::vector<uint8_t> t = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0};
@@ -79,6 +88,14 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: not an icon or cursor file."},
       {"a text file named .tga", write("text.tga", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not a TGA picture."},
+      {"a text file named .bmp", write("text.bmp", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a BMP picture."},
+      {"a text file named .dib", write("text.dib", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a BMP picture."},
+      {"a BMP with a header of no known size", write("odd.bmp", OddHeaderBitmap()),
+       "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"the same as a DIB", write("odd.dib", OddHeaderBitmap()),
+       "The file is damaged or not in a known format: the BMP picture is damaged."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
