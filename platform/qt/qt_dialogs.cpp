@@ -8,12 +8,19 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/qt_window.h"
@@ -108,6 +115,31 @@ class TExtraPaneHost : public QObject {
   bool Open = false;  // the pane was opened and not yet closed
   QWidget* Box = nullptr;
 };
+
+// The detail list of a shown dialog: the size column as wide as the widest
+// size it writes ("1023.99 KiB", "0 bytes"), and the name column given only
+// the room left beside it. At Qt's own widths the name column fills a list
+// narrowed by the preview pane and the sizes show as "12....K".
+void FitListColumns(QFileDialog& box) {
+  auto* tree = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree || !tree->isVisible()) return;
+  QHeaderView* header = tree->header();
+  if (header->count() < 2 || header->isSectionHidden(1)) return;
+  const QFontMetrics metrics(tree->font());
+  const int text =
+      std::max(metrics.horizontalAdvance(QLocale::system().formattedDataSize(1023 * 1024 + 1013)),
+               metrics.horizontalAdvance(QLocale::system().formattedDataSize(0)));
+  // The cell's own margins on both sides, and the header's.
+  const int margins = 2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 2 +
+                      2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  if (header->sectionSize(1) < text + margins) header->resizeSection(1, text + margins);
+  // The folder is still being read: the scroll bar a long one brings is counted.
+  const QScrollBar* bar = tree->verticalScrollBar();
+  const int barWidth =
+      bar->isVisible() ? 0 : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+  const int room = tree->viewport()->width() - barWidth - header->sectionSize(1);
+  if (header->sectionSize(0) > room && room >= header->minimumSectionSize()) header->resizeSection(0, room);
+}
 
 // The file-name box of a running dialog, and its closing, for the hooks.
 class TRunningQtFileDialog final : public TRunningFileDialog {
@@ -240,6 +272,7 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
         &box,
         [&dialog, &box, &shown] {
           shown = true;
+          FitListColumns(box);
           if (dialog.Shown) dialog.Shown();
           // The entry chosen before the dialog showed counts as the first selection.
           QStringList chosen = box.selectedFiles();

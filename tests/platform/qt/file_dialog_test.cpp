@@ -1,0 +1,82 @@
+// The open and save dialogs as the back-end shows them: in a list narrowed
+// (as the preview pane narrows it), the size column stays in sight beside the
+// names rather than cut at the list's edge.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/form_system.h"
+#include "platform/qt/qt_dialogs.h"
+#include "tests/platform/gui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QFileDialog* RunningDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QFileDialog*>(w)) return box;
+  return nullptr;
+}
+
+using FileDialogTest = GuiTest;
+
+TEST_F(FileDialogTest, ANarrowListKeepsItsSizeColumnInSight) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_file_dialog_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // More files than the list shows, so that it gets a scroll bar once read.
+  std::ofstream(dir / "a_picture_with_a_rather_long_name.png") << std::string(12345, 'x');
+  for (int i = 0; i < 40; ++i) std::ofstream(dir / ("frame" + std::to_string(i) + ".bmp"));
+
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save dialog" : "open dialog");
+    TFileDialogRequest request;
+    request.Save = save;
+    request.Title = "Pictures";
+    request.InitialDir = dir.string();
+    TRunningFileDialog* running = nullptr;
+    request.Running = [&](TRunningFileDialog* r) {
+      running = r;
+      // As narrow as the list is beside the preview pane.
+      if (QFileDialog* box = RunningDialog(); r && box) box->resize(420, 320);
+    };
+    int sizeRight = -1, listWidth = -1, sizeWidth = -1;
+    std::vector<int> textWidths;
+    request.Shown = [&] {
+      QFileDialog* box = RunningDialog();
+      ASSERT_NE(box, nullptr);
+      auto* tree = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      // The folder is read in the background.
+      PumpUntil([&] { return tree->model()->rowCount(tree->rootIndex()) >= 41; });
+      PumpUntil([&] { return tree->verticalScrollBar()->isVisible(); });
+      const QHeaderView* header = tree->header();
+      sizeRight = header->sectionViewportPosition(1) + header->sectionSize(1);
+      sizeWidth = header->sectionSize(1);
+      listWidth = tree->viewport()->width();
+      const QFontMetrics metrics(tree->font());
+      for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row)
+        textWidths.push_back(
+            metrics.horizontalAdvance(tree->model()->index(row, 1, tree->rootIndex()).data().toString()));
+      running->Close();
+    };
+    EXPECT_FALSE(RunQtFileDialog(request, nullptr));
+    ASSERT_GT(listWidth, 0);
+    EXPECT_LE(sizeRight, listWidth);
+    ASSERT_EQ(textWidths.size(), 41u);
+    // "12.06 KiB" and "0 bytes" whole, with the cell's margins beside them.
+    for (const int width : textWidths) EXPECT_LT(width + 6, sizeWidth);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
