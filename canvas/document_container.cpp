@@ -137,6 +137,9 @@ std::string SelectedFileName() {
   return name;
 }
 
+// Saves the selected images to File; true once none of them has changes
+// left unsaved. A picture file that took only part of an image (one frame
+// of several, one phase of several) leaves it modified: that is no save.
 bool SaveSelectionTo(const std::string& fileName) {
   try {
     Images->SaveToFile(fileName, true);
@@ -147,7 +150,18 @@ bool SaveSelectionTo(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (FileHistory && k >= 0 && IsDocumentKind(FileTypes[k].Kind))
     FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
+  const TRangeSelection& s = Images->ImageSelection;
+  for (int32_t i = s.First; i < s.First + s.Count; ++i)
+    if (Images->GetImage(i)->IsModified) return false;
   return true;
+}
+
+// Name with its extension replaced by the document's.
+std::string AsDocumentName(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? name.substr(0, dot) : name) + txtDocumentExtension;
 }
 
 // Selects image Index together with the images of the same document file
@@ -419,7 +433,9 @@ bool CloseAllImages() {
 bool SaveImages() {
   if (Images->ImageSelection.Count <= 0) return true;
   std::string fileName = SelectedFileName();
-  if (fileName.empty() || !CanSaveAs(fileName)) return SaveImagesAs();
+  // A picture file that cannot hold all of the picture is not saved over
+  // with a part of it: the user is asked where the whole goes.
+  if (fileName.empty() || !CanSaveAs(fileName) || !Images->SavesWhole(fileName)) return SaveImagesAs();
   return SaveSelectionTo(fileName);
 }
 
@@ -428,7 +444,11 @@ bool SaveImagesAs() {
   const TImage* image =
       Images->CurrentImage ? Images->CurrentImage : Images->GetImage(Images->ImageSelection.First);
   FileSaveDialog->FileName = image->FileName.empty() ? image->Title : image->FileName;
-  // A picture opened from a PNG is offered as a PNG again, not as a document.
+  // A picture opened from a PNG is offered as a PNG again, not as a document,
+  // unless it has grown more than a PNG holds (frames, phases): then it is
+  // offered as a document beside that file.
+  if (!image->FileName.empty() && CanSaveAs(image->FileName) && !Images->SavesWhole(image->FileName))
+    FileSaveDialog->FileName = AsDocumentName(image->FileName);
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
   // A picture with a file is offered in that file's folder, not in the one
   // last opened from; a new picture goes where the last one went (and so

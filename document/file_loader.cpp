@@ -267,6 +267,20 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   }
 }
 
+bool TImages::SavesWhole(const std::string& fileName) const {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0 || !FileTypes[k].CanSave) return false;
+  const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
+  if (row.IsNative()) return true;
+  const TImage* image = CurrentImage;
+  if (!image) {
+    const TRangeSelection& s = ImageSelection;
+    if (s.Count <= 0 || s.Current < 0 || s.Current >= GetImageCount()) return false;
+    image = GetImage(s.Current);
+  }
+  return HoldsWholeImage(row.Kind, *image);
+}
+
 void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
   const int32_t k = FileTypeOf(fileName);
   const std::string e = FileExtensionUpper(fileName);

@@ -506,6 +506,53 @@ TEST_F(DocumentContainerTest, ClosingOffersEveryModifiedImageForSaving) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// A picture opened from a PNG that has grown a second frame is never saved
+// over with one of them: Save asks where the whole goes, offering a document
+// beside the PNG, and saving it there on closing closes it. A PNG chosen
+// anyway is an export, which leaves the picture open with its changes.
+TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
+  const std::string png = WriteDocument("cat.png", {{1}});
+  const uintmax_t pngSize = fs::file_size(png);
+  auto openWithTwoFrames = [&] {
+    Images->DeleteImages(0, Images->GetImageCount());
+    OpenImages(png);
+    Images->CurrentImage->GetPhase(0)->InsertNewFrame(1, nfDefault);
+    ASSERT_TRUE(Images->CurrentImage->IsModified);
+  };
+  openWithTwoFrames();
+  std::string offered;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    offered = d.FileName;
+    return false;
+  });
+  EXPECT_FALSE(SaveImages());
+  EXPECT_EQ(offered, PathOf("cat.pvx"));
+  EXPECT_EQ(fs::file_size(png), pngSize);
+
+  // Closing: Save, then the document offered.
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrYes; });
+  SetFileDialogResponder([&](TOpenDialog&) { return true; });
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(Images->GetImageCount(), 0);
+  TImages reread(false);
+  reread.LoadFromFile(PathOf("cat.pvx"), false);
+  EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
+
+  // Closing: Save, then a PNG chosen over the offered document.
+  openWithTwoFrames();
+  const std::string copy = PathOf("copy.png");
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = copy;
+    return true;
+  });
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_TRUE(fs::exists(copy));
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_EQ(Images->GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
+  EXPECT_TRUE(Images->GetImage(0)->IsModified);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
   Images->DeleteImages(0, Images->GetImageCount());
   for (int32_t i = 0; i < 3; ++i) {

@@ -278,6 +278,35 @@ TEST_F(FileTypesTest, EverySavableKindWritesAPictureThatLoadsBack) {
   EXPECT_TRUE(Image->FileName.empty());
 }
 
+// Which files keep the whole of the image saved to them: documents always;
+// an animation, icon or cursor file one phase of frames; a picture file one
+// frame; a file that cannot be saved nothing.
+TEST_F(FileTypesTest, SavesWholeSaysWhichFilesKeepTheWholeImage) {
+  List->SetImageSelection(TRangeSelection{0, 1, 0});
+  struct TCase {
+    const char* Shape;
+    int32_t Phases;  // the phases and frames of the first phase left
+    int32_t Frames;
+    std::vector<const char*> Whole, Part;
+  };
+  const TCase cases[] = {
+      {"three phases", 3, 3, {"a.pvx", "a.qvf"}, {"a.gif", "a.ani", "a.ico", "a.png", "a.wmf", "a.txt", "a"}},
+      {"one phase of three frames",
+       1,
+       3,
+       {"a.pvx", "a.gif", "a.ani", "a.ico", "a.cur"},
+       {"a.png", "a.bmp", "a.jpg", "a.tga"}},
+      {"one frame", 1, 1, {"a.png", "a.bmp", "a.jpg", "a.tga", "a.gif", "a.pvx"}, {"a.emf"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    Image->DeletePhases(c.Phases, Image->GetPhaseCount() - c.Phases);
+    Phase(0)->DeleteFrames(c.Frames, Phase(0)->GetFrameCount() - c.Frames);
+    for (const char* name : c.Whole) EXPECT_TRUE(List->SavesWhole(name)) << name;
+    for (const char* name : c.Part) EXPECT_FALSE(List->SavesWhole(name)) << name;
+  }
+}
+
 TEST_F(FileTypesTest, SavesPngAndBmpOfTheFirstSelectedFrame) {
   List->SetImageSelection(TRangeSelection{0, 1, 0});
   const TFrame* first = List->FirstSelectedFrame(List->GetSelection());
