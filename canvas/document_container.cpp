@@ -450,6 +450,10 @@ bool SaveImagesAs() {
   if (!image->FileName.empty() && CanSaveAs(image->FileName) && !Images->SavesWhole(image->FileName))
     FileSaveDialog->FileName = AsDocumentName(image->FileName);
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
+  // A new picture keeps the type chosen last, unless that type cannot hold
+  // all of it: then it is offered as a document.
+  if (image->FileName.empty() && !Images->SavesWhole(FileSaveDialog->FitToFilter(image->Title)))
+    FileSaveDialog->ChooseFilterOf(AsDocumentName(image->Title));
   // A picture with a file is offered in that file's folder, not in the one
   // last opened from; a new picture goes where the last one went (and so
   // does one whose name is a title rather than a path, as in one-picture mode).

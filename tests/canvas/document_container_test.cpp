@@ -550,6 +550,23 @@ TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
   ASSERT_EQ(Images->GetImageCount(), 1);
   EXPECT_EQ(Images->GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
   EXPECT_TRUE(Images->GetImage(0)->IsModified);
+
+  // A new picture of two frames is offered as a document even when a PNG
+  // was chosen last; one of a single frame keeps the PNG.
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp;*.dib|PNG|*.png|";
+  int32_t type = 0;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    type = d.FilterIndex;
+    return false;
+  });
+  for (const int32_t frames : {2, 1}) {
+    Images->DeleteImages(0, Images->GetImageCount());
+    Images->NewImage(0, true, true, nfDefault);
+    if (frames == 2) Images->CurrentImage->GetPhase(0)->InsertNewFrame(1, nfDefault);
+    FileSaveDialog->FilterIndex = 3;
+    EXPECT_FALSE(SaveImagesAs());
+    EXPECT_EQ(type, frames == 2 ? 1 : 3) << frames << " frames";
+  }
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
