@@ -348,6 +348,8 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
     const bool axesOn = text.find("\n  Symmetry|Setup: \n    IsOn = True") != std::string::npos;
     EXPECT_EQ(ids.count("Tool|SymmetrySetup") == 1, axesOn);
     EXPECT_EQ(ids.count("Color|Preview|Large"), 1u);
+    // The nib takes any size, not only the fixed sizes of preset buttons.
+    EXPECT_TRUE(ids.count("Nib|SizeChooser") || ids.count("Nib|SizeSpin"));
     // Every command the program has is named, on or off.
     for (int32_t i = 0; i < CommandList->Count(); ++i) {
       if (!CommandList->Items(i)->IsStored()) continue;
