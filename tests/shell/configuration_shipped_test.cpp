@@ -6,10 +6,14 @@
 #include "canvas/document_container.h"
 #include "configuration_fixture.h"
 #include "shell/commands.h"
+#include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/dock_item.h"
+#include "widgets/factory.h"
+#include "widgets/separators.h"
+#include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
-#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -309,6 +313,18 @@ std::set<std::string> FactoryIdsIn(const std::string& text) {
   return ids;
 }
 
+// Counts the separators of the kind Id names in Dock and the docks nested
+// in it: those of that kind and all of them.
+void CountSeparators(TDock* dock, const std::string& id, uint8_t kind, int32_t& right, int32_t& all) {
+  for (TDockItem* item : dock->Items) {
+    if (item->ControlDock()) CountSeparators(item->ControlDock(), id, kind, right, all);
+    auto* separator = dynamic_cast<TSeparator*>(item->Control);
+    if (!separator || !item->Factory || item->Factory->Id() != id) continue;
+    ++all;
+    if (separator->Kind == kind) ++right;
+  }
+}
+
 // The stored commands (the boxes' own toggles aside) that are on, and all of them.
 int32_t StoredCommands(bool onOnly) {
   int32_t count = 0;
@@ -357,6 +373,15 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
       EXPECT_NE(text.find("\n  " + id + ": \n"), std::string::npos) << id;
     }
     ASSERT_NO_THROW(LoadConfiguration(Form, path, true));
+    // A separator between buttons of a tool bar is the line its name says,
+    // not a dash across it.
+    for (const auto& [id, kind] :
+         {std::pair{"SeparatorVert", skVertical}, std::pair{"SeparatorHorz", skHorizontal}}) {
+      int32_t right = 0, all = 0;
+      for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i)
+        CountSeparators(ToolBoxes->GetBox(i), id, kind, right, all);
+      EXPECT_EQ(right, all) << id;
+    }
     EXPECT_EQ(IsOnePicture, layout.OnePicture);
     EXPECT_EQ(CommandSet->SelectionCommandsOn, layout.SelectionOn);
     if (layout.AllCommands) {
