@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "brushes/editor.h"
 #include "canvas/document_container.h"
 #include "configuration_fixture.h"
 #include "shell/commands.h"
@@ -366,13 +367,19 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
     EXPECT_EQ(ids.count("Color|Preview|Large"), 1u);
     // The nib takes any size, not only the fixed sizes of preset buttons.
     EXPECT_TRUE(ids.count("Nib|SizeChooser") || ids.count("Nib|SizeSpin"));
+    // Where regular polygons or stars are drawn, their corners can be counted.
+    if (ids.count("Shape|RegularPolygonToggle") || ids.count("Shape|StarToggle")) {
+      EXPECT_EQ(ids.count("Shape|VerticesCount"), 1u);
+    }
     // Every command the program has is named, on or off.
     for (int32_t i = 0; i < CommandList->Count(); ++i) {
       if (!CommandList->Items(i)->IsStored()) continue;
       const std::string& id = CommandList->Items(i)->Id;
       EXPECT_NE(text.find("\n  " + id + ": \n"), std::string::npos) << id;
     }
+    Editor->SetVerticesCount(5);
     ASSERT_NO_THROW(LoadConfiguration(Form, path, true));
+    EXPECT_EQ(Editor->VerticesCount, 5) << "loading the layout is no choice of the user's";
     // A separator between buttons of a tool bar is the line its name says,
     // not a dash across it.
     for (const auto& [id, kind] :
