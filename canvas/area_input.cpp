@@ -45,6 +45,9 @@ void TArea::TabletMessage(TMessage& message) {
   switch (message.Msg) {
     case WM_TABLET_DOWN:
       UpdateSamples();
+      // A stroke's history begins at the press: where the pointer hovered
+      // before it must not bend the stroke's first segment into a hook.
+      Samples.fill(Samples[3]);
       if (Task) {
         Task->PenDown();
         Task->PenMove(pkStroke);

@@ -1,13 +1,19 @@
 #include "controls/vertices_spin.h"
 
 #include "brushes/editor.h"
+#include "controls/flag_scope.h"
 #include "foundation/changes.h"
 
 constinit const TControlClass TVerticesSpin::Class{"TVerticesSpin", &TSpin::Class, NewControl<TVerticesSpin>};
 
 TVerticesSpin::TVerticesSpin(TComponent* owner) : TSpin(owner) {
-  SetMax(25);
-  SetMin(3);
+  {
+    // Setting the range moves the value: that is no choice of the user's,
+    // and the editor's count stays.
+    TFlagScope scope(IsUpdating);
+    SetMax(25);
+    SetMin(3);
+  }
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TVerticesSpin::EditorChanged));
   UpdateValue();
 }

@@ -337,6 +337,17 @@ void TCustomEdit::PaintWindow(HDC dc) {
   int32_t caretLine = EditLineOf(layout.Lines, FCaret);
   int32_t caretX = layout.LineLeft(caretLine, area.Width(), FAlignment) +
                    layout.Advance(caretLine, FCaret - layout.Lines[static_cast<size_t>(caretLine)].Start);
+  // Scroll no further than the text needs: a text shorter than the one that
+  // scrolled the box (typed over or put in by the program) shows from its
+  // start, not with its first letters hidden to the left.
+  int32_t textRight = 0;
+  for (size_t i = 0; i < layout.Lines.size(); ++i) {
+    const int32_t line = static_cast<int32_t>(i);
+    textRight = std::max(textRight, layout.LineLeft(line, area.Width(), FAlignment) + layout.LineWidth(line));
+  }
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, textRight + 1 - area.Width()));
+  FScrollY = std::min(
+      FScrollY, std::max(0, static_cast<int32_t>(layout.Lines.size()) * layout.LineHeight - area.Height()));
   // Keep the caret in view.
   if (caretX - FScrollX > area.Width() - 1) FScrollX = caretX - area.Width() + 1;
   if (caretX < FScrollX) FScrollX = caretX;

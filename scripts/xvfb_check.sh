@@ -523,18 +523,21 @@ else
   APP_PID=
   # Each dock's client (its rectangle less the 1-pixel frame) against the
   # rectangles of its boxes, in the dock's item frame: a right dock's items
-  # lie left of its border, a bottom dock's above it.
+  # lie left of its border, a bottom dock's above it. A hidden box still at
+  # the frame's origin was never laid out this session (the texture and
+  # motif boxes wait for their buttons): it has no place to check.
   saved="$WORK/boxes_home/.config/Pictavo/Config/Pictavo.cfg"
   outside=$(awk '
     /^  [A-Za-z]*Dock: *$/ { dock = $1; sub(":", "", dock); w = h = -1; next }
     /^    AroundRect\.Width = / { w = $3 - 2 }
     /^    AroundRect\.Height = / { h = $3 - 2 }
-    /^          Caption = / { box = substr($0, index($0, "=") + 2) }
+    /^          Caption = / { box = substr($0, index($0, "=") + 2); l = t = 0; bw = bh = -1 }
     /^          AroundRect\.Left = / { l = $3 }
     /^          AroundRect\.Top = / { t = $3 }
     /^          AroundRect\.Width = / { bw = $3 }
-    /^          AroundRect\.Height = / {
-      bh = $3
+    /^          AroundRect\.Height = / { bh = $3 }
+    /^          Visible = / {
+      if ($3 == "False" && l == 0 && t == 0) next
       x0 = dock == "RightDock" ? -w : 0; y0 = dock == "BottomDock" ? -h : 0
       if (bw > 0 && bh > 0 && (l < x0 || t < y0 || l + bw > x0 + w || t + bh > y0 + h))
         printf "%s (%d,%d %dx%d in %s %dx%d) ", box, l, t, bw, bh, dock, w, h

@@ -170,9 +170,9 @@ key Escape
 # A click on the zoom box's arrow opens its list below it, and the list
 # stays open after the button is let go; Esc closes it.
 window_geometry "$MAIN"
-list_area() { convert "$WORK/$1.png" -crop "70x110+$((X + 298))+$((Y + 44))" +repage "$WORK/$1_list.png"; }
+list_area() { convert "$WORK/$1.png" -crop "70x110+$((X + 271))+$((Y + 44))" +repage "$WORK/$1_list.png"; }
 shot zoom_closed
-xdotool mousemove $((X + 353)) $((Y + 35)) click 1
+xdotool mousemove $((X + 326)) $((Y + 35)) click 1
 shot zoom_open
 list_area zoom_closed
 list_area zoom_open
@@ -180,7 +180,7 @@ n=$(changed zoom_closed_list zoom_open_list)
 if [ "${n%.*}" -gt 1000 ] 2>/dev/null; then pass "a click on the zoom box's arrow opened its list ($n pixels)"; else fail "the zoom box's list did not stay open after a click ($n pixels)"; fi
 # It holds more steps than it shows: a click on its scroll bar's lower
 # arrow scrolls it by one and leaves it open.
-xdotool mousemove $((X + 351)) $((Y + 140)) click 1
+xdotool mousemove $((X + 324)) $((Y + 140)) click 1
 shot zoom_scrolled
 list_area zoom_scrolled
 moved=$(changed zoom_open_list zoom_scrolled_list)

@@ -238,6 +238,23 @@ TEST_F(FreeHandTest, SegmentsLagOneSampleAndInterpolatePressure) {
   EXPECT_EQ(History->Count(), StartCount + 1);
 }
 
+// Where the pointer hovered before the press does not bend the stroke: a
+// straight drag on the area paints a straight line from the press, with no
+// hook toward (or away from) where the pointer came from.
+TEST_F(FreeHandTest, TheHoverBeforeThePressDoesNotBendTheStroke) {
+  for (const TPoint from : {TPoint{20, 2}, TPoint{20, 20}, TPoint{0, 0}}) {
+    Mouse(smMove, from.X, from.Y);
+    Mouse(smMove, 4, 10);
+    const size_t first = Painter->Dabs.size();
+    Drag({{4, 10}, {8, 10}, {12, 10}, {16, 10}, {20, 10}});
+    ASSERT_GT(Painter->Dabs.size(), first + 8);
+    for (size_t i = first; i < Painter->Dabs.size(); ++i)
+      EXPECT_EQ(Painter->Dabs[i].Y, 10 * 65536 + 0x8000)
+          << "from " << from.X << ", " << from.Y << ": dab " << i - first << " at x "
+          << (Painter->Dabs[i].X >> 16);
+  }
+}
+
 TEST_F(FreeHandTest, TwoSamplesThenPenUpJoinsThem) {
   Down(3, 3, 100);
   Move(12, 3, 0);

@@ -342,6 +342,41 @@ TEST_F(SelectionTest, HandleDragsMoveTheCorners) {
   }
 }
 
+// The window repaints a part of itself in a buffer of that part's size whose
+// origin is moved to the part's corner: each handle must come out there as it
+// does in a paint of the whole client area, wherever it lies.
+TEST_F(SelectionTest, HandlesShowInAPaintOfPartOfTheWindow) {
+  auto paint = [&](const TRect& part) {
+    auto buffer = std::make_unique<TPixels>(part.Width(), part.Height());
+    buffer->Clear();
+    buffer->Origin = TPoint{-part.Left, -part.Top};
+    Area->PaintClient(buffer.get());
+    return buffer;
+  };
+  TPixels picture(8, 8);
+  picture.Fill(MakeRGBA(10, 200, 30, 255));
+  for (TSelectionMode mode : {smResize, smRotate, smSkew}) {
+    Tool->SetFloat(TRect{8, 4, 16, 12}, &picture, false, 0);
+    Tool->SetMode(mode);
+    const std::unique_ptr<TPixels> whole = paint(Area->ClientRect());
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        if (row == 1 && col == 1) continue;
+        if (mode == smRotate && (row == 1 || col == 1)) continue;
+        const TPoint h = Tool->HandlePoints[size_t(row)][size_t(col)];
+        const TRect part{h.X - 6, h.Y - 6, h.X + 7, h.Y + 7};
+        const std::unique_ptr<TPixels> piece = paint(part);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < part.Height(); ++y)
+          for (int32_t x = 0; x < part.Width(); ++x)
+            if (!(*piece->PixelAt(x, y) == *whole->PixelAt(part.Left + x, part.Top + y))) ++differing;
+        EXPECT_EQ(differing, 0) << "mode " << int(mode) << ", handle row " << row << " column " << col;
+      }
+    Tool->DropFloat(true);
+    Tool->SetMode(smDefine);
+  }
+}
+
 TEST_F(SelectionTest, DoubleClicksCycleTheModes) {
   Lift(4, 4, 9, 8);
   std::vector<TSelectionMode> modes;

@@ -188,8 +188,12 @@ TEST_F(SmallControlsTest, StatusFieldsPaintOpaqueOverTheirFace) {
 }
 
 TEST_F(SmallControlsTest, VertexSpinKeepsToThreeToTwentyFive) {
+  // Made (as a layout makes it), the spin shows the editor's count and
+  // leaves it as it is.
+  Editor->SetVerticesCount(7);
   auto* spin = PutOnHost(new TVerticesSpin(Host), 0, 0, 60, 22);
-  EXPECT_EQ(spin->Value(), Editor->VerticesCount);
+  EXPECT_EQ(Editor->VerticesCount, 7);
+  EXPECT_EQ(spin->Value(), 7);
   spin->SetValue(2);
   EXPECT_EQ(Editor->VerticesCount, 3);
   spin->SetValue(30);

@@ -86,6 +86,22 @@ TEST_F(EditsTest, AClickPutsTheCaretAtTheNearestPlaceInTheEditsFont) {
   EXPECT_EQ(Edit->SelLength(), 2);
 }
 
+// An edit scrolled along a long text shows a shorter text the program puts in
+// from its first letter: a click at the left of the box lands before it.
+TEST_F(EditsTest, AShorterTextIsShownFromItsStartOnceTheLongOneScrolled) {
+  Edit->SetBounds(10, 10, 60, 24);
+  Edit->SetText("640 pixels wide and then a good deal more");
+  Edit->SetSelStart(int32_t(Edit->Text().size()));
+  Edit->Repaint();
+  Application->ProcessMessages();
+  Edit->SetText("640");
+  Edit->Repaint();
+  Application->ProcessMessages();
+  const int32_t textLeft = 3;  // inside the sunken border
+  Edit->Perform(WM_LBUTTONDOWN, 0, MakeLParam(uint16_t(textLeft), 12));
+  EXPECT_EQ(Edit->SelStart(), 0);
+}
+
 TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
   // The program's text is where the history starts.
   Edit->SetText("pic");

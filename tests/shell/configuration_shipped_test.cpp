@@ -3,13 +3,18 @@
 #include <set>
 #include <string>
 
+#include "brushes/editor.h"
 #include "canvas/document_container.h"
 #include "configuration_fixture.h"
 #include "shell/commands.h"
+#include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/dock_item.h"
+#include "widgets/factory.h"
+#include "widgets/separators.h"
+#include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
-#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -309,6 +314,18 @@ std::set<std::string> FactoryIdsIn(const std::string& text) {
   return ids;
 }
 
+// Counts the separators of the kind Id names in Dock and the docks nested
+// in it: those of that kind and all of them.
+void CountSeparators(TDock* dock, const std::string& id, uint8_t kind, int32_t& right, int32_t& all) {
+  for (TDockItem* item : dock->Items) {
+    if (item->ControlDock()) CountSeparators(item->ControlDock(), id, kind, right, all);
+    auto* separator = dynamic_cast<TSeparator*>(item->Control);
+    if (!separator || !item->Factory || item->Factory->Id() != id) continue;
+    ++all;
+    if (separator->Kind == kind) ++right;
+  }
+}
+
 // The stored commands (the boxes' own toggles aside) that are on, and all of them.
 int32_t StoredCommands(bool onOnly) {
   int32_t count = 0;
@@ -348,13 +365,30 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
     const bool axesOn = text.find("\n  Symmetry|Setup: \n    IsOn = True") != std::string::npos;
     EXPECT_EQ(ids.count("Tool|SymmetrySetup") == 1, axesOn);
     EXPECT_EQ(ids.count("Color|Preview|Large"), 1u);
+    // The nib takes any size, not only the fixed sizes of preset buttons.
+    EXPECT_TRUE(ids.count("Nib|SizeChooser") || ids.count("Nib|SizeSpin"));
+    // Where regular polygons or stars are drawn, their corners can be counted.
+    if (ids.count("Shape|RegularPolygonToggle") || ids.count("Shape|StarToggle")) {
+      EXPECT_EQ(ids.count("Shape|VerticesCount"), 1u);
+    }
     // Every command the program has is named, on or off.
     for (int32_t i = 0; i < CommandList->Count(); ++i) {
       if (!CommandList->Items(i)->IsStored()) continue;
       const std::string& id = CommandList->Items(i)->Id;
       EXPECT_NE(text.find("\n  " + id + ": \n"), std::string::npos) << id;
     }
+    Editor->SetVerticesCount(5);
     ASSERT_NO_THROW(LoadConfiguration(Form, path, true));
+    EXPECT_EQ(Editor->VerticesCount, 5) << "loading the layout is no choice of the user's";
+    // A separator between buttons of a tool bar is the line its name says,
+    // not a dash across it.
+    for (const auto& [id, kind] :
+         {std::pair{"SeparatorVert", skVertical}, std::pair{"SeparatorHorz", skHorizontal}}) {
+      int32_t right = 0, all = 0;
+      for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i)
+        CountSeparators(ToolBoxes->GetBox(i), id, kind, right, all);
+      EXPECT_EQ(right, all) << id;
+    }
     EXPECT_EQ(IsOnePicture, layout.OnePicture);
     EXPECT_EQ(CommandSet->SelectionCommandsOn, layout.SelectionOn);
     if (layout.AllCommands) {

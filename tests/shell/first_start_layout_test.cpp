@@ -2,12 +2,22 @@
 // chosen and the stamps shown, every box a border dock shows lies whole
 // inside its dock and the dock inside the main window. A box the layout
 // anchors past its column's end runs off it, out of the user's sight.
+// The buttons that switch the paper texture and the motif on work there
+// too, showing the boxes to choose them in.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "brushes/editor.h"
+#include "brushes/motif.h"
+#include "brushes/paper_texture.h"
 #include "configuration_fixture.h"
 #include "foundation/geometry.h"
+#include "foundation/program_paths.h"
+#include "foundation/standard_folders.h"
+#include "foundation/texts/txt_consts.h"
 #include "shell/commands.h"
 #include "shell/configuration.h"
 #include "tests/support/test_folders.h"
@@ -87,6 +97,59 @@ TEST_F(FirstStartLayoutTest, EveryBoxShowsWholeWithEachToolAtEveryLevel) {
       CommandSet->ShapeText->Execute(nullptr);
       ASSERT_FALSE(Shown("Text"));
       ExpectBoxesWhole();
+    }
+  }
+}
+
+// Where a layout has the buttons that switch the paper texture and the
+// motif on, they work from the first start: each lays a shipped picture under
+// the brush and shows the box to choose another in, whole beside the others,
+// and a second press switches it off and hides the box again.
+TEST_F(FirstStartLayoutTest, TheTextureAndMotifButtonsWorkFromTheFirstStart) {
+  struct TSwitch {
+    const char* ButtonId;
+    TCommand* TCommands::*Command;
+    const char* Box;
+    std::string (*FileName)();
+  };
+  const TSwitch switches[] = {
+      {"Paint|Bump", &TCommands::BumpBump, "Paper texture", [] { return Editor->Bump->FileName; }},
+      {"Paint|Motif", &TCommands::MotifMotif, "Motif", [] { return Editor->Motif->FileName; }},
+  };
+  // The pictures the build renders, as the program finds them beside itself.
+  struct TFoldersScope {
+    std::string Bumps = BumpsFolder, Motifs = MotifsFolder;
+    TFoldersScope() {
+      BumpsFolder = std::string(TestBinaryDir()) + "/" + txtTexturesFolder;
+      MotifsFolder = std::string(TestBinaryDir()) + "/" + txtMotifsFolder;
+    }
+    ~TFoldersScope() { BumpsFolder = Bumps, MotifsFolder = Motifs; }
+  } folders;
+  for (const char* name : {"Pictavo.cfg", "Simple.cfg", "Junior.cfg", "Advanced.cfg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(TestSourceDir()) + "/resources/config/" + name;
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LoadConfiguration(Form, path, true);
+    Form->SetBounds(80, 60, 1120, 680);
+    Form->Show();
+    for (const TSwitch& s : switches) {
+      if (text.find(std::string("FactoryId = ") + s.ButtonId + "\n") == std::string::npos) continue;
+      SCOPED_TRACE(s.Box);
+      TCommand* command = CommandSet->*s.Command;
+      command->Update();
+      ASSERT_TRUE(command->Enabled());
+      command->Execute(nullptr);
+      EXPECT_FALSE(ResolvePath(s.FileName()).empty()) << s.FileName();
+      EXPECT_TRUE(Shown(s.Box));
+      ExpectBoxesWhole();
+    }
+    for (const TSwitch& s : switches) {
+      if (text.find(std::string("FactoryId = ") + s.ButtonId + "\n") == std::string::npos) continue;
+      SCOPED_TRACE(s.Box);
+      (CommandSet->*s.Command)->Execute(nullptr);
+      EXPECT_TRUE(s.FileName().empty());
+      EXPECT_FALSE(Shown(s.Box));
     }
   }
 }
