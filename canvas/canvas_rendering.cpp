@@ -467,19 +467,6 @@ void PaintSymmetryAxesWith(TPixels* pixels, const TChannelTable& darken, const T
   if (s->IsVert) pixels->MapChannels({ax, ir.Top, ax + t, ir.Bottom}, table);
 }
 
-namespace {
-
-// Stops at the first pixel that is not fully transparent.
-bool HasAnyAlpha(const TPixels& picture) {
-  for (int32_t y = 0; y < picture.Height; ++y) {
-    const TBGRA* row = picture.PixelAt(0, y);
-    if (std::any_of(row, row + picture.Width, [](TBGRA p) { return p.A != 0; })) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void PaintPictureThumbnail(TPixels* pixels, const TRect& rect) {
   if (!pixels) return;
   const TFrame* frame = ShownFrame();
@@ -498,7 +485,7 @@ void PaintPictureThumbnail(TPixels* pixels, const TRect& rect) {
   auto layer = [&](const TPixels* source) {
     // A layer with no alpha anywhere stretches to none, and blending it
     // changes nothing: a new picture's thumbnail skips the whole stretch.
-    if (!source || source->GetEmpty() || !HasAnyAlpha(*source)) return;
+    if (!source || source->GetEmpty() || !source->AnyAlpha()) return;
     temp.Clear();
     temp.StretchDraw(rect, source, true);
     pixels->Blend(v.Left, v.Top, &temp);

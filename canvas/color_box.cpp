@@ -15,6 +15,7 @@ std::array<TColorCorner, 6> RGBHexagon{};
 
 // The shared face pictures, built on first use (color_box_faces.cpp).
 void FreeColorBoxFaces();
+void StartMakingHSVFaceAhead();
 
 namespace {
 
@@ -241,6 +242,7 @@ void InitializeColorBoxes() {
     RGBHexagon[size_t(i)] = TColorCorner{RoundInt(62 * std::sin(a)), -RoundInt(62 * std::cos(a)),
                                          MakeRGBA(colors[i][0], colors[i][1], colors[i][2], 255)};
   }
+  StartMakingHSVFaceAhead();
 }
 
 void FinalizeColorBoxes() {

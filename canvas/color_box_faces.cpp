@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "canvas/color_box.h"
 #include "foundation/numbers.h"
@@ -88,10 +90,10 @@ void RingShade(int32_t circle, int32_t o, int32_t& s, int32_t& v) {
   }
 }
 
-TPixels* GetHSVFace() {
-  if (HSVFace) return HSVFace;
+// The ring of hues on a face of the window colour Window.
+std::unique_ptr<TPixels> MakeHSVFace(TRGBA window) {
   auto face = std::unique_ptr<TPixels>(NewFace());
-  face->Fill(WindowColor());
+  face->Fill(window);
   const int32_t r0 = Radius - 2;
   for (int32_t circle = 0; circle < 15; ++circle) {
     const double r = r0 - circle;
@@ -106,6 +108,33 @@ TPixels* GetHSVFace() {
                           SetRGBAAlpha(color, 255), true);
     }
   }
+  return face;
+}
+
+// The HSV face (11 520 smooth points and their sines) made on a thread of
+// its own when the unit starts, as the first paint shows it; its first use
+// waits for it, and makes its own if the window colour changed meanwhile.
+struct THSVFaceAhead {
+  std::thread Thread;
+  TRGBA Window{};
+  std::unique_ptr<TPixels> Face;
+  // The face made ahead, nil when none was or it has another window colour.
+  std::unique_ptr<TPixels> Take(TRGBA window) {
+    if (Thread.joinable()) Thread.join();
+    std::unique_ptr<TPixels> face = std::move(Face);
+    if (face && Window != window) face.reset();
+    return face;
+  }
+  ~THSVFaceAhead() {
+    if (Thread.joinable()) Thread.join();
+  }
+} HSVAhead;
+
+TPixels* GetHSVFace() {
+  if (HSVFace) return HSVFace;
+  const TRGBA window = WindowColor();
+  std::unique_ptr<TPixels> face = HSVAhead.Take(window);
+  if (!face) face = MakeHSVFace(window);
   HSVFace = face.release();
   return HSVFace;
 }
@@ -124,7 +153,18 @@ uint8_t Mix16(int32_t a, int32_t b, int32_t c) { return uint8_t((a + b + c + 255
 
 }  // namespace
 
+void StartMakingHSVFaceAhead() {
+  if (HSVFace || HSVAhead.Thread.joinable() || HSVAhead.Face) return;
+  HSVAhead.Window = WindowColor();
+  try {
+    HSVAhead.Thread = std::thread([window = HSVAhead.Window] { HSVAhead.Face = MakeHSVFace(window); });
+  } catch (const std::system_error&) {
+    // Made on first use instead.
+  }
+}
+
 void FreeColorBoxFaces() {
+  HSVAhead.Take(TRGBA{});
   delete PaletteFace;
   delete RGBFace;
   delete HSVFace;

@@ -62,13 +62,16 @@ namespace {
 
 // Draws the frame's paper picture and picture scaled over the thumbnail inside
 // Clip (thumbnail coordinates) and flattens that part over the paper colour.
-void DrawFrameThumbnail(const TFrame& frame, TPixels& thumbnail, const TRect& clip) {
+// Without Picture the picture is taken to be fully transparent, over a
+// thumbnail cleared inside Clip: it would stretch to alpha 0, which changes
+// nothing over the paper picture and flattens to the paper colour.
+void DrawFrameThumbnail(const TFrame& frame, TPixels& thumbnail, const TRect& clip, bool picture = true) {
   const TRect bounds = thumbnail.Bounds;
   thumbnail.SetClipRect(clip);
   if (frame.PaperPicture) {
     thumbnail.StretchDraw(bounds, frame.PaperPicture.get(), true);
     const TRect c = thumbnail.ClipRect;
-    if (!IsEmptyRect(c)) {
+    if (picture && !IsEmptyRect(c)) {
       // The picture scaled into a picture of the clip's size, then laid over the paper.
       TPixels part(c.Width(), c.Height());
       part.Clear();
@@ -77,7 +80,7 @@ void DrawFrameThumbnail(const TFrame& frame, TPixels& thumbnail, const TRect& cl
       part.Origin = TPoint{};
       thumbnail.DrawOver(c.Left, c.Top, &part);
     }
-  } else {
+  } else if (picture) {
     thumbnail.StretchDraw(bounds, frame.Picture.get(), true);
   }
   thumbnail.FlattenRect(bounds, frame.PaperColor);
@@ -91,7 +94,9 @@ TPixels* TFrame::GetThumbnail() {
     const TSize size = GetThumbnailSize();
     auto thumbnail = std::make_unique<TPixels>(size.cx, size.cy);
     thumbnail->Clear();
-    DrawFrameThumbnail(*this, *thumbnail, thumbnail->Bounds);
+    // A new picture has no alpha anywhere: its stretch (about 1 ms for the
+    // first paint's phase box) is skipped.
+    DrawFrameThumbnail(*this, *thumbnail, thumbnail->Bounds, Picture->AnyAlpha());
     Thumbnail = std::move(thumbnail);
     ThumbnailDirtyRect = TRect{};
   } else if (!IsEmptyRect(ThumbnailDirtyRect)) {

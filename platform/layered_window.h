@@ -9,10 +9,12 @@
 
 class TBitmap;
 
-// True when windows can be shown translucent; set by InitializeLayeredWindows
-// (and by tests that take either road).
+// True when windows can be shown translucent: false until the answer to
+// InitializeLayeredWindows's question is in (and set by tests that take
+// either road).
 extern bool LayeredWindowsAvailable;
-// Asks the window system once whether a compositing manager runs.
+// Asks the window system once, after the first paint of the program (see
+// after_first_paint.h), whether a compositing manager runs.
 void InitializeLayeredWindows();
 
 // Shows the window at a constant opacity Alpha of 255 over what lies behind;

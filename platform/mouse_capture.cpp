@@ -118,7 +118,8 @@ TWinControl* TWindowAccess::HitTarget(TWinControl* window, const TPoint& screenP
 }
 
 void ShowCursorUnderPointer() {
-  if (CaptureWnd || !HasWindowSystem()) return;
+  // The cursors registered while the units start find no window shown.
+  if (CaptureWnd || !HasWindowSystem() || !AnyWindowShown()) return;
   TPoint at = GetCursorPos();
   int32_t hit;
   TWinControl* target = TWindowAccess::HitTarget(FindControl(WindowFromPoint(at)), at, hit);

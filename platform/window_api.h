@@ -17,6 +17,9 @@ class TRegion;
 TWinControl* FindControl(HWND wnd);
 // The top-level or child window of ours under a screen point (0 when none).
 HWND WindowFromPoint(const TPoint& screenPoint);
+// True while a top-level window of ours is shown; none can be under the
+// pointer otherwise (which costs no round trip to the display to know).
+bool AnyWindowShown();
 // The parent window of a child window, or the owner of a top-level one.
 HWND GetParent(HWND wnd);
 bool IsWindow(HWND wnd);

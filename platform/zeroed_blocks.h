@@ -17,7 +17,7 @@ void GiveBackZeroedBlock(uint8_t* block);
 
 // Makes a start-up's worth of large blocks on a thread of its own: their
 // first pages faulted in (on a virtual machine a fresh huge page's fault can
-// take a millisecond or more) while the GUI thread starts Qt. A taker that
+// take a millisecond or more) while the GUI thread goes on. A taker that
 // finds no kept block takes one of these, zero as they are, before a fresh
 // one. Later calls before the finish do nothing.
 void StartMakingZeroedBlocksAhead();

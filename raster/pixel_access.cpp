@@ -1,4 +1,6 @@
 // Single pixels, conversions and whole-picture alpha statistics.
+#include <algorithm>
+
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "raster/pixel_rects.h"
@@ -49,6 +51,14 @@ TAlphaKind TPixels::AlphaKind() const {
   }
   if (zero && full) return akMasked;
   return full ? akOpaque : akTransparent;
+}
+
+bool TPixels::AnyAlpha() const {
+  for (int32_t y = 0; y < Height; ++y) {
+    const TBGRA* row = reinterpret_cast<const TBGRA*>(ScanLine(y));
+    if (std::any_of(row, row + Width, [](TBGRA p) { return p.A != 0; })) return true;
+  }
+  return false;
 }
 
 TRGBA TPixels::AverageColor() const {

@@ -189,8 +189,11 @@ class TPixels : public TGraphic {
   // Stores the pixel at (X, Y) plus Origin when inside ClipRect.
   void SetPixel(int32_t x, int32_t y, TBGRA pixel);
   TAlphaKind AlphaKind() const;  // whole picture
-  TRGBA AverageColor() const;    // whole picture, colour weighted by alpha
-  uint8_t MaxAlpha() const;      // ClipRect
+  // False when the whole picture is fully transparent; stops at the first
+  // pixel that is not.
+  bool AnyAlpha() const;
+  TRGBA AverageColor() const;  // whole picture, colour weighted by alpha
+  uint8_t MaxAlpha() const;    // ClipRect
   // ClipRect; 64-bit, since a clip at the size limit passes the 32-bit range.
   int64_t SumAlpha() const;
 

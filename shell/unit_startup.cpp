@@ -58,8 +58,6 @@ int g_started = 0;  // how many steps of the start-up ran, for the shut-down
 }
 
 bool InitializeUnits() {
-  // The new picture's and the first paint's blocks, made while Qt starts.
-  StartMakingZeroedBlocksAhead();
   InitializeProgramPaths();
   InitializeDecimalSeparator();
   InitializeTextTables();
@@ -115,6 +113,10 @@ bool InitializeUnits() {
   InitializeEditorControls();
   InitializeShapeTools();
   InitializePaperStyles();
+  // The new picture's and the first paint's blocks, made while the main
+  // form is made: made while Qt started, their huge pages' faults held up
+  // the mappings of its libraries and plugins.
+  StartMakingZeroedBlocksAhead();
   g_started = 4;
   return true;
 }

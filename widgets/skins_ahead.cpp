@@ -46,6 +46,9 @@ class TSkinsAhead {
     auto it = Index.find(skin);
     if (it == Index.end()) return false;
     std::atomic<uint8_t>& state = States[it->second];
+    // The paint goes on with skins registered near this one: the helpers
+    // go on from here.
+    Next.store(it->second + 1, std::memory_order_relaxed);
     uint8_t s = asWaiting;
     if (state.compare_exchange_strong(s, asLeft)) return false;
     if (s == asLoading) {
@@ -83,10 +86,32 @@ class TSkinsAhead {
   }
 
  private:
-  void Work() {
-    for (size_t i = 0; i < Skins.size(); ++i) {
+  // The first skin still waiting from Next on, around the end, marked
+  // loading; false when none is left.
+  bool Claim(size_t& index) {
+    const size_t count = Skins.size();
+    const size_t from = Next.load(std::memory_order_relaxed);
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = (from + k) % count;
       uint8_t s = asWaiting;
-      if (!States[i].compare_exchange_strong(s, asLoading)) continue;
+      if (States[i].compare_exchange_strong(s, asLoading)) {
+        // The next helper's search starts after it, unless the GUI thread
+        // has moved the place meanwhile.
+        size_t expected = from;
+        Next.compare_exchange_strong(expected, i + 1, std::memory_order_relaxed);
+        index = i;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // In registration order, until the first paint asks for a skin: from then
+  // on from the last skin it asked for (a box's buttons register their skins
+  // one after another, and it paints them one after another).
+  void Work() {
+    size_t i;
+    while (Claim(i)) {
       uint8_t result = asLoaded;
       try {
         Skins[i]->Load();
@@ -109,6 +134,7 @@ class TSkinsAhead {
   std::unordered_map<TSkin*, size_t> Index;  // the skins not yet taken
   std::vector<std::thread> Team;
   std::atomic<size_t> Running{0};
+  std::atomic<size_t> Next{0};  // where the helpers look for work first
   std::mutex Lock;
   std::condition_variable Done;
   HWND Window = 0;

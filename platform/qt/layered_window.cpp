@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/after_first_paint.h"
 #include "platform/qt/qt_window.h"
 #include "platform/window_api.h"
 
@@ -62,7 +63,11 @@ TNativeWindow* LayeredWidget(HWND wnd) { return NativeWindowOf(wnd); }
 void InitializeLayeredWindows() {
   LayeredWindowsAvailable = false;
 #if QT_CONFIG(xcb)
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) LayeredWindowsAvailable = X11CompositorRuns();
+  // Only a drag image asks, so the question (two round trips to the X
+  // server, the first of them waiting for the server to catch up with the
+  // application's start) waits for the first paint.
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    RunAfterFirstPaint([] { LayeredWindowsAvailable = X11CompositorRuns(); });
 #endif
 }
 

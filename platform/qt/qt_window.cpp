@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/after_first_paint.h"
 #include "platform/canvas.h"
 #include "platform/create_params.h"
 #include "platform/cursors.h"
@@ -33,7 +34,6 @@
 #include "platform/window_moves.h"
 #include "platform/window_registry.h"
 #include "platform/window_system.h"
-#include "platform/after_first_paint.h"
 #include "platform/zeroed_blocks.h"
 
 namespace {
@@ -453,7 +453,8 @@ void DispatchKey(TNativeWindow* source, QKeyEvent* e, bool press) {
       if (alt && !(e->modifiers() & Qt::ControlModifier))
         if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && OfferMenuKey(ch)) return;
       // F10 alone enters the menu bar, as Alt alone does.
-      if (vk == VK_F1 + 9 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+      if (vk == VK_F1 + 9 &&
+          !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
           OfferMenuKey(MenuKeyF10))
         return;
       if (!Alive(notifiedWnd)) return;
@@ -470,7 +471,8 @@ void DispatchKey(TNativeWindow* source, QKeyEvent* e, bool press) {
   // and the dialogs' underlined letters.
   if (alt && text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
     if (uint32_t ch = MapVirtualKeyToChar(vk); ch > ' ' && ch < 0x80)
-      text = QChar(char16_t(ch >= 'A' && ch <= 'Z' && !(e->modifiers() & Qt::ShiftModifier) ? ch - 'A' + 'a' : ch));
+      text = QChar(
+          char16_t(ch >= 'A' && ch <= 'Z' && !(e->modifiers() & Qt::ShiftModifier) ? ch - 'A' + 'a' : ch));
   for (char32_t ch : text.toUcs4()) {
     if (!Alive(wnd)) return;
     uint32_t charMsg = alt ? WM_SYSCHAR : WM_CHAR;
@@ -910,6 +912,14 @@ QWidget* TopLevelAt(const QPoint& p) {
 }
 
 }  // namespace
+
+bool AnyWindowShown() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+    const auto* window = dynamic_cast<TNativeWindow*>(w);
+    return window && window->Control && window->isVisible();
+  });
+}
 
 HWND WindowFromPoint(const TPoint& screenPoint) {
   QWidget* top = TopLevelAt(ToQ(screenPoint));

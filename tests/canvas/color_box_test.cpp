@@ -3,6 +3,7 @@
 #include "canvas/color_box.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 #include <vector>
@@ -57,6 +58,28 @@ testing::AssertionResult SameRGB(TRGBA actual, TRGBA expected) {
   return testing::AssertionFailure() << "got " << int(actual.R) << ", " << int(actual.G) << ", "
                                      << int(actual.B) << "; want " << int(expected.R) << ", "
                                      << int(expected.G) << ", " << int(expected.B);
+}
+
+// The HSV face is made on a thread of its own while the units start and
+// taken by the first paint, which made it itself before: the same bytes,
+// taken at once after the start and after the helper has long finished.
+TEST_F(ColorBoxTest, HSVFaceMadeAheadHoldsTheBytesOfOneMadeOnFirstUse) {
+  for (const bool restart : {false, true}) {
+    if (restart) {
+      Boxes.clear();
+      FinalizeColorBoxes();
+      InitializeColorBoxes();
+    }
+    auto* box = Make();
+    box->SetColor(MakeRGBA(40, 200, 90, 255));
+    TPixels client(ColorBoxFaceSize, ColorBoxFaceSize);
+    box->PaintClient(&client);
+    ASSERT_TRUE(box->Face);
+    uLong crc = crc32(0, nullptr, 0);
+    for (int32_t y = 0; y < box->Face->Height; ++y)
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(box->Face->PixelAt(0, y)), uInt(box->Face->Width * 4));
+    EXPECT_EQ(crc, 0x6fbcf077u) << restart;
+  }
 }
 
 TEST_F(ColorBoxTest, PaletteHasItsShadesAndGreys) {
@@ -261,8 +284,8 @@ TEST_F(ColorBoxTest, TriangleShowsTheColoursItsPressesPick) {
       ASSERT_EQ(box->HSVPart, 2) << p.X << "," << p.Y;
       const TRGBA picked = box->ColorRGB;
       Release(box, p.X, p.Y);
-      EXPECT_NEAR(shown.R, picked.R, 6) << "hue " << int(hue.R) << "," << int(hue.G) << "," << int(hue.B)
-                                        << " at " << p.X << "," << p.Y;
+      EXPECT_NEAR(shown.R, picked.R, 6)
+          << "hue " << int(hue.R) << "," << int(hue.G) << "," << int(hue.B) << " at " << p.X << "," << p.Y;
       EXPECT_NEAR(shown.G, picked.G, 6) << "at " << p.X << "," << p.Y;
       EXPECT_NEAR(shown.B, picked.B, 6) << "at " << p.X << "," << p.Y;
     }

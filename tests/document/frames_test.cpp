@@ -140,6 +140,44 @@ TEST_F(FramesTest, ThumbnailsDroppedOnlyWhenTheScaleChanges) {
   EXPECT_EQ(p->MaxFrameSize, (TSize{50, 50}));
 }
 
+// A picture with no alpha anywhere (a new one) skips its stretch in the
+// frame's first thumbnail: the bytes of the stretch it made before, with
+// colours under the alpha 0, with and without a paper picture, and a picture
+// with a single faint pixel through the stretch itself.
+TEST_F(FramesTest, AFullyTransparentPictureGivesTheThumbnailOfItsStretch) {
+  for (const bool paper : {false, true})
+    for (const bool faint : {false, true}) {
+      TFrame* f = Frame(0, 1);
+      f->Picture->SetSize(37, 29);
+      for (int32_t y = 0; y < 29; ++y)
+        for (int32_t x = 0; x < 37; ++x)
+          *f->Picture->PixelAt(x, y) = TBGRA{uint8_t(x * 7), uint8_t(y * 9), uint8_t(x ^ y), 0};
+      if (faint) f->Picture->PixelAt(30, 20)->A = 1;
+      std::unique_ptr<TPixels> paperPicture(MakePicture(5, 3, 2));
+      f->SetPaper(TColor(0x3080C0), paper ? paperPicture.get() : nullptr);
+      f->Thumbnail.reset();
+      const TPixels* got = f->GetThumbnail();
+      ASSERT_NE(got, nullptr);
+      TPixels expected(got->Width, got->Height);
+      expected.Clear();
+      const TRect bounds = expected.Bounds;
+      if (f->PaperPicture) {
+        expected.StretchDraw(bounds, f->PaperPicture.get(), true);
+        TPixels part(got->Width, got->Height);
+        part.Clear();
+        part.StretchDraw(bounds, f->Picture.get(), true);
+        expected.DrawOver(0, 0, &part);
+      } else {
+        expected.StretchDraw(bounds, f->Picture.get(), true);
+      }
+      expected.FlattenRect(bounds, f->PaperColor);
+      for (int32_t y = 0; y < got->Height; ++y)
+        for (int32_t x = 0; x < got->Width; ++x)
+          ASSERT_EQ(got->GetPixel(x, y).Value(), expected.GetPixel(x, y).Value())
+              << paper << faint << " " << x << "," << y;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -66,9 +66,15 @@ class SkinsAheadTest : public testing::Test {
     return skins;
   }
 
-  // The bytes of every picture of every skin, each loaded through its accessor.
-  static std::vector<std::vector<uint8_t>> Pictures(const std::vector<std::unique_ptr<TFileSkin>>& skins) {
-    std::vector<std::vector<uint8_t>> pictures;
+  // The bytes of every picture of every skin, each loaded through its
+  // accessor, the skins asked for in Order (registration order when empty);
+  // listed in registration order.
+  static std::vector<std::vector<uint8_t>> Pictures(const std::vector<std::unique_ptr<TFileSkin>>& skins,
+                                                    std::vector<size_t> order = {}) {
+    if (order.empty())
+      for (size_t i = 0; i < skins.size(); ++i) order.push_back(i);
+    std::vector<std::vector<std::vector<uint8_t>>> bySkin(skins.size());
+    std::vector<std::vector<uint8_t>>* pictures = nullptr;
     auto add = [&](TPixels* p) {
       std::vector<uint8_t> bytes;
       if (p) {
@@ -81,21 +87,26 @@ class SkinsAheadTest : public testing::Test {
             std::memcpy(bytes.data() + 8 + (size_t(y) * size_t(p->Width) + size_t(x)) * 4, &c, 4);
           }
       }
-      pictures.push_back(std::move(bytes));
+      pictures->push_back(std::move(bytes));
     };
-    for (const auto& skin : skins) {
+    for (const size_t i : order) {
+      const auto& skin = skins[i];
+      pictures = &bySkin[i];
       if (auto* tool = dynamic_cast<TToolSkin*>(skin.get())) {
         try {
           for (int32_t state = 0; state < 4; ++state) add(tool->GetFrame(TGadgetState(state)));
         } catch (const Exception&) {
-          pictures.push_back({'E'});
+          pictures->push_back({'E'});
         }
       } else if (auto* base = dynamic_cast<TSkinBase*>(skin.get())) {
         add(base->GetUpper());
         add(base->GetLower());
       }
     }
-    return pictures;
+    std::vector<std::vector<uint8_t>> all;
+    for (auto& one : bySkin)
+      for (auto& bytes : one) all.push_back(std::move(bytes));
+    return all;
   }
 
   test_support::TOwnTempFolder Root;
@@ -106,19 +117,30 @@ TEST_F(SkinsAheadTest, PicturesAreThoseOfALoadOnFirstUse) {
   for (int32_t size : {33, 100}) {
     Skins->SetSize(size);
     const auto expected = Pictures(MakeSkins());
-    // Taken while the helpers may still run, and taken after they finished.
-    for (bool finishFirst : {false, true}) {
-      auto skins = MakeSkins();
-      StartLoadingSkinsAhead(3);
-      if (finishFirst) FinishLoadingSkinsAhead();
-      EXPECT_EQ(Pictures(skins), expected) << size << " " << finishFirst;
-      // The damaged file raised at its first use and stays loaded, as without the helpers.
-      auto* bad = static_cast<TToolSkin*>(skins[skins.size() - 2].get());
-      EXPECT_TRUE(bad->Loaded);
-      EXPECT_EQ(bad->GetFrame(gsNormal), nullptr);
-      FinishLoadingSkinsAhead();
-      ReleaseSkinsAhead();
-    }
+    // Taken while the helpers may still run, and taken after they finished;
+    // in registration order, and jumping about, which moves the helpers to
+    // the skins after each one asked for (a skin far ahead, then back to
+    // the start, the last ones first).
+    std::vector<size_t> jumping;
+    for (size_t i = 30; i < 40; ++i) jumping.push_back(i);
+    for (size_t i = 0; i < 30; i += 2) jumping.push_back(i);
+    for (size_t i = 51; i-- > 40;) jumping.push_back(i);
+    for (size_t i = 1; i < 30; i += 2) jumping.push_back(i);
+    for (const bool finishFirst : {false, true})
+      for (const bool jump : {false, true}) {
+        auto skins = MakeSkins();
+        ASSERT_EQ(jumping.size(), skins.size());
+        StartLoadingSkinsAhead(3);
+        if (finishFirst) FinishLoadingSkinsAhead();
+        EXPECT_EQ(Pictures(skins, jump ? jumping : std::vector<size_t>{}), expected)
+            << size << " " << finishFirst << " " << jump;
+        // The damaged file raised at its first use and stays loaded, as without the helpers.
+        auto* bad = static_cast<TToolSkin*>(skins[skins.size() - 2].get());
+        EXPECT_TRUE(bad->Loaded);
+        EXPECT_EQ(bad->GetFrame(gsNormal), nullptr);
+        FinishLoadingSkinsAhead();
+        ReleaseSkinsAhead();
+      }
   }
 }
 

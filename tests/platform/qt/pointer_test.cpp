@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_api.h"
+#include "platform/window_registry.h"
 #include "tests/platform/qt/qt_input.h"
 
 namespace {
@@ -100,6 +102,24 @@ TEST_F(PointerTest, TheEndOfACaptureAsksTheWindowUnderThePointerForItsCursor) {
   EXPECT_EQ(QtWidget(Control)->cursor().shape(), Qt::CrossCursor);
   ReleaseCapture();  // nothing held: nothing asked
   EXPECT_EQ(Control->Messages.size(), 1u);
+}
+
+// The cursors registered while the units start find no window shown, and
+// ask nobody (nor the display where the pointer is).
+TEST_F(PointerTest, TheWindowUnderThePointerIsAskedForItsCursorOnlyWhileAWindowIsShown) {
+  SendMouse(Control, QEvent::MouseMove, {60, 50});
+  Control->Recorded = {WM_SETCURSOR};
+  Control->Messages.clear();
+  EXPECT_TRUE(AnyWindowShown());
+  ShowCursorUnderPointer();
+  EXPECT_EQ(Control->Messages.size(), 1u);
+  Form->Hide();
+  EXPECT_FALSE(AnyWindowShown());
+  Control->Messages.clear();
+  ShowCursorUnderPointer();
+  EXPECT_TRUE(Control->Messages.empty());
+  Form->Show();
+  EXPECT_TRUE(AnyWindowShown());
 }
 
 TEST_F(PointerTest, ANewPictureShowsOnChildWindowsAtOnceUnderThePointerAndOnTheNextMoveElsewhere) {
