@@ -356,9 +356,19 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
 
 void TGIFLZW::FillFromWindow(const uint8_t* target) { Put = Run<true>(Put, target); }
 
-int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) { return Decode(out, count, nullptr, nullptr); }
+
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count, TBetween between, void* context) {
   if (Done) return 0;
-  const int64_t got = Run<false>(out, out + count) - out;
+  uint8_t* p = out;
+  // Each piece goes on from where the one before stopped (a string may
+  // run past its end).
+  if (between)
+    for (int64_t stop = Piece; stop < count && !Done; stop += Piece) {
+      if (p - out < stop) p = Run<false>(p, out + stop);
+      if (!Done) between(context);
+    }
+  if (!Done) p = Run<false>(p, out + count);
   Done = true;
-  return std::min(got, count);
+  return std::min<int64_t>(p - out, count);
 }

@@ -433,6 +433,48 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   ExpectPlacedImages(150, 20, {{0, 0, 150, 20, false, -1, 1, all},
                                {7, 3, 131, 15, false, 9, 1, all},
                                {20, 1, 129, 18, true, 0, 0, all}});
+  // Images of several of the decoder's pieces, so that the canvas's copy
+  // into a frame goes on in shares while the next image is decoded: frames
+  // written whole or started clear, the next image cut short, disposed of,
+  // read row by row or the last.
+  for (const std::vector<TPlacedImage>& images : std::vector<std::vector<TPlacedImage>>{
+           {
+               {0, 0, 200, 90, false, -1, 1, all}, {10, 5, 170, 80, false, 3, 1, all},
+               {0, 0, 200, 90, true, 7, 0, 9000},  {20, 30, 150, 50, false, -1, 2, all},
+               {5, 0, 190, 88, false, 2, 1, all},  {0, 0, 300, 240, false, 6, 1, all},
+               {1, 1, 180, 60, false, -1, 3, all}, {0, 2, 200, 86, true, -1, 1, all},
+           },
+           {
+               {0, 40, 200, 10, false, -1, 1, all}, {0, 0, 200, 90, false, 5, 1, 12000},
+               {30, 10, 120, 70, true, -1, 1, all}, {0, 0, 200, 90, false, -1, 0, 5000},
+           },
+       })
+    ExpectPlacedImages(200, 90, images);
+}
+
+// An image whose data is damaged after one composed onto the canvas: the
+// error is raised, and the frame before it is whole.
+TEST(GifReaderTest, TheFrameBeforeADamagedImageIsWhole) {
+  const int32_t w = 200, h = 90;
+  std::vector<uint8_t> file = PlacedImagesGif(w, h, {{0, 0, w, h, false, -1, 1, size_t(-1)}});
+  file.pop_back();  // the trailer
+  // Codes of 9 bits: a clear code, then 300, which no character is; then an
+  // image without data, so that the damaged one is not the file's last.
+  file.insert(file.end(), {',', 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0, 0, 8, 3, 0x00, 0x59, 0x02, 0});
+  file.insert(file.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 8, 0, ';'});
+  TGIF gif;
+  std::string error;
+  try {
+    Load(gif, file);
+  } catch (const Exception& e) {
+    error = e.Message;
+  }
+  EXPECT_NE(error.find("LZW code 300"), std::string::npos) << error;
+  ASSERT_EQ(gif.Count(), 1);
+  int differing = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) differing += !(gif[0].Image->GetPixel(x, y) == ColorOf(IndexAt(x, y, 0)));
+  EXPECT_EQ(differing, 0);
 }
 
 // A file of one image, which the reader reads row by row into the canvas
