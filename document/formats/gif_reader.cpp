@@ -148,11 +148,13 @@ struct TLoad {
   // made while the next image's codes are decoded: the stores to the
   // frame's memory, which is not in the cache, go on beside the decoding
   // rather than after it. The frame takes rows Rows, Done bytes of them so
-  // far, then NotClear bytes of its storage are cleared outside them.
+  // far, Step more between two pieces; then, when its storage did not start
+  // clear (NotClear), the rest of it is cleared.
   struct TPendingCopy {
     TPixels* Frame = nullptr;
     TRows Rows;
-    size_t Done = 0, NotClear = 0, Step = 0;
+    size_t Done = 0, Step = 0;
+    bool NotClear = false;
   } Pending;
 };
 
@@ -250,10 +252,10 @@ class TRowMapping {
   int32_t FTop = 0, FNext = 0;  // the rows mapped so far
 };
 
-// Clears what of the first Bytes of a frame's storage (used for indices, or
-// all of storage that did not start clear) lies outside the canvas's rows
-// Rows, which the copy of the canvas overwrote.
-void ClearOutsidePainted(const TRows& rows, TPixels& frame, size_t bytes) {
+// Clears what of a frame's storage that did not start clear lies outside the
+// canvas's rows Rows, which the copy of the canvas overwrote.
+void ClearOutsidePainted(const TRows& rows, TPixels& frame) {
+  const size_t bytes = size_t(frame.Bits.Size);
   uint8_t* memory = frame.ScanLine(frame.Height - 1);
   const size_t row = size_t(frame.Width) * 4;
   size_t from = bytes, to = bytes;  // the painted rows' bytes; none: everything is cleared
@@ -316,7 +318,7 @@ void FinishPending(TLoad& load) {
   if (!c.Frame) return;
   CopyPending(load, SIZE_MAX);
   _mm_sfence();  // the stores past the caches are ordered before any later store
-  if (c.NotClear) ClearOutsidePainted(c.Rows, *c.Frame, c.NotClear);
+  if (c.NotClear) ClearOutsidePainted(c.Rows, *c.Frame);
   c = TLoad::TPendingCopy{};
 }
 
@@ -503,19 +505,12 @@ void ReadImage(TLoad& load) {
     const size_t bytes = ReadSubBlocks(stream, load.Data);
     load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), bytes);
   }
-  size_t indicesInFrame = 0;  // bytes of the frame's storage the indices took
   if (count > 0 && whole && !handOver) {
-    // Composed onto the canvas, the frame's memory is free until the canvas
-    // is copied into it: the indices go there when they fit.
-    uint8_t* indices = nullptr;
-    if (false) {
-      indices = frame->ScanLine(frame->Height - 1);
-      indicesInFrame = size_t(count) + TGIFLZW::OutSlack;
-    } else {
-      load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
-      indices = load.Indices.data();
-    }
-    DecodeImage(load, m, target, transparent, mapped, indices, count);
+    // The indices go to the one buffer kept for the file's images: it stays
+    // in the cache from one image to the next, where the new frame's memory
+    // (written past the caches) would be fetched first.
+    load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
+    DecodeImage(load, m, target, transparent, mapped, load.Indices.data(), count);
   } else if (count > 0) {
     StreamImage(load, m, target, transparent, mapped);
   }
@@ -531,7 +526,7 @@ void ReadImage(TLoad& load) {
     if (!rows.Empty())
       PrefaultUnmappedForWriting(frame->ScanLine(rows.Bottom - 1),
                                  size_t(frame->Width) * size_t(rows.Bottom - rows.Top) * 4);
-    pending = TLoad::TPendingCopy{frame.get(), rows, 0, frameWhole ? size_t(frame->Bits.Size) : indicesInFrame, 0};
+    pending = TLoad::TPendingCopy{frame.get(), rows, 0, 0, frameWhole};
   }
 
   const uint32_t back = load.Colors.Table[load.Background];
