@@ -61,20 +61,39 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
 }
 
 // The image data's sub-blocks joined into Data, up to the terminator or the
-// end of the stream; returns their bytes. Data only grows, so that memory
-// kept from one image to the next is not cleared again. Each read takes a
-// block and the size of the next.
+// end of the stream; returns their bytes. The stream is read in pieces that
+// double from 512 bytes to 64 KB (so that a small image reads little past
+// its data), each block moved down over the size bytes before it where it
+// landed, and what was read past the terminator is given back. Data only
+// grows, so that memory kept from one image to the next is not cleared again.
 size_t ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
-  size_t used = 0;
-  uint8_t size;
-  if (stream.Read(&size, 1) != 1) return 0;
-  while (size != 0) {
-    if (data.size() < used + 256) data.resize(std::max(data.size() * 2, used + 65536));
-    const int32_t got = stream.Read(data.data() + used, size + 1);
-    if (got <= size) return used + size_t(std::max(got, 0));  // the end of the stream
-    used += size;
-    size = data[used];  // overwritten by the next block
+  size_t piece = 512;
+  size_t used = 0;         // the blocks joined so far, at Data's start
+  size_t at = 0, end = 0;  // what is read and not yet taken: at >= used
+  // Reads on past End; false at the end of the stream.
+  auto more = [&]() {
+    if (data.size() < end + piece) data.resize(std::max(data.size() * 2, end + piece));
+    const int32_t got = stream.Read(data.data() + end, int32_t(piece));
+    piece = std::min<size_t>(piece * 2, 64 * 1024);
+    if (got <= 0) return false;
+    end += size_t(got);
+    return true;
+  };
+  for (;;) {
+    if (at == end && !more()) return used;
+    const size_t size = data[at];
+    if (size == 0) {
+      ++at;
+      break;
+    }
+    while (end - at < size + 1 && more()) {
+    }
+    const size_t taken = std::min(size, end - at - 1);  // less at the end of the stream
+    std::memmove(data.data() + used, data.data() + at + 1, taken);
+    used += taken, at += 1 + taken;
+    if (taken < size) return used;
   }
+  if (end > at) stream.Seek(-int64_t(end - at), TSeekOrigin::soCurrent);
   return used;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -450,6 +451,30 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
            },
        })
     ExpectPlacedImages(200, 90, images);
+}
+
+// The image data is read in pieces larger than its sub-blocks: what was read
+// past an image's data is given back, so the stream stops just past the
+// trailer whatever follows the file, and the frames are the same.
+TEST(GifReaderTest, TheStreamStopsPastTheTrailer) {
+  const std::vector<TPlacedImage> images = {{0, 0, 200, 90, false, -1, 1, size_t(-1)},
+                                            {3, 4, 2, 1, false, -1, 1, size_t(-1)},
+                                            {10, 5, 170, 80, true, 3, 1, size_t(-1)}};
+  const std::vector<uint8_t> file = PlacedImagesGif(200, 90, images);
+  std::vector<uint8_t> followed = file;
+  followed.insert(followed.end(), 70000, 0x2C);  // image separators, were they read
+  TMemoryStream stream;
+  stream.WriteBuffer(followed.data(), int32_t(followed.size()));
+  stream.SetPosition(0);
+  TGIF gif, plain;
+  gif.LoadGIF(stream);
+  EXPECT_EQ(stream.GetPosition(), int64_t(file.size()));
+  Load(plain, file);
+  ASSERT_EQ(gif.Count(), 3);
+  ASSERT_EQ(plain.Count(), 3);
+  for (int32_t f = 0; f < 3; ++f) EXPECT_EQ(gif[f].Image->Bits.Size, plain[f].Image->Bits.Size);
+  for (int32_t f = 0; f < 3; ++f)
+    EXPECT_EQ(std::memcmp(gif[f].Image->ScanLine(89), plain[f].Image->ScanLine(89), size_t(200 * 90 * 4)), 0) << f;
 }
 
 // An image whose data is damaged after one composed onto the canvas: the
