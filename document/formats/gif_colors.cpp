@@ -25,8 +25,9 @@ bool HasAVX512() {
   return has;
 }
 
-// One pixel: the colour of index I, or U for the transparent index. Spelt as
-// a mask so that it stays a select: noisy images defeat a branch.
+// One pixel: the colour of index I, or U (the pixel there) for the
+// transparent index. Spelt as a mask so that it stays a select: noisy images
+// defeat a branch.
 inline uint32_t Pixel(uint8_t i, uint32_t u, const uint32_t* table, int32_t transparent) {
   const uint32_t keep = 0u - uint32_t(i == transparent);
   return (u & keep) | (table[i] & ~keep);
@@ -41,8 +42,8 @@ inline void LookUpEight(uint32_t* p, uint64_t v, const uint32_t* table) {
 
 // Eight indices a load; a step holding the transparent index (a zero byte
 // once each byte is compared with it) goes pixel by pixel.
-void WritePlain(uint32_t* p, const uint32_t* under, const uint8_t* indices, int32_t count,
-                const uint32_t* table, int32_t transparent) {
+void WritePlain(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
+                int32_t transparent) {
   constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
   const uint64_t clear = transparent < 0 ? 0 : uint64_t(transparent) * Ones;
   int32_t x = 0;
@@ -54,20 +55,20 @@ void WritePlain(uint32_t* p, const uint32_t* under, const uint8_t* indices, int3
       LookUpEight(p + x, v, table);
       continue;
     }
-    for (int32_t k = x; k < x + 8; ++k) p[k] = Pixel(indices[k], under[k], table, transparent);
+    for (int32_t k = x; k < x + 8; ++k) p[k] = Pixel(indices[k], p[k], table, transparent);
   }
-  for (; x < count; ++x) p[x] = Pixel(indices[x], under[x], table, transparent);
+  for (; x < count; ++x) p[x] = Pixel(indices[x], p[x], table, transparent);
 }
 
 // Without byte permutes, colours are looked up one by one: the processors'
 // gathers are slower than scalar loads on some (on one Xeon three times), no
 // faster on others. The indices are read eight to a load; a step of sixteen
 // finds the transparent index's pixels with one compare and, where a step
-// has some, puts Under's pixels back over the colours with masked stores. A
-// step of the transparent index alone only copies Under. Returns the pixels
+// has some, puts the pixels there back over the colours with masked stores;
+// a step of the transparent index alone is left as it is. Returns the pixels
 // written.
-__attribute__((target("avx2"))) int32_t WriteAVX2(uint32_t* p, const uint32_t* under, const uint8_t* indices,
-                                                  int32_t count, const uint32_t* table, int32_t transparent) {
+__attribute__((target("avx2"))) int32_t WriteAVX2(uint32_t* p, const uint8_t* indices, int32_t count,
+                                                  const uint32_t* table, int32_t transparent) {
   int32_t x = 0;
   if (transparent < 0) {
     for (; x + 8 <= count; x += 8) {
@@ -88,17 +89,10 @@ __attribute__((target("avx2"))) int32_t WriteAVX2(uint32_t* p, const uint32_t* u
       LookUpEight(p + x + 8, second, table);
       continue;
     }
-    auto* const to = reinterpret_cast<__m256i*>(p + x);
-    const auto* const from = reinterpret_cast<const __m256i*>(under + x);
-    if (some == 0xFFFF) {
-      if (under != p) {
-        _mm256_storeu_si256(to, _mm256_loadu_si256(from));
-        _mm256_storeu_si256(to + 1, _mm256_loadu_si256(from + 1));
-      }
-      continue;
-    }
-    // Under's pixels are read before the colours go over them (Under may be P).
-    const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    if (some == 0xFFFF) continue;
+    // The pixels the transparent index keeps, read before the colours go over them.
+    const auto* const kept16 = reinterpret_cast<const __m256i*>(p + x);
+    const __m256i low = _mm256_loadu_si256(kept16), high = _mm256_loadu_si256(kept16 + 1);
     LookUpEight(p + x, first, table);
     LookUpEight(p + x + 8, second, table);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p + x), _mm256_cvtepi8_epi32(kept), low);
@@ -119,10 +113,10 @@ constexpr std::array<uint8_t, 64> InterleaveOrder = [] {
 
 // 64 pixels a step: each byte of the colours is looked up in its plane of
 // 256 (two 128-byte permutes and a choice on the index's top bit), the four
-// bytes interleaved into pixels, and the transparent index's pixels loaded
-// from Under over them. The last step's loads and stores are masked to Count.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t* p, const uint32_t* under,
-                                                                        const uint8_t* indices, int32_t count,
+// bytes interleaved into pixels, and the transparent index's pixels masked
+// out of the stores. The last step's loads and stores are masked to Count.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t* p, const uint8_t* indices,
+                                                                        int32_t count,
                                                                         const TGIFColors& colors,
                                                                         int32_t transparent) {
   __m512i t[16];
@@ -133,7 +127,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t
     const int32_t n = std::min(64, count - x);
     const __mmask64 valid = n == 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1;
     const __m512i raw = _mm512_maskz_loadu_epi8(valid, indices + x);
-    const __mmask64 kept = transparent >= 0 ? valid & _mm512_cmpeq_epi8_mask(raw, clear) : 0;
+    __mmask64 write = valid;
+    if (transparent >= 0) write &= ~_mm512_cmpeq_epi8_mask(raw, clear);
     // (maskz: the plain form trips GCC 12's uninitialised warning in its header)
     const __m512i idx = _mm512_maskz_permutexvar_epi8(~__mmask64(0), order, raw);
     const __mmask64 upper = _mm512_movepi8_mask(idx);
@@ -147,31 +142,28 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t
                   raHigh = _mm512_unpackhi_epi8(plane[2], plane[3]);
     const __m512i out[4] = {_mm512_unpacklo_epi16(bgLow, raLow), _mm512_unpackhi_epi16(bgLow, raLow),
                             _mm512_unpacklo_epi16(bgHigh, raHigh), _mm512_unpackhi_epi16(bgHigh, raHigh)};
-    // The transparent index's pixels are Under's, loaded over the colours.
     for (int k = 0; k < 4; ++k)
-      _mm512_mask_storeu_epi32(
-          p + x + 16 * k, __mmask16(valid >> (16 * k)),
-          _mm512_mask_loadu_epi32(out[k], __mmask16(kept >> (16 * k)), under + x + 16 * k));
+      _mm512_mask_storeu_epi32(p + x + 16 * k, __mmask16(write >> (16 * k)), out[k]);
   }
 }
 
 }  // namespace
 
-bool WriteIndicesAs(TIndexForm form, uint32_t* p, const uint32_t* under, const uint8_t* indices,
-                    int32_t count, const TGIFColors& colors, int32_t transparent) {
+bool WriteIndicesAs(TIndexForm form, uint32_t* p, const uint8_t* indices, int32_t count,
+                    const TGIFColors& colors, int32_t transparent) {
   switch (form) {
     case TIndexForm::AVX512:
       if (!HasAVX512()) return false;
-      WriteAVX512(p, under, indices, count, colors, transparent);
+      WriteAVX512(p, indices, count, colors, transparent);
       return true;
     case TIndexForm::AVX2: {
       if (!HasAVX2()) return false;
-      const int32_t done = WriteAVX2(p, under, indices, count, colors.Table, transparent);
-      WritePlain(p + done, under + done, indices + done, count - done, colors.Table, transparent);
+      const int32_t done = WriteAVX2(p, indices, count, colors.Table, transparent);
+      WritePlain(p + done, indices + done, count - done, colors.Table, transparent);
       return true;
     }
     case TIndexForm::Plain:
-      WritePlain(p, under, indices, count, colors.Table, transparent);
+      WritePlain(p, indices, count, colors.Table, transparent);
       return true;
   }
   return false;
@@ -191,7 +183,7 @@ TIndexForm LimitIndexForms(TIndexForm widest) { return std::exchange(IndexFormLi
 
 TIndexForm WidestIndexForm() { return std::min(AvailableForm(), IndexFormLimit); }
 
-void WriteIndices(uint32_t* p, const uint32_t* under, const uint8_t* indices, int32_t count,
-                  const TGIFColors& colors, int32_t transparent) {
-  WriteIndicesAs(WidestIndexForm(), p, under, indices, count, colors, transparent);
+void WriteIndices(uint32_t* p, const uint8_t* indices, int32_t count, const TGIFColors& colors,
+                  int32_t transparent) {
+  WriteIndicesAs(WidestIndexForm(), p, indices, count, colors, transparent);
 }

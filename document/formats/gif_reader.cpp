@@ -363,8 +363,8 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
         const int32_t end = std::min(m.X1, m.Left + got);
         if (end > m.X0) {
           mapping.Before(y);
-          uint32_t* const row = reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0;
-          WriteIndices(row, row, indices + (m.X0 - m.Left), end - m.X0, load.Colors, transparent);
+          WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + (m.X0 - m.Left),
+                       end - m.X0, load.Colors, transparent);
           load.Written.Add(y, y + 1);
         }
       }
@@ -400,8 +400,8 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
       const int32_t end = int32_t(std::min<int64_t>(m.X1, m.Left + (got - at)));
       if (end > m.X0) {
         mapping.Before(y);
-        uint32_t* const row = reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0;
-        WriteIndices(row, row, indices + at + (m.X0 - m.Left), end - m.X0, load.Colors, transparent);
+        WriteIndices(reinterpret_cast<uint32_t*>(target.ScanLine(y)) + m.X0, indices + at + (m.X0 - m.Left),
+                     end - m.X0, load.Colors, transparent);
         load.Written.Add(y, y + 1);
       }
     }
