@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 void TGIFColors::Update(int32_t from, int32_t to) {
@@ -24,49 +25,78 @@ bool HasAVX512() {
   return has;
 }
 
+// One pixel: the colour of index I, or U (the pixel there) for the
+// transparent index. Spelt as a mask so that it stays a select: noisy images
+// defeat a branch.
+inline uint32_t Pixel(uint8_t i, uint32_t u, const uint32_t* table, int32_t transparent) {
+  const uint32_t keep = 0u - uint32_t(i == transparent);
+  return (u & keep) | (table[i] & ~keep);
+}
+
+// Eight colours from the eight indices of V, lowest byte first.
+inline void LookUpEight(uint32_t* p, uint64_t v, const uint32_t* table) {
+  p[0] = table[v & 255], p[1] = table[(v >> 8) & 255], p[2] = table[(v >> 16) & 255];
+  p[3] = table[(v >> 24) & 255], p[4] = table[(v >> 32) & 255], p[5] = table[(v >> 40) & 255];
+  p[6] = table[(v >> 48) & 255], p[7] = table[v >> 56];
+}
+
+// Eight indices a load; a step holding the transparent index (a zero byte
+// once each byte is compared with it) goes pixel by pixel.
 void WritePlain(uint32_t* p, const uint8_t* indices, int32_t count, const uint32_t* table,
                 int32_t transparent) {
-  if (transparent < 0) {
-    for (int32_t x = 0; x < count; ++x) p[x] = table[indices[x]];
-    return;
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const uint64_t clear = transparent < 0 ? 0 : uint64_t(transparent) * Ones;
+  int32_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, indices + x, 8);
+    const uint64_t same = v ^ clear;
+    if (transparent < 0 || ((same - Ones) & ~same & Highs) == 0) {
+      LookUpEight(p + x, v, table);
+      continue;
+    }
+    for (int32_t k = x; k < x + 8; ++k) p[k] = Pixel(indices[k], p[k], table, transparent);
   }
-  for (int32_t x = 0; x < count; ++x) {
-    const uint8_t i = indices[x];
-    const uint32_t v = table[i];
-    p[x] = i == transparent ? p[x] : v;  // a select: noisy images defeat a branch
-  }
+  for (; x < count; ++x) p[x] = Pixel(indices[x], p[x], table, transparent);
 }
 
-// Sixteen pixels a step, two gathers of eight colours; the transparent
-// index's lanes are left out of the gathers, which keep the pixels there.
-// Two gathers in flight and no blend after them: a quarter faster than one
-// gather of eight a step. Returns the pixels written (a last step of eight
-// included).
-__attribute__((target("avx2"))) inline __m256i GatherEight(const int* colors, const __m256i i,
-                                                           const __m256i clear, const uint32_t* p) {
-  const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i take = _mm256_xor_si256(_mm256_cmpeq_epi32(i, clear), _mm256_set1_epi32(-1));
-  return _mm256_mask_i32gather_epi32(old, colors, i, take, 4);
-}
-
+// Without byte permutes, colours are looked up one by one: the processors'
+// gathers are slower than scalar loads on some (on one Xeon three times), no
+// faster on others. The indices are read eight to a load; a step of sixteen
+// finds the transparent index's pixels with one compare and, where a step
+// has some, puts the pixels there back over the colours with masked stores;
+// a step of the transparent index alone is left as it is. Returns the pixels
+// written.
 __attribute__((target("avx2"))) int32_t WriteAVX2(uint32_t* p, const uint8_t* indices, int32_t count,
                                                   const uint32_t* table, int32_t transparent) {
-  const int* colors = reinterpret_cast<const int*>(table);
-  // No index matches -1, so every lane is gathered when nothing is transparent.
-  const __m256i clear = _mm256_set1_epi32(transparent);
   int32_t x = 0;
+  if (transparent < 0) {
+    for (; x + 8 <= count; x += 8) {
+      uint64_t v;
+      std::memcpy(&v, indices + x, 8);
+      LookUpEight(p + x, v, table);
+    }
+    return x;
+  }
+  const __m128i clear = _mm_set1_epi8(char(transparent));
   for (; x + 16 <= count; x += 16) {
     const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + x));
-    const __m256i low = GatherEight(colors, _mm256_cvtepu8_epi32(raw), clear, p + x);
-    const __m256i high = GatherEight(colors, _mm256_cvtepu8_epi32(_mm_srli_si128(raw, 8)), clear, p + x + 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), low);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x + 8), high);
-  }
-  if (x + 8 <= count) {
-    const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x),
-                        GatherEight(colors, _mm256_cvtepu8_epi32(raw), clear, p + x));
-    x += 8;
+    const __m128i kept = _mm_cmpeq_epi8(raw, clear);
+    const uint32_t some = uint32_t(_mm_movemask_epi8(kept));
+    const uint64_t first = uint64_t(_mm_cvtsi128_si64(raw)), second = uint64_t(_mm_extract_epi64(raw, 1));
+    if (some == 0) {
+      LookUpEight(p + x, first, table);
+      LookUpEight(p + x + 8, second, table);
+      continue;
+    }
+    if (some == 0xFFFF) continue;
+    // The pixels the transparent index keeps, read before the colours go over them.
+    const auto* const kept16 = reinterpret_cast<const __m256i*>(p + x);
+    const __m256i low = _mm256_loadu_si256(kept16), high = _mm256_loadu_si256(kept16 + 1);
+    LookUpEight(p + x, first, table);
+    LookUpEight(p + x + 8, second, table);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p + x), _mm256_cvtepi8_epi32(kept), low);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p + x + 8), _mm256_cvtepi8_epi32(_mm_srli_si128(kept, 8)), high);
   }
   return x;
 }

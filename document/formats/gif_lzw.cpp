@@ -238,19 +238,26 @@ template <bool Prefixes>
 uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
   const uint8_t* in = Data + DataPos;
   const uint8_t* inEnd = Data + DataSize;
+  // Eight bytes can be read at once before InStop.
+  const uint8_t* inStop = DataSize >= 8 ? inEnd - 7 : Data;
   uint64_t bits = Bits;
   int32_t have = BitCount;
   int32_t codeSize = CodeSize;
-  uint32_t nextFree = uint32_t(NextFree), limit = uint32_t(Limit);
-  uint32_t grow = nextFree < 4096;  // 0 once the table is full
-  uint32_t mask = (1u << codeSize) - 1;
-  // The previous string ends at P; none right after a clear code.
-  size_t previousLength = size_t(PreviousLength);
+  // Once the table is full, NextFree stays at 4096 (the spare entry takes
+  // the writes) and Limit is 4097: the step past it is taken back.
+  size_t nextFree = size_t(NextFree), limit = size_t(Limit);
+  if (nextFree >= 4096) nextFree = 4096, limit = 4097;
+  uint64_t mask = (uint64_t(1) << codeSize) - 1;
+  // The previous string begins at Last and ends at P (none right after a
+  // clear code); the entry it makes with the next string's first character
+  // is EntryLength long.
+  const uint8_t* last = PreviousString ? PreviousString : p;
+  size_t entryLength = size_t(PreviousLength) + 1;
   uint32_t previousCode = uint32_t(Previous);
   // The next code, the end code at the end of the data.
-  auto next = [&]() -> uint32_t {
+  auto next = [&]() -> size_t {
     if (have < codeSize) {
-      if (inEnd - in >= 8) {
+      if (in < inStop) {
         // Seven bytes or more at once: the bits past the 64 are dropped by
         // the shift and taken again next time.
         bits |= Load64(in) << have;
@@ -260,10 +267,11 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
         DataPos = size_t(in - Data), Bits = bits, BitCount = have, CodeSize = codeSize;
         const bool more = FillBits();
         in = Data + DataPos, inEnd = Data + DataSize, bits = Bits, have = BitCount;
-        if (!more) return uint32_t(End);
+        inStop = DataSize >= 8 ? inEnd - 7 : Data;
+        if (!more) return size_t(End);
       }
     }
-    const uint32_t code = uint32_t(bits) & mask;
+    const size_t code = size_t(bits & mask);
     bits >>= codeSize;
     have -= codeSize;
     return code;
@@ -277,8 +285,9 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       if (code == End || (code < Clear && code >= 256)) return false;
       if (code == Clear) continue;
       if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
+      last = p;
       *p++ = uint8_t(code);
-      previousLength = 1;
+      entryLength = 2;
       previousCode = uint32_t(code);
       return true;
     }
@@ -288,8 +297,7 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     target = p;
   }
   while (p < target) {
-    const uint32_t code = next();
-    const uint8_t* const previous = p - previousLength;
+    const size_t code = next();
     size_t length = StringLength[code];
     if (length != 0) {
       // A table string (the codes past the table have none): its source
@@ -298,20 +306,19 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       CopyTableString(p, StringSource[code], length);
     } else if (code == nextFree) {
       // The string being defined: the one before and its own first character.
-      length = previousLength + 1;
-      CopyString(p, previous, length);
-    } else if (int32_t(code) == Clear) {
+      length = entryLength;
+      CopyString(p, last, length);
+    } else if (code == size_t(Clear)) {
       NextFree = int32_t(nextFree);
       Reset();
       codeSize = CodeSize;
-      mask = (1u << codeSize) - 1;
-      nextFree = uint32_t(NextFree);
-      limit = uint32_t(Limit);
-      grow = 1;
+      mask = (uint64_t(1) << codeSize) - 1;
+      nextFree = size_t(NextFree);
+      limit = size_t(Limit);
       if (afterClear()) continue;
       Done = true;
       break;
-    } else if (int32_t(code) == End || (int32_t(code) < Clear && code >= 256)) {
+    } else if (code == size_t(End) || (code < size_t(Clear) && code >= 256)) {
       Done = true;  // the end, or the first character that is no colour index
       break;
     } else {
@@ -319,27 +326,27 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     }
     // The new entry; once the table is full, written to the spare entry
     // past it and not counted.
-    StringSource[nextFree] = previous;
-    StringLength[nextFree] = uint16_t(previousLength + 1);
+    StringSource[nextFree] = last;
+    StringLength[nextFree] = uint16_t(entryLength);
     if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
-    nextFree += grow;
-    if (nextFree == limit) {
+    if (++nextFree == limit) {
       if (limit < 4096) {
         limit *= 2;
         ++codeSize;
-        mask = (1u << codeSize) - 1;
+        mask = (uint64_t(1) << codeSize) - 1;
       } else {
-        grow = 0;
-        limit = 0;
+        nextFree = 4096;
+        limit = 4097;
       }
     }
-    previousLength = length;
-    if constexpr (Prefixes) previousCode = code;
+    last = p;
+    entryLength = length + 1;
+    if constexpr (Prefixes) previousCode = uint32_t(code);
     p += length;
   }
   if (!Done) {
-    PreviousString = p - previousLength;
-    PreviousLength = int32_t(previousLength);
+    PreviousString = last;
+    PreviousLength = int32_t(entryLength - 1);
     if constexpr (Prefixes) Previous = int32_t(previousCode);
   }
   CodeSize = codeSize, NextFree = int32_t(nextFree), Limit = int32_t(limit);
@@ -349,9 +356,19 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
 
 void TGIFLZW::FillFromWindow(const uint8_t* target) { Put = Run<true>(Put, target); }
 
-int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) {
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count) { return Decode(out, count, nullptr, nullptr); }
+
+int64_t TGIFLZW::Decode(uint8_t* out, int64_t count, TBetween between, void* context) {
   if (Done) return 0;
-  const int64_t got = Run<false>(out, out + count) - out;
+  uint8_t* p = out;
+  // Each piece goes on from where the one before stopped (a string may
+  // run past its end).
+  if (between)
+    for (int64_t stop = Piece; stop < count && !Done; stop += Piece) {
+      if (p - out < stop) p = Run<false>(p, out + stop);
+      if (!Done) between(context);
+    }
+  if (!Done) p = Run<false>(p, out + count);
   Done = true;
-  return std::min(got, count);
+  return std::min<int64_t>(p - out, count);
 }

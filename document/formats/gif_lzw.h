@@ -41,6 +41,12 @@ class TGIFLZW {
   // how many. Out must hold Count + OutSlack bytes. Called once after Start,
   // in place of Read.
   int64_t Decode(uint8_t* out, int64_t count);
+  // The same, calling Between(Context) after every Piece indices or so (and
+  // not after the last): work of its own that the processor can do while
+  // the decoding waits on nothing, such as stores to memory not in the cache.
+  using TBetween = void (*)(void* context);
+  static constexpr int64_t Piece = 4096;
+  int64_t Decode(uint8_t* out, int64_t count, TBetween between, void* context);
 
  private:
   int32_t NextCode();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "document/formats/blank_pixels.h"
 #include "document/formats/byte_reader.h"
 #include "document/formats/frame_store.h"
@@ -58,11 +60,41 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
   }
 }
 
-// The image data's sub-blocks joined, up to the terminator or the end of the stream.
-void ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
-  data.clear();
-  bool ended = false;
-  AppendSubBlocks(stream, data, SIZE_MAX, ended);
+// The image data's sub-blocks joined into Data, up to the terminator or the
+// end of the stream; returns their bytes. The stream is read in pieces that
+// double from 512 bytes to 64 KB (so that a small image reads little past
+// its data), each block moved down over the size bytes before it where it
+// landed, and what was read past the terminator is given back. Data only
+// grows, so that memory kept from one image to the next is not cleared again.
+size_t ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
+  size_t piece = 512;
+  size_t used = 0;         // the blocks joined so far, at Data's start
+  size_t at = 0, end = 0;  // what is read and not yet taken: at >= used
+  // Reads on past End; false at the end of the stream.
+  auto more = [&]() {
+    if (data.size() < end + piece) data.resize(std::max(data.size() * 2, end + piece));
+    const int32_t got = stream.Read(data.data() + end, int32_t(piece));
+    piece = std::min<size_t>(piece * 2, 64 * 1024);
+    if (got <= 0) return false;
+    end += size_t(got);
+    return true;
+  };
+  for (;;) {
+    if (at == end && !more()) return used;
+    const size_t size = data[at];
+    if (size == 0) {
+      ++at;
+      break;
+    }
+    while (end - at < size + 1 && more()) {
+    }
+    const size_t taken = std::min(size, end - at - 1);  // less at the end of the stream
+    std::memmove(data.data() + used, data.data() + at + 1, taken);
+    used += taken, at += 1 + taken;
+    if (taken < size) return used;
+  }
+  if (end > at) stream.Seek(-int64_t(end - at), TSeekOrigin::soCurrent);
+  return used;
 }
 
 // The image data's sub-blocks joined a piece at a time, for a decoder that
@@ -131,6 +163,18 @@ struct TLoad {
   // is still clear), and those the image being read has written.
   TRows Painted, Written;
   TFrameStore Frames;  // the storage of the pictures written whole
+  // The canvas's copy into the frame of the image composed onto it last,
+  // made while the next image's codes are decoded: the stores to the
+  // frame's memory, which is not in the cache, go on beside the decoding
+  // rather than after it. The frame takes rows Rows, Done bytes of them so
+  // far, Step more between two pieces; then, when its storage did not start
+  // clear (NotClear), the rest of it is cleared.
+  struct TPendingCopy {
+    TPixels* Frame = nullptr;
+    TRows Rows;
+    size_t Done = 0, Step = 0;
+    bool NotClear = false;
+  } Pending;
 };
 
 void LoadColors(TLoad& load, const uint8_t* rgb, size_t count) {
@@ -227,6 +271,82 @@ class TRowMapping {
   int32_t FTop = 0, FNext = 0;  // the rows mapped so far
 };
 
+// Clears what of a frame's storage that did not start clear lies outside the
+// canvas's rows Rows, which the copy of the canvas overwrote.
+void ClearOutsidePainted(const TRows& rows, TPixels& frame) {
+  const size_t bytes = size_t(frame.Bits.Size);
+  uint8_t* memory = frame.ScanLine(frame.Height - 1);
+  const size_t row = size_t(frame.Width) * 4;
+  size_t from = bytes, to = bytes;  // the painted rows' bytes; none: everything is cleared
+  if (!rows.Empty()) from = size_t(frame.Height - rows.Bottom) * row, to = size_t(frame.Height - rows.Top) * row;
+  std::memset(memory, 0, std::min(bytes, from));
+  if (bytes > to) std::memset(memory + to, 0, bytes - to);
+}
+
+// Copies the bytes before D's next 64-byte boundary, at most Bytes, and
+// returns how many.
+inline size_t CopyToLine(uint8_t* d, const uint8_t* s, size_t bytes) {
+  const size_t head = std::min(bytes, size_t(-reinterpret_cast<uintptr_t>(d)) & 63);
+  std::memcpy(d, s, head);
+  return head;
+}
+
+// With AVX a line is two stores.
+__attribute__((target("avx"))) void CopyPastCachesAVX(uint8_t* d, const uint8_t* s, size_t bytes) {
+  const size_t head = CopyToLine(d, s, bytes);
+  d += head, s += head, bytes -= head;
+  for (; bytes >= 64; bytes -= 64, d += 64, s += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), low);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d + 32), high);
+  }
+  std::memcpy(d, s, bytes);
+}
+
+// Bytes from S to D, with stores that go past the caches for D's whole
+// 64-byte lines: a frame is written once and not read while the file is
+// read, so its memory need neither be fetched first nor push the canvas and
+// the indices out of the cache.
+void CopyPastCaches(uint8_t* d, const uint8_t* s, size_t bytes) {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) return CopyPastCachesAVX(d, s, bytes);
+  const size_t head = CopyToLine(d, s, bytes);
+  d += head, s += head, bytes -= head;
+  for (; bytes >= 64; bytes -= 64, d += 64, s += 64)
+    for (int i = 0; i < 64; i += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  std::memcpy(d, s, bytes);
+}
+
+// Copies up to Bytes more of the pending copy.
+void CopyPending(TLoad& load, size_t bytes) {
+  TLoad::TPendingCopy& c = load.Pending;
+  if (!c.Frame || c.Rows.Empty()) return;
+  const size_t all = size_t(c.Frame->Width) * size_t(c.Rows.Bottom - c.Rows.Top) * 4;
+  bytes = std::min(bytes, all - c.Done);
+  const int32_t bottom = c.Rows.Bottom - 1;  // the rows' first bytes
+  CopyPastCaches(c.Frame->ScanLine(bottom) + c.Done, load.Canvas->ScanLine(bottom) + c.Done, bytes);
+  c.Done += bytes;
+}
+
+// The rest of the pending copy, and the clearing after it: before the
+// canvas changes, and before the file's frames are handed on.
+void FinishPending(TLoad& load) {
+  TLoad::TPendingCopy& c = load.Pending;
+  if (!c.Frame) return;
+  CopyPending(load, SIZE_MAX);
+  _mm_sfence();  // the stores past the caches are ordered before any later store
+  if (c.NotClear) ClearOutsidePainted(c.Rows, *c.Frame);
+  c = TLoad::TPendingCopy{};
+}
+
+// The decoder's call between its pieces: the next share of the pending copy.
+void CopyPendingStep(void* context) {
+  auto& load = *static_cast<TLoad*>(context);
+  CopyPending(load, load.Pending.Step);
+}
+
 // The image row by row from the decoder into Target, as the codes come: for
 // images too large to hold all their indices at once.
 void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent,
@@ -257,7 +377,18 @@ void StreamImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 // bytes), then its rows placed into Target.
 void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t transparent, const TRows& mapped,
                  uint8_t* indices, int64_t count) {
-  const int64_t got = load.Lzw.Decode(indices, count);
+  int64_t got;
+  if (load.Pending.Frame) {
+    // The copy spread evenly over the decoder's pieces, the rest after them.
+    TLoad::TPendingCopy& c = load.Pending;
+    const size_t all = size_t(c.Frame->Width) * size_t(std::max(c.Rows.Bottom - c.Rows.Top, 0)) * 4;
+    const int64_t pieces = (count + TGIFLZW::Piece - 1) / TGIFLZW::Piece;
+    c.Step = ((all - c.Done) / size_t(std::max<int64_t>(pieces, 1)) + 63) & ~size_t(63);
+    got = load.Lzw.Decode(indices, count, CopyPendingStep, &load);
+    FinishPending(load);
+  } else {
+    got = load.Lzw.Decode(indices, count);
+  }
   int64_t at = 0;  // the next row's first index
   TRowMapping mapping(target, m, mapped);
   for (int32_t pass = m.Interlaced ? 0 : 3; pass < 4; ++pass) {
@@ -311,19 +442,6 @@ void CopyPainted(const TLoad& load, TPixels& dest, const TPixels& source) {
   uint8_t* to = dest.ScanLine(rows.Bottom - 1);
   PrefaultUnmappedForWriting(to, bytes);
   std::memcpy(to, source.ScanLine(rows.Bottom - 1), bytes);
-}
-
-// Clears what of the first Bytes of a frame's storage (used for indices, or
-// all of storage that did not start clear) lies outside the painted rows,
-// which the copy of the canvas overwrote.
-void ClearOutsidePainted(const TLoad& load, TPixels& frame, size_t bytes) {
-  uint8_t* memory = frame.ScanLine(frame.Height - 1);
-  const size_t row = size_t(frame.Width) * 4;
-  size_t from = bytes, to = bytes;  // the painted rows' bytes; none: everything is cleared
-  if (!load.Painted.Empty())
-    from = size_t(frame.Height - load.Painted.Bottom) * row, to = size_t(frame.Height - load.Painted.Top) * row;
-  std::memset(memory, 0, std::min(bytes, from));
-  if (bytes > to) std::memset(memory + to, 0, bytes - to);
 }
 
 void ReadImage(TLoad& load) {
@@ -387,6 +505,9 @@ void ReadImage(TLoad& load) {
   const bool frameWhole = frameRows.Covers(canvas.Height);
   std::unique_ptr<TPixels> frame =
       handOver ? nullptr : NewScreenPicture(load, canvas.Width, canvas.Height, frameWhole);
+  // The last frame's copy of the canvas goes on while an image composed onto
+  // the canvas is decoded whole; other images need the canvas at once.
+  if (!(ontoCanvas && whole && count > 0 && !handOver)) FinishPending(load);
   if (!ontoCanvas) CopyPainted(load, *frame, canvas);
   TPixels& target = ontoCanvas ? canvas : *frame;
   // The canvas's painted rows are mapped, as are those of the frame the
@@ -400,33 +521,31 @@ void ReadImage(TLoad& load) {
     load.Lzw.Start(std::max<int32_t>(minimum, 1), nullptr, 0);
     load.Lzw.SetRefill(TSubBlockSource::Next, &load.Source);
   } else {
-    ReadSubBlocks(stream, load.Data);
-    load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), load.Data.size());
+    const size_t bytes = ReadSubBlocks(stream, load.Data);
+    load.Lzw.Start(std::max<int32_t>(minimum, 1), load.Data.data(), bytes);
   }
-  size_t indicesInFrame = 0;  // bytes of the frame's storage the indices took
   if (count > 0 && whole && !handOver) {
-    // Composed onto the canvas, the frame's memory is free until the canvas
-    // is copied into it: the indices go there when they fit.
-    uint8_t* indices = nullptr;
-    if (ontoCanvas && count + TGIFLZW::OutSlack <= int64_t(frame->Width) * frame->Height * 4) {
-      indices = frame->ScanLine(frame->Height - 1);
-      indicesInFrame = size_t(count) + TGIFLZW::OutSlack;
-    } else {
-      load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
-      indices = load.Indices.data();
-    }
-    DecodeImage(load, m, target, transparent, mapped, indices, count);
+    // The indices go to the one buffer kept for the file's images: it stays
+    // in the cache from one image to the next, where the new frame's memory
+    // (written past the caches) would be fetched first.
+    load.Indices.resize(size_t(count) + TGIFLZW::OutSlack);
+    DecodeImage(load, m, target, transparent, mapped, load.Indices.data(), count);
   } else if (count > 0) {
     StreamImage(load, m, target, transparent, mapped);
   }
   if (byRows) load.Source.Finish();
   if (ontoCanvas) load.Painted.Add(load.Written.Top, load.Written.Bottom);
+  TLoad::TPendingCopy pending;  // set once the frame is the file's
   if (handOver) {
     frame = std::move(load.Canvas);
   } else if (ontoCanvas) {
-    CopyPainted(load, *frame, canvas);
-    const size_t notClear = frameWhole ? size_t(frame->Bits.Size) : indicesInFrame;
-    if (notClear) ClearOutsidePainted(load, *frame, notClear);
+    // The canvas into the frame, while the next image is decoded (or when
+    // the file ends).
+    const TRows& rows = load.Painted;
+    if (!rows.Empty())
+      PrefaultUnmappedForWriting(frame->ScanLine(rows.Bottom - 1),
+                                 size_t(frame->Width) * size_t(rows.Bottom - rows.Top) * 4);
+    pending = TLoad::TPendingCopy{frame.get(), rows, 0, 0, frameWhole};
   }
 
   const uint32_t back = load.Colors.Table[load.Background];
@@ -451,6 +570,7 @@ void ReadImage(TLoad& load) {
     }
   }
   load.Gif.Add(std::move(frame), delay, canvas.Width / 2, canvas.Height / 2, backColor);
+  load.Pending = pending;
   load.HasControl = false;
 }
 
@@ -545,7 +665,7 @@ void TGIF::LoadGIF(TStream& stream) {
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
-      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}});
+      TLoad{stream, *this, nullptr, {}, {}, false, 0, false, 0, 0, 0, {}, {}, {}, {}, 0, 0, 0, {}, {}, {}, {}});
   load->Background = head[5];
   if (head[4] & 0x80) {
     load->GlobalTable.resize((size_t(2) << (head[4] & 7)) * 3);
@@ -559,6 +679,11 @@ void TGIF::LoadGIF(TStream& stream) {
   int64_t imagesRead = 0;
   ReportFrames(0, images);
   load->Canvas = NewScreenPicture(*load, width, height, false);
+  // The last frame is made whole however the reading ends.
+  struct TFinishing {
+    TLoad& Load;
+    ~TFinishing() { FinishPending(Load); }
+  } finishing{*load};
   for (int32_t i = 0; i < 256; ++i) load->Colors.Table[i] = uint32_t(i) * 0x010101u | 0xFF000000u;
   load->Colors.Update(0, 256);
   for (;;) {

@@ -1,7 +1,8 @@
 // Every form of WriteIndices against a plain lookup: all lengths up to a few
 // wide steps and past them, indices over the whole table (both halves of the
 // wide form's planes), the transparent index at either end of the table or
-// inside it, or none; and not one pixel written outside the row.
+// inside it, alone over whole steps, or none; and not one pixel written
+// outside the row.
 #include "document/formats/gif_colors.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,10 @@ TEST(GIFColors, EveryFormWritesWhatAPlainLookupWrites) {
         std::vector<uint8_t> indices(size_t(count) + 64);
         for (size_t i = 0; i < indices.size(); ++i) {
           const uint32_t r = Mix(seed);
-          // Runs of the transparent index as well as single ones.
-          indices[i] = transparent >= 0 && r % 5 == 0 ? uint8_t(transparent) : uint8_t(r >> 8);
+          // Runs of the transparent index as well as single ones, and a
+          // stretch of nothing else over several steps.
+          const bool kept = (i >= 40 && i < 110) || r % 5 == 0;
+          indices[i] = transparent >= 0 && kept ? uint8_t(transparent) : uint8_t(r >> 8);
         }
         std::vector<uint32_t> before(size_t(count + 2 * Guard));
         for (uint32_t& p : before) p = Mix(seed);

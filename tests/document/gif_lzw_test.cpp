@@ -106,12 +106,18 @@ TResult ByRead(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& da
   return r;
 }
 
-TResult ByDecode(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& data, int64_t count) {
+// InPieces: decoded a piece at a time, with a call between the pieces
+// (counted in Pieces).
+TResult ByDecode(TGIFLZW& lzw, int32_t minimumSize, const std::vector<uint8_t>& data, int64_t count,
+                 bool inPieces = false, int64_t* pieces = nullptr) {
   TResult r;
   try {
     lzw.Start(minimumSize, data.data(), data.size());
     std::vector<uint8_t> out(size_t(count) + TGIFLZW::OutSlack);
-    out.resize(size_t(lzw.Decode(out.data(), count)));
+    int64_t calls = 0;
+    auto between = [](void* context) { ++*static_cast<int64_t*>(context); };
+    out.resize(size_t(inPieces ? lzw.Decode(out.data(), count, between, &calls) : lzw.Decode(out.data(), count)));
+    if (pieces) *pieces += calls;
     r.Indices = out;
   } catch (const Exception& e) {
     r.Error = e.Message;
@@ -177,6 +183,7 @@ TResult ByPrefixChains(int32_t minimumSize, const std::vector<uint8_t>& data, in
 TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
   auto lzw = std::make_unique<TGIFLZW>();
   int errors = 0, full = 0;
+  int64_t pieces = 0;
   for (int32_t minimumSize = 1; minimumSize <= 11; ++minimumSize)
     for (uint32_t seed = 1; seed <= 12; ++seed) {
       const bool bad = seed % 4 == 0;
@@ -192,6 +199,7 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
                                " count " + std::to_string(count);
         const TResult expected = ByPrefixChains(minimumSize, data, count);
         EXPECT_EQ(ByDecode(*lzw, minimumSize, data, count), expected) << at;
+        EXPECT_EQ(ByDecode(*lzw, minimumSize, data, count, true, &pieces), expected) << at << " in pieces";
         EXPECT_EQ(ByRead(*lzw, minimumSize, data, count, 97), expected) << at;
       }
       // Rows about as long as the strings Read copies whole, or shorter.
@@ -201,6 +209,7 @@ TEST(GIFLZWDecode, SameAsReadOnRandomStreams) {
             << "minimum " << minimumSize << " seed " << seed << " rows of " << step;
     }
   EXPECT_GT(errors, 5) << "some streams run past the table";
+  EXPECT_GT(pieces, 100) << "streams long enough to be decoded in pieces";
   EXPECT_GT(full, 50) << "most streams decode long strings";
 }
 
@@ -251,6 +260,7 @@ TEST(GIFLZWDecode, LongStringsAndAFullTable) {
       const std::string at = "minimum " + std::to_string(minimumSize) + " tail " + std::to_string(tail);
       ASSERT_EQ(whole.Error, "") << at;
       EXPECT_EQ(ByPrefixChains(minimumSize, data, int64_t(8) << 20), whole) << at;
+      EXPECT_EQ(ByDecode(*lzw, minimumSize, data, int64_t(8) << 20, true), whole) << at << " in pieces";
       ASSERT_GT(whole.Indices.size(), size_t(512) << 10) << at;
       const int64_t size = int64_t(whole.Indices.size());
       for (const int32_t step : {777, 4093, TGIFLZW::MaxRead}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -433,6 +434,72 @@ TEST(GifReaderTest, ImagesPlacedClippedAndDisposed) {
   ExpectPlacedImages(150, 20, {{0, 0, 150, 20, false, -1, 1, all},
                                {7, 3, 131, 15, false, 9, 1, all},
                                {20, 1, 129, 18, true, 0, 0, all}});
+  // Images of several of the decoder's pieces, so that the canvas's copy
+  // into a frame goes on in shares while the next image is decoded: frames
+  // written whole or started clear, the next image cut short, disposed of,
+  // read row by row or the last.
+  for (const std::vector<TPlacedImage>& images : std::vector<std::vector<TPlacedImage>>{
+           {
+               {0, 0, 200, 90, false, -1, 1, all}, {10, 5, 170, 80, false, 3, 1, all},
+               {0, 0, 200, 90, true, 7, 0, 9000},  {20, 30, 150, 50, false, -1, 2, all},
+               {5, 0, 190, 88, false, 2, 1, all},  {0, 0, 300, 240, false, 6, 1, all},
+               {1, 1, 180, 60, false, -1, 3, all}, {0, 2, 200, 86, true, -1, 1, all},
+           },
+           {
+               {0, 40, 200, 10, false, -1, 1, all}, {0, 0, 200, 90, false, 5, 1, 12000},
+               {30, 10, 120, 70, true, -1, 1, all}, {0, 0, 200, 90, false, -1, 0, 5000},
+           },
+       })
+    ExpectPlacedImages(200, 90, images);
+}
+
+// The image data is read in pieces larger than its sub-blocks: what was read
+// past an image's data is given back, so the stream stops just past the
+// trailer whatever follows the file, and the frames are the same.
+TEST(GifReaderTest, TheStreamStopsPastTheTrailer) {
+  const std::vector<TPlacedImage> images = {{0, 0, 200, 90, false, -1, 1, size_t(-1)},
+                                            {3, 4, 2, 1, false, -1, 1, size_t(-1)},
+                                            {10, 5, 170, 80, true, 3, 1, size_t(-1)}};
+  const std::vector<uint8_t> file = PlacedImagesGif(200, 90, images);
+  std::vector<uint8_t> followed = file;
+  followed.insert(followed.end(), 70000, 0x2C);  // image separators, were they read
+  TMemoryStream stream;
+  stream.WriteBuffer(followed.data(), int32_t(followed.size()));
+  stream.SetPosition(0);
+  TGIF gif, plain;
+  gif.LoadGIF(stream);
+  EXPECT_EQ(stream.GetPosition(), int64_t(file.size()));
+  Load(plain, file);
+  ASSERT_EQ(gif.Count(), 3);
+  ASSERT_EQ(plain.Count(), 3);
+  for (int32_t f = 0; f < 3; ++f) EXPECT_EQ(gif[f].Image->Bits.Size, plain[f].Image->Bits.Size);
+  for (int32_t f = 0; f < 3; ++f)
+    EXPECT_EQ(std::memcmp(gif[f].Image->ScanLine(89), plain[f].Image->ScanLine(89), size_t(200 * 90 * 4)), 0) << f;
+}
+
+// An image whose data is damaged after one composed onto the canvas: the
+// error is raised, and the frame before it is whole.
+TEST(GifReaderTest, TheFrameBeforeADamagedImageIsWhole) {
+  const int32_t w = 200, h = 90;
+  std::vector<uint8_t> file = PlacedImagesGif(w, h, {{0, 0, w, h, false, -1, 1, size_t(-1)}});
+  file.pop_back();  // the trailer
+  // Codes of 9 bits: a clear code, then 300, which no character is; then an
+  // image without data, so that the damaged one is not the file's last.
+  file.insert(file.end(), {',', 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0, 0, 8, 3, 0x00, 0x59, 0x02, 0});
+  file.insert(file.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 8, 0, ';'});
+  TGIF gif;
+  std::string error;
+  try {
+    Load(gif, file);
+  } catch (const Exception& e) {
+    error = e.Message;
+  }
+  EXPECT_NE(error.find("LZW code 300"), std::string::npos) << error;
+  ASSERT_EQ(gif.Count(), 1);
+  int differing = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) differing += !(gif[0].Image->GetPixel(x, y) == ColorOf(IndexAt(x, y, 0)));
+  EXPECT_EQ(differing, 0);
 }
 
 // A file of one image, which the reader reads row by row into the canvas
