@@ -1,0 +1,445 @@
+#include "raster/polygon_crossings.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+// GCC 12's AVX-512 headers set off its own uninitialized-value warnings in
+// their undefined-vector helpers (mended in later releases).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace polygon_crossings {
+
+namespace {
+
+// How the crossings are found without walking the points one by one: the
+// line of every point (its coordinate's pixel) goes into an array, vector
+// compares of each line with the one before it give two bit sets, the
+// points that start a run (a line other than the previous point's) and the
+// runs that are entered from below (a larger line). A run, from its start to
+// the point before the next start, crosses its line exactly when the run
+// after it is entered the same way as it is (from below and leaving upward,
+// or the other way round): the walk over the starts is a loop over set bits,
+// with no branch on the points.
+
+// The lines and the two bit sets of one axis.
+struct TStarts {
+  std::vector<int32_t> Lines;  // [0]: point Count - 1's line, [1 + i]: point i's
+  std::vector<uint64_t> Start, Up;
+};
+
+void FinishStarts(TStarts& s, int32_t from, int32_t n) {
+  const int32_t* l = s.Lines.data();
+  for (int32_t i = from; i < n; ++i) {
+    s.Start[size_t(i) >> 6] |= uint64_t(l[i + 1] != l[i]) << (i & 63);
+    s.Up[size_t(i) >> 6] |= uint64_t(l[i + 1] > l[i]) << (i & 63);
+  }
+}
+
+void PrepareStarts(TStarts& s, int32_t n) {
+  s.Lines.resize(size_t(n) + 1);
+  s.Start.assign((size_t(n) + 63) / 64, 0);
+  s.Up.assign((size_t(n) + 63) / 64, 0);
+}
+
+#if defined(__SSE2__)
+
+#define POLYGON_AVX2 __attribute__((target("avx2")))
+#define POLYGON_AVX512 __attribute__((target("avx2,avx512f")))
+
+template <bool Rows>
+POLYGON_AVX2 void FindStartsAVX2(const TPoint* p, int32_t n, TStarts& s) {
+  PrepareStarts(s, n);
+  int32_t* lines = s.Lines.data();
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    // Two blocks of four points; the shuffle takes one coordinate of each
+    // point (in the order 0 1 4 5 2 3 6 7), the permute puts them in order.
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 4)));
+    const __m256 c = Rows ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                          : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256i v = _mm256_permute4x64_epi64(_mm256_castps_si256(c), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lines + 1 + i), _mm256_srai_epi32(v, 16));
+  }
+  for (; i < n; ++i) lines[i + 1] = (Rows ? p[i].Y : p[i].X) >> 16;
+  lines[0] = lines[n];
+  uint8_t* start = reinterpret_cast<uint8_t*>(s.Start.data());
+  uint8_t* up = reinterpret_cast<uint8_t*>(s.Up.data());
+  for (i = 0; i + 8 <= n; i += 8) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + 1 + i));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
+    start[i >> 3] = uint8_t(~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, before))));
+    up[i >> 3] = uint8_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(here, before))));
+  }
+  FinishStarts(s, i, n);
+}
+
+template <bool Rows>
+POLYGON_AVX512 void FindStartsAVX512(const TPoint* p, int32_t n, TStarts& s) {
+  PrepareStarts(s, n);
+  int32_t* lines = s.Lines.data();
+  const __m512i pick = Rows ? _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)
+                            : _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512i a = _mm512_loadu_si512(p + i);
+    const __m512i b = _mm512_loadu_si512(p + i + 8);
+    _mm512_storeu_si512(lines + 1 + i, _mm512_srai_epi32(_mm512_permutex2var_epi32(a, pick, b), 16));
+  }
+  for (; i < n; ++i) lines[i + 1] = (Rows ? p[i].Y : p[i].X) >> 16;
+  lines[0] = lines[n];
+  uint8_t* start = reinterpret_cast<uint8_t*>(s.Start.data());
+  uint8_t* up = reinterpret_cast<uint8_t*>(s.Up.data());
+  for (i = 0; i + 16 <= n; i += 16) {
+    const __m512i here = _mm512_loadu_si512(lines + 1 + i);
+    const __m512i before = _mm512_loadu_si512(lines + i);
+    const uint16_t starts = _mm512_cmpneq_epi32_mask(here, before);
+    const uint16_t ups = _mm512_cmpgt_epi32_mask(here, before);
+    std::memcpy(start + (i >> 3), &starts, 2);
+    std::memcpy(up + (i >> 3), &ups, 2);
+  }
+  FinishStarts(s, i, n);
+}
+
+#endif
+
+// The runs from the bit sets in walking order (from the run holding point
+// 0, as the plain walk goes), their crossings of lines in range counted per
+// line and bucketed, then each line sorted.
+template <bool Rows>
+void WalkStarts(const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines, TCrossings& c) {
+  const int32_t words = int32_t(s.Start.size());
+  const uint64_t* start = s.Start.data();
+  const uint64_t* up = s.Up.data();
+  const int32_t* line = s.Lines.data() + 1;
+  c.Items.clear();
+  int32_t firstStart = -1, lastStart = -1, runs = 0;
+  for (int32_t w = 0; w < words; ++w) {
+    if (start[w] == 0) continue;
+    if (firstStart < 0) firstStart = w * 64 + std::countr_zero(start[w]);
+    lastStart = w * 64 + 63 - std::countl_zero(start[w]);
+    runs += std::popcount(start[w]);
+  }
+  // Start has one more count, of the crossings of lines out of range.
+  c.Start.assign(size_t(lines) + 2, 0);
+  if (firstStart < 0) {  // one run only: at a top and a bottom at once
+    c.Start.pop_back();
+    return;
+  }
+  auto upAt = [up](int32_t i) { return (up[i >> 6] >> (i & 63)) & 1; };
+
+  struct TRun {
+    int32_t First, Last, Index;
+  };
+  std::vector<TRun> kept(static_cast<size_t>(runs));
+  int32_t count = 0;
+  int32_t* counts = c.Start.data();
+  auto keep = [&](int32_t first, int32_t last, bool crossing) {
+    const uint64_t index = uint64_t(int64_t(line[first]) - low);
+    const bool in = crossing && index < uint64_t(lines);
+    const int32_t slot = in ? int32_t(index) : lines;
+    kept[size_t(count)] = TRun{first, last, slot};
+    count += in;
+    ++counts[size_t(slot) + 1];
+  };
+  const bool wrapCrosses = upAt(lastStart) == upAt(firstStart);
+  const int32_t wrapLast = firstStart == 0 ? n - 1 : firstStart - 1;
+  if (firstStart != 0) keep(lastStart, wrapLast, wrapCrosses);
+  int32_t previous = firstStart;
+  uint64_t previousUp = upAt(firstStart);
+  int32_t w = firstStart >> 6;
+  uint64_t bits = start[w] & ~((uint64_t(2) << (firstStart & 63)) - 1);
+  for (;;) {
+    while (bits == 0) {
+      if (++w == words) break;
+      bits = start[w];
+    }
+    if (bits == 0) break;
+    const int32_t here = w * 64 + std::countr_zero(bits);
+    bits &= bits - 1;
+    const uint64_t hereUp = upAt(here);
+    keep(previous, here - 1, previousUp == hereUp);
+    previous = here;
+    previousUp = hereUp;
+  }
+  if (firstStart == 0) keep(lastStart, wrapLast, wrapCrosses);
+
+  for (int32_t l = 0; l < lines; ++l) counts[l + 1] += counts[l];
+  c.Start.pop_back();
+  c.Items.resize(size_t(count));
+  std::vector<int32_t> fill(c.Start.begin(), c.Start.end() - 1);
+  for (int32_t r = 0; r < count; ++r) {
+    const TRun& run = kept[size_t(r)];
+    c.Items[size_t(fill[size_t(run.Index)]++)] = TCrossing{run.First, run.Last};
+  }
+  SortLines<Rows>(p, lines, c);
+}
+
+#if defined(__SSE2__)
+
+// Words [0, Count) of D set to V: one store of a whole vector at the start,
+// aligned ones after it, one ending at the last word (they may overlap, as
+// the words are alike); masked stores for fewer words than a vector holds.
+POLYGON_AVX2 inline void FillAVX2(uint32_t* d, int64_t count, __m256i v) {
+  if (count <= 0) return;
+  if (count < 8) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d),
+                           _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), lanes), v);
+    return;
+  }
+  uint32_t* const e = d + count;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+  uint32_t* a = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(d) + 32) & ~uintptr_t(31));
+  for (; a + 8 <= e; a += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
+  if (a < e) _mm256_storeu_si256(reinterpret_cast<__m256i*>(e - 8), v);
+}
+
+POLYGON_AVX512 inline void FillAVX512(uint32_t* d, int64_t count, __m512i v) {
+  if (count <= 0) return;
+  if (count <= 16) {
+    _mm512_mask_storeu_epi32(d, __mmask16((1u << count) - 1), v);
+    return;
+  }
+  uint32_t* const e = d + count;
+  _mm512_storeu_si512(d, v);
+  uint32_t* a = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(d) + 64) & ~uintptr_t(63));
+  for (; a + 16 <= e; a += 16) _mm512_store_si512(a, v);
+  if (a < e) _mm512_storeu_si512(e - 16, v);
+}
+
+// The plain form's row walk (polygon_masks.cpp), each part of a row written
+// by Fill(words, count, inside or not).
+template <typename TFill>
+inline void WriteRowsWith(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX, TFill fill) {
+  const int32_t width = mask.Width;
+  for (int32_t y = 0; y < mask.Height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+    int64_t written = 0;
+    for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
+      const TCrossing& l = rows.Items[size_t(c)];
+      const TCrossing& r = rows.Items[size_t(c) + 1];
+      int64_t from = int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX;
+      int64_t to = int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX;
+      if (from < 0) from = 0;
+      if (to >= width) to = width - 1;
+      if (from > to) continue;
+      fill(line + written, from - written, false);
+      fill(line + from, to + 1 - from, true);
+      written = std::max(written, to + 1);
+    }
+    fill(line + written, width - written, false);
+  }
+}
+
+POLYGON_AVX2 void WriteRowsAVX2(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
+                                uint32_t clear, uint32_t inside) {
+  const __m256i c = _mm256_set1_epi32(int32_t(clear)), i = _mm256_set1_epi32(int32_t(inside));
+  WriteRowsWith(rows, p, mask, offX,
+                [c, i](uint32_t* d, int64_t count, bool in) POLYGON_AVX2 { FillAVX2(d, count, in ? i : c); });
+}
+
+POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
+                                    uint32_t clear, uint32_t inside) {
+  const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
+  WriteRowsWith(rows, p, mask, offX, [c, i](uint32_t* d, int64_t count, bool in) POLYGON_AVX512 {
+    FillAVX512(d, count, in ? i : c);
+  });
+}
+
+void MarkPointsPlain(const TPoint* p, int32_t from, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
+                     uint32_t inside) {
+  for (int32_t i = from; i < n; ++i) {
+    const int64_t x = (p[i].X >> 16) - offX, y = (p[i].Y >> 16) - offY;
+    if (x >= 0 && x < mask.Width && y >= 0 && y < mask.Height)
+      *reinterpret_cast<uint32_t*>(mask.PixelAt(int32_t(x), int32_t(y))) = inside;
+  }
+}
+
+// Sixteen points a step, their words stored by one scatter (the lanes of
+// points outside the mask left out).
+POLYGON_AVX512 void MarkPointsAVX512(const TPoint* p, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
+                                     uint32_t inside) {
+  int32_t i = 0;
+  // The lanes are 32-bit: every place of a point in a mask fits, and so does
+  // every place at all when the offsets lie within half the range.
+  constexpr int64_t kNear = int64_t(1) << 30;
+  if (offX > -kNear && offX < kNear && offY > -kNear && offY < kNear) {
+    const __m512i pickX = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i pickY = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512i dx = _mm512_set1_epi32(int32_t(offX)), dy = _mm512_set1_epi32(int32_t(offY));
+    const __m512i width = _mm512_set1_epi32(mask.Width), height = _mm512_set1_epi32(mask.Height);
+    const __m512i step = _mm512_set1_epi32(mask.ScanLineStep / 4);
+    const __m512i word = _mm512_set1_epi32(int32_t(inside));
+    void* const top = mask.ScanLine0;
+    for (; i + 16 <= n; i += 16) {
+      const __m512i a = _mm512_loadu_si512(p + i);
+      const __m512i b = _mm512_loadu_si512(p + i + 8);
+      const __m512i x = _mm512_sub_epi32(_mm512_srai_epi32(_mm512_permutex2var_epi32(a, pickX, b), 16), dx);
+      const __m512i y = _mm512_sub_epi32(_mm512_srai_epi32(_mm512_permutex2var_epi32(a, pickY, b), 16), dy);
+      const __mmask16 in = _mm512_cmplt_epu32_mask(x, width) & _mm512_cmplt_epu32_mask(y, height);
+      const __m512i at = _mm512_add_epi32(x, _mm512_mullo_epi32(y, step));
+      _mm512_mask_i32scatter_epi32(top, in, at, word, 4);
+    }
+  }
+  MarkPointsPlain(p, i, n, mask, offX, offY, inside);
+}
+
+// M(a, amount) as (x + (x >> 8)) >> 8 with x = a * amount + 128
+// (blend_ops::MulDiv255), in 32-bit lanes.
+POLYGON_AVX2 void MultiplyAlphaAVX2(TPixels& mask, uint8_t amount) {
+  const int64_t count = int64_t(mask.Width) * mask.Height;
+  uint32_t* d = reinterpret_cast<uint32_t*>(mask.ScanLine(mask.Height - 1));  // the rows in memory order
+  const __m256i by = _mm256_set1_epi32(amount), half = _mm256_set1_epi32(128);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  auto step = [&](__m256i v) POLYGON_AVX2 {
+    __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 24), by), half);
+    x = _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 8)), 8);
+    return _mm256_or_si256(_mm256_and_si256(v, colour), _mm256_slli_epi32(x, 24));
+  };
+  int64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* q = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(q, step(_mm256_loadu_si256(q)));
+  }
+  if (i < count) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count - i)), lanes);
+    int* q = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(q, in, step(_mm256_maskload_epi32(q, in)));
+  }
+}
+
+POLYGON_AVX512 void MultiplyAlphaAVX512(TPixels& mask, uint8_t amount) {
+  const int64_t count = int64_t(mask.Width) * mask.Height;
+  uint32_t* d = reinterpret_cast<uint32_t*>(mask.ScanLine(mask.Height - 1));
+  const __m512i by = _mm512_set1_epi32(amount), half = _mm512_set1_epi32(128);
+  const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
+  auto step = [&](__m512i v) POLYGON_AVX512 {
+    __m512i x = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(v, 24), by), half);
+    x = _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 8)), 8);
+    return _mm512_ternarylogic_epi32(v, colour, _mm512_slli_epi32(x, 24), 0xEA);  // (v & colour) | x
+  };
+  int64_t i = 0;
+  for (; i + 16 <= count; i += 16) _mm512_storeu_si512(d + i, step(_mm512_loadu_si512(d + i)));
+  if (i < count) {
+    const __mmask16 in = __mmask16((1u << (count - i)) - 1);
+    _mm512_mask_storeu_epi32(d + i, in, step(_mm512_maskz_loadu_epi32(in, d + i)));
+  }
+}
+
+POLYGON_AVX2 void ExtremesAVX2(const TPoint* p, int32_t count, TPoint& least, TPoint& most) {
+  int32_t i = 0;
+  least = most = p[0];
+  if (count >= 4) {
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), hi = lo;
+    for (i = 4; i + 4 <= count; i += 4) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      lo = _mm256_min_epi32(lo, v);
+      hi = _mm256_max_epi32(hi, v);
+    }
+    alignas(32) TPoint l[4], h[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
+    for (int k = 0; k < 4; ++k) {
+      least = TPoint{std::min(least.X, l[k].X), std::min(least.Y, l[k].Y)};
+      most = TPoint{std::max(most.X, h[k].X), std::max(most.Y, h[k].Y)};
+    }
+  }
+  for (; i < count; ++i) {
+    least = TPoint{std::min(least.X, p[i].X), std::min(least.Y, p[i].Y)};
+    most = TPoint{std::max(most.X, p[i].X), std::max(most.Y, p[i].Y)};
+  }
+}
+
+POLYGON_AVX512 void ExtremesAVX512(const TPoint* p, int32_t count, TPoint& least, TPoint& most) {
+  if (count < 8) return ExtremesAVX2(p, count, least, most);
+  __m512i lo = _mm512_loadu_si512(p), hi = lo;
+  int32_t i = 8;
+  for (; i + 8 <= count; i += 8) {
+    const __m512i v = _mm512_loadu_si512(p + i);
+    lo = _mm512_min_epi32(lo, v);
+    hi = _mm512_max_epi32(hi, v);
+  }
+  if (i < count) {  // the last points again, overlapping: a point counts as often as it likes
+    const __m512i v = _mm512_loadu_si512(p + count - 8);
+    lo = _mm512_min_epi32(lo, v);
+    hi = _mm512_max_epi32(hi, v);
+  }
+  alignas(64) TPoint l[8], h[8];
+  _mm512_store_si512(l, lo);
+  _mm512_store_si512(h, hi);
+  least = l[0], most = h[0];
+  for (int k = 1; k < 8; ++k) {
+    least = TPoint{std::min(least.X, l[k].X), std::min(least.Y, l[k].Y)};
+    most = TPoint{std::max(most.X, h[k].X), std::max(most.Y, h[k].Y)};
+  }
+}
+
+#endif
+
+}  // namespace
+
+void FindCrossings(TRowForm form, const TRaster& raster, bool rows, int64_t low, int32_t lines,
+                   TCrossings& crossings) {
+  TStarts s;
+  const TPoint* p = raster.Points.data();
+  const int32_t n = raster.Count;
+#if defined(__SSE2__)
+  if (form == TRowForm::AVX512)
+    rows ? FindStartsAVX512<true>(p, n, s) : FindStartsAVX512<false>(p, n, s);
+  else
+    rows ? FindStartsAVX2<true>(p, n, s) : FindStartsAVX2<false>(p, n, s);
+#else
+  (void)form;
+#endif
+  if (rows)
+    WalkStarts<true>(p, n, s, low, lines, crossings);
+  else
+    WalkStarts<false>(p, n, s, low, lines, crossings);
+}
+
+#if defined(__SSE2__)
+
+void WriteRows(TRowForm form, const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
+               uint32_t clear, uint32_t inside) {
+  if (form == TRowForm::AVX512) return WriteRowsAVX512(rows, p, mask, offX, clear, inside);
+  WriteRowsAVX2(rows, p, mask, offX, clear, inside);
+}
+
+void MarkPoints(TRowForm form, const TPoint* p, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
+                uint32_t inside) {
+  if (form == TRowForm::AVX512) return MarkPointsAVX512(p, n, mask, offX, offY, inside);
+  MarkPointsPlain(p, 0, n, mask, offX, offY, inside);
+}
+
+void MultiplyAlpha(TRowForm form, TPixels& mask, uint8_t amount) {
+  if (mask.Width <= 0 || mask.Height <= 0) return;
+  if (form == TRowForm::AVX512) return MultiplyAlphaAVX512(mask, amount);
+  MultiplyAlphaAVX2(mask, amount);
+}
+
+void Extremes(TRowForm form, const TPoint* p, int32_t count, TPoint& least, TPoint& most) {
+  if (form == TRowForm::AVX512) return ExtremesAVX512(p, count, least, most);
+  ExtremesAVX2(p, count, least, most);
+}
+
+#else
+
+// Without SSE2 the plain form is the only one (WidestRowForm is Portable),
+// so none of these is called.
+void WriteRows(TRowForm, const TCrossings&, const TPoint*, TPixels&, int64_t, uint32_t, uint32_t) {}
+void MarkPoints(TRowForm, const TPoint*, int32_t, TPixels&, int64_t, int64_t, uint32_t) {}
+void MultiplyAlpha(TRowForm, TPixels&, uint8_t) {}
+void Extremes(TRowForm, const TPoint* p, int32_t, TPoint& least, TPoint& most) { least = most = p[0]; }
+
+#endif
+
+}  // namespace polygon_crossings
