@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -43,7 +44,7 @@ void FinishStarts(TStarts& s, int32_t from, int32_t n) {
 }
 
 void PrepareStarts(TStarts& s, int32_t n) {
-  s.Lines.resize(size_t(n) + 1);
+  s.Lines.resize(size_t(n) + 1 + 16);  // room for a last vector's loads
   s.Start.assign((size_t(n) + 63) / 64, 0);
   s.Up.assign((size_t(n) + 63) / 64, 0);
 }
@@ -110,48 +111,142 @@ POLYGON_AVX512 void FindStartsAVX512(const TPoint* p, int32_t n, TStarts& s) {
 
 #endif
 
-// The runs from the bit sets in walking order (from the run holding point
-// 0, as the plain walk goes), their crossings of lines in range counted per
-// line and bucketed, then each line sorted.
-template <bool Rows>
-void WalkStarts(const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines, TCrossings& c) {
+// Each line's crossings in order: keys of the place along the line (as an
+// unsigned number in the high half) and the crossing's place in the walk (in
+// the low half), all different, so that any sort gives the stable order of
+// the plain form.
+void SortLine(uint64_t* b, uint64_t* e) {
+  if (e - b > 32) {
+    std::sort(b, e);
+    return;
+  }
+  for (uint64_t* k = b + 1; k < e; ++k) {
+    const uint64_t key = *k;
+    uint64_t* j = k;
+    for (; j > b && *(j - 1) > key; --j) *j = *(j - 1);
+    *j = key;
+  }
+}
+
+#if defined(__SSE2__)
+
+// Lines of up to eight crossings (most lines) sorted in one vector by a
+// network of 19 compare-exchanges in six layers: each layer pairs lanes by a
+// permute, and the higher lane of a pair takes the larger key. All eight
+// lanes go to Sorted at the line's place (the lanes past its crossings are
+// overwritten by the next lines; Sorted has room for eight past the last):
+// no branch on the count, and no store that the next line's load would wait
+// for.
+__attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint64_t* sorted,
+                                                            const int32_t* start, int32_t lines) {
+  const __m512i pairs[6] = {
+      _mm512_setr_epi64(2, 3, 0, 1, 6, 7, 4, 5), _mm512_setr_epi64(4, 5, 6, 7, 0, 1, 2, 3),
+      _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
+      _mm512_setr_epi64(0, 4, 2, 6, 1, 5, 3, 7), _mm512_setr_epi64(0, 2, 1, 4, 3, 6, 5, 7)};
+  constexpr __mmask8 higher[6] = {0xCC, 0xF0, 0xAA, 0x30, 0x50, 0x54};
+  const __m512i none = _mm512_set1_epi64(-1);  // above every key
+  for (int32_t l = 0; l < lines; ++l) {
+    const int32_t count = start[l + 1] - start[l];
+    uint64_t* b = keys + start[l];
+    if (count > 8) {
+      SortLine(b, b + count);
+      std::memcpy(sorted + start[l], b, size_t(count) * 8);
+      continue;
+    }
+    __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), b);
+    for (int k = 0; k < 6; ++k) {
+      const __m512i other = _mm512_permutexvar_epi64(pairs[k], v);
+      v = _mm512_mask_blend_epi64(higher[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
+    }
+    _mm512_storeu_si512(sorted + start[l], v);
+  }
+}
+
+#endif
+
+#if defined(__SSE2__)
+
+// The crossing runs of lines in range in walking order (from the run holding
+// point 0, as the plain walk goes), sixteen runs a step: the starts, their
+// lines and their ways in are packed into arrays by compressing the points'
+// lanes by the start bits; a run's last point is the next start's point
+// before, and it crosses when the next run is entered the same way. Each
+// step keeps its crossings by compressing again. Kept and Index need room
+// for sixteen past the crossings. Returns the count kept.
+POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t runs, int64_t low,
+                                           int32_t lines, TCrossing* kept, int32_t* index) {
+  constexpr int64_t kNear = int64_t(1) << 30;
+  if (low <= -kNear || low >= kNear) return 0;  // no line of a raster is in range
+  const int32_t* line = s.Lines.data() + 1;
+  const uint16_t* start = reinterpret_cast<const uint16_t*>(s.Start.data());
+  const uint16_t* up = reinterpret_cast<const uint16_t*>(s.Up.data());
+  const size_t room = size_t(runs) + 32;
+  std::unique_ptr<int32_t[]> buffer(new int32_t[3 * room]);
+  int32_t* at = buffer.get();     // the starts, ascending
+  int32_t* lineAt = at + room;    // their lines
+  int32_t* upAt = lineAt + room;  // -1 where entered from below, else 0
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  int32_t k = 0;
+  for (int32_t i = 0; i < n; i += 16) {
+    const __mmask16 m = start[i >> 4];
+    _mm512_storeu_si512(at + k,
+                        _mm512_maskz_compress_epi32(m, _mm512_add_epi32(_mm512_set1_epi32(i), lanes)));
+    _mm512_storeu_si512(lineAt + k, _mm512_maskz_compress_epi32(m, _mm512_loadu_si512(line + i)));
+    _mm512_storeu_si512(
+        upAt + k, _mm512_maskz_compress_epi32(m, _mm512_maskz_mov_epi32(up[i >> 4], _mm512_set1_epi32(-1))));
+    k += std::popcount(uint32_t(m));
+  }
+  // The run after the last start's is the first start's: its start is point
+  // at[0] again, or point Count when that is point 0.
+  at[k] = at[0] == 0 ? n : at[0];
+  upAt[k] = upAt[0];
+
+  const __m512i from = _mm512_set1_epi32(int32_t(low)), range = _mm512_set1_epi32(lines);
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i pairsLow = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const __m512i pairsHigh = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  int32_t count = 0;
+  auto step = [&](int32_t j, __mmask16 valid) POLYGON_AVX512 {
+    const __m512i places = _mm512_sub_epi32(_mm512_loadu_si512(lineAt + j), from);
+    const __mmask16 keep =
+        valid & _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(upAt + j), _mm512_loadu_si512(upAt + j + 1)) &
+        _mm512_cmplt_epu32_mask(places, range);
+    const __m512i firsts = _mm512_maskz_compress_epi32(keep, _mm512_loadu_si512(at + j));
+    const __m512i lasts =
+        _mm512_maskz_compress_epi32(keep, _mm512_sub_epi32(_mm512_loadu_si512(at + j + 1), one));
+    _mm512_storeu_si512(kept + count, _mm512_permutex2var_epi32(firsts, pairsLow, lasts));
+    _mm512_storeu_si512(kept + count + 8, _mm512_permutex2var_epi32(firsts, pairsHigh, lasts));
+    _mm512_storeu_si512(index + count, _mm512_maskz_compress_epi32(keep, places));
+    count += std::popcount(uint32_t(keep));
+  };
+  int32_t end = k;
+  if (at[0] != 0) step(--end, 1);  // the run holding point 0 first
+  for (int32_t j = 0; j < end; j += 16)
+    step(j, end - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (end - j)) - 1));
+  return count;
+}
+
+#endif
+
+// The same a run at a time, over the start bits.
+int32_t KeepCrossings(const TStarts& s, int32_t n, int32_t firstStart, int32_t lastStart, int64_t low,
+                      int32_t lines, TCrossing* kept, int32_t* index) {
   const int32_t words = int32_t(s.Start.size());
   const uint64_t* start = s.Start.data();
   const uint64_t* up = s.Up.data();
   const int32_t* line = s.Lines.data() + 1;
-  c.Items.clear();
-  int32_t firstStart = -1, lastStart = -1, runs = 0;
-  for (int32_t w = 0; w < words; ++w) {
-    if (start[w] == 0) continue;
-    if (firstStart < 0) firstStart = w * 64 + std::countr_zero(start[w]);
-    lastStart = w * 64 + 63 - std::countl_zero(start[w]);
-    runs += std::popcount(start[w]);
-  }
-  // Start has one more count, of the crossings of lines out of range.
-  c.Start.assign(size_t(lines) + 2, 0);
-  if (firstStart < 0) {  // one run only: at a top and a bottom at once
-    c.Start.pop_back();
-    return;
-  }
-  auto upAt = [up](int32_t i) { return (up[i >> 6] >> (i & 63)) & 1; };
-
-  struct TRun {
-    int32_t First, Last, Index;
-  };
-  std::vector<TRun> kept(static_cast<size_t>(runs));
   int32_t count = 0;
-  int32_t* counts = c.Start.data();
-  auto keep = [&](int32_t first, int32_t last, bool crossing) {
-    const uint64_t index = uint64_t(int64_t(line[first]) - low);
-    const bool in = crossing && index < uint64_t(lines);
-    const int32_t slot = in ? int32_t(index) : lines;
-    kept[size_t(count)] = TRun{first, last, slot};
-    count += in;
-    ++counts[size_t(slot) + 1];
+  const uint64_t range = uint64_t(lines);
+  auto upAt = [up](int32_t i) { return (up[i >> 6] >> (i & 63)) & 1; };
+  auto keep = [line, low, range](TCrossing* to, int32_t* place, int32_t first, int32_t last, bool crossing) {
+    const uint64_t at = uint64_t(int64_t(line[first]) - low);
+    *to = TCrossing{first, last};
+    *place = int32_t(at);
+    return int32_t(crossing && at < range);
   };
   const bool wrapCrosses = upAt(lastStart) == upAt(firstStart);
   const int32_t wrapLast = firstStart == 0 ? n - 1 : firstStart - 1;
-  if (firstStart != 0) keep(lastStart, wrapLast, wrapCrosses);
+  if (firstStart != 0) count += keep(kept + count, index + count, lastStart, wrapLast, wrapCrosses);
   int32_t previous = firstStart;
   uint64_t previousUp = upAt(firstStart);
   int32_t w = firstStart >> 6;
@@ -165,21 +260,66 @@ void WalkStarts(const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32
     const int32_t here = w * 64 + std::countr_zero(bits);
     bits &= bits - 1;
     const uint64_t hereUp = upAt(here);
-    keep(previous, here - 1, previousUp == hereUp);
+    count += keep(kept + count, index + count, previous, here - 1, previousUp == hereUp);
     previous = here;
     previousUp = hereUp;
   }
-  if (firstStart == 0) keep(lastStart, wrapLast, wrapCrosses);
+  if (firstStart == 0) count += keep(kept + count, index + count, lastStart, wrapLast, wrapCrosses);
+  return count;
+}
 
-  for (int32_t l = 0; l < lines; ++l) counts[l + 1] += counts[l];
-  c.Start.pop_back();
-  c.Items.resize(size_t(count));
-  std::vector<int32_t> fill(c.Start.begin(), c.Start.end() - 1);
-  for (int32_t r = 0; r < count; ++r) {
-    const TRun& run = kept[size_t(r)];
-    c.Items[size_t(fill[size_t(run.Index)]++)] = TCrossing{run.First, run.Last};
+// The crossings of lines in range from the bit sets, counted per line and
+// bucketed, then each line sorted.
+template <bool Rows>
+void WalkStarts(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines,
+                TCrossings& c) {
+  const int32_t words = int32_t(s.Start.size());
+  const uint64_t* start = s.Start.data();
+  c.Items.clear();
+  c.Start.assign(size_t(lines) + 1, 0);
+  int32_t firstStart = -1, lastStart = -1, runs = 0;
+  for (int32_t w = 0; w < words; ++w) {
+    if (start[w] == 0) continue;
+    if (firstStart < 0) firstStart = w * 64 + std::countr_zero(start[w]);
+    lastStart = w * 64 + 63 - std::countl_zero(start[w]);
+    runs += std::popcount(start[w]);
   }
-  SortLines<Rows>(p, lines, c);
+  if (firstStart < 0) return;  // one run only: at a top and a bottom at once
+
+  std::unique_ptr<TCrossing[]> kept(new TCrossing[size_t(runs) + 16]);
+  std::unique_ptr<int32_t[]> index(new int32_t[size_t(runs) + 16]);
+  int32_t count;
+#if defined(__SSE2__)
+  if (form == TRowForm::AVX512)
+    count = KeepCrossingsAVX512(s, n, runs, low, lines, kept.get(), index.get());
+  else
+#endif
+    count = KeepCrossings(s, n, firstStart, lastStart, low, lines, kept.get(), index.get());
+
+  int32_t* const counts = c.Start.data() + 1;
+  for (int32_t r = 0; r < count; ++r) ++counts[index[size_t(r)]];
+  for (int32_t l = 1; l < lines; ++l) counts[l] += counts[l - 1];
+  std::vector<int32_t> fill(c.Start.begin(), c.Start.end() - 1);
+  std::unique_ptr<uint64_t[]> keys(new uint64_t[size_t(count) * 2 + 8]);
+  for (int32_t r = 0; r < count; ++r) {
+    const int32_t first = kept[size_t(r)].First;
+    const uint32_t along = uint32_t(Rows ? p[first].X : p[first].Y) ^ 0x80000000u;
+    keys[size_t(fill[size_t(index[size_t(r)])]++)] = uint64_t(along) << 32 | uint32_t(r);
+  }
+  const uint64_t* sorted = keys.get();
+#if defined(__SSE2__)
+  if (form == TRowForm::AVX512) {
+    SortKeysAVX512(keys.get(), keys.get() + count, c.Start.data(), lines);
+    sorted = keys.get() + count;
+  } else
+#endif
+  {
+    for (int32_t l = 0; l < lines; ++l)
+      SortLine(keys.get() + c.Start[size_t(l)], keys.get() + c.Start[size_t(l) + 1]);
+  }
+  (void)form;
+  c.Items.resize(size_t(count));
+  for (int32_t k = 0; k < count; ++k) c.Items[size_t(k)] = kept[size_t(sorted[k] & 0xFFFFFFFFu)];
 }
 
 #if defined(__SSE2__)
@@ -239,15 +379,17 @@ inline void WriteRowsWith(const TCrossings& rows, const TPoint* p, TPixels& mask
   }
 }
 
-POLYGON_AVX2 void WriteRowsAVX2(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
-                                uint32_t clear, uint32_t inside) {
+__attribute__((flatten)) POLYGON_AVX2 void WriteRowsAVX2(const TCrossings& rows, const TPoint* p,
+                                                         TPixels& mask, int64_t offX, uint32_t clear,
+                                                         uint32_t inside) {
   const __m256i c = _mm256_set1_epi32(int32_t(clear)), i = _mm256_set1_epi32(int32_t(inside));
   WriteRowsWith(rows, p, mask, offX,
                 [c, i](uint32_t* d, int64_t count, bool in) POLYGON_AVX2 { FillAVX2(d, count, in ? i : c); });
 }
 
-POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
-                                    uint32_t clear, uint32_t inside) {
+__attribute__((flatten)) POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& rows, const TPoint* p,
+                                                             TPixels& mask, int64_t offX, uint32_t clear,
+                                                             uint32_t inside) {
   const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
   WriteRowsWith(rows, p, mask, offX, [c, i](uint32_t* d, int64_t count, bool in) POLYGON_AVX512 {
     FillAVX512(d, count, in ? i : c);
@@ -401,9 +543,9 @@ void FindCrossings(TRowForm form, const TRaster& raster, bool rows, int64_t low,
   (void)form;
 #endif
   if (rows)
-    WalkStarts<true>(p, n, s, low, lines, crossings);
+    WalkStarts<true>(form, p, n, s, low, lines, crossings);
   else
-    WalkStarts<false>(p, n, s, low, lines, crossings);
+    WalkStarts<false>(form, p, n, s, low, lines, crossings);
 }
 
 #if defined(__SSE2__)
