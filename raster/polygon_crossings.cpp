@@ -268,15 +268,23 @@ int32_t KeepCrossings(const TStarts& s, int32_t n, int32_t firstStart, int32_t l
   return count;
 }
 
-// The crossings of lines in range from the bit sets, counted per line and
-// bucketed, then each line sorted.
+// The crossings of lines in range from the bit sets: in walking order
+// (Kept), and their keys bucketed by line (line L's are Keys[Start[L] ..
+// Start[L + 1] - 1]), not yet sorted.
+struct TBuckets {
+  std::vector<int32_t> Start;
+  std::unique_ptr<uint64_t[]> Keys;
+  std::unique_ptr<TCrossing[]> Kept;
+  int32_t Count = 0;
+};
+
 template <bool Rows>
-void WalkStarts(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines,
-                TCrossings& c) {
+void BucketKeys(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines,
+                TBuckets& b) {
   const int32_t words = int32_t(s.Start.size());
   const uint64_t* start = s.Start.data();
-  c.Items.clear();
-  c.Start.assign(size_t(lines) + 1, 0);
+  b.Start.assign(size_t(lines) + 1, 0);
+  b.Count = 0;
   int32_t firstStart = -1, lastStart = -1, runs = 0;
   for (int32_t w = 0; w < words; ++w) {
     if (start[w] == 0) continue;
@@ -286,40 +294,64 @@ void WalkStarts(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int
   }
   if (firstStart < 0) return;  // one run only: at a top and a bottom at once
 
-  std::unique_ptr<TCrossing[]> kept(new TCrossing[size_t(runs) + 16]);
+  b.Kept.reset(new TCrossing[size_t(runs) + 16]);
   std::unique_ptr<int32_t[]> index(new int32_t[size_t(runs) + 16]);
   int32_t count;
 #if defined(__SSE2__)
   if (form == TRowForm::AVX512)
-    count = KeepCrossingsAVX512(s, n, runs, low, lines, kept.get(), index.get());
+    count = KeepCrossingsAVX512(s, n, runs, low, lines, b.Kept.get(), index.get());
   else
 #endif
-    count = KeepCrossings(s, n, firstStart, lastStart, low, lines, kept.get(), index.get());
+    count = KeepCrossings(s, n, firstStart, lastStart, low, lines, b.Kept.get(), index.get());
+  (void)form;
 
-  int32_t* const counts = c.Start.data() + 1;
+  int32_t* const counts = b.Start.data() + 1;
   for (int32_t r = 0; r < count; ++r) ++counts[index[size_t(r)]];
   for (int32_t l = 1; l < lines; ++l) counts[l] += counts[l - 1];
-  std::vector<int32_t> fill(c.Start.begin(), c.Start.end() - 1);
-  std::unique_ptr<uint64_t[]> keys(new uint64_t[size_t(count) * 2 + 8]);
+  std::vector<int32_t> fill(b.Start.begin(), b.Start.end() - 1);
+  b.Keys.reset(new uint64_t[size_t(count) * 2 + 8]);
   for (int32_t r = 0; r < count; ++r) {
-    const int32_t first = kept[size_t(r)].First;
+    const int32_t first = b.Kept[size_t(r)].First;
     const uint32_t along = uint32_t(Rows ? p[first].X : p[first].Y) ^ 0x80000000u;
-    keys[size_t(fill[size_t(index[size_t(r)])]++)] = uint64_t(along) << 32 | uint32_t(r);
+    b.Keys[size_t(fill[size_t(index[size_t(r)])]++)] = uint64_t(along) << 32 | uint32_t(r);
   }
-  const uint64_t* sorted = keys.get();
+  b.Count = count;
+}
+
+// The same, each line then sorted, as crossings.
+template <bool Rows>
+void WalkStarts(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines,
+                TCrossings& c) {
+  TBuckets b;
+  BucketKeys<Rows>(form, p, n, s, low, lines, b);
+  c.Start = std::move(b.Start);
+  const int32_t count = b.Count;
+  c.Items.resize(size_t(count));
+  if (count == 0) return;
+  uint64_t* keys = b.Keys.get();
+  const uint64_t* sorted = keys;
 #if defined(__SSE2__)
   if (form == TRowForm::AVX512) {
-    SortKeysAVX512(keys.get(), keys.get() + count, c.Start.data(), lines);
-    sorted = keys.get() + count;
+    SortKeysAVX512(keys, keys + count, c.Start.data(), lines);
+    sorted = keys + count;
   } else
 #endif
   {
-    for (int32_t l = 0; l < lines; ++l)
-      SortLine(keys.get() + c.Start[size_t(l)], keys.get() + c.Start[size_t(l) + 1]);
+    for (int32_t l = 0; l < lines; ++l) SortLine(keys + c.Start[size_t(l)], keys + c.Start[size_t(l) + 1]);
   }
-  (void)form;
-  c.Items.resize(size_t(count));
-  for (int32_t k = 0; k < count; ++k) c.Items[size_t(k)] = kept[size_t(sorted[k] & 0xFFFFFFFFu)];
+  for (int32_t k = 0; k < count; ++k) c.Items[size_t(k)] = b.Kept[size_t(sorted[k] & 0xFFFFFFFFu)];
+}
+
+template <bool Rows>
+void FindStarts(TRowForm form, const TPoint* p, int32_t n, TStarts& s) {
+#if defined(__SSE2__)
+  if (form == TRowForm::AVX512)
+    FindStartsAVX512<Rows>(p, n, s);
+  else
+    FindStartsAVX2<Rows>(p, n, s);
+#else
+  (void)form, (void)p, (void)n, (void)s;
+#endif
 }
 
 #if defined(__SSE2__)
@@ -355,27 +387,45 @@ POLYGON_AVX512 inline void FillAVX512(uint32_t* d, int64_t count, __m512i v) {
   if (a < e) _mm512_storeu_si512(e - 16, v);
 }
 
-// The plain form's row walk (polygon_masks.cpp), each part of a row written
-// by Fill(words, count, inside or not).
+// A span of Count (> 0) words in a row just cleared, in the first-level
+// cache: four vectors a step from its start, then the last up to 64 words by
+// four masked stores, with no branch on how many.
+POLYGON_AVX512 inline void SpanAVX512(uint32_t* d, int64_t count, __m512i v) {
+  for (; count >= 64; count -= 64, d += 64) {
+    _mm512_storeu_si512(d, v);
+    _mm512_storeu_si512(d + 16, v);
+    _mm512_storeu_si512(d + 32, v);
+    _mm512_storeu_si512(d + 48, v);
+  }
+  const uint64_t last = (uint64_t(1) << count) - 1;
+  _mm512_mask_storeu_epi32(d, __mmask16(last), v);
+  _mm512_mask_storeu_epi32(d + 16, __mmask16(last >> 16), v);
+  _mm512_mask_storeu_epi32(d + 32, __mmask16(last >> 32), v);
+  _mm512_mask_storeu_epi32(d + 48, __mmask16(last >> 48), v);
+}
+
+// The rows of the plain form's row walk (polygon_masks.cpp), which writes
+// each word once, in order: the gap before a span Clear, the span Inside,
+// and Inside over what is written already where a span reaches back. That
+// leaves Inside where any span covers a word and Clear elsewhere; here each
+// row is cleared whole first (a loop as long for every row, so that its
+// branches are foreseen) and then each span filled into the row just
+// written, in the first-level cache. Fill(words, count, inside or not).
 template <typename TFill>
 inline void WriteRowsWith(const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX, TFill fill) {
   const int32_t width = mask.Width;
   for (int32_t y = 0; y < mask.Height; ++y) {
     uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
-    int64_t written = 0;
+    fill(line, width, false);
     for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
       const TCrossing& l = rows.Items[size_t(c)];
       const TCrossing& r = rows.Items[size_t(c) + 1];
-      int64_t from = int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX;
-      int64_t to = int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX;
-      if (from < 0) from = 0;
-      if (to >= width) to = width - 1;
-      if (from > to) continue;
-      fill(line + written, from - written, false);
-      fill(line + from, to + 1 - from, true);
-      written = std::max(written, to + 1);
+      const int64_t from =
+          std::max<int64_t>(int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX, 0);
+      const int64_t to =
+          std::min<int64_t>(int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX, width - 1);
+      if (from <= to) fill(line + from, to + 1 - from, true);
     }
-    fill(line + written, width - written, false);
   }
 }
 
@@ -392,8 +442,57 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& r
                                                              uint32_t inside) {
   const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
   WriteRowsWith(rows, p, mask, offX, [c, i](uint32_t* d, int64_t count, bool in) POLYGON_AVX512 {
-    FillAVX512(d, count, in ? i : c);
+    if (in)
+      SpanAVX512(d, count, i);
+    else
+      FillAVX512(d, count, c);
   });
+}
+
+// The rows of a hard mask from the unsorted buckets: each row's keys sorted
+// as the row is written (in registers, by the network of SortKeysAVX512),
+// so that the sorting overlaps the stores of the rows before it.
+__attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBuckets& b, const TPoint* p,
+                                                                    TPixels& mask, int64_t offX,
+                                                                    uint32_t clear, uint32_t inside) {
+  const __m512i pairs[6] = {
+      _mm512_setr_epi64(2, 3, 0, 1, 6, 7, 4, 5), _mm512_setr_epi64(4, 5, 6, 7, 0, 1, 2, 3),
+      _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
+      _mm512_setr_epi64(0, 4, 2, 6, 1, 5, 3, 7), _mm512_setr_epi64(0, 2, 1, 4, 3, 6, 5, 7)};
+  constexpr __mmask8 higher[6] = {0xCC, 0xF0, 0xAA, 0x30, 0x50, 0x54};
+  const __m512i none = _mm512_set1_epi64(-1);
+  const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
+  const int32_t width = mask.Width;
+  const TCrossing* kept = b.Kept.get();
+  for (int32_t y = 0; y < mask.Height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+    FillAVX512(line, width, c);
+    const int32_t count = b.Start[size_t(y) + 1] - b.Start[size_t(y)];
+    if (count < 2) continue;
+    uint64_t* keys = b.Keys.get() + b.Start[size_t(y)];
+    alignas(64) uint64_t sorted[8];
+    const uint64_t* order = sorted;
+    if (count <= 8) {
+      __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
+      for (int k = 0; k < 6; ++k) {
+        const __m512i other = _mm512_permutexvar_epi64(pairs[k], v);
+        v = _mm512_mask_blend_epi64(higher[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
+      }
+      _mm512_store_si512(sorted, v);
+    } else {
+      SortLine(keys, keys + count);
+      order = keys;
+    }
+    for (int32_t k = 0; k + 1 < count; k += 2) {
+      const TCrossing& l = kept[order[k] & 0xFFFFFFFFu];
+      const TCrossing& r = kept[order[k + 1] & 0xFFFFFFFFu];
+      const int64_t from =
+          std::max<int64_t>(int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX, 0);
+      const int64_t to =
+          std::min<int64_t>(int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX, width - 1);
+      if (from <= to) SpanAVX512(line + from, to + 1 - from, i);
+    }
+  }
 }
 
 void MarkPointsPlain(const TPoint* p, int32_t from, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
@@ -534,18 +633,13 @@ void FindCrossings(TRowForm form, const TRaster& raster, bool rows, int64_t low,
   TStarts s;
   const TPoint* p = raster.Points.data();
   const int32_t n = raster.Count;
-#if defined(__SSE2__)
-  if (form == TRowForm::AVX512)
-    rows ? FindStartsAVX512<true>(p, n, s) : FindStartsAVX512<false>(p, n, s);
-  else
-    rows ? FindStartsAVX2<true>(p, n, s) : FindStartsAVX2<false>(p, n, s);
-#else
-  (void)form;
-#endif
-  if (rows)
+  if (rows) {
+    FindStarts<true>(form, p, n, s);
     WalkStarts<true>(form, p, n, s, low, lines, crossings);
-  else
+  } else {
+    FindStarts<false>(form, p, n, s);
     WalkStarts<false>(form, p, n, s, low, lines, crossings);
+  }
 }
 
 #if defined(__SSE2__)
@@ -554,6 +648,22 @@ void WriteRows(TRowForm form, const TCrossings& rows, const TPoint* p, TPixels& 
                uint32_t clear, uint32_t inside) {
   if (form == TRowForm::AVX512) return WriteRowsAVX512(rows, p, mask, offX, clear, inside);
   WriteRowsAVX2(rows, p, mask, offX, clear, inside);
+}
+
+void WriteHardRows(TRowForm form, const TRaster& raster, TPixels& mask, int64_t offX, int64_t offY,
+                   uint32_t clear, uint32_t inside) {
+  const TPoint* p = raster.Points.data();
+  const int32_t n = raster.Count;
+  TStarts s;
+  FindStarts<true>(form, p, n, s);
+  if (form != TRowForm::AVX512) {
+    TCrossings rows;
+    WalkStarts<true>(form, p, n, s, offY, mask.Height, rows);
+    return WriteRows(form, rows, p, mask, offX, clear, inside);
+  }
+  TBuckets b;
+  BucketKeys<true>(form, p, n, s, offY, mask.Height, b);
+  WriteRowsSortingAVX512(b, p, mask, offX, clear, inside);
 }
 
 void MarkPoints(TRowForm form, const TPoint* p, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
@@ -578,6 +688,7 @@ void Extremes(TRowForm form, const TPoint* p, int32_t count, TPoint& least, TPoi
 // Without SSE2 the plain form is the only one (WidestRowForm is Portable),
 // so none of these is called.
 void WriteRows(TRowForm, const TCrossings&, const TPoint*, TPixels&, int64_t, uint32_t, uint32_t) {}
+void WriteHardRows(TRowForm, const TRaster&, TPixels&, int64_t, int64_t, uint32_t, uint32_t) {}
 void MarkPoints(TRowForm, const TPoint*, int32_t, TPixels&, int64_t, int64_t, uint32_t) {}
 void MultiplyAlpha(TRowForm, TPixels&, uint8_t) {}
 void Extremes(TRowForm, const TPoint* p, int32_t, TPoint& least, TPoint& most) { least = most = p[0]; }

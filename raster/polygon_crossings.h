@@ -66,6 +66,10 @@ void FindCrossings(TRowForm form, const TRaster& raster, bool rows, int64_t low,
 // x + OffX).
 void WriteRows(TRowForm form, const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
                uint32_t clear, uint32_t inside);
+// The rows of a hard mask written as WriteRows writes them, from the
+// raster's crossings (found as FindCrossings finds them).
+void WriteHardRows(TRowForm form, const TRaster& raster, TPixels& mask, int64_t offX, int64_t offY,
+                   uint32_t clear, uint32_t inside);
 // The word Inside at every point of the raster that falls in the mask.
 void MarkPoints(TRowForm form, const TPoint* p, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
                 uint32_t inside);

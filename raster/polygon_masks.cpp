@@ -159,6 +159,11 @@ void BuildMask(TRowForm form, const TRaster& raster, TRGBA color, TPixels& mask,
   pixel.A = smooth ? 255 : color.A;
   const uint32_t inside = pixel.Value();
   TCrossings rows;
+  if (!smooth && form != TRowForm::Portable) {
+    // A hard mask needs the crossings only for its rows.
+    polygon_crossings::WriteHardRows(form, raster, mask, offX, offY, clear, inside);
+    return polygon_crossings::MarkPoints(form, p, n, mask, offX, offY, inside);
+  }
   Find(form, raster, true, offY, height, rows);
   // Each pixel is written once where the spans come in order: the gap
   // before a span clear, the span inside. A span reaching back before the
