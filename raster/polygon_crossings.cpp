@@ -173,8 +173,15 @@ __attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint
 // before, and it crosses when the next run is entered the same way. Each
 // step keeps its crossings by compressing again. Kept and Index need room
 // for sixteen past the crossings. Returns the count kept.
+//
+// With Extents (rows only), Kept holds in place of each crossing's first and
+// last point the smaller and the larger of their columns, and Along (room as
+// Kept) the X of its first point: all that a hard mask's rows need, gathered
+// here sixteen at a time.
+template <bool Extents>
 POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t runs, int64_t low,
-                                           int32_t lines, TCrossing* kept, int32_t* index) {
+                                           int32_t lines, TCrossing* kept, int32_t* index,
+                                           const TPoint* p = nullptr, int32_t* along = nullptr) {
   constexpr int64_t kNear = int64_t(1) << 30;
   if (low <= -kNear || low >= kNear) return 0;  // no line of a raster is in range
   const int32_t* line = s.Lines.data() + 1;
@@ -211,9 +218,20 @@ POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t 
     const __mmask16 keep =
         valid & _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(upAt + j), _mm512_loadu_si512(upAt + j + 1)) &
         _mm512_cmplt_epu32_mask(places, range);
-    const __m512i firsts = _mm512_maskz_compress_epi32(keep, _mm512_loadu_si512(at + j));
-    const __m512i lasts =
-        _mm512_maskz_compress_epi32(keep, _mm512_sub_epi32(_mm512_loadu_si512(at + j + 1), one));
+    __m512i firsts = _mm512_loadu_si512(at + j);
+    __m512i lasts = _mm512_sub_epi32(_mm512_loadu_si512(at + j + 1), one);
+    if constexpr (Extents) {
+      const int32_t* x = &p[0].X;
+      const __m512i zero = _mm512_setzero_si512();
+      const __m512i xFirst = _mm512_mask_i32gather_epi32(zero, keep, _mm512_add_epi32(firsts, firsts), x, 4);
+      const __m512i xLast = _mm512_mask_i32gather_epi32(zero, keep, _mm512_add_epi32(lasts, lasts), x, 4);
+      const __m512i a = _mm512_srai_epi32(xFirst, 16), b = _mm512_srai_epi32(xLast, 16);
+      _mm512_storeu_si512(along + count, _mm512_maskz_compress_epi32(keep, xFirst));
+      firsts = _mm512_min_epi32(a, b);
+      lasts = _mm512_max_epi32(a, b);
+    }
+    firsts = _mm512_maskz_compress_epi32(keep, firsts);
+    lasts = _mm512_maskz_compress_epi32(keep, lasts);
     _mm512_storeu_si512(kept + count, _mm512_permutex2var_epi32(firsts, pairsLow, lasts));
     _mm512_storeu_si512(kept + count + 8, _mm512_permutex2var_epi32(firsts, pairsHigh, lasts));
     _mm512_storeu_si512(index + count, _mm512_maskz_compress_epi32(keep, places));
@@ -278,7 +296,7 @@ struct TBuckets {
   int32_t Count = 0;
 };
 
-template <bool Rows>
+template <bool Rows, bool Extents = false>
 void BucketKeys(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int64_t low, int32_t lines,
                 TBuckets& b) {
   const int32_t words = int32_t(s.Start.size());
@@ -296,10 +314,13 @@ void BucketKeys(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int
 
   b.Kept.reset(new TCrossing[size_t(runs) + 16]);
   std::unique_ptr<int32_t[]> index(new int32_t[size_t(runs) + 16]);
+  std::unique_ptr<int32_t[]> alongs(Extents ? new int32_t[size_t(runs) + 16] : nullptr);
   int32_t count;
 #if defined(__SSE2__)
-  if (form == TRowForm::AVX512)
-    count = KeepCrossingsAVX512(s, n, runs, low, lines, b.Kept.get(), index.get());
+  if constexpr (Extents)
+    count = KeepCrossingsAVX512<true>(s, n, runs, low, lines, b.Kept.get(), index.get(), p, alongs.get());
+  else if (form == TRowForm::AVX512)
+    count = KeepCrossingsAVX512<false>(s, n, runs, low, lines, b.Kept.get(), index.get());
   else
 #endif
     count = KeepCrossings(s, n, firstStart, lastStart, low, lines, b.Kept.get(), index.get());
@@ -312,7 +333,10 @@ void BucketKeys(TRowForm form, const TPoint* p, int32_t n, const TStarts& s, int
   b.Keys.reset(new uint64_t[size_t(count) * 2 + 8]);
   for (int32_t r = 0; r < count; ++r) {
     const int32_t first = b.Kept[size_t(r)].First;
-    const uint32_t along = uint32_t(Rows ? p[first].X : p[first].Y) ^ 0x80000000u;
+    const uint32_t along = uint32_t(Extents ? alongs[size_t(r)]
+                                    : Rows  ? p[first].X
+                                            : p[first].Y) ^
+                           0x80000000u;
     b.Keys[size_t(fill[size_t(index[size_t(r)])]++)] = uint64_t(along) << 32 | uint32_t(r);
   }
   b.Count = count;
@@ -452,14 +476,18 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& r
 // The rows of a hard mask from the unsorted buckets: each row's keys sorted
 // as the row is written (in registers, by the network of SortKeysAVX512),
 // so that the sorting overlaps the stores of the rows before it.
-__attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBuckets& b, const TPoint* p,
-                                                                    TPixels& mask, int64_t offX,
-                                                                    uint32_t clear, uint32_t inside) {
+__attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBuckets& b, TPixels& mask,
+                                                                    int64_t offX, uint32_t clear,
+                                                                    uint32_t inside) {
   const __m512i pairs[6] = {
       _mm512_setr_epi64(2, 3, 0, 1, 6, 7, 4, 5), _mm512_setr_epi64(4, 5, 6, 7, 0, 1, 2, 3),
       _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
       _mm512_setr_epi64(0, 4, 2, 6, 1, 5, 3, 7), _mm512_setr_epi64(0, 2, 1, 4, 3, 6, 5, 7)};
   constexpr __mmask8 higher[6] = {0xCC, 0xF0, 0xAA, 0x30, 0x50, 0x54};
+  const __m512i pairs4[3] = {_mm512_setr_epi64(1, 0, 3, 2, 4, 5, 6, 7),
+                             _mm512_setr_epi64(2, 3, 0, 1, 4, 5, 6, 7),
+                             _mm512_setr_epi64(0, 2, 1, 3, 4, 5, 6, 7)};
+  constexpr __mmask8 higher4[3] = {0x0A, 0x0C, 0x04};
   const __m512i none = _mm512_set1_epi64(-1);
   const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
   const int32_t width = mask.Width;
@@ -472,7 +500,14 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
     uint64_t* keys = b.Keys.get() + b.Start[size_t(y)];
     alignas(64) uint64_t sorted[8];
     const uint64_t* order = sorted;
-    if (count <= 8) {
+    if (count <= 4) {  // three layers of the same network do for four
+      __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
+      for (int k = 0; k < 3; ++k) {
+        const __m512i other = _mm512_permutexvar_epi64(pairs4[k], v);
+        v = _mm512_mask_blend_epi64(higher4[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
+      }
+      _mm512_store_si512(sorted, v);
+    } else if (count <= 8) {
       __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
       for (int k = 0; k < 6; ++k) {
         const __m512i other = _mm512_permutexvar_epi64(pairs[k], v);
@@ -483,13 +518,10 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
       SortLine(keys, keys + count);
       order = keys;
     }
-    for (int32_t k = 0; k + 1 < count; k += 2) {
-      const TCrossing& l = kept[order[k] & 0xFFFFFFFFu];
-      const TCrossing& r = kept[order[k + 1] & 0xFFFFFFFFu];
-      const int64_t from =
-          std::max<int64_t>(int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX, 0);
+    for (int32_t k = 0; k + 1 < count; k += 2) {  // (the crossings' smaller and larger columns)
+      const int64_t from = std::max<int64_t>(int64_t(kept[order[k] & 0xFFFFFFFFu].Last) + 1 - offX, 0);
       const int64_t to =
-          std::min<int64_t>(int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX, width - 1);
+          std::min<int64_t>(int64_t(kept[order[k + 1] & 0xFFFFFFFFu].First) - 1 - offX, width - 1);
       if (from <= to) SpanAVX512(line + from, to + 1 - from, i);
     }
   }
@@ -662,8 +694,8 @@ void WriteHardRows(TRowForm form, const TRaster& raster, TPixels& mask, int64_t 
     return WriteRows(form, rows, p, mask, offX, clear, inside);
   }
   TBuckets b;
-  BucketKeys<true>(form, p, n, s, offY, mask.Height, b);
-  WriteRowsSortingAVX512(b, p, mask, offX, clear, inside);
+  BucketKeys<true, true>(form, p, n, s, offY, mask.Height, b);
+  WriteRowsSortingAVX512(b, mask, offX, clear, inside);
 }
 
 void MarkPoints(TRowForm form, const TPoint* p, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
