@@ -188,14 +188,28 @@ POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t 
   const uint16_t* start = reinterpret_cast<const uint16_t*>(s.Start.data());
   const uint16_t* up = reinterpret_cast<const uint16_t*>(s.Up.data());
   const size_t room = size_t(runs) + 32;
-  std::unique_ptr<int32_t[]> buffer(new int32_t[3 * room]);
+  std::unique_ptr<int32_t[]> buffer(new int32_t[(Extents ? 5 : 3) * room]);
   int32_t* at = buffer.get();     // the starts, ascending
   int32_t* lineAt = at + room;    // their lines
   int32_t* upAt = lineAt + room;  // -1 where entered from below, else 0
+  int32_t* xAt = upAt + room;     // with Extents: their X
+  int32_t* xBefore = xAt + room;  // and the X of the point before each
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i pickX = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  __m512i xs = _mm512_set1_epi32(Extents ? p[n - 1].X : 0);  // the X of the block before (point Count - 1's)
   int32_t k = 0;
   for (int32_t i = 0; i < n; i += 16) {
     const __mmask16 m = start[i >> 4];
+    if constexpr (Extents) {
+      const int32_t left = n - i;
+      const __mmask8 low8 = left >= 8 ? 0xFF : __mmask8((1u << left) - 1);
+      const __mmask8 high8 = left >= 16 ? 0xFF : left <= 8 ? 0 : __mmask8((1u << (left - 8)) - 1);
+      const __m512i x = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi64(low8, p + i), pickX,
+                                                  _mm512_maskz_loadu_epi64(high8, p + i + 8));
+      _mm512_storeu_si512(xAt + k, _mm512_maskz_compress_epi32(m, x));
+      _mm512_storeu_si512(xBefore + k, _mm512_maskz_compress_epi32(m, _mm512_alignr_epi32(x, xs, 15)));
+      xs = x;
+    }
     _mm512_storeu_si512(at + k,
                         _mm512_maskz_compress_epi32(m, _mm512_add_epi32(_mm512_set1_epi32(i), lanes)));
     _mm512_storeu_si512(lineAt + k, _mm512_maskz_compress_epi32(m, _mm512_loadu_si512(line + i)));
@@ -207,6 +221,7 @@ POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t 
   // at[0] again, or point Count when that is point 0.
   at[k] = at[0] == 0 ? n : at[0];
   upAt[k] = upAt[0];
+  if constexpr (Extents) xBefore[k] = xBefore[0];
 
   const __m512i from = _mm512_set1_epi32(int32_t(low)), range = _mm512_set1_epi32(lines);
   const __m512i one = _mm512_set1_epi32(1);
@@ -221,10 +236,8 @@ POLYGON_AVX512 int32_t KeepCrossingsAVX512(const TStarts& s, int32_t n, int32_t 
     __m512i firsts = _mm512_loadu_si512(at + j);
     __m512i lasts = _mm512_sub_epi32(_mm512_loadu_si512(at + j + 1), one);
     if constexpr (Extents) {
-      const int32_t* x = &p[0].X;
-      const __m512i zero = _mm512_setzero_si512();
-      const __m512i xFirst = _mm512_mask_i32gather_epi32(zero, keep, _mm512_add_epi32(firsts, firsts), x, 4);
-      const __m512i xLast = _mm512_mask_i32gather_epi32(zero, keep, _mm512_add_epi32(lasts, lasts), x, 4);
+      const __m512i xFirst = _mm512_loadu_si512(xAt + j);
+      const __m512i xLast = _mm512_loadu_si512(xBefore + j + 1);  // the next run's point before
       const __m512i a = _mm512_srai_epi32(xFirst, 16), b = _mm512_srai_epi32(xLast, 16);
       _mm512_storeu_si512(along + count, _mm512_maskz_compress_epi32(keep, xFirst));
       firsts = _mm512_min_epi32(a, b);
@@ -494,9 +507,11 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
   const TCrossing* kept = b.Kept.get();
   for (int32_t y = 0; y < mask.Height; ++y) {
     uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
-    FillAVX512(line, width, c);
     const int32_t count = b.Start[size_t(y) + 1] - b.Start[size_t(y)];
-    if (count < 2) continue;
+    if (count < 2) {
+      FillAVX512(line, width, c);
+      continue;
+    }
     uint64_t* keys = b.Keys.get() + b.Start[size_t(y)];
     alignas(64) uint64_t sorted[8];
     const uint64_t* order = sorted;
@@ -518,6 +533,9 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
       SortLine(keys, keys + count);
       order = keys;
     }
+    // The row's stores after its sort, which can then run while the stores
+    // of the rows before drain.
+    FillAVX512(line, width, c);
     for (int32_t k = 0; k + 1 < count; k += 2) {  // (the crossings' smaller and larger columns)
       const int64_t from = std::max<int64_t>(int64_t(kept[order[k] & 0xFFFFFFFFu].Last) + 1 - offX, 0);
       const int64_t to =
