@@ -158,44 +158,44 @@ void BuildMask(TRowForm form, const TRaster& raster, TRGBA color, TPixels& mask,
   const uint32_t clear = pixel.Value();
   pixel.A = smooth ? 255 : color.A;
   const uint32_t inside = pixel.Value();
-  TCrossings rows;
-  if (!smooth && form != TRowForm::Portable) {
-    // A hard mask needs the crossings only for its rows.
+  if (form != TRowForm::Portable && !smooth) {
+    // A hard mask needs its rows' crossings only for the rows, and then the
+    // outline's pixels at the colour's alpha: the inside word.
     polygon_crossings::WriteHardRows(form, raster, mask, offX, offY, clear, inside);
     return polygon_crossings::MarkPoints(form, p, n, mask, offX, offY, inside);
   }
+  TCrossings rows;
   Find(form, raster, true, offY, height, rows);
-  // Each pixel is written once where the spans come in order: the gap
-  // before a span clear, the span inside. A span reaching back before the
-  // part already written (outlines that cross themselves) only adds inside.
-  if (form != TRowForm::Portable) polygon_crossings::WriteRows(form, rows, p, mask, offX, clear, inside);
-  for (int32_t y = 0; y < height && form == TRowForm::Portable; ++y) {
-    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
-    int64_t written = 0;
-    for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
-      const TCrossing& l = rows.Items[size_t(c)];
-      const TCrossing& r = rows.Items[size_t(c) + 1];
-      int64_t from = int64_t(std::max(Hi(p[l.First].X), Hi(p[l.Last].X))) + 1 - offX;
-      int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
-      if (from < 0) from = 0;
-      if (to >= width) to = width - 1;
-      if (from > to) continue;
-      FillWords(line, written, from, clear);
-      FillWords(line, from, to + 1, inside);
-      written = std::max(written, to + 1);
+  if (form != TRowForm::Portable) {
+    polygon_crossings::WriteRows(form, rows, p, mask, offX, clear, inside);
+  } else {
+    // Each pixel is written once where the spans come in order: the gap
+    // before a span clear, the span inside. A span reaching back before the
+    // part already written (outlines that cross themselves) only adds inside.
+    for (int32_t y = 0; y < height; ++y) {
+      uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+      int64_t written = 0;
+      for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
+        const TCrossing& l = rows.Items[size_t(c)];
+        const TCrossing& r = rows.Items[size_t(c) + 1];
+        int64_t from = int64_t(std::max(Hi(p[l.First].X), Hi(p[l.Last].X))) + 1 - offX;
+        int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
+        if (from < 0) from = 0;
+        if (to >= width) to = width - 1;
+        if (from > to) continue;
+        FillWords(line, written, from, clear);
+        FillWords(line, from, to + 1, inside);
+        written = std::max(written, to + 1);
+      }
+      FillWords(line, written, width, clear);
     }
-    FillWords(line, written, width, clear);
-  }
-
-  if (!smooth) {
-    // The outline's pixels at the colour's alpha: the inside word.
-    if (form != TRowForm::Portable)
-      return polygon_crossings::MarkPoints(form, p, n, mask, offX, offY, inside);
-    for (int32_t i = 0; i < n; ++i) {
-      int64_t x = Hi(p[i].X) - offX, y = Hi(p[i].Y) - offY;
-      if (x >= 0 && x < width && y >= 0 && y < height) mask.PixelAt(int32_t(x), int32_t(y))->A = color.A;
+    if (!smooth) {
+      for (int32_t i = 0; i < n; ++i) {
+        int64_t x = Hi(p[i].X) - offX, y = Hi(p[i].Y) - offY;
+        if (x >= 0 && x < width && y >= 0 && y < height) mask.PixelAt(int32_t(x), int32_t(y))->A = color.A;
+      }
+      return;
     }
-    return;
   }
 
   // The points that end a span of at least one pixel, across rows and columns.
