@@ -144,6 +144,10 @@ __attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint
       _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
       _mm512_setr_epi64(0, 4, 2, 6, 1, 5, 3, 7), _mm512_setr_epi64(0, 2, 1, 4, 3, 6, 5, 7)};
   constexpr __mmask8 higher[6] = {0xCC, 0xF0, 0xAA, 0x30, 0x50, 0x54};
+  const __m512i pairs4[3] = {_mm512_setr_epi64(1, 0, 3, 2, 4, 5, 6, 7),
+                             _mm512_setr_epi64(2, 3, 0, 1, 4, 5, 6, 7),
+                             _mm512_setr_epi64(0, 2, 1, 3, 4, 5, 6, 7)};
+  constexpr __mmask8 higher4[3] = {0x0A, 0x0C, 0x04};
   const __m512i none = _mm512_set1_epi64(-1);  // above every key
   for (int32_t l = 0; l < lines; ++l) {
     const int32_t count = start[l + 1] - start[l];
@@ -154,9 +158,13 @@ __attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint
       continue;
     }
     __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), b);
-    for (int k = 0; k < 6; ++k) {
-      const __m512i other = _mm512_permutexvar_epi64(pairs[k], v);
-      v = _mm512_mask_blend_epi64(higher[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
+    // Up to four keys: the first three layers of the network for four.
+    const int layers = count <= 4 ? 3 : 6;
+    const __m512i* by = count <= 4 ? pairs4 : pairs;
+    const __mmask8* high = count <= 4 ? higher4 : higher;
+    for (int k = 0; k < layers; ++k) {
+      const __m512i other = _mm512_permutexvar_epi64(by[k], v);
+      v = _mm512_mask_blend_epi64(high[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
     }
     _mm512_storeu_si512(sorted + start[l], v);
   }
