@@ -553,6 +553,32 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
   }
 }
 
+// The same in eight lanes: each row's keys sorted in place (few, by
+// insertion), the crossings' columns read from their points.
+__attribute__((flatten)) POLYGON_AVX2 void WriteRowsSortingAVX2(const TBuckets& b, const TPoint* p,
+                                                                TPixels& mask, int64_t offX, uint32_t clear,
+                                                                uint32_t inside) {
+  const __m256i c = _mm256_set1_epi32(int32_t(clear)), i = _mm256_set1_epi32(int32_t(inside));
+  const int32_t width = mask.Width;
+  const TCrossing* kept = b.Kept.get();
+  for (int32_t y = 0; y < mask.Height; ++y) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+    uint64_t* keys = b.Keys.get() + b.Start[size_t(y)];
+    const int32_t count = b.Start[size_t(y) + 1] - b.Start[size_t(y)];
+    SortLine(keys, keys + count);
+    FillAVX2(line, width, c);
+    for (int32_t k = 0; k + 1 < count; k += 2) {
+      const TCrossing& l = kept[keys[k] & 0xFFFFFFFFu];
+      const TCrossing& r = kept[keys[k + 1] & 0xFFFFFFFFu];
+      const int64_t from =
+          std::max<int64_t>(int64_t(std::max(p[l.First].X >> 16, p[l.Last].X >> 16)) + 1 - offX, 0);
+      const int64_t to =
+          std::min<int64_t>(int64_t(std::min(p[r.First].X >> 16, p[r.Last].X >> 16)) - 1 - offX, width - 1);
+      if (from <= to) FillAVX2(line + from, to + 1 - from, i);
+    }
+  }
+}
+
 void MarkPointsPlain(const TPoint* p, int32_t from, int32_t n, TPixels& mask, int64_t offX, int64_t offY,
                      uint32_t inside) {
   for (int32_t i = from; i < n; ++i) {
@@ -714,12 +740,11 @@ void WriteHardRows(TRowForm form, const TRaster& raster, TPixels& mask, int64_t 
   const int32_t n = raster.Count;
   TStarts s;
   FindStarts<true>(form, p, n, s);
-  if (form != TRowForm::AVX512) {
-    TCrossings rows;
-    WalkStarts<true>(form, p, n, s, offY, mask.Height, rows);
-    return WriteRows(form, rows, p, mask, offX, clear, inside);
-  }
   TBuckets b;
+  if (form != TRowForm::AVX512) {
+    BucketKeys<true>(form, p, n, s, offY, mask.Height, b);
+    return WriteRowsSortingAVX2(b, p, mask, offX, clear, inside);
+  }
   BucketKeys<true, true>(form, p, n, s, offY, mask.Height, b);
   WriteRowsSortingAVX512(b, mask, offX, clear, inside);
 }
