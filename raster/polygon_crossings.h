@@ -61,13 +61,14 @@ void SortLines(const TPoint* p, int32_t lines, TCrossings& c) {
 // TCrossings of the raster's lines Low..Low+Lines-1 (rows when Rows).
 void FindCrossings(TRowForm form, const TRaster& raster, bool rows, int64_t low, int32_t lines,
                    TCrossings& crossings);
-// Every mask row written once: Clear outside the spans between the row's
-// crossings in pairs, Inside within them (mask pixel x is raster column
-// x + OffX).
+// Every mask row written to the plain form's words: Clear outside the spans
+// between the row's crossings in pairs, Inside within them (mask pixel x is
+// raster column x + OffX).
 void WriteRows(TRowForm form, const TCrossings& rows, const TPoint* p, TPixels& mask, int64_t offX,
                uint32_t clear, uint32_t inside);
-// The rows of a hard mask written as WriteRows writes them, from the
-// raster's crossings (found as FindCrossings finds them).
+// The rows of a hard mask as WriteRows writes them, from the raster's
+// crossings of its rows (found as FindCrossings finds them, each row's
+// sorted as the row is written).
 void WriteHardRows(TRowForm form, const TRaster& raster, TPixels& mask, int64_t offX, int64_t offY,
                    uint32_t clear, uint32_t inside);
 // The word Inside at every point of the raster that falls in the mask.
