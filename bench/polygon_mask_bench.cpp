@@ -6,7 +6,8 @@
 //
 // "PolygonMask1000": anti-aliased, our 32-bit mask (colour plus coverage)
 // against pixman's a8 image. "PolygonMask1000Hard": hard-edged, against
-// pixman's a1 image.
+// pixman's a1 image. PICTAVO_BENCH_ROW_FORM=avx2 (or =portable) holds the
+// mask's vector parts to the eight-lane (or the plain) form.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/bench_check.h"
+#include "bench/support/row_form_limit.h"
 #include "raster/pixels.h"
 #include "raster/rasters.h"
 

@@ -16,10 +16,14 @@
 #include "raster/blend_ops.h"
 #include "raster/pixel_rects.h"
 #include "raster/pixels.h"
+#include "raster/polygon_crossings.h"
 #include "raster/rasters.h"
 
 using namespace blend_ops;
 using namespace pixel_rects;
+using polygon_crossings::TCrossing;
+using polygon_crossings::TCrossings;
+using polygon_crossings::TRowForm;
 
 namespace {
 
@@ -44,110 +48,80 @@ void FillWords(uint32_t* row, int64_t from, int64_t to, uint32_t value) {
   }
 }
 
-// A run of points on one line (row or column) that crosses it: the indexes of
-// its first and last point in walking order.
-struct TCrossing {
-  int32_t First;
-  int32_t Last;
-};
+// The crossings of one axis, walking the points one by one (the plain form;
+// polygon_crossings.cpp has the vector ones).
+template <bool Rows>
+void FindOnAxis(const TRaster& raster, int64_t low, int32_t lines, TCrossings& c) {
+  const TPoint* p = raster.Points.data();
+  int32_t n = raster.Count;
+  auto line = [p](int32_t i) { return Rows ? Hi(p[i].Y) : Hi(p[i].X); };
+  c.Start.assign(size_t(lines) + 1, 0);
+  c.Items.clear();
 
-// The crossings of every line Low..Low+Lines-1 of one axis (rows when Rows,
-// else columns), bucketed by line and, inside a line, sorted by the other
-// coordinate of the run's first point. Line L's crossings are
-// Items[Start[L - Low] .. Start[L - Low + 1] - 1].
-struct TCrossings {
-  std::vector<TCrossing> Items;
-  std::vector<int32_t> Start;
+  // Start just after the last point whose line differs from point 0's, so
+  // that the walk begins at the start of a run.
+  int32_t first = -1;
+  int32_t line0 = line(0);
+  for (int32_t i = n - 1; i > 0; --i)
+    if (line(i) != line0) {
+      first = i + 1;
+      break;
+    }
+  if (first < 0) return;  // one run only: at a top and a bottom at once
+  if (first == n) first = 0;
 
-  void Find(const TRaster& raster, bool rows, int64_t low, int32_t lines) {
-    if (rows)
-      FindOnAxis<true>(raster, low, lines);
-    else
-      FindOnAxis<false>(raster, low, lines);
-  }
-
-  template <bool Rows>
-  void FindOnAxis(const TRaster& raster, int64_t low, int32_t lines) {
-    const TPoint* p = raster.Points.data();
-    int32_t n = raster.Count;
-    auto line = [p](int32_t i) { return Rows ? Hi(p[i].Y) : Hi(p[i].X); };
-    auto along = [p](int32_t i) { return Rows ? p[i].X : p[i].Y; };
-    Start.assign(size_t(lines) + 1, 0);
-    Items.clear();
-
-    // Start just after the last point whose line differs from point 0's, so
-    // that the walk begins at the start of a run.
-    int32_t first = -1;
-    int32_t line0 = line(0);
-    for (int32_t i = n - 1; i > 0; --i)
-      if (line(i) != line0) {
-        first = i + 1;
-        break;
-      }
-    if (first < 0) return;  // one run only: at a top and a bottom at once
-    if (first == n) first = 0;
-
-    // The runs in walking order: line and the first and last point.
-    struct TRun {
-      int32_t Line, First, Last;
-    };
-    std::vector<TRun> runs;
-    runs.reserve(size_t(n));
-    int32_t i = first;
-    for (int32_t k = 0; k < n;) {
-      TRun run{line(i), i, i};
+  // The runs in walking order: line and the first and last point.
+  struct TRun {
+    int32_t Line, First, Last;
+  };
+  std::vector<TRun> runs;
+  runs.reserve(size_t(n));
+  int32_t i = first;
+  for (int32_t k = 0; k < n;) {
+    TRun run{line(i), i, i};
+    ++k;
+    int32_t j = i + 1 == n ? 0 : i + 1;
+    while (k < n && line(j) == run.Line) {
+      run.Last = j;
       ++k;
-      int32_t j = i + 1 == n ? 0 : i + 1;
-      while (k < n && line(j) == run.Line) {
-        run.Last = j;
-        ++k;
-        j = j + 1 == n ? 0 : j + 1;
-      }
-      runs.push_back(run);
-      i = j;
+      j = j + 1 == n ? 0 : j + 1;
     }
-
-    // Crossing runs of the lines in range, counted per line, then placed.
-    int32_t m = int32_t(runs.size());
-    std::vector<int32_t> crossing;
-    crossing.reserve(size_t(m));
-    for (int32_t r = 0; r < m; ++r) {
-      int32_t l = runs[r].Line;
-      int32_t before = runs[r == 0 ? m - 1 : r - 1].Line, after = runs[r + 1 == m ? 0 : r + 1].Line;
-      if (!((before < l && after > l) || (before > l && after < l))) continue;
-      int64_t index = int64_t(l) - low;
-      if (index < 0 || index >= lines) continue;
-      crossing.push_back(r);
-      ++Start[size_t(index) + 1];
-    }
-    for (int32_t l = 0; l < lines; ++l) Start[size_t(l) + 1] += Start[size_t(l)];
-    Items.resize(crossing.size());
-    std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
-    for (int32_t r : crossing) {
-      const TRun& run = runs[size_t(r)];
-      Items[size_t(fill[size_t(int64_t(run.Line) - low)]++)] = TCrossing{run.First, run.Last};
-    }
-    // A line has few crossings: an insertion sort (stable, as the order of
-    // equal places must stay the walk's) without the buffer a library
-    // stable sort takes on every call.
-    for (int32_t l = 0; l < lines; ++l) {
-      TCrossing* b = Items.data() + Start[size_t(l)];
-      TCrossing* e = Items.data() + Start[size_t(l) + 1];
-      if (e - b > 64) {
-        std::stable_sort(
-            b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
-        continue;
-      }
-      for (TCrossing* k = b + 1; k < e; ++k) {
-        const TCrossing item = *k;
-        const int32_t at = along(item.First);
-        TCrossing* j = k;
-        for (; j > b && along((j - 1)->First) > at; --j) *j = *(j - 1);
-        *j = item;
-      }
-    }
+    runs.push_back(run);
+    i = j;
   }
-};
+
+  // Crossing runs of the lines in range, counted per line, then placed.
+  int32_t m = int32_t(runs.size());
+  std::vector<int32_t> crossing;
+  crossing.reserve(size_t(m));
+  for (int32_t r = 0; r < m; ++r) {
+    int32_t l = runs[r].Line;
+    int32_t before = runs[r == 0 ? m - 1 : r - 1].Line, after = runs[r + 1 == m ? 0 : r + 1].Line;
+    if (!((before < l && after > l) || (before > l && after < l))) continue;
+    int64_t index = int64_t(l) - low;
+    if (index < 0 || index >= lines) continue;
+    crossing.push_back(r);
+    ++c.Start[size_t(index) + 1];
+  }
+  for (int32_t l = 0; l < lines; ++l) c.Start[size_t(l) + 1] += c.Start[size_t(l)];
+  c.Items.resize(crossing.size());
+  std::vector<int32_t> fill(c.Start.begin(), c.Start.end() - 1);
+  for (int32_t r : crossing) {
+    const TRun& run = runs[size_t(r)];
+    c.Items[size_t(fill[size_t(int64_t(run.Line) - low)]++)] = TCrossing{run.First, run.Last};
+  }
+  SortLines<Rows>(p, lines, c);
+}
+
+// The crossings of the lines Low..Low+Lines-1 of one axis in the given form.
+void Find(TRowForm form, const TRaster& raster, bool rows, int64_t low, int32_t lines, TCrossings& c) {
+  if (form != TRowForm::Portable)
+    polygon_crossings::FindCrossings(form, raster, rows, low, lines, c);
+  else if (rows)
+    FindOnAxis<true>(raster, low, lines, c);
+  else
+    FindOnAxis<false>(raster, low, lines, c);
+}
 
 // Horizontal (or vertical) weights of a point's box over the pixels
 // hi - 1, hi, hi + 1, from its fraction and its end flags.
@@ -171,7 +145,8 @@ inline void BoxWeights(uint32_t f, bool startEnd, bool stopEnd, int32_t w[3]) {
   }
 }
 
-void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, int64_t offY, bool smooth) {
+void BuildMask(TRowForm form, const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, int64_t offY,
+               bool smooth) {
   const TPoint* p = raster.Points.data();
   int32_t n = raster.Count;
   int32_t width = mask.Width, height = mask.Height;
@@ -183,35 +158,44 @@ void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, 
   const uint32_t clear = pixel.Value();
   pixel.A = smooth ? 255 : color.A;
   const uint32_t inside = pixel.Value();
-  TCrossings rows;
-  rows.Find(raster, true, offY, height);
-  // Each pixel is written once where the spans come in order: the gap
-  // before a span clear, the span inside. A span reaching back before the
-  // part already written (outlines that cross themselves) only adds inside.
-  for (int32_t y = 0; y < height; ++y) {
-    uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
-    int64_t written = 0;
-    for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
-      const TCrossing& l = rows.Items[size_t(c)];
-      const TCrossing& r = rows.Items[size_t(c) + 1];
-      int64_t from = int64_t(std::max(Hi(p[l.First].X), Hi(p[l.Last].X))) + 1 - offX;
-      int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
-      if (from < 0) from = 0;
-      if (to >= width) to = width - 1;
-      if (from > to) continue;
-      FillWords(line, written, from, clear);
-      FillWords(line, from, to + 1, inside);
-      written = std::max(written, to + 1);
-    }
-    FillWords(line, written, width, clear);
+  if (form != TRowForm::Portable && !smooth) {
+    // A hard mask needs its rows' crossings only for the rows, and then the
+    // outline's pixels at the colour's alpha: the inside word.
+    polygon_crossings::WriteHardRows(form, raster, mask, offX, offY, clear, inside);
+    return polygon_crossings::MarkPoints(form, p, n, mask, offX, offY, inside);
   }
-
-  if (!smooth) {
-    for (int32_t i = 0; i < n; ++i) {
-      int64_t x = Hi(p[i].X) - offX, y = Hi(p[i].Y) - offY;
-      if (x >= 0 && x < width && y >= 0 && y < height) mask.PixelAt(int32_t(x), int32_t(y))->A = color.A;
+  TCrossings rows;
+  Find(form, raster, true, offY, height, rows);
+  if (form != TRowForm::Portable) {
+    polygon_crossings::WriteRows(form, rows, p, mask, offX, clear, inside);
+  } else {
+    // Each pixel is written once where the spans come in order: the gap
+    // before a span clear, the span inside. A span reaching back before the
+    // part already written (outlines that cross themselves) only adds inside.
+    for (int32_t y = 0; y < height; ++y) {
+      uint32_t* line = reinterpret_cast<uint32_t*>(mask.ScanLine(y));
+      int64_t written = 0;
+      for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
+        const TCrossing& l = rows.Items[size_t(c)];
+        const TCrossing& r = rows.Items[size_t(c) + 1];
+        int64_t from = int64_t(std::max(Hi(p[l.First].X), Hi(p[l.Last].X))) + 1 - offX;
+        int64_t to = int64_t(std::min(Hi(p[r.First].X), Hi(p[r.Last].X))) - 1 - offX;
+        if (from < 0) from = 0;
+        if (to >= width) to = width - 1;
+        if (from > to) continue;
+        FillWords(line, written, from, clear);
+        FillWords(line, from, to + 1, inside);
+        written = std::max(written, to + 1);
+      }
+      FillWords(line, written, width, clear);
     }
-    return;
+    if (!smooth) {
+      for (int32_t i = 0; i < n; ++i) {
+        int64_t x = Hi(p[i].X) - offX, y = Hi(p[i].Y) - offY;
+        if (x >= 0 && x < width && y >= 0 && y < height) mask.PixelAt(int32_t(x), int32_t(y))->A = color.A;
+      }
+      return;
+    }
   }
 
   // The points that end a span of at least one pixel, across rows and columns.
@@ -228,7 +212,7 @@ void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, 
       }
     }
   TCrossings columns;
-  columns.Find(raster, false, offX, width);
+  Find(form, raster, false, offX, width, columns);
   for (int32_t x = 0; x < width; ++x)
     for (int32_t c = columns.Start[size_t(x)]; c + 1 < columns.Start[size_t(x) + 1]; c += 2) {
       const TCrossing& u = columns.Items[size_t(c)];
@@ -261,7 +245,11 @@ void BuildMask(const TRaster& raster, TRGBA color, TPixels& mask, int64_t offX, 
     }
   }
   // The coverage times the colour's alpha (nothing to do for an opaque colour).
-  if (color.A != 255) mask.MultiplyAlpha(mask.Bounds, color.A);
+  if (color.A == 255) return;
+  if (form != TRowForm::Portable)
+    polygon_crossings::MultiplyAlpha(form, mask, color.A);
+  else
+    mask.MultiplyAlpha(mask.Bounds, color.A);
 }
 
 }  // namespace
@@ -278,7 +266,8 @@ void TPixels::CreatePolygonMask(const TRaster& raster, TRGBA color, TPixels*& ma
   if (IsEmpty(b)) return;
   std::unique_ptr<TPixels> result = std::make_unique<TPixels>(b.Width(), b.Height());
   // Mask pixel (0, 0) is raster pixel (b.Left - origin.X, b.Top - origin.Y).
-  BuildMask(raster, color, *result, int64_t(b.Left) - origin.X, int64_t(b.Top) - origin.Y, smooth);
+  BuildMask(compositing_rows::WidestRowForm(), raster, color, *result, int64_t(b.Left) - origin.X,
+            int64_t(b.Top) - origin.Y, smooth);
   mask = result.release();
   bounds = b;
 }

@@ -9,6 +9,8 @@
 #include "foundation/numbers.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/system.h"
+#include "raster/compositing_rows.h"
+#include "raster/polygon_crossings.h"
 
 namespace {
 
@@ -525,12 +527,19 @@ void GetRasterBounds(const TRaster& Raster, bool HalfPixel, TRect& Rect) {
     return;
   }
   int64_t minX = Raster.Points[0].X, maxX = minX, minY = Raster.Points[0].Y, maxY = minY;
-  for (int32_t i = 1; i < Raster.Count; ++i) {
-    const TPoint& p = Raster.Points[i];
-    if (p.X < minX) minX = p.X;
-    if (p.X > maxX) maxX = p.X;
-    if (p.Y < minY) minY = p.Y;
-    if (p.Y > maxY) maxY = p.Y;
+  if (const compositing_rows::TRowForm form = compositing_rows::WidestRowForm();
+      form != compositing_rows::TRowForm::Portable) {
+    TPoint least, most;
+    polygon_crossings::Extremes(form, Raster.Points.data(), Raster.Count, least, most);
+    minX = least.X, minY = least.Y, maxX = most.X, maxY = most.Y;
+  } else {
+    for (int32_t i = 1; i < Raster.Count; ++i) {
+      const TPoint& p = Raster.Points[i];
+      if (p.X < minX) minX = p.X;
+      if (p.X > maxX) maxX = p.X;
+      if (p.Y < minY) minY = p.Y;
+      if (p.Y > maxY) maxY = p.Y;
+    }
   }
   if (HalfPixel) {
     minX -= 0x8000;

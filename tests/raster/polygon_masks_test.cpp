@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_test_helpers.h"
+#include "raster/compositing_rows.h"
 #include "raster/pixels.h"
 #include "raster/rasters.h"
 
@@ -40,6 +41,17 @@ int AlphaAt(const TMaskResult& m, int32_t x, int32_t y) {
 }
 
 const TRGBA kColor{10, 20, 30, 200};
+
+using compositing_rows::TRowForm;
+
+// The forms of the vector parts this processor has, narrowest (the plain
+// one) first.
+std::vector<TRowForm> ProcessorForms() {
+  std::vector<TRowForm> forms;
+  for (TRowForm form : {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512})
+    if (form <= compositing_rows::WidestRowForm()) forms.push_back(form);
+  return forms;
+}
 
 TEST(PolygonMaskTest, OnePointLinesAndSquares) {
   TRaster dot;
@@ -204,27 +216,143 @@ TEST(PolygonMaskTest, SelfCrossingOutlinesKeepTheirBytes) {
       {{10, 20, 30, 128}, false, 0x2276416b276f5017ull},
       {{10, 20, 30, 128}, true, 0x3d056d164e15972full},
   };
-  for (const TCase& c : cases) {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](uint32_t v) {
-      for (int k = 0; k < 4; ++k) hash = (hash ^ ((v >> (8 * k)) & 255)) * 1099511628211ull;
+  for (TRowForm form : ProcessorForms())
+    for (const TCase& c : cases) {
+      compositing_rows::TRowFormLimit limit(form);
+      uint64_t hash = 14695981039346656037ull;
+      auto add = [&hash](uint32_t v) {
+        for (int k = 0; k < 4; ++k) hash = (hash ^ ((v >> (8 * k)) & 255)) * 1099511628211ull;
+      };
+      std::mt19937 rng(7);
+      for (int shape = 0; shape < 12; ++shape) {
+        std::vector<TPoint> points;
+        for (int i = 0; i < 6 + shape * 3; ++i)
+          points.push_back(TPoint{int32_t(rng() % 90), int32_t(rng() % 70)});
+        for (TRect clip : {TRect{0, 0, 16384, 16384}, TRect{15, 12, 71, 50}}) {
+          TMaskResult m = CreateMask(Polygon(points), c.Color, c.Smooth, TPoint{}, clip);
+          ASSERT_TRUE(m.Mask);
+          add(uint32_t(m.Bounds.Left)), add(uint32_t(m.Bounds.Top)), add(uint32_t(m.Bounds.Right));
+          add(uint32_t(m.Bounds.Bottom));
+          for (int32_t y = 0; y < m.Mask->Height; ++y)
+            for (int32_t x = 0; x < m.Mask->Width; ++x) add(m.Mask->PixelAt(x, y)->Value());
+        }
+      }
+      EXPECT_EQ(hash, c.Fingerprint) << "colour alpha " << int(c.Color.A) << (c.Smooth ? " smooth" : " hard")
+                                     << ", form " << int(form);
+    }
+}
+
+// The mask's bounds and words, row by row from the top; no words: no mask.
+struct TMaskWords {
+  TRect Bounds;
+  std::vector<uint32_t> Words;
+  bool operator==(const TMaskWords&) const = default;
+};
+
+TMaskWords MaskWords(TRowForm form, const TRaster& raster, TRGBA color, bool smooth, TPoint origin,
+                     TRect clip) {
+  compositing_rows::TRowFormLimit limit(form);
+  TMaskResult m = CreateMask(raster, color, smooth, origin, clip);
+  TMaskWords w{m.Bounds, {}};
+  if (m.Mask)
+    for (int32_t y = 0; y < m.Mask->Height; ++y)
+      for (int32_t x = 0; x < m.Mask->Width; ++x) w.Words.push_back(m.Mask->PixelAt(x, y)->Value());
+  return w;
+}
+
+// Every vector form against the plain one, byte for byte: rectangles and
+// thin diamonds of every width up to 40 (spans and row tails of every length
+// against the vectors' 8 and 16 words, spans of one pixel), self-crossing
+// polygons, and rasters of scattered points with fractions (no path between
+// them: runs of one point, lines far apart); whole, and cut by clips and
+// moved by origins so that spans run into the rows' ends; in colours of
+// alpha 0, 255 and translucent, hard and smooth.
+TEST(PolygonMaskTest, EveryFormGivesThePlainFormsBytes) {
+  std::vector<TRaster> rasters;
+  for (int32_t w = 1; w <= 40; ++w) {
+    TRaster r;
+    RasterRectangle(3, 2, 3 + w - 1, 2 + w % 7 + 1, r);
+    rasters.push_back(r);
+    rasters.push_back(Polygon({{3 + w, 1}, {3 + 2 * w, 9}, {3 + w, 17}, {3, 9}}));
+  }
+  std::mt19937 rng(11);
+  for (int shape = 0; shape < 40; ++shape) {
+    std::vector<TPoint> points;
+    for (int i = 0; i < 3 + shape; ++i) points.push_back(TPoint{int32_t(rng() % 120), int32_t(rng() % 60)});
+    rasters.push_back(Polygon(points));
+  }
+  for (int shape = 0; shape < 20; ++shape) {
+    TRaster r;
+    for (int i = 0; i < 1 + shape * 5; ++i)
+      r.Points.push_back(TPoint{int32_t(rng() % (70 << 16)), int32_t(rng() % (50 << 16))});
+    r.Count = int32_t(r.Points.size());
+    rasters.push_back(r);
+  }
+  const TRGBA colors[] = {
+      {255, 255, 255, 255}, {10, 20, 30, 255}, {10, 20, 30, 0}, {10, 20, 30, 77}, {200, 200, 200, 128}};
+  int compared = 0;
+  for (size_t k = 0; k < rasters.size(); ++k) {
+    const TRaster& raster = rasters[k];
+    TRect whole;
+    GetRasterBounds(raster, true, whole);
+    const int32_t cx = (whole.Left + whole.Right) / 2, cy = (whole.Top + whole.Bottom) / 2;
+    const struct {
+      TPoint Origin;
+      TRect Clip;
+    } places[] = {
+        {{0, 0}, {0, 0, 16384, 16384}},
+        {{5, -2}, {cx + 5, 0, 16384, 16384}},            // the left part cut off
+        {{0, 0}, {0, cy, cx + 1, cy + 3}},               // rows cut at both ends
+        {{-cx, 0}, {0, 0, int32_t(k % 17) + 1, 16384}},  // narrow, as wide as a tail
     };
-    std::mt19937 rng(7);
-    for (int shape = 0; shape < 12; ++shape) {
-      std::vector<TPoint> points;
-      for (int i = 0; i < 6 + shape * 3; ++i)
-        points.push_back(TPoint{int32_t(rng() % 90), int32_t(rng() % 70)});
-      for (TRect clip : {TRect{0, 0, 16384, 16384}, TRect{15, 12, 71, 50}}) {
-        TMaskResult m = CreateMask(Polygon(points), c.Color, c.Smooth, TPoint{}, clip);
-        ASSERT_TRUE(m.Mask);
-        add(uint32_t(m.Bounds.Left)), add(uint32_t(m.Bounds.Top)), add(uint32_t(m.Bounds.Right));
-        add(uint32_t(m.Bounds.Bottom));
-        for (int32_t y = 0; y < m.Mask->Height; ++y)
-          for (int32_t x = 0; x < m.Mask->Width; ++x) add(m.Mask->PixelAt(x, y)->Value());
+    for (const auto& place : places)
+      for (const TRGBA& color : colors)
+        for (bool smooth : {false, true}) {
+          const TMaskWords plain =
+              MaskWords(TRowForm::Portable, raster, color, smooth, place.Origin, place.Clip);
+          for (TRowForm form : ProcessorForms()) {
+            if (form == TRowForm::Portable) continue;
+            ++compared;
+            ASSERT_EQ(MaskWords(form, raster, color, smooth, place.Origin, place.Clip), plain)
+                << "raster " << k << ", form " << int(form) << ", alpha " << int(color.A)
+                << (smooth ? " smooth" : " hard") << ", clip " << place.Clip.Left << "," << place.Clip.Top
+                << "," << place.Clip.Right << "," << place.Clip.Bottom;
+          }
+        }
+  }
+  if (compositing_rows::WidestRowForm() != TRowForm::Portable) {
+    EXPECT_GT(compared, 0);
+  }
+}
+
+// The bounds' vector search for the extremes against the plain one: every
+// count up to 40 (the vectors' tails), coordinates at the ends of the range.
+TEST(PolygonMaskTest, RasterBoundsAreTheSameInEveryForm) {
+  std::mt19937 rng(5);
+  for (int32_t count = 1; count <= 40; ++count)
+    for (int trial = 0; trial < 4; ++trial) {
+      TRaster r;
+      for (int32_t i = 0; i < count; ++i) {
+        const uint32_t pick = rng() % 8;
+        auto coordinate = [&]() {
+          return pick == 0 ? INT32_MIN : pick == 1 ? INT32_MAX : int32_t(rng() % 2000000) - 1000000;
+        };
+        r.Points.push_back(TPoint{coordinate(), coordinate()});
+      }
+      r.Count = count;
+      for (bool half : {false, true}) {
+        TRect plain, vector;
+        {
+          compositing_rows::TRowFormLimit limit(TRowForm::Portable);
+          GetRasterBounds(r, half, plain);
+        }
+        for (TRowForm form : ProcessorForms()) {
+          compositing_rows::TRowFormLimit limit(form);
+          GetRasterBounds(r, half, vector);
+          EXPECT_EQ(vector, plain) << "count " << count << ", form " << int(form);
+        }
       }
     }
-    EXPECT_EQ(hash, c.Fingerprint) << "colour alpha " << int(c.Color.A) << (c.Smooth ? " smooth" : " hard");
-  }
 }
 
 }  // namespace
