@@ -18,7 +18,7 @@ struct TCreateParams {
   uint32_t Style = 0;    // WS_CHILD: a child of WndParent; else top-level (WS_CAPTION: framed)
   uint32_t ExStyle = 0;  // WS_EX_TOOLWINDOW, WS_EX_TOPMOST, WS_EX_NOACTIVATE, ...
   int32_t X = 0, Y = 0, Width = 0, Height = 0;
-  HWND WndParent = 0;             // the parent window of a child; the owner of a top-level window
-  uint32_t WindowClassStyle = 0;  // CS_DBLCLKS: double-click messages
+  HWND WndParent = 0;                   // the parent window of a child; the owner of a top-level window
+  uint32_t WindowClassStyle = 0;        // CS_DBLCLKS: double-click messages
   TPopupKind Popup = TPopupKind::None;  // a top-level WS_POPUP window only
 };

@@ -585,6 +585,8 @@ void TNativeWindow::Paint(const QRect& area) {
 }
 
 bool TNativeWindow::event(QEvent* event) {
+  // A popup's type again on each native window made for it (set off first:
+  // Qt passes an attribute on only when it changes).
   if (event->type() == QEvent::WinIdChange && PopupType != Qt::WA_AttributeCount && internalWinId()) {
     setAttribute(PopupType, false);
     setAttribute(PopupType, true);

@@ -61,11 +61,13 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
       {"floating tool box", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true, TPopupKind::None,
        Qt::WA_AttributeCount},
       {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_AttributeCount},
-      {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None, Qt::WA_AttributeCount},
+      {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None,
+       Qt::WA_AttributeCount},
       {"dialog", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, TPopupKind::None, Qt::WA_AttributeCount},
   };
-  const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu, Qt::WA_X11NetWmWindowTypeDropDownMenu,
-                                       Qt::WA_X11NetWmWindowTypeCombo, Qt::WA_X11NetWmWindowTypeToolTip};
+  const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu,
+                                       Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
+                                       Qt::WA_X11NetWmWindowTypeToolTip};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup);
@@ -110,7 +112,8 @@ TEST_F(PopupWindowsTest, TheHintAndTheComboListArePopups) {
   Application->ProcessMessages();
   TWinControl* list = nullptr;
   for (int32_t i = 0; i < combo->ComponentCount(); ++i)
-    if (auto* control = dynamic_cast<TWinControl*>(combo->Components(i)); control && control != combo->EditPart())
+    if (auto* control = dynamic_cast<TWinControl*>(combo->Components(i));
+        control && control != combo->EditPart())
       list = control;
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(QtWidget(list)->isVisible());
