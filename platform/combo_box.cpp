@@ -139,6 +139,7 @@ class TComboBoxList : public TWinControl {
     params.Style = WS_POPUP | WS_CLIPSIBLINGS;
     params.ExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
     params.WndParent = Combo->HandleAllocated() ? Combo->WindowHandle() : 0;
+    params.Popup = TPopupKind::Combo;
   }
   void PaintWindow(HDC dc) override {
     TRect client = GetClientRect();

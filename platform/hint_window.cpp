@@ -27,6 +27,7 @@ void THintWindow::CreateParams(TCreateParams& params) {
   // its hover.
   params.ExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
   params.WndParent = Application ? Application->Handle() : 0;
+  params.Popup = TPopupKind::Hint;
 }
 
 TRect THintWindow::CalcHintRect(const std::string& text) const {

@@ -6,7 +6,8 @@
 #   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
-#   alone, F10, Alt+I), Esc in the Paper dialog's open drop-down list and
+#   alone, F10, Alt+I; the open menu an override-redirect popup that no
+#   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
@@ -124,6 +125,35 @@ key F10
 key Down
 shot menu_f10
 if differs menu_f10 2000; then pass "F10 and Down opened the File menu"; else fail "F10 opened nothing"; fi
+# The open menu is a popup that the window manager leaves alone: its window
+# says it is a popup menu, is override-redirect, sits on the root window
+# (no frame around it) just below the menu bar, and the main window keeps
+# the keyboard.
+popup_menus() {
+  local w
+  for w in $(xdotool search --onlyvisible --class pictavo 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_POPUP_MENU' && echo "$w"
+  done
+}
+MENU=$(popup_menus)
+if [ "$(wc -w <<<"$MENU")" -ne 1 ]; then
+  fail "the open menu: $(wc -w <<<"$MENU") windows say they are popup menus"
+else
+  menu_info=$(xwininfo -id "$MENU")
+  redirect=$(sed -n 's/^ *Override Redirect State: *//p' <<<"$menu_info")
+  menu_top=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$menu_info")
+  parent=$(xwininfo -children -id "$MENU" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  window_geometry "$MAIN"
+  below=$((menu_top - Y))
+  if [ "$redirect" = yes ] && [ "$parent" = "$root" ] && [ "$below" -ge 15 ] && [ "$below" -le 30 ] &&
+    [ "$focus" = "$MAIN" ]; then
+    pass "the menu is an unmanaged popup below the menu bar and the main window keeps the keyboard"
+  else
+    fail "the menu's window: override-redirect $redirect, parent $parent (root $root), $below pixels below the main window's top, focus on $focus (main $MAIN)"
+  fi
+fi
 key Escape
 key Escape
 key alt+i

@@ -79,6 +79,11 @@ TMenuPopup::TMenuPopup(TMenuTracking* tracking, HMENU menu, TMenuPopup* parentMe
 
 TMenuPopup::~TMenuPopup() { FHoverTimer.SetEnabled(false); }
 
+void TMenuPopup::CreateParams(TCreateParams& params) {
+  TPopupWidget::CreateParams(params);
+  params.Popup = TPopupKind::Menu;
+}
+
 void TMenuPopup::Layout() {
   TDisplayPixels scratch(1, 1);
   TCanvas* canvas = scratch.Canvas();

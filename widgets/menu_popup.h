@@ -50,6 +50,7 @@ class TMenuPopup : public TPopupWidget {
 
  protected:
   std::string ClassName() const override { return "TMenuPopup"; }
+  void CreateParams(TCreateParams& params) override;
 
  private:
   friend void CancelMenuTracking();

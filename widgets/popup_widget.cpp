@@ -30,6 +30,7 @@ void TPopupWidget::CreateParams(TCreateParams& params) {
   params.ExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_CONTROLPARENT;
   params.WndParent = ParentWindow() ? ParentWindow() : (Application ? Application->Handle() : 0);
   params.WindowClassStyle = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  params.Popup = TPopupKind::DropDown;
 }
 
 void TPopupWidget::ClosePopup() { SetVisible(false); }

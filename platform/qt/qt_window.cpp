@@ -587,6 +587,12 @@ void TNativeWindow::Paint(const QRect& area) {
 }
 
 bool TNativeWindow::event(QEvent* event) {
+  // A popup's type again on each native window made for it (set off first:
+  // Qt passes an attribute on only when it changes).
+  if (event->type() == QEvent::WinIdChange && PopupType != Qt::WA_AttributeCount && internalWinId()) {
+    setAttribute(PopupType, false);
+    setAttribute(PopupType, true);
+  }
   TWinControl* control = Control;
   if (!control) return QWidget::event(event);
   ++DispatchDepth;
@@ -726,6 +732,23 @@ namespace {
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
+// What the desktop hears a popup is (_NET_WM_WINDOW_TYPE).
+Qt::WidgetAttribute PopupWindowType(TPopupKind kind) {
+  switch (kind) {
+    case TPopupKind::Menu:
+      return Qt::WA_X11NetWmWindowTypePopupMenu;
+    case TPopupKind::DropDown:
+      return Qt::WA_X11NetWmWindowTypeDropDownMenu;
+    case TPopupKind::Combo:
+      return Qt::WA_X11NetWmWindowTypeCombo;
+    case TPopupKind::Hint:
+      return Qt::WA_X11NetWmWindowTypeToolTip;
+    case TPopupKind::None:
+      break;
+  }
+  return Qt::WA_AttributeCount;
+}
+
 class TQtWindowSystem final : public TWindowSystem {
  public:
   void CreateWindow(TWinControl& control, const TCreateParams& params) override {
@@ -739,8 +762,9 @@ class TQtWindowSystem final : public TWindowSystem {
       parent = host;
     } else {
       if (TNativeWindow* owner = WindowOf(FindControl(params.WndParent))) parent = owner->window();
-      bool framed = (params.Style & WS_CAPTION) == WS_CAPTION;
-      bool tool = (params.ExStyle & WS_EX_TOOLWINDOW) || (!framed && parent);
+      bool popup = params.Popup != TPopupKind::None;
+      bool framed = !popup && (params.Style & WS_CAPTION) == WS_CAPTION;
+      bool tool = popup || (params.ExStyle & WS_EX_TOOLWINDOW) || (!framed && parent);
       flags = tool ? Qt::Tool : (framed && parent ? Qt::Dialog : Qt::Window);
       if (!framed) flags |= Qt::FramelessWindowHint;
       if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -749,6 +773,11 @@ class TQtWindowSystem final : public TWindowSystem {
       // alone: the window manager neither frames nor moves it.
       if (params.ExStyle & WS_EX_TRANSPARENT)
         flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
+      // A popup (menu, drop-down, combo list, hint) is override-redirect as
+      // well: no frame, no placement, no focus of the window manager's. Not
+      // a Qt popup: its grab and its closing on a press outside are our
+      // popup loop's to do.
+      if (popup) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
       if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
       // A main window without a minimise box: its buttons named one by one.
       if (framed && (flags & Qt::WindowType_Mask) == Qt::Window && (params.Style & WS_SYSMENU) &&
@@ -761,7 +790,9 @@ class TQtWindowSystem final : public TWindowSystem {
     HWND handle = TWindowAccess::NewHandle();
     auto* window = new TNativeWindow(&control, handle, parent, flags);
     window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
-    if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
+    if ((params.ExStyle & WS_EX_NOACTIVATE) || params.Popup != TPopupKind::None)
+      window->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!child) window->PopupType = PopupWindowType(params.Popup);
     if (!child && (params.ExStyle & WS_EX_LAYERED)) {
       window->setAttribute(Qt::WA_OpaquePaintEvent, false);
       window->setAttribute(Qt::WA_TranslucentBackground);

@@ -1,0 +1,136 @@
+// Popups (menus, drop-down panels, combo lists, hints) are windows the
+// window manager leaves alone: override-redirect, never focused, with the
+// desktop told their kind; every other top-level window, frameless or
+// floating ones included, stays the window manager's.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/combo_box.h"
+#include "platform/create_params.h"
+#include "platform/hint_window.h"
+#include "tests/platform/qt/qt_input.h"
+
+namespace {
+
+// A top-level window made from the style, owner and popup kind a case gives.
+class TStyledWindow : public TCustomControl {
+ public:
+  TStyledWindow(uint32_t style, uint32_t exStyle, bool owned, TPopupKind popup)
+      : TCustomControl(nullptr), Style(style), ExStyle(exStyle), Owned(owned), Popup(popup) {
+    // Shown as a top-level window of the application's, as the hint is.
+    SetParentWindow(Application->Handle());
+  }
+  uint32_t Style, ExStyle;
+  bool Owned;
+  TPopupKind Popup;
+
+ protected:
+  void CreateParams(TCreateParams& params) override {
+    TCustomControl::CreateParams(params);
+    params.Style = Style;
+    params.ExStyle = ExStyle;
+    params.WndParent = Owned ? Application->Handle() : 0;
+    params.Popup = Popup;
+  }
+};
+
+bool Unmanaged(QWidget* window) { return window->windowFlags().testFlag(Qt::X11BypassWindowManagerHint); }
+
+using PopupWindowsTest = GuiTest;
+
+TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
+  const uint32_t popupExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  struct Case {
+    const char* Name;
+    uint32_t Style, ExStyle;
+    bool Owned;
+    TPopupKind Popup;
+    Qt::WidgetAttribute Type;  // Qt::WA_AttributeCount: a managed window
+  };
+  const Case cases[] = {
+      {"menu", WS_POPUP, popupExStyle | WS_EX_CONTROLPARENT, true, TPopupKind::Menu,
+       Qt::WA_X11NetWmWindowTypePopupMenu},
+      {"drop-down panel", WS_POPUP, popupExStyle | WS_EX_CONTROLPARENT, true, TPopupKind::DropDown,
+       Qt::WA_X11NetWmWindowTypeDropDownMenu},
+      {"combo list", WS_POPUP, popupExStyle | WS_EX_TOOLWINDOW, true, TPopupKind::Combo,
+       Qt::WA_X11NetWmWindowTypeCombo},
+      {"unowned popup", WS_POPUP, popupExStyle, false, TPopupKind::Menu, Qt::WA_X11NetWmWindowTypePopupMenu},
+      // A floating tool box, a splash screen: frameless, owned, yet placed
+      // and stacked by the window manager as before.
+      {"floating tool box", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true, TPopupKind::None,
+       Qt::WA_AttributeCount},
+      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_AttributeCount},
+      {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None,
+       Qt::WA_AttributeCount},
+      {"dialog", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, TPopupKind::None, Qt::WA_AttributeCount},
+  };
+  const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu,
+                                       Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
+                                       Qt::WA_X11NetWmWindowTypeToolTip};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup);
+    control->SetBounds(40, 50, 120, 80);
+    control->SetVisible(true);
+    Application->ProcessMessages();
+    QWidget* window = QtWidget(control.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isWindow());
+    ASSERT_TRUE(window->isVisible());
+    const bool popup = c.Type != Qt::WA_AttributeCount;
+    EXPECT_EQ(Unmanaged(window), popup);
+    if (popup) {
+      EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+      EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+      EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+      // Placed where the control says, nothing added for a frame.
+      EXPECT_EQ(window->geometry(), QRect(40, 50, 120, 80));
+    }
+    // The kind asked for and no other, on the native window that is up.
+    for (Qt::WidgetAttribute type : types) EXPECT_EQ(window->testAttribute(type), type == c.Type);
+    // A native window made again (a new owner, say) is told its kind too.
+    control->SetVisible(false);
+    control->DestroyHandle();
+    control->SetVisible(true);
+    Application->ProcessMessages();
+    window = QtWidget(control.get());
+    for (Qt::WidgetAttribute type : types) EXPECT_EQ(window->testAttribute(type), type == c.Type);
+  }
+}
+
+TEST_F(PopupWindowsTest, TheHintAndTheComboListArePopups) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(100, 100, 300, 200);
+  auto* combo = new TComboBox(form.get());
+  combo->SetParent(form.get());
+  combo->SetBounds(10, 10, 120, 24);
+  combo->SetItems({"One", "Two", "Three"});
+  form->Show();
+  Application->ProcessMessages();
+  combo->SetDroppedDown(true);
+  Application->ProcessMessages();
+  TWinControl* list = nullptr;
+  for (int32_t i = 0; i < combo->ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<TWinControl*>(combo->Components(i));
+        control && control != combo->EditPart())
+      list = control;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QtWidget(list)->isVisible());
+  EXPECT_TRUE(Unmanaged(QtWidget(list)));
+  EXPECT_TRUE(QtWidget(list)->testAttribute(Qt::WA_X11NetWmWindowTypeCombo));
+  combo->SetDroppedDown(false);
+  EXPECT_FALSE(Unmanaged(QtWidget(form.get())));
+
+  auto hint = std::make_unique<THintWindow>(nullptr);
+  hint->ActivateHint({200, 200, 300, 220}, "A hint");
+  Application->ProcessMessages();
+  QWidget* window = QtWidget(hint.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(Unmanaged(window));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(window->testAttribute(Qt::WA_X11NetWmWindowTypeToolTip));
+  hint->ReleaseHint();
+}
+
+}  // namespace
