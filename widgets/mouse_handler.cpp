@@ -147,7 +147,15 @@ void TMouseHandler::RemovePopup(TPopupWidget* popup) {
     Popups.erase(Popups.begin() + static_cast<ptrdiff_t>(i));
     break;
   }
-  if (Popups.empty()) RemoveHook();
+  if (Popups.empty() && !FReposted.Press) RemoveHook();
+}
+
+void TMouseHandler::RepostPress(const TMsg& msg) {
+  PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  if (!ReleaseOfPress(msg.message)) return;
+  std::lock_guard<std::mutex> guard(Lock);
+  FReposted = {msg.hwnd, msg.message, false, {}};
+  if (!FHooked) InstallHook();
 }
 
 void TMouseHandler::ClosePopupsOutside(HWND wnd) {
@@ -178,6 +186,32 @@ void TMouseHandler::RemoveHook() {
 }
 
 void TMouseHandler::HookMessage(TMsg& msg, bool& handled) {
+  if (FReposted.Press) {
+    if (IsMouseButtonPress(msg.message)) {
+      // The posted press (or, should it be lost, the next one): what was held
+      // back follows it.
+      const TRepostedPress held = FReposted;
+      FReposted = {};
+      if (held.HasRelease)
+        PostMessage(held.Release.hwnd, held.Release.message, held.Release.wParam, held.Release.lParam);
+      bool empty;
+      {
+        std::lock_guard<std::mutex> guard(Lock);
+        empty = Popups.empty();
+      }
+      if (empty) {
+        const TMessageEvent next = FNextHook;
+        RemoveHook();
+        if (next) next(msg, handled);
+        return;
+      }
+    } else if (!FReposted.HasRelease && msg.message == ReleaseOfPress(FReposted.Press)) {
+      FReposted.HasRelease = true;
+      FReposted.Release = msg;
+      handled = true;
+      return;
+    }
+  }
   if (IsMouseButtonPress(msg.message) && GetCapture() == 0) ClosePopupsOutside(msg.hwnd);
   // The innermost open popup filters the rest of its loop's messages.
   TPopupWidget* inner = nullptr;

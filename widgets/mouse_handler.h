@@ -35,6 +35,12 @@ class TMouseHandler : public TObject {
   void AddPopup(TPopupWidget* popup);
   void RemovePopup(TPopupWidget* popup);
   void ClosePopupsOutside(HWND wnd);
+  // Posts a press that closed a popup again for the window it landed on.
+  // The release of a quick click is queued already, ahead of the posted
+  // press: it is held back until the press has been dispatched, so that the
+  // window sees the press before its release (not a press with no end, which
+  // would start a drag or a stroke).
+  void RepostPress(const TMsg& msg);
 
  private:
   // The popup hook rides on the application's message hook.
@@ -43,6 +49,13 @@ class TMouseHandler : public TObject {
   void HookMessage(TMsg& msg, bool& handled);
   bool FHooked = false;
   TMessageEvent FNextHook;
+  // The press posted again and not yet dispatched, and its release held back.
+  struct TRepostedPress {
+    HWND Wnd = 0;
+    uint32_t Press = 0;
+    bool HasRelease = false;
+    TMsg Release{};
+  } FReposted;
 };
 
 // Made on first use; FinalizeWidgets frees it.

@@ -30,3 +30,24 @@ inline bool IsMouseButtonPress(uint32_t msg) {
       return false;
   }
 }
+
+// The release that ends a client-area press or double click of the same
+// button; 0 for anything else.
+inline uint32_t ReleaseOfPress(uint32_t msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return WM_LBUTTONUP;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return WM_RBUTTONUP;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return WM_MBUTTONUP;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+      return WM_XBUTTONUP;
+    default:
+      return 0;
+  }
+}

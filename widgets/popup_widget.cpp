@@ -102,7 +102,7 @@ bool TPopupWidget::FilterMessage(TMsg& msg) {
     TControl* under = FindDragTarget(msg.pt, true);
     bool onAnchor = false;
     for (TControl* c = under; c && FAnchor && !onAnchor; c = c->Parent()) onAnchor = c == FAnchor;
-    if (!onAnchor) PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    if (!onAnchor) MouseHandler()->RepostPress(msg);
     ClosePopup();
     return true;
   }

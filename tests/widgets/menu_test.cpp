@@ -446,6 +446,44 @@ TEST_F(MenuTrackTest, AClickChoosesAndAClickOutsideClosesWithoutChoosing) {
   EXPECT_EQ(Runs.Ran.size(), 1u);
 }
 
+// A quick click outside closes the menu and reaches the window under it as
+// a press and then its release: the release, queued before the press was
+// passed on, must not come first (the window would take the press as the
+// start of a drag with no end: the pencil drew a line to the next click).
+struct TPressOrder {
+  std::vector<std::string> Seen;
+  void Down(TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Seen.push_back("down"); }
+  void Up(TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Seen.push_back("up"); }
+};
+
+TEST_F(MenuTrackTest, AQuickClickOutsideReachesTheWindowAsPressThenRelease) {
+  TPressOrder order;
+  Form->OnMouseDown = MakeMethod(&order, &TPressOrder::Down);
+  Form->OnMouseUp = MakeMethod(&order, &TPressOrder::Up);
+  for (const bool quick : {true, false}) {
+    order.Seen.clear();
+    TScript outside;
+    outside.Add(1, [&] {
+      SendSyntheticMouse(Form.get(), smDown, {5, 5}, mbLeft);
+      if (quick) SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
+    });
+    outside.Start();
+    F->Menu.PopupEx(150, 150, 0, TRect{});
+    if (!quick) SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
+    // What is posted while the queue is worked through comes in a later round.
+    for (int round = 0; round < 3; ++round) Application->ProcessMessages();
+    EXPECT_EQ(OpenLevels(), 0u);
+    EXPECT_EQ(order.Seen, (std::vector<std::string>{"down", "up"})) << (quick ? "quick" : "held");
+    EXPECT_TRUE(Runs.Ran.empty());
+  }
+  // Nothing is held back past the click: a later click comes as it is.
+  order.Seen.clear();
+  SendSyntheticMouse(Form.get(), smDown, {5, 5}, mbLeft);
+  SendSyntheticMouse(Form.get(), smUp, {5, 5}, mbLeft);
+  Application->ProcessMessages();
+  EXPECT_EQ(order.Seen, (std::vector<std::string>{"down", "up"}));
+}
+
 // An entry's hint shows while it is selected and goes with the menu: the
 // chosen command (a dialog, a long load) runs with the status of what is
 // under the mouse, and keeps it after.
