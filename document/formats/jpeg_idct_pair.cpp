@@ -15,12 +15,7 @@
 #define PICTAVO_JPEG_AVX512 1
 #endif
 
-// GCC 12's AVX-512 headers set off its own uninitialized-value warnings in
-// their undefined-vector helpers (mended in later releases).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+#include "foundation/avx512_warnings.h"
 
 namespace {
 
