@@ -169,7 +169,7 @@ void TSelectionTask::Paint(TPixels* pixels) {
   if (Mode != smDefine && !IsEditingRect && IsEmpty) return;
   // The part being painted, in client coordinates: a paint of part of the
   // window comes in a buffer of that part's size, its origin moved.
-  const TRect painted = OffsetRectByPoint(pixels->ClipRect, TPoint{-pixels->Origin.X, -pixels->Origin.Y});
+  const TRect painted = SubtractPointFromRect(pixels->ClipRect, pixels->Origin);
   if (!IsBusy && (IsEditingRect || Mode != smDefine)) {
     const int32_t level = ((std::abs(255 - (AntsTick * 32) % 512) + 255) * 160) / 512 + 96;
     const uint8_t l = uint8_t(std::min(level, 255));

@@ -84,6 +84,22 @@ void TTextFontComboBox::HandleCreated() {
   SetItems(names);
 }
 
+namespace {
+
+// Where a font list row's name starts: after the outline mark and a gap.
+int32_t NameLeft() {
+  TPixels* mark = TrueTypeMark();
+  return (mark ? mark->Width : 12) + 4;
+}
+
+// The canvas in the face a row of RowHeight shows the font Name in.
+void UseNameFace(TCanvas* canvas, const std::string& name, int32_t rowHeight) {
+  canvas->Font.SetName(name);
+  canvas->Font.SetHeight(-(std::max(1, rowHeight - 4)));
+}
+
+}  // namespace
+
 void TTextFontComboBox::CreateWnd() {
   TLookupComboBox::CreateWnd();
   TPixels* mark = TrueTypeMark();
@@ -100,20 +116,16 @@ void TTextFontComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state
   canvas->Brush.SetColor(selected ? clHighlight : clWindow);
   canvas->FillRect(rect);
   TPixels* mark = TrueTypeMark();
-  const int32_t markWidth = mark ? mark->Width : 12;
-  canvas->Font.SetName(Items()[size_t(index)]);
-  canvas->Font.SetHeight(-(std::max(1, rect.Height() - 4)));
+  UseNameFace(canvas, Items()[size_t(index)], rect.Height());
   canvas->Font.SetColor(selected ? clHighlightText : clWindowText);
-  canvas->TextRect(rect, rect.Left + markWidth + 4, rect.Top + 1, Items()[size_t(index)]);
+  canvas->TextRect(rect, rect.Left + NameLeft(), rect.Top + 1, Items()[size_t(index)]);
   if (mark && size_t(index) < IsOutline.size() && IsOutline[size_t(index)])
     canvas->Draw(rect.Left, rect.Top + (rect.Height() - mark->Height) / 2, mark);
 }
 
 int32_t TTextFontComboBox::ItemWidth(int32_t index, TCanvas* canvas) {
-  TPixels* mark = TrueTypeMark();
-  canvas->Font.SetName(Items()[size_t(index)]);
-  canvas->Font.SetHeight(-(std::max(1, ItemHeight() - 4)));
-  return (mark ? mark->Width : 12) + 4 + canvas->TextWidth(Items()[size_t(index)]) + 2;
+  UseNameFace(canvas, Items()[size_t(index)], ItemHeight());
+  return NameLeft() + canvas->TextWidth(Items()[size_t(index)]) + 2;
 }
 
 void TTextFontComboBox::Changed() {

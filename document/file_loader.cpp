@@ -210,11 +210,17 @@ std::unique_ptr<TImages> LoadAsImageList(TFileKind kind, TStream& stream, bool f
 }
 
 // The image a one-document save writes: the current image, else the current
-// one of the image selection.
-TImage* SavedImage(const TImages& list) {
+// one of the image selection; nil when there is none.
+TImage* ImageToSave(const TImages& list) {
   if (list.CurrentImage) return list.CurrentImage;
   const TRangeSelection& s = list.ImageSelection;
   if (s.Count > 0 && s.Current >= 0 && s.Current < list.GetImageCount()) return list.GetImage(s.Current);
+  return nullptr;
+}
+
+// ImageToSave, raising the nothing-selected error when there is none.
+TImage* SavedImage(const TImages& list) {
+  if (TImage* image = ImageToSave(list)) return image;
   RaiseError(txtNothingSelected, std::string());
 }
 
@@ -272,13 +278,8 @@ bool TImages::SavesWhole(const std::string& fileName) const {
   if (k < 0 || !FileTypes[k].CanSave) return false;
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (row.IsNative()) return true;
-  const TImage* image = CurrentImage;
-  if (!image) {
-    const TRangeSelection& s = ImageSelection;
-    if (s.Count <= 0 || s.Current < 0 || s.Current >= GetImageCount()) return false;
-    image = GetImage(s.Current);
-  }
-  return HoldsWholeImage(row.Kind, *image);
+  const TImage* image = ImageToSave(*this);
+  return image && HoldsWholeImage(row.Kind, *image);
 }
 
 void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {

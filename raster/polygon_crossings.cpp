@@ -1,5 +1,6 @@
 #include "raster/polygon_crossings.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>

@@ -48,6 +48,30 @@ void FillWords(uint32_t* row, int64_t from, int64_t to, uint32_t value) {
   }
 }
 
+// A line has few crossings: an insertion sort (stable, as the order of equal
+// places must stay the walk's) without the buffer a library stable sort
+// takes on every call.
+template <bool Rows>
+void SortLines(const TPoint* p, int32_t lines, TCrossings& c) {
+  auto along = [p](int32_t i) { return Rows ? p[i].X : p[i].Y; };
+  for (int32_t l = 0; l < lines; ++l) {
+    TCrossing* b = c.Items.data() + c.Start[size_t(l)];
+    TCrossing* e = c.Items.data() + c.Start[size_t(l) + 1];
+    if (e - b > 64) {
+      std::stable_sort(
+          b, e, [&](const TCrossing& x, const TCrossing& y) { return along(x.First) < along(y.First); });
+      continue;
+    }
+    for (TCrossing* k = b + 1; k < e; ++k) {
+      const TCrossing item = *k;
+      const int32_t at = along(item.First);
+      TCrossing* j = k;
+      for (; j > b && along((j - 1)->First) > at; --j) *j = *(j - 1);
+      *j = item;
+    }
+  }
+}
+
 // The crossings of one axis, walking the points one by one (the plain form;
 // polygon_crossings.cpp has the vector ones).
 template <bool Rows>

@@ -147,14 +147,15 @@ void TMouseHandler::RemovePopup(TPopupWidget* popup) {
     Popups.erase(Popups.begin() + static_cast<ptrdiff_t>(i));
     break;
   }
-  if (Popups.empty() && !FReposted.Press) RemoveHook();
+  if (Popups.empty() && !FReposted.Awaited) RemoveHook();
 }
 
 void TMouseHandler::RepostPress(const TMsg& msg) {
   PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-  if (!ReleaseOfPress(msg.message)) return;
+  const uint32_t release = ReleaseOfPress(msg.message);
+  if (!release) return;
   std::lock_guard<std::mutex> guard(Lock);
-  FReposted = {msg.hwnd, msg.message, false, {}};
+  FReposted = {release, {}};
   if (!FHooked) InstallHook();
 }
 
@@ -186,13 +187,13 @@ void TMouseHandler::RemoveHook() {
 }
 
 void TMouseHandler::HookMessage(TMsg& msg, bool& handled) {
-  if (FReposted.Press) {
+  if (FReposted.Awaited) {
     if (IsMouseButtonPress(msg.message)) {
       // The posted press (or, should it be lost, the next one): what was held
       // back follows it.
       const TRepostedPress held = FReposted;
       FReposted = {};
-      if (held.HasRelease)
+      if (held.Release.message)
         PostMessage(held.Release.hwnd, held.Release.message, held.Release.wParam, held.Release.lParam);
       bool empty;
       {
@@ -205,8 +206,7 @@ void TMouseHandler::HookMessage(TMsg& msg, bool& handled) {
         if (next) next(msg, handled);
         return;
       }
-    } else if (!FReposted.HasRelease && msg.message == ReleaseOfPress(FReposted.Press)) {
-      FReposted.HasRelease = true;
+    } else if (!FReposted.Release.message && msg.message == FReposted.Awaited) {
       FReposted.Release = msg;
       handled = true;
       return;

@@ -49,11 +49,10 @@ class TMouseHandler : public TObject {
   void HookMessage(TMsg& msg, bool& handled);
   bool FHooked = false;
   TMessageEvent FNextHook;
-  // The press posted again and not yet dispatched, and its release held back.
+  // While a press posted again is not yet dispatched: the release that ends
+  // it, and that release once it came (held back; no message before).
   struct TRepostedPress {
-    HWND Wnd = 0;
-    uint32_t Press = 0;
-    bool HasRelease = false;
+    uint32_t Awaited = 0;
     TMsg Release{};
   } FReposted;
 };

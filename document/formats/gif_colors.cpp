@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include "foundation/avx512_warnings.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -129,8 +131,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WriteAVX512(uint32_t
     const __m512i raw = _mm512_maskz_loadu_epi8(valid, indices + x);
     __mmask64 write = valid;
     if (transparent >= 0) write &= ~_mm512_cmpeq_epi8_mask(raw, clear);
-    // (maskz: the plain form trips GCC 12's uninitialised warning in its header)
-    const __m512i idx = _mm512_maskz_permutexvar_epi8(~__mmask64(0), order, raw);
+    const __m512i idx = _mm512_permutexvar_epi8(order, raw);
     const __mmask64 upper = _mm512_movepi8_mask(idx);
     __m512i plane[4];
     for (int c = 0; c < 4; ++c)

@@ -174,6 +174,10 @@ struct TLoad {
     TRows Rows;
     size_t Done = 0, Step = 0;
     bool NotClear = false;
+    // The bytes the copy takes in all.
+    size_t Bytes() const {
+      return Frame && !Rows.Empty() ? size_t(Frame->Width) * size_t(Rows.Bottom - Rows.Top) * 4 : 0;
+    }
   } Pending;
 };
 
@@ -322,8 +326,8 @@ void CopyPastCaches(uint8_t* d, const uint8_t* s, size_t bytes) {
 // Copies up to Bytes more of the pending copy.
 void CopyPending(TLoad& load, size_t bytes) {
   TLoad::TPendingCopy& c = load.Pending;
-  if (!c.Frame || c.Rows.Empty()) return;
-  const size_t all = size_t(c.Frame->Width) * size_t(c.Rows.Bottom - c.Rows.Top) * 4;
+  const size_t all = c.Bytes();
+  if (all == 0) return;
   bytes = std::min(bytes, all - c.Done);
   const int32_t bottom = c.Rows.Bottom - 1;  // the rows' first bytes
   CopyPastCaches(c.Frame->ScanLine(bottom) + c.Done, load.Canvas->ScanLine(bottom) + c.Done, bytes);
@@ -381,7 +385,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
   if (load.Pending.Frame) {
     // The copy spread evenly over the decoder's pieces, the rest after them.
     TLoad::TPendingCopy& c = load.Pending;
-    const size_t all = size_t(c.Frame->Width) * size_t(std::max(c.Rows.Bottom - c.Rows.Top, 0)) * 4;
+    const size_t all = c.Bytes();
     const int64_t pieces = (count + TGIFLZW::Piece - 1) / TGIFLZW::Piece;
     c.Step = ((all - c.Done) / size_t(std::max<int64_t>(pieces, 1)) + 63) & ~size_t(63);
     got = load.Lzw.Decode(indices, count, CopyPendingStep, &load);
@@ -542,10 +546,8 @@ void ReadImage(TLoad& load) {
     // The canvas into the frame, while the next image is decoded (or when
     // the file ends).
     const TRows& rows = load.Painted;
-    if (!rows.Empty())
-      PrefaultUnmappedForWriting(frame->ScanLine(rows.Bottom - 1),
-                                 size_t(frame->Width) * size_t(rows.Bottom - rows.Top) * 4);
     pending = TLoad::TPendingCopy{frame.get(), rows, 0, 0, frameWhole};
+    if (const size_t bytes = pending.Bytes()) PrefaultUnmappedForWriting(frame->ScanLine(rows.Bottom - 1), bytes);
   }
 
   const uint32_t back = load.Colors.Table[load.Background];

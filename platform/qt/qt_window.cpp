@@ -790,8 +790,7 @@ class TQtWindowSystem final : public TWindowSystem {
     HWND handle = TWindowAccess::NewHandle();
     auto* window = new TNativeWindow(&control, handle, parent, flags);
     window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
-    if ((params.ExStyle & WS_EX_NOACTIVATE) || params.Popup != TPopupKind::None)
-      window->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
     if (!child) window->PopupType = PopupWindowType(params.Popup);
     if (!child && (params.ExStyle & WS_EX_LAYERED)) {
       window->setAttribute(Qt::WA_OpaquePaintEvent, false);
