@@ -227,7 +227,9 @@ TEST_F(MessageDialogTest, InputBoxFitsItsPromptOnOneLine) {
       EXPECT_LE(input.OKButton->Left() + input.OKButton->Width(), input.CancelButton->Left());
       EXPECT_LE(input.CancelButton->Left() + input.CancelButton->Width(), width);
       EXPECT_GE(width, baseWidth);
-      if (prompt == prompts[0]) EXPECT_EQ(width, baseWidth);
+      if (prompt == prompts[0]) {
+        EXPECT_EQ(width, baseWidth);
+      }
       input.CancelButton->Click();
     });
     EXPECT_FALSE(input.Execute("Delay", prompt, value, 0)) << prompt;
