@@ -27,6 +27,7 @@
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"
 #include "raster/png_image.h"
+#include "raster/png_messages.h"
 
 namespace {
 
@@ -368,10 +369,36 @@ std::unique_ptr<TPixels> LoadDIB(TStream& stream) {
   });
 }
 
+namespace {
+
+// What a file the metafile unit refused is, from its first bytes: no
+// metafile at all, or a WMF or EMF picture that is damaged.
+std::string MetafileRefusal(TStream& stream, int64_t start) {
+  uint8_t h[44] = {};
+  stream.Seek(start, TSeekOrigin::soBeginning);
+  const int32_t n = stream.Read(h, int32_t(sizeof h));
+  auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
+  auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
+  if (n >= 4 && u32(0) == 0x9AC6CDD7u) return "the WMF picture is damaged";
+  if (n >= 44 && u32(0) == 1 && u32(40) == 0x464D4520u) return "the EMF picture is damaged";
+  if (n >= 4 && (u16(0) == 1 || u16(0) == 2) && u16(2) == 9) return "the WMF picture is damaged";
+  return "not a WMF or EMF picture";
+}
+
+}  // namespace
+
 std::unique_ptr<TMetafile> LoadMetafile(TStream& stream) {
   auto m = std::make_unique<TMetafile>();
   m->Enhanced = true;
-  m->LoadFromStream(stream);
+  const int64_t start = stream.GetPosition();
+  try {
+    m->LoadFromStream(stream);
+  } catch (const EInvalidGraphic& e) {
+    // The unit's own word for every refusal says neither which kind of file
+    // this was nor what is wrong with it.
+    const std::string what = MetafileRefusal(stream, start);
+    throw Exception(FormatText(txtLoadFormatError, what), e.Message);
+  }
   return m;
 }
 
@@ -379,7 +406,18 @@ std::unique_ptr<TPNGImage> LoadPNG(TStream& stream) {
   auto png = std::make_unique<TPNGImage>();
   // Laid out to become a TPixels where it is: opening holds one picture.
   png->RowsAsPixels = true;
-  png->LoadFromStream(stream);
+  try {
+    png->LoadFromStream(stream);
+  } catch (const Exception& e) {
+    // The unit says "Invalid PNG structure." of a file that is no PNG at all,
+    // of one cut short and of a damaged one alike; a person is told which.
+    if (e.Message != EPNGInvalidFileHeaderText) throw;
+    const std::string what = e.Reason == "signature" ? "not a PNG picture"
+                             : e.Reason == "chunk cut short" || e.Reason == "end before the image data"
+                                 ? txtFileEndsEarly
+                                 : "the PNG picture is damaged";
+    throw Exception(FormatText(txtLoadFormatError, what), e.Reason);
+  }
   return png;
 }
 

@@ -663,7 +663,9 @@ void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, i
 void TGIF::LoadGIF(TStream& stream) {
   uint8_t head[13];
   stream.ReadBuffer(head, 6);
-  if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
+  // A file without the GIF signature is not a GIF picture, rather than a damaged one.
+  if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)
+    RaiseLoadFormatError("not a GIF picture");
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(

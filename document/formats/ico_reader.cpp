@@ -8,7 +8,9 @@
 
 #include "document/formats/ani_reader.h"
 #include "document/formats/byte_reader.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/bitmap_kinds.h"
 #include "raster/pixels.h"
@@ -155,8 +157,13 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
     const TByteReader in(entry, sizeof entry, RaiseLoadFormatError, "icon entry");
     const uint32_t size = in.U32(8), offset = in.U32(12);
     // Offset and size are checked against the stream before anything is made.
+    // A person is told the file ends early; the entry's number is only the reason.
     if (int64_t(offset) + int64_t(size) > end - start || size == 0 || size > 0x7FFFFFFF)
-      RaiseLoadFormatError("icon entry " + std::to_string(k) + " lies outside the file");
+      throw Exception(
+          FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                : txtLoadFormatError,
+                     size == 0 ? "an icon entry holds no picture" : txtFileEndsEarly),
+          "icon entry " + std::to_string(k) + " lies outside the file");
     buffer.resize(size);
     stream.SetPosition(start + int64_t(offset));
     stream.ReadBuffer(buffer.data(), int32_t(size));

@@ -58,6 +58,37 @@ std::vector<uint8_t> RunLengthTga() {
   return t;
 }
 
+// An EMF header record and then a record of 3 bytes, which no record is.
+std::vector<uint8_t> DamagedEmf() {
+  std::vector<uint8_t> e;
+  Put32(e, 1), Put32(e, 88);
+  e.resize(40, 0);
+  Put32(e, 0x464D4520);  // " EMF"
+  e.resize(88, 0);
+  Put32(e, 14), Put32(e, 3);
+  return e;
+}
+
+// An animated cursor of two frames: the first an empty icon directory, the
+// second a directory whose one entry points past its chunk.
+std::vector<uint8_t> AniWithDamagedSecondFrame() {
+  const std::vector<uint8_t> empty = {0, 0, 2, 0, 0, 0};
+  const std::vector<uint8_t> far = {0, 0, 2, 0, 1, 0, 16, 16, 0, 0, 1, 0, 1, 0, 0x40, 0, 0, 0, 0x16, 0, 0, 0};
+  std::vector<uint8_t> list = {'f', 'r', 'a', 'm'};
+  for (const auto* icon : {&empty, &far}) {
+    list.insert(list.end(), {'i', 'c', 'o', 'n'});
+    Put32(list, uint32_t(icon->size()));
+    list.insert(list.end(), icon->begin(), icon->end());
+  }
+  std::vector<uint8_t> body = {'A', 'C', 'O', 'N', 'L', 'I', 'S', 'T'};
+  Put32(body, uint32_t(list.size()));
+  body.insert(body.end(), list.begin(), list.end());
+  std::vector<uint8_t> riff = {'R', 'I', 'F', 'F'};
+  Put32(riff, uint32_t(body.size()));
+  riff.insert(riff.end(), body.begin(), body.end());
+  return riff;
+}
+
 class RefusalMessagesTest : public DocumentTest {};
 
 TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
@@ -96,6 +127,22 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: the BMP picture is damaged."},
       {"the same as a DIB", write("odd.dib", OddHeaderBitmap()),
        "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"a text file named .gif", write("text.gif", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a GIF picture."},
+      {"a text file named .png", write("text.png", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a PNG picture."},
+      {"a text file named .jpg", write("text.jpg", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a JPEG picture."},
+      {"a text file named .emf", write("text.emf", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a WMF or EMF picture."},
+      {"a text file named .wmf", write("text.wmf", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a WMF or EMF picture."},
+      {"an EMF with a record of no possible size", write("bad.emf", DamagedEmf()),
+       "The file is damaged or not in a known format: the EMF picture is damaged."},
+      {"a text file named .ani", write("text.ani", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not an animated cursor."},
+      {"an animated cursor whose second frame is damaged", write("frame2.ani", AniWithDamagedSecondFrame()),
+       "The file is damaged or not in a known format: frame 2 of the animated cursor is damaged."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -128,7 +175,8 @@ TEST_F(RefusalMessagesTest, FilesTooShortForTheirPictureSaySo) {
   const struct {
     const char* Name;
     uintmax_t Keep;
-  } cuts[] = {{"cut.bmp", 0}, {"cut.dib", 0}, {"cut.tga", 0}, {"cut.gif", 0}, {"header.bmp", 14}};
+  } cuts[] = {{"cut.bmp", 0},     {"cut.dib", 0}, {"cut.tga", 0}, {"cut.gif", 0},
+              {"header.bmp", 14}, {"cut.ico", 0}, {"cut.cur", 0}, {"cut.ani", 0}};
   for (const auto& c : cuts) {
     SCOPED_TRACE(c.Name);
     const std::string path = (dir / c.Name).string();
