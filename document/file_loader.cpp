@@ -311,7 +311,13 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
     CheckSavedContent(kind, *image);
     // No writer for this kind: say so rather than report a save that wrote nothing.
     if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
-    SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file); });
+    // The picture is called in the file by the name it takes from it; a
+    // file it does not take its name from calls it by its own.
+    const std::string name = assignFileName && HoldsWholeImage(kind, *image)
+                                 ? std::filesystem::path(path).filename().string()
+                             : image->FileName.empty() ? std::string()
+                                                       : image->Title;
+    SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file, name); });
     // A file with only part of the document is an export: the document keeps
     // its own name and its modified mark, so closing still offers to save it.
     if (HoldsWholeImage(kind, *image)) {
