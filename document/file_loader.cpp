@@ -137,8 +137,10 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   TUpdateScope scope(*list.Changes);
   std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream);
   const int32_t w = picture->Width, h = picture->Height;
-  // A bitmap reader gives no pixels for a file that stops after its header.
-  if (w <= 0 || h <= 0) RaiseLoadFormatError(txtFileEndsEarly);
+  // A bitmap reader gives no pixels for a file that stops after its header;
+  // a metafile that never says its size has no pixels either, whole as it is.
+  if (w <= 0 || h <= 0)
+    RaiseLoadFormatError(kind == fkMetafile ? "the metafile gives its picture no size" : txtFileEndsEarly);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);

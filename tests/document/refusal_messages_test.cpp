@@ -69,6 +69,14 @@ std::vector<uint8_t> DamagedEmf() {
   return e;
 }
 
+// A WMF of its header and its end record alone: whole, but without a size.
+std::vector<uint8_t> SizelessWmf() {
+  std::vector<uint8_t> w;
+  Put16(w, 1), Put16(w, 9), Put16(w, 0x300), Put32(w, 9 + 3), Put16(w, 0), Put32(w, 3), Put16(w, 0);
+  Put32(w, 3), Put16(w, 0);
+  return w;
+}
+
 // An animated cursor of two frames: the first an empty icon directory, the
 // second a directory whose one entry points past its chunk.
 std::vector<uint8_t> AniWithDamagedSecondFrame() {
@@ -139,6 +147,8 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: not a WMF or EMF picture."},
       {"an EMF with a record of no possible size", write("bad.emf", DamagedEmf()),
        "The file is damaged or not in a known format: the EMF picture is damaged."},
+      {"a WMF that never gives its size", write("sizeless.wmf", SizelessWmf()),
+       "The file is damaged or not in a known format: the metafile gives its picture no size."},
       {"a text file named .ani", write("text.ani", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not an animated cursor."},
       {"an animated cursor whose second frame is damaged", write("frame2.ani", AniWithDamagedSecondFrame()),
