@@ -343,8 +343,11 @@ auto ReadBitmapFile(TStream& stream, TRead&& read) {
   try {
     return read();
   } catch (const Exception& e) {
-    if (e.Message != "DIB is invalid" && e.Message != FormatText(txtInvalidPicture, std::string())) throw;
-    throw Exception(FormatText(txtLoadFormatError, "the BMP picture is damaged"), e.Reason);
+    // The unit's "DIB is invalid" may go on to say what is wrong.
+    if (!e.Message.starts_with("DIB is invalid") && e.Message != FormatText(txtInvalidPicture, std::string()))
+      throw;
+    throw Exception(FormatText(txtLoadFormatError, "the BMP picture is damaged"),
+                    e.Reason.empty() ? e.Message : e.Reason);
   }
 }
 

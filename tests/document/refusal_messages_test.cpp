@@ -69,6 +69,27 @@ std::vector<uint8_t> DamagedEmf() {
   return e;
 }
 
+// A 4 x 4 run-length BMP of 8 bits whose header gives its runs no bytes.
+std::vector<uint8_t> RunlessBitmap() {
+  std::vector<uint8_t> b = {'B', 'M'};
+  Put32(b, 14 + 40 + 8 + 4), Put32(b, 0), Put32(b, 14 + 40 + 8);
+  Put32(b, 40), Put32(b, 4), Put32(b, 4), Put16(b, 1), Put16(b, 8), Put32(b, 1 /* run-length */);
+  Put32(b, 0 /* bytes of runs */), Put32(b, 0), Put32(b, 0), Put32(b, 2), Put32(b, 0);
+  Put32(b, 0), Put32(b, 0xFFFFFF);  // black and white
+  b.insert(b.end(), {2, 1, 0, 1});    // two white pixels, end of picture
+  return b;
+}
+
+// An icon of one PNG entry whose header gives it a width of 2^31 - 1.
+std::vector<uint8_t> HugePngIcon() {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                              0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  Put32(i, uint32_t(png.size())), Put32(i, 6 + 16);
+  i.insert(i.end(), png.begin(), png.end());
+  return i;
+}
+
 // A WMF of its header and its end record alone: whole, but without a size.
 std::vector<uint8_t> SizelessWmf() {
   std::vector<uint8_t> w;
@@ -135,6 +156,10 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: the BMP picture is damaged."},
       {"the same as a DIB", write("odd.dib", OddHeaderBitmap()),
        "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"a run-length BMP whose header gives its runs no bytes", write("runs.bmp", RunlessBitmap()),
+       "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"an icon whose PNG picture cannot be that wide", write("wide.ico", HugePngIcon()),
+       "The file is damaged or not in a known format: an icon or cursor picture in it is damaged."},
       {"a text file named .gif", write("text.gif", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not a GIF picture."},
       {"a text file named .png", write("text.png", std::vector<uint8_t>(text.begin(), text.end())),
