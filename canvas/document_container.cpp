@@ -99,9 +99,12 @@ void ShowOpenError(const std::string& fileName) {
     throw;
   } catch (const EAbort&) {
   } catch (const Exception& e) {
-    // Shown the way every error is, with the file named first.
+    // Shown the way every error is, with the file named first; a file the
+    // system would not open is said why once, without its name again.
+    const auto* unopened = dynamic_cast<const EFOpenError*>(&e);
+    const std::string why = unopened && !e.Reason.empty() ? e.Reason + "." : e.Message;
     try {
-      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + e.Message);
+      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + why);
     } catch (...) {
       ShowCurrentError();
     }

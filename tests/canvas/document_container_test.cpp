@@ -173,6 +173,13 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   EXPECT_EQ(Errors.Messages.size(), 1u);
   EXPECT_TRUE(History().empty());
 
+  // A file that is not there is said to be so once, not named twice.
+  Images->NewImage(0, true, true, nfDefault);
+  OpenImages(PathOf("gone.pvx"));
+  ASSERT_EQ(Errors.Messages.size(), 2u);
+  EXPECT_EQ(Errors.Messages[1], "Cannot open \"" + PathOf("gone.pvx") + "\": No such file or directory.");
+  Errors.Messages.pop_back();
+
   Images->NewImage(0, true, true, nfDefault);
   OpenImages(two);
   ASSERT_EQ(Images->GetImageCount(), 2);
