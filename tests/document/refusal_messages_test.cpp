@@ -76,14 +76,14 @@ std::vector<uint8_t> RunlessBitmap() {
   Put32(b, 40), Put32(b, 4), Put32(b, 4), Put16(b, 1), Put16(b, 8), Put32(b, 1 /* run-length */);
   Put32(b, 0 /* bytes of runs */), Put32(b, 0), Put32(b, 0), Put32(b, 2), Put32(b, 0);
   Put32(b, 0), Put32(b, 0xFFFFFF);  // black and white
-  b.insert(b.end(), {2, 1, 0, 1});    // two white pixels, end of picture
+  b.insert(b.end(), {2, 1, 0, 1});  // two white pixels, end of picture
   return b;
 }
 
 // An icon of one PNG entry whose header gives it a width of 2^31 - 1.
 std::vector<uint8_t> HugePngIcon() {
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                              0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> png = {0x89, 'P',  'N',  'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0x7F,
+                              0xFF, 0xFF, 0xFF, 0,   0,  0,  1,  8,  6, 0, 0, 0,  0,   0,   0,   0};
   std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
   Put32(i, uint32_t(png.size())), Put32(i, 6 + 16);
   i.insert(i.end(), png.begin(), png.end());
@@ -160,6 +160,12 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: the BMP picture is damaged."},
       {"an icon whose PNG picture cannot be that wide", write("wide.ico", HugePngIcon()),
        "The file is damaged or not in a known format: an icon or cursor picture in it is damaged."},
+      {"a GIF with a block of no known kind",
+       write("block.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 'X'}),
+       "The GIF picture is damaged: it holds a block of an unknown kind."},
+      {"a GIF picture of 12-bit codes", write("codes.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0,
+                                                            0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0, 12}),
+       "The GIF picture is damaged: a picture is packed with codes of an unknown size."},
       {"a text file named .gif", write("text.gif", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not a GIF picture."},
       {"a text file named .png", write("text.png", std::vector<uint8_t>(text.begin(), text.end())),
