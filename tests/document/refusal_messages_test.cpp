@@ -144,6 +144,8 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
       {"TGA of a depth not read",
        write("grey.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 7}),
        "This picture format is not supported: a true-colour TGA picture with 8 bits per pixel."},
+      {"TGA of no width", write("narrow.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 24, 0}),
+       "The file is damaged or not in a known format: a TGA picture of 0 x 1 pixels."},
       {"a text file named .ico", write("text.ico", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not an icon or cursor file."},
       {"a text file named .tga", write("text.tga", std::vector<uint8_t>(text.begin(), text.end())),
