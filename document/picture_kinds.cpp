@@ -101,14 +101,18 @@ void WriteJPEGFrame(TImage& image, TStream& stream, const std::string&) {
 }
 
 // Alpha as other programs read it; the DIB kind keeps the stored form.
-void WriteBMPFrame(TImage& image, TStream& stream, const std::string&) { WriteAlphaBMP(*SavedFrame(image)->Picture, stream); }
-void WriteDIBFrame(TImage& image, TStream& stream, const std::string&) { SavedFrame(image)->Picture->SaveToStream(stream); }
-void WriteTGAFrame(TImage& image, TStream& stream, const std::string&) { WriteTGA(*SavedFrame(image)->Picture, stream); }
+void WriteBMPFrame(TImage& image, TStream& stream, const std::string&) {
+  WriteAlphaBMP(*SavedFrame(image)->Picture, stream);
+}
+void WriteDIBFrame(TImage& image, TStream& stream, const std::string&) {
+  SavedFrame(image)->Picture->SaveToStream(stream);
+}
+void WriteTGAFrame(TImage& image, TStream& stream, const std::string&) {
+  WriteTGA(*SavedFrame(image)->Picture, stream);
+}
 void WriteICOPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, false); }
 void WriteCURPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, true); }
-void WriteANIPhase(TImage& image, TStream& stream, const std::string& name) {
-  WriteANI(image, stream, name);
-}
+void WriteANIPhase(TImage& image, TStream& stream, const std::string& name) { WriteANI(image, stream, name); }
 void WriteGIFPhase(TImage& image, TStream& stream, const std::string&) { WriteGIF(image, stream); }
 
 using R = TKindReading;
