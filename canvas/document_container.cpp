@@ -1,6 +1,7 @@
 #include "canvas/document_container.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "document/file_loader.h"
 #include "document/file_types.h"
 #include "document/native_format.h"
+#include "document/picture_kinds.h"
 #include "document/safe_file_save.h"
 #include "foundation/command_line.h"
 #include "foundation/error_messages.h"
@@ -30,11 +32,20 @@
 #include "widgets/tool_box_registry.h"
 
 // The container's own texts: the question asked before a modified image is
-// closed and its buttons.
-#define PICTAVO_CONTAINER_TEXTS(X)                                       \
-  X(txtContainerSavePrompt, "Save the changes to \"%\" before closing?") \
-  X(txtContainerSaveButton, "&Save")                                     \
-  X(txtContainerDontSaveButton, "&Don't Save")
+// closed and its buttons, and the one asked before a picture file takes only
+// part of an image.
+#define PICTAVO_CONTAINER_TEXTS(X)                                                                      \
+  X(txtContainerSavePrompt, "Save the changes to \"%\" before closing?")                                \
+  X(txtContainerSaveButton, "&Save")                                                                    \
+  X(txtContainerDontSaveButton, "&Don't Save")                                                          \
+  X(txtContainerFramePrompt,                                                                            \
+    "\"%\" can hold only one picture: only the current frame will be saved in it. The picture keeps "   \
+    "its own name and all its frames; save it as a document to keep them in one file.")                 \
+  X(txtContainerPhasePrompt,                                                                            \
+    "\"%\" can hold only one phase: only the current phase will be saved in it. The picture keeps its " \
+    "own name and all its phases; save it as a document to keep them in one file.")                     \
+  X(txtContainerSaveFrameButton, "Save &Frame")                                                         \
+  X(txtContainerSavePhaseButton, "Save &Phase")
 PICTAVO_CONTAINER_TEXTS(PICTAVO_TEXT_TABLE_DECLARE)
 PICTAVO_TEXT_TABLE(PICTAVO_CONTAINER_TEXTS, InitializeContainerTexts, FinalizeContainerTexts, 0x5A3C, 0x0711,
                    0x6C2B)
@@ -88,9 +99,12 @@ void ShowOpenError(const std::string& fileName) {
     throw;
   } catch (const EAbort&) {
   } catch (const Exception& e) {
-    // Shown the way every error is, with the file named first.
+    // Shown the way every error is, with the file named first; a file the
+    // system would not open is said why once, without its name again.
+    const auto* unopened = dynamic_cast<const EFOpenError*>(&e);
+    const std::string why = unopened && !e.Reason.empty() ? e.Reason + "." : e.Message;
     try {
-      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + e.Message);
+      throw Exception(FormatText(txtOpenFileFailed, fileName) + " " + why);
     } catch (...) {
       ShowCurrentError();
     }
@@ -137,10 +151,30 @@ std::string SelectedFileName() {
   return name;
 }
 
+// Whether File may be written when it cannot hold the whole of the image
+// saved: the user is told what goes into it and what stays unsaved, and may
+// cancel. True at once when it holds the whole.
+bool ConfirmPartialSave(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  if (k < 0 || !FileTypes[k].CanSave || Images->SavesWhole(fileName)) return true;
+  const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
+  if (row.IsNative() || !row.Write) return true;  // the save itself says what is wrong
+  const bool phase = row.IsMultiPicture();
+  TMessageDlgRequest request;
+  request.Text = FormatText(phase ? txtContainerPhasePrompt : txtContainerFramePrompt,
+                            std::filesystem::path(fileName).filename().string());
+  request.Type = mtConfirmation;
+  request.Buttons = mbOKCancel;
+  request.Captions = {{mbOK, phase ? txtContainerSavePhaseButton : txtContainerSaveFrameButton},
+                      {mbCancel, txtButtonCancel}};
+  return ExecuteMessageDlg(request) == mrOk;
+}
+
 // Saves the selected images to File; true once none of them has changes
 // left unsaved. A picture file that took only part of an image (one frame
 // of several, one phase of several) leaves it modified: that is no save.
 bool SaveSelectionTo(const std::string& fileName) {
+  if (!ConfirmPartialSave(fileName)) return false;
   try {
     Images->SaveToFile(fileName, true);
   } catch (...) {

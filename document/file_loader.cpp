@@ -27,6 +27,7 @@
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"
 #include "raster/png_image.h"
+#include "raster/png_messages.h"
 
 namespace {
 
@@ -136,8 +137,10 @@ void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOpt
   TUpdateScope scope(*list.Changes);
   std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream);
   const int32_t w = picture->Width, h = picture->Height;
-  // A bitmap reader gives no pixels for a file that stops after its header.
-  if (w <= 0 || h <= 0) RaiseLoadFormatError(txtFileEndsEarly);
+  // A bitmap reader gives no pixels for a file that stops after its header;
+  // a metafile that never says its size has no pixels either, whole as it is.
+  if (w <= 0 || h <= 0)
+    RaiseLoadFormatError(kind == fkMetafile ? "the metafile gives its picture no size" : txtFileEndsEarly);
   auto image = std::make_unique<TImage>();
   image->SetIsHeading(false);
   image->InsertNewPhase(0, true, nfBlank);
@@ -310,7 +313,13 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
     CheckSavedContent(kind, *image);
     // No writer for this kind: say so rather than report a save that wrote nothing.
     if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
-    SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file); });
+    // The picture is called in the file by the name it takes from it; a
+    // file it does not take its name from calls it by its own.
+    const std::string name = assignFileName && HoldsWholeImage(kind, *image)
+                                 ? std::filesystem::path(path).filename().string()
+                             : image->FileName.empty() ? std::string()
+                                                       : image->Title;
+    SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file, name); });
     // A file with only part of the document is an export: the document keeps
     // its own name and its modified mark, so closing still offers to save it.
     if (HoldsWholeImage(kind, *image)) {
@@ -334,8 +343,11 @@ auto ReadBitmapFile(TStream& stream, TRead&& read) {
   try {
     return read();
   } catch (const Exception& e) {
-    if (e.Message != "DIB is invalid" && e.Message != FormatText(txtInvalidPicture, std::string())) throw;
-    throw Exception(FormatText(txtLoadFormatError, "the BMP picture is damaged"), e.Reason);
+    // The unit's "DIB is invalid" may go on to say what is wrong.
+    if (!e.Message.starts_with("DIB is invalid") && e.Message != FormatText(txtInvalidPicture, std::string()))
+      throw;
+    throw Exception(FormatText(txtLoadFormatError, "the BMP picture is damaged"),
+                    e.Reason.empty() ? e.Message : e.Reason);
   }
 }
 
@@ -368,10 +380,36 @@ std::unique_ptr<TPixels> LoadDIB(TStream& stream) {
   });
 }
 
+namespace {
+
+// What a file the metafile unit refused is, from its first bytes: no
+// metafile at all, or a WMF or EMF picture that is damaged.
+std::string MetafileRefusal(TStream& stream, int64_t start) {
+  uint8_t h[44] = {};
+  stream.Seek(start, TSeekOrigin::soBeginning);
+  const int32_t n = stream.Read(h, int32_t(sizeof h));
+  auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
+  auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
+  if (n >= 4 && u32(0) == 0x9AC6CDD7u) return "the WMF picture is damaged";
+  if (n >= 44 && u32(0) == 1 && u32(40) == 0x464D4520u) return "the EMF picture is damaged";
+  if (n >= 4 && (u16(0) == 1 || u16(0) == 2) && u16(2) == 9) return "the WMF picture is damaged";
+  return "not a WMF or EMF picture";
+}
+
+}  // namespace
+
 std::unique_ptr<TMetafile> LoadMetafile(TStream& stream) {
   auto m = std::make_unique<TMetafile>();
   m->Enhanced = true;
-  m->LoadFromStream(stream);
+  const int64_t start = stream.GetPosition();
+  try {
+    m->LoadFromStream(stream);
+  } catch (const EInvalidGraphic& e) {
+    // The unit's own word for every refusal says neither which kind of file
+    // this was nor what is wrong with it.
+    const std::string what = MetafileRefusal(stream, start);
+    throw Exception(FormatText(txtLoadFormatError, what), e.Message);
+  }
   return m;
 }
 
@@ -379,7 +417,18 @@ std::unique_ptr<TPNGImage> LoadPNG(TStream& stream) {
   auto png = std::make_unique<TPNGImage>();
   // Laid out to become a TPixels where it is: opening holds one picture.
   png->RowsAsPixels = true;
-  png->LoadFromStream(stream);
+  try {
+    png->LoadFromStream(stream);
+  } catch (const Exception& e) {
+    // The unit says "Invalid PNG structure." of a file that is no PNG at all,
+    // of one cut short and of a damaged one alike; a person is told which.
+    if (e.Message != EPNGInvalidFileHeaderText) throw;
+    const std::string what = e.Reason == "signature" ? "not a PNG picture"
+                             : e.Reason == "chunk cut short" || e.Reason == "end before the image data"
+                                 ? txtFileEndsEarly
+                                 : "the PNG picture is damaged";
+    throw Exception(FormatText(txtLoadFormatError, what), e.Reason);
+  }
   return png;
 }
 

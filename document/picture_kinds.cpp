@@ -78,7 +78,7 @@ std::unique_ptr<TPixels> FlattenedPicture(const TFrame& frame) {
   return p;
 }
 
-void WritePNGFrame(TImage& image, TStream& stream) {
+void WritePNGFrame(TImage& image, TStream& stream, const std::string&) {
   const TFrame& frame = *SavedFrame(image);
   TPNGImage png;
   if (ImageDefaults.IsPNGAlphaChannel) {
@@ -96,18 +96,24 @@ void WritePNGFrame(TImage& image, TStream& stream) {
   png.SaveToStream(stream);
 }
 
-void WriteJPEGFrame(TImage& image, TStream& stream) {
+void WriteJPEGFrame(TImage& image, TStream& stream, const std::string&) {
   WriteJPEG(*FlattenedPicture(*SavedFrame(image)), ImageDefaults.JPegQuality, stream);
 }
 
 // Alpha as other programs read it; the DIB kind keeps the stored form.
-void WriteBMPFrame(TImage& image, TStream& stream) { WriteAlphaBMP(*SavedFrame(image)->Picture, stream); }
-void WriteDIBFrame(TImage& image, TStream& stream) { SavedFrame(image)->Picture->SaveToStream(stream); }
-void WriteTGAFrame(TImage& image, TStream& stream) { WriteTGA(*SavedFrame(image)->Picture, stream); }
-void WriteICOPhase(TImage& image, TStream& stream) { WriteICO(image, stream, false); }
-void WriteCURPhase(TImage& image, TStream& stream) { WriteICO(image, stream, true); }
-void WriteANIPhase(TImage& image, TStream& stream) { WriteANI(image, stream); }
-void WriteGIFPhase(TImage& image, TStream& stream) { WriteGIF(image, stream); }
+void WriteBMPFrame(TImage& image, TStream& stream, const std::string&) {
+  WriteAlphaBMP(*SavedFrame(image)->Picture, stream);
+}
+void WriteDIBFrame(TImage& image, TStream& stream, const std::string&) {
+  SavedFrame(image)->Picture->SaveToStream(stream);
+}
+void WriteTGAFrame(TImage& image, TStream& stream, const std::string&) {
+  WriteTGA(*SavedFrame(image)->Picture, stream);
+}
+void WriteICOPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, false); }
+void WriteCURPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, true); }
+void WriteANIPhase(TImage& image, TStream& stream, const std::string& name) { WriteANI(image, stream, name); }
+void WriteGIFPhase(TImage& image, TStream& stream, const std::string&) { WriteGIF(image, stream); }
 
 using R = TKindReading;
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document/file_types.h"
 
@@ -42,8 +43,9 @@ struct TPictureKind {
   std::unique_ptr<TImages> (*LoadAsImages)(TStream& stream);
   std::unique_ptr<TPixels> (*LoadFirstFrame)(TStream& stream);
   // Writes the current phase or frame of Image; nullptr: no writer. The
-  // native kinds are written by the document list itself.
-  void (*Write)(TImage& image, TStream& stream);
+  // native kinds are written by the document list itself. Name: what the
+  // picture is called in the file (an animated cursor keeps it); empty: none.
+  void (*Write)(TImage& image, TStream& stream, const std::string& name);
   // What the kind's files start with (nullptr: nothing to tell them by).
   const char* Signature;
   size_t SignatureSize;

@@ -162,7 +162,11 @@ TFileStream::TFileStream(const std::string& fileName, uint32_t mode) : Name(file
         errno = EISDIR;
       }
     }
-    if (Handle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    // The system's reason alone is the error's reason, for callers that name the file themselves.
+    if (Handle < 0) {
+      const std::string reason = std::strerror(errno);
+      throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason, reason);
+    }
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/timer.h"
 #include "raster/allocation_budget.h"
 #include "raster/pixels.h"
+#include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/common_controls.h"
 
@@ -120,7 +121,7 @@ TFileOpenDialog::TFileOpenDialog(TComponent* owner) : TOpenDialog(owner) {
   CheckBox->SetParent(Panel.get());
   CheckBox->SetAlign(alBottom);
   CheckBox->SetChecked(ShowPreview);
-  CheckBox->SetCaption(CaptionFor(""));
+  ShowCaption();
   CheckBox->OnClick = TNotifyEvent(this, &TFileOpenDialog::PreviewCheckBoxClick);
   PaintBox = std::make_unique<TPreviewPaintBox>(nullptr);
   PaintBox->SetParent(Panel.get());
@@ -147,9 +148,41 @@ std::string TFileOpenDialog::CaptionFor(const std::string& title) const {
   return FormatText(txtFileDialogPreview, title);
 }
 
+void TFileOpenDialog::ShowCaption() {
+  std::string caption = CaptionFor(PreviewTitle);
+  // The width beside the box's tick mark, as its preferred size counts it;
+  // none yet before the pane is laid out.
+  const int32_t room = CheckBox->ClientWidth() - 22;
+  auto fits = [&](const std::string& text) {
+    TRect r;
+    GetFontTextRect(text, *CheckBox->Font(), r);
+    return r.Width() <= room;
+  };
+  if (room > 0 && !PreviewTitle.empty() && !fits(caption)) {
+    // The title's characters (not bytes), so that no character is cut in two.
+    std::vector<std::string> letters;
+    for (size_t i = 0; i < PreviewTitle.size();) {
+      size_t n = 1;
+      while (i + n < PreviewTitle.size() && (uint8_t(PreviewTitle[i + n]) & 0xC0) == 0x80) ++n;
+      letters.push_back(PreviewTitle.substr(i, n));
+      i += n;
+    }
+    for (size_t keep = letters.size(); keep-- > 0;) {
+      std::string shortened;
+      for (size_t i = 0; i < (keep + 1) / 2; ++i) shortened += letters[i];
+      shortened += "\u2026";
+      for (size_t i = letters.size() - keep / 2; i < letters.size(); ++i) shortened += letters[i];
+      caption = CaptionFor(shortened);
+      if (fits(caption)) break;
+    }
+  }
+  CheckBox->SetCaption(caption);
+}
+
 bool TFileOpenDialog::Execute() {
   ExtraPane = Options.Contains(ofOldStyleDialog) ? nullptr : Panel.get();
-  CheckBox->SetCaption(CaptionFor(""));
+  PreviewTitle.clear();
+  ShowCaption();
   LookInLabel = txtFileDialogLookIn;
   FileNameLabel = txtFileDialogFileName;
   FileTypeLabel = txtFileDialogFileType;
@@ -163,6 +196,8 @@ bool TFileOpenDialog::Execute() {
 void TFileOpenDialog::PlacePane(TObject*) {
   int32_t h = Panel->ClientHeight() - 27 - CheckBox->Height() - 6;
   PaintBox->SetBounds(0, 27, Panel->ClientWidth(), std::max(h, 0));
+  // A wider or narrower pane shows more or less of the name.
+  ShowCaption();
 }
 
 void TFileOpenDialog::DoShow() {
@@ -264,7 +299,8 @@ void TFileOpenDialog::LoadPreview() {
     // A document read for the preview has no title of its own: it is named by its file.
     const std::string title =
         image->Title.empty() ? std::filesystem::path(name).filename().string() : image->Title;
-    CheckBox->SetCaption(CaptionFor(title));
+    PreviewTitle = title;
+    ShowCaption();
     Frames = FramesToPlay(image);
     PreviewRect = {};
     for (const TFrame* f : Frames)
@@ -279,7 +315,8 @@ void TFileOpenDialog::LoadPreview() {
 }
 
 void TFileOpenDialog::ClearPreview() {
-  CheckBox->SetCaption(CaptionFor(""));
+  PreviewTitle.clear();
+  ShowCaption();
   Timer->SetEnabled(false);
   Frames.clear();
   FrameIndex = 0;

@@ -70,6 +70,8 @@ class TFileOpenDialog : public TOpenDialog {
   TRect PreviewRect;
   std::unique_ptr<TImages> Images;  // the previewed documents
   std::string LoadedName;
+  // The previewed document's name; the check box shows it shortened to fit.
+  std::string PreviewTitle;
   // The frames played, in order (they belong to Images).
   std::vector<TFrame*> Frames;
   int32_t FrameIndex = 0;
@@ -97,6 +99,9 @@ class TFileOpenDialog : public TOpenDialog {
   void PlacePane(TObject* sender = nullptr);
   void InvalidatePaintBox();
   std::string CaptionFor(const std::string& title) const;
+  // Sets the check box's caption to PreviewTitle, its middle given up for
+  // "…" where the whole does not fit the box's width.
+  void ShowCaption();
 };
 
 class TFileSaveDialog : public TFileOpenDialog {

@@ -9,7 +9,10 @@
 
 #include "document/formats/byte_reader.h"
 #include "document/formats/ico_reader.h"
+#include "foundation/error_messages.h"
 #include "foundation/numbers.h"
+#include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
@@ -20,6 +23,7 @@ struct TChunk {
   int64_t DataStart;
   int64_t Size;  // clipped to what its container holds
   int64_t End;   // DataStart + Size, rounded up to even
+  bool IsCut;    // its size said more than its container holds
 };
 
 // Reads a chunk head at the stream's position inside [.., Limit). A size that
@@ -31,8 +35,9 @@ bool ReadChunk(TStream& stream, int64_t limit, TChunk& chunk) {
   stream.ReadBuffer(head, 8);
   std::memcpy(chunk.Id, head, 4);
   chunk.DataStart = at + 8;
-  chunk.Size = std::min<int64_t>(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF chunk").U32(4),
-                                 limit - chunk.DataStart);
+  const int64_t said = TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF chunk").U32(4);
+  chunk.Size = std::min<int64_t>(said, limit - chunk.DataStart);
+  chunk.IsCut = said > chunk.Size;
   chunk.End = std::min<int64_t>(chunk.DataStart + chunk.Size + (chunk.Size & 1), limit);
   return true;
 }
@@ -55,15 +60,41 @@ int32_t JiffiesToMilliseconds(uint32_t v) { return v <= 600 ? int32_t(uint64_t(v
 struct TIconChunk {
   int64_t DataStart;
   int64_t Size;
+  bool IsCut;      // the file, or its list, ended before the chunk did
+  int32_t Number;  // the frame's number in the file, from 1
 };
 
 // Appends the "icon" chunks of the "fram" list from the stream's position.
-void ListIcons(TStream& stream, int64_t limit, std::vector<TIconChunk>& icons) {
+// IsCut: the list itself was cut short.
+void ListIcons(TStream& stream, int64_t limit, bool isCut, std::vector<TIconChunk>& icons) {
   TChunk sub;
   while (ReadChunk(stream, limit, sub)) {
-    if (IdIs(sub.Id, "icon") && sub.Size > 0) icons.push_back(TIconChunk{sub.DataStart, sub.Size});
+    if (IdIs(sub.Id, "icon") && sub.Size > 0)
+      icons.push_back(TIconChunk{sub.DataStart, sub.Size, sub.IsCut || isCut, int32_t(icons.size()) + 1});
     stream.SetPosition(sub.End);
   }
+}
+
+// Whether E is the load-format error (rather than an unsupported picture,
+// a picture too large or the memory running out).
+bool IsLoadFormatError(const Exception& e) {
+  const std::string text =
+      txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %." : txtLoadFormatError;
+  return e.Message.starts_with(text.substr(0, text.find('%')));
+}
+
+// Raises the load-format error of a frame whose icon the icon reader
+// refused, Reason saying why: the file ended inside it, or the frame (by
+// its number, not the icon directory's entry) is damaged.
+[[noreturn]] void RaiseDamagedFrame(const TIconChunk& icon, const std::string& reason) {
+  const std::string what =
+      icon.IsCut
+          ? std::string(txtFileEndsEarly.empty() ? "the file ends before its picture does" : txtFileEndsEarly)
+          : "frame " + std::to_string(icon.Number) + " of the animated cursor is damaged";
+  throw Exception(FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                        : txtLoadFormatError,
+                             what),
+                  reason);
 }
 
 // Appends the first image of the icon's directory to Frames (none when the
@@ -76,14 +107,26 @@ void ReadIcon(TStream& stream, const TIconChunk& icon, TANI& frames) {
   stream.SetPosition(icon.DataStart);
   stream.ReadBuffer(copy.Memory(), int32_t(icon.Size));
   copy.SetPosition(0);
-  frames.LoadIconDirectory(copy, true);
+  try {
+    frames.LoadIconDirectory(copy, true);
+  } catch (const EReadError&) {
+    RaiseDamagedFrame(icon, "icon chunk");
+  } catch (const Exception& e) {
+    if (!IsLoadFormatError(e)) throw;
+    RaiseDamagedFrame(icon, e.Reason);
+  }
 }
 
 // Whether the icon's directory holds an image, from its head alone.
 bool HoldsImage(TStream& stream, const TIconChunk& icon) {
-  if (icon.Size < 6) RaiseLoadFormatError("icon chunk");
+  if (icon.Size < 6) RaiseDamagedFrame(icon, "icon chunk");
   stream.SetPosition(icon.DataStart);
-  return ReadIconDirectoryHead(stream).Count > 0;
+  try {
+    return ReadIconDirectoryHead(stream).Count > 0;
+  } catch (const Exception& e) {
+    if (!IsLoadFormatError(e)) throw;
+    RaiseDamagedFrame(icon, e.Reason);
+  }
 }
 
 }  // namespace
@@ -94,7 +137,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   uint8_t head[12];
   stream.ReadBuffer(head, 12);
   if (!IdIs(reinterpret_cast<char*>(head), "RIFF") || !IdIs(reinterpret_cast<char*>(head + 8), "ACON"))
-    RaiseLoadFormatError("RIFF ACON");
+    RaiseLoadFormatError("not an animated cursor");
   const int64_t bodyEnd = std::min<int64_t>(
       start + 8 + int64_t(TByteReader(head, sizeof head, RaiseLoadFormatError, "RIFF ACON").U32(4)),
       streamEnd);
@@ -110,7 +153,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
     if (IdIs(chunk.Id, "LIST") && chunk.Size >= 4) {
       char type[4];
       stream.ReadBuffer(type, 4);
-      if (IdIs(type, "fram")) ListIcons(stream, chunk.DataStart + chunk.Size, icons);
+      if (IdIs(type, "fram")) ListIcons(stream, chunk.DataStart + chunk.Size, chunk.IsCut, icons);
     } else if (IdIs(chunk.Id, "anih") && chunk.Size >= 36) {
       uint8_t header[36];
       stream.ReadBuffer(header, 36);
@@ -135,8 +178,8 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
       ReadIcon(stream, icons[i], pictures);
       ReportFrames(int64_t(i) + 1, int64_t(icons.size()));
     }
-  const int32_t frameCount = int32_t(std::min<size_t>(firstOnly ? icons.size() : size_t(pictures.Count()),
-                                                      size_t(INT32_MAX)));
+  const int32_t frameCount =
+      int32_t(std::min<size_t>(firstOnly ? icons.size() : size_t(pictures.Count()), size_t(INT32_MAX)));
   if (int64_t(sequence.size()) < frameCount) {
     sequence.resize(size_t(frameCount));
     for (int32_t i = 0; i < frameCount; ++i) sequence[size_t(i)] = uint32_t(i);
@@ -144,7 +187,8 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   const bool useRates = rates.size() >= sequence.size();
   const size_t steps = firstOnly ? std::min<size_t>(sequence.size(), 1) : sequence.size();
   for (size_t i = 0; i < steps; ++i) {
-    if (sequence[i] >= uint32_t(frameCount)) RaiseLoadFormatError("animation step " + std::to_string(i));
+    if (sequence[i] >= uint32_t(frameCount))
+      RaiseLoadFormatError("step " + std::to_string(i + 1) + " of the animation names no frame");
     if (firstOnly) {
       ReadIcon(stream, icons[sequence[i]], pictures);
       ReportFrames(1, 1);

@@ -66,7 +66,7 @@ uint32_t DelayToJiffies(double delay) {
   return jiffies >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(jiffies);
 }
 
-void WriteANI(const TImage& image, TStream& stream) {
+void WriteANI(const TImage& image, TStream& stream, const std::string& name) {
   const TPhase* phase = CurrentPhaseOf(image);
   if (!phase) RaiseError(txtNothingSelected, std::string());
   const std::vector<TFrame*> frames = BorrowedSlots(phase->Frames);
@@ -105,12 +105,12 @@ void WriteANI(const TImage& image, TStream& stream) {
   Put32(b, 1u | (withSequence ? 2u : 0u));  // frames are cursor files; sequence present
   Close(b, anih);
 
-  if (!image.FileName.empty() && !image.Title.empty()) {
+  if (!name.empty()) {
     const size_t info = Open(b, "LIST", "INFO");
-    const size_t name = Open(b, "INAM");
-    b.insert(b.end(), image.Title.begin(), image.Title.end());
+    const size_t inam = Open(b, "INAM");
+    b.insert(b.end(), name.begin(), name.end());
     b.push_back(0);
-    Close(b, name);
+    Close(b, inam);
     Close(b, info);
   }
   if (withRates) {

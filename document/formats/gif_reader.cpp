@@ -17,7 +17,9 @@
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
 #include "document/formats/prefault.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 
@@ -26,6 +28,12 @@ void RaiseGIFError(const std::string& arg) {
 }
 
 namespace {
+
+// The GIF error saying What, the number from the file kept to its Reason.
+[[noreturn]] void RaiseGIFErrorOf(const std::string& what, const std::string& reason) {
+  throw Exception(FormatText(txtGIFError.empty() ? "The GIF picture is damaged: %." : txtGIFError, what),
+                  reason);
+}
 
 // Little-endian 16-bit value at At of a block the reader has read.
 template <size_t N>
@@ -481,7 +489,9 @@ void ReadImage(TLoad& load) {
   const int32_t disposal = load.HasControl ? (load.ControlPacked >> 2) & 7 : 0;
 
   const uint8_t minimum = ReadByte(stream);
-  if (minimum > 11) RaiseGIFError("LZW code size " + std::to_string(minimum));
+  if (minimum > 11)
+    RaiseGIFErrorOf("a picture is packed with codes of an unknown size",
+                    "LZW code size " + std::to_string(minimum));
 
   load.Written = TRows{};
   m.X0 = std::max(m.Left, 0), m.X1 = std::min(m.Left + m.Width, canvas.Width);
@@ -663,7 +673,9 @@ void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, i
 void TGIF::LoadGIF(TStream& stream) {
   uint8_t head[13];
   stream.ReadBuffer(head, 6);
-  if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0) RaiseGIFError("signature");
+  // A file without the GIF signature is not a GIF picture, rather than a damaged one.
+  if (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0)
+    RaiseLoadFormatError("not a GIF picture");
   stream.ReadBuffer(head, 7);
   ReportFrames(0, 0);  // the images are counted first
   auto load = std::make_unique<TLoad>(
@@ -699,6 +711,6 @@ void TGIF::LoadGIF(TStream& stream) {
       ReportFrames(++imagesRead, images);
       if (IsFirstOnly) break;
     } else
-      RaiseGIFError("block " + std::to_string(block));
+      RaiseGIFErrorOf("it holds a block of an unknown kind", "block " + std::to_string(block));
   }
 }

@@ -19,14 +19,17 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-// A frame on the logical screen, rows top to bottom: $FFRRGGBB for opaque
-// pixels, 0 for transparent ones (alpha below 128, or outside the picture).
-void ScreenPixels(const TPixels& picture, int32_t width, int32_t height, std::vector<uint32_t>& out) {
+// A frame on the logical screen with its top left corner at Place, rows top
+// to bottom: $FFRRGGBB for opaque pixels, 0 for transparent ones (alpha
+// below 128, or outside the picture).
+void ScreenPixels(const TPixels& picture, TPoint place, int32_t width, int32_t height,
+                  std::vector<uint32_t>& out) {
   out.assign(size_t(width) * size_t(height), 0);
-  const int32_t w = std::min(picture.GetWidth(), width), h = std::min(picture.GetHeight(), height);
+  const int32_t w = std::min(picture.GetWidth(), width - place.X);
+  const int32_t h = std::min(picture.GetHeight(), height - place.Y);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* s = picture.ScanLine(y);
-    uint32_t* d = out.data() + size_t(y) * size_t(width);
+    uint32_t* d = out.data() + size_t(place.Y + y) * size_t(width) + size_t(place.X);
     for (int32_t x = 0; x < w; ++x, s += 4)
       d[x] = s[3] >= 128 ? 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0] : 0;
   }
@@ -70,13 +73,7 @@ class TGIFEncoding {
 
   void Write(TStream& stream) {
     const int32_t n = Phase.GetFrameCount();
-    for (int32_t i = 0; i < n; ++i) {
-      const TPixels* p = Phase.GetFrame(i)->Picture.get();
-      Width = std::max(Width, p->GetWidth());
-      Height = std::max(Height, p->GetHeight());
-    }
-    Width = std::max(Width, 1);
-    Height = std::max(Height, 1);
+    PlaceFrames();
 
     Out.clear();
     Append(Out, {'G', 'I', 'F', '8', '9', 'a'});
@@ -89,17 +86,17 @@ class TGIFEncoding {
     }
     Flush(stream);
 
-    ScreenPixels(*Phase.GetFrame(0)->Picture, Width, Height, Current);
+    Screen(0, Current);
     bool baseIsPrevious = false;  // what the previous frame left: its picture, or nothing
     for (int32_t i = 0; i < n; ++i) {
       int32_t disposal = 1;
       if (i + 1 < n) {
-        ScreenPixels(*Phase.GetFrame(i + 1)->Picture, Width, Height, Next);
+        Screen(i + 1, Next);
         disposal = CanDrawOver(Next, Current) ? 1 : 2;
       } else if (Loop && n > 1) {
         // Viewers that do not clear the screen between rounds draw the first
         // frame over the last.
-        ScreenPixels(*Phase.GetFrame(0)->Picture, Width, Height, Next);
+        Screen(0, Next);
         disposal = CanDrawOver(Next, Current) ? 1 : 2;
       }
       WriteFrame(*Phase.GetFrame(i), baseIsPrevious ? &Previous : nullptr, disposal);
@@ -113,6 +110,40 @@ class TGIFEncoding {
   }
 
  private:
+  // The logical screen and each frame's place on it. The frames lie by their
+  // hot spots, as the preview plays them, on a screen that just holds them
+  // all; where that screen would pass a picture's largest size (hot spots far
+  // outside their pictures) they lie at its top left corner instead, on a
+  // screen as large as the largest frame.
+  void PlaceFrames() {
+    const int32_t n = Phase.GetFrameCount();
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const TFrame* f = Phase.GetFrame(i);
+      const int64_t x = -int64_t(f->HotSpot.X), y = -int64_t(f->HotSpot.Y);
+      const int64_t r = x + f->Picture->GetWidth(), b = y + f->Picture->GetHeight();
+      if (i == 0) left = x, top = y, right = r, bottom = b;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, r),
+      bottom = std::max(bottom, b);
+    }
+    const bool byHotSpot = right - left <= MaxPixelsSize && bottom - top <= MaxPixelsSize;
+    Places.assign(size_t(n), TPoint{0, 0});
+    Width = Height = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const TFrame* f = Phase.GetFrame(i);
+      if (byHotSpot) Places[size_t(i)] = TPoint{int32_t(-f->HotSpot.X - left), int32_t(-f->HotSpot.Y - top)};
+      Width = std::max(Width, Places[size_t(i)].X + f->Picture->GetWidth());
+      Height = std::max(Height, Places[size_t(i)].Y + f->Picture->GetHeight());
+    }
+    Width = std::max(Width, 1);
+    Height = std::max(Height, 1);
+  }
+
+  // Frame I on the logical screen.
+  void Screen(int32_t i, std::vector<uint32_t>& out) const {
+    ScreenPixels(*Phase.GetFrame(i)->Picture, Places[size_t(i)], Width, Height, out);
+  }
+
   void Flush(TStream& stream) {
     if (!Out.empty()) stream.WriteBuffer(Out.data(), int32_t(Out.size()));
     Out.clear();
@@ -215,6 +246,7 @@ class TGIFEncoding {
   const bool Loop;
   int32_t Width = 0;
   int32_t Height = 0;
+  std::vector<TPoint> Places;  // each frame's top left corner on the screen
   std::vector<uint32_t> Previous, Current, Next, Work;
   std::vector<uint8_t> Indices;
   TBytes Out;

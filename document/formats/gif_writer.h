@@ -11,7 +11,9 @@
 // and a frame that turns pixels transparent makes its predecessor clear
 // itself (disposal to background) first. Read back and composed, every frame
 // shows exactly its own picture (within the quantisation of a frame with more
-// colours), on a logical screen as large as the phase's largest frame.
+// colours). The frames lie on the logical screen by their hot spots, as the
+// preview plays them, on a screen that just holds them all (frames whose hot
+// spots lie too far apart for a picture's largest size lie at its top left).
 #include "platform/streams.h"
 
 class TImage;

@@ -8,7 +8,9 @@
 
 #include "document/formats/ani_reader.h"
 #include "document/formats/byte_reader.h"
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/bitmap_kinds.h"
 #include "raster/pixels.h"
@@ -20,13 +22,22 @@ namespace {
 
 const uint8_t PNGSignature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
 
+// The load-format error for an icon or cursor picture whose header or data
+// does not hold together; Reason, which check it was, is not shown.
+[[noreturn]] void RaiseDamagedIcon(const std::string& reason) {
+  throw Exception(FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                        : txtLoadFormatError,
+                             "an icon or cursor picture in it is damaged"),
+                  reason);
+}
+
 std::unique_ptr<TPixels> ReadPNGEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
   // The size from the header chunk is charged before the PNG reader makes anything.
-  const TByteReader in(data, size, RaiseLoadFormatError, "icon PNG header");
-  if (std::memcmp(in.At(12, 4), "IHDR", 4) != 0) RaiseLoadFormatError("icon PNG header");
+  const TByteReader in(data, size, RaiseDamagedIcon, "icon PNG header");
+  if (std::memcmp(in.At(12, 4), "IHDR", 4) != 0) RaiseDamagedIcon("icon PNG header");
   const uint32_t w = in.U32BE(16), h = in.U32BE(20);
   if (w == 0 || h == 0 || w > uint32_t(MaxPixelsSize) || h > uint32_t(MaxPixelsSize))
-    RaiseLoadFormatError("icon PNG size");
+    RaiseDamagedIcon("icon PNG size");
   budget.TakeBudget(int32_t(w), int32_t(h));
   TMemoryStream stream;
   stream.WriteBuffer(data, int32_t(size));
@@ -35,15 +46,15 @@ std::unique_ptr<TPixels> ReadPNGEntry(const uint8_t* data, size_t size, TAnimati
   png.LoadFromStream(stream);
   auto pixels = std::make_unique<TPixels>();
   TPixelsStoredForms::Assign(*pixels, &png);
-  if (pixels->GetEmpty()) RaiseLoadFormatError("icon PNG");
+  if (pixels->GetEmpty()) RaiseDamagedIcon("icon PNG");
   return pixels;
 }
 
 std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimationFrameList& budget) {
-  const TByteReader in(data, size, RaiseLoadFormatError, "icon header");
+  const TByteReader in(data, size, RaiseDamagedIcon, "icon header");
   in.At(0, 40);
   const uint32_t headerSize = in.U32(0);
-  if (headerSize < 40 || headerSize > size) RaiseLoadFormatError("icon header size");
+  if (headerSize < 40 || headerSize > size) RaiseDamagedIcon("icon header size");
   const int32_t width = in.S32(4);
   const int32_t fullHeight = in.S32(8);
   const uint16_t bitCount = in.U16(14);
@@ -74,7 +85,7 @@ std::unique_ptr<TPixels> ReadBMPEntry(const uint8_t* data, size_t size, TAnimati
   uint64_t offset = headerSize;
   if (fields) {
     // The masks follow a 40-byte header and sit inside the larger ones.
-    const TByteReader masks(data, size, RaiseLoadFormatError, "icon bit fields");
+    const TByteReader masks(data, size, RaiseDamagedIcon, "icon bit fields");
     colors.Masks[0] = masks.U32(40), colors.Masks[1] = masks.U32(44), colors.Masks[2] = masks.U32(48);
     colors.AlphaMask = headerSize >= 56 ? masks.U32(52) : 0;
     if (headerSize == 40) offset += 12;
@@ -155,8 +166,13 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
     const TByteReader in(entry, sizeof entry, RaiseLoadFormatError, "icon entry");
     const uint32_t size = in.U32(8), offset = in.U32(12);
     // Offset and size are checked against the stream before anything is made.
+    // A person is told the file ends early; the entry's number is only the reason.
     if (int64_t(offset) + int64_t(size) > end - start || size == 0 || size > 0x7FFFFFFF)
-      RaiseLoadFormatError("icon entry " + std::to_string(k) + " lies outside the file");
+      throw Exception(
+          FormatText(txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %."
+                                                : txtLoadFormatError,
+                     size == 0 ? "an icon entry holds no picture" : txtFileEndsEarly),
+          "icon entry " + std::to_string(k) + " lies outside the file");
     buffer.resize(size);
     stream.SetPosition(start + int64_t(offset));
     stream.ReadBuffer(buffer.data(), int32_t(size));

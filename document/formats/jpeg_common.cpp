@@ -1,6 +1,7 @@
 #include "document/formats/jpeg_common.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
@@ -40,5 +41,7 @@ const TJPegTables& JPegTables() {
 void RaiseJPegFormatError(const char* reason) {
   std::string text =
       txtLoadFormatError.empty() ? "The file is damaged or not in a known format: %." : txtLoadFormatError;
-  throw EJPegError(FormatText(text, "JPEG"), reason);
+  // A file that does not start as a JPEG picture does is not said to be a damaged one.
+  const bool notJPeg = std::string_view(reason) == "no start of image";
+  throw EJPegError(FormatText(text, notJPeg ? "not a JPEG picture" : "the JPEG picture is damaged"), reason);
 }

@@ -79,7 +79,7 @@ void CheckHeader(const THeader& h) {
   }
   // A picture without pixels is no picture: refused like a damaged file.
   if (h.Width == 0 || h.Height == 0)
-    RaiseLoadFormatError("TGA picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+    RaiseLoadFormatError("a TGA picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
                          " pixels");
   if (h.Width > MaxPixelsSize || h.Height > MaxPixelsSize)
     RaiseReaderError(txtPictureTooLarge,

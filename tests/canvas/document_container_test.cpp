@@ -173,6 +173,13 @@ TEST_F(DocumentContainerTest, NormalOpenReplacesTheUntouchedImageAndStopsAtTheFi
   EXPECT_EQ(Errors.Messages.size(), 1u);
   EXPECT_TRUE(History().empty());
 
+  // A file that is not there is said to be so once, not named twice.
+  Images->NewImage(0, true, true, nfDefault);
+  OpenImages(PathOf("gone.pvx"));
+  ASSERT_EQ(Errors.Messages.size(), 2u);
+  EXPECT_EQ(Errors.Messages[1], "Cannot open \"" + PathOf("gone.pvx") + "\": No such file or directory.");
+  Errors.Messages.pop_back();
+
   Images->NewImage(0, true, true, nfDefault);
   OpenImages(two);
   ASSERT_EQ(Images->GetImageCount(), 2);
@@ -538,18 +545,34 @@ TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
   reread.LoadFromFile(PathOf("cat.pvx"), false);
   EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
 
-  // Closing: Save, then a PNG chosen over the offered document.
+  // Closing: Save, then a PNG chosen over the offered document. The user is
+  // told that only the current frame goes into it and may still cancel,
+  // which writes nothing; saved, the picture keeps its name and changes.
   openWithTwoFrames();
   const std::string copy = PathOf("copy.png");
   SetFileDialogResponder([&](TOpenDialog& d) {
     d.FileName = copy;
     return true;
   });
+  std::vector<std::string> told;
+  TModalResult partAnswer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) -> TModalResult {
+    if (r.Buttons.Contains(mbYes)) return mrYes;  // the closing question
+    told.push_back(r.Text);
+    return partAnswer;
+  });
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_FALSE(fs::exists(copy));
+  partAnswer = mrOk;
   EXPECT_FALSE(CloseImages(true));
   EXPECT_TRUE(fs::exists(copy));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("\"copy.png\""), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("current frame"), std::string::npos) << told[0];
   ASSERT_EQ(Images->GetImageCount(), 1);
   EXPECT_EQ(Images->GetImage(0)->GetPhase(0)->GetFrameCount(), 2);
   EXPECT_TRUE(Images->GetImage(0)->IsModified);
+  EXPECT_EQ(Images->GetImage(0)->Title, "cat.png");
 
   // A new picture of two frames is offered as a document even when a PNG
   // was chosen last; one of a single frame keeps the PNG.
@@ -567,6 +590,14 @@ TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
     EXPECT_FALSE(SaveImagesAs());
     EXPECT_EQ(type, frames == 2 ? 1 : 3) << frames << " frames";
   }
+  // A picture of one frame goes into a PNG without a word.
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = PathOf("one.png");
+    return true;
+  });
+  EXPECT_TRUE(SaveImagesAs());
+  EXPECT_TRUE(fs::exists(PathOf("one.png")));
+  EXPECT_EQ(told.size(), 2u);
   EXPECT_TRUE(Errors.Messages.empty());
 }
 

@@ -203,6 +203,53 @@ TEST(GIFWriter, WritesTheCurrentPhaseAndRefusesAnEmptyOne) {
   EXPECT_THROW(Write(*none.Image), EInvalidGraphic);
 }
 
+// Frames lie on the screen by their hot spots, as the preview plays them: a
+// 2 x 2 frame with its hot spot at (1, 1) is centred on a 4 x 4 one whose hot
+// spot is at (2, 2), and one whose hot spot lies at (-3, 1) lies to the
+// right of that one, past a gap of a pixel, widening the screen. Hot spots too far apart for a picture's
+// largest size leave every frame at the top left of a screen as large as the largest.
+TEST(GIFWriter, FramesLieOnTheScreenByTheirHotSpots) {
+  InitializeTextTables();
+  auto big = Palette(4, 4, 3), small = Palette(2, 2, 2);
+  const struct {
+    const char* Name;
+    TPoint BigHot, SmallHot, SecondPlace, ThirdPlace;
+    int32_t Width;
+  } cases[] = {
+      {"by hot spots", {2, 2}, {1, 1}, {1, 1}, {5, 1}, 7},
+      {"too far apart", {2, 2}, {-20000, 1}, {0, 0}, {0, 0}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImageFixture doc;
+    TPhase* phase = doc.AddPhase();
+    AddFrame(*phase, *big, 100);
+    AddFrame(*phase, *small, 100);
+    AddFrame(*phase, *small, 100);
+    phase->GetFrame(0)->HotSpot = c.BigHot;
+    phase->GetFrame(1)->HotSpot = c.SmallHot;
+    phase->GetFrame(2)->HotSpot = TPoint{c.SmallHot.X == 1 ? -3 : c.SmallHot.X, c.SmallHot.Y};
+    TGIF gif;
+    Read(gif, Write(*doc.Image));
+    ASSERT_EQ(gif.Count(), 3);
+    EXPECT_EQ(gif[0].Image->GetWidth(), c.Width);
+    EXPECT_EQ(gif[0].Image->GetHeight(), 4);
+    const TPoint places[] = {{0, 0}, c.SecondPlace, c.ThirdPlace};
+    for (int32_t i = 0; i < 3; ++i) {
+      const TPixels& source = i == 0 ? *big : *small;
+      const TPixels& read = *gif[i].Image;
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < read.GetHeight(); ++y)
+        for (int32_t x = 0; x < read.GetWidth(); ++x) {
+          const int32_t sx = x - places[i].X, sy = y - places[i].Y;
+          const uint32_t want = sx < 0 || sy < 0 ? 0 : Expected(source, sx, sy);
+          wrong += Shown(read.PixelAt(x, y)->Value()) != want;
+        }
+      EXPECT_EQ(wrong, 0) << "frame " << i;
+    }
+  }
+}
+
 // Frames without pixels still make a valid file: a 1 x 1 transparent screen.
 TEST(GIFWriter, EmptyPicturesGiveATransparentScreen) {
   InitializeTextTables();

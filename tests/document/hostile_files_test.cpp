@@ -24,7 +24,7 @@ struct TKept {
 };
 
 const TKept KeptFiles[] = {
-    {"bmp/rle4_header_only_16384.bmp", "run-length data"},
+    {"bmp/rle4_header_only_16384.bmp", "the BMP picture is damaged"},
     {"bmp/slow_rle4_wide.bmp", "16384 x 16384"},
     {"bmp/tdib_row_overflow_copy_segv.bmp", "16384 x 16384"},
     {"bmp/tpixels_dib_row_overflow.dib", "not a BMP picture"},  // a packed DIB without its file header

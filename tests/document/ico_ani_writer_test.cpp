@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -306,22 +307,26 @@ TEST_F(IconWriterTest, AnimatedCursorReadsBackWithDelaysSequenceAndHotSpots) {
   }
 }
 
-TEST_F(IconWriterTest, AnimatedCursorCarriesTheTitle) {
-  const std::unique_ptr<TImage> image = MakeImage(AniFrames);
-  image->SetFileName((Dir / "Walking.ani").string(), 0, false);
-  TMemoryStream data;
-  WriteANI(*image, data);
-  const std::string bytes = Bytes(data);
+// Saved under a new name, the animated cursor is called by that name inside
+// the file, not by the one it was opened from.
+TEST_F(IconWriterTest, AnimatedCursorCarriesTheNameOfItsFile) {
+  TImages list(false);
+  list.InsertImage(0, MakeImage(AniFrames));
+  list.SetImageSelection(TRangeSelection{0, 1, 0});
+  list.GetImage(0)->SetFileName((Dir / "Standing.ani").string(), 0, false);
+  const std::string path = (Dir / "Walking.ani").string();
+  list.SaveToFile(path, true);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t info = bytes.find("INFO");
   ASSERT_NE(info, std::string::npos);
-  const std::string name = "INAM" + std::string(1, char(image->Title.size() + 1)) + std::string(3, '\0') +
-                           image->Title + std::string(1, '\0');
-  EXPECT_EQ(image->Title, "Walking.ani");
+  const std::string name = std::string("INAM") + char(12) + std::string(3, '\0') + "Walking.ani" + '\0';
   EXPECT_EQ(bytes.compare(info + 4, name.size(), name), 0);
-  data.SetPosition(0);
-  TANI back;
-  back.LoadANI(data);
-  EXPECT_EQ(back.Count(), int32_t(AniFrames.size()));
+  EXPECT_EQ(bytes.find("Standing"), std::string::npos);
+  EXPECT_EQ(list.GetImage(0)->Title, "Walking.ani");
+  TImages back(false);
+  back.LoadFromFile(path, false);
+  EXPECT_EQ(back.GetImage(0)->GetPhase(0)->GetFrameCount(), int32_t(AniFrames.size()));
 }
 
 TEST_F(IconWriterTest, ReferenceReaderPlaysTheAnimatedCursor) {

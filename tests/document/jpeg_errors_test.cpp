@@ -71,7 +71,8 @@ class JPegFileTest : public testing::Test {
   void SetUp() override {
     if (txtLoadFormatError.empty()) InitializeTextTables();
   }
-  std::string FormatError() const { return FormatText(txtLoadFormatError, "JPEG"); }
+  std::string FormatError() const { return FormatText(txtLoadFormatError, "the JPEG picture is damaged"); }
+  std::string NotJPegError() const { return FormatText(txtLoadFormatError, "not a JPEG picture"); }
 };
 
 TEST_F(JPegFileTest, SmallFileDecodesToMidGrey) {
@@ -147,8 +148,8 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
       EXPECT_EQ(reason, c.Reason) << c.Name;
     }
   }
-  EXPECT_EQ(DecodeError({}), FormatError());
-  EXPECT_EQ(DecodeError({'G', 'I', 'F', '8', '9', 'a', 0, 0}), FormatError());
+  EXPECT_EQ(DecodeError({}), NotJPegError());
+  EXPECT_EQ(DecodeError({'G', 'I', 'F', '8', '9', 'a', 0, 0}), NotJPegError());
 }
 
 TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {

@@ -58,6 +58,66 @@ std::vector<uint8_t> RunLengthTga() {
   return t;
 }
 
+// An EMF header record and then a record of 3 bytes, which no record is.
+std::vector<uint8_t> DamagedEmf() {
+  std::vector<uint8_t> e;
+  Put32(e, 1), Put32(e, 88);
+  e.resize(40, 0);
+  Put32(e, 0x464D4520);  // " EMF"
+  e.resize(88, 0);
+  Put32(e, 14), Put32(e, 3);
+  return e;
+}
+
+// A 4 x 4 run-length BMP of 8 bits whose header gives its runs no bytes.
+std::vector<uint8_t> RunlessBitmap() {
+  std::vector<uint8_t> b = {'B', 'M'};
+  Put32(b, 14 + 40 + 8 + 4), Put32(b, 0), Put32(b, 14 + 40 + 8);
+  Put32(b, 40), Put32(b, 4), Put32(b, 4), Put16(b, 1), Put16(b, 8), Put32(b, 1 /* run-length */);
+  Put32(b, 0 /* bytes of runs */), Put32(b, 0), Put32(b, 0), Put32(b, 2), Put32(b, 0);
+  Put32(b, 0), Put32(b, 0xFFFFFF);  // black and white
+  b.insert(b.end(), {2, 1, 0, 1});  // two white pixels, end of picture
+  return b;
+}
+
+// An icon of one PNG entry whose header gives it a width of 2^31 - 1.
+std::vector<uint8_t> HugePngIcon() {
+  std::vector<uint8_t> png = {0x89, 'P',  'N',  'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0x7F,
+                              0xFF, 0xFF, 0xFF, 0,   0,  0,  1,  8,  6, 0, 0, 0,  0,   0,   0,   0};
+  std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  Put32(i, uint32_t(png.size())), Put32(i, 6 + 16);
+  i.insert(i.end(), png.begin(), png.end());
+  return i;
+}
+
+// A WMF of its header and its end record alone: whole, but without a size.
+std::vector<uint8_t> SizelessWmf() {
+  std::vector<uint8_t> w;
+  Put16(w, 1), Put16(w, 9), Put16(w, 0x300), Put32(w, 9 + 3), Put16(w, 0), Put32(w, 3), Put16(w, 0);
+  Put32(w, 3), Put16(w, 0);
+  return w;
+}
+
+// An animated cursor of two frames: the first an empty icon directory, the
+// second a directory whose one entry points past its chunk.
+std::vector<uint8_t> AniWithDamagedSecondFrame() {
+  const std::vector<uint8_t> empty = {0, 0, 2, 0, 0, 0};
+  const std::vector<uint8_t> far = {0, 0, 2, 0, 1, 0, 16, 16, 0, 0, 1, 0, 1, 0, 0x40, 0, 0, 0, 0x16, 0, 0, 0};
+  std::vector<uint8_t> list = {'f', 'r', 'a', 'm'};
+  for (const auto* icon : {&empty, &far}) {
+    list.insert(list.end(), {'i', 'c', 'o', 'n'});
+    Put32(list, uint32_t(icon->size()));
+    list.insert(list.end(), icon->begin(), icon->end());
+  }
+  std::vector<uint8_t> body = {'A', 'C', 'O', 'N', 'L', 'I', 'S', 'T'};
+  Put32(body, uint32_t(list.size()));
+  body.insert(body.end(), list.begin(), list.end());
+  std::vector<uint8_t> riff = {'R', 'I', 'F', 'F'};
+  Put32(riff, uint32_t(body.size()));
+  riff.insert(riff.end(), body.begin(), body.end());
+  return riff;
+}
+
 class RefusalMessagesTest : public DocumentTest {};
 
 TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
@@ -84,6 +144,8 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
       {"TGA of a depth not read",
        write("grey.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 7}),
        "This picture format is not supported: a true-colour TGA picture with 8 bits per pixel."},
+      {"TGA of no width", write("narrow.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 24, 0}),
+       "The file is damaged or not in a known format: a TGA picture of 0 x 1 pixels."},
       {"a text file named .ico", write("text.ico", std::vector<uint8_t>(text.begin(), text.end())),
        "The file is damaged or not in a known format: not an icon or cursor file."},
       {"a text file named .tga", write("text.tga", std::vector<uint8_t>(text.begin(), text.end())),
@@ -96,6 +158,34 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
        "The file is damaged or not in a known format: the BMP picture is damaged."},
       {"the same as a DIB", write("odd.dib", OddHeaderBitmap()),
        "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"a run-length BMP whose header gives its runs no bytes", write("runs.bmp", RunlessBitmap()),
+       "The file is damaged or not in a known format: the BMP picture is damaged."},
+      {"an icon whose PNG picture cannot be that wide", write("wide.ico", HugePngIcon()),
+       "The file is damaged or not in a known format: an icon or cursor picture in it is damaged."},
+      {"a GIF with a block of no known kind",
+       write("block.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 'X'}),
+       "The GIF picture is damaged: it holds a block of an unknown kind."},
+      {"a GIF picture of 12-bit codes", write("codes.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0,
+                                                            0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0, 12}),
+       "The GIF picture is damaged: a picture is packed with codes of an unknown size."},
+      {"a text file named .gif", write("text.gif", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a GIF picture."},
+      {"a text file named .png", write("text.png", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a PNG picture."},
+      {"a text file named .jpg", write("text.jpg", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a JPEG picture."},
+      {"a text file named .emf", write("text.emf", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a WMF or EMF picture."},
+      {"a text file named .wmf", write("text.wmf", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not a WMF or EMF picture."},
+      {"an EMF with a record of no possible size", write("bad.emf", DamagedEmf()),
+       "The file is damaged or not in a known format: the EMF picture is damaged."},
+      {"a WMF that never gives its size", write("sizeless.wmf", SizelessWmf()),
+       "The file is damaged or not in a known format: the metafile gives its picture no size."},
+      {"a text file named .ani", write("text.ani", std::vector<uint8_t>(text.begin(), text.end())),
+       "The file is damaged or not in a known format: not an animated cursor."},
+      {"an animated cursor whose second frame is damaged", write("frame2.ani", AniWithDamagedSecondFrame()),
+       "The file is damaged or not in a known format: frame 2 of the animated cursor is damaged."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -128,7 +218,8 @@ TEST_F(RefusalMessagesTest, FilesTooShortForTheirPictureSaySo) {
   const struct {
     const char* Name;
     uintmax_t Keep;
-  } cuts[] = {{"cut.bmp", 0}, {"cut.dib", 0}, {"cut.tga", 0}, {"cut.gif", 0}, {"header.bmp", 14}};
+  } cuts[] = {{"cut.bmp", 0},     {"cut.dib", 0}, {"cut.tga", 0}, {"cut.gif", 0},
+              {"header.bmp", 14}, {"cut.ico", 0}, {"cut.cur", 0}, {"cut.ani", 0}};
   for (const auto& c : cuts) {
     SCOPED_TRACE(c.Name);
     const std::string path = (dir / c.Name).string();

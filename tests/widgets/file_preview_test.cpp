@@ -23,6 +23,7 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
+#include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/common_controls.h"
 #include "widgets/file_dialogs.h"
@@ -96,6 +97,28 @@ class FilePreviewTest : public testing::Test {
 };
 
 TBGRA ToPixel(TRGBA c) { return TBGRA{c.B, c.G, c.R, c.A}; }
+
+// A name too long for the pane is shortened in its middle, keeping its start
+// and its extension, so that the caption fits beside the tick mark; a short
+// name shows whole.
+TEST_F(FilePreviewTest, TheCaptionShortensALongNameToFitThePane) {
+  const std::string shortName = WriteAnimation();
+  const std::string longName =
+      (Root / "a walking figure seen from its left side, in eight steps.gif").string();
+  fs::copy_file(shortName, longName);
+  Run([&](TFileOpenDialog& d) {
+    Select(d, longName);
+    const std::string caption = d.CheckBox->Caption();
+    TRect r;
+    GetFontTextRect(caption, *d.CheckBox->Font(), r);
+    EXPECT_LE(r.Width(), d.CheckBox->ClientWidth() - 22) << caption;
+    EXPECT_NE(caption.find("a walk"), std::string::npos) << caption;
+    EXPECT_NE(caption.find("\u2026"), std::string::npos) << caption;
+    EXPECT_EQ(caption.substr(caption.size() - 4), ".gif") << caption;
+    Select(d, shortName);
+    EXPECT_NE(d.CheckBox->Caption().find("walk.gif"), std::string::npos) << d.CheckBox->Caption();
+  });
+}
 
 TEST_F(FilePreviewTest, AnAnimationPlaysItsFramesInOrderAtTheirDelays) {
   const std::string path = WriteAnimation();
