@@ -12,11 +12,9 @@
 #define PICTAVO_STRETCH_AVX2 1
 #endif
 
-#include "raster/compositing_rows.h"
 #include "raster/pixel_rects.h"
 #include "raster/pixels.h"
 #include "raster/scaling.h"
-#include "raster/scaling_avx512.h"
 
 using namespace pixel_rects;
 
@@ -719,30 +717,6 @@ PICTAVO_AVX2 void Shrink3x3Avx2(const TRows& source, const TAxis& ax, const TAxi
     Box3x3Pixels(p, source.Step, ax, ty, groups, dc, dst);
   }
 }
-
-// The same sixteen destination pixels at a time where the processor has
-// AVX-512 (scaling_avx512.cpp); its bytes are the AVX2 form's, and the pixels
-// it leaves translucent are made again one by one.
-void Shrink3x3Avx512(const TRows& source, const TAxis& ax, const TAxis& ay, int32_t dc, int32_t dr,
-                     const TRows& out) {
-  const ptrdiff_t left = ptrdiff_t(ax.Taps[0].First) * 4;
-  for (int32_t y = 0; y < dr; ++y) {
-    const TTap& ty = ay.Taps[size_t(y)];
-    const uint8_t* p = source.Row(ty.First) + left;
-    const uint8_t* next = y + 1 < dr ? source.Row(ay.Taps[size_t(y) + 1].First) + left : nullptr;
-    uint8_t* dst = out.Row(y);
-    if (scaling_avx512::ShrinkRowBy3(p, source.Step, dc, dst, next)) continue;
-    for (int32_t x = 0; x < dc; ++x)
-      if (dst[ptrdiff_t(x) * 4 + 3] != 255)
-        Box3x3Pixel(p + ptrdiff_t(x) * 12, source.Step, ax.Taps[size_t(x)], ty, dst + ptrdiff_t(x) * 4);
-  }
-}
-
-// The sixteen-pixel form only where the row forms may be as wide (the tests
-// limit them to compare the forms).
-bool UseShrinkAvx512() {
-  return compositing_rows::WidestRowForm() == compositing_rows::TRowForm::AVX512 && scaling_avx512::Available();
-}
 #endif
 
 // Every tap of the axis a whole-pixel box of 3, each starting where the last
@@ -830,10 +804,7 @@ void StretchSmooth(const TPixels& source, int64_t sw, int64_t sh, int64_t dw, in
 #if defined(PICTAVO_STRETCH_AVX2)
   // The passes in this order are what the one-pass shrink by 3 reproduces.
   if (!verticalFirst && StretchVectorKernels && CpuHasAvx2() && IsBox3Axis(ax) && IsBox3Axis(ay)) {
-    if (UseShrinkAvx512())
-      Shrink3x3Avx512(RowsOf(source), ax, ay, dc, dr, out);
-    else
-      Shrink3x3Avx2(RowsOf(source), ax, ay, dc, dr, out);
+    Shrink3x3Avx2(RowsOf(source), ax, ay, dc, dr, out);
     return;
   }
 #endif

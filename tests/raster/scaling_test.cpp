@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "foundation/lookup_tables.h"
-#include "raster/compositing_rows.h"
 #include "raster/pixels.h"
 
 namespace {
-
-using compositing_rows::TRowForm;
 
 uint32_t Get(const TPixels& p, int32_t x, int32_t y) { return p.PixelAt(x, y)->Value(); }
 void Put(TPixels& p, int32_t x, int32_t y, uint32_t v) { *p.PixelAt(x, y) = TBGRA::FromValue(v); }
@@ -326,16 +323,13 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
   StretchVectorKernels = true;
 }
 
-// The shrink by 3 on both axes has one-pass vector forms of its own, eight
-// pixels a group (AVX2) and sixteen (AVX-512, where the processor has it);
-// the two scalar passes are what each must give byte for byte. Sizes leave
-// tails of columns past the groups of 8 and 16 (every destination width from
-// 1 to 40, over one and three rows, and some past 48 and 64), clip, or miss
-// the factor by a pixel (the general passes then); clips starting 0 to 15
-// pixels in put the first group whose loads lie on a cache line at each
-// place. Fills send whole groups, single pixels or whole rows down the slow
-// path (opacity is checked once per row, then group by group or pixel by
-// pixel) and put every channel sum at the ends of the divisions.
+// The shrink by 3 on both axes has a one-pass vector form of its own; the two
+// scalar passes are what it must give byte for byte. Sizes leave tails of
+// columns past the groups of 8 (every destination width from 1 to 40, over one
+// and three rows), clip, or miss the factor by a pixel (the general passes
+// then); fills send whole groups, single pixels or whole rows down the slow
+// path (opacity is checked once per row, then group by group) and put every
+// channel sum at the ends of the divisions.
 TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
   struct Size {
     int32_t sw, sh, dw, dh;
@@ -362,8 +356,6 @@ TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
   };
   for (int32_t dw = 1; dw <= 40; ++dw)
     for (int32_t dh : {1, 3}) sizes.push_back({3 * dw, 3 * dh, dw, dh, {}});
-  for (int32_t dw : {47, 48, 49, 63, 64, 65, 97}) sizes.push_back({3 * dw, 6, dw, 2, {}});
-  for (int32_t left = 0; left < 16; ++left) sizes.push_back({3 * 70, 6, 70, 2, {1 + left, 1, 71, 3}});
   // Each fill maps a random word and the pixel's index to the pixel.
   using TFill = uint32_t (*)(uint32_t, int32_t);
   const std::pair<const char*, TFill> fills[] = {
@@ -387,27 +379,21 @@ TEST(StretchDraw, ShrinkByThreeEqualsTheScalarPasses) {
       TPixels src(c.sw, c.sh);
       for (int32_t y = 0; y < c.sh; ++y)
         for (int32_t x = 0; x < c.sw; ++x) Put(src, x, y, fill(rng(), y * c.sw + x));
-      // The scalar passes, the AVX2 form, and the widest the processor has.
-      std::vector<uint32_t> results[3];
-      for (int32_t form = 0; form < 3; ++form) {
-        StretchVectorKernels = form > 0;
-        compositing_rows::TRowFormLimit limit(form == 1 ? TRowForm::AVX2 : TRowForm::AVX512);
+      std::vector<uint32_t> results[2];
+      for (bool vector : {false, true}) {
+        StretchVectorKernels = vector;
         TPixels dst(c.dw + 2, c.dh + 2);
         FillWith(dst, 0xDEADBEEF);
         if (c.clip.Right > c.clip.Left) dst.SetClipRect(c.clip);
         dst.StretchDraw(TRect{1, 1, 1 + c.dw, 1 + c.dh}, &src, true);
         for (int32_t y = 0; y < dst.Height; ++y)
-          for (int32_t x = 0; x < dst.Width; ++x) results[form].push_back(Get(dst, x, y));
+          for (int32_t x = 0; x < dst.Width; ++x) results[vector].push_back(Get(dst, x, y));
       }
       StretchVectorKernels = true;
-      for (int32_t form : {1, 2}) {
-        const auto [scalar, vector] =
-            std::mismatch(results[0].begin(), results[0].end(), results[form].begin());
-        ASSERT_TRUE(scalar == results[0].end())
-            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " clipped from " << c.clip.Left << ", "
-            << name << (form == 1 ? " (AVX2)" : " (widest)") << ": pixel " << scalar - results[0].begin()
-            << " is " << std::hex << *vector << ", not " << *scalar;
-      }
+      const auto [scalar, vector] = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+      ASSERT_TRUE(scalar == results[0].end())
+          << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << ", " << name << ": pixel "
+          << scalar - results[0].begin() << " is " << std::hex << *vector << ", not " << *scalar;
     }
 }
 
