@@ -78,8 +78,9 @@ struct TPixmanScaling {
 
 // Once per pair, outside the timing: our result against each reference's,
 // the largest channel difference and how many channels differ (the filters
-// are not the same: bilinear reads 2 x 2 source pixels, ours and the box
-// convolution the whole box, and each rounds its own way).
+// are not the same: bilinear reads 2 x 2 source pixels, at exactly 3 only
+// one row of them; ours and the box convolution the whole box, and each
+// rounds its own way).
 void CheckScaling(const char* group, int32_t from, int32_t to, bool withBox) {
   if (!FirstCheck(group)) return;
   TPixels src(from, from), dst(to, to);
