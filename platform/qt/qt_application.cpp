@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <system_error>
 #include <thread>
@@ -10,20 +11,24 @@
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
+#include "platform/session_bus_ahead.h"
 
 namespace {
 int g_argc = 1;
 char g_name[] = "pictavo";
 char* g_argv[] = {g_name, nullptr};
 QApplication* g_app = nullptr;
-// Fills Qt's font database while the program's units start.
-struct TFontLister {
+struct THelperThread {
   std::thread Thread;
   void Join() {
     if (Thread.joinable()) Thread.join();
   }
-  ~TFontLister() { Join(); }
-} g_fontLister;
+  ~THelperThread() { Join(); }
+};
+// Fills Qt's font database while the program's units start.
+THelperThread g_fontLister;
+// Connects to the session bus meanwhile.
+THelperThread g_busConnector;
 }  // namespace
 
 void EnsureQtApplication() {
@@ -41,8 +46,19 @@ void StartListingFonts() {
   }
 }
 
+void StartConnectingSessionBus() {
+  if (!QCoreApplication::instance() || g_busConnector.Thread.joinable()) return;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  try {
+    g_busConnector.Thread = std::thread([] { QDBusConnection::sessionBus(); });
+  } catch (const std::system_error&) {
+    // Connected when the bridge first asks instead.
+  }
+}
+
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  g_busConnector.Join();
   DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
   ForgetKeptFontFaces();
