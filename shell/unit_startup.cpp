@@ -59,6 +59,7 @@ int g_started = 0;  // how many steps of the start-up ran, for the shut-down
 }
 
 bool InitializeUnits() {
+  StartReadingFontConfiguration();
   InitializeProgramPaths();
   InitializeDecimalSeparator();
   InitializeTextTables();

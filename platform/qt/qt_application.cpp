@@ -1,8 +1,11 @@
 #include "platform/qt/qt_application.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFontDatabase>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +28,8 @@ struct THelperThread {
   }
   ~THelperThread() { Join(); }
 };
+// Reads the font configuration before Qt starts, for the lister to go on from.
+std::future<void> g_fontConfiguration;
 // Fills Qt's font database while the program's units start.
 THelperThread g_fontLister;
 // Connects to the session bus meanwhile.
@@ -37,10 +42,23 @@ void EnsureQtApplication() {
   InstallQtFormSystem();
 }
 
+void StartReadingFontConfiguration() {
+  if (g_fontConfiguration.valid()) return;
+  try {
+    g_fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    // Read by the font listing instead.
+  }
+}
+
 void StartListingFonts() {
   if (!QCoreApplication::instance() || g_fontLister.Thread.joinable()) return;
   try {
-    g_fontLister.Thread = std::thread([] { QFontDatabase::families(); });
+    g_fontLister.Thread = std::thread([] {
+      // Reading the configuration twice at once would read it twice.
+      if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
+      QFontDatabase::families();
+    });
   } catch (const std::system_error&) {
     // Listed on first use instead.
   }
@@ -58,6 +76,7 @@ void StartConnectingSessionBus() {
 
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
   g_busConnector.Join();
   DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
