@@ -59,7 +59,6 @@ int g_started = 0;  // how many steps of the start-up ran, for the shut-down
 }
 
 bool InitializeUnits() {
-  StartReadingFontConfiguration();
   InitializeProgramPaths();
   InitializeDecimalSeparator();
   InitializeTextTables();
@@ -68,6 +67,8 @@ bool InitializeUnits() {
   // instance the files go there and this process ends before any window.
   if (InitializeSettings()) return false;
   g_started = 2;
+  // Read while the units before Qt and the Qt application start.
+  StartReadingFontConfiguration();
   InitializeColorFormats();
   InitializeUndo();
   InitializeDIB();
