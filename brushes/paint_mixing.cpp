@@ -1,17 +1,15 @@
 // Paint-mixing operators and their tables.
 #include "brushes/paint_mixing.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "foundation/lookup_tables.h"
 #include "raster/picture_tables.h"
 
-namespace {
+// Computed at build time (brushes/paint_mixing_tables_generator).
+extern const TPoint PaintDirections[256];
+extern const uint8_t PaintBrighten[256][256];
+extern const uint8_t PaintDensity[256][256];
 
-TPoint Directions[256];
-uint8_t Brighten[256][256];
-uint8_t Density[256][256];
+namespace {
 
 struct TCornerEntry {
   int32_t Index;
@@ -44,10 +42,6 @@ constexpr TCornerTable MakeCorners(uint8_t fill, const TCornerEntry (&entries)[N
 
 constinit const TCornerTable MixCorners = MakeCorners(128, MixCornerEntries);
 constinit const TCornerTable OverCorners = MakeCorners(96, OverCornerEntries);
-
-struct TBuildAtStart {
-  TBuildAtStart() { BuildPaintMixingTables(); }
-} BuildAtStart;
 
 inline uint8_t M(uint32_t a, uint32_t b) { return MultiplyTable[a][b]; }
 inline uint8_t C(uint32_t a, uint32_t b) { return ComplementTable[a][b]; }
@@ -129,7 +123,7 @@ inline void HueMixRetoned(TBGRA s, TBGRA d, TBGRA dr, uint8_t x[3]) {
 
 // S brought towards full intensity by a (its alpha is kept).
 inline TBGRA BrightenBy(TBGRA s, uint8_t a) {
-  const uint8_t* row = Brighten[Max3(s.R, s.G, s.B)];
+  const uint8_t* row = PaintBrighten[Max3(s.R, s.G, s.B)];
   s.B = uint8_t(s.B + C(a, row[s.B]));
   s.G = uint8_t(s.G + C(a, row[s.G]));
   s.R = uint8_t(s.R + C(a, row[s.R]));
@@ -140,7 +134,7 @@ inline TBGRA BrightenBy(TBGRA s, uint8_t a) {
 // R[D alpha][n].
 inline TBGRA Retone(TBGRA d, uint8_t n) {
   uint8_t m = Max3(d.R, d.G, d.B);
-  uint8_t t = Density[R(d.A, n)][m];
+  uint8_t t = PaintDensity[R(d.A, n)][m];
   d.B = M(t, R(d.B, m));
   d.G = M(t, R(d.G, m));
   d.R = M(t, R(d.R, m));
@@ -160,38 +154,11 @@ inline TBGRA WithAlpha(TBGRA p, uint8_t a) {
 
 }  // namespace
 
-const TPoint (&DirectionTable)[256] = Directions;
-const uint8_t (&BrightenTable)[256][256] = Brighten;
-const uint8_t (&DensityTable)[256][256] = Density;
+const TPoint (&DirectionTable)[256] = PaintDirections;
+const uint8_t (&BrightenTable)[256][256] = PaintBrighten;
+const uint8_t (&DensityTable)[256][256] = PaintDensity;
 const TCornerColor (&PaintMixCorners)[64] = MixCorners.Entries;
 const TCornerColor (&PaintOverCorners)[64] = OverCorners.Entries;
-
-void BuildPaintMixingTables() {
-  static bool built = false;
-  if (built) return;
-  built = true;
-
-  for (int h = 0; h < 256; ++h) {
-    long double angle = 2.0L * std::numbers::pi_v<long double> * h / 256.0L;
-    Directions[h] = TPoint{int32_t(std::nearbyint(std::cos(angle) * 65536.0L)),
-                           int32_t(std::nearbyint(std::sin(angle) * 65536.0L))};
-  }
-
-  for (int m = 0; m < 256; ++m)
-    for (int c = 0; c < 256; ++c) Brighten[m][c] = uint8_t(R(c, uint8_t(C(16, m) + 16)) - c);
-
-  for (int64_t n = 0; n < 256; ++n)
-    for (int64_t i = 0; i < 256; ++i) {
-      int64_t d = 240 * n, b = 239 * (255 - n) + 4080 - 240 * i, e = 16 * i, v;
-      if (n == 0) {
-        v = (255 * e + b / 2) / b;
-      } else {
-        int64_t s = SqrtTable[(b * b + 4 * d * e) / 65536];  // at most 65025
-        v = (255 * (s - b) + d) / (2 * d);
-      }
-      Density[n][i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-    }
-}
 
 TBGRA MixPaintColors(TBGRA source, TBGRA dest, uint8_t amount) {
   if (source.A == 0) return WithAlpha(dest, C(amount, dest.A));

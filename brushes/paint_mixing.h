@@ -32,10 +32,6 @@ struct TCornerColor {
 extern const TCornerColor (&PaintMixCorners)[64];
 extern const TCornerColor (&PaintOverCorners)[64];
 
-// Fills the tables (after the picture tables, which it builds first). Runs at
-// start-up; safe to call again.
-void BuildPaintMixingTables();
-
 // Mixes two paints; Amount balances them (128: both count fully).
 TBGRA MixPaintColors(TBGRA source, TBGRA dest, uint8_t amount);
 // Lays Source over Dest like paint, with Source's alpha scaled by Amount.

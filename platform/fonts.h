@@ -106,6 +106,13 @@ class TFontFace {
 // Drops this thread's kept faces (before the Qt application goes).
 void ForgetKeptFontFaces();
 
+// Reads the system's font configuration on a thread of its own (its files
+// parsed: the larger part of the font listing below, and before it was all
+// waited for by the main form's first text), started before the Qt
+// application is made so that it goes on while Qt starts. Needs no
+// application; the listing waits for it.
+void StartReadingFontConfiguration();
+
 // Fills the system's font list on a thread of its own (the font configuration
 // read and every installed font listed: some 6 ms), for the program's
 // start-up to go on meanwhile; the first text waits for it on the list's own

@@ -26,6 +26,7 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
+#include "platform/session_bus_ahead.h"
 #include "platform/zeroed_blocks.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
@@ -66,6 +67,8 @@ bool InitializeUnits() {
   // instance the files go there and this process ends before any window.
   if (InitializeSettings()) return false;
   g_started = 2;
+  // Read while the units before Qt and the Qt application start.
+  StartReadingFontConfiguration();
   InitializeColorFormats();
   InitializeUndo();
   InitializeDIB();
@@ -81,6 +84,7 @@ bool InitializeUnits() {
   g_started = 3;
   InitializeForms();
   StartListingFonts();
+  StartConnectingSessionBus();
   Application->Initialize();
   InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch

@@ -1,7 +1,11 @@
 #include "platform/qt/qt_application.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -10,20 +14,26 @@
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
+#include "platform/session_bus_ahead.h"
 
 namespace {
 int g_argc = 1;
 char g_name[] = "pictavo";
 char* g_argv[] = {g_name, nullptr};
 QApplication* g_app = nullptr;
-// Fills Qt's font database while the program's units start.
-struct TFontLister {
+struct THelperThread {
   std::thread Thread;
   void Join() {
     if (Thread.joinable()) Thread.join();
   }
-  ~TFontLister() { Join(); }
-} g_fontLister;
+  ~THelperThread() { Join(); }
+};
+// Reads the font configuration before Qt starts, for the lister to go on from.
+std::future<void> g_fontConfiguration;
+// Fills Qt's font database while the program's units start.
+THelperThread g_fontLister;
+// Connects to the session bus meanwhile.
+THelperThread g_busConnector;
 }  // namespace
 
 void EnsureQtApplication() {
@@ -32,17 +42,42 @@ void EnsureQtApplication() {
   InstallQtFormSystem();
 }
 
+void StartReadingFontConfiguration() {
+  if (g_fontConfiguration.valid()) return;
+  try {
+    g_fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    // Read by the font listing instead.
+  }
+}
+
 void StartListingFonts() {
   if (!QCoreApplication::instance() || g_fontLister.Thread.joinable()) return;
   try {
-    g_fontLister.Thread = std::thread([] { QFontDatabase::families(); });
+    g_fontLister.Thread = std::thread([] {
+      // Reading the configuration twice at once would read it twice.
+      if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
+      QFontDatabase::families();
+    });
   } catch (const std::system_error&) {
     // Listed on first use instead.
   }
 }
 
+void StartConnectingSessionBus() {
+  if (!QCoreApplication::instance() || g_busConnector.Thread.joinable()) return;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  try {
+    g_busConnector.Thread = std::thread([] { QDBusConnection::sessionBus(); });
+  } catch (const std::system_error&) {
+    // Connected when the bridge first asks instead.
+  }
+}
+
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
+  g_busConnector.Join();
   DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
   ForgetKeptFontFaces();

@@ -1,8 +1,10 @@
-// Paint mixing: the worked mixes, the corner and direction tables, and every
+// Paint mixing: the worked mixes, the corner and direction tables, the built
+// tables against the bytes once computed at start-up, and every
 // operator and computed table checked against a slow plain-arithmetic version.
 #include "brushes/paint_mixing.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +371,24 @@ TEST(PaintMixingTest, BrightenAndDensityTablesMatchTheirFormulas) {
       double x = n == 0 ? e / b : (-b + std::sqrt(b * b + 4 * d * e)) / (2 * d);
       EXPECT_NEAR(DensityTable[n][i], std::clamp(255 * x, 0.0, 255.0), n == 1 ? 4.0 : 2.0) << n << " " << i;
     }
+}
+
+// The tables are computed at build time: every byte as the start-up used to
+// compute them (the CRC-32s of those tables, taken before the move).
+TEST(PaintMixingTest, BuiltTablesHoldTheBytesOnceComputedAtStartUp) {
+  struct TCase {
+    const char* Name;
+    const void* Bytes;
+    size_t Size;
+    uLong Crc;
+  };
+  const TCase cases[] = {
+      {"Direction", DirectionTable, sizeof DirectionTable, 0xae513f8c},
+      {"Brighten", BrightenTable, sizeof BrightenTable, 0x512b46de},
+      {"Density", DensityTable, sizeof DensityTable, 0x621c3436},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(crc32(0, static_cast<const Bytef*>(c.Bytes), uInt(c.Size)), c.Crc) << c.Name;
 }
 
 // ---- Every operator against its slow version over random pixels.
