@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ clang clang-format cmake ninja-build ccache make pkg-config
-  zlib1g-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation2
+  zlib1g-dev qt6-base-dev qt6-svg-dev libgl-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev
   libpng-dev libpixman-1-dev
