@@ -33,8 +33,9 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
 
 void TGIFLZW::Reset() {
   // The codes past the table are no strings, so that a code's length alone
-  // tells a table string from the rest.
-  if (NextFree > Clear + 2) std::memset(StringLength + Clear + 2, 0, size_t(NextFree - Clear - 2) * 2);
+  // tells a table string from the rest; the decoding loop writes the next
+  // free entry ahead of its code, so that one goes too.
+  std::memset(StringLength + Clear + 2, 0, size_t(std::min(NextFree, 4096) - Clear - 1) * 2);
   CodeSize = MinimumSize + 1;
   NextFree = Clear + 2;
   Limit = 2 * Clear;
@@ -51,31 +52,20 @@ inline uint64_t Load64(const uint8_t* p) {
   return v;
 }
 
-// Copies a string of Length bytes from earlier output at S to D (D > S). The
-// copy may overlap its source (a string that repeats the one before it), so
-// it takes words only when they are whole before the destination; the bytes
-// past the string are garbage that the next string overwrites.
-inline void CopyString(uint8_t* d, const uint8_t* s, size_t length) {
-  const ptrdiff_t distance = d - s;
-  if (distance >= 16) {
-    for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
-  } else if (distance >= 8) {
-    for (size_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
-  } else {
-    for (size_t i = 0; i < length; ++i) d[i] = s[i];
-  }
-}
-
-// A table code's string, which ends before D, to D in 16-byte words. The
-// load and store are spelled out: a short string's word may overlap its
-// copy, which memcpy does not allow.
-inline void CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-  if (length <= 16) [[likely]]
-    return;
-  for (size_t i = 16; i < length; i += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+// A table code's string from S to D in 16-byte words; returns its first
+// byte. The load and store are spelled out: a short string's word may
+// overlap its copy, which memcpy does not allow. The source begins before D;
+// it may run into D (the string being defined, whose last byte is the first
+// of the string before it), so a longer string's words, 16 or more back,
+// read bytes the words before them wrote.
+inline uint8_t CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), head);
+  if (length > 16) [[unlikely]]
+    for (size_t i = 16; i < length; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  return uint8_t(_mm_cvtsi128_si32(head));
 }
 
 }  // namespace
@@ -287,6 +277,7 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
       last = p;
       *p++ = uint8_t(code);
+      *p = uint8_t(code);  // see below
       entryLength = 2;
       previousCode = uint32_t(code);
       return true;
@@ -296,18 +287,22 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     Done = true;
     target = p;
   }
+  // The byte past the previous string is always its first one, the last
+  // byte of the string being defined: so that string is a table string like
+  // the others, its entry written before the code is read (the spare entry
+  // past a full table takes it unused), and no code takes a branch of its
+  // own. The next string overwrites the byte.
+  if (PreviousString && p < target) *p = *last;
   while (p < target) {
+    StringSource[nextFree] = last;
+    StringLength[nextFree] = uint16_t(entryLength);
+    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
     const size_t code = next();
-    size_t length = StringLength[code];
-    if (length != 0) {
-      // A table string (the codes past the table have none): its source
-      // ends before P, so whole words are safe: a short string is one load
-      // before one store, a longer one lies 16 or more back.
-      CopyTableString(p, StringSource[code], length);
-    } else if (code == nextFree) {
-      // The string being defined: the one before and its own first character.
-      length = entryLength;
-      CopyString(p, last, length);
+    const size_t length = StringLength[code];
+    if (length != 0) [[likely]] {
+      // A table string (the codes past the table have none), or a
+      // character: its first 16 bytes are one load before one store.
+      p[length] = CopyTableString(p, StringSource[code], length);
     } else if (code == size_t(Clear)) {
       NextFree = int32_t(nextFree);
       Reset();
@@ -324,11 +319,8 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     } else {
       RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
     }
-    // The new entry; once the table is full, written to the spare entry
-    // past it and not counted.
-    StringSource[nextFree] = last;
-    StringLength[nextFree] = uint16_t(entryLength);
-    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
+    // The entry counts; once the table is full, the spare entry past it
+    // takes the writes and is not counted.
     if (++nextFree == limit) {
       if (limit < 4096) {
         limit *= 2;
