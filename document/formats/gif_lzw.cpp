@@ -33,9 +33,8 @@ void TGIFLZW::Start(int32_t minimumSize, const uint8_t* data, size_t size) {
 
 void TGIFLZW::Reset() {
   // The codes past the table are no strings, so that a code's length alone
-  // tells a table string from the rest; the decoding loop writes the next
-  // free entry ahead of its code, so that one goes too.
-  std::memset(StringLength + Clear + 2, 0, size_t(std::min(NextFree, 4096) - Clear - 1) * 2);
+  // tells a table string from the rest.
+  if (NextFree > Clear + 2) std::memset(StringLength + Clear + 2, 0, size_t(NextFree - Clear - 2) * 2);
   CodeSize = MinimumSize + 1;
   NextFree = Clear + 2;
   Limit = 2 * Clear;
@@ -52,20 +51,38 @@ inline uint64_t Load64(const uint8_t* p) {
   return v;
 }
 
-// A table code's string from S to D in 16-byte words; returns its first
-// byte. The load and store are spelled out: a short string's word may
-// overlap its copy, which memcpy does not allow. The source begins before D;
-// it may run into D (the string being defined, whose last byte is the first
-// of the string before it), so a longer string's words, 16 or more back,
-// read bytes the words before them wrote.
-inline uint8_t CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
-  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), head);
-  if (length > 16) [[unlikely]]
-    for (size_t i = 16; i < length; i += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-  return uint8_t(_mm_cvtsi128_si32(head));
+// 0xFF at byte 15 alone: 16 bytes from ByteAt + 16 - N have it at byte N - 1.
+constexpr uint8_t ByteAt[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+
+// The string being defined, Length bytes to D: the string before it (at S,
+// ending at D) and that string's first byte. Up to 16 bytes it is built in a
+// register and written with one store (copied in pieces, it would read back
+// bytes it had just written, each waiting on the store before). A longer one
+// is copied in 16-byte words from 16 or more back, each word reading only
+// bytes written before it. The bytes past the string are garbage that the
+// next string overwrites.
+inline void CopyDefinedString(uint8_t* d, const uint8_t* s, size_t length) {
+  if (length <= 16) [[likely]] {
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));  // runs on into D
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ByteAt + 16 - length));
+    const __m128i first = _mm_set1_epi8(char(*s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(at, first), _mm_andnot_si128(at, before)));
+    return;
+  }
+  for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
+}
+
+// A table code's string, which ends before D, to D in 16-byte words. The
+// load and store are spelled out: a short string's word may overlap its
+// copy, which memcpy does not allow.
+inline void CopyTableString(uint8_t* d, const uint8_t* s, size_t length) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  if (length <= 16) [[likely]]
+    return;
+  for (size_t i = 16; i < length; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
 }
 
 }  // namespace
@@ -277,7 +294,6 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
       if (code > End) RaiseGIFError("LZW code " + std::to_string(code) + " after a clear code");
       last = p;
       *p++ = uint8_t(code);
-      *p = uint8_t(code);  // see below
       entryLength = 2;
       previousCode = uint32_t(code);
       return true;
@@ -287,22 +303,18 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     Done = true;
     target = p;
   }
-  // The byte past the previous string is always its first one, the last
-  // byte of the string being defined: so that string is a table string like
-  // the others, its entry written before the code is read (the spare entry
-  // past a full table takes it unused), and no code takes a branch of its
-  // own. The next string overwrites the byte.
-  if (PreviousString && p < target) *p = *last;
   while (p < target) {
-    StringSource[nextFree] = last;
-    StringLength[nextFree] = uint16_t(entryLength);
-    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
     const size_t code = next();
-    const size_t length = StringLength[code];
-    if (length != 0) [[likely]] {
-      // A table string (the codes past the table have none), or a
-      // character: its first 16 bytes are one load before one store.
-      p[length] = CopyTableString(p, StringSource[code], length);
+    size_t length = StringLength[code];
+    if (length != 0) {
+      // A table string (the codes past the table have none): its source
+      // ends before P, so whole words are safe: a short string is one load
+      // before one store, a longer one lies 16 or more back.
+      CopyTableString(p, StringSource[code], length);
+    } else if (code == nextFree) {
+      // The string being defined: the one before and its own first character.
+      length = entryLength;
+      CopyDefinedString(p, last, length);
     } else if (code == size_t(Clear)) {
       NextFree = int32_t(nextFree);
       Reset();
@@ -319,8 +331,11 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     } else {
       RaiseGIFError("LZW code " + std::to_string(code) + " past the table");
     }
-    // The entry counts; once the table is full, the spare entry past it
-    // takes the writes and is not counted.
+    // The new entry; once the table is full, written to the spare entry
+    // past it and not counted.
+    StringSource[nextFree] = last;
+    StringLength[nextFree] = uint16_t(entryLength);
+    if constexpr (Prefixes) Prefix[nextFree] = uint16_t(previousCode);
     if (++nextFree == limit) {
       if (limit < 4096) {
         limit *= 2;
