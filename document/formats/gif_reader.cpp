@@ -602,10 +602,18 @@ struct TImageSurvey {
 
 // The stream read ahead in pieces of 16 KB for the walk over the file's
 // blocks, which takes a byte or a few at a time: a call to the stream for
-// each (a read and a seek a sub-block) cost more than the walk.
+// each (a read and a seek a sub-block, through a file stream two system
+// calls) cost more than the walk. A memory stream's bytes are walked where
+// they lie.
 class TReadAhead {
  public:
-  explicit TReadAhead(TStream& stream) : FStream(stream) {}
+  explicit TReadAhead(TStream& stream) : FStream(stream) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+      const int64_t at = memory->GetPosition(), size = memory->GetSize();
+      if (at >= 0 && at < size) FPiece = memory->Memory() + at, FEnd = size_t(size - at);
+      FWhole = true;
+    }
+  }
   // The next byte; false at the end of the stream.
   bool Byte(uint8_t& b) {
     if (FAt == FEnd && !Fill()) return false;
@@ -627,18 +635,21 @@ class TReadAhead {
   void Skip(size_t count) {
     const size_t here = std::min(count, FEnd - FAt);
     FAt += here;
-    if (count > here) FStream.Seek(int64_t(count - here), TSeekOrigin::soCurrent);
+    if (count > here && !FWhole) FStream.Seek(int64_t(count - here), TSeekOrigin::soCurrent);
   }
 
  private:
   bool Fill() {
-    const int32_t got = FStream.Read(FPiece, int32_t(sizeof FPiece));
+    if (FWhole) return false;
+    const int32_t got = FStream.Read(FBuffer, int32_t(sizeof FBuffer));
     FAt = 0, FEnd = size_t(std::max(got, 0));
     return FEnd > 0;
   }
   TStream& FStream;
-  uint8_t FPiece[16 * 1024];
+  uint8_t FBuffer[16 * 1024];
+  const uint8_t* FPiece = FBuffer;
   size_t FAt = 0, FEnd = 0;
+  bool FWhole = false;  // the piece is the rest of a memory stream
 };
 
 // The images from the stream's position to the trailer, the end of the data

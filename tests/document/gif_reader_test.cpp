@@ -486,6 +486,23 @@ struct TCountedFrames : TFrameProgress {
   }
 };
 
+// A stream over bytes that is no memory stream, as a file stream or a
+// stream wrapped around another is: the reader reads it ahead in pieces.
+class TForwardingStream : public TStream {
+ public:
+  explicit TForwardingStream(const std::vector<uint8_t>& bytes) {
+    if (!bytes.empty()) FInner.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    FInner.SetPosition(0);
+  }
+  int32_t Read(void* buffer, int32_t count) override { return FInner.Read(buffer, count); }
+  int32_t Write(const void* buffer, int32_t count) override { return FInner.Write(buffer, count); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+  int64_t GetSize() override { return FInner.GetSize(); }
+
+ private:
+  TMemoryStream FInner;
+};
+
 // The images of G from At (past the header and global table) as a plain walk
 // over the bytes counts them: to the trailer, the end of the bytes or the
 // first unknown block, extensions and sub-blocks stepped over by their sizes.
@@ -523,7 +540,8 @@ int32_t CountImagesPlainly(const std::vector<uint8_t>& g, size_t at) {
   return images;
 }
 
-// The walk that counts the images reads the file ahead in pieces: a file of
+// The walk that counts the images reads the file ahead in pieces (or walks a
+// memory stream's bytes where they lie): a file of
 // many small blocks, shifted by a comment of every length so that each part
 // of a block (introducer, label, head, descriptor, local table, code size,
 // size byte, data) falls on a piece's edge, and cut at every byte around the
@@ -560,14 +578,24 @@ TEST(GifReaderTest, TheImagesAreCountedAcrossThePiecesReadAhead) {
   body.push_back(';');
   const size_t piece = 16 * 1024;
   ASSERT_GT(body.size(), 2 * piece + 1000);
+  // Read from a memory stream (walked where it lies) and from one that is
+  // read ahead; the same count from both.
   auto countOf = [](const std::vector<uint8_t>& file, TGIF& gif) {
-    TCountedFrames counted;
+    TCountedFrames counted, ahead;
     gif.Progress = &counted;
     try {
       Load(gif, file);
     } catch (const Exception&) {
     }
-    return counted.Counted;
+    TGIF other;
+    other.Progress = &ahead;
+    try {
+      TForwardingStream stream(file);
+      other.LoadGIF(stream);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(other.Count(), gif.Count());
+    return ahead.Counted == counted.Counted ? counted.Counted : -2;
   };
   for (int shift = 0; shift <= 300; ++shift) {
     SCOPED_TRACE("shift " + std::to_string(shift));
