@@ -68,6 +68,27 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
   }
 }
 
+// A memory stream's image data joined into Data as ReadSubBlocks below joins
+// it, each block copied from where it lies (read in pieces, every byte would
+// be copied twice); the stream is left past the terminator, or at its end.
+size_t JoinSubBlocksOf(TMemoryStream& stream, std::vector<uint8_t>& data) {
+  const int64_t start = stream.GetPosition(), size = stream.GetSize();
+  if (start < 0 || start >= size) return 0;
+  const uint8_t* from = stream.Memory() + start;
+  const size_t left = size_t(size - start);
+  size_t used = 0, at = 0;
+  while (at < left) {
+    const size_t block = from[at++];
+    if (block == 0) break;
+    const size_t taken = std::min(block, left - at);  // less at the end of the stream
+    if (data.size() < used + taken) data.resize(std::max(data.size() * 2, used + 64 * 1024));
+    std::memcpy(data.data() + used, from + at, taken);
+    used += taken, at += taken;
+  }
+  stream.Seek(int64_t(at), TSeekOrigin::soCurrent);
+  return used;
+}
+
 // The image data's sub-blocks joined into Data, up to the terminator or the
 // end of the stream; returns their bytes. The stream is read in pieces that
 // double from 512 bytes to 64 KB (so that a small image reads little past
@@ -75,6 +96,7 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
 // landed, and what was read past the terminator is given back. Data only
 // grows, so that memory kept from one image to the next is not cleared again.
 size_t ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) return JoinSubBlocksOf(*memory, data);
   size_t piece = 512;
   size_t used = 0;         // the blocks joined so far, at Data's start
   size_t at = 0, end = 0;  // what is read and not yet taken: at >= used

@@ -657,6 +657,54 @@ TEST(GifReaderTest, AFileStreamStopsPastTheTrailer) {
         << f;
 }
 
+// A memory stream's image data is joined from where it lies, other streams'
+// read in pieces: the same frames, errors and place in the stream from both,
+// for files cut at every place in and between the sub-blocks.
+TEST(GifReaderTest, MemoryAndOtherStreamsReadTheSame) {
+  const std::vector<uint8_t> file = PlacedImagesGif(120, 80, {{0, 0, 120, 80, false, -1, 1, size_t(-1)},
+                                                               {7, 3, 60, 50, false, 4, 1, size_t(-1)},
+                                                               {2, 1, 100, 70, true, -1, 2, size_t(-1)}});
+  struct TRead {
+    int32_t Frames = 0;
+    std::string Error;
+    std::vector<uint8_t> Pixels;
+    int64_t Position = 0;
+  };
+  auto read = [](TStream& stream) {
+    TRead r;
+    TGIF gif;
+    try {
+      gif.LoadGIF(stream);
+    } catch (const Exception& e) {
+      r.Error = e.Message;
+    }
+    r.Frames = gif.Count();
+    r.Position = stream.GetPosition();
+    for (int32_t f = 0; f < gif.Count(); ++f) {
+      const uint8_t* bottom = gif[f].Image->ScanLine(79);
+      r.Pixels.insert(r.Pixels.end(), bottom, bottom + 120 * 80 * 4);
+    }
+    return r;
+  };
+  int cutShort = 0;
+  for (size_t cut = 800; cut <= file.size() + 3; cut += cut + 300 > file.size() ? 1 : 7) {
+    std::vector<uint8_t> part(file.begin(), file.begin() + long(std::min(cut, file.size())));
+    if (cut > file.size()) part.insert(part.end(), cut - file.size(), 0x21);  // bytes after the trailer
+    TMemoryStream memory;
+    memory.WriteBuffer(part.data(), int32_t(part.size()));
+    memory.SetPosition(0);
+    TForwardingStream other(part);
+    const TRead a = read(memory), b = read(other);
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_EQ(a.Frames, b.Frames);
+    ASSERT_EQ(a.Error, b.Error);
+    ASSERT_EQ(a.Position, b.Position);
+    ASSERT_TRUE(a.Pixels == b.Pixels);
+    cutShort += a.Frames < 3;
+  }
+  EXPECT_GT(cutShort, 100);
+}
+
 // An image whose data is damaged after one composed onto the canvas: the
 // error is raised, and the frame before it is whole.
 TEST(GifReaderTest, TheFrameBeforeADamagedImageIsWhole) {
