@@ -81,6 +81,7 @@ size_t JoinSubBlocksOf(TMemoryStream& stream, std::vector<uint8_t>& data) {
     const size_t block = from[at++];
     if (block == 0) break;
     const size_t taken = std::min(block, left - at);  // less at the end of the stream
+    if (taken == 0) break;                             // it ends at the size byte
     if (data.size() < used + taken) data.resize(std::max(data.size() * 2, used + 64 * 1024));
     std::memcpy(data.data() + used, from + at, taken);
     used += taken, at += taken;

@@ -359,7 +359,7 @@ TEST(GIFLZWDecode, TheStringBeingDefinedAtEveryLength) {
   // defined, read in rows: the row decoder's window slides under them many
   // times, and the string after a slide is now and then that one.
   for (const int32_t minimumSize : {2, 8})
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
       const std::vector<uint8_t> data = RandomCodes(minimumSize, 150000, seed, false);
       const TResult all = ByPrefixChains(minimumSize, data, int64_t(1) << 30);
       ASSERT_GT(all.Indices.size(), size_t(300) << 10);

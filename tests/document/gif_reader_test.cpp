@@ -670,9 +670,10 @@ TEST(GifReaderTest, MemoryAndOtherStreamsReadTheSame) {
     std::vector<uint8_t> Pixels;
     int64_t Position = 0;
   };
-  auto read = [](TStream& stream) {
+  auto read = [](TStream& stream, bool firstOnly = false) {
     TRead r;
     TGIF gif;
+    gif.IsFirstOnly = firstOnly;
     try {
       gif.LoadGIF(stream);
     } catch (const Exception& e) {
@@ -681,11 +682,47 @@ TEST(GifReaderTest, MemoryAndOtherStreamsReadTheSame) {
     r.Frames = gif.Count();
     r.Position = stream.GetPosition();
     for (int32_t f = 0; f < gif.Count(); ++f) {
-      const uint8_t* bottom = gif[f].Image->ScanLine(79);
-      r.Pixels.insert(r.Pixels.end(), bottom, bottom + 120 * 80 * 4);
+      const TPixels& image = *gif[f].Image;
+      const uint8_t* bottom = image.ScanLine(image.Height - 1);
+      r.Pixels.insert(r.Pixels.end(), bottom, bottom + size_t(image.Width) * size_t(image.Height) * 4);
     }
     return r;
   };
+  // Two tiny images (the first read whole, with no data joined before it),
+  // cut at every byte: one cut ends the stream at the first image's size byte.
+  std::vector<uint8_t> tiny = TinyGif({4, 1, 2, 6, 5});
+  tiny.pop_back();
+  tiny.insert(tiny.end(), tiny.begin() + 25, tiny.end());
+  tiny.push_back(';');
+  for (size_t cut = 13; cut <= tiny.size(); ++cut) {
+    const std::vector<uint8_t> part(tiny.begin(), tiny.begin() + long(cut));
+    TMemoryStream memory;
+    memory.WriteBuffer(part.data(), int32_t(part.size()));
+    memory.SetPosition(0);
+    TForwardingStream other(part);
+    const TRead a = read(memory), b = read(other);
+    EXPECT_EQ(a.Frames, b.Frames) << "tiny cut at " << cut;
+    EXPECT_EQ(a.Error, b.Error) << "tiny cut at " << cut;
+    EXPECT_EQ(a.Position, b.Position) << "tiny cut at " << cut;
+    EXPECT_TRUE(a.Pixels == b.Pixels) << "tiny cut at " << cut;
+  }
+  // A fuzz find: image data that ends at a size byte, in an image read whole
+  // before any data was joined (the copy had no memory to go to).
+  {
+    const std::vector<uint8_t> found =
+        ReadFileBytes(fs::path(TestSourceDir()) / "fuzz/corpus/gif/image_data_ends_at_a_size_byte.gif");
+    ASSERT_FALSE(found.empty());
+    for (const bool firstOnly : {false, true}) {
+      TMemoryStream memory;
+      memory.WriteBuffer(found.data(), int32_t(found.size()));
+      memory.SetPosition(0);
+      TForwardingStream other(found);
+      const TRead a = read(memory, firstOnly), b = read(other, firstOnly);
+      EXPECT_EQ(a.Frames, b.Frames);
+      EXPECT_EQ(a.Error, b.Error);
+      EXPECT_TRUE(a.Pixels == b.Pixels);
+    }
+  }
   int cutShort = 0;
   for (size_t cut = 800; cut <= file.size() + 3; cut += cut + 300 > file.size() ? 1 : 7) {
     std::vector<uint8_t> part(file.begin(), file.begin() + long(std::min(cut, file.size())));
