@@ -653,8 +653,8 @@ class TReadAhead {
     }
     return true;
   }
-  // Steps over Count bytes, those past the piece by a seek (which may go
-  // past the end of the stream, as a seek over them did before).
+  // Steps over Count bytes, those past the piece by a seek, which may go
+  // past the end of the stream (the next read then finds nothing).
   void Skip(size_t count) {
     const size_t here = std::min(count, FEnd - FAt);
     FAt += here;
