@@ -51,19 +51,26 @@ inline uint64_t Load64(const uint8_t* p) {
   return v;
 }
 
-// Copies a string of Length bytes from earlier output at S to D (D > S). The
-// copy may overlap its source (a string that repeats the one before it), so
-// it takes words only when they are whole before the destination; the bytes
-// past the string are garbage that the next string overwrites.
-inline void CopyString(uint8_t* d, const uint8_t* s, size_t length) {
-  const ptrdiff_t distance = d - s;
-  if (distance >= 16) {
-    for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
-  } else if (distance >= 8) {
-    for (size_t i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
-  } else {
-    for (size_t i = 0; i < length; ++i) d[i] = s[i];
+// 0xFF at byte 15 alone: 16 bytes from ByteAt + 16 - N have it at byte N - 1.
+constexpr uint8_t ByteAt[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
+
+// The string being defined, Length bytes to D: the string before it (at S,
+// ending at D) and that string's first byte. Up to 16 bytes it is built in a
+// register and written with one store (copied in pieces, it would read back
+// bytes it had just written, each waiting on the store before). A longer one
+// is copied in 16-byte words from 16 or more back, each word reading only
+// bytes written before it. The bytes past the string are garbage that the
+// next string overwrites.
+inline void CopyDefinedString(uint8_t* d, const uint8_t* s, size_t length) {
+  if (length <= 16) [[likely]] {
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));  // runs on into D
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ByteAt + 16 - length));
+    const __m128i first = _mm_set1_epi8(char(*s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(at, first), _mm_andnot_si128(at, before)));
+    return;
   }
+  for (size_t i = 0; i < length; i += 16) std::memcpy(d + i, s + i, 16);
 }
 
 // A table code's string, which ends before D, to D in 16-byte words. The
@@ -307,7 +314,7 @@ uint8_t* TGIFLZW::Run(uint8_t* p, const uint8_t* target) {
     } else if (code == nextFree) {
       // The string being defined: the one before and its own first character.
       length = entryLength;
-      CopyString(p, last, length);
+      CopyDefinedString(p, last, length);
     } else if (code == size_t(Clear)) {
       NextFree = int32_t(nextFree);
       Reset();

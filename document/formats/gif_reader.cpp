@@ -68,6 +68,28 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
   }
 }
 
+// A memory stream's image data joined into Data as ReadSubBlocks below joins
+// it, each block copied from where it lies (read in pieces, every byte would
+// be copied twice); the stream is left past the terminator, or at its end.
+size_t JoinSubBlocksOf(TMemoryStream& stream, std::vector<uint8_t>& data) {
+  const int64_t start = stream.GetPosition(), size = stream.GetSize();
+  if (start < 0 || start >= size) return 0;
+  const uint8_t* from = stream.Memory() + start;
+  const size_t left = size_t(size - start);
+  size_t used = 0, at = 0;
+  while (at < left) {
+    const size_t block = from[at++];
+    if (block == 0) break;
+    const size_t taken = std::min(block, left - at);  // less at the end of the stream
+    if (taken == 0) break;                             // it ends at the size byte
+    if (data.size() < used + taken) data.resize(std::max(data.size() * 2, used + 64 * 1024));
+    std::memcpy(data.data() + used, from + at, taken);
+    used += taken, at += taken;
+  }
+  stream.Seek(int64_t(at), TSeekOrigin::soCurrent);
+  return used;
+}
+
 // The image data's sub-blocks joined into Data, up to the terminator or the
 // end of the stream; returns their bytes. The stream is read in pieces that
 // double from 512 bytes to 64 KB (so that a small image reads little past
@@ -75,6 +97,7 @@ void AppendSubBlocks(TStream& stream, std::vector<uint8_t>& data, size_t limit, 
 // landed, and what was read past the terminator is given back. Data only
 // grows, so that memory kept from one image to the next is not cleared again.
 size_t ReadSubBlocks(TStream& stream, std::vector<uint8_t>& data) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) return JoinSubBlocksOf(*memory, data);
   size_t piece = 512;
   size_t used = 0;         // the blocks joined so far, at Data's start
   size_t at = 0, end = 0;  // what is read and not yet taken: at >= used
@@ -600,36 +623,89 @@ struct TImageSurvey {
   int64_t Images = 0;
 };
 
+// The stream read ahead in pieces of 16 KB for the walk over the file's
+// blocks, which takes a byte or a few at a time: a call to the stream for
+// each (a read and a seek a sub-block, through a file stream two system
+// calls) cost more than the walk. A memory stream's bytes are walked where
+// they lie.
+class TReadAhead {
+ public:
+  explicit TReadAhead(TStream& stream) : FStream(stream) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+      const int64_t at = memory->GetPosition(), size = memory->GetSize();
+      if (at >= 0 && at < size) FPiece = memory->Memory() + at, FEnd = size_t(size - at);
+      FWhole = true;
+    }
+  }
+  // The next byte; false at the end of the stream.
+  bool Byte(uint8_t& b) {
+    if (FAt == FEnd && !Fill()) return false;
+    b = FPiece[FAt++];
+    return true;
+  }
+  // Count bytes into D; false when the stream ends first.
+  bool Bytes(uint8_t* d, size_t count) {
+    while (count > 0) {
+      if (FAt == FEnd && !Fill()) return false;
+      const size_t n = std::min(count, FEnd - FAt);
+      std::memcpy(d, FPiece + FAt, n);
+      FAt += n, d += n, count -= n;
+    }
+    return true;
+  }
+  // Steps over Count bytes, those past the piece by a seek, which may go
+  // past the end of the stream (the next read then finds nothing).
+  void Skip(size_t count) {
+    const size_t here = std::min(count, FEnd - FAt);
+    FAt += here;
+    if (count > here && !FWhole) FStream.Seek(int64_t(count - here), TSeekOrigin::soCurrent);
+  }
+
+ private:
+  bool Fill() {
+    if (FWhole) return false;
+    const int32_t got = FStream.Read(FBuffer, int32_t(sizeof FBuffer));
+    FAt = 0, FEnd = size_t(std::max(got, 0));
+    return FEnd > 0;
+  }
+  TStream& FStream;
+  uint8_t FBuffer[16 * 1024];
+  const uint8_t* FPiece = FBuffer;
+  size_t FAt = 0, FEnd = 0;
+  bool FWhole = false;  // the piece is the rest of a memory stream
+};
+
 // The images from the stream's position to the trailer, the end of the data
-// or the first bad block; the stream's position is kept. An image fills no
-// more than its data can give, row after row of its own width, and only where
-// it lies on the screen.
+// or the first bad block; the stream's position is kept (what was read
+// ahead is given back by going back to where the walk began). An image
+// fills no more than its data can give, row after row of its own width, and
+// only where it lies on the screen.
 TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHeight) {
   const int64_t start = stream.GetPosition();
   TImageSurvey survey;
+  const auto in = std::make_unique<TReadAhead>(stream);
   // The bytes of the sub-blocks up to the terminator.
-  auto skip = [&stream] {
+  auto skip = [&in] {
     int64_t bytes = 0;
-    for (uint8_t size; stream.Read(&size, 1) == 1 && size != 0; bytes += size)
-      stream.Seek(size, TSeekOrigin::soCurrent);
+    for (uint8_t size; in->Byte(size) && size != 0; bytes += size) in->Skip(size);
     return bytes;
   };
-  for (uint8_t block; stream.Read(&block, 1) == 1 && block != ';';) {
+  for (uint8_t block; in->Byte(block) && block != ';';) {
     if (block == '!') {
       uint8_t label;
-      if (stream.Read(&label, 1) != 1) break;
-      stream.Seek(ExtensionHeadBytes(label), TSeekOrigin::soCurrent);
+      if (!in->Byte(label)) break;
+      in->Skip(size_t(ExtensionHeadBytes(label)));
       skip();
     } else if (block == ',') {
       uint8_t d[9];
-      if (stream.Read(d, 9) != 9) break;
+      if (!in->Bytes(d, 9)) break;
       const int64_t left = d[0] | d[1] << 8, top = d[2] | d[3] << 8;
       const int64_t width = d[4] | d[5] << 8, height = d[6] | d[7] << 8;
       const int64_t right = std::min<int64_t>(left + width, screenWidth);
       const int64_t bottom = std::min<int64_t>(top + height, screenHeight);
-      if (d[8] & 0x80) stream.Seek(int64_t(6) << (d[8] & 7), TSeekOrigin::soCurrent);
+      if (d[8] & 0x80) in->Skip(size_t(6) << (d[8] & 7));
       uint8_t minimum;
-      if (stream.Read(&minimum, 1) != 1) break;
+      if (!in->Byte(minimum)) break;
       const int64_t data = skip();
       ++survey.Images;
       if (right > left && bottom > top) {

@@ -275,6 +275,131 @@ TEST(GIFLZWDecode, LongStringsAndAFullTable) {
     }
 }
 
+// Hand-made streams around the string being defined (a code equal to the
+// next free one): chains of it that grow a string to every length from 1 to
+// 17 and past 32, that string then used as a table code, the code being
+// defined as the table fills and with a full table read on (the clear code
+// deferred), and codes the table had before a clear code but has no more.
+// Every stream cut at every count, so that a string ends at, before and past
+// the end of the output (whose slack is exactly what the decoder asks for).
+TEST(GIFLZWDecode, TheStringBeingDefinedAtEveryLength) {
+  struct TCase {
+    std::string Name;
+    int32_t MinimumSize;
+    std::vector<uint8_t> Data;
+  };
+  std::vector<TCase> cases;
+  // Codes of the width the decoder reads them at.
+  struct TStream {
+    int32_t MinimumSize, CodeSize, NextFree;
+    TCodeWriter Writer;
+    explicit TStream(int32_t minimumSize)
+        : MinimumSize(minimumSize), CodeSize(minimumSize + 1), NextFree((1 << minimumSize) + 2) {}
+    void Clear() {
+      Writer.Put(1 << MinimumSize, CodeSize);
+      CodeSize = MinimumSize + 1, NextFree = (1 << MinimumSize) + 2;
+    }
+    // A code after the first since the clear code (which makes an entry).
+    void Put(int32_t code) {
+      Writer.Put(code, CodeSize);
+      if (NextFree <= 4095 && ++NextFree == (1 << CodeSize) && CodeSize < 12) ++CodeSize;
+    }
+    void First(int32_t code) { Writer.Put(code, CodeSize); }
+  };
+  for (const int32_t minimumSize : {2, 8}) {
+    const std::string size = " minimum " + std::to_string(minimumSize);
+    for (const int32_t length : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33}) {
+      TStream s(minimumSize);
+      s.Clear();
+      s.First(1);
+      for (int32_t l = 2; l <= length; ++l) s.Put(s.NextFree);  // "1", "1 1", "1 1 1", ...
+      const int32_t grown = s.NextFree - 1;                     // the string of Length + 1 ones
+      s.Put(2);
+      if (length > 1) s.Put(grown);    // a table string of that length after another
+      s.Put(s.NextFree);               // and the string being defined after it
+      s.Put(3), s.Put(s.NextFree);     // one of two bytes
+      s.Writer.Put(1 << minimumSize | 1, s.CodeSize);
+      cases.push_back({"grown to " + std::to_string(length) + size, minimumSize, s.Writer.Finish()});
+    }
+    // The table filled, the last entry by the string being defined, then read
+    // on at 12 bits with no clear code: table codes, the newest among them.
+    {
+      TStream s(minimumSize);
+      s.Clear();
+      s.First(0);
+      int32_t i = 0;
+      while (s.NextFree < 4095) s.Put(++i % 3 == 0 ? s.NextFree : i % 4);
+      s.Put(s.NextFree);  // defines entry 4095 with its own code
+      for (int32_t code : {4095, 4094, 0, 4095, (1 << minimumSize) + 2, 1, 4095}) s.Put(code);
+      s.Clear();
+      s.First(2);
+      s.Put(s.NextFree);
+      s.Writer.Put(1 << minimumSize | 1, s.CodeSize);
+      cases.push_back({"full table" + size, minimumSize, s.Writer.Finish()});
+    }
+    // After a clear code the entries of the table before are gone: the code
+    // that was next free, and one below it, are past the new table.
+    // (With two-bit characters the old code must fit the new code size.)
+    for (const int32_t back : {0, 1}) {
+      if (minimumSize == 2 && back == 1) continue;
+      TStream s(minimumSize);
+      s.Clear();
+      s.First(1);
+      for (int32_t i = 0; i < (minimumSize == 2 ? 1 : 40); ++i) s.Put(i % 5 == 0 ? s.NextFree : i % 3);
+      const int32_t old = s.NextFree - back;
+      s.Clear();
+      s.First(2);
+      s.Put(old);
+      cases.push_back({"old code " + std::to_string(back) + " below the free one" + size, minimumSize,
+                       s.Writer.Finish()});
+    }
+  }
+  auto lzw = std::make_unique<TGIFLZW>();
+  // Long streams of short strings, a tenth of them the string being
+  // defined, read in rows: the row decoder's window slides under them many
+  // times, and the string after a slide is now and then that one.
+  for (const int32_t minimumSize : {2, 8})
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+      const std::vector<uint8_t> data = RandomCodes(minimumSize, 150000, seed, false);
+      const TResult all = ByPrefixChains(minimumSize, data, int64_t(1) << 30);
+      ASSERT_GT(all.Indices.size(), size_t(300) << 10);
+      for (const int32_t step : {4093, 1000})
+        EXPECT_EQ(ByRead(*lzw, minimumSize, data, int64_t(1) << 30, step), all)
+            << "minimum " << minimumSize << " seed " << seed << " rows of " << step;
+    }
+  for (const TCase& c : cases) {
+    const TResult all = ByPrefixChains(c.MinimumSize, c.Data, int64_t(1) << 20);
+    if (c.Name.find("old code") == 0)
+      EXPECT_NE(all.Error.find("past the table"), std::string::npos) << c.Name;
+    else
+      ASSERT_EQ(all.Error, "") << c.Name;
+    // A stream that fails is cut everywhere up to where it fails.
+    const int64_t size = int64_t(all.Error.empty() ? all.Indices.size() : 400);
+    std::vector<int64_t> counts = {int64_t(1) << 20};
+    for (int64_t count = 1; count <= size + 1; ++count) counts.push_back(count);
+    for (const int64_t count : counts) {
+      // Every count near the ends of the full table's long stream.
+      if (count > 300 && count < size - 300 && count % 37 != 0) continue;
+      const std::string at = c.Name + " count " + std::to_string(count);
+      TResult expected = all;
+      if (all.Error.empty())
+        expected.Indices.resize(size_t(std::min(count, size)));
+      else
+        expected = ByPrefixChains(c.MinimumSize, c.Data, count);
+      ASSERT_EQ(ByDecode(*lzw, c.MinimumSize, c.Data, count), expected) << at;
+      // (Read keeps the rows before an error.)
+      if (count < 200 || count % 97 == 0 || count > size - 50)
+        for (const int32_t step : {1, 16}) {
+          const TResult rows = ByRead(*lzw, c.MinimumSize, c.Data, count, step);
+          if (expected.Error.empty())
+            ASSERT_EQ(rows, expected) << at << " rows of " << step;
+          else
+            ASSERT_EQ(rows.Error, expected.Error) << at << " rows of " << step;
+        }
+    }
+  }
+}
+
 TEST(GIFLZWDecode, EncoderOutputRoundTrips) {
   struct TCase {
     const char* Name;

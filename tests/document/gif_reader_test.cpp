@@ -477,6 +477,271 @@ TEST(GifReaderTest, TheStreamStopsPastTheTrailer) {
     EXPECT_EQ(std::memcmp(gif[f].Image->ScanLine(89), plain[f].Image->ScanLine(89), size_t(200 * 90 * 4)), 0) << f;
 }
 
+// The frames the reader counts before it reads them, as it tells its progress.
+struct TCountedFrames : TFrameProgress {
+  int32_t Counted = -1;  // the total of the first report past the count's own
+  int32_t Reports = 0;
+  void FramesRead(int32_t done, int32_t total) override {
+    if (++Reports == 2 && done == 0) Counted = total;
+  }
+};
+
+// A stream over bytes that is no memory stream, as a file stream or a
+// stream wrapped around another is: the reader reads it ahead in pieces.
+class TForwardingStream : public TStream {
+ public:
+  explicit TForwardingStream(const std::vector<uint8_t>& bytes) {
+    if (!bytes.empty()) FInner.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    FInner.SetPosition(0);
+  }
+  int32_t Read(void* buffer, int32_t count) override { return FInner.Read(buffer, count); }
+  int32_t Write(const void* buffer, int32_t count) override { return FInner.Write(buffer, count); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+  int64_t GetSize() override { return FInner.GetSize(); }
+
+ private:
+  TMemoryStream FInner;
+};
+
+// The images of G from At (past the header and global table) as a plain walk
+// over the bytes counts them: to the trailer, the end of the bytes or the
+// first unknown block, extensions and sub-blocks stepped over by their sizes.
+int32_t CountImagesPlainly(const std::vector<uint8_t>& g, size_t at) {
+  const size_t n = g.size();
+  auto skip = [&] {
+    while (at < n) {
+      const size_t size = g[at++];
+      if (size == 0) return;
+      at += size;
+    }
+  };
+  int32_t images = 0;
+  while (at < n) {
+    const uint8_t block = g[at++];
+    if (block == ';') break;
+    if (block == '!') {
+      if (at >= n) break;
+      const uint8_t label = g[at++];
+      at += label == 0x01 ? 13 : label == 0xF9 ? 5 : label == 0xFF ? 12 : 0;
+      skip();
+    } else if (block == ',') {
+      if (n - at < 9) break;
+      const uint8_t packed = g[at + 8];
+      at += 9;
+      if (packed & 0x80) at += size_t(6) << (packed & 7);
+      if (at >= n) break;
+      ++at;
+      skip();
+      ++images;
+    } else if (block != 0) {
+      break;
+    }
+  }
+  return images;
+}
+
+// The walk that counts the images reads the file ahead in pieces (or walks a
+// memory stream's bytes where they lie): a file of
+// many small blocks, shifted by a comment of every length so that each part
+// of a block (introducer, label, head, descriptor, local table, code size,
+// size byte, data) falls on a piece's edge, and cut at every byte around the
+// first edges and near the end: the count a plain walk over the bytes gives,
+// and the frames it counts when the file is whole.
+TEST(GifReaderTest, TheImagesAreCountedAcrossThePiecesReadAhead) {
+  std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  std::vector<uint8_t> body;
+  for (int i = 0; i < 260; ++i) {
+    switch (i % 4) {
+      case 0: body.insert(body.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0}); break;
+      case 1: body.insert(body.end(), {0x21, 0xFF, 11, 'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X', '1', '.', '0',
+                                       3, 1, 0, 0, 0}); break;
+      case 2: body.insert(body.end(), {0x21, 0x01, 12, 0, 0, 0, 0, 4, 0, 4, 0, 1, 1, 0, 1, 5, 'a', 'b', 'c', 'd', 'e', 0});
+        break;
+      default: break;
+    }
+    const bool local = i % 5 == 1;
+    body.insert(body.end(), {',', uint8_t(i % 4), 0, uint8_t(i % 3), 0, 1, 0, 1, 0, uint8_t(local ? 0x80 : 0)});
+    if (local) body.insert(body.end(), {9, 9, 9, 200, 200, 200});
+    body.push_back(2);
+    // Clear, 1, end (3-bit codes), then sub-blocks of any size the decoder
+    // never reaches.
+    body.insert(body.end(), {2, 0x4C, 0x01});
+    const int extra = (i * 37) % 300;
+    for (int left = extra; left > 0;) {
+      const int size = std::min(left, 1 + (i * 11 + left) % 255);
+      body.push_back(uint8_t(size));
+      for (int k = 0; k < size; ++k) body.push_back(uint8_t(k * 7 + i));
+      left -= size;
+    }
+    body.push_back(0);
+  }
+  body.push_back(';');
+  const size_t piece = 16 * 1024;
+  ASSERT_GT(body.size(), 2 * piece + 1000);
+  // Read from a memory stream (walked where it lies) and from one that is
+  // read ahead; the same count from both.
+  auto countOf = [](const std::vector<uint8_t>& file, TGIF& gif) {
+    TCountedFrames counted, ahead;
+    gif.Progress = &counted;
+    try {
+      Load(gif, file);
+    } catch (const Exception&) {
+    }
+    TGIF other;
+    other.Progress = &ahead;
+    try {
+      TForwardingStream stream(file);
+      other.LoadGIF(stream);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(other.Count(), gif.Count());
+    return ahead.Counted == counted.Counted ? counted.Counted : -2;
+  };
+  for (int shift = 0; shift <= 300; ++shift) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    std::vector<uint8_t> file = head;
+    for (int left = shift; left > 0;) {  // a comment of Shift bytes with its size bytes and terminator
+      const int size = std::min(left, 255);
+      if (left == shift) file.insert(file.end(), {0x21, 0xFE});
+      file.push_back(uint8_t(size));
+      file.insert(file.end(), size_t(size), uint8_t('c'));
+      left -= size;
+    }
+    if (shift > 0) file.push_back(0);
+    file.insert(file.end(), body.begin(), body.end());
+    TGIF whole;
+    ASSERT_EQ(countOf(file, whole), 260);
+    ASSERT_EQ(whole.Count(), 260);
+    // Cut around the first two edges (shift 0 alone: the others move the
+    // blocks past the edges) and, for a few shifts, near the end.
+    std::vector<size_t> cuts;
+    if (shift == 0)
+      for (size_t edge : {head.size() + piece, head.size() + 2 * piece})
+        for (size_t c = edge - 300; c <= edge + 300; ++c) cuts.push_back(c);
+    if (shift % 50 == 0)
+      for (size_t c = file.size() - 40; c < file.size(); ++c) cuts.push_back(c);
+    for (const size_t cut : cuts) {
+      const std::vector<uint8_t> part(file.begin(), file.begin() + long(cut));
+      TGIF gif;
+      const int32_t expected = CountImagesPlainly(part, head.size());
+      ASSERT_EQ(countOf(part, gif), expected) << "cut at " << cut;
+    }
+  }
+}
+
+// A file stream reads ahead as a memory stream does: after a long file
+// followed by other bytes, the stream stands just past the trailer.
+TEST(GifReaderTest, AFileStreamStopsPastTheTrailer) {
+  const std::vector<uint8_t> file = PlacedImagesGif(400, 300, {{0, 0, 400, 300, false, -1, 1, size_t(-1)},
+                                                                {5, 5, 100, 100, false, 3, 1, size_t(-1)}});
+  ASSERT_GT(file.size(), size_t(20) << 10);
+  const fs::path path = fs::path(TestBinaryDir()) / "gif_followed.bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const std::vector<char> after(40000, ',');
+    out.write(after.data(), std::streamsize(after.size()));
+  }
+  TGIF gif, plain;
+  {
+    TFileStream stream(path.string(), fmOpenRead);
+    gif.LoadGIF(stream);
+    EXPECT_EQ(stream.GetPosition(), int64_t(file.size()));
+  }
+  fs::remove(path);
+  Load(plain, file);
+  ASSERT_EQ(gif.Count(), 2);
+  ASSERT_EQ(plain.Count(), 2);
+  for (int32_t f = 0; f < 2; ++f)
+    EXPECT_EQ(std::memcmp(gif[f].Image->ScanLine(299), plain[f].Image->ScanLine(299), size_t(400 * 300 * 4)), 0)
+        << f;
+}
+
+// A memory stream's image data is joined from where it lies, other streams'
+// read in pieces: the same frames, errors and place in the stream from both,
+// for files cut at every place in and between the sub-blocks.
+TEST(GifReaderTest, MemoryAndOtherStreamsReadTheSame) {
+  const std::vector<uint8_t> file = PlacedImagesGif(120, 80, {{0, 0, 120, 80, false, -1, 1, size_t(-1)},
+                                                               {7, 3, 60, 50, false, 4, 1, size_t(-1)},
+                                                               {2, 1, 100, 70, true, -1, 2, size_t(-1)}});
+  struct TRead {
+    int32_t Frames = 0;
+    std::string Error;
+    std::vector<uint8_t> Pixels;
+    int64_t Position = 0;
+  };
+  auto read = [](TStream& stream, bool firstOnly = false) {
+    TRead r;
+    TGIF gif;
+    gif.IsFirstOnly = firstOnly;
+    try {
+      gif.LoadGIF(stream);
+    } catch (const Exception& e) {
+      r.Error = e.Message;
+    }
+    r.Frames = gif.Count();
+    r.Position = stream.GetPosition();
+    for (int32_t f = 0; f < gif.Count(); ++f) {
+      const TPixels& image = *gif[f].Image;
+      const uint8_t* bottom = image.ScanLine(image.Height - 1);
+      r.Pixels.insert(r.Pixels.end(), bottom, bottom + size_t(image.Width) * size_t(image.Height) * 4);
+    }
+    return r;
+  };
+  // Two tiny images (the first read whole, with no data joined before it),
+  // cut at every byte: one cut ends the stream at the first image's size byte.
+  std::vector<uint8_t> tiny = TinyGif({4, 1, 2, 6, 5});
+  tiny.pop_back();
+  tiny.insert(tiny.end(), tiny.begin() + 25, tiny.end());
+  tiny.push_back(';');
+  for (size_t cut = 13; cut <= tiny.size(); ++cut) {
+    const std::vector<uint8_t> part(tiny.begin(), tiny.begin() + long(cut));
+    TMemoryStream memory;
+    memory.WriteBuffer(part.data(), int32_t(part.size()));
+    memory.SetPosition(0);
+    TForwardingStream other(part);
+    const TRead a = read(memory), b = read(other);
+    EXPECT_EQ(a.Frames, b.Frames) << "tiny cut at " << cut;
+    EXPECT_EQ(a.Error, b.Error) << "tiny cut at " << cut;
+    EXPECT_EQ(a.Position, b.Position) << "tiny cut at " << cut;
+    EXPECT_TRUE(a.Pixels == b.Pixels) << "tiny cut at " << cut;
+  }
+  // A fuzz find: image data that ends at a size byte, in an image read whole
+  // before any data was joined (the copy had no memory to go to).
+  {
+    const std::vector<uint8_t> found =
+        ReadFileBytes(fs::path(TestSourceDir()) / "fuzz/corpus/gif/image_data_ends_at_a_size_byte.gif");
+    ASSERT_FALSE(found.empty());
+    for (const bool firstOnly : {false, true}) {
+      TMemoryStream memory;
+      memory.WriteBuffer(found.data(), int32_t(found.size()));
+      memory.SetPosition(0);
+      TForwardingStream other(found);
+      const TRead a = read(memory, firstOnly), b = read(other, firstOnly);
+      EXPECT_EQ(a.Frames, b.Frames);
+      EXPECT_EQ(a.Error, b.Error);
+      EXPECT_TRUE(a.Pixels == b.Pixels);
+    }
+  }
+  int cutShort = 0;
+  for (size_t cut = 800; cut <= file.size() + 3; cut += cut + 300 > file.size() ? 1 : 7) {
+    std::vector<uint8_t> part(file.begin(), file.begin() + long(std::min(cut, file.size())));
+    if (cut > file.size()) part.insert(part.end(), cut - file.size(), 0x21);  // bytes after the trailer
+    TMemoryStream memory;
+    memory.WriteBuffer(part.data(), int32_t(part.size()));
+    memory.SetPosition(0);
+    TForwardingStream other(part);
+    const TRead a = read(memory), b = read(other);
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_EQ(a.Frames, b.Frames);
+    ASSERT_EQ(a.Error, b.Error);
+    ASSERT_EQ(a.Position, b.Position);
+    ASSERT_TRUE(a.Pixels == b.Pixels);
+    cutShort += a.Frames < 3;
+  }
+  EXPECT_GT(cutShort, 100);
+}
+
 // An image whose data is damaged after one composed onto the canvas: the
 // error is raised, and the frame before it is whole.
 TEST(GifReaderTest, TheFrameBeforeADamagedImageIsWhole) {
