@@ -7,7 +7,8 @@
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I; the open menu an override-redirect popup that no
-#   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list and
+#   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
+#   "50%" typed at once into the Transform dialog (Alt+T) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
@@ -189,6 +190,46 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Paper" >/dev/null 2>&1
   fi
 else
   fail "Alt+P opened no Paper dialog"
+fi
+
+# The Transform dialog (Alt+T) opens with the keyboard in its width box:
+# "50%" typed at once and Enter halve the picture, which the caption's size
+# shows; Ctrl+Z then gives the old size back.
+before=$(xdotool getwindowname "$MAIN")
+# Typed where the focus is, with the pointer on the main window: sent to
+# that window, the key's release went to it by another road once the dialog
+# had the keyboard, and the server, thinking T still held, repeated it into
+# the width box.
+window_geometry "$MAIN"
+xdotool mousemove $((X + 40)) $((Y + 40))
+sleep 0.3
+focus_key alt+t
+TRANSFORM=$(timeout 5 xdotool search --sync --onlyvisible --name "^Transform" | head -1)
+if [ -n "$TRANSFORM" ]; then
+  window_geometry "$TRANSFORM"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 8))
+  sleep 0.3
+  shot transform_open
+  focus_key 5 0 percent
+  shot transform_typed
+  focus_key Return
+  sleep 1
+  after=$(xdotool getwindowname "$MAIN")
+  # The caption's last WxH is the current frame's size.
+  size_in() { grep -o '[0-9]\+x[0-9]\+' <<<"$1" | tail -1; }
+  old_size=$(size_in "$before")
+  old_w=${old_size%x*}
+  old_h=${old_size#*x}
+  if [ -n "$old_size" ] && [ "$(size_in "$after")" = "$((old_w / 2))x$((old_h / 2))" ]; then
+    pass "50% typed at once into the Transform dialog halved the picture: \"$after\""
+  else
+    fail "the Transform dialog did not take the typed 50% (before \"$before\", after \"$after\"; see transform_open.png)"
+    xdotool search --onlyvisible --name "^Transform" >/dev/null 2>&1 && focus_key Escape
+  fi
+  window_geometry "$MAIN"
+  key ctrl+z
+else
+  fail "Alt+T opened no Transform dialog"
 fi
 
 # The About window, from the Help menu by its keys.

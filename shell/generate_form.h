@@ -24,6 +24,7 @@ class TGenerateForm : public TResizeRotateForm {
  protected:
   std::string ClassName() const override { return "TGenerateForm"; }
   void ShowOwnFields() override;
+  TWinControl* FirstBox() const override { return CountLookupComboBox->EditPart(); }
 };
 
 constexpr int32_t MaxGenerateCount = 1024;

@@ -218,6 +218,9 @@ bool TResizeRotateForm::Execute() {
     FlipHorzCheckBox->SetChecked(IsFlipHorz);
     FlipVertCheckBox->SetChecked(IsFlipVert);
   }
+  // Ready to be typed in, as the other dialogs are: without it no control
+  // had the keyboard until Tab was pressed.
+  SetActiveControl(FirstBox());
   SetModalResult(mrNone);
   return ShowModal() == mrOk;
 }

@@ -85,6 +85,8 @@ class TResizeRotateForm : public TForm {
   void CreateShared(const std::string& caption, const std::string& helpTopic);
   // Before the shared fields are shown, with IsUpdating set.
   virtual void ShowOwnFields() {}
+  // The box that has the keyboard when the dialog opens.
+  virtual TWinControl* FirstBox() const { return ResizeWidthLookupComboBox->EditPart(); }
 
   void DeriveWidth();
   void DeriveHeight();

@@ -87,6 +87,7 @@ void TMouseHandler::SetDown(TObject* obj) {
   if (auto* g = dynamic_cast<TGadget*>(Down)) g->Down = false;
   if (auto* n = dynamic_cast<TNCGadget*>(Down)) n->Down = false;
   Down = obj;
+  DownModalLevel = Application ? Application->ModalLevel() : 0;
   if (auto* g = dynamic_cast<TGadget*>(obj)) g->Down = true;
   if (auto* n = dynamic_cast<TNCGadget*>(obj)) n->Down = true;
   RestartTimer();
@@ -111,6 +112,9 @@ void TMouseHandler::Tick(TObject*) {
     Timer->SetEnabled(false);
     return;
   }
+  // A press that opened a modal dialog (the Paper dialog's add button) has
+  // ended: repeating it would open the dialog again and again.
+  if (Down && Application && Application->ModalLevel() > DownModalLevel) SetDown(nullptr);
   TObject* candidate = ObjectAtPoint(GetCursorPos(), nullptr);
   TObject* capture = GetCaptureObject();
   if (capture && capture != candidate) candidate = nullptr;

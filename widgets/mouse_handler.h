@@ -22,6 +22,9 @@ class TMouseHandler : public TObject {
   TTimer* Timer = nullptr;
   TObject* Hot = nullptr;
   TObject* Down = nullptr;
+  // The application's modal level when Down was pressed: a dialog the press
+  // opened takes the mouse, and the release never comes back to it.
+  int32_t DownModalLevel = 0;
   std::vector<TPopupWidget*> Popups;
   int32_t PopupIndex = -1;
   std::mutex Lock;

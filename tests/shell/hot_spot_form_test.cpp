@@ -100,6 +100,31 @@ TEST_F(HotSpotFormTest, QuickSelectButtonsFillBothBoxesInPercent) {
   }
 }
 
+// A quick-select button's percentages replace what the focused box held
+// whole: its selection of the old text covered only part of the new one,
+// so that a digit typed then kept the rest ("64" selected, "100%" put in,
+// "5" typed gave "50%").
+TEST_F(HotSpotFormTest, QuickSelectLeavesTheFocusedBoxReadyToBeTypedOver) {
+  Preset(64, true, false, 431, true, false);
+  Later.Post([&] {
+    Focus(Form->HotSpotXEdit);
+    Form->HotSpotXEdit->SelectAll();
+    THotSpotButton* b = Form->QuickSelectButtons[2];
+    ClickAt(Form.get(), {b->Left() + 11, b->Top() + 11});
+    ASSERT_EQ(Form->HotSpotXEdit->Text(), "100%");
+    EXPECT_EQ(Form->HotSpotXEdit->SelStart(), 0);
+    EXPECT_EQ(Form->HotSpotXEdit->SelLength(), 4);
+    Type(Form->HotSpotXEdit, "5");
+    EXPECT_EQ(Form->HotSpotXEdit->Text(), "5");
+    Form->OKButton->Click();
+  });
+  ASSERT_TRUE(Form->Execute());
+  EXPECT_EQ(Form->HotSpotX, 5);
+  EXPECT_FALSE(Form->IsXPercent);
+  EXPECT_EQ(Form->HotSpotY, 0);
+  EXPECT_TRUE(Form->IsYPercent);
+}
+
 TEST_F(HotSpotFormTest, CancelAndEscapeKeepEveryField) {
   for (bool byEscape : {false, true}) {
     Preset(12, true, false, 34, true, true);

@@ -202,6 +202,39 @@ TEST_F(ResizeRotateFormTest, EscapeCancelsAndKeepsWhatWasTyped) {
   EXPECT_EQ(Generate->Count, 8);
 }
 
+// Each dialog opens with the keyboard for its first box (the control the
+// form focuses once its window is active), also after the last run left it
+// in another box; the text there is selected, so a number typed at once
+// replaces it.
+TEST_F(ResizeRotateFormTest, OpensWithTheKeyboardInItsFirstBox) {
+  struct TCase {
+    TResizeRotateForm* Form;
+    TLookupComboBox* First;
+  };
+  for (const TCase& c : {TCase{Generate.get(), Generate->CountLookupComboBox},
+                         TCase{Transform.get(), Transform->ResizeWidthLookupComboBox}}) {
+    TResizeRotateForm* form = c.Form;
+    form->SourceWidth = 64, form->SourceHeight = 48, form->IsFirstLargest = true;
+    EXPECT_TRUE(RunOk(form, [&] {
+      ASSERT_EQ(form->ActiveControl(), c.First->EditPart()) << form->Name;
+      Focus(form->ActiveControl());
+      Type(form->ActiveControl(), "32");
+      EXPECT_EQ(c.First->Text(), "32") << form->Name;
+      Focus(form->RotateAngleLookupComboBox);
+      EXPECT_NE(form->ActiveControl(), c.First->EditPart());
+    }));
+    Later.Post([&] {
+      EXPECT_EQ(form->ActiveControl(), c.First->EditPart()) << form->Name;
+      form->CancelButton->Click();
+    });
+    EXPECT_FALSE(form->Execute());
+  }
+  EXPECT_EQ(Generate->Count, 32);
+  EXPECT_EQ(Transform->ResizeWidth, 32);
+  EXPECT_FALSE(Transform->IsWidthPercent);
+  EXPECT_EQ(Transform->ResizeHeight, 24);
+}
+
 // Alt and an underlined letter, as typed into the focused box: a label's
 // letter focuses the box it names, a check box's letter takes the focus and
 // toggles it; nothing is typed into the box.

@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/tablet_events.h"
 #include "raster/pixels.h"
+#include "tests/support/later.h"
 #include "tests/widgets/mouse_reset.h"
 #include "widgets/appearance.h"
 #include "widgets/gadgets.h"
@@ -182,6 +183,35 @@ TEST_F(WidgetTest, HeldGadgetRepeatsAfterTheFirstWaitThenFaster) {
   int after = Counter.Count;
   PumpFor(300);
   EXPECT_EQ(Counter.Count, after);
+}
+
+// A press that opens a modal dialog ends there: the release goes to the
+// dialog, and a repeat of the held gadget opened the dialog again inside
+// itself, every 50 ms (the Paper dialog's add-style button stacked up its
+// name prompts), nor does the gadget repeat once the dialog is closed.
+TEST_F(WidgetTest, GadgetWhosePressOpensADialogDoesNotRepeat) {
+  TForm dialog(nullptr);
+  dialog.SetBounds(600, 400, 200, 100);  // away from the gadget, which stays under the mouse
+  test_support::TPostedAction inDialog;
+  struct TOpener {
+    TForm* Dialog;
+    test_support::TPostedAction* InDialog;
+    int Count = 0;
+    void Executed(TObject*) {
+      if (++Count > 1) return;
+      InDialog->Post([this] {
+        PumpFor(600);
+        Dialog->SetModalResult(mrCancel);
+      });
+      Dialog->ShowModal();
+    }
+  } opener{&dialog, &inDialog};
+  Gadget->OnExecute = TNotifyEvent(&opener, &TOpener::Executed);
+  SendSyntheticMouse(Widget, smDown, {20, 20}, mbLeft);
+  EXPECT_EQ(opener.Count, 1);
+  EXPECT_EQ(MouseHandler()->Down, nullptr);
+  PumpFor(400);
+  EXPECT_EQ(opener.Count, 1);
 }
 
 TEST_F(WidgetTest, DisabledGadgetGetsNoMouseInput) {
