@@ -1,10 +1,10 @@
 #!/bin/bash
 # The commands at work for a person, on a virtual X screen (Xvfb), from a
 # first start with the default layout (a fresh home folder):
-#   new picture (Ctrl+N), the menu bar plain again and the keyboard back
-#   with the main window after Alt+F2 and Esc in the Save As dialog, the
-#   bar plain while a dialog chosen from its menu is up, a stroke, copy (Ctrl+C), paste as a frame
-#   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
+#   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
+#   the dialog, the menu bar plain again and the keyboard back with the
+#   main window after Esc there, the bar plain while a dialog chosen from
+#   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I; the open menu an override-redirect popup that no
@@ -60,6 +60,11 @@ CY=$((Y + HEIGHT / 2))
 bar() { convert "$WORK/$1.png" -crop "${WIDTH}x24+${X}+${Y}" +repage "$WORK/$1_bar.png"; }
 focus_key alt+F2
 if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  # Alt alone in the dialog is the dialog's: the menu bar behind it stays out.
+  focus_key alt
+  sleep 0.5
+  held=$(xdotool getwindowfocus getwindowname 2>/dev/null)
+  if [ "${held#Save As}" != "$held" ]; then pass "Alt alone left the Save As dialog the keyboard"; else fail "after Alt alone in the Save As dialog the keyboard is with \"$held\""; fi
   focus_key Escape
   shot after_save_as
   bar new
