@@ -4,7 +4,8 @@
 #   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
 #   the dialog, the menu bar plain again and the keyboard back with the
 #   main window after Esc there, the bar plain while a dialog chosen from
-#   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
+#   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
+#   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I; the open menu an override-redirect popup that no
