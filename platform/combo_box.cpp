@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/scroll_bar_repeat.h"
 #include "platform/sunken_frame.h"
 #include "platform/vertical_scroll_bar.h"
 
@@ -30,7 +31,8 @@ bool SameTextFolded(const std::string& a, const std::string& b) {
 // the items do not all fit it has a scroll bar at its right.
 class TComboBoxList : public TWinControl {
  public:
-  TComboBoxList(TComponent* owner, TComboBox* combo) : TWinControl(owner), Combo(combo) {
+  TComboBoxList(TComponent* owner, TComboBox* combo)
+      : TWinControl(owner), Combo(combo), Repeat([this] { return ScrollBar(); }, [this](int32_t top) { SetTop(top); }) {
     ControlStyle = csOpaque;
     SetVisible(false);
   }
@@ -74,7 +76,10 @@ class TComboBoxList : public TWinControl {
     Invalidate();
   }
   // Forgets a press on the bar (released, or the list opened afresh).
-  void EndBarPress() { BarPressed = ThumbDragging = false; }
+  void EndBarPress() {
+    BarPressed = ThumbDragging = false;
+    Repeat.Release();
+  }
   // A press on the scroll bar: true when it was there.
   bool PressScrollBar(TPoint p) {
     const TVerticalScrollBar bar = ScrollBar();
@@ -84,7 +89,7 @@ class TComboBoxList : public TWinControl {
       ThumbDragging = true;
       ThumbGrab = p.Y - bar.ThumbRect().Top;
     } else {
-      SetTop(bar.TopAfterPress(part));
+      Repeat.Press(p);
     }
     return true;
   }
@@ -95,6 +100,8 @@ class TComboBoxList : public TWinControl {
         TPoint p = LParamToPoint(message.LParam);
         if (ThumbDragging)
           SetTop(ScrollBar().TopForThumbAt(p.Y, ThumbGrab));
+        else if (BarPressed)
+          Repeat.Move(p);
         else if (!BarPressed && Inside(RowsRect(), p))
           SetHot(IndexAt(p));
         return;
@@ -169,6 +176,8 @@ class TComboBoxList : public TWinControl {
   // Dragging the thumb: the pointer's offset into it.
   bool ThumbDragging = false;
   int32_t ThumbGrab = 0;
+  // Held on an arrow or the track.
+  TScrollBarRepeat Repeat;
 };
 
 // ---- The edit part ----
@@ -336,6 +345,17 @@ void TComboBox::CloseUp() {
   if (OnCloseUp) OnCloseUp(this);
 }
 
+// The chosen item, or else the first one the text names: the text may have
+// been set before the items came or before the window was made, when no item
+// could be chosen by it.
+int32_t TComboBox::ItemNamedByText() const {
+  if (FItemIndex >= 0) return FItemIndex;
+  const std::string& text = Text();
+  for (int32_t i = 0; i < ItemCount(); ++i)
+    if (SameTextFolded(FItems[static_cast<size_t>(i)], text)) return i;
+  return -1;
+}
+
 bool TComboBox::DroppedDown() const { return FList && FList->Visible(); }
 
 int32_t TComboBox::DropDownTopIndex() const { return FList ? FList->TopIndex : 0; }
@@ -345,15 +365,17 @@ void TComboBox::SetDroppedDown(bool value) {
   if (value == open) return;
   if (value) {
     DropDown();
-    FList->HotIndex = FItemIndex;
+    const int32_t named = ItemNamedByText();
+    FList->HotIndex = named;
     FList->EndBarPress();
-    FList->TopIndex = std::clamp(FItemIndex, 0, std::max(0, ItemCount() - FList->Rows()));
+    FList->TopIndex = std::clamp(named, 0, std::max(0, ItemCount() - FList->Rows()));
     FList->SetParentWindow(Handle());
     const TRect bounds = ListBounds();
     FList->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     FList->SetVisible(true);
     SetCapture(FList->Handle());
   } else {
+    FList->EndBarPress();
     FList->SetVisible(false);
     if (GetCapture() == FList->WindowHandle()) ReleaseCapture();
     CloseUp();

@@ -124,6 +124,8 @@ class TComboBox : public TWinControl {
 
  private:
   void LayoutEdit();
+  // The item the open list starts on: the chosen one, else the one the text names.
+  int32_t ItemNamedByText() const;
   // Copies the edit's text into the combo box without WM_SETTEXT.
   void EditChanged();
   TRect ButtonRect() const;

@@ -32,7 +32,9 @@ void Line(TCanvas* canvas, TColor color, int32_t x1, int32_t y1, int32_t x2, int
 }
 }  // namespace
 
-TListBox::TListBox(TComponent* owner) : TCustomControl(owner) {
+TListBox::TListBox(TComponent* owner)
+    : TCustomControl(owner),
+      FRepeat([this] { return ScrollBar(); }, [this](int32_t top) { SetTopIndex(top); }) {
   ControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks | csOpaque;
   SetTabStop(true);
   SetColor(clWindow);
@@ -211,13 +213,14 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
   const TPoint p{x, y};
   const TRect bar = ScrollBarRect();
   if (button == mbLeft && Inside(bar, p)) {
+    FBarPressed = true;
     const TVerticalScrollBar scroll = ScrollBar();
     const TScrollBarPart part = scroll.PartAt(p);
     if (part == TScrollBarPart::Thumb) {
       FThumbDragging = true;
       FThumbGrab = y - scroll.ThumbRect().Top;
-    } else if (part != TScrollBarPart::None) {
-      SetTopIndex(scroll.TopAfterPress(part));
+    } else {
+      FRepeat.Press(p);
     }
   } else if (button == mbLeft) {
     ChooseByUser(ItemAtPos(p, true));
@@ -226,9 +229,10 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
 }
 
 void TListBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  FRepeat.Move({x, y});
   if (FThumbDragging) {
     SetTopIndex(ScrollBar().TopForThumbAt(y, FThumbGrab));
-  } else if (shift.Contains(ssLeft) && MouseCapture()) {
+  } else if (!FBarPressed && shift.Contains(ssLeft) && MouseCapture()) {
     // Dragging over the rows moves the choice along, as the system's list does.
     const TRect rows = RowsRect();
     const int32_t clampedY = std::clamp(y, rows.Top, rows.Bottom - 1);
@@ -238,7 +242,8 @@ void TListBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
 }
 
 void TListBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
-  FThumbDragging = false;
+  FThumbDragging = FBarPressed = false;
+  FRepeat.Release();
   TCustomControl::MouseUp(button, shift, x, y);
 }
 
@@ -296,7 +301,8 @@ void TListBox::WndProc(TMessage& message) {
       Invalidate();
       return;
     case WM_CAPTURECHANGED:
-      FThumbDragging = false;
+      FThumbDragging = FBarPressed = false;
+      FRepeat.Release();
       break;
     default:
       break;

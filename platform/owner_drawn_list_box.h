@@ -10,6 +10,7 @@
 
 #include "platform/combo_box.h"
 #include "platform/controls.h"
+#include "platform/scroll_bar_repeat.h"
 #include "platform/vertical_scroll_bar.h"
 
 enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
@@ -87,4 +88,8 @@ class TListBox : public TCustomControl {
   bool FThumbDragging = false;
   bool FChoosing = false;
   int32_t FThumbGrab = 0;
+  // The button went down on the scroll bar: moves do not choose rows.
+  bool FBarPressed = false;
+  // Held on an arrow or the track.
+  TScrollBarRepeat FRepeat;
 };

@@ -1,9 +1,11 @@
 #!/bin/bash
 # The commands at work for a person, on a virtual X screen (Xvfb), from a
 # first start with the default layout (a fresh home folder):
-#   new picture (Ctrl+N), the menu bar plain again after Alt+F2 and Esc in
-#   the Save As dialog, a stroke, copy (Ctrl+C), paste as a frame
-#   (Ctrl+V), preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
+#   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
+#   the dialog, the menu bar plain again and the keyboard back with the
+#   main window after Esc there, the bar plain while a dialog chosen from
+#   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
+#   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I; the open menu an override-redirect popup that no
@@ -57,17 +59,42 @@ CY=$((Y + HEIGHT / 2))
 
 # A dialog opened by an Alt short-cut (Alt+F2, Save As) takes the Alt
 # release; once it is closed the menu bar's letters are no longer underlined.
+bar() { convert "$WORK/$1.png" -crop "${WIDTH}x24+${X}+${Y}" +repage "$WORK/$1_bar.png"; }
 focus_key alt+F2
 if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  # Alt alone in the dialog is the dialog's: the menu bar behind it stays out.
+  focus_key alt
+  sleep 0.5
+  held=$(xdotool getwindowfocus getwindowname 2>/dev/null)
+  if [ "${held#Save As}" != "$held" ]; then pass "Alt alone left the Save As dialog the keyboard"; else fail "after Alt alone in the Save As dialog the keyboard is with \"$held\""; fi
   focus_key Escape
   shot after_save_as
-  bar() { convert "$WORK/$1.png" -crop "${WIDTH}x24+${X}+${Y}" +repage "$WORK/$1_bar.png"; }
   bar new
   bar after_save_as
   n=$(compare -metric AE "$WORK/new_bar.png" "$WORK/after_save_as_bar.png" null: 2>&1 | cut -d' ' -f1)
   if [ "${n%.*}" -le 20 ] 2>/dev/null; then pass "the menu bar is plain after Alt+F2 and Esc"; else fail "the menu bar kept its underlined letters ($n pixels)"; fi
+  # Without a window manager nobody else gives the keyboard back.
+  sleep 0.5
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$MAIN" ]; then pass "the main window has the keyboard again after the Save As dialog"; else fail "after the Save As dialog the keyboard is with $focus, not the main window $MAIN"; fi
 else
   fail "Alt+F2 opened no Save As dialog"
+fi
+
+# An entry chosen from a menu by the mouse (Animation, Delay...) ends menu
+# mode before its dialog opens: while the dialog is up the bar is plain.
+xdotool mousemove $((X + 174)) $((Y + 11)) click 1
+sleep 1
+xdotool mousemove $((X + 195)) $((Y + 86)) click 1
+if timeout 5 xdotool search --sync --onlyvisible --name "^Delay" >/dev/null 2>&1; then
+  xdotool mousemove $((X + 500)) $((Y + 300))
+  shot delay_dialog
+  bar delay_dialog
+  n=$(compare -metric AE "$WORK/new_bar.png" "$WORK/delay_dialog_bar.png" null: 2>&1 | cut -d' ' -f1)
+  if [ "${n%.*}" -le 20 ] 2>/dev/null; then pass "the menu bar is plain while the Delay dialog is up"; else fail "the Animation title stayed lit under its dialog ($n pixels; see delay_dialog.png)"; fi
+  focus_key Escape
+else
+  fail "Animation, Delay... opened no dialog"
 fi
 
 drag_stroke $((CX - 60)) $((CY - 20)) 12

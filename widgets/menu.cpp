@@ -301,7 +301,10 @@ void TLocalMenu::PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& 
     uint32_t id = TrackPopupMenuEx(Items()->Handle(), flags, x, y, exclude ? &params : nullptr);
     // The choice runs now, while the commands still apply to the component.
     if (id != 0)
-      if (TMenuItem* item = FindItem(id)) item->Click();
+      if (TMenuItem* item = FindItem(id)) {
+        if (OnChosen) OnChosen(this);
+        item->Click();
+      }
   } catch (...) {
     if (bound && CommandList) BindTopLevel(this, nullptr);
     throw;

@@ -66,6 +66,8 @@ class TLocalMenu : public TPopupMenu {
   // AlignIndex 0: at the point; 1: beside ExcludeRect horizontally; 2:
   // vertically. The chosen item's click runs before the commands are unbound.
   void PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& excludeRect);
+  // Once an item is chosen and the menu has closed, before its click runs.
+  TNotifyEvent OnChosen;
 
  protected:
   std::string ClassName() const override { return "TLocalMenu"; }

@@ -466,26 +466,22 @@ void TMenuBar::OpenDropDown(TMenuBarButton* button) {
     at = {r.Left, r.Top};
     alignIndex = 1;
   }
-  std::vector<TMenuItem*> children;
-  for (int32_t i = 0; i < item->Count(); ++i) children.push_back(item->Items(i));
-  for (TMenuItem* child : children) Popup->Items()->Add(child);
+  FDropDownItem = item;
+  FDropDownChildren.clear();
+  for (int32_t i = 0; i < item->Count(); ++i) FDropDownChildren.push_back(item->Items(i));
+  for (TMenuItem* child : FDropDownChildren) Popup->Items()->Add(child);
   TMenuBarTracking::TrackingBar = this;
   TMenuBarTracking::LastMousePos = GetCursorPos();
   TMenuBarTracking::KeepMode = false;
   MenuTrackHook = [this](TMsg& msg) { return TrackMessage(msg); };
-  auto restore = [&] {
-    MenuTrackHook = nullptr;
-    TMenuBarTracking::TrackingBar = nullptr;
-    for (TMenuItem* child : children)
-      if (child->Parent() == Popup->Items()) item->Add(child);
-  };
+  Popup->OnChosen = TNotifyEvent(this, &TMenuBar::DropDownChosen);
   try {
     Popup->PopupEx(at.X, at.Y, alignIndex, r);
   } catch (...) {
-    restore();
+    EndDropDown();
     throw;
   }
-  restore();
+  EndDropDown();
   if (TMenuBarTracking::VisibilityPending) {
     TMenuBarTracking::VisibilityPending = false;
     if (TMenu* menu = item->GetParentMenu()) {
@@ -505,6 +501,23 @@ void TMenuBar::OpenDropDown(TMenuBarButton* button) {
     if (InMenuMode) Current->SetChecked(false);
     ButtonAction(Current, mbaHighlight);
   }
+}
+
+void TMenuBar::EndDropDown() {
+  MenuTrackHook = nullptr;
+  TMenuBarTracking::TrackingBar = nullptr;
+  if (Popup)
+    for (TMenuItem* child : FDropDownChildren)
+      if (child->Parent() == Popup->Items()) FDropDownItem->Add(child);
+  FDropDownChildren.clear();
+  FDropDownItem = nullptr;
+}
+
+// An entry was chosen: menu mode ends before its command runs, so that a
+// dialog it opens finds the bar plain and the menu's entries in their place.
+void TMenuBar::DropDownChosen(TObject*) {
+  LeaveMenuMode();
+  EndDropDown();
 }
 
 // The drop-down's messages, before the drop-down sees them.

@@ -102,10 +102,16 @@ class TMenuBar : public TWidget {
   // A key was used in menu mode: mouse mode ends and the letters show.
   void KeyboardUsed();
   void OpenDropDown(TMenuBarButton* button);
+  // Gives the open drop-down's entries back to their item and ends its tracking.
+  void EndDropDown();
+  void DropDownChosen(TObject* sender);
   void ClearButtons();
   void LoopMessage(TMsg& msg, bool& handled);
   bool TrackMessage(TMsg& msg);
   std::deque<std::pair<TMenuBarButton*, TMenuBarAction>> FQueued;
+  // The item whose entries the open drop-down holds for now.
+  TMenuItem* FDropDownItem = nullptr;
+  std::vector<TMenuItem*> FDropDownChildren;
 };
 
 // Every live bar, in creation order; made by InitializeMenuBars (or the

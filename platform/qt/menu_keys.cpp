@@ -131,7 +131,10 @@ void SetAltStateHandler(TAltStateHandler handler) {
 TMenuKeyHandler GetMenuKeyHandler() { return Handler; }
 
 bool OfferMenuKey(uint32_t character) {
-  if (!Handler) return false;
+  // A modal window keeps the keyboard: Alt there is never the menu bars' key
+  // behind it (one of Qt's own dialogs, such as the file dialog, is no form
+  // of ours that the menus could ask about).
+  if (!Handler || QGuiApplication::modalWindow()) return false;
   TMenuKeyHandler handler = Handler;
   return handler(character);
 }

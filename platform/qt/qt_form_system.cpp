@@ -91,6 +91,20 @@ void ActivateOwner(QWidget* window) {
   owner->activateWindow();
 }
 
+// Runs one of Qt's own dialogs (a message box, the folder and file dialogs)
+// and then gives the keyboard back to the window it interrupted: without a
+// window manager nothing else would, and the keys would go nowhere.
+template <typename TRun>
+auto RunQtDialog(QWidget* owner, TRun run) {
+  struct TGiveBack {
+    QPointer<QWidget> Window;
+    ~TGiveBack() {
+      if (Window && Window->isVisible() && Window->isEnabled()) Window->activateWindow();
+    }
+  } giveBack{owner ? owner->window() : QApplication::activeWindow()};
+  return run();
+}
+
 QCursor CursorOf(TCursorShape shape, const TCursorImage* image) {
   if (image) {
     QImage picture(image->Width, image->Height, QImage::Format_ARGB32);
@@ -198,14 +212,17 @@ class TQtFormSystem final : public TFormSystem {
   void FreeDeferredWindows() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   int32_t ShowMessageBox(const TMessageBox& box) override {
-    return ShowQtMessageBox(box, TopLevelOf(box.Owner));
+    QWidget* owner = TopLevelOf(box.Owner);
+    return RunQtDialog(owner, [&] { return ShowQtMessageBox(box, owner); });
   }
   bool ChooseFolder(HWND owner, const std::string& caption, const std::string& root,
                     const std::string& directory, std::string& chosen) override {
-    return ChooseQtFolder(TopLevelOf(owner), caption, root, directory, chosen);
+    QWidget* window = TopLevelOf(owner);
+    return RunQtDialog(window, [&] { return ChooseQtFolder(window, caption, root, directory, chosen); });
   }
   bool RunFileDialog(TFileDialogRequest& request) override {
-    return RunQtFileDialog(request, TopLevelOf(request.Owner));
+    QWidget* owner = TopLevelOf(request.Owner);
+    return RunQtDialog(owner, [&] { return RunQtFileDialog(request, owner); });
   }
 
   void ShowOverrideCursor(TCursorShape shape, const TCursorImage* image, bool replacing) override {

@@ -240,6 +240,102 @@ TEST_F(ComboBoxTest, ALongListScrollsByItsBarAndStaysOpen) {
   EXPECT_EQ(Combo->ItemIndex(), 2);
 }
 
+// The list opens on the item the box's text names, however the text came:
+// set with the items there, before them, or before the window was made;
+// Enter in the just-opened list keeps that item, and a named item past the
+// first page is scrolled into view.
+TEST_F(ComboBoxTest, TheListOpensOnTheItemItsTextNames) {
+  std::vector<std::string> sizes;
+  for (int i = 1; i <= 12; ++i) sizes.push_back(std::to_string(i * 25) + "%");
+  const std::vector<std::string> words{"two", "ONE"};
+  struct Case {
+    const char* Name;
+    const std::vector<std::string>& Items;
+    bool TextFirst, BeforeWindow;
+    const char* Text;
+    int32_t Expected;
+  };
+  const Case cases[] = {
+      {"text after the items", sizes, false, false, "100%", 3},
+      {"text before the items", sizes, true, false, "100%", 3},
+      {"text before the window", sizes, true, true, "100%", 3},
+      {"an item past the first page", sizes, false, false, "275%", 10},
+      {"letters of another case", words, false, false, "One", 1},
+      {"no item named", sizes, false, false, "110%", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto combo = std::make_unique<TComboBox>(nullptr);
+    combo->SetBounds(10, 40, 140, 22);
+    if (!c.BeforeWindow) {
+      combo->SetParent(Form.get());
+      Application->ProcessMessages();
+    }
+    if (c.TextFirst) combo->SetText(c.Text);
+    combo->SetItems(c.Items);
+    if (!c.TextFirst) combo->SetText(c.Text);
+    if (c.BeforeWindow) combo->SetParent(Form.get());
+    Application->ProcessMessages();
+    combo->SetFocus();
+    combo->SetDroppedDown(true);
+    Application->ProcessMessages();
+    const int32_t lastTop = std::max(0, combo->ItemCount() - combo->DropDownCount);
+    EXPECT_EQ(combo->DropDownTopIndex(), std::clamp(c.Expected, 0, lastTop));
+    combo->EditPart()->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), c.Expected);
+    if (c.Expected >= 0) {
+      EXPECT_EQ(combo->Text(), c.Items[static_cast<size_t>(c.Expected)]);
+    }
+  }
+}
+
+// Held on the list's lower arrow, the list scrolls a row at once, again
+// after 250 ms and then every 50 ms; off the arrow it pauses, and the release
+// stops it. Held on the track it pages until the thumb reaches the pointer.
+TEST_F(ComboBoxTest, AHeldArrowOrTrackOfTheListRepeats) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many.push_back("Item " + std::to_string(i));
+  Combo->SetItems(many);
+  Combo->SetDroppedDown(true);
+  Application->ProcessMessages();
+  TWinControl* list = ListOf(Combo);
+  ASSERT_NE(list, nullptr);
+  const int32_t x = list->ClientWidth() - BarFromRight, h = list->ClientHeight();
+  const TPoint arrow{x, h - 8};
+  SendSyntheticMouse(list, smMove, arrow, mbLeft);
+  SendSyntheticMouse(list, smDown, arrow, mbLeft);
+  EXPECT_EQ(Combo->DropDownTopIndex(), 1);
+  PumpFor(150);
+  EXPECT_EQ(Combo->DropDownTopIndex(), 1);  // not before the delay
+  ASSERT_TRUE(PumpUntil([&] { return Combo->DropDownTopIndex() >= 4; }));
+  SendSyntheticMouse(list, smMove, {4, 4}, mbLeft);
+  int32_t held = Combo->DropDownTopIndex();
+  PumpFor(150);
+  EXPECT_EQ(Combo->DropDownTopIndex(), held);
+  SendSyntheticMouse(list, smMove, arrow, mbLeft);
+  ASSERT_TRUE(PumpUntil([&] { return Combo->DropDownTopIndex() > held; }));
+  SendSyntheticMouse(list, smUp, arrow, mbLeft);
+  held = Combo->DropDownTopIndex();
+  PumpFor(150);
+  EXPECT_EQ(Combo->DropDownTopIndex(), held);
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+
+  // The track just above the lower arrow: pages until the thumb is there.
+  Combo->SetDroppedDown(false);
+  Combo->SetDroppedDown(true);
+  Application->ProcessMessages();
+  const TPoint track{x, h - 1 - VerticalScrollBarWidth - 3};
+  SendSyntheticMouse(list, smMove, track, mbLeft);
+  SendSyntheticMouse(list, smDown, track, mbLeft);
+  EXPECT_EQ(Combo->DropDownTopIndex(), Combo->DropDownCount);
+  ASSERT_TRUE(PumpUntil([&] { return Combo->DropDownTopIndex() == 40 - Combo->DropDownCount; }));
+  SendSyntheticMouse(list, smUp, track, mbLeft);
+  EXPECT_TRUE(Combo->DroppedDown());
+  Combo->SetDroppedDown(false);
+}
+
 TEST_F(ComboBoxTest, TheScrollBarTakesRoomBesideTheWidestItem) {
   const std::string longName = "Condensed Extra Bold Oblique Display Family";
   TCanvas measure;

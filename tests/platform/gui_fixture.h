@@ -31,6 +31,11 @@ class GuiTest : public testing::Test {
     }
     return true;
   }
+  // Handles queued messages for Ms milliseconds.
+  static void PumpFor(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
+  }
 };
 
 // Records every message of interest; Handler may answer or throw.

@@ -23,12 +23,6 @@ struct TTicks {
   }
 };
 
-// Handles messages for Ms milliseconds.
-void PumpFor(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) Application->ProcessMessages();
-}
-
 TEST_F(TimerTest, FiresInTheEventLoopUntilDisabled) {
   TTimer timer;
   TTicks ticks;

@@ -33,7 +33,12 @@ constexpr uint16_t F10Key = VK_F1 + 9;
 
 struct TRuns {
   std::vector<std::string> Ran;
-  void Execute(TCommand* command, TObject*) { Ran.push_back(command->Id); }
+  // Called as each command runs, to look at the bar then.
+  std::function<void()> During;
+  void Execute(TCommand* command, TObject*) {
+    Ran.push_back(command->Id);
+    if (During) During();
+  }
 };
 
 // The steps of one menu-bar session: giving up ends menu mode.
@@ -281,6 +286,62 @@ TEST_F(MenuBarTest, AClickOpensMovingOverAnotherButtonSwitchesAndAnEntryRuns) {
   EXPECT_TRUE(PumpUntil([&] { return t.Done() && !Bar->InMenuMode; }));
   SendSyntheticMouse(MainForm.get(), smUp, {300, 300}, mbLeft);
   EXPECT_EQ(Runs.Ran.size(), 1u);
+}
+
+// A command chosen from a drop-down (by Enter or by a click) runs with menu
+// mode over: no button lit, the drop-down closed and the entries back in
+// their menu, as a dialog the command opens should find them.
+TEST_F(MenuBarTest, AChosenEntryRunsAfterMenuModeHasEnded) {
+  struct TSeen {
+    bool InMenuMode, Lit, Tracking;
+    int32_t ViewEntries;
+  };
+  std::vector<TSeen> seen;
+  Runs.During = [&] {
+    bool lit = false;
+    for (TMenuBarButton* b : Bar->Buttons) lit = lit || b->Checked();
+    seen.push_back({Bar->InMenuMode, lit || Bar->Current != nullptr, MenuBarTracking(),
+                    Menu.Items()->Items(2)->Count()});
+  };
+  for (const bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "a click" : "Enter");
+    TScript s;
+    if (!byMouse) {
+      s.Add([&] { return Between(0); }, [&] { Key(MainForm.get(), VK_LEFT); });
+      s.Add([&] { return Between(2); }, [&] { Key(MainForm.get(), VK_RETURN); });
+    }
+    s.Add([&] { return Open(2); },
+          [&] {
+            TMenuPopup* p = InnermostMenuPopup();
+            if (!byMouse) {
+              Key(p, VK_DOWN);
+              Key(p, VK_RETURN);
+              return;
+            }
+            const TRect r = p->EntryRects[1];
+            const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+            SendSyntheticMouse(p, smMove, at, mbLeft);
+            SendSyntheticMouse(p, smDown, at, mbLeft);
+            SendSyntheticMouse(p, smUp, at, mbLeft);
+          });
+    s.Start(Bar.get());
+    if (byMouse) {
+      SendSyntheticMouse(Bar.get(), smMove, Centre(B(2)), mbLeft);
+      SendSyntheticMouse(Bar.get(), smDown, Centre(B(2)), mbLeft);
+    } else {
+      Key(MainForm.get(), VK_MENU);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+    if (byMouse) SendSyntheticMouse(MainForm.get(), smMove, {300, 300}, mbLeft);
+  }
+  ASSERT_EQ(Runs.Ran.size(), 2u);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const TSeen& at : seen) {
+    EXPECT_FALSE(at.InMenuMode);
+    EXPECT_FALSE(at.Lit);
+    EXPECT_FALSE(at.Tracking);
+    EXPECT_EQ(at.ViewEntries, 3);
+  }
 }
 
 TEST_F(MenuBarTest, AVerticalBarOpensItsDropDownsAwayFromTheMainFormsCentre) {

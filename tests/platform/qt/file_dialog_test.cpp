@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/form_system.h"
+#include "platform/forms.h"
 #include "platform/qt/qt_dialogs.h"
 #include "tests/platform/gui_fixture.h"
 
@@ -77,6 +78,24 @@ TEST_F(FileDialogTest, ANarrowListKeepsItsSizeColumnInSight) {
     for (const int width : textWidths) EXPECT_LT(width + 6, sizeWidth);
   }
   fs::remove_all(dir);
+}
+
+// The window a file dialog interrupted takes the keyboard back when it
+// closes, as after a message box or the folder dialog: without a window
+// manager nobody else hands it back.
+TEST_F(FileDialogTest, TheOwnerHasTheKeyboardAgainAfterTheDialog) {
+  auto main = std::make_unique<TForm>(nullptr);
+  main->SetBounds(40, 40, 300, 200);
+  main->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
+  TFileDialogRequest request;
+  request.Owner = main->WindowHandle();
+  request.Title = "Open";
+  TRunningFileDialog* running = nullptr;
+  request.Running = [&](TRunningFileDialog* r) { running = r; };
+  request.Shown = [&] { running->Close(); };
+  EXPECT_FALSE(FormSystem().RunFileDialog(request));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The key pipeline: short-cut hooks first, then the dialog-key queries, then
 // the focused control; virtual keys and shift state from Qt's keys.
+#include <QDialog>
+#include <QGuiApplication>
 #include <memory>
 #include <string>
+
+#include "platform/menu_keys.h"
 
 #include "tests/platform/qt/qt_input.h"
 
@@ -155,6 +159,37 @@ TEST_F(KeysTest, DialogKeysGoToTheFormUnlessTheControlWantsThem) {
   };
   EXPECT_EQ(Press(Qt::Key_Right, ""), (Steps{"app:39", "form:39"}));
   EXPECT_EQ(Press(Qt::Key_Left, ""), (Steps{"app:37", "form:37"}));  // the form navigated
+}
+
+// Alt alone in a modal dialog of Qt's own (the file dialog) is the dialog's:
+// the menu bars behind it are not offered the key, as they are once it is
+// gone.
+TEST_F(KeysTest, AltAloneInAModalQtDialogIsNoMenuKey) {
+  std::vector<uint32_t> offered;
+  const TMenuKeyHandler saved = GetMenuKeyHandler();
+  SetMenuKeyHandler([&](uint32_t character) {
+    offered.push_back(character);
+    return true;
+  });
+  auto altAlone = [](QWidget* to) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &release);
+    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  };
+  {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(PumpUntil([] { return QGuiApplication::modalWindow() != nullptr; }));
+    altAlone(&dialog);
+    EXPECT_TRUE(offered.empty());
+  }
+  ASSERT_TRUE(PumpUntil([] { return QGuiApplication::modalWindow() == nullptr; }));
+  altAlone(QtWidget(Form.get()));
+  EXPECT_EQ(offered, std::vector<uint32_t>{0});
+  SetMenuKeyHandler(saved);
 }
 
 }  // namespace

@@ -174,6 +174,35 @@ TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhenRowsOverflowAndScrolls) {
   EXPECT_EQ(List->TopIndex(), 14);
 }
 
+// Held on the lower arrow the list scrolls a row at once, then after 250 ms
+// every 50 ms until the release; held in the track it pages until the thumb
+// reaches the pointer. A press on the bar dragged over the rows chooses none.
+TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsAndChoosesNoRow) {
+  Fill(40);
+  const TRect bar = List->ScrollBarRect();
+  const TPoint arrow{140, bar.Bottom - 4};
+  SendSyntheticMouse(List, smDown, arrow, mbLeft);
+  EXPECT_EQ(List->TopIndex(), 1);
+  PumpFor(150);
+  EXPECT_EQ(List->TopIndex(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return List->TopIndex() >= 4; }));
+  SendSyntheticMouse(List, smMove, {40, 30}, mbLeft);
+  const int32_t held = List->TopIndex();
+  PumpFor(150);
+  EXPECT_EQ(List->TopIndex(), held);
+  SendSyntheticMouse(List, smUp, {40, 30}, mbLeft);
+  EXPECT_EQ(List->ItemIndex(), -1);
+  EXPECT_EQ(Events.Clicks, 0);
+
+  List->SetTopIndex(0);
+  const TPoint track{140, bar.Bottom - 20};
+  SendSyntheticMouse(List, smDown, track, mbLeft);
+  EXPECT_EQ(List->TopIndex(), 5);
+  ASSERT_TRUE(PumpUntil([&] { return List->TopIndex() == 35; }));
+  SendSyntheticMouse(List, smUp, track, mbLeft);
+  EXPECT_EQ(List->ItemIndex(), -1);
+}
+
 }  // namespace
 
 namespace {
