@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "foundation/generated_tables.h"
 #include "foundation/lookup_tables.h"
 #include "raster/picture_tables.h"
 
@@ -42,26 +43,12 @@ void Build() {
     }
 }
 
-void WriteBytes(FILE* out, const char* declaration, const uint8_t* values, size_t count) {
-  std::fprintf(out, "extern const %s;\nconst %s = {", declaration, declaration);
-  for (size_t i = 0; i < count; ++i)
-    std::fprintf(out, "%s%u", i == 0 ? "" : i % 32 == 0 ? ",\n" : ",", values[i]);
-  std::fprintf(out, "};\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
-    return 2;
-  }
+  FILE* out = OpenGeneratedSource(argc, argv);
+  if (!out) return 1;
   Build();
-  FILE* out = std::fopen(argv[1], "w");
-  if (!out) {
-    std::perror(argv[1]);
-    return 1;
-  }
   std::fprintf(out,
                "// Made by brushes/paint_mixing_tables_generator at build time.\n#include <cstdint>\n\n"
                "#include \"platform/types.h\"\n\n");
@@ -73,7 +60,7 @@ int main(int argc, char** argv) {
                               : ", ",
                  Directions[h][0], Directions[h][1]);
   std::fprintf(out, "};\n");
-  WriteBytes(out, "uint8_t PaintBrighten[256][256]", &Brighten[0][0], 65536);
-  WriteBytes(out, "uint8_t PaintDensity[256][256]", &Density[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PaintBrighten[256][256]", &Brighten[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PaintDensity[256][256]", &Density[0][0], 65536);
   return std::fclose(out) == 0 ? 0 : 1;
 }

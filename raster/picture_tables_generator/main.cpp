@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/generated_tables.h"
 #include "foundation/lookup_tables.h"
 
 namespace {
@@ -121,39 +122,20 @@ void Build() {
 
 }  // namespace
 
-namespace {
-
-template <typename T>
-void WriteTable(FILE* out, const char* declaration, const T* values, size_t count) {
-  std::fprintf(out, "extern const %s;\nconst %s = {", declaration, declaration);
-  for (size_t i = 0; i < count; ++i)
-    std::fprintf(out, "%s%lld", i == 0 ? "" : i % 32 == 0 ? ",\n" : ",", static_cast<long long>(values[i]));
-  std::fprintf(out, "};\n");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
-    return 2;
-  }
+  FILE* out = OpenGeneratedSource(argc, argv);
+  if (!out) return 1;
   Build();
-  FILE* out = std::fopen(argv[1], "w");
-  if (!out) {
-    std::perror(argv[1]);
-    return 1;
-  }
   std::fprintf(out, "// Made by raster/picture_tables_generator at build time.\n#include <cstdint>\n");
-  WriteTable(out, "int8_t PictureLerp[256][512]", &Lerp[0][0], 256 * 512);
-  WriteTable(out, "int32_t PictureSqrt[65537]", Sqrt, 65537);
-  WriteTable(out, "int32_t PictureSquare9[511]", Square9, 511);
-  WriteTable(out, "int32_t PictureSquare16[511]", Square16, 511);
-  WriteTable(out, "int32_t PictureSquare4[511]", Square4, 511);
-  WriteTable(out, "uint8_t PictureDarkenRamp[256][256]", &DarkenRamp[0][0], 65536);
-  WriteTable(out, "uint8_t PictureLightenRamp[256][256]", &LightenRamp[0][0], 65536);
-  WriteTable(out, "uint8_t PictureHalfSum[256][256]", &HalfSum[0][0], 65536);
-  WriteTable(out, "uint8_t PictureBumpRamp[256][256]", &BumpRamp[0][0], 65536);
-  WriteTable(out, "uint8_t PictureCoverage[65]", Coverage, 65);
+  WriteConstantTable(out, "int8_t PictureLerp[256][512]", &Lerp[0][0], 256 * 512);
+  WriteConstantTable(out, "int32_t PictureSqrt[65537]", Sqrt, 65537);
+  WriteConstantTable(out, "int32_t PictureSquare9[511]", Square9, 511);
+  WriteConstantTable(out, "int32_t PictureSquare16[511]", Square16, 511);
+  WriteConstantTable(out, "int32_t PictureSquare4[511]", Square4, 511);
+  WriteConstantTable(out, "uint8_t PictureDarkenRamp[256][256]", &DarkenRamp[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PictureLightenRamp[256][256]", &LightenRamp[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PictureHalfSum[256][256]", &HalfSum[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PictureBumpRamp[256][256]", &BumpRamp[0][0], 65536);
+  WriteConstantTable(out, "uint8_t PictureCoverage[65]", Coverage, 65);
   return std::fclose(out) == 0 ? 0 : 1;
 }
