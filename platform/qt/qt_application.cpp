@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <future>
 #include <system_error>
@@ -14,7 +13,6 @@
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
-#include "platform/session_bus_ahead.h"
 
 namespace {
 int g_argc = 1;
@@ -32,8 +30,6 @@ struct THelperThread {
 std::future<void> g_fontConfiguration;
 // Fills Qt's font database while the program's units start.
 THelperThread g_fontLister;
-// Connects to the session bus meanwhile.
-THelperThread g_busConnector;
 }  // namespace
 
 void EnsureQtApplication() {
@@ -64,20 +60,9 @@ void StartListingFonts() {
   }
 }
 
-void StartConnectingSessionBus() {
-  if (!QCoreApplication::instance() || g_busConnector.Thread.joinable()) return;
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  try {
-    g_busConnector.Thread = std::thread([] { QDBusConnection::sessionBus(); });
-  } catch (const std::system_error&) {
-    // Connected when the bridge first asks instead.
-  }
-}
-
 void ShutdownQtApplication() {
   g_fontLister.Join();
   if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
-  g_busConnector.Join();
   DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
   ForgetKeptFontFaces();
