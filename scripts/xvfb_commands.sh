@@ -199,10 +199,17 @@ key Escape
 # next Esc closes the dialog.
 key alt+p
 if timeout 5 xdotool search --sync --onlyvisible --name "^Paper" >/dev/null 2>&1; then
-  key alt+s
-  key alt+Down
+  # Typed as on the keyboard, with the pointer on the dialog: a window
+  # manager that gives the keyboard to the window under the pointer (twm)
+  # would take keys sent to the main window elsewhere.
+  PAPER=$(xdotool search --onlyvisible --name "^Paper" | head -1)
+  window_geometry "$PAPER"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 12))
+  sleep 0.3
+  focus_key alt+s
+  focus_key alt+Down
   shot paper_list
-  key Escape
+  focus_key Escape
   sleep 0.5
   if xdotool search --onlyvisible --name "^Paper" >/dev/null 2>&1; then
     pass "Esc closed the drop-down list and left the dialog open"
