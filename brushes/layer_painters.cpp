@@ -8,6 +8,9 @@
 #include "platform/exceptions.h"
 #include "raster/compositing_rows.h"
 #include "raster/picture_tables.h"
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -236,10 +239,74 @@ bool TLayerPainter::TakeSign(int32_t pressure) {
   return true;
 }
 
+namespace {
+
+// Rows of a dab narrower than this are laid as whole eight-pixel steps.
+constexpr int32_t ShortRowWidth = 8, ShortBlockRows = 16;
+
+#if defined(__SSE2__)
+#define PICTAVO_AVX2 __attribute__((target("avx2")))
+
+// Block row y := the Width (below 8) pixels of row y of the source, Shift
+// pixels in (Shift + Width <= 8), transparent around them. One masked load
+// (cheap) and one plain store a row, which the block's full loads then read
+// as they were stored.
+PICTAVO_AVX2 void CopyIntoEights(TBGRA (*block)[ShortRowWidth], const TPixels* piece, int32_t x, int32_t y,
+                                 int32_t width, int32_t shift, int32_t rows) {
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), order);
+  // Lane j takes source lane j - Shift; the lanes that wrap round (j < Shift)
+  // land on the last ones, past Width, which the load left zero.
+  const __m256i moved = _mm256_sub_epi32(order, _mm256_set1_epi32(shift));
+  for (int32_t i = 0; i < rows; ++i) {
+    const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(piece->PixelAt(x, y + i)), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block[i]), _mm256_permutevar8x32_epi32(v, moved));
+  }
+}
+#endif
+
+// Lays the visible block (canvas = layer coordinates, inside the layer) of a
+// piece narrower than eight pixels as rows of exactly eight: the block is
+// copied into an eight-pixel-wide stack block with transparent pixels around
+// it, whose source-over changes no layer pixel. Plain loads and stores in
+// place of the masked ones of a short row (on some processors a masked store
+// costs many times a plain one, and a load cannot take its bytes from one).
+// False where it does not fit or the processor lacks the eight-pixel form.
+bool LayShortRows(TPixels& layer, int32_t left, int32_t top, const TPixels* piece, const TRect& within) {
+#if defined(__SSE2__)
+  if (!piece) return false;
+  const TRect visible =
+      IntersectRects(IntersectRects(within, MakeBounds(left, top, piece->Width, piece->Height)), layer.Bounds);
+  if (IsEmptyRect(visible)) return true;  // nothing to lay, as in every form
+  const int32_t width = visible.Right - visible.Left, rows = visible.Bottom - visible.Top;
+  if (width >= ShortRowWidth || rows > ShortBlockRows || layer.Width < ShortRowWidth ||
+      layer.Origin != TPoint{} || layer.ClipRect != layer.Bounds ||
+      compositing_rows::WidestRowForm() != compositing_rows::TRowForm::AVX2)
+    return false;
+  const int32_t windowLeft = std::min(visible.Left, layer.Width - ShortRowWidth);
+  // Raw storage: every row used is stored whole before it is read.
+  alignas(32) uint8_t storage[ShortBlockRows * ShortRowWidth * sizeof(TBGRA)];
+  auto* block = reinterpret_cast<TBGRA(*)[ShortRowWidth]>(storage);
+  CopyIntoEights(block, piece, visible.Left - left, visible.Top - top, width, visible.Left - windowLeft, rows);
+  compositing_rows::DrawOverBlock(layer.PixelAt(windowLeft, visible.Top), layer.ScanLineStep, block[0],
+                                  ShortRowWidth * ptrdiff_t(sizeof(TBGRA)), ShortRowWidth, rows);
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void LayPieceWithin(TPixels& layer, int32_t left, int32_t top, const TPixels* piece, const TRect& visible) {
+  if (LayShortRows(layer, left, top, piece, visible)) return;
+  layer.DrawOverWithin(left, top, piece, visible);
+}
+
 void TLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible) {
   // Only the visible part: a small dab's transparent rows cost as much to
   // draw as the others.
-  Layer->DrawOverWithin(left, top, piece, visible);
+  LayPieceWithin(*Layer, left, top, piece, visible);
 }
 
 void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,
