@@ -145,7 +145,10 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
     const __m256 x2 = columns(0);
     return each([x2](int32_t) PICTAVO_AVX2 { return x2; });
   }
-  each(columns);
+  // Larger: the columns worked out once, stored whole and read per row.
+  alignas(32) float cols[EightsSide];
+  for (int32_t k = 0; k < steps; ++k) _mm256_store_ps(cols + 8 * k, columns(k));
+  each([&cols](int32_t k) PICTAVO_AVX2 { return _mm256_load_ps(cols + 8 * k); });
 }
 #endif
 
