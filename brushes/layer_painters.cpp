@@ -1,6 +1,9 @@
 #include "brushes/layer_painters.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "brushes/editor.h"
 #include "brushes/zeroed_pixels.h"
@@ -14,6 +17,45 @@ namespace {
 // Pieces up to this width (every pen dab) are measured in one pass.
 constexpr int32_t SmallPieceWidth = 160;
 
+#if defined(__SSE2__)
+#define PICTAVO_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels of Piece from (X, Y), the lanes past Lanes zero. A plain
+// load where the eight lie inside the storage (its rows bottom first, one
+// after another), which can take its bytes from the plain stores that just
+// built the dab; a masked one past the storage's end.
+PICTAVO_AVX2 inline __m256i LoadEight(const TPixels* piece, int32_t x, int32_t y, __m256i lanes) {
+  const TBGRA* p = piece->PixelAt(x, y);
+  if (piece->ScanLineStep == -4 * piece->Width && int64_t(piece->Width - x) + int64_t(y) * piece->Width >= 8)
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lanes);
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+}
+
+// Eight-pixel rows (the smallest dabs): one masked load a row, the columns
+// gathered in one register. Rows X0 + Width <= 8 of the piece's rows Y0 to
+// Y1; the bounds in the piece's coordinates relative to X0, or empty.
+PICTAVO_AVX2 TRect EightsVisibleRect(const TPixels* piece, int32_t x0, int32_t y0, int32_t y1, int32_t width) {
+  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i alphas = _mm256_and_si256(lanes, _mm256_set1_epi32(int32_t(0xFF000000u)));
+  __m256i columns = _mm256_setzero_si256();
+  int32_t first = -1, last = -1;
+  for (int32_t y = y0; y < y1; ++y) {
+    const __m256i v = _mm256_and_si256(LoadEight(piece, x0, y, lanes), alphas);
+    columns = _mm256_or_si256(columns, v);
+    const bool shows = !_mm256_testz_si256(v, v);
+    first = first < 0 && shows ? y : first;
+    last = shows ? y : last;
+  }
+  if (first < 0) return TRect{};
+  const uint32_t shown =
+      ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(columns, _mm256_setzero_si256())))) &
+      0xFFu;
+  return TRect{__builtin_ctz(shown), first, 32 - __builtin_clz(shown), last + 1};
+}
+
+bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows::TRowForm::AVX2; }
+#endif
+
 }  // namespace
 
 TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TPixels* canvas) {
@@ -24,6 +66,13 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   const int32_t x0 = placed.Left - left, x1 = placed.Right - left;
   const int32_t y0 = placed.Top - top, y1 = placed.Bottom - top;
   const int32_t width = x1 - x0;
+#if defined(__SSE2__)
+  if (width <= 8 && HasEights()) {
+    const TRect r = EightsVisibleRect(piece, x0, y0, y1, width);
+    if (IsEmptyRect(r)) return TRect{};
+    return TRect{left + x0 + r.Left, top + r.Top, left + x0 + r.Right, top + r.Bottom};
+  }
+#endif
   if (width <= SmallPieceWidth) {
     // A dab: one pass over every pixel gathers which rows and columns show
     // anything (loops the compiler can vectorise), then the bounds follow.
@@ -236,10 +285,72 @@ bool TLayerPainter::TakeSign(int32_t pressure) {
   return true;
 }
 
+namespace {
+
+// Rows of a dab narrower than this are laid as whole eight-pixel steps.
+constexpr int32_t ShortRowWidth = 8, ShortBlockRows = 16;
+
+#if defined(__SSE2__)
+// Block row y := the Width (below 8) pixels of row y of the source, Shift
+// pixels in (Shift + Width <= 8), transparent around them. One load and one
+// plain store a row, which the block's full loads then read as they were
+// stored.
+PICTAVO_AVX2 void CopyIntoEights(TBGRA (*block)[ShortRowWidth], const TPixels* piece, int32_t x, int32_t y,
+                                 int32_t width, int32_t shift, int32_t rows) {
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), order);
+  // Lane j takes source lane j - Shift; the lanes that wrap round (j < Shift)
+  // land on the last ones, past Width, which the load left zero.
+  const __m256i moved = _mm256_sub_epi32(order, _mm256_set1_epi32(shift));
+  for (int32_t i = 0; i < rows; ++i) {
+    const __m256i v = LoadEight(piece, x, y + i, first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block[i]), _mm256_permutevar8x32_epi32(v, moved));
+  }
+}
+#endif
+
+// Lays the visible block (canvas = layer coordinates, inside the layer) of a
+// piece narrower than eight pixels as rows of exactly eight: the block is
+// copied into an eight-pixel-wide stack block with transparent pixels around
+// it, whose source-over changes no layer pixel. Plain loads and stores in
+// place of the masked ones of a short row (on some processors a masked store
+// costs many times a plain one, and a load cannot take its bytes from one).
+// False where it does not fit or the processor lacks the eight-pixel form.
+bool LayShortRows(TPixels& layer, int32_t left, int32_t top, const TPixels* piece, const TRect& within) {
+#if defined(__SSE2__)
+  if (!piece) return false;
+  const TRect visible =
+      IntersectRects(IntersectRects(within, MakeBounds(left, top, piece->Width, piece->Height)), layer.Bounds);
+  if (IsEmptyRect(visible)) return true;  // nothing to lay, as in every form
+  const int32_t width = visible.Right - visible.Left, rows = visible.Bottom - visible.Top;
+  if (width >= ShortRowWidth || rows > ShortBlockRows || layer.Width < ShortRowWidth ||
+      layer.Origin != TPoint{} || layer.ClipRect != layer.Bounds ||
+      compositing_rows::WidestRowForm() != compositing_rows::TRowForm::AVX2)
+    return false;
+  const int32_t windowLeft = std::min(visible.Left, layer.Width - ShortRowWidth);
+  // Raw storage: every row used is stored whole before it is read.
+  alignas(32) uint8_t storage[ShortBlockRows * ShortRowWidth * sizeof(TBGRA)];
+  auto* block = reinterpret_cast<TBGRA(*)[ShortRowWidth]>(storage);
+  CopyIntoEights(block, piece, visible.Left - left, visible.Top - top, width, visible.Left - windowLeft, rows);
+  compositing_rows::DrawOverBlock(layer.PixelAt(windowLeft, visible.Top), layer.ScanLineStep, block[0],
+                                  ShortRowWidth * ptrdiff_t(sizeof(TBGRA)), ShortRowWidth, rows);
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void LayPieceWithin(TPixels& layer, int32_t left, int32_t top, const TPixels* piece, const TRect& visible) {
+  if (LayShortRows(layer, left, top, piece, visible)) return;
+  layer.DrawOverWithin(left, top, piece, visible);
+}
+
 void TLayerPainter::LayIntoLayer(int32_t left, int32_t top, const TPixels* piece, const TRect& visible) {
   // Only the visible part: a small dab's transparent rows cost as much to
   // draw as the others.
-  Layer->DrawOverWithin(left, top, piece, visible);
+  LayPieceWithin(*Layer, left, top, piece, visible);
 }
 
 void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixels* dab, const TPoint& hot,

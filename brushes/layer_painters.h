@@ -34,6 +34,11 @@ struct TLastDabs {
 // pixel lies at (Left, Top), clipped to Canvas: what laying it can change.
 TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TPixels* canvas);
 
+// Source-over of Piece (first pixel at Left, Top) onto Layer within Visible,
+// a rectangle inside both the placed piece and Layer: the bytes of
+// Layer.DrawOverWithin, short rows laid as whole eight-pixel steps.
+void LayPieceWithin(TPixels& layer, int32_t left, int32_t top, const TPixels* piece, const TRect& visible);
+
 // Dest := the part of Source under a picture of Dest's size whose first
 // pixel lies at (Left, Top) of Source; transparent outside Source.
 void CopyPictureUnder(TPixels& dest, int32_t left, int32_t top, const TPixels* source);

@@ -82,12 +82,19 @@ bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows:
 // stores only the columns the dab has.
 PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32_t v, uint8_t subX, uint8_t subY,
                             TBGRA c) {
-  alignas(32) float cols[EightsSide] = {};
-  SquaredOffsets(n, subX, cols);
   const int32_t steps = (n + 7) / 8, lastColumns = n - (steps - 1) * 8;
-  alignas(32) int32_t lanes[8];
-  for (int32_t j = 0; j < 8; ++j) lanes[j] = j < lastColumns ? -1 : 0;
-  const __m256i lastStored = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+  // Step K's squared column offsets, as SquaredOffsets works them out (the
+  // same conversion and products, lane by lane), kept in registers; the
+  // spare lanes of the last step are worked, never stored.
+  const __m256i order = _mm256_setr_epi32(0, 256, 512, 768, 1024, 1280, 1536, 1792);
+  auto columns = [&](int32_t k) PICTAVO_AVX2 {
+    const __m256 f = _mm256_mul_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(Offset256(n, subX, 8 * k)), order)),
+        _mm256_set1_ps(1.0f / 256.0f));
+    return _mm256_mul_ps(f, f);
+  };
+  const __m256i lastStored =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(lastColumns), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const int64_t span = FallSpan(fall);
   const __m256i color = _mm256_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
   const __m256 outer = _mm256_set1_ps(fall.OuterSquare()), core = _mm256_set1_ps(fall.CoreSquare());
@@ -106,23 +113,42 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
     alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
     return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
   };
+  // Where the rows follow each other in memory, a whole last step's spare
+  // lanes fall on the rows next in memory, so the rows are worked in that
+  // order and those pixels are written over after: plain stores but for the
+  // rows too near the end of the storage (on some processors a masked store
+  // costs many times a plain one).
+  const ptrdiff_t rowStep = n > 1 ? Row(dab, 1) - Row(dab, 0) : 0;
+  const bool downward = rowStep == -n, upward = rowStep == n;
+  const int32_t spare = 8 * steps - n;
+  auto lay = [&](int32_t i, __m256 y2, auto&& step) PICTAVO_AVX2 {
+    TBGRA* row = Row(dab, i);
+    for (int32_t k = 0; k + 1 < steps; ++k)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * k), pixels(step(k), y2));
+    const __m256i last = pixels(step(steps - 1), y2);
+    // The pixels of the rows after this one in memory.
+    const int32_t after = downward ? i * n : upward ? (n - 1 - i) * n : 0;
+    if (after >= spare)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * (steps - 1)), last);
+    else
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(row + 8 * (steps - 1)), lastStored, last);
+  };
+  auto each = [&](auto&& step) PICTAVO_AVX2 {
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = downward ? n - 1 - j : j;
+      lay(i, _mm256_set1_ps(Square256(Offset256(n, subY, i))), step);
+    }
+  };
   // The smallest (the pencil's usual sizes): one step a row, its columns
   // held in a register.
   if (steps == 1) {
-    const __m256 x2 = _mm256_load_ps(cols);
-    for (int32_t i = 0; i < n; ++i)
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(Row(dab, i)), lastStored,
-                             pixels(x2, _mm256_set1_ps(Square256(Offset256(n, subY, i)))));
-    return;
+    const __m256 x2 = columns(0);
+    return each([x2](int32_t) PICTAVO_AVX2 { return x2; });
   }
-  for (int32_t i = 0; i < n; ++i) {
-    const __m256 y2 = _mm256_set1_ps(Square256(Offset256(n, subY, i)));
-    TBGRA* row = Row(dab, i);
-    for (int32_t k = 0; k + 1 < steps; ++k)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * k), pixels(_mm256_load_ps(cols + 8 * k), y2));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(row + 8 * (steps - 1)), lastStored,
-                           pixels(_mm256_load_ps(cols + 8 * (steps - 1)), y2));
-  }
+  // Larger: the columns worked out once, stored whole and read per row.
+  alignas(32) float cols[EightsSide];
+  for (int32_t k = 0; k < steps; ++k) _mm256_store_ps(cols + 8 * k, columns(k));
+  each([&cols](int32_t k) PICTAVO_AVX2 { return _mm256_load_ps(cols + 8 * k); });
 }
 #endif
 

@@ -8,9 +8,11 @@
 #include "brushes/layer_painters.h"
 #include "brushes/pen_nibs.h"
 #include "nib_fixture.h"
+#include "raster/compositing_rows.h"
 
 using namespace brush_test;
 using namespace nib_test;
+using compositing_rows::TRowForm;
 
 namespace {
 
@@ -77,6 +79,38 @@ TEST(VisiblePieceRectTest, BoundsOfTheVisiblePixelsClippedToTheCanvas) {
     for (const TPoint& p : c.Visible) *piece.PixelAt(p.X, p.Y) = TBGRA{1, 2, 3, 9};
     EXPECT_EQ(VisiblePieceRect(c.Left, c.Top, &piece, &canvas), c.Expected)
         << c.Width << " x " << c.Height << " at " << c.Left << ", " << c.Top;
+  }
+}
+
+TEST(VisiblePieceRectTest, SmallPiecesEqualThePixelByPixelBounds) {
+  // Pieces on both sides of the eight-pixel rows, with a few visible pixels
+  // (some outside the canvas, which do not count), at every place across
+  // each edge of the canvas, in every row form the processor has.
+  TPixels canvas(13, 11);
+  for (auto form : {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512}) {
+    if (form > compositing_rows::WidestRowForm()) continue;
+    compositing_rows::TRowFormLimit limit(form);
+    uint32_t seed = 99;
+    for (int32_t w = 1; w <= 9; ++w)
+      for (int32_t h : {1, 2, 7, 9}) {
+        TPixels piece(w, h);
+        for (int32_t top = -h; top <= canvas.Height; ++top)
+          for (int32_t left = -w; left <= canvas.Width; ++left) {
+            piece.Clear();
+            for (int32_t k = 0; k < 3; ++k) {
+              seed = seed * 1103515245u + 12345u;
+              TBGRA& p = *piece.PixelAt(int32_t(seed >> 8) % w, int32_t(seed >> 16) % h);
+              p = TBGRA{7, 7, 7, uint8_t(k == 0 ? 255 : 1 + (seed >> 24) % 255)};
+            }
+            TRect expected{};
+            for (int32_t y = 0; y < h; ++y)
+              for (int32_t x = 0; x < w; ++x)
+                if (piece.PixelAt(x, y)->A && IsXYInRect(canvas.Bounds, left + x, top + y))
+                  expected = IncludePointInRect(expected, TPoint{left + x, top + y});
+            ASSERT_EQ(VisiblePieceRect(left, top, &piece, &canvas), expected)
+                << "form " << int(form) << " piece " << w << " x " << h << " at " << left << ", " << top;
+          }
+      }
   }
 }
 
