@@ -266,11 +266,17 @@ else
   fail "Alt+T opened no Transform dialog"
 fi
 
-# The About window, from the Help menu by its keys.
-key alt+h
-key b
+# The About window, from the Help menu by its keys, typed where the focus is
+# with the pointer on the main window: sent to that window, the B's release
+# was lost once the window had the keyboard, and the server repeated B into
+# whatever had the keyboard next (the zoom box).
+window_geometry "$MAIN"
+xdotool mousemove $((X + 40)) $((Y + 40))
+sleep 0.3
+focus_key alt+h
+focus_key b
 shot about 2
-key Escape
+focus_key Escape
 
 # A click on the zoom box's arrow opens its list below it, and the list
 # stays open after the button is let go; Esc closes it.
