@@ -42,9 +42,8 @@ class TJPegCoefficientPlane {
   // ResizeZeroed, which maps the pages again.
   void GiveBackBefore(size_t done);
 
-  // Where the 4 KB pages begin, in bytes from data() (the capacity where none
-  // are), and the step of giving memory back on either side of it.
-  size_t SmallPagesFrom() const { return FSmallPagesFrom; }
+  // The steps of giving memory back: huge pages, and the 4 KB pages of the
+  // last stretch.
   static constexpr size_t LargeStepBytes = size_t(2) << 20;
   static constexpr size_t SmallStepBytes = size_t(512) << 10;
 
@@ -60,6 +59,7 @@ class TJPegCoefficientPlane {
   size_t FTouched = 0;
   // Mapped in huge pages; else from the heap.
   bool FMapped = false;
+  // Where the 4 KB pages begin, in bytes from FData.
   size_t FSmallPagesFrom = 0;
   // Bytes from data() given back since the last ResizeZeroed.
   size_t FGivenBack = 0;
