@@ -38,8 +38,8 @@ class TJPegCoefficientPlane {
   // The items before Done are transformed and needed no more: their memory
   // goes back to the system (and reads as zero if touched again), in aligned
   // steps, as each call to the system costs far more than a page fault.
-  // Done at the plane's size gives back all of it. Only ahead of the next
-  // ResizeZeroed, which maps the pages again.
+  // Done at the plane's size gives back all of it. The next ResizeZeroed
+  // maps the pages again.
   void GiveBackBefore(size_t done);
 
   // The steps of giving memory back: huge pages, and the 4 KB pages of the
