@@ -1,8 +1,5 @@
 #include "document/formats/jpeg_decoder.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -124,27 +121,6 @@ class TPlanePool {
   std::vector<TKept> FKept;
   size_t FBytes = 0;
 };
-
-// Gives the transformed coefficients of a plane starting at Plane back to the
-// system, so that a progressive picture's pixels take their place as they are
-// written rather than beside them. Begin..End is the band just transformed;
-// everything before End is done with. Each call to the system costs about as
-// much as faulting twenty pages in again (it flushes the address translations),
-// so the memory goes back in aligned steps of ReleaseStepBytes: a band that
-// ends in the step it began in gives nothing back yet. A step is one huge
-// page, whole: a piece of one would split it, and the next decode would take
-// its pages back one fault at a time. The memory stays the plane's and reads
-// as zero if touched again.
-constexpr uintptr_t ReleaseStepBytes = uintptr_t(2) << 20;
-
-void ReleaseConsumed(const void* plane, const void* begin, const void* end) {
-  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  constexpr uintptr_t step = ReleaseStepBytes;
-  const uintptr_t first = (uintptr_t(plane) + page - 1) & ~(page - 1);  // no page before the plane's
-  const uintptr_t from = std::max(first, uintptr_t(begin) & ~(step - 1));
-  const uintptr_t to = uintptr_t(end) & ~(step - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-}
 
 thread_local TPlanePool<std::vector<uint8_t>> SamplePool;
 thread_local TPlanePool<TJPegCoefficientPlane> CoefficientPool;
@@ -815,13 +791,11 @@ void TJPegDecoder::FinishProgressive() {
           // needs no clearing pass of its own.
           std::memset(coefficients, 0, 64 * sizeof(int16_t));
         }
-      if (release) {
-        const int16_t* plane = c.Coefficients.data();
-        const size_t band0 = size_t(c.FirstBlockRow) * c.BlocksAcross * 64;
-        const size_t band1 =
-            std::min(size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64, c.Coefficients.size());
-        if (band1 > band0) ReleaseConsumed(plane, plane + band0, plane + band1);
-      }
+      // Everything before the band's end is done with; the last band gives
+      // the whole plane back.
+      if (release)
+        c.Coefficients.GiveBackBefore(band == bands - 1 ? c.Coefficients.size()
+                                                         : size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64);
     }
     if (byRows) {
       const int32_t y0 = band * rowsPerBand, y1 = std::min(OutHeight, (band + 1) * rowsPerBand);

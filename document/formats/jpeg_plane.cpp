@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "document/formats/prefault.h"
 #include "platform/huge_pages.h"
@@ -17,6 +21,8 @@ void TJPegCoefficientPlane::swap(TJPegCoefficientPlane& other) noexcept {
   std::swap(FCapacity, other.FCapacity);
   std::swap(FTouched, other.FTouched);
   std::swap(FMapped, other.FMapped);
+  std::swap(FSmallPagesFrom, other.FSmallPagesFrom);
+  std::swap(FGivenBack, other.FGivenBack);
 }
 
 namespace {
@@ -40,6 +46,15 @@ bool HugePagesOffered() {
   return offered;
 }
 
+// The plane's last whole huge page and the part past it are 4 KB pages: at
+// the end of a decode, when the picture is nearly whole, each plane then
+// holds at most a small step beyond its coefficients still to be
+// transformed. Bytes: the plane's used length, and that of its memory.
+size_t SmallPagesStart(size_t used, size_t length) {
+  const size_t wholeHugePages = used / HugePageBytes;
+  return wholeHugePages >= 2 ? std::min(length, (wholeHugePages - 1) * HugePageBytes) : 0;
+}
+
 }  // namespace
 
 void TJPegCoefficientPlane::Map(size_t n) {
@@ -50,6 +65,7 @@ void TJPegCoefficientPlane::Map(size_t n) {
     if (!FData) throw std::bad_alloc();
     FCapacity = n;
     FMapped = false;
+    FSmallPagesFrom = SmallPagesStart(n * sizeof(int16_t), n * sizeof(int16_t));
     return;
   }
   const size_t bytes = WholeHugePages(n * sizeof(int16_t));
@@ -58,6 +74,11 @@ void TJPegCoefficientPlane::Map(size_t n) {
   FData = static_cast<int16_t*>(pages);
   FCapacity = bytes / sizeof(int16_t);
   FMapped = true;
+  FSmallPagesFrom = SmallPagesStart(n * sizeof(int16_t), bytes);
+#ifdef MADV_NOHUGEPAGE
+  if (FSmallPagesFrom < bytes)
+    madvise(reinterpret_cast<uint8_t*>(pages) + FSmallPagesFrom, bytes - FSmallPagesFrom, MADV_NOHUGEPAGE);
+#endif
 }
 
 void TJPegCoefficientPlane::Unmap() {
@@ -66,7 +87,7 @@ void TJPegCoefficientPlane::Unmap() {
   else
     std::free(FData);
   FData = nullptr;
-  FSize = FCapacity = FTouched = 0;
+  FSize = FCapacity = FTouched = FSmallPagesFrom = FGivenBack = 0;
   FMapped = false;
 }
 
@@ -87,4 +108,26 @@ void TJPegCoefficientPlane::ResizeZeroed(size_t n, bool sizedZero) {
   PrefaultForWriting(FData, n * sizeof(int16_t));
   FSize = n;
   FTouched = std::max(FTouched, n);
+  FGivenBack = 0;
+}
+
+void TJPegCoefficientPlane::GiveBackBefore(size_t done) {
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  if (!FData) return;
+  const uintptr_t base = uintptr_t(FData);
+  uintptr_t to;
+  if (done >= FSize) {
+    // All of it: a mapping to its end (whole huge pages), heap memory to the
+    // last page wholly its own.
+    to = FMapped ? base + FCapacity * sizeof(int16_t) : (base + FSize * sizeof(int16_t)) & ~(page - 1);
+  } else {
+    const uintptr_t end = base + done * sizeof(int16_t);
+    const uintptr_t step = done * sizeof(int16_t) < FSmallPagesFrom ? LargeStepBytes : SmallStepBytes;
+    to = end & ~(step - 1);
+  }
+  // No page before the plane's own; none given back twice.
+  const uintptr_t from = std::max((base + page - 1) & ~(page - 1), base + FGivenBack);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  FGivenBack = to - base;
 }
