@@ -15,6 +15,7 @@
 #include "foundation/lookup_tables.h"
 #include "platform/system.h"
 #include "raster/picture_tables.h"
+#include "tests/support/table_checksums.h"
 
 namespace {
 
@@ -376,19 +377,11 @@ TEST(PaintMixingTest, BrightenAndDensityTablesMatchTheirFormulas) {
 // The tables are computed at build time: every byte as the start-up used to
 // compute them (the CRC-32s of those tables, taken before the move).
 TEST(PaintMixingTest, BuiltTablesHoldTheBytesOnceComputedAtStartUp) {
-  struct TCase {
-    const char* Name;
-    const void* Bytes;
-    size_t Size;
-    uLong Crc;
-  };
-  const TCase cases[] = {
+  ExpectTableChecksums({
       {"Direction", DirectionTable, sizeof DirectionTable, 0xae513f8c},
       {"Brighten", BrightenTable, sizeof BrightenTable, 0x512b46de},
       {"Density", DensityTable, sizeof DensityTable, 0x621c3436},
-  };
-  for (const TCase& c : cases)
-    EXPECT_EQ(crc32(0, static_cast<const Bytef*>(c.Bytes), uInt(c.Size)), c.Crc) << c.Name;
+  });
 }
 
 // ---- Every operator against its slow version over random pixels.

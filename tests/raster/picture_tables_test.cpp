@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "tests/raster/picture_test_helpers.h"
+#include "tests/support/table_checksums.h"
 
 using namespace picture_test;
 
@@ -121,13 +122,7 @@ TEST(PictureTablesTest, CoverageTable) {
 // The tables are computed at build time: every byte as the start-up used to
 // compute them (the CRC-32s of those tables, taken before the move).
 TEST(PictureTablesTest, BuiltTablesHoldTheBytesOnceComputedAtStartUp) {
-  struct TCase {
-    const char* Name;
-    const void* Bytes;
-    size_t Size;
-    uLong Crc;
-  };
-  const TCase cases[] = {
+  ExpectTableChecksums({
       {"Lerp", LerpTable, sizeof LerpTable, 0x8b0d5758},
       {"Sqrt", SqrtTable, sizeof SqrtTable, 0xb2d89aa6},
       {"Square9", SquareTable9 - 255, 511 * 4, 0xeaf59a6d},
@@ -138,9 +133,7 @@ TEST(PictureTablesTest, BuiltTablesHoldTheBytesOnceComputedAtStartUp) {
       {"HalfSum", HalfSumTable, sizeof HalfSumTable, 0xafb603e6},
       {"BumpRamp", BumpRampTable, sizeof BumpRampTable, 0x5d8d160a},
       {"Coverage", CoverageTable, sizeof CoverageTable, 0xd2725d75},
-  };
-  for (const TCase& c : cases)
-    EXPECT_EQ(crc32(0, static_cast<const Bytef*>(c.Bytes), uInt(c.Size)), c.Crc) << c.Name;
+  });
 }
 
 }  // namespace
