@@ -31,7 +31,9 @@ void TDesignerForm::StampFolderEditKeyDown(TObject*, uint16_t& key, TShiftState)
 }
 
 void TDesignerForm::StampFolderLoadFlatButtonClick(TObject*) {
-  std::string folder = StampsFolder;
+  // In the system's form: the folder is kept with a "\" at its end, which
+  // names no folder here, and the chooser would open at its root instead.
+  std::string folder = ResolvePath(StampsFolder);
   if (SelectDirectory(dsgStampFolderChoose, ExeFolder, folder)) ApplyStampFolder(folder);
 }
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/qt/qt_window.h"
 
 namespace {
@@ -67,6 +68,10 @@ QStringList FilterPatterns(const QString& filter) {
   QString list = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
   return list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
+
+// A folder as the program keeps it (often ending in "\\", which names no
+// folder on this system), in the form the dialogs can open.
+QString FolderToQt(const std::string& folder) { return ToQt(DataPathToSlashes(folder)); }
 
 // The folder of a file name, for a dialog without an initial folder.
 QString FolderOf(const std::string& fileName) {
@@ -180,7 +185,8 @@ int32_t ShowQtMessageBox(const TMessageBox& request, QWidget* owner) {
 
 bool ChooseQtFolder(QWidget* owner, const std::string& caption, const std::string& root,
                     const std::string& directory, std::string& chosen) {
-  const QString start = !directory.empty() && QDir(ToQt(directory)).exists() ? ToQt(directory) : ToQt(root);
+  const QString start =
+      !directory.empty() && QDir(FolderToQt(directory)).exists() ? FolderToQt(directory) : FolderToQt(root);
   // Our own dialog, not the desktop's, as with the file dialogs.
   QFileDialog dialog(owner, ToQt(caption), start);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -244,7 +250,7 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
                      followFilter(index);
                      if (dialog.FilterChosen) dialog.FilterChosen(index + 1);
                    });
-  QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : ToQt(dialog.InitialDir);
+  QString folder = dialog.InitialDir.empty() ? FolderOf(dialog.FileName) : FolderToQt(dialog.InitialDir);
   if (!folder.isEmpty()) box.setDirectory(folder);
   if (!dialog.FileName.empty()) box.selectFile(QFileInfo(ToQt(dialog.FileName)).fileName());
   // The look-in and file-type labels show an "&" as it stands: it goes.

@@ -4,9 +4,11 @@
 // chooser, and Esc closing the dialog and ending design mode.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "controls/color_spin.h"
+#include "controls/stamp_boxes.h"
 #include "designer_fixture.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
@@ -84,6 +86,25 @@ TEST_F(DesignerOtherTest, StampFolderComesFromTheChooserStartingAtTheProgramFold
   EXPECT_EQ(root, ExeFolder);
   EXPECT_EQ(StampsFolder, MakeAbsoluteFolder(ExeFolder + "Stamps"));
   EXPECT_EQ(Form->StampFolderEdit->Text(), MakeRelativeFolder(StampsFolder));
+}
+
+// The chooser opens in the stamps folder in use, which the program keeps
+// with a "\" at its end as it does every folder: handed over as it is, that
+// named no folder on this system, and the chooser fell back to its root.
+TEST_F(DesignerOtherTest, StampFolderChooserOpensInTheFolderInUse) {
+  ShowDialog();
+  const std::string stamps = ExeFolder + "Stamps";
+  std::filesystem::create_directories(stamps);
+  SetStampFolder(stamps + "\\");
+  std::string start;
+  SetFolderChooserResponder([&start](const std::string&, const std::string&, std::string& folder) {
+    start = folder;
+    return false;
+  });
+  Form->StampFolderLoadFlatButton->Click();
+  SetFolderChooserResponder({});
+  ASSERT_TRUE(std::filesystem::is_directory(start)) << start;
+  EXPECT_TRUE(std::filesystem::equivalent(start, stamps)) << start;
 }
 
 TEST_F(DesignerOtherTest, EscapeClosesTheDialogAndEndsDesignMode) {

@@ -80,6 +80,27 @@ TEST_F(FileDialogTest, ANarrowListKeepsItsSizeColumnInSight) {
   fs::remove_all(dir);
 }
 
+// The program keeps its folders with a "\\" at their end (the skins, the
+// textures): a dialog given one opens in that folder, not wherever Qt falls
+// back to for a folder that does not exist.
+TEST_F(FileDialogTest, OpensInAFolderGivenWithABackslashAtItsEnd) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_dialog_folder_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  TFileDialogRequest request;
+  request.Title = "Open";
+  request.InitialDir = dir.string() + "\\";
+  TRunningFileDialog* running = nullptr;
+  request.Running = [&](TRunningFileDialog* r) { running = r; };
+  QString shown;
+  request.Shown = [&] {
+    if (QFileDialog* box = RunningDialog()) shown = box->directory().absolutePath();
+    running->Close();
+  };
+  EXPECT_FALSE(RunQtFileDialog(request, nullptr));
+  EXPECT_EQ(shown.toStdString(), dir.string());
+  fs::remove_all(dir);
+}
+
 // The window a file dialog interrupted takes the keyboard back when it
 // closes, as after a message box or the folder dialog: without a window
 // manager nobody else hands it back.
