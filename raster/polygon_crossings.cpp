@@ -126,15 +126,13 @@ void SortLine(uint64_t* b, uint64_t* e) {
 
 #if defined(__SSE2__)
 
-// Lines of up to eight crossings (most lines) sorted in one vector by a
-// network of 19 compare-exchanges in six layers: each layer pairs lanes by a
-// permute, and the higher lane of a pair takes the larger key. All eight
-// lanes go to Sorted at the line's place (the lanes past its crossings are
-// overwritten by the next lines; Sorted has room for eight past the last):
-// no branch on the count, and no store that the next line's load would wait
-// for.
-__attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint64_t* sorted,
-                                                            const int32_t* start, int32_t lines) {
+// Up to eight keys (Count of them at Keys) sorted in one vector by a network
+// of 19 compare-exchanges in six layers: each layer pairs lanes by a permute,
+// and the higher lane of a pair takes the larger key. Up to four keys take
+// the first three layers of the network for four. The lanes past Count hold
+// keys above every key.
+__attribute__((target("avx2,avx512f"))) inline __m512i SortUpToEightAVX512(const uint64_t* keys,
+                                                                          int32_t count) {
   const __m512i pairs[6] = {
       _mm512_setr_epi64(2, 3, 0, 1, 6, 7, 4, 5), _mm512_setr_epi64(4, 5, 6, 7, 0, 1, 2, 3),
       _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
@@ -145,6 +143,24 @@ __attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint
                              _mm512_setr_epi64(0, 2, 1, 3, 4, 5, 6, 7)};
   constexpr __mmask8 higher4[3] = {0x0A, 0x0C, 0x04};
   const __m512i none = _mm512_set1_epi64(-1);  // above every key
+  __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
+  const int layers = count <= 4 ? 3 : 6;
+  const __m512i* by = count <= 4 ? pairs4 : pairs;
+  const __mmask8* high = count <= 4 ? higher4 : higher;
+  for (int k = 0; k < layers; ++k) {
+    const __m512i other = _mm512_permutexvar_epi64(by[k], v);
+    v = _mm512_mask_blend_epi64(high[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
+  }
+  return v;
+}
+
+// Lines of up to eight crossings (most lines) sorted in one vector. All
+// eight lanes go to Sorted at the line's place (the lanes past its crossings
+// are overwritten by the next lines; Sorted has room for eight past the
+// last): no branch on the count, and no store that the next line's load
+// would wait for.
+__attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint64_t* sorted,
+                                                            const int32_t* start, int32_t lines) {
   for (int32_t l = 0; l < lines; ++l) {
     const int32_t count = start[l + 1] - start[l];
     uint64_t* b = keys + start[l];
@@ -153,16 +169,7 @@ __attribute__((target("avx2,avx512f"))) void SortKeysAVX512(uint64_t* keys, uint
       std::memcpy(sorted + start[l], b, size_t(count) * 8);
       continue;
     }
-    __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), b);
-    // Up to four keys: the first three layers of the network for four.
-    const int layers = count <= 4 ? 3 : 6;
-    const __m512i* by = count <= 4 ? pairs4 : pairs;
-    const __mmask8* high = count <= 4 ? higher4 : higher;
-    for (int k = 0; k < layers; ++k) {
-      const __m512i other = _mm512_permutexvar_epi64(by[k], v);
-      v = _mm512_mask_blend_epi64(high[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
-    }
-    _mm512_storeu_si512(sorted + start[l], v);
+    _mm512_storeu_si512(sorted + start[l], SortUpToEightAVX512(b, count));
   }
 }
 
@@ -491,21 +498,11 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsAVX512(const TCrossings& r
 }
 
 // The rows of a hard mask from the unsorted buckets: each row's keys sorted
-// as the row is written (in registers, by the network of SortKeysAVX512),
+// as the row is written (in registers, by SortUpToEightAVX512),
 // so that the sorting overlaps the stores of the rows before it.
 __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBuckets& b, TPixels& mask,
                                                                     int64_t offX, uint32_t clear,
                                                                     uint32_t inside) {
-  const __m512i pairs[6] = {
-      _mm512_setr_epi64(2, 3, 0, 1, 6, 7, 4, 5), _mm512_setr_epi64(4, 5, 6, 7, 0, 1, 2, 3),
-      _mm512_setr_epi64(1, 0, 3, 2, 5, 4, 7, 6), _mm512_setr_epi64(0, 1, 4, 5, 2, 3, 6, 7),
-      _mm512_setr_epi64(0, 4, 2, 6, 1, 5, 3, 7), _mm512_setr_epi64(0, 2, 1, 4, 3, 6, 5, 7)};
-  constexpr __mmask8 higher[6] = {0xCC, 0xF0, 0xAA, 0x30, 0x50, 0x54};
-  const __m512i pairs4[3] = {_mm512_setr_epi64(1, 0, 3, 2, 4, 5, 6, 7),
-                             _mm512_setr_epi64(2, 3, 0, 1, 4, 5, 6, 7),
-                             _mm512_setr_epi64(0, 2, 1, 3, 4, 5, 6, 7)};
-  constexpr __mmask8 higher4[3] = {0x0A, 0x0C, 0x04};
-  const __m512i none = _mm512_set1_epi64(-1);
   const __m512i c = _mm512_set1_epi32(int32_t(clear)), i = _mm512_set1_epi32(int32_t(inside));
   const int32_t width = mask.Width;
   const TCrossing* kept = b.Kept.get();
@@ -519,20 +516,8 @@ __attribute__((flatten)) POLYGON_AVX512 void WriteRowsSortingAVX512(const TBucke
     uint64_t* keys = b.Keys.get() + b.Start[size_t(y)];
     alignas(64) uint64_t sorted[8];
     const uint64_t* order = sorted;
-    if (count <= 4) {  // three layers of the same network do for four
-      __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
-      for (int k = 0; k < 3; ++k) {
-        const __m512i other = _mm512_permutexvar_epi64(pairs4[k], v);
-        v = _mm512_mask_blend_epi64(higher4[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
-      }
-      _mm512_store_si512(sorted, v);
-    } else if (count <= 8) {
-      __m512i v = _mm512_mask_loadu_epi64(none, __mmask8((1u << count) - 1), keys);
-      for (int k = 0; k < 6; ++k) {
-        const __m512i other = _mm512_permutexvar_epi64(pairs[k], v);
-        v = _mm512_mask_blend_epi64(higher[k], _mm512_min_epu64(v, other), _mm512_max_epu64(v, other));
-      }
-      _mm512_store_si512(sorted, v);
+    if (count <= 8) {
+      _mm512_store_si512(sorted, SortUpToEightAVX512(keys, count));
     } else {
       SortLine(keys, keys + count);
       order = keys;
