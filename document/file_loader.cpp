@@ -388,11 +388,15 @@ std::string MetafileRefusal(TStream& stream, int64_t start) {
   uint8_t h[44] = {};
   stream.Seek(start, TSeekOrigin::soBeginning);
   const int32_t n = stream.Read(h, int32_t(sizeof h));
-  auto u16 = [&](int i) { return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8; };
-  auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
-  if (n >= 4 && u32(0) == 0x9AC6CDD7u) return "the WMF picture is damaged";
-  if (n >= 44 && u32(0) == 1 && u32(40) == 0x464D4520u) return "the EMF picture is damaged";
-  if (n >= 4 && (u16(0) == 1 || u16(0) == 2) && u16(2) == 9) return "the WMF picture is damaged";
+  switch (MetafileHeaderOf(h, size_t(std::max(n, 0)))) {
+    case TMetafileHeader::Enhanced:
+      return "the EMF picture is damaged";
+    case TMetafileHeader::Placeable:
+    case TMetafileHeader::Plain:
+      return "the WMF picture is damaged";
+    case TMetafileHeader::None:
+      break;
+  }
   return "not a WMF or EMF picture";
 }
 

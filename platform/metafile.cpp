@@ -92,6 +92,15 @@ void TMetafile::SetHeight(int32_t value) {
   Changed(this);
 }
 
+TMetafileHeader MetafileHeaderOf(const uint8_t* bytes, size_t size) {
+  auto u16 = [bytes](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
+  auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (size >= 4 && u32(0) == 0x9AC6CDD7u) return TMetafileHeader::Placeable;
+  if (size >= 44 && u32(0) == 1 && u32(40) == 0x464D4520u) return TMetafileHeader::Enhanced;
+  if (size >= 4 && (u16(0) == 1 || u16(0) == 2) && u16(2) == 9) return TMetafileHeader::Plain;
+  return TMetafileHeader::None;
+}
+
 void TMetafile::LoadFromStream(TStream& stream) {
   const int64_t left = stream.GetSize() - stream.GetPosition();
   if (left < 18 || left > kMaxMetafileBytes) InvalidMetafile();
@@ -99,7 +108,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
   stream.ReadBuffer(bytes.data(), static_cast<int32_t>(left));
   TRecordReader all(bytes.data(), bytes.size());
 
-  if (all.U32(0) == 0x9AC6CDD7u) {
+  const TMetafileHeader kind = MetafileHeaderOf(bytes.data(), bytes.size());
+  if (kind == TMetafileHeader::Placeable) {
     // Placeable header: key, handle, bounds, units per inch, reserved, checksum.
     if (bytes.size() < 22 + 18) InvalidMetafile();
     double l = all.S16(6), t = all.S16(8), r = all.S16(10), b = all.S16(12);
@@ -113,7 +123,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
     FFrameWidth = std::abs(r - l), FFrameHeight = std::abs(b - t);
     FMMWidth = int32_t(FFrameWidth * 2540 / inch + 0.5);
     FMMHeight = int32_t(FFrameHeight * 2540 / inch + 0.5);
-  } else if (bytes.size() >= 88 && all.U32(0) == 1 && all.U32(40) == 0x464D4520u) {
+  } else if (kind == TMetafileHeader::Enhanced && bytes.size() >= 88) {
     ValidateEmf(bytes);
     Clear();
     FData = std::move(bytes);

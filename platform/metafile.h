@@ -8,6 +8,14 @@
 
 #include "platform/graphics.h"
 
+// What the first bytes of a file say it is: a WMF with the placeable header,
+// an enhanced metafile (its header's type and " EMF" signature, at least
+// the 44 bytes that hold them), a plain WMF (a memory or disk metafile with
+// a nine-word header), or none of them. Only the header's marks are looked
+// at: whether the records hold together is the reader's to say.
+enum class TMetafileHeader { None, Placeable, Enhanced, Plain };
+TMetafileHeader MetafileHeaderOf(const uint8_t* bytes, size_t size);
+
 class TMetafile : public TGraphic {
  public:
   TMetafile();
