@@ -21,8 +21,8 @@
 #      with the keyboard, after "Use" on a configuration; its short-cut
 #      prompt (Add...) is owned by the dialog and above it, takes the key,
 #      and leaves the dialog the keyboard; Esc closes the dialog.
-#   9. from the first-start layout, F7 hides the Colors box and the Navigator
-#      below it moves up into its place; F7 again brings the Colors box back
+#   9. from the first-start layout, F7 hides the Colours box and the Navigator
+#      below it moves up into its place; F7 again brings the Colours box back
 #      and the column is as it was.
 #  10. from the first-start layout, the Text tool chosen and then the Stamps
 #      button clicked each bring their box into view (the right part of the
@@ -454,7 +454,7 @@ else
   APP_PID=
 fi
 
-# 9. F7 twice: the right column closes the Colors box's gap and makes room again.
+# 9. F7 twice: the right column closes the Colours box's gap and makes room again.
 if ! start_fresh f7_home; then
   fail "the program for F7 did not start"
 else
@@ -478,12 +478,12 @@ else
   moved=$(differ f7_nav_title.png f7_top_hidden.png)
   back=$(differ f7_column_before.png f7_column_shown.png)
   if [ "${moved%.*}" -lt 20 ] 2>/dev/null; then
-    pass "F7 hid the Colors box and the Navigator moved up into its place"
+    pass "F7 hid the Colours box and the Navigator moved up into its place"
   else
     fail "after F7 the column's top is not the Navigator's title ($moved pixels differ; see f7_hidden.png)"
   fi
   if [ "${back%.*}" -lt 50 ] 2>/dev/null; then
-    pass "F7 again brought the Colors box back above the Navigator"
+    pass "F7 again brought the Colours box back above the Navigator"
   else
     fail "after F7 twice the right column differs from the first start ($back pixels; see f7_shown.png)"
   fi

@@ -341,7 +341,7 @@ else
 fi
 
 # The font list opens wider than its box (past the box's right edge, over
-# the Colors box) so that long names show whole; Esc closes it.
+# the Colours box) so that long names show whole; Esc closes it.
 right_of_box() { convert "$WORK/$1.png" -crop "50x60+$((X + 985))+$((Y + 80))" +repage "$WORK/$1_right.png"; }
 shot fonts_closed
 xdotool mousemove $((X + 968)) $((Y + 74)) click 1

@@ -126,7 +126,7 @@ TEST_F(MainFormDockingTest, ABoxMovesFromOneBorderDockToAnother) {
   ASSERT_EQ(box->Parent(), Form->BottomDock);
   EXPECT_TRUE(OnScreen(box));
 
-  const TRect colors = ScreenBoundsOf(Box("Colors"));
+  const TRect colors = ScreenBoundsOf(Box("Colours"));
   EXPECT_EQ(DragTitleTo(box, {colors.Left + colors.Width() / 2 + 20, colors.Top + colors.Height() * 2 / 3}),
             Form->RightDock);
   EXPECT_EQ(box->Parent(), Form->RightDock);
