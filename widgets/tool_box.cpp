@@ -180,10 +180,12 @@ void TToolBox::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
     const int32_t s = t.Height() - 2;
     Close->SetBounds(t.Right - s - 1, t.Top + 1, s, s);
     Title->SetInset(4);
+    Title->SetTextEnd(Close->Left - t.Left - 1);
   } else {
     const int32_t s = t.Width() - 2;
     Close->SetBounds(t.Left + 1, t.Top + 1, s, s);
     Title->SetInset(t.Width() + 4);
+    Title->SetTextEnd(-1);
   }
   Close->SetVisible(true);
 }

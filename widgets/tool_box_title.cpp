@@ -32,6 +32,12 @@ void TNCTitle::SetInset(int32_t value) {
   Invalidate();
 }
 
+void TNCTitle::SetTextEnd(int32_t value) {
+  if (value == TextEnd) return;
+  TextEnd = value;
+  Invalidate();
+}
+
 void TNCTitle::DblClick(TMouseButton button, int32_t x, int32_t y) {
   TNCGadget::DblClick(button, x, y);
   Box->TitleDblClick();
@@ -93,6 +99,7 @@ void TNCTitle::PaintCaption(TPixels* pixels, bool across) {
   const int32_t thickness = across ? Width : Height;
   const int32_t length = across ? Height : Width;
   if (length <= 0 || thickness <= 0) return;
+  const int32_t end = TextEnd >= 0 && TextEnd < length ? TextEnd : length;
   TTextAttr attr = CaptionTextAttr;
   attr.Height = -(thickness - 2 > 1 ? thickness - 2 : 1) * 3 / 4;
   TRect ink;
@@ -108,6 +115,7 @@ void TNCTitle::PaintCaption(TPixels* pixels, bool across) {
         const uint8_t a = MultiplyTable[mask.GetPixel(x, y).R][opacity];
         if (a == 0) continue;
         const int32_t lx = x + ox, ly = y + oy;
+        if (lx >= end) continue;
         const int32_t dx = across ? thickness - 1 - ly : lx, dy = across ? lx : ly;
         TBGRA d = pixels->GetPixel(dx, dy);
         const uint8_t na = uint8_t(255 - a);

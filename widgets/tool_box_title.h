@@ -18,12 +18,16 @@ class TNCTitle : public TNCGadget {
   TToolBox* Box;
   // Where the caption text starts along the strip.
   int32_t Inset = 4;
+  // Where it must stop, before the buttons at the strip's end (-1: at the
+  // end), so that a long caption is cut clean instead of running under them.
+  int32_t TextEnd = -1;
   // The grab point in the box's client coordinates.
   int32_t GrabX = 0;
   int32_t GrabY = 0;
   bool Tracking = false;
 
   void SetInset(int32_t value);
+  void SetTextEnd(int32_t value);
   void DblClick(TMouseButton button, int32_t x, int32_t y) override;
   void MouseDown(TMouseButton button, int32_t x, int32_t y) override;
   void MouseMove(int32_t x, int32_t y) override;

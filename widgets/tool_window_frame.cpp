@@ -106,6 +106,7 @@ void TToolWindow::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
   if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom) {
     const int32_t s = t.Height();
     MinMax->SetBounds(t.Left + t.Width() - 2 * s + 1, t.Top + 1, s - 2, s - 2);
+    if (Title) Title->SetTextEnd(MinMax->Left - t.Left - 1);
   } else {
     const int32_t s = t.Width();
     MinMax->SetBounds(t.Left + 1, t.Top + s + 1, s - 2, s - 2);

@@ -22,6 +22,7 @@
 #include "widgets/drag.h"
 #include "widgets/drop_down_button.h"
 #include "widgets/separators.h"
+#include "widgets/skin_size.h"
 #include "widgets/tool_box_registry.h"
 
 using namespace dock_test;
@@ -126,6 +127,27 @@ TEST_F(ToolBarTest, AButtonDraggedToAnotherBarLeavesTheFirst) {
   EXPECT_EQ(a->Width(), aWidth - 20);
   EXPECT_EQ(b->Width(), bWidth + 20);
   EXPECT_EQ(Button(a, 2)->Left(), 20);  // no gap where it was
+}
+
+// An empty bar keeps a default size, 128 x 64 at full interface size
+// (turned for a vertical bar) and scaled with it, instead of collapsing: a
+// new bar opens that size, and a bar emptied again goes back to it.
+TEST_F(ToolBarTest, AnEmptyBarKeepsItsDefaultSize) {
+  const int32_t along = 128 * SkinSize() / 100, across = 64 * SkinSize() / 100;
+  TToolBar* bar = MakeBar(0, 0, {450, 100});
+  EXPECT_EQ(bar->ClientWidth(), along);
+  EXPECT_EQ(bar->ClientHeight(), across);
+  bar->SetKind(tkVertical);
+  EXPECT_EQ(bar->ClientWidth(), across);
+  EXPECT_EQ(bar->ClientHeight(), along);
+  bar->SetKind(tkHorizontal);
+  TValueGadget* button = MakeGadget(1, 20, 20);
+  InsertAt(bar, button, Gadgets, {0, 0, 20, 20});
+  EXPECT_EQ(bar->ClientWidth(), 20);
+  bar->RemoveControl(button);
+  delete button;
+  EXPECT_EQ(bar->ClientWidth(), along);
+  EXPECT_EQ(bar->ClientHeight(), across);
 }
 
 TEST_F(ToolBarTest, ABarInTooShortARowScrollsWithItsArrows) {

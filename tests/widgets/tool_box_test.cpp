@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "dock_fixture.h"
+#include "raster/pixels.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_command.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_box_title.h"
+#include "widgets/tool_window.h"
 
 using namespace dock_test;
 
@@ -151,6 +154,50 @@ TEST_F(ToolBoxTest, AFloatingTitleStaysGrabbable) {
   box->SetTitle(1, false, false);
   box->GetFloatingRect(100, 60, r);
   EXPECT_TRUE(IsRectInRect(desk, r));
+}
+
+// A caption longer than a narrow box's title strip is cut before the first
+// button at the strip's end (the close button, a tool window's minimise
+// button), not drawn on under the buttons' see-through faces.
+TEST_F(ToolBoxTest, ALongCaptionStopsBeforeTheTitleButtons) {
+  auto* windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+  struct TCase {
+    const char* Name;
+    TToolBox* Box;
+    TNCGadget* FirstButton;
+  };
+  TToolBox* box = MakeBox();
+  auto* window = static_cast<TToolWindow*>(windows->CreateControl());
+  const TCase cases[] = {{"tool box", box, box->Close}, {"tool window", window, window->MinMax}};
+  const int32_t w = 60, h = 39;
+  for (const TCase& c : cases) {
+    c.Box->SetBounds(200, 200, w, h);
+    auto paint = [&](const std::string& caption, TPixels& p) {
+      c.Box->SetCaption(caption);
+      c.Box->LayoutNC(w, h);
+      p.SetSize(c.Box->Title->Width, c.Box->Title->Height);
+      c.Box->Title->Paint(&p);
+    };
+    TPixels bare, titled;
+    paint("", bare);
+    paint("Tool window 12", titled);
+    ASSERT_TRUE(c.FirstButton->Visible) << c.Name;
+    const int32_t end = c.FirstButton->Left - c.Box->Title->Left - 1;
+    ASSERT_GT(end, c.Box->Title->Inset) << c.Name;
+    auto inked = [&](int32_t x) {
+      for (int32_t y = 0; y < bare.Height; ++y)
+        if (!(bare.GetPixel(x, y) == titled.GetPixel(x, y))) return true;
+      return false;
+    };
+    bool textShows = false;
+    for (int32_t x = 0; x < end; ++x) textShows = textShows || inked(x);
+    EXPECT_TRUE(textShows) << c.Name;
+    for (int32_t x = end; x < bare.Width; ++x) EXPECT_FALSE(inked(x)) << c.Name << ", column " << x;
+  }
+  // A title on the side has its buttons at the start: the text runs on to the end.
+  box->SetTitle(0, true, true);
+  box->LayoutNC(w, h);
+  EXPECT_EQ(box->Title->TextEnd, -1);
 }
 
 TEST_F(ToolBoxTest, CloseButtonToggleCommandAndTitleDrag) {
