@@ -142,14 +142,27 @@ void TCustomEdit::Change() {
 void TCustomEdit::WndProc(TMessage& message) {
   if (message.Msg == CM_TEXTCHANGED) {
     TWinControl::WndProc(message);
-    int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
-    FAnchor = std::min(FAnchor, length);
-    FCaret = std::min(FCaret, length);
-    if (!FOwnChange) {
+    const int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
+    if (FOwnChange) {
+      FAnchor = std::min(FAnchor, length);
+      FCaret = std::min(FCaret, length);
+    } else {
+      // The old selection means nothing in a new text (a part of it kept
+      // would have typing replace only that part).
+      const bool wholeSelected = SelStart() == 0 && SelLength() >= FLength;
+      if (!Focused()) {
+        FAnchor = FCaret = 0;
+      } else if (wholeSelected) {
+        FAnchor = 0;
+        FCaret = length;
+      } else {
+        FAnchor = FCaret = length;
+      }
       FUndo.clear();
       FRedo.clear();
       FRunKind = ekOther;
     }
+    FLength = length;
     Change();
     return;
   }

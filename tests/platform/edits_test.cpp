@@ -1,6 +1,7 @@
 // The edit's characters beyond ASCII: word moves over letters of any script,
 // the clipboard's plain text, limits counted in characters, and clicks laid
-// out in the edit's own font; undo and redo of the user's editing.
+// out in the edit's own font; undo and redo of the user's editing; the
+// selection a text set by the program leaves.
 #include "platform/edits.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "gui_fixture.h"
 #include "platform/canvas.h"
 #include "platform/clipboard_bridge.h"
+#include "platform/combo_box.h"
 #include "platform/keys.h"
 
 namespace {
@@ -160,6 +162,67 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
   Edit->ReadOnly = true;
   undo();
   EXPECT_EQ(Edit->Text(), "newer");
+}
+
+// Text put in by the program never keeps a part of the old selection: a
+// focused box that had its whole text selected has the whole new one
+// selected, ready to be typed over; otherwise the caret goes after the new
+// text, or before it in a box without the focus. A combo box's edit part
+// goes the same way.
+TEST_F(EditsTest, TextSetByTheProgramResetsTheSelection) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 60, 100, 24);
+  auto* combo = new TComboBox(Form.get());
+  combo->SetParent(Form.get());
+  combo->SetBounds(10, 100, 140, 22);
+  Application->ProcessMessages();
+  struct TCase {
+    const char* Name;
+    bool InCombo;
+    bool Focused;
+    const char* OldText;
+    int32_t OldStart, OldLength;
+    int32_t NewStart, NewLength;
+    const char* AfterTyping5;
+  };
+  const TCase cases[] = {
+      {"whole text selected", false, true, "64", 0, 2, 0, 4, "5"},
+      {"whole text selected backwards", false, true, "64", 2, -2, 0, 4, "5"},
+      {"empty box", false, true, "", 0, 0, 0, 4, "5"},
+      {"part selected", false, true, "64", 0, 1, 4, 0, "100%5"},
+      {"caret inside", false, true, "640", 1, 0, 4, 0, "100%5"},
+      {"caret after", false, true, "64", 2, 0, 4, 0, "100%5"},
+      {"no focus", false, false, "64", 0, 2, 0, 0, nullptr},
+      {"combo, whole text selected", true, true, "64", 0, 2, 0, 4, "5"},
+      {"combo, part selected", true, true, "64", 1, 1, 4, 0, "100%5"},
+      {"combo, no focus", true, false, "64", 0, 2, 0, 0, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomEdit* edit = c.InCombo ? combo->EditPart() : Edit;
+    auto setText = [&](const std::string& text) {
+      if (c.InCombo)
+        combo->SetText(text);
+      else
+        Edit->SetText(text);
+    };
+    edit->SetFocus();
+    setText(c.OldText);
+    edit->SetSelStart(c.OldStart);
+    edit->SetSelLength(c.OldLength);
+    if (!c.Focused) other->SetFocus();
+    ASSERT_EQ(edit->Focused(), c.Focused);
+    setText("100%");
+    EXPECT_EQ(edit->Text(), "100%");
+    EXPECT_EQ(edit->SelStart(), c.NewStart);
+    EXPECT_EQ(edit->SelLength(), c.NewLength);
+    if (c.AfterTyping5) {
+      SendSyntheticKey(edit, uint16_t('5'), "5");
+      EXPECT_EQ(edit->Text(), c.AfterTyping5);
+      if (c.InCombo) EXPECT_EQ(combo->Text(), c.AfterTyping5);
+    }
+  }
 }
 
 }  // namespace
