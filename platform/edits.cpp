@@ -148,21 +148,15 @@ void TCustomEdit::WndProc(TMessage& message) {
       FCaret = std::min(FCaret, length);
     } else {
       // The old selection means nothing in a new text (a part of it kept
-      // would have typing replace only that part).
-      const bool wholeSelected = SelStart() == 0 && SelLength() >= FLength;
-      if (!Focused()) {
-        FAnchor = FCaret = 0;
-      } else if (wholeSelected) {
-        FAnchor = 0;
-        FCaret = length;
-      } else {
-        FAnchor = FCaret = length;
-      }
+      // would have typing replace only that part). A focused box has the
+      // new text selected whole, as when it is entered from the keyboard
+      // or an item is chosen from a list; another shows it from its start.
+      FAnchor = 0;
+      FCaret = Focused() ? length : 0;
       FUndo.clear();
       FRedo.clear();
       FRunKind = ekOther;
     }
-    FLength = length;
     Change();
     return;
   }

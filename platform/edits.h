@@ -5,10 +5,9 @@
 // report every change of their text through Change (OnChange), also when the
 // program sets it. Ctrl+Z undoes the user's editing step by step (a run of
 // typing is one step), Ctrl+Shift+Z and Ctrl+Y redo it; text set by the
-// program starts the history again and resets the selection: a focused edit
-// whose whole text was selected has the whole new text selected, ready to be
-// typed over; any other focused edit has the caret after the new text; one
-// without the focus has it before, so that it shows the text from its start.
+// program starts the history again and replaces the selection: a focused
+// edit has the whole new text selected, ready to be typed over; one without
+// the focus has the caret before it, so that it shows the text from its start.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,8 +82,6 @@ class TCustomEdit : public TWinControl {
   // Anchor and caret of the selection; the selection lies between them.
   int32_t FAnchor = 0;
   int32_t FCaret = 0;
-  // The length of Text in characters when it last changed.
-  int32_t FLength = 0;
   int32_t FScrollX = 0;
   int32_t FScrollY = 0;
   std::vector<TEditState> FUndo;

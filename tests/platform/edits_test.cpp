@@ -165,10 +165,9 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
 }
 
 // Text put in by the program never keeps a part of the old selection: a
-// focused box that had its whole text selected has the whole new one
-// selected, ready to be typed over; otherwise the caret goes after the new
-// text, or before it in a box without the focus. A combo box's edit part
-// goes the same way.
+// focused box has the whole new text selected, ready to be typed over,
+// whatever was selected before; a box without the focus has the caret
+// before it. A combo box's edit part goes the same way.
 TEST_F(EditsTest, TextSetByTheProgramResetsTheSelection) {
   auto* other = new TEdit(Form.get());
   other->SetParent(Form.get());
@@ -183,20 +182,18 @@ TEST_F(EditsTest, TextSetByTheProgramResetsTheSelection) {
     bool Focused;
     const char* OldText;
     int32_t OldStart, OldLength;
-    int32_t NewStart, NewLength;
-    const char* AfterTyping5;
   };
   const TCase cases[] = {
-      {"whole text selected", false, true, "64", 0, 2, 0, 4, "5"},
-      {"whole text selected backwards", false, true, "64", 2, -2, 0, 4, "5"},
-      {"empty box", false, true, "", 0, 0, 0, 4, "5"},
-      {"part selected", false, true, "64", 0, 1, 4, 0, "100%5"},
-      {"caret inside", false, true, "640", 1, 0, 4, 0, "100%5"},
-      {"caret after", false, true, "64", 2, 0, 4, 0, "100%5"},
-      {"no focus", false, false, "64", 0, 2, 0, 0, nullptr},
-      {"combo, whole text selected", true, true, "64", 0, 2, 0, 4, "5"},
-      {"combo, part selected", true, true, "64", 1, 1, 4, 0, "100%5"},
-      {"combo, no focus", true, false, "64", 0, 2, 0, 0, nullptr},
+      {"whole text selected", false, true, "64", 0, 2},
+      {"whole text selected backwards", false, true, "64", 2, -2},
+      {"empty box", false, true, "", 0, 0},
+      {"part selected", false, true, "64", 0, 1},
+      {"caret inside", false, true, "640", 1, 0},
+      {"caret after", false, true, "64", 2, 0},
+      {"no focus", false, false, "64", 0, 2},
+      {"combo, whole text selected", true, true, "64", 0, 2},
+      {"combo, part selected", true, true, "64", 1, 1},
+      {"combo, no focus", true, false, "64", 0, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -215,12 +212,14 @@ TEST_F(EditsTest, TextSetByTheProgramResetsTheSelection) {
     ASSERT_EQ(edit->Focused(), c.Focused);
     setText("100%");
     EXPECT_EQ(edit->Text(), "100%");
-    EXPECT_EQ(edit->SelStart(), c.NewStart);
-    EXPECT_EQ(edit->SelLength(), c.NewLength);
-    if (c.AfterTyping5) {
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), c.Focused ? 4 : 0);
+    if (c.Focused) {
+      // The user's own typing goes on after the caret.
       SendSyntheticKey(edit, uint16_t('5'), "5");
-      EXPECT_EQ(edit->Text(), c.AfterTyping5);
-      if (c.InCombo) EXPECT_EQ(combo->Text(), c.AfterTyping5);
+      SendSyntheticKey(edit, uint16_t('0'), "0");
+      EXPECT_EQ(edit->Text(), "50");
+      if (c.InCombo) EXPECT_EQ(combo->Text(), "50");
     }
   }
 }
