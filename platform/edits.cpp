@@ -142,10 +142,17 @@ void TCustomEdit::Change() {
 void TCustomEdit::WndProc(TMessage& message) {
   if (message.Msg == CM_TEXTCHANGED) {
     TWinControl::WndProc(message);
-    int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
-    FAnchor = std::min(FAnchor, length);
-    FCaret = std::min(FCaret, length);
-    if (!FOwnChange) {
+    const int32_t length = static_cast<int32_t>(Utf8ToUtf32(Text()).size());
+    if (FOwnChange) {
+      FAnchor = std::min(FAnchor, length);
+      FCaret = std::min(FCaret, length);
+    } else {
+      // The old selection means nothing in a new text (a part of it kept
+      // would have typing replace only that part). A focused box has the
+      // new text selected whole, as when it is entered from the keyboard
+      // or an item is chosen from a list; another shows it from its start.
+      FAnchor = 0;
+      FCaret = Focused() ? length : 0;
       FUndo.clear();
       FRedo.clear();
       FRunKind = ekOther;

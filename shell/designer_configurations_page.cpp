@@ -67,10 +67,13 @@ void TDesignerForm::ConfigurationListBoxDrawItem(TWinControl*, int32_t index, co
   canvas->TextOut(rect.Left + 4, rect.Top + (rect.Height() - canvas->TextHeight(text)) / 2, text);
 }
 
+// Use acts on the chosen row and Remove on a chosen row of the user's own;
+// Save asks for a name and needs none.
 void TDesignerForm::UpdateConfigurationButtons() {
   const int32_t index = ConfigurationListBox->ItemIndex();
-  ConfigurationRemoveButton->SetEnabled(index >= 0 && index < static_cast<int32_t>(Configurations.size()) &&
-                                        !Configurations[size_t(index)].IsProtected);
+  const bool chosen = index >= 0 && index < static_cast<int32_t>(Configurations.size());
+  ConfigurationUseButton->SetEnabled(chosen);
+  ConfigurationRemoveButton->SetEnabled(chosen && !Configurations[size_t(index)].IsProtected);
 }
 
 void TDesignerForm::UseConfiguration() {

@@ -89,13 +89,8 @@ void THotSpotForm::FormCreate(TObject*) {
 void THotSpotForm::QuickSelectClick(TObject* sender) {
   auto* button = dynamic_cast<THotSpotButton*>(sender);
   if (!button) return;
-  // Each box's new text is selected whole, ready to be typed over: the
-  // selection of the text it replaces would cover only a part of it.
-  for (auto [edit, value] :
-       {std::pair{HotSpotXEdit, button->PercentPoint.X}, {HotSpotYEdit, button->PercentPoint.Y}}) {
-    edit->SetText(FormatPercent(value));
-    edit->SelectAll();
-  }
+  HotSpotXEdit->SetText(FormatPercent(button->PercentPoint.X));
+  HotSpotYEdit->SetText(FormatPercent(button->PercentPoint.Y));
 }
 
 void THotSpotForm::FormKeyDown(TObject*, uint16_t& key, TShiftState) {

@@ -1,6 +1,7 @@
 // The edit's characters beyond ASCII: word moves over letters of any script,
 // the clipboard's plain text, limits counted in characters, and clicks laid
-// out in the edit's own font; undo and redo of the user's editing.
+// out in the edit's own font; undo and redo of the user's editing; the
+// selection a text set by the program leaves.
 #include "platform/edits.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "gui_fixture.h"
 #include "platform/canvas.h"
 #include "platform/clipboard_bridge.h"
+#include "platform/combo_box.h"
 #include "platform/keys.h"
 
 namespace {
@@ -160,6 +162,66 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
   Edit->ReadOnly = true;
   undo();
   EXPECT_EQ(Edit->Text(), "newer");
+}
+
+// Text put in by the program never keeps a part of the old selection: a
+// focused box has the whole new text selected, ready to be typed over,
+// whatever was selected before; a box without the focus has the caret
+// before it. A combo box's edit part goes the same way.
+TEST_F(EditsTest, TextSetByTheProgramResetsTheSelection) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 60, 100, 24);
+  auto* combo = new TComboBox(Form.get());
+  combo->SetParent(Form.get());
+  combo->SetBounds(10, 100, 140, 22);
+  Application->ProcessMessages();
+  struct TCase {
+    const char* Name;
+    bool InCombo;
+    bool Focused;
+    const char* OldText;
+    int32_t OldStart, OldLength;
+  };
+  const TCase cases[] = {
+      {"whole text selected", false, true, "64", 0, 2},
+      {"whole text selected backwards", false, true, "64", 2, -2},
+      {"empty box", false, true, "", 0, 0},
+      {"part selected", false, true, "64", 0, 1},
+      {"caret inside", false, true, "640", 1, 0},
+      {"caret after", false, true, "64", 2, 0},
+      {"no focus", false, false, "64", 0, 2},
+      {"combo, whole text selected", true, true, "64", 0, 2},
+      {"combo, part selected", true, true, "64", 1, 1},
+      {"combo, no focus", true, false, "64", 0, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomEdit* edit = c.InCombo ? combo->EditPart() : Edit;
+    auto setText = [&](const std::string& text) {
+      if (c.InCombo)
+        combo->SetText(text);
+      else
+        Edit->SetText(text);
+    };
+    edit->SetFocus();
+    setText(c.OldText);
+    edit->SetSelStart(c.OldStart);
+    edit->SetSelLength(c.OldLength);
+    if (!c.Focused) other->SetFocus();
+    ASSERT_EQ(edit->Focused(), c.Focused);
+    setText("100%");
+    EXPECT_EQ(edit->Text(), "100%");
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), c.Focused ? 4 : 0);
+    if (c.Focused) {
+      // The user's own typing goes on after the caret.
+      SendSyntheticKey(edit, uint16_t('5'), "5");
+      SendSyntheticKey(edit, uint16_t('0'), "0");
+      EXPECT_EQ(edit->Text(), "50");
+      if (c.InCombo) EXPECT_EQ(combo->Text(), "50");
+    }
+  }
 }
 
 }  // namespace

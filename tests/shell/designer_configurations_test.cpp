@@ -2,7 +2,8 @@
 // in two temporary folders: the list joined by name (the user's winning),
 // number-aware and shipped ones greenish and never removed; saving under a
 // proposed or typed name, asking before replacing and refusing hidden and
-// read-only targets; removing after a Yes; using a row.
+// read-only targets; removing after a Yes; using a row; Use and Remove only
+// while a row is chosen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +240,33 @@ TEST_F(DesignerConfigurationsTest, ALongListScrollsToTheChosenRow) {
   SendSyntheticKey(list, VK_HOME, "");
   EXPECT_EQ(list->ItemIndex(), 0);
   EXPECT_EQ(list->TopIndex(), 0);
+}
+
+// Use and Remove act on the chosen row: with none chosen, or none to choose,
+// they are off; Save asks for a name and stays on.
+TEST_F(DesignerConfigurationsTest, UseAndRemoveAreOnOnlyForAChosenRow) {
+  ShowDialog();
+  TListBox* list = Form->ConfigurationListBox;
+  auto expectButtons = [this](bool use, bool remove) {
+    EXPECT_EQ(Form->ConfigurationUseButton->Enabled(), use);
+    EXPECT_EQ(Form->ConfigurationRemoveButton->Enabled(), remove);
+    EXPECT_TRUE(Form->ConfigurationSaveButton->Enabled());
+  };
+  ASSERT_EQ(list->ItemIndex(), -1);
+  expectButtons(false, false);
+  Select("Junior");
+  expectButtons(true, false);
+  Focus(list);
+  SendSyntheticKey(list, VK_END, "");
+  expectButtons(true, true);
+  // Every file gone: nothing left to choose.
+  std::system(("rm -f '" + ConfigFolder + "'*.cfg '" + ConfigFolder + "'.*.cfg '" + Shipped + "'*.cfg").c_str());
+  Form->FillConfigurations();
+  ASSERT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  expectButtons(false, false);
+  Form->ConfigurationUseButton->Click();
+  EXPECT_TRUE(Used.empty());
 }
 
 }  // namespace
