@@ -4,8 +4,9 @@
 // selection by keys and mouse, cut, copy and paste through the clipboard, and
 // report every change of their text through Change (OnChange), also when the
 // program sets it. Ctrl+Z undoes the user's editing step by step (a run of
-// typing is one step), Ctrl+Shift+Z and Ctrl+Y redo it; text set by the
-// program starts the history again.
+// typing is one step, ended by a caret move or by leaving the edit),
+// Ctrl+Shift+Z and Ctrl+Y redo it; text set by the program starts the
+// history again.
 #include <cstdint>
 #include <string>
 #include <vector>
