@@ -36,6 +36,14 @@ void Stroke(TPaint&& paint) {
   painter->EndStroke();
 }
 
+// Shift, Ctrl and Alt of a shift state, without the mouse buttons.
+TShiftState ModifierKeys(TShiftState shift) {
+  TShiftState keys;
+  for (TShiftStateFlag f : {ssShift, ssCtrl, ssAlt})
+    if (shift.Contains(f)) keys.Include(f);
+  return keys;
+}
+
 }  // namespace
 
 TRasterTask::TRasterTask(const std::string& name) : TShapeTask(name) {}
@@ -90,6 +98,19 @@ void TRasterTask::KeyDown(uint16_t& key, TShiftState shift) {
 void TRasterTask::KeyUp(uint16_t& key, TShiftState shift) {
   TShapeTask::KeyUp(key, shift);
   ShiftSeen(shift);
+}
+
+// The pointer's events carry the modifiers as they are: a key let go while
+// a dialog had the keyboard (Ctrl+S, Ctrl+D) would otherwise stay held for
+// the shapes.
+void TRasterTask::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TShapeTask::MouseDown(button, shift, x, y);
+  ShiftSeen(ModifierKeys(shift));
+}
+
+void TRasterTask::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  TShapeTask::MouseMove(shift, x, y);
+  ShiftSeen(ModifierKeys(shift));
 }
 
 void TRasterTask::EditorChanged(TObject* sender, int32_t flags) {

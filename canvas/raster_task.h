@@ -23,6 +23,8 @@ class TRasterTask : public TShapeTask {
   void DoFinishOperation() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+  void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
   void EditorChanged(TObject* sender, int32_t flags) override;
   // The shape into Raster; SegmentCounts gets the points each segment gave
   // (multi-point shapes). Empty in the base.

@@ -309,6 +309,10 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
       TWinControl::DefaultHandler(message);
       return;
     case WM_KILLFOCUS:
+      // Typing once the keyboard is back is a step of its own: Ctrl+Z then
+      // takes back what was typed since, not the text typed before as well
+      // (the Text tool's box keeps its text while the tool is away).
+      FRunKind = ekOther;
       Invalidate();
       TWinControl::DefaultHandler(message);
       return;

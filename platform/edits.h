@@ -4,10 +4,11 @@
 // selection by keys and mouse, cut, copy and paste through the clipboard, and
 // report every change of their text through Change (OnChange), also when the
 // program sets it. Ctrl+Z undoes the user's editing step by step (a run of
-// typing is one step), Ctrl+Shift+Z and Ctrl+Y redo it; text set by the
-// program starts the history again and replaces the selection: a focused
-// edit has the whole new text selected, ready to be typed over; one without
-// the focus has the caret before it, so that it shows the text from its start.
+// typing is one step, ended by a caret move or by leaving the edit),
+// Ctrl+Shift+Z and Ctrl+Y redo it; text set by the program starts the
+// history again and replaces the selection: a focused edit has the whole
+// new text selected, ready to be typed over; one without the focus has the
+// caret before it, so that it shows the text from its start.
 #include <cstdint>
 #include <string>
 #include <vector>

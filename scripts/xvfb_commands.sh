@@ -15,7 +15,8 @@
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
 #   there undoes the typing, and the Text box's font list opens wider than
-#   its box, for the longest name.
+#   its box, for the longest name; after Ctrl+D and Esc in the Delay
+#   dialog the Rectangle tool draws from where it is pressed.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -351,6 +352,37 @@ right_of_box fonts_open
 n=$(changed fonts_closed_right fonts_open_right)
 if [ "${n%.*}" -gt 500 ] 2>/dev/null; then pass "the font list opened wider than its box ($n pixels past its edge)"; else fail "the font list is no wider than its box ($n pixels past its edge; see fonts_open.png)"; fi
 focus_key Escape
+
+# Ctrl+D opens the Delay dialog while Ctrl is down, and the dialog gets the
+# key's release: the Rectangle tool's next drag still starts the rectangle
+# where it was pressed, not from its centre. A click on the picture first
+# writes the text and gives the drawing area the keyboard.
+window_geometry "$MAIN"
+xdotool mousemove $((X + 520)) $((Y + 440)) click 1
+sleep 0.5
+xdotool mousemove $((X + 12)) $((Y + 109)) click 1
+sleep 0.5
+focus_key ctrl+d
+if timeout 5 xdotool search --sync --onlyvisible --name "^Delay" >/dev/null 2>&1; then
+  focus_key Escape
+  sleep 0.5
+  shot rectangle_before
+  drag_stroke $((X + 400)) $((Y + 300)) 10
+  shot rectangle_after
+  # What changed around the drag (from 150 pixels left of the press): a
+  # rectangle drawn from its centre would begin 100 pixels further left.
+  around="400x250+$((X + 250))+$((Y + 200))"
+  box=$(convert "$WORK/rectangle_before.png" "$WORK/rectangle_after.png" -crop "$around" +repage \
+    -compose difference -composite -threshold 5% -format '%@' info:)
+  left=$(sed -n 's/^[0-9]*x[0-9]*+\([0-9]*\)+[0-9]*$/\1/p' <<<"$box")
+  if [ -n "$left" ] && [ $((left - 150)) -ge -6 ] && [ $((left - 150)) -le 6 ]; then
+    pass "after the Delay dialog the rectangle starts where it was pressed ($box)"
+  else
+    fail "after the Delay dialog the rectangle pressed 150 pixels into $around spans $box there (see rectangle_after.png)"
+  fi
+else
+  fail "Ctrl+D opened no Delay dialog"
+fi
 
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]

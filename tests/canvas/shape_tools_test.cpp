@@ -143,6 +143,42 @@ TEST_F(ShapeTest, ShiftAndCtrlConstrainTheShapeAndTheStatusTellsItsBox) {
   EXPECT_TRUE(Painted(5, 5));
 }
 
+// Ctrl+S and the like open a dialog while Ctrl is down, and the dialog gets
+// the key's release: the pointer's own modifiers then count, so the next
+// rectangle is not drawn from its centre nor the next line bent.
+TEST_F(ShapeTest, AModifierReleasedElsewhereNoLongerConstrainsTheNextShape) {
+  Frame->Picture->SetSize(32, 24);
+  Frame->Picture->Clear();
+  struct TCase {
+    const char* Tool;
+    uint16_t Key;
+    TShiftState Shift;
+    std::string Status;  // of the free drag from (10, 10) to (15, 12)
+  };
+  const TCase cases[] = {
+      {"Rectangle", VK_CONTROL, {ssCtrl}, "X: 10|Y: 10|Width: 6|Height: 3"},
+      {"Line", VK_SHIFT, {ssShift}, "X: 10|Y: 10|Width: 6|Height: 3"},
+  };
+  TRasterTask* line = Use<TLineSingleTask>("Line");
+  TRasterTask* rectangle = Use<TRectangleOutlineTask>("Rectangle");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Tool);
+    TRasterTask* tool = std::string(c.Tool) == "Line" ? line : rectangle;
+    Area->SetTask(tool);
+    uint16_t key = c.Key;
+    tool->KeyDown(key, c.Shift);
+    Mouse(smDown, 10, 10);
+    Mouse(smMove, 15, 12);
+    std::string status;
+    tool->GetStatusText(status);
+    EXPECT_EQ(status, "|Test brush - " + std::string(c.Tool) + ".|" + c.Status);
+    Mouse(smUp, 15, 12);
+  }
+  EXPECT_TRUE(Painted(10, 10));
+  EXPECT_TRUE(Painted(15, 12));
+  EXPECT_FALSE(Painted(5, 8));
+}
+
 TEST(RegularPolygonRasterTest, FirstVertexLiesTowardThePointer) {
   for (const bool star : {false, true}) {
     TRaster raster;

@@ -152,6 +152,26 @@ TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {
   undo();
   EXPECT_EQ(Edit->Text(), "a picture");
 
+  // Leaving the edit ends the run of typing, though the caret stays.
+  TEdit* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 60, 300, 40);
+  Edit->SetSelStart(int32_t(Edit->Text().size()));
+  type("s");
+  other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Edit->Focused());
+  Edit->SetFocus();
+  Application->ProcessMessages();
+  // (The one-line edit selects all when it gets the keyboard.)
+  Edit->SetSelStart(int32_t(Edit->Text().size()));
+  type("q");
+  EXPECT_EQ(Edit->Text(), "a picturesq");
+  undo();
+  EXPECT_EQ(Edit->Text(), "a pictures");
+  undo();
+  EXPECT_EQ(Edit->Text(), "a picture");
+
   // Text set by the program starts the history again; a read-only edit
   // keeps its text.
   Edit->SetText("new");
