@@ -31,25 +31,42 @@ PICTAVO_AVX2 inline __m256i LoadEight(const TPixels* piece, int32_t x, int32_t y
   return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
 }
 
-// Eight-pixel rows (the smallest dabs): one masked load a row, the columns
-// gathered in one register. Rows X0 + Width <= 8 of the piece's rows Y0 to
-// Y1; the bounds in the piece's coordinates relative to X0, or empty.
+// Pieces up to this width (the pen dabs up to about size 25) are measured a
+// step of eight pixels at a time.
+constexpr int32_t EightsPieceWidth = 32;
+
+// Rows up to EightsPieceWidth pixels: a load a step of eight, the columns
+// gathered in a register a step. Columns X0 to X0 + Width of the piece's
+// rows Y0 to Y1; the bounds in the piece's coordinates relative to X0, or
+// empty.
 PICTAVO_AVX2 TRect EightsVisibleRect(const TPixels* piece, int32_t x0, int32_t y0, int32_t y1, int32_t width) {
-  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  const __m256i alphas = _mm256_and_si256(lanes, _mm256_set1_epi32(int32_t(0xFF000000u)));
-  __m256i columns = _mm256_setzero_si256();
+  const int32_t steps = (width + 7) / 8;
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+  __m256i lanes[4], alphas[4], columns[4];
+  for (int32_t k = 0; k < steps; ++k) {
+    lanes[k] = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 8 * k), order);
+    alphas[k] = _mm256_and_si256(lanes[k], alphaBytes);
+    columns[k] = _mm256_setzero_si256();
+  }
   int32_t first = -1, last = -1;
   for (int32_t y = y0; y < y1; ++y) {
-    const __m256i v = _mm256_and_si256(LoadEight(piece, x0, y, lanes), alphas);
-    columns = _mm256_or_si256(columns, v);
-    const bool shows = !_mm256_testz_si256(v, v);
+    __m256i row = _mm256_setzero_si256();
+    for (int32_t k = 0; k < steps; ++k) {
+      const __m256i v = _mm256_and_si256(LoadEight(piece, x0 + 8 * k, y, lanes[k]), alphas[k]);
+      columns[k] = _mm256_or_si256(columns[k], v);
+      row = _mm256_or_si256(row, v);
+    }
+    const bool shows = !_mm256_testz_si256(row, row);
     first = first < 0 && shows ? y : first;
     last = shows ? y : last;
   }
   if (first < 0) return TRect{};
-  const uint32_t shown =
-      ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(columns, _mm256_setzero_si256())))) &
-      0xFFu;
+  uint32_t shown = 0;
+  for (int32_t k = 0; k < steps; ++k) {
+    const __m256i none = _mm256_cmpeq_epi32(columns[k], _mm256_setzero_si256());
+    shown |= (~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xFFu) << (8 * k);
+  }
   return TRect{__builtin_ctz(shown), first, 32 - __builtin_clz(shown), last + 1};
 }
 
@@ -67,7 +84,7 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   const int32_t y0 = placed.Top - top, y1 = placed.Bottom - top;
   const int32_t width = x1 - x0;
 #if defined(__SSE2__)
-  if (width <= 8 && HasEights()) {
+  if (width <= EightsPieceWidth && HasEights()) {
     const TRect r = EightsVisibleRect(piece, x0, y0, y1, width);
     if (IsEmptyRect(r)) return TRect{};
     return TRect{left + x0 + r.Left, top + r.Top, left + x0 + r.Right, top + r.Bottom};
