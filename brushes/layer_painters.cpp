@@ -20,37 +20,75 @@ constexpr int32_t SmallPieceWidth = 160;
 #if defined(__SSE2__)
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
-// Eight pixels of Piece from (X, Y), the lanes past Lanes zero. A plain
-// load where the eight lie inside the storage (its rows bottom first, one
-// after another), which can take its bytes from the plain stores that just
-// built the dab; a masked one past the storage's end.
-PICTAVO_AVX2 inline __m256i LoadEight(const TPixels* piece, int32_t x, int32_t y, __m256i lanes) {
-  const TBGRA* p = piece->PixelAt(x, y);
-  if (piece->ScanLineStep == -4 * piece->Width && int64_t(piece->Width - x) + int64_t(y) * piece->Width >= 8)
-    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lanes);
+// Eight pixels from P, the lanes past Lanes zero: a plain load where the
+// eight lie inside the storage (After, the pixels from P to its end, at least
+// eight), which can take its bytes from the plain stores that just built the
+// dab; a masked one past the storage's end.
+PICTAVO_AVX2 inline __m256i LoadEight(const TBGRA* p, int64_t after, __m256i lanes) {
+  if (after >= 8) return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lanes);
   return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
 }
 
-// Eight-pixel rows (the smallest dabs): one masked load a row, the columns
-// gathered in one register. Rows X0 + Width <= 8 of the piece's rows Y0 to
+// Eight pixels of Piece from (X, Y), the same way.
+PICTAVO_AVX2 inline __m256i LoadEight(const TPixels* piece, int32_t x, int32_t y, __m256i lanes) {
+  const bool bottomUp = piece->ScanLineStep == -4 * piece->Width;
+  return LoadEight(piece->PixelAt(x, y), bottomUp ? int64_t(piece->Width - x) + int64_t(y) * piece->Width : 0,
+                   lanes);
+}
+
+// Pieces up to this width (the pen dabs up to about size 25) are measured a
+// step of eight pixels at a time.
+constexpr int32_t EightsPieceWidth = 32;
+
+// Rows of Steps steps of eight pixels: a load a step, the columns gathered
+// in a register a step. Columns X0 to X0 + Width of the piece's rows Y0 to
 // Y1; the bounds in the piece's coordinates relative to X0, or empty.
+template <int32_t Steps>
 PICTAVO_AVX2 TRect EightsVisibleRect(const TPixels* piece, int32_t x0, int32_t y0, int32_t y1, int32_t width) {
-  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  const __m256i alphas = _mm256_and_si256(lanes, _mm256_set1_epi32(int32_t(0xFF000000u)));
-  __m256i columns = _mm256_setzero_si256();
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+  __m256i lanes[Steps], alphas[Steps], columns[Steps];
+#pragma GCC unroll 4
+  for (int32_t k = 0; k < Steps; ++k) {
+    lanes[k] = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 8 * k), order);
+    alphas[k] = _mm256_and_si256(lanes[k], alphaBytes);
+    columns[k] = _mm256_setzero_si256();
+  }
+  // With the rows bottom first, one after another, the rows above a row
+  // follow it in the storage; otherwise every load is a masked one.
+  const bool bottomUp = piece->ScanLineStep == -4 * piece->Width;
   int32_t first = -1, last = -1;
   for (int32_t y = y0; y < y1; ++y) {
-    const __m256i v = _mm256_and_si256(LoadEight(piece, x0, y, lanes), alphas);
-    columns = _mm256_or_si256(columns, v);
-    const bool shows = !_mm256_testz_si256(v, v);
+    const TBGRA* p = piece->PixelAt(x0, y);
+    const int64_t after = bottomUp ? int64_t(piece->Width - x0) + int64_t(y) * piece->Width : 0;
+    __m256i row = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < Steps; ++k) {
+      const __m256i v = _mm256_and_si256(LoadEight(p + 8 * k, after - 8 * k, lanes[k]), alphas[k]);
+      columns[k] = _mm256_or_si256(columns[k], v);
+      row = _mm256_or_si256(row, v);
+    }
+    const bool shows = !_mm256_testz_si256(row, row);
     first = first < 0 && shows ? y : first;
     last = shows ? y : last;
   }
   if (first < 0) return TRect{};
-  const uint32_t shown =
-      ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(columns, _mm256_setzero_si256())))) &
-      0xFFu;
+  uint32_t shown = 0;
+#pragma GCC unroll 4
+  for (int32_t k = 0; k < Steps; ++k) {
+    const __m256i none = _mm256_cmpeq_epi32(columns[k], _mm256_setzero_si256());
+    shown |= (~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xFFu) << (8 * k);
+  }
   return TRect{__builtin_ctz(shown), first, 32 - __builtin_clz(shown), last + 1};
+}
+
+PICTAVO_AVX2 TRect EightsVisibleRect(const TPixels* piece, int32_t x0, int32_t y0, int32_t y1, int32_t width) {
+  switch ((width + 7) / 8) {
+    case 1: return EightsVisibleRect<1>(piece, x0, y0, y1, width);
+    case 2: return EightsVisibleRect<2>(piece, x0, y0, y1, width);
+    case 3: return EightsVisibleRect<3>(piece, x0, y0, y1, width);
+    default: return EightsVisibleRect<4>(piece, x0, y0, y1, width);
+  }
 }
 
 bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows::TRowForm::AVX2; }
@@ -67,7 +105,7 @@ TRect VisiblePieceRect(int32_t left, int32_t top, const TPixels* piece, const TP
   const int32_t y0 = placed.Top - top, y1 = placed.Bottom - top;
   const int32_t width = x1 - x0;
 #if defined(__SSE2__)
-  if (width <= 8 && HasEights()) {
+  if (width <= EightsPieceWidth && HasEights()) {
     const TRect r = EightsVisibleRect(piece, x0, y0, y1, width);
     if (IsEmptyRect(r)) return TRect{};
     return TRect{left + x0 + r.Left, top + r.Top, left + x0 + r.Right, top + r.Bottom};

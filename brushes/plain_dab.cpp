@@ -71,12 +71,89 @@ bool ExactInFloats(const TFallOff& fall, int32_t v) {
   return v >= 0 && int64_t(v) * FallSpan(fall) < (int64_t(1) << 24) && fall.Radius < INT32_MAX;
 }
 
+// The pixel of colour C for a stand-in distance D (see TFallOff::Distance).
+uint32_t StandInPixel(const TFallOff& fall, int32_t v, TBGRA c, int32_t d) {
+  return (c.Value() & 0x00FFFFFF) | uint32_t(uint8_t(fall.Fade(v, d))) << 24;
+}
+
 #if defined(__SSE2__)
 #define PICTAVO_AVX2 __attribute__((target("avx2")))
 
 // The eight-lane steps go with the compositing rows' (which the tests and
 // benchmarks may hold to a narrower form).
 bool HasEights() { return compositing_rows::WidestRowForm() >= compositing_rows::TRowForm::AVX2; }
+
+// Pixels of the dab from their squared distances S (in pixels), eight or
+// four at a time by the same operations: the square roots as Distance256
+// takes them (the same single-precision root, product and rounding),
+// Distance's stand-ins chosen by compares, and the fall-off in single
+// precision (see above).
+class TRingFade {
+ public:
+  PICTAVO_AVX2 TRingFade(const TFallOff& fall, int32_t v, TBGRA c)
+      : BeyondPixels(_mm256_set1_epi32(int32_t(StandInPixel(fall, v, c, fall.Radius + 1)))),
+        CorePixels(_mm256_set1_epi32(int32_t(StandInPixel(fall, v, c, fall.Inner)))),
+        Outer(_mm256_set1_ps(fall.OuterSquare())),
+        Core(_mm256_set1_ps(fall.CoreSquare())),
+        Color(_mm256_set1_epi32(int32_t(c.Value() & 0x00FFFFFF))),
+        Radius(_mm256_set1_epi32(fall.Radius)),
+        Inner(_mm256_set1_epi32(fall.Inner)),
+        Beyond(_mm256_set1_epi32(fall.Radius + 1)),
+        Strength(_mm256_set1_epi32(v)),
+        StrengthF(_mm256_set1_ps(float(v))),
+        SpanF(_mm256_set1_ps(float(FallSpan(fall)))) {}
+
+  PICTAVO_AVX2 __m256i Eight(__m256 s) const {
+    __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), _mm256_set1_ps(256.0f)));
+    d = _mm256_blendv_epi8(d, Inner, _mm256_castps_si256(_mm256_cmp_ps(s, Core, _CMP_LT_OQ)));
+    d = _mm256_blendv_epi8(d, Beyond, _mm256_castps_si256(_mm256_cmp_ps(s, Outer, _CMP_GT_OQ)));
+    const __m256 share = _mm256_mul_ps(StrengthF, _mm256_cvtepi32_ps(_mm256_sub_epi32(d, Inner)));
+    __m256i alpha = _mm256_sub_epi32(Strength, _mm256_cvttps_epi32(_mm256_div_ps(share, SpanF)));
+    alpha = _mm256_blendv_epi8(Strength, alpha, _mm256_cmpgt_epi32(d, Inner));
+    alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, Radius), alpha);
+    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), Color);
+  }
+
+  PICTAVO_AVX2 __m128i Four(__m128 s) const {
+    const __m128i inner = _mm256_castsi256_si128(Inner), strength = _mm256_castsi256_si128(Strength);
+    __m128i d = _mm_cvtps_epi32(_mm_mul_ps(_mm_sqrt_ps(s), _mm_set1_ps(256.0f)));
+    d = _mm_blendv_epi8(d, inner, _mm_castps_si128(_mm_cmplt_ps(s, _mm256_castps256_ps128(Core))));
+    d = _mm_blendv_epi8(d, _mm256_castsi256_si128(Beyond),
+                        _mm_castps_si128(_mm_cmpgt_ps(s, _mm256_castps256_ps128(Outer))));
+    const __m128 share = _mm_mul_ps(_mm256_castps256_ps128(StrengthF), _mm_cvtepi32_ps(_mm_sub_epi32(d, inner)));
+    __m128i alpha = _mm_sub_epi32(strength, _mm_cvttps_epi32(_mm_div_ps(share, _mm256_castps256_ps128(SpanF))));
+    alpha = _mm_blendv_epi8(strength, alpha, _mm_cmpgt_epi32(d, inner));
+    alpha = _mm_andnot_si128(_mm_cmpgt_epi32(d, _mm256_castsi256_si128(Radius)), alpha);
+    return _mm_or_si128(_mm_slli_epi32(alpha, 24), _mm256_castsi256_si128(Color));
+  }
+
+  // A step wholly past the radius or wholly inside the core is one colour,
+  // and so is a half step: only the halves the ring crosses take the square
+  // roots and divisions (on processors that work eight lanes as two fours,
+  // a half costs half a step).
+  PICTAVO_AVX2 __m256i EightSkippingPlain(__m256 s) const {
+    const int32_t pastBits = _mm256_movemask_ps(_mm256_cmp_ps(s, Outer, _CMP_GT_OQ));
+    const int32_t coreBits = _mm256_movemask_ps(_mm256_cmp_ps(s, Core, _CMP_LT_OQ));
+    if (pastBits == 0xFF) return BeyondPixels;
+    if (coreBits == 0xFF) return CorePixels;
+    if ((pastBits & 0xF) == 0xF || (coreBits & 0xF) == 0xF) {
+      const __m128i low = _mm256_castsi256_si128((pastBits & 0xF) == 0xF ? BeyondPixels : CorePixels);
+      return _mm256_set_m128i(Four(_mm256_extractf128_ps(s, 1)), low);
+    }
+    if ((pastBits >> 4) == 0xF || (coreBits >> 4) == 0xF) {
+      const __m128i high = _mm256_castsi256_si128((pastBits >> 4) == 0xF ? BeyondPixels : CorePixels);
+      return _mm256_set_m128i(high, Four(_mm256_castps256_ps128(s)));
+    }
+    return Eight(s);
+  }
+
+ private:
+  // Every pixel past the radius, and every one inside the core.
+  __m256i BeyondPixels, CorePixels;
+  __m256 Outer, Core;
+  __m256i Color, Radius, Inner, Beyond, Strength;
+  __m256 StrengthF, SpanF;
+};
 
 // Up to EightsSide columns, eight pixels a step; the last step of a row
 // stores only the columns the dab has.
@@ -95,23 +172,11 @@ PICTAVO_AVX2 void EightsDab(TPixels& dab, int32_t n, const TFallOff& fall, int32
   };
   const __m256i lastStored =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(lastColumns), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  const int64_t span = FallSpan(fall);
-  const __m256i color = _mm256_set1_epi32(int32_t(c.Value() & 0x00FFFFFF));
-  const __m256 outer = _mm256_set1_ps(fall.OuterSquare()), core = _mm256_set1_ps(fall.CoreSquare());
-  const __m256i radius = _mm256_set1_epi32(fall.Radius), inner = _mm256_set1_epi32(fall.Inner);
-  const __m256i beyond = _mm256_set1_epi32(fall.Radius + 1), strength = _mm256_set1_epi32(v);
-  const __m256 strengthF = _mm256_set1_ps(float(v)), spanF = _mm256_set1_ps(float(span));
-  const __m256 scale = _mm256_set1_ps(256.0f);
+  const TRingFade fade(fall, v, c);
+  // One step a row has no plain steps to skip more often than not.
   auto pixels = [&](__m256 x2, __m256 y2) PICTAVO_AVX2 {
     const __m256 s = _mm256_add_ps(x2, y2);
-    __m256i d = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sqrt_ps(s), scale));
-    d = _mm256_blendv_epi8(d, inner, _mm256_castps_si256(_mm256_cmp_ps(s, core, _CMP_LT_OQ)));
-    d = _mm256_blendv_epi8(d, beyond, _mm256_castps_si256(_mm256_cmp_ps(s, outer, _CMP_GT_OQ)));
-    const __m256 share = _mm256_mul_ps(strengthF, _mm256_cvtepi32_ps(_mm256_sub_epi32(d, inner)));
-    __m256i alpha = _mm256_sub_epi32(strength, _mm256_cvttps_epi32(_mm256_div_ps(share, spanF)));
-    alpha = _mm256_blendv_epi8(strength, alpha, _mm256_cmpgt_epi32(d, inner));
-    alpha = _mm256_andnot_si256(_mm256_cmpgt_epi32(d, radius), alpha);
-    return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), color);
+    return steps == 1 ? fade.Eight(s) : fade.EightSkippingPlain(s);
   };
   // Where the rows follow each other in memory, a whole last step's spare
   // lanes fall on the rows next in memory, so the rows are worked in that

@@ -426,9 +426,11 @@ PICTAVO_AVX2 inline void OverStep8(TBGRA* d, const TBGRA* s, const TBGRA* mask, 
 // division, the lerp) is long, and the processor holds too few operations
 // waiting to overlap it with the next steps by itself.
 // Ahead: the rows are long enough to prefetch (not a dab's).
-template <TOverKind Kind, bool Scaled, bool Ahead = true>
-PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
-                                  const TLanes8& lanes, __m256i op) {
+// Steps full steps, step T at DAt(T) over SAt(T) (mask at MaskAt(T)): the
+// steps of a row, or the rows of an eight-pixel block.
+template <TOverKind Kind, bool Scaled, bool Ahead, typename TDAt, typename TSAt, typename TMaskAt>
+PICTAVO_AVX2 inline void OverSteps8(int32_t steps, TDAt dAt, TSAt sAt, TMaskAt maskAt, const TLanes8& lanes,
+                                    __m256i op) {
   const __m256i all = _mm256_set1_epi32(-1);
   // Plain source-over lerps its alphas with its colours (LerpUnion), its
   // weights carrying the source alphas, so that the new alphas need not wait
@@ -451,31 +453,49 @@ PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, i
   TBGRA* weighed = nullptr;
   const TBGRA* weighedSource = nullptr;
   __m256i weighedW = _mm256_setzero_si256(), weighedAlphas = _mm256_setzero_si256();
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    if (Ahead) PrefetchAhead(s + i, d + i);
-    const __m256i sv = Load8(s + i);
+  for (int32_t t = 0; t < steps; ++t) {
+    TBGRA* const d = dAt(t);
+    const TBGRA* const s = sAt(t);
+    if (Ahead) PrefetchAhead(s, d);
+    const __m256i sv = Load8(s);
     __m256i sa;
-    const TStepCase c = StepCase<Kind, Scaled, false>(sv, mask + (mask ? i : 0), lanes, op, all, sa);
+    const TStepCase c = StepCase<Kind, Scaled, false>(sv, maskAt(t), lanes, op, all, sa);
     if (c == TStepCase::Unchanged) continue;
     if (c == TStepCase::Source) {
-      Store8(d + i, sv);
+      Store8(d, sv);
       continue;
     }
-    const __m256i na = NewAlphas<Kind>(sa, Load8(d + i), lanes);
+    const __m256i na = NewAlphas<Kind>(sa, Load8(d), lanes);
     if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
     weighed = ready;
     weighedSource = readySource;
     if (ready) weighedW = Weigh(readySource, readyA, readyN);
     weighedAlphas = readyAlphas;
-    ready = d + i;
-    readySource = s + i;
+    ready = d;
+    readySource = s;
     readyA = _mm256_cvtepi32_ps(sa);
     readyN = _mm256_cvtepi32_ps(na);
     if (!Union) readyAlphas = _mm256_slli_epi32(na, 24);
   }
   if (weighed) Store8(weighed, Finish(weighed, weighedSource, weighedW, weighedAlphas));
   if (ready) Store8(ready, Finish(ready, readySource, Weigh(readySource, readyA, readyN), readyAlphas));
+}
+
+// The full steps are pipelined in three stages a step apart: each step that
+// needs the arithmetic works out its new alphas, then the ratio of the
+// previous such step, then the lerp of the one before it (its pixels read
+// again: nothing has written them since). One step's chain (the alphas, the
+// division, the lerp) is long, and the processor holds too few operations
+// waiting to overlap it with the next steps by itself.
+// Ahead: the rows are long enough to prefetch (not a dab's).
+template <TOverKind Kind, bool Scaled, bool Ahead = true>
+PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
+                                  const TLanes8& lanes, __m256i op) {
+  const int32_t steps = count / 8;
+  OverSteps8<Kind, Scaled, Ahead>(
+      steps, [d](int32_t t) { return d + 8 * t; }, [s](int32_t t) { return s + 8 * t; },
+      [mask](int32_t t) { return mask ? mask + 8 * t : mask; }, lanes, op);
+  const int32_t i = 8 * steps;
   if (i < count)
     OverStep8<Kind, Scaled, true>(d + i, s + i, mask + (mask ? i : 0), lanes, op, FirstLanes(count - i));
 }
@@ -501,6 +521,14 @@ PICTAVO_AVX2 void DrawOverBlockAVX2(TBGRA* d, ptrdiff_t dStep, const TBGRA* s, p
       OverStep8<TOverKind::Over, false, true>(reinterpret_cast<TBGRA*>(dRow),
                                               reinterpret_cast<const TBGRA*>(sRow), nullptr, lanes, op, part);
     return;
+  }
+  if (count == 8) {
+    // One step a row (the narrow dabs, laid as rows of eight): the rows
+    // pipelined as a row's steps are.
+    return OverSteps8<TOverKind::Over, false, false>(
+        rows, [dRow, dStep](int32_t t) { return reinterpret_cast<TBGRA*>(dRow + t * dStep); },
+        [sRow, sStep](int32_t t) { return reinterpret_cast<const TBGRA*>(sRow + t * sStep); },
+        [](int32_t) { return static_cast<const TBGRA*>(nullptr); }, lanes, op);
   }
   for (int32_t row = 0; row < rows; ++row, dRow += dStep, sRow += sStep)
     OverRow8<TOverKind::Over, false, false>(reinterpret_cast<TBGRA*>(dRow),

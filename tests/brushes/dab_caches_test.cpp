@@ -83,15 +83,16 @@ TEST(VisiblePieceRectTest, BoundsOfTheVisiblePixelsClippedToTheCanvas) {
 }
 
 TEST(VisiblePieceRectTest, SmallPiecesEqualThePixelByPixelBounds) {
-  // Pieces on both sides of the eight-pixel rows, with a few visible pixels
-  // (some outside the canvas, which do not count), at every place across
-  // each edge of the canvas, in every row form the processor has.
-  TPixels canvas(13, 11);
+  // Pieces on both sides of one, two, three and four eight-pixel steps a
+  // row, with a few visible pixels (some outside the canvas, which do not
+  // count), at every place across each edge of the canvas, in every row form
+  // the processor has.
+  TPixels canvas(37, 11);
   for (auto form : {TRowForm::Portable, TRowForm::AVX2, TRowForm::AVX512}) {
     if (form > compositing_rows::WidestRowForm()) continue;
     compositing_rows::TRowFormLimit limit(form);
     uint32_t seed = 99;
-    for (int32_t w = 1; w <= 9; ++w)
+    for (int32_t w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 24, 25, 27, 31, 32, 33})
       for (int32_t h : {1, 2, 7, 9}) {
         TPixels piece(w, h);
         for (int32_t top = -h; top <= canvas.Height; ++top)

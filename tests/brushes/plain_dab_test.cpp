@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "brushes/plain_dab.h"
 
@@ -69,6 +70,44 @@ TEST(PlainDabTest, RunsEqualThePixelByPixelDab) {
           }
         }
   }
+}
+
+TEST(PlainDabTest, PencilSizesEqualThePixelByPixelDab) {
+  // Every pencil size at its full-pressure radius, hard, soft and between,
+  // anti-aliased and plain: up to side 32 (the whole squares, the steps that
+  // skip the plain parts and their half steps) at positions across the pixel
+  // and two strengths, the larger ones (from runs) at a few positions.
+  struct TPlace {
+    uint8_t SubX, SubY;
+  };
+  std::vector<TPlace> everyPlace;
+  for (uint8_t subX : {0, 1, 77, 128, 255})
+    for (uint8_t subY : {0, 1, 77, 128, 255}) everyPlace.push_back({subX, subY});
+  const std::vector<TPlace> fewPlaces = {{0, 0}, {77, 200}, {255, 1}};
+  const TBGRA color{40, 90, 200, 7};
+  TPixels fast, slow;
+  for (int32_t size = 1; size <= 100; ++size)
+    for (int32_t hardness : {0, 60, 100})
+      for (bool antiAliased : {true, false}) {
+        const TDabSize d = DabSize(size * 128, hardness, antiAliased, 96);
+        const TFallOff fall(antiAliased ? d.Inner : d.R, d.R);
+        const bool small = d.N <= 33;
+        for (const TPlace& place : small ? everyPlace : fewPlaces)
+          for (int32_t v : {255, 97}) {
+            if (!small && v != 255) continue;
+            SCOPED_TRACE(::testing::Message() << "size " << size << " hardness " << hardness
+                                              << (antiAliased ? "" : " plain") << " sub " << int(place.SubX) << ","
+                                              << int(place.SubY) << " strength " << v);
+            PlainDabByPixel(slow, d.N, fall, v, place.SubX, place.SubY, color);
+            fast.SetSize(0, 0);
+            PlainDab(fast, d.N, fall, v, place.SubX, place.SubY, color);
+            ASSERT_EQ(fast.Width, slow.Width);
+            ASSERT_EQ(fast.Height, slow.Height);
+            for (int32_t y = 0; y < slow.Height; ++y)
+              ASSERT_EQ(std::memcmp(fast.PixelAt(0, y), slow.PixelAt(0, y), size_t(slow.Width) * 4), 0)
+                  << "row " << y;
+          }
+      }
 }
 
 }  // namespace
