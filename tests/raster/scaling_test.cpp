@@ -288,6 +288,24 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
       {102, 60, 34, 20, {4, 3, 31, 19}, {}},
       {102, 60, 34, 20, {4, 3, 31, 19}, {}},
       {96, 48, 32, 16, {}, {}, 29},
+      // The skins' shrinks (a tool frame, a two-part half, a view of one),
+      // their rows 23, 105 and 40 pixels wide: the last group of eight
+      // overlaps the one before it in both passes.
+      {72, 72, 23, 23, {}, {}},
+      {72, 72, 23, 23, {}, {}},
+      {72, 72, 23, 23, {}, {}, 7},
+      {256, 128, 105, 52, {}, {}},
+      {256, 128, 105, 52, {}, {}},
+      {105, 52, 40, 18, {}, {}},
+      {105, 52, 40, 18, {}, {}},
+      // Destination rows of 8 to 17 pixels each way, enlarging and shrinking,
+      // clipped to leave a short tail.
+      {50, 31, 9, 17, {}, {}},
+      {50, 31, 9, 17, {}, {}},
+      {6, 5, 15, 10, {}, {}},
+      {6, 5, 15, 10, {}, {}},
+      {31, 50, 17, 9, {2, 2, 12, 9}, {}},
+      {5, 6, 10, 15, {1, 2, 11, 14}, {}},
   };
   for (bool vector : {false, true}) {
     StretchVectorKernels = vector;
