@@ -303,6 +303,12 @@ PICTAVO_AVX2 inline TPixelBlocks LoadPixelBlocks(const uint8_t* base, int32_t co
   return {{load(0), count > 1 ? load(1) : zero, count > 2 ? load(2) : zero, count > 3 ? load(3) : zero}};
 }
 
+// Every alpha byte of the blocks 0 (those past the count are zero).
+PICTAVO_AVX2 inline bool NoAlphaV(const TPixelBlocks& b) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(b.V[0], b.V[1]), _mm256_or_si256(b.V[2], b.V[3]));
+  return _mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
 // Pixel At[i] (below 8 * Count) of the Count consecutive blocks of 8, for
 // each lane: the permutes take bits 0..2 of At, bit 3 picks between the
 // blocks of a pair and bit 4 between the pairs (a blend of floats looks at
@@ -392,6 +398,14 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
     // Eight destination pixels from column X on.
     auto group = [&](int32_t x) PICTAVO_AVX2 {
       const uint8_t* p = src + ptrdiff_t(x) * 4;
+      // Nothing but alpha 0 in the taps: the pixels are 0.
+      __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      for (int32_t k = 1; k < t.Count; ++k)
+        any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
+      if (_mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)))) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), _mm256_setzero_si256());
+        return;
+      }
       if (mix255) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + in.Step));
@@ -542,13 +556,21 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       TSums s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
       const int32_t* ix = index.data() + lg.Offset;
       const int32_t* wt = weight.data() + lg.Offset;
+      TPixelBlocks block{};
+      if (lg.Blocks) {
+        block = LoadPixelBlocks(src + ptrdiff_t(lg.Base) * 4, lg.Blocks);
+        // Nothing but alpha 0 under the group (skins are mostly clear around
+        // their artwork): every tap weighs nothing, and the pixels are 0.
+        if (NoAlphaV(block)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4), _mm256_setzero_si256());
+          continue;
+        }
+      }
       if (lg.Mix255 && lg.Near) {
-        const __m256i block =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
         const __m256i v0 =
-            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
-        const __m256i v1 =
-            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + 8)));
+            _mm256_permutevar8x32_epi32(block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+        const __m256i v1 = _mm256_permutevar8x32_epi32(
+            block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + 8)));
         if (AllOpaque(v0, v1)) {
           _mm256_storeu_si256(
               reinterpret_cast<__m256i*>(dst + lg.First * 4),
@@ -562,7 +584,6 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       if (lg.Box) {
         TBoxSums b{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_set1_epi32(-1)};
         if (lg.Blocks) {
-          const TPixelBlocks block = LoadPixelBlocks(src + ptrdiff_t(lg.Base) * 4, lg.Blocks);
           for (int32_t k = 0; k < lg.MaxCount; ++k)
             AddBoxTap(b, PickV(block.V, lg.Blocks,
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8))));
@@ -579,11 +600,9 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
         }
       }
       if (lg.Near) {
-        const __m256i block =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
         for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
-          const __m256i v =
-              _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+          const __m256i v = _mm256_permutevar8x32_epi32(
+              block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
           if (k < 32 && (lg.FullTaps >> k & 1))
             AddFullTapV(s, v);
           else
@@ -593,7 +612,6 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
         // Picked from the blocks: a gather of eight costs several times as
         // much on some processors (the taps of a shrink by about 3 lie within
         // four blocks).
-        const TPixelBlocks block = LoadPixelBlocks(src + ptrdiff_t(lg.Base) * 4, lg.Blocks);
         for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
           const __m256i v = PickV(block.V, lg.Blocks, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
           if (k < 32 && (lg.FullTaps >> k & 1))

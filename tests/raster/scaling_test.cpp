@@ -256,6 +256,9 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
     TRect clip;  // in destination stored coordinates; empty = whole picture
     TPoint origin;
     int32_t translucentEvery = 0;  // opaque cases: every Nth pixel left as it is
+    // When set, source pixels outside it get alpha 0 over their colour, as
+    // the clear margins around a skin's artwork.
+    TRect artwork{};
   };
   const Case cases[] = {
       {5, 4, 13, 9, {}, {}},
@@ -306,6 +309,14 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
       {6, 5, 15, 10, {}, {}},
       {31, 50, 17, 9, {2, 2, 12, 9}, {}},
       {5, 6, 10, 15, {1, 2, 11, 14}, {}},
+      // Clear margins, whole groups of taps in them, both pass orders,
+      // shrinking and enlarging, opaque and translucent artwork.
+      {72, 72, 23, 23, {}, {}, 0, {30, 20, 50, 60}},
+      {72, 72, 23, 23, {}, {}, 0, {30, 20, 50, 60}},
+      {256, 128, 105, 52, {}, {}, 0, {100, 10, 140, 100}},
+      {256, 128, 105, 52, {}, {}, 0, {100, 10, 140, 100}},
+      {20, 40, 61, 83, {}, {}, 0, {3, 20, 9, 30}},
+      {20, 40, 61, 83, {}, {}, 0, {3, 20, 9, 30}},
   };
   for (bool vector : {false, true}) {
     StretchVectorKernels = vector;
@@ -319,6 +330,11 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
           for (int32_t x = 0; x < c.sw; ++x)
             if (!c.translucentEvery || (y * c.sw + x) % c.translucentEvery)
               Put(src, x, y, Get(src, x, y) | 0xFF000000u);
+      if (c.artwork.Right > c.artwork.Left)
+        for (int32_t y = 0; y < c.sh; ++y)
+          for (int32_t x = 0; x < c.sw; ++x)
+            if (x < c.artwork.Left || x >= c.artwork.Right || y < c.artwork.Top || y >= c.artwork.Bottom)
+              Put(src, x, y, Get(src, x, y) & 0x00FFFFFFu);
       FillWith(dst, 0xDEADBEEF);
       if (c.clip.Right > c.clip.Left) dst.SetClipRect(c.clip);
       dst.Origin = c.origin;
