@@ -398,13 +398,16 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
     // Eight destination pixels from column X on.
     auto group = [&](int32_t x) PICTAVO_AVX2 {
       const uint8_t* p = src + ptrdiff_t(x) * 4;
-      // Nothing but alpha 0 in the taps: the pixels are 0.
-      __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      for (int32_t k = 1; k < t.Count; ++k)
-        any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
-      if (_mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)))) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), _mm256_setzero_si256());
-        return;
+      // Shrinking, nothing but alpha 0 in the taps: the pixels are 0. (An
+      // enlargement's two taps cost too little for the test to pay.)
+      if constexpr (!Enlarge) {
+        __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        for (int32_t k = 1; k < t.Count; ++k)
+          any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
+        if (_mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)))) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), _mm256_setzero_si256());
+          return;
+        }
       }
       if (mix255) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -559,9 +562,10 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       TPixelBlocks block{};
       if (lg.Blocks) {
         block = LoadPixelBlocks(src + ptrdiff_t(lg.Base) * 4, lg.Blocks);
-        // Nothing but alpha 0 under the group (skins are mostly clear around
-        // their artwork): every tap weighs nothing, and the pixels are 0.
-        if (NoAlphaV(block)) {
+        // Shrinking, nothing but alpha 0 under the group (skins are mostly
+        // clear around their artwork): every tap weighs nothing, and the
+        // pixels are 0.
+        if (!Enlarge && NoAlphaV(block)) {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4), _mm256_setzero_si256());
           continue;
         }
