@@ -1,7 +1,10 @@
 // Smooth StretchDraw against pixman's bilinear scaling, shrinking a
 // 1536 x 1536 picture to 512 x 512 and enlarging 512 x 512 to 1536 x 1536;
 // the shrink also against pixman's box convolution, the same filter as ours.
-// Both sides work on the same opaque, photo-like pixels. The shrink runs
+// Both sides work on the same opaque, photo-like pixels. "StretchSkinFrame"
+// times ours alone on a button picture's frame as the start-up shrinks it
+// (72 x 72, an opaque disc with a soft edge on transparent corners, to
+// 23 x 23). The shrink runs
 // twice: on a source the caches hold, and on one flushed from them before
 // every run, as a busy machine's shared cache leaves it.
 #include <benchmark/benchmark.h>
@@ -149,6 +152,24 @@ void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box =
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
+// A disc of radius 30 in the middle of a 72 x 72 frame: opaque inside, the
+// alpha falling over two pixels at its edge, transparent outside.
+void StretchSkinFrame(benchmark::State& state) {
+  TPixels src(72, 72), dst(23, 23);
+  for (int32_t y = 0; y < 72; ++y)
+    for (int32_t x = 0; x < 72; ++x) {
+      const double r = std::hypot(x - 35.5, y - 35.5);
+      const uint8_t a = uint8_t(std::clamp((32.0 - r) / 2.0, 0.0, 1.0) * 255);
+      *src.PixelAt(x, y) = a ? TBGRA{uint8_t(x * 3), uint8_t(y * 3), 90, a} : TBGRA{0, 0, 0, 0};
+    }
+  for (auto _ : state) {
+    dst.StretchDraw(TRect{0, 0, 23, 23}, &src, true);
+    benchmark::DoNotOptimize(dst.Bits.Memory);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 23 * 23);
+}
+
 void CheckDown() { CheckScaling("StretchDown3x", 1536, 512, true); }
 void CheckUp() { CheckScaling("StretchUp3x", 512, 1536, false); }
 void StretchDown3xOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512); }
@@ -170,3 +191,4 @@ BENCHMARK(StretchDown3xFromMemoryOurs)->Name("StretchDown3xFromMemory/ours")->Un
 BENCHMARK(StretchDown3xFromMemoryPixman)->Name("StretchDown3xFromMemory/pixman")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xOurs)->Name("StretchUp3x/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xPixman)->Name("StretchUp3x/pixman")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StretchSkinFrame)->Name("StretchSkinFrame/ours")->Unit(benchmark::kMicrosecond);

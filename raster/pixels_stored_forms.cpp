@@ -159,11 +159,22 @@ void DecodeInto(TPixels& pixels, TDIB& dib) {
 }  // namespace
 
 void TPixelsStoredForms::InvertAlpha(TPixels& pixels) {
-  const TRect& r = pixels.ClipRect;
+  // A copy: the stores could write the picture's own fields as far as the
+  // compiler knows, and it would read the bounds again after each.
+  const TRect r = pixels.ClipRect;
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  // 255 - a is a with its bits flipped: one exclusive or per pixel word,
+  // which the compiler does a vector at a time (a store per alpha byte it
+  // does not).
   for (int32_t y = r.Top; y < r.Bottom; ++y) {
-    uint8_t* p = reinterpret_cast<uint8_t*>(pixels.PixelAt(r.Left, y)) + 3;
-    for (int32_t x = r.Left; x < r.Right; ++x, p += 4) *p = uint8_t(255 - *p);
+    uint8_t* p = reinterpret_cast<uint8_t*>(pixels.PixelAt(r.Left, y));
+    const int32_t width = r.Right - r.Left;
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v ^= 0xFF000000u;
+      std::memcpy(p, &v, 4);
+    }
   }
 }
 

@@ -289,14 +289,44 @@ PICTAVO_AVX2 inline __m256i BoxFinish(const TBoxSums& s, __m256 reciprocal) {
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// Pixel At[i] of the Count consecutive blocks of 8, for each lane.
+// Count (1..4) consecutive blocks of 8 pixels from Base; those past Count
+// are zero.
+struct TPixelBlocks {
+  __m256i V[4];
+};
+PICTAVO_AVX2 inline TPixelBlocks LoadPixelBlocks(const uint8_t* base, int32_t count) {
+  // Loaded one by one: a loop here would be turned into a call of memcpy.
+  const __m256i zero = _mm256_setzero_si256();
+  auto load = [base](int32_t i) PICTAVO_AVX2 {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i * 32));
+  };
+  return {{load(0), count > 1 ? load(1) : zero, count > 2 ? load(2) : zero, count > 3 ? load(3) : zero}};
+}
+
+// Every alpha byte of the blocks 0 (those past the count are zero).
+PICTAVO_AVX2 inline bool NoAlphaV(const TPixelBlocks& b) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(b.V[0], b.V[1]), _mm256_or_si256(b.V[2], b.V[3]));
+  return _mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// Pixel At[i] (below 8 * Count) of the Count consecutive blocks of 8, for
+// each lane: the permutes take bits 0..2 of At, bit 3 picks between the
+// blocks of a pair and bit 4 between the pairs (a blend of floats looks at
+// each lane's sign bit only).
+PICTAVO_AVX2 inline __m256i PickBySign(__m256i a, __m256i b, __m256i sign) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(sign)));
+}
 PICTAVO_AVX2 inline __m256i PickV(const __m256i* block, int32_t count, __m256i at) {
-  __m256i v = _mm256_permutevar8x32_epi32(block[0], at);
-  const __m256i which = _mm256_srli_epi32(at, 3);
-  for (int32_t b = 1; b < count; ++b)
-    v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(block[b], at),
-                           _mm256_cmpeq_epi32(which, _mm256_set1_epi32(b)));
-  return v;
+  const __m256i v0 = _mm256_permutevar8x32_epi32(block[0], at);
+  if (count == 1) return v0;
+  const __m256i bit3 = _mm256_slli_epi32(at, 28);
+  const __m256i v01 = PickBySign(v0, _mm256_permutevar8x32_epi32(block[1], at), bit3);
+  if (count == 2) return v01;
+  const __m256i bit4 = _mm256_slli_epi32(at, 27);
+  const __m256i v2 = _mm256_permutevar8x32_epi32(block[2], at);
+  if (count == 3) return PickBySign(v01, v2, bit4);
+  return PickBySign(v01, PickBySign(v2, _mm256_permutevar8x32_epi32(block[3], at), bit3), bit4);
 }
 
 struct TLaneDivisors {
@@ -327,9 +357,19 @@ PICTAVO_AVX2 inline __m256i FinishV(const TSums& s, const TLaneDivisors& d) {
   } else {
     // Lanes with no weight have zero sums and give 0 by any divisor.
     const __m256i divisor = _mm256_max_epi32(s.A, _mm256_set1_epi32(1));
-    b = DivideV(s.B, divisor);
-    g = DivideV(s.G, divisor);
-    r = DivideV(s.R, divisor);
+    if (d.Small) {
+      // The alpha sum is at most the total and each colour sum at most 255
+      // times it, so the float reciprocal's quotient is exact here too (one
+      // division of eight floats instead of six of four doubles).
+      const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(divisor));
+      b = SmallQuotientV(s.B, reciprocal);
+      g = SmallQuotientV(s.G, reciprocal);
+      r = SmallQuotientV(s.R, reciprocal);
+    } else {
+      b = DivideV(s.B, divisor);
+      g = DivideV(s.G, divisor);
+      r = DivideV(s.R, divisor);
+    }
     a = Enlarge ? s.A
                 : DivideMagicV(_mm256_add_epi32(_mm256_mullo_epi32(s.A, _mm256_set1_epi32(255)),
                                                 _mm256_srli_epi32(d.Total, 1)),
@@ -355,16 +395,27 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
     const bool mix255 = Enlarge && t.Count == 2;
     const bool box = !Enlarge && t.W0 == 255 && (t.Count == 1 || t.WL == 255) && t.Count <= 257;
     const __m256 boxReciprocal = _mm256_set1_ps(SmallReciprocal(uint32_t(t.Count)));
-    int32_t x = 0;
-    for (; x + 8 <= columns; x += 8) {
+    // Eight destination pixels from column X on.
+    auto group = [&](int32_t x) PICTAVO_AVX2 {
       const uint8_t* p = src + ptrdiff_t(x) * 4;
+      // Shrinking, nothing but alpha 0 in the taps: the pixels are 0. (An
+      // enlargement's two taps cost too little for the test to pay.)
+      if constexpr (!Enlarge) {
+        __m256i any = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        for (int32_t k = 1; k < t.Count; ++k)
+          any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * in.Step)));
+        if (_mm256_testz_si256(any, _mm256_set1_epi32(int32_t(0xFF000000u)))) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), _mm256_setzero_si256());
+          return;
+        }
+      }
       if (mix255) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + in.Step));
         if (AllOpaque(v0, v1)) {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4),
                               MixOpaque255V(v0, v1, w0h, w0h, wlh, wlh));
-          continue;
+          return;
         }
       }
       if (box) {
@@ -374,7 +425,7 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
         if (BoxOpaque(b)) {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4),
                               BoxFinish(b, boxReciprocal));
-          continue;
+          return;
         }
       }
       TSums s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -385,9 +436,18 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
         AddTapV(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (t.Count - 1) * in.Step)), wl);
       }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + ptrdiff_t(x) * 4), FinishV<Enlarge>(s, d));
+    };
+    int32_t x = 0;
+    for (; x + 8 <= columns; x += 8) group(x);
+    // A tail of columns is the last eight again, overlapping the group before
+    // (each pixel depends on its source only, so those it repeats come out
+    // the same); only a row narrower than eight goes pixel by pixel.
+    if (x < columns && columns >= 8) {
+      group(columns - 8);
+    } else {
+      for (; x < columns; ++x)
+        Store(dst + ptrdiff_t(x) * 4, Combine<Enlarge>(src + ptrdiff_t(x) * 4, in.Step, t));
     }
-    for (; x < columns; ++x)
-      Store(dst + ptrdiff_t(x) * 4, Combine<Enlarge>(src + ptrdiff_t(x) * 4, in.Step, t));
   }
 }
 
@@ -395,6 +455,7 @@ PICTAVO_AVX2 void VerticalPassAvx2(const TRows& in, int32_t inTop, int32_t colum
 // lane i, Index[k*8 + i] (relative to the row) and Weight[k*8 + i], 0 past
 // the lane's own taps.
 struct TLaneGroup {
+  size_t First = 0;  // the group's first destination pixel
   int32_t MaxCount = 0;
   size_t Offset = 0;
   alignas(32) uint32_t Total[8];
@@ -423,50 +484,57 @@ struct TLaneGroup {
 template <bool Enlarge>
 PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t width, int32_t lines,
                                      const TAxis& axis, const TRows& out) {
-  const size_t n = axis.Taps.size(), groups = n / 8;
+  // Groups of eight destination pixels; a tail is the last eight again,
+  // overlapping the group before (each pixel depends on its source only, so
+  // those it repeats come out the same). Only a row narrower than eight goes
+  // pixel by pixel.
+  const size_t n = axis.Taps.size(), whole = n / 8, groups = whole + (n % 8 && n >= 8 ? 1 : 0);
+  const size_t scalarFrom = groups ? n : 0;
   std::vector<TLaneGroup> plan(groups);
   std::vector<int32_t> index, weight;
   for (size_t g = 0; g < groups; ++g) {
     TLaneGroup& lg = plan[g];
+    lg.First = g < whole ? g * 8 : n - 8;
+    const TTap* taps = axis.Taps.data() + lg.First;
     lg.Offset = index.size();
-    for (size_t i = 0; i < 8; ++i) lg.MaxCount = std::max(lg.MaxCount, axis.Taps[g * 8 + i].Count);
+    for (size_t i = 0; i < 8; ++i) lg.MaxCount = std::max(lg.MaxCount, taps[i].Count);
     for (int32_t k = 0; k < lg.MaxCount; ++k)
       for (size_t i = 0; i < 8; ++i) {
-        const TTap& t = axis.Taps[g * 8 + i];
+        const TTap& t = taps[i];
         index.push_back(t.First - inLeft + std::min(k, t.Count - 1));
         weight.push_back(k >= t.Count ? 0 : k == 0 ? int32_t(t.W0) : k == t.Count - 1 ? int32_t(t.WL) : 255);
       }
     const int32_t lo = *std::min_element(index.begin() + ptrdiff_t(lg.Offset), index.end());
     const int32_t hi = *std::max_element(index.begin() + ptrdiff_t(lg.Offset), index.end());
     // The blocks must lie inside the row: Width pixels from InLeft.
+    // Near the row's end the blocks end with it, starting before Lo.
     const int32_t blocks = (hi - lo) / 8 + 1;
-    if (blocks <= 4 && lo + blocks * 8 <= width) {
+    const int32_t base = std::min(lo, width - blocks * 8);
+    if (blocks <= 4 && base >= 0) {
       lg.Near = blocks == 1;
       lg.Blocks = blocks;
-      lg.Base = lo;
-      for (size_t k = lg.Offset; k < index.size(); ++k) index[k] -= lo;
+      lg.Base = base;
+      for (size_t k = lg.Offset; k < index.size(); ++k) index[k] -= base;
     }
     lg.Mix255 =
-        Enlarge && std::all_of(axis.Taps.begin() + ptrdiff_t(g * 8), axis.Taps.begin() + ptrdiff_t(g * 8 + 8),
-                               [](const TTap& t) { return t.Count == 2; });
+        Enlarge && std::all_of(taps, taps + 8, [](const TTap& t) { return t.Count == 2; });
     for (size_t i = 0; i < 16; ++i) {
-      const TTap& lo = axis.Taps[g * 8 + i / 4];
-      const TTap& hi = axis.Taps[g * 8 + 4 + i / 4];
+      const TTap& lo = taps[i / 4];
+      const TTap& hi = taps[4 + i / 4];
       lg.W0Lo[i] = uint16_t(lo.W0), lg.W1Lo[i] = uint16_t(lo.WL);
       lg.W0Hi[i] = uint16_t(hi.W0), lg.W1Hi[i] = uint16_t(hi.WL);
     }
     lg.Box = !Enlarge && lg.MaxCount <= 257 &&
-             std::all_of(axis.Taps.begin() + ptrdiff_t(g * 8), axis.Taps.begin() + ptrdiff_t(g * 8 + 8),
-                         [&](const TTap& t) {
-                           return t.Count == lg.MaxCount && t.W0 == 255 && (t.Count == 1 || t.WL == 255);
-                         });
+             std::all_of(taps, taps + 8, [&](const TTap& t) {
+               return t.Count == lg.MaxCount && t.W0 == 255 && (t.Count == 1 || t.WL == 255);
+             });
     lg.BoxReciprocal = SmallReciprocal(uint32_t(lg.MaxCount));
     for (int32_t k = 0; k < lg.MaxCount && k < 32; ++k)
       if (std::all_of(weight.begin() + ptrdiff_t(lg.Offset) + k * 8,
                       weight.begin() + ptrdiff_t(lg.Offset) + k * 8 + 8, [](int32_t w) { return w == 255; }))
         lg.FullTaps |= 1u << k;
     for (size_t i = 0; i < 8; ++i) {
-      const TTap& t = axis.Taps[g * 8 + i];
+      const TTap& t = taps[i];
       lg.Total[i] = t.Total;
       lg.Magic[i] = uint32_t(t.ByTotal.Magic);
       lg.Reciprocal[i] = SmallReciprocal(t.Total);
@@ -491,16 +559,25 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       TSums s{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
       const int32_t* ix = index.data() + lg.Offset;
       const int32_t* wt = weight.data() + lg.Offset;
+      TPixelBlocks block{};
+      if (lg.Blocks) {
+        block = LoadPixelBlocks(src + ptrdiff_t(lg.Base) * 4, lg.Blocks);
+        // Shrinking, nothing but alpha 0 under the group (skins are mostly
+        // clear around their artwork): every tap weighs nothing, and the
+        // pixels are 0.
+        if (!Enlarge && NoAlphaV(block)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4), _mm256_setzero_si256());
+          continue;
+        }
+      }
       if (lg.Mix255 && lg.Near) {
-        const __m256i block =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
         const __m256i v0 =
-            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
-        const __m256i v1 =
-            _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + 8)));
+            _mm256_permutevar8x32_epi32(block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+        const __m256i v1 = _mm256_permutevar8x32_epi32(
+            block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + 8)));
         if (AllOpaque(v0, v1)) {
           _mm256_storeu_si256(
-              reinterpret_cast<__m256i*>(dst + g * 32),
+              reinterpret_cast<__m256i*>(dst + lg.First * 4),
               MixOpaque255V(v0, v1, _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W0Lo)),
                             _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W0Hi)),
                             _mm256_load_si256(reinterpret_cast<const __m256i*>(lg.W1Lo)),
@@ -511,17 +588,9 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       if (lg.Box) {
         TBoxSums b{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_set1_epi32(-1)};
         if (lg.Blocks) {
-          const uint8_t* base = src + ptrdiff_t(lg.Base) * 4;
-          // Loaded one by one: a loop here would be turned into a call of memcpy.
-          const __m256i zero = _mm256_setzero_si256();
-          auto load = [base](int32_t i) PICTAVO_AVX2 {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i * 32));
-          };
-          const __m256i block[4] = {load(0), lg.Blocks > 1 ? load(1) : zero, lg.Blocks > 2 ? load(2) : zero,
-                                    lg.Blocks > 3 ? load(3) : zero};
           for (int32_t k = 0; k < lg.MaxCount; ++k)
-            AddBoxTap(
-                b, PickV(block, lg.Blocks, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8))));
+            AddBoxTap(b, PickV(block.V, lg.Blocks,
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8))));
         } else {
           for (int32_t k = 0; k < lg.MaxCount; ++k)
             AddBoxTap(b, _mm256_i32gather_epi32(
@@ -529,17 +598,26 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix + k * 8)), 4));
         }
         if (BoxOpaque(b)) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 32),
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4),
                               BoxFinish(b, _mm256_set1_ps(lg.BoxReciprocal)));
           continue;
         }
       }
       if (lg.Near) {
-        const __m256i block =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + ptrdiff_t(lg.Base) * 4));
         for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
-          const __m256i v =
-              _mm256_permutevar8x32_epi32(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+          const __m256i v = _mm256_permutevar8x32_epi32(
+              block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+          if (k < 32 && (lg.FullTaps >> k & 1))
+            AddFullTapV(s, v);
+          else
+            AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
+        }
+      } else if (lg.Blocks) {
+        // Picked from the blocks: a gather of eight costs several times as
+        // much on some processors (the taps of a shrink by about 3 lie within
+        // four blocks).
+        for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
+          const __m256i v = PickV(block.V, lg.Blocks, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
           if (k < 32 && (lg.FullTaps >> k & 1))
             AddFullTapV(s, v);
           else
@@ -548,17 +626,16 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
       } else {
         for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
           const __m256i v = _mm256_i32gather_epi32(
-              reinterpret_cast<const int*>(lg.Blocks ? src + ptrdiff_t(lg.Base) * 4 : src),
-              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)), 4);
+              reinterpret_cast<const int*>(src), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)), 4);
           if (k < 32 && (lg.FullTaps >> k & 1))
             AddFullTapV(s, v);
           else
             AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
         }
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + g * 32), FinishV<Enlarge>(s, d));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4), FinishV<Enlarge>(s, d));
     }
-    for (size_t o = groups * 8; o < n; ++o) {
+    for (size_t o = scalarFrom; o < n; ++o) {
       const TTap& t = axis.Taps[o];
       Store(dst + o * 4, Combine<Enlarge>(src + ptrdiff_t(t.First - inLeft) * 4, 4, t));
     }

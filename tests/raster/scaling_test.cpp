@@ -256,6 +256,9 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
     TRect clip;  // in destination stored coordinates; empty = whole picture
     TPoint origin;
     int32_t translucentEvery = 0;  // opaque cases: every Nth pixel left as it is
+    // When set, source pixels outside it get alpha 0 over their colour, as
+    // the clear margins around a skin's artwork.
+    TRect artwork{};
   };
   const Case cases[] = {
       {5, 4, 13, 9, {}, {}},
@@ -288,6 +291,32 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
       {102, 60, 34, 20, {4, 3, 31, 19}, {}},
       {102, 60, 34, 20, {4, 3, 31, 19}, {}},
       {96, 48, 32, 16, {}, {}, 29},
+      // The skins' shrinks (a tool frame, a two-part half, a view of one),
+      // their rows 23, 105 and 40 pixels wide: the last group of eight
+      // overlaps the one before it in both passes.
+      {72, 72, 23, 23, {}, {}},
+      {72, 72, 23, 23, {}, {}},
+      {72, 72, 23, 23, {}, {}, 7},
+      {256, 128, 105, 52, {}, {}},
+      {256, 128, 105, 52, {}, {}},
+      {105, 52, 40, 18, {}, {}},
+      {105, 52, 40, 18, {}, {}},
+      // Destination rows of 8 to 17 pixels each way, enlarging and shrinking,
+      // clipped to leave a short tail.
+      {50, 31, 9, 17, {}, {}},
+      {50, 31, 9, 17, {}, {}},
+      {6, 5, 15, 10, {}, {}},
+      {6, 5, 15, 10, {}, {}},
+      {31, 50, 17, 9, {2, 2, 12, 9}, {}},
+      {5, 6, 10, 15, {1, 2, 11, 14}, {}},
+      // Clear margins, whole groups of taps in them, both pass orders,
+      // shrinking and enlarging, opaque and translucent artwork.
+      {72, 72, 23, 23, {}, {}, 0, {30, 20, 50, 60}},
+      {72, 72, 23, 23, {}, {}, 0, {30, 20, 50, 60}},
+      {256, 128, 105, 52, {}, {}, 0, {100, 10, 140, 100}},
+      {256, 128, 105, 52, {}, {}, 0, {100, 10, 140, 100}},
+      {20, 40, 61, 83, {}, {}, 0, {3, 20, 9, 30}},
+      {20, 40, 61, 83, {}, {}, 0, {3, 20, 9, 30}},
   };
   for (bool vector : {false, true}) {
     StretchVectorKernels = vector;
@@ -301,6 +330,11 @@ TEST(StretchDraw, SmoothMatchesTheRulesInEveryPassOrder) {
           for (int32_t x = 0; x < c.sw; ++x)
             if (!c.translucentEvery || (y * c.sw + x) % c.translucentEvery)
               Put(src, x, y, Get(src, x, y) | 0xFF000000u);
+      if (c.artwork.Right > c.artwork.Left)
+        for (int32_t y = 0; y < c.sh; ++y)
+          for (int32_t x = 0; x < c.sw; ++x)
+            if (x < c.artwork.Left || x >= c.artwork.Right || y < c.artwork.Top || y >= c.artwork.Bottom)
+              Put(src, x, y, Get(src, x, y) & 0x00FFFFFFu);
       FillWith(dst, 0xDEADBEEF);
       if (c.clip.Right > c.clip.Left) dst.SetClipRect(c.clip);
       dst.Origin = c.origin;

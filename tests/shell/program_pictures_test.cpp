@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "raster/display_pixels.h"
 #include "raster/pixels.h"
 #include "raster/png_image.h"
+#include "raster/scaling.h"
 #include "shell/menu_pictures.h"
 #include "widgets/appearance.h"
 #include "widgets/color_skin.h"
@@ -145,6 +147,42 @@ TEST_F(ProgramPicturesTest, BrushButtonsAndColorTinsHaveTwoHalves) {
       }
     }
   EXPECT_TRUE(wrong.empty()) << "two-part skins:" << Join(wrong);
+}
+
+// The smooth stretch's vector kernels against its plain passes over the
+// program's own artwork (clear margins, soft edges, opaque middles), at the
+// sizes the buttons show them by default and at two others: the same bytes.
+TEST_F(ProgramPicturesTest, ArtworkStretchesToTheSameBytesByEitherKernel) {
+  std::vector<std::string> wrong;
+  int32_t pictures = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Program + "Images/")) {
+    const std::string name = entry.path().filename().string();
+    std::unique_ptr<TPixels> file;
+    try {
+      file.reset(LoadSkinPicture(entry.path().string(), name));
+    } catch (...) {
+      continue;
+    }
+    if (!file || file->GetEmpty()) continue;
+    ++pictures;
+    for (const auto& [wp, hp] : {std::pair{33, 33}, std::pair{41, 47}, std::pair{140, 70}}) {
+      const int32_t w = std::max(1, file->Width * wp / 100), h = std::max(1, file->Height * hp / 100);
+      TPixels plain(w, h), vector(w, h);
+      StretchVectorKernels = false;
+      plain.StretchDraw({0, 0, w, h}, file.get(), true);
+      StretchVectorKernels = true;
+      vector.StretchDraw({0, 0, w, h}, file.get(), true);
+      for (int32_t y = 0; y < h; ++y)
+        if (std::memcmp(plain.ScanLine(y), vector.ScanLine(y), size_t(w) * 4) != 0) {
+          wrong.push_back(entry.path().string() + " to " + std::to_string(w) + " x " + std::to_string(h) +
+                          ", row " + std::to_string(y));
+          break;
+        }
+    }
+  }
+  StretchVectorKernels = true;
+  EXPECT_GT(pictures, 100);
+  EXPECT_TRUE(wrong.empty()) << "stretches:" << Join(wrong);
 }
 
 struct TResourcePicture {
