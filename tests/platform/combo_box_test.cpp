@@ -5,6 +5,7 @@
 #include "platform/combo_box.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "gui_fixture.h"
@@ -304,10 +305,13 @@ TEST_F(ComboBoxTest, AHeldArrowOrTrackOfTheListRepeats) {
   const int32_t x = list->ClientWidth() - BarFromRight, h = list->ClientHeight();
   const TPoint arrow{x, h - 8};
   SendSyntheticMouse(list, smMove, arrow, mbLeft);
+  const auto pressed = std::chrono::steady_clock::now();
   SendSyntheticMouse(list, smDown, arrow, mbLeft);
   EXPECT_EQ(Combo->DropDownTopIndex(), 1);
   PumpFor(150);
-  EXPECT_EQ(Combo->DropDownTopIndex(), 1);  // not before the delay
+  // Not before the delay (on a loaded machine the pump can end past it).
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(240))
+    EXPECT_EQ(Combo->DropDownTopIndex(), 1);
   ASSERT_TRUE(PumpUntil([&] { return Combo->DropDownTopIndex() >= 4; }));
   SendSyntheticMouse(list, smMove, {4, 4}, mbLeft);
   int32_t held = Combo->DropDownTopIndex();

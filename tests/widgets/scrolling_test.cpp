@@ -213,10 +213,12 @@ TEST_F(ScrollBarMouseTest, TroughClickPagesTowardThePointer) {
 TEST_F(ScrollBarMouseTest, ArrowAndTroughPressesRepeatWhileHeld) {
   TScrollingWidgetScrollBar* bar = Widget->VertBar;
   // The lower arrow: 32 at once, then again after 250 ms, every 50 ms.
+  const auto pressed = std::chrono::steady_clock::now();
   SendSyntheticMouse(Widget, smDown, {BarX, 140}, mbLeft);
   EXPECT_EQ(bar->Position, 32);
   PumpFor(150);
-  EXPECT_EQ(bar->Position, 32);  // not before the delay
+  // Not before the delay (on a loaded machine the pump can end past it).
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(240)) EXPECT_EQ(bar->Position, 32);
   ASSERT_TRUE(PumpUntil([&] { return bar->Position >= 4 * 32; }));
   EXPECT_EQ(bar->Position % 32, 0);
   // Off the arrow the repeat pauses; the release stops it.

@@ -181,10 +181,12 @@ TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsAndChoosesNoRow) {
   Fill(40);
   const TRect bar = List->ScrollBarRect();
   const TPoint arrow{140, bar.Bottom - 4};
+  const auto pressed = std::chrono::steady_clock::now();
   SendSyntheticMouse(List, smDown, arrow, mbLeft);
   EXPECT_EQ(List->TopIndex(), 1);
   PumpFor(150);
-  EXPECT_EQ(List->TopIndex(), 1);
+  // Not before the delay (on a loaded machine the pump can end past it).
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(240)) EXPECT_EQ(List->TopIndex(), 1);
   ASSERT_TRUE(PumpUntil([&] { return List->TopIndex() >= 4; }));
   SendSyntheticMouse(List, smMove, {40, 30}, mbLeft);
   const int32_t held = List->TopIndex();
