@@ -15,7 +15,8 @@
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
 #   there undoes the typing, and the Text box's font list opens wider than
-#   its box, for the longest name.
+#   its box, for the longest name; the brush's dot stays under a still
+#   pointer when F5 hides the Brushes box and the picture moves.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -351,6 +352,43 @@ right_of_box fonts_open
 n=$(changed fonts_closed_right fonts_open_right)
 if [ "${n%.*}" -gt 500 ] 2>/dev/null; then pass "the font list opened wider than its box ($n pixels past its edge)"; else fail "the font list is no wider than its box ($n pixels past its edge; see fonts_open.png)"; fi
 focus_key Escape
+
+# The brush's dot that follows the pointer over the picture stays under the
+# pointer when the picture moves beneath it: F5 hides the Brushes box on
+# the area's left, the area widens to the left and the picture slides, yet
+# the dot shows where the pointer is at once, before the mouse moves.
+xdotool mousemove $((X + 12)) $((Y + 67)) click 1
+sleep 0.5
+key ctrl+n
+xdotool mousemove $((X + 75)) $((Y + 181)) click 1
+sleep 0.5
+PX=$((X + 522))
+PY=$((Y + 292))
+xdotool mousemove $((PX - 2)) $((PY - 2))
+sleep 0.3
+xdotool mousemove "$PX" "$PY"
+# Where the red dot lies within 240 x 240 pixels around the pointer: "x y"
+# of its centre relative to the pointer, or nothing.
+dot_offset() {
+  local g
+  g=$(convert "$WORK/$1.png" -crop "240x240+$((PX - 120))+$((PY - 120))" +repage -fuzz 25% -fill black \
+    +opaque red -trim -format '%w %h %X %Y' info: 2>/dev/null)
+  set -- $g
+  [ "${1:-1}" -gt 1 ] 2>/dev/null || return 0
+  echo "$(($3 + $1 / 2 - 120)) $(($4 + $2 / 2 - 120))"
+}
+near() { [ -n "$1" ] && set -- $1 && [ "${1#-}" -le 3 ] && [ "${2#-}" -le 3 ]; }
+shot dot_before
+key F5
+shot dot_after_f5
+before=$(dot_offset dot_before)
+after=$(dot_offset dot_after_f5)
+if near "$before" && near "$after"; then
+  pass "the brush's dot stayed under the still pointer when F5 moved the picture (offsets \"$before\", \"$after\")"
+else
+  fail "the brush's dot is not under the pointer: before F5 \"$before\", after \"$after\" (see dot_after_f5.png)"
+fi
+key F5
 
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]
