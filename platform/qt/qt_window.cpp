@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -685,8 +686,18 @@ bool TNativeWindow::event(QEvent* event) {
       case QEvent::Leave:
         TWindowAccess::MouseLeft(control);
         break;
-      case QEvent::Enter:
+      case QEvent::Enter: {
+        // The window came under a pointer that did not move (a dialog above
+        // it closed, a window beside it went): it hears where the pointer is
+        // as from a move, so what follows the pointer shows there at once.
+        auto* e = static_cast<QEnterEvent*>(event);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton && !GetCapture()) {
+          const QPoint global = e->globalPosition().toPoint();
+          UpdateInputState(Qt::NoButton, QGuiApplication::keyboardModifiers(), global);
+          DispatchMouse(this, QEvent::MouseMove, Qt::NoButton, global, e->position().toPoint());
+        }
         break;
+      }
       default:
         handled = QWidget::event(event);
         break;

@@ -2,6 +2,7 @@
 // (standard shapes and program pictures), the control under the mouse, and
 // the capture when its window goes.
 #include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPixmap>
 #include <array>
@@ -66,6 +67,30 @@ TEST_F(PointerTest, TheControlUnderTheMouseHearsItEnterAndLeaveOnce) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(QtWidget(Control), &leave);
   EXPECT_EQ(log, (std::vector<std::string>{"control enter", "control leave", "child enter", "child leave"}));
+}
+
+// A window that comes under a still pointer (the dialog above it closed)
+// hears where the pointer is as a move, so that what follows the pointer
+// shows there before the mouse moves; not while another window holds the
+// capture.
+TEST_F(PointerTest, AWindowComingUnderAStillPointerHearsAMoveThere) {
+  Control->Recorded = {WM_MOUSEMOVE};
+  QWidget* w = QtWidget(Control);
+  const QPoint local(15, 12);
+  auto enter = [&] {
+    QEnterEvent e(QPointF(local), QPointF(local), QPointF(w->mapToGlobal(local)));
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const TPoint global{w->mapToGlobal(local).x(), w->mapToGlobal(local).y()};
+  enter();
+  ASSERT_EQ(Control->Messages.size(), 1u);
+  EXPECT_EQ(LParamToPoint(Control->Messages[0].LParam), Control->ScreenToClient(global));
+  EXPECT_EQ(GetCursorPos(), global);
+  Control->Messages.clear();
+  SetCapture(Form->WindowHandle());
+  enter();
+  EXPECT_TRUE(Control->Messages.empty());
+  ReleaseCapture();
 }
 
 TEST_F(PointerTest, ProgramCursorsShowTheirPictureUprightAndANewPictureShowsAtOnce) {
