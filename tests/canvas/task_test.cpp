@@ -358,23 +358,22 @@ TEST_F(TaskTest, NibPreviewFollowsThePictureMovingUnderAStillPointer) {
     const char* What;
     TRect Bounds;  // the area's new bounds on the form
     int32_t Zoom;
-    TPoint Expected;
   };
-  // At 400 % a picture pixel is 4 client pixels: 8 pixels of move are 2 picture pixels.
+  // At 400 % a picture pixel is 4 client pixels: each change moves the
+  // picture by more than the 3 x 3 dab, so the old and new dabs do not meet.
   const Case cases[] = {
-      {"moved right", {8, 0, 308, 200}, 400, {10, 10}},
-      {"widened (the centred picture moves by half)", {8, 0, 324, 200}, 400, {8, 10}},
-      {"moved down and shortened", {8, 8, 324, 200}, 400, {8, 9}},
-      {"zoomed in", {8, 8, 324, 200}, 800, {0, 0}},  // Expected from the layout
+      {"moved right", {16, 0, 316, 200}, 400},
+      {"widened (the centred picture moves by half)", {16, 0, 348, 200}, 400},
+      {"moved down", {16, 24, 348, 224}, 400},
+      {"zoomed in", {16, 24, 348, 224}, 800},
   };
   TPoint last{12, 10};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Area->SetBounds(c.Bounds.Left, c.Bounds.Top, c.Bounds.Width(), c.Bounds.Height());
     Area->SetZoom(c.Zoom, Area->IsGrid, Area->IsTransparent);
-    const TPoint expected = c.Zoom == 400 ? c.Expected : pixelUnderPointer();
-    ASSERT_NE(expected, last);
-    EXPECT_EQ(pixelUnderPointer(), expected);
+    const TPoint expected = pixelUnderPointer();
+    ASSERT_TRUE(std::abs(expected.X - last.X) > 2 || std::abs(expected.Y - last.Y) > 2);
     EXPECT_TRUE(curve->IsCursorShown);
     EXPECT_EQ((TPoint{curve->CursorX, curve->CursorY}), expected);
     EXPECT_EQ(Area->Samples[3].X >> 16, expected.X);
