@@ -689,13 +689,12 @@ bool TNativeWindow::event(QEvent* event) {
       case QEvent::Enter: {
         // The window came under a pointer that did not move (a dialog above
         // it closed, a window beside it went): it hears where the pointer is
-        // as from a move, so what follows the pointer shows there at once.
+        // as from a move, so what follows the pointer shows there at once. A
+        // pointer that moved in is at a new place, and its own move follows.
         auto* e = static_cast<QEnterEvent*>(event);
-        if (QGuiApplication::mouseButtons() == Qt::NoButton && !GetCapture()) {
-          const QPoint global = e->globalPosition().toPoint();
-          UpdateInputState(Qt::NoButton, QGuiApplication::keyboardModifiers(), global);
+        const QPoint global = e->globalPosition().toPoint();
+        if (HaveCursorPos && global == LastCursorPos && LastButtons == Qt::NoButton && !GetCapture())
           DispatchMouse(this, QEvent::MouseMove, Qt::NoButton, global, e->position().toPoint());
-        }
         break;
       }
       default:

@@ -71,24 +71,28 @@ TEST_F(PointerTest, TheControlUnderTheMouseHearsItEnterAndLeaveOnce) {
 
 // A window that comes under a still pointer (the dialog above it closed)
 // hears where the pointer is as a move, so that what follows the pointer
-// shows there before the mouse moves; not while another window holds the
-// capture.
+// shows there before the mouse moves; not when the pointer moved in (its own
+// move follows) nor while another window holds the capture.
 TEST_F(PointerTest, AWindowComingUnderAStillPointerHearsAMoveThere) {
-  Control->Recorded = {WM_MOUSEMOVE};
   QWidget* w = QtWidget(Control);
   const QPoint local(15, 12);
-  auto enter = [&] {
-    QEnterEvent e(QPointF(local), QPointF(local), QPointF(w->mapToGlobal(local)));
+  auto enterAt = [&](QPoint p) {
+    const QPointF at{p};
+    QEnterEvent e(at, at, QPointF{w->mapToGlobal(p)});
     QCoreApplication::sendEvent(w, &e);
   };
-  const TPoint global{w->mapToGlobal(local).x(), w->mapToGlobal(local).y()};
-  enter();
-  ASSERT_EQ(Control->Messages.size(), 1u);
-  EXPECT_EQ(LParamToPoint(Control->Messages[0].LParam), Control->ScreenToClient(global));
-  EXPECT_EQ(GetCursorPos(), global);
+  SendMouse(Control, QEvent::MouseMove, local, Qt::NoButton);  // the pointer rests here
+  Control->Recorded = {WM_MOUSEMOVE};
   Control->Messages.clear();
+  enterAt(local);
+  ASSERT_EQ(Control->Messages.size(), 1u);
+  const TPoint global{w->mapToGlobal(local).x(), w->mapToGlobal(local).y()};
+  EXPECT_EQ(LParamToPoint(Control->Messages[0].LParam), Control->ScreenToClient(global));
+  Control->Messages.clear();
+  enterAt(local + QPoint(3, 0));
+  EXPECT_TRUE(Control->Messages.empty());
   SetCapture(Form->WindowHandle());
-  enter();
+  enterAt(local);
   EXPECT_TRUE(Control->Messages.empty());
   ReleaseCapture();
 }
