@@ -147,6 +147,11 @@ class TArea : public TScrollingWidget {
   // Takes the tablet's state into the history: 0 nothing changed, 1 only the
   // pressure, 2 a new sample (the history shifted).
   int32_t UpdateSamples();
+  // The picture moved under a pointer that did not (the area moved or was
+  // resized, scrolled or zoomed): the pointer's real place goes to the tools
+  // as a pen move, or, when the area is no longer under it, the area stops
+  // being the hot object. Nothing during a stroke or while the area lays out.
+  void FollowStillPointer();
 
   void ImagesEndUpdate(TObject* sender);
   void WndProc(TMessage& message) override;
@@ -172,6 +177,8 @@ class TArea : public TScrollingWidget {
  private:
   void TabletMessage(TMessage& message);
   void ContextMenu(TMessage& message);
+  // Hands the pointer's present client place to the tablet as a move.
+  void TakePointerPlace();
   // The document list whose end-update list holds ImagesEndUpdate.
   TImages* SubscribedImages = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "foundation/numbers.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/window_api.h"
+#include "widgets/mouse_handler.h"
 
 // ---- Pen history ----
 
@@ -68,6 +70,29 @@ void TArea::TabletMessage(TMessage& message) {
   }
 }
 
+void TArea::TakePointerPlace() {
+  const TPoint p = ScreenToClient(GetCursorPos());
+  TShiftState shift = Tablet->Shift;
+  for (TShiftStateFlag button : {ssLeft, ssRight, ssMiddle, ssDouble}) shift.Exclude(button);
+  Tablet->MouseMove(this, p.X, p.Y, shift);
+}
+
+void TArea::FollowStillPointer() {
+  // During a stroke the pointer's own moves and the edge scrolling lead.
+  if (IsInLayout || IsSettingTask || !Task || !HandleAllocated() || Tablet->Mode != tmNone) return;
+  TMouseHandler* handler = MouseHandler();
+  if (handler->Hot != this) return;
+  TObject* under = ObjectAtPoint(GetCursorPos(), nullptr);
+  if (under != this) {
+    // The area went from under the pointer: its tool hides what follows the
+    // pointer now, not at the mouse handler's next look.
+    TObject* capture = GetCaptureObject();
+    handler->SetHot(capture && capture != under ? nullptr : under);
+    return;
+  }
+  TakePointerPlace();
+}
+
 // ---- Mouse ----
 
 void TArea::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
@@ -100,6 +125,9 @@ bool TArea::DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos)
 
 void TArea::MouseEnter() {
   TScrollingWidget::MouseEnter();
+  // The area may come under a still pointer (a box beside it closed): the
+  // pen history takes where the pointer is before the tool shows anything there.
+  if (Task && !IsSettingTask && HandleAllocated() && Tablet->Mode == tmNone) TakePointerPlace();
   if (Task) Task->MouseEnter();
 }
 
@@ -170,6 +198,10 @@ void TArea::WndProc(TMessage& message) {
       TScrollingWidget::WndProc(message);
       UpdateGeometry(false);
       if (HandleAllocated()) Invalidate();
+      return;
+    case WM_MOVE:
+      TScrollingWidget::WndProc(message);
+      FollowStillPointer();
       return;
     case WM_CONTEXTMENU:
       ContextMenu(message);

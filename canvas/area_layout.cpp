@@ -135,6 +135,7 @@ void TArea::ScrollContents(int32_t dx, int32_t dy) {
   TScrollingWidget::ScrollContents(dx, dy);
   UpdateImageRect(true);
   Changes->Changed(acScroll);
+  FollowStillPointer();
 }
 
 // ---- Layout ----
@@ -209,15 +210,19 @@ void TArea::UpdateScrollBars() {
 
 void TArea::UpdateGeometry(bool recompose) {
   if (IsInLayout || !Task) return;
-  TUpdateScope scope(*Changes);
-  Task->GetGeometry(Geometry);
-  UpdateScrollBars();
-  if (recompose) {
-    BackgroundPixels->SetSize(Pixels->Width, Pixels->Height);
-    DisplayPixels->SetSize(Pixels->Width, Pixels->Height);
-    ComposeBackgroundRect(BackgroundPixels->Bounds);
-    ComposeDisplayRect(DisplayPixels->Bounds);
-    Invalidate();
+  {
+    TUpdateScope scope(*Changes);
+    Task->GetGeometry(Geometry);
+    UpdateScrollBars();
+    if (recompose) {
+      BackgroundPixels->SetSize(Pixels->Width, Pixels->Height);
+      DisplayPixels->SetSize(Pixels->Width, Pixels->Height);
+      ComposeBackgroundRect(BackgroundPixels->Bounds);
+      ComposeDisplayRect(DisplayPixels->Bounds);
+      Invalidate();
+    }
+    Changes->Changed(acGeometry);
   }
-  Changes->Changed(acGeometry);
+  // A new zoom or picture size moves the picture under the pointer.
+  FollowStillPointer();
 }

@@ -16,7 +16,9 @@
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
 #   there undoes the typing, and the Text box's font list opens wider than
 #   its box, for the longest name; after Ctrl+D and Esc in the Delay
-#   dialog the Rectangle tool draws from where it is pressed.
+#   dialog the Rectangle tool draws from where it is pressed; the brush's
+#   dot stays under a still pointer when F5 hides the Brushes box and the
+#   picture moves, and shows under it when the Paper dialog closes.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -382,6 +384,63 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Delay" >/dev/null 2>&1
   fi
 else
   fail "Ctrl+D opened no Delay dialog"
+fi
+
+# The brush's dot that follows the pointer over the picture stays under the
+# pointer when the picture moves beneath it: F5 hides the Brushes box on
+# the area's left, the area widens to the left and the picture slides, yet
+# the dot shows where the pointer is at once, before the mouse moves.
+xdotool mousemove $((X + 12)) $((Y + 67)) click 1
+sleep 0.5
+key ctrl+n
+xdotool mousemove $((X + 75)) $((Y + 181)) click 1
+sleep 0.5
+PX=$((X + 522))
+PY=$((Y + 292))
+xdotool mousemove $((PX - 2)) $((PY - 2))
+sleep 0.3
+xdotool mousemove "$PX" "$PY"
+# Where the red dot lies within 120 x 120 pixels around the pointer (the
+# picture only, not the red brush buttons beside it): "x y" of its centre
+# relative to the pointer, or nothing.
+dot_offset() {
+  local g
+  g=$(convert "$WORK/$1.png" -crop "120x120+$((PX - 60))+$((PY - 60))" +repage -fuzz 25% -fill black \
+    +opaque red -trim -format '%w %h %X %Y' info: 2>/dev/null)
+  set -- $g
+  [ "${1:-1}" -gt 1 ] 2>/dev/null || return 0
+  echo "$(($3 + $1 / 2 - 60)) $(($4 + $2 / 2 - 60))"
+}
+near() { [ -n "$1" ] && set -- $1 && [ "${1#-}" -le 3 ] && [ "${2#-}" -le 3 ]; }
+shot dot_before
+key F5
+shot dot_after_f5
+before=$(dot_offset dot_before)
+after=$(dot_offset dot_after_f5)
+if near "$before" && near "$after"; then
+  pass "the brush's dot stayed under the still pointer when F5 moved the picture (offsets \"$before\", \"$after\")"
+else
+  fail "the brush's dot is not under the pointer: before F5 \"$before\", after \"$after\" (see dot_after_f5.png)"
+fi
+key F5
+# The same when a dialog above the main window closes (the Paper dialog,
+# Alt+P, and Esc) with the pointer over the picture beside it: the main
+# window comes under the still pointer, and the dot shows there at once.
+PX=$((X + 290))
+PY=$((Y + 150))
+xdotool mousemove $((PX - 2)) $((PY - 2))
+sleep 0.3
+xdotool mousemove "$PX" "$PY"
+sleep 0.3
+focus_key alt+p
+shot dot_dialog 1.5
+focus_key Escape
+shot dot_after_dialog
+after=$(dot_offset dot_after_dialog)
+if near "$after"; then
+  pass "the brush's dot showed under the still pointer when the Paper dialog closed (offset \"$after\")"
+else
+  fail "no brush's dot under the pointer after the Paper dialog closed (\"$after\"; see dot_after_dialog.png)"
 fi
 
 echo "screenshots in $WORK"

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -685,8 +686,17 @@ bool TNativeWindow::event(QEvent* event) {
       case QEvent::Leave:
         TWindowAccess::MouseLeft(control);
         break;
-      case QEvent::Enter:
+      case QEvent::Enter: {
+        // The window came under a pointer that did not move (a dialog above
+        // it closed, a window beside it went): it hears where the pointer is
+        // as from a move, so what follows the pointer shows there at once. A
+        // pointer that moved in is at a new place, and its own move follows.
+        auto* e = static_cast<QEnterEvent*>(event);
+        const QPoint global = e->globalPosition().toPoint();
+        if (HaveCursorPos && global == LastCursorPos && LastButtons == Qt::NoButton && !GetCapture())
+          DispatchMouse(this, QEvent::MouseMove, Qt::NoButton, global, e->position().toPoint());
         break;
+      }
       default:
         handled = QWidget::event(event);
         break;

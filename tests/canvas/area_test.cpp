@@ -338,9 +338,12 @@ TEST_F(AreaTest, MouseInputReachesTheToolInOrder) {
   SendSyntheticMouse(Area, smMove, {52, 40}, mbLeft);
   SendSyntheticMouse(Area, smUp, {52, 40}, mbLeft);
   EXPECT_NE(GetCapture(), Area->WindowHandle());
-  const std::vector<std::string> expected = {"pen down",   "pen move 3",        "mouse down",
-                                             "pen move 2", "mouse move",        "pen up",
-                                             "pen move 3", "mouse up captured", "capture lost"};
+  // The press makes the area hot first: it hears where the pointer is
+  // (a move there) before the press.
+  const std::vector<std::string> expected = {"pen move 2", "pen down",   "pen move 3",
+                                             "mouse down", "pen move 2", "mouse move",
+                                             "pen up",     "pen move 3", "mouse up captured",
+                                             "capture lost"};
   EXPECT_EQ(t->Log, expected);
   EXPECT_EQ(Area->Samples[3].ScreenX, 52);
   EXPECT_EQ(Area->Samples[3].Pressure, 0);

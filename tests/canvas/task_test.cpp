@@ -13,6 +13,7 @@
 #include "document/document_changes.h"
 #include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
+#include "widgets/mouse_handler.h"
 
 using namespace paint_test;
 
@@ -331,6 +332,70 @@ TEST_F(TaskTest, StrokeEndingOutsideTheAreaLeavesNoPreview) {
   // Switching tools with the pointer away shows none either.
   auto* dots = Select<TFreeHandDotsTask>("Dots");
   EXPECT_FALSE(dots->IsCursorShown);
+}
+
+// The picture moving under a still pointer (a box beside the area closed or
+// opened, a zoom from the keyboard) takes the nib preview to the pixel the
+// pointer is over now, or hides it once the area is no longer under the
+// pointer, without waiting for the mouse to move.
+TEST_F(TaskTest, NibPreviewFollowsThePictureMovingUnderAStillPointer) {
+  auto* curve = Select<TFreeHandCurveTask>("Curve");
+  auto isBlue = [](int32_t x, int32_t y) {
+    const TBGRA* p = Area->DisplayPixels->PixelAt(x, y);
+    return p->B == 255 && p->G == 0 && p->R == 0;
+  };
+  Mouse(smMove, 12, 10);
+  ASSERT_TRUE(curve->IsCursorShown);
+  ASSERT_EQ(MouseHandler()->Hot, Area);
+  const TPoint pointer = Area->ClientToScreen(ClientOf(12, 10));
+  // The picture pixel under the fixed screen point, from the area's layout now.
+  auto pixelUnderPointer = [&] {
+    const TPoint c = Area->ScreenToClient(pointer);
+    const int32_t zoom = Area->Zoom / 100;
+    return TPoint{(c.X - Area->ImageRect.Left) / zoom, (c.Y - Area->ImageRect.Top) / zoom};
+  };
+  struct Case {
+    const char* What;
+    TRect Bounds;  // the area's new bounds on the form
+    int32_t Zoom;
+  };
+  // At 400 % a picture pixel is 4 client pixels: each change moves the
+  // picture by more than the 3 x 3 dab, so the old and new dabs do not meet.
+  const Case cases[] = {
+      {"moved right", {16, 0, 316, 200}, 400},
+      {"widened (the centred picture moves by half)", {16, 0, 348, 200}, 400},
+      {"moved down", {16, 24, 348, 224}, 400},
+      {"zoomed in", {16, 24, 348, 224}, 800},
+  };
+  TPoint last{12, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Area->SetBounds(c.Bounds.Left, c.Bounds.Top, c.Bounds.Width(), c.Bounds.Height());
+    Area->SetZoom(c.Zoom, Area->IsGrid, Area->IsTransparent);
+    const TPoint expected = pixelUnderPointer();
+    ASSERT_TRUE(std::abs(expected.X - last.X) > 2 || std::abs(expected.Y - last.Y) > 2);
+    EXPECT_TRUE(curve->IsCursorShown);
+    EXPECT_EQ((TPoint{curve->CursorX, curve->CursorY}), expected);
+    EXPECT_EQ(Area->Samples[3].X >> 16, expected.X);
+    EXPECT_EQ(Area->Samples[3].Y >> 16, expected.Y);
+    EXPECT_TRUE(isBlue(expected.X, expected.Y));
+    EXPECT_FALSE(isBlue(last.X, last.Y));
+    last = expected;
+  }
+  // The area slides away from under the pointer: the preview goes at once.
+  Area->SetBounds(200, 0, 300, 200);
+  EXPECT_NE(MouseHandler()->Hot, Area);
+  EXPECT_FALSE(curve->IsCursorShown);
+  EXPECT_FALSE(isBlue(last.X, last.Y));
+  // It comes back under the pointer, and the mouse handler finds it hot
+  // again without a move: the preview shows where the pointer is, not where
+  // the pen history last had it.
+  Area->SetZoom(400, Area->IsGrid, Area->IsTransparent);
+  Area->SetBounds(8, 0, 300, 200);
+  MouseHandler()->SetHot(Area);
+  EXPECT_TRUE(curve->IsCursorShown);
+  EXPECT_EQ((TPoint{curve->CursorX, curve->CursorY}), (TPoint{10, 10}));
+  EXPECT_TRUE(isBlue(10, 10));
 }
 
 TEST(ConstrainTest, LineAndRect) {

@@ -2,6 +2,7 @@
 // (standard shapes and program pictures), the control under the mouse, and
 // the capture when its window goes.
 #include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPixmap>
 #include <array>
@@ -66,6 +67,34 @@ TEST_F(PointerTest, TheControlUnderTheMouseHearsItEnterAndLeaveOnce) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(QtWidget(Control), &leave);
   EXPECT_EQ(log, (std::vector<std::string>{"control enter", "control leave", "child enter", "child leave"}));
+}
+
+// A window that comes under a still pointer (the dialog above it closed)
+// hears where the pointer is as a move, so that what follows the pointer
+// shows there before the mouse moves; not when the pointer moved in (its own
+// move follows) nor while another window holds the capture.
+TEST_F(PointerTest, AWindowComingUnderAStillPointerHearsAMoveThere) {
+  QWidget* w = QtWidget(Control);
+  const QPoint local(15, 12);
+  auto enterAt = [&](QPoint p) {
+    const QPointF at{p};
+    QEnterEvent e(at, at, QPointF{w->mapToGlobal(p)});
+    QCoreApplication::sendEvent(w, &e);
+  };
+  SendMouse(Control, QEvent::MouseMove, local, Qt::NoButton);  // the pointer rests here
+  Control->Recorded = {WM_MOUSEMOVE};
+  Control->Messages.clear();
+  enterAt(local);
+  ASSERT_EQ(Control->Messages.size(), 1u);
+  const TPoint global{w->mapToGlobal(local).x(), w->mapToGlobal(local).y()};
+  EXPECT_EQ(LParamToPoint(Control->Messages[0].LParam), Control->ScreenToClient(global));
+  Control->Messages.clear();
+  enterAt(local + QPoint(3, 0));
+  EXPECT_TRUE(Control->Messages.empty());
+  SetCapture(Form->WindowHandle());
+  enterAt(local);
+  EXPECT_TRUE(Control->Messages.empty());
+  ReleaseCapture();
 }
 
 TEST_F(PointerTest, ProgramCursorsShowTheirPictureUprightAndANewPictureShowsAtOnce) {
