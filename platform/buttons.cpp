@@ -242,6 +242,8 @@ void TButton::Click() {
 }
 
 bool TButton::IsDefaultLook() const {
+  // A disabled button ignores Enter, so it must not look as if it took it.
+  if (!Enabled()) return false;
   if (Focused()) return true;
   if (!Default) return false;
   // Another push button with the focus takes the default look.

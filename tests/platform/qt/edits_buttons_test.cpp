@@ -196,6 +196,41 @@ TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(Form->ModalResult(), mrCancel);
 }
 
+// A default button that is disabled (a dialog's "Use" before a row is chosen)
+// neither draws the default frame nor takes Enter; enabled again it does both.
+TEST_F(EditsButtonsTest, ADisabledDefaultButtonLooksAndActsLikeAPlainOne) {
+  auto* ok = new TButton(Form.get());
+  ok->SetParent(Form.get());
+  ok->SetBounds(10, 100, 75, 25);
+  ok->Default = true;
+  ok->ModalResult = mrOk;
+  ok->OnClick = TNotifyEvent(&Events, &TEvents::Clicked);
+  auto* plain = new TButton(Form.get());
+  plain->SetParent(Form.get());
+  plain->SetBounds(100, 100, 75, 25);
+  Application->ProcessMessages();
+  Edit->SetFocus();
+  auto corner = [](TButton* b) { return QtWidget(b)->grab().toImage().pixel(0, 0) & 0xFFFFFF; };
+  auto looksDefault = [](TButton* b) { return (b->Perform(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON) != 0; };
+  ASSERT_TRUE(looksDefault(ok));
+  ASSERT_NE(corner(ok), corner(plain));
+
+  ok->SetEnabled(false);
+  EXPECT_FALSE(looksDefault(ok));
+  EXPECT_EQ(corner(ok), corner(plain));
+  SendSyntheticKey(Edit, VK_RETURN, "\r");
+  EXPECT_EQ(Form->ModalResult(), mrNone);
+  EXPECT_EQ(Events.Clicks, 0);
+  EXPECT_EQ(Edit->Text(), "");
+
+  ok->SetEnabled(true);
+  EXPECT_TRUE(looksDefault(ok));
+  EXPECT_NE(corner(ok), corner(plain));
+  SendSyntheticKey(Edit, VK_RETURN, "\r");
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+  EXPECT_EQ(Events.Clicks, 1);
+}
+
 // Esc and Enter in an open drop-down list close the list (Enter choosing the
 // item), for an editable combo box and a list-only one; the dialog's Cancel
 // and OK buttons, and a dialog's key preview, hear only the next ones.
