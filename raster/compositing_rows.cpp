@@ -481,13 +481,7 @@ PICTAVO_AVX2 inline void OverSteps8(int32_t steps, TDAt dAt, TSAt sAt, TMaskAt m
   if (ready) Store8(ready, Finish(ready, readySource, Weigh(readySource, readyA, readyN), readyAlphas));
 }
 
-// The full steps are pipelined in three stages a step apart: each step that
-// needs the arithmetic works out its new alphas, then the ratio of the
-// previous such step, then the lerp of the one before it (its pixels read
-// again: nothing has written them since). One step's chain (the alphas, the
-// division, the lerp) is long, and the processor holds too few operations
-// waiting to overlap it with the next steps by itself.
-// Ahead: the rows are long enough to prefetch (not a dab's).
+// A row of Count pixels: its full steps through OverSteps8, then its tail.
 template <TOverKind Kind, bool Scaled, bool Ahead = true>
 PICTAVO_AVX2 inline void OverRow8(TBGRA* d, const TBGRA* s, const TBGRA* mask, int32_t count,
                                   const TLanes8& lanes, __m256i op) {

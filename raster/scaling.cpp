@@ -603,35 +603,28 @@ PICTAVO_AVX2 void HorizontalPassAvx2(const TRows& in, int32_t inLeft, int32_t wi
           continue;
         }
       }
-      if (lg.Near) {
+      // Every tap of the group, its eight pixels fetched by Fetch from their
+      // indexes.
+      auto addTaps = [&](auto fetch) PICTAVO_AVX2 {
         for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
-          const __m256i v = _mm256_permutevar8x32_epi32(
-              block.V[0], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
+          const __m256i v = fetch(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
           if (k < 32 && (lg.FullTaps >> k & 1))
             AddFullTapV(s, v);
           else
             AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
         }
+      };
+      if (lg.Near) {
+        addTaps([&](__m256i at) PICTAVO_AVX2 { return _mm256_permutevar8x32_epi32(block.V[0], at); });
       } else if (lg.Blocks) {
         // Picked from the blocks: a gather of eight costs several times as
         // much on some processors (the taps of a shrink by about 3 lie within
         // four blocks).
-        for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
-          const __m256i v = PickV(block.V, lg.Blocks, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)));
-          if (k < 32 && (lg.FullTaps >> k & 1))
-            AddFullTapV(s, v);
-          else
-            AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
-        }
+        addTaps([&](__m256i at) PICTAVO_AVX2 { return PickV(block.V, lg.Blocks, at); });
       } else {
-        for (int32_t k = 0; k < lg.MaxCount; ++k, ix += 8, wt += 8) {
-          const __m256i v = _mm256_i32gather_epi32(
-              reinterpret_cast<const int*>(src), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix)), 4);
-          if (k < 32 && (lg.FullTaps >> k & 1))
-            AddFullTapV(s, v);
-          else
-            AddTapV(s, v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wt)));
-        }
+        addTaps([src](__m256i at) PICTAVO_AVX2 {
+          return _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), at, 4);
+        });
       }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + lg.First * 4), FinishV<Enlarge>(s, d));
     }
