@@ -72,9 +72,7 @@ void TArea::TabletMessage(TMessage& message) {
 
 void TArea::TakePointerPlace() {
   const TPoint p = ScreenToClient(GetCursorPos());
-  TShiftState shift = Tablet->Shift;
-  for (TShiftStateFlag button : {ssLeft, ssRight, ssMiddle, ssDouble}) shift.Exclude(button);
-  Tablet->MouseMove(this, p.X, p.Y, shift);
+  Tablet->MouseMove(this, p.X, p.Y, Tablet->Shift.Keys());
 }
 
 void TArea::FollowStillPointer() {

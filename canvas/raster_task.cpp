@@ -36,14 +36,6 @@ void Stroke(TPaint&& paint) {
   painter->EndStroke();
 }
 
-// Shift, Ctrl and Alt of a shift state, without the mouse buttons.
-TShiftState ModifierKeys(TShiftState shift) {
-  TShiftState keys;
-  for (TShiftStateFlag f : {ssShift, ssCtrl, ssAlt})
-    if (shift.Contains(f)) keys.Include(f);
-  return keys;
-}
-
 }  // namespace
 
 TRasterTask::TRasterTask(const std::string& name) : TShapeTask(name) {}
@@ -105,12 +97,12 @@ void TRasterTask::KeyUp(uint16_t& key, TShiftState shift) {
 // the shapes.
 void TRasterTask::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TShapeTask::MouseDown(button, shift, x, y);
-  ShiftSeen(ModifierKeys(shift));
+  ShiftSeen(shift.Keys());
 }
 
 void TRasterTask::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TShapeTask::MouseMove(shift, x, y);
-  ShiftSeen(ModifierKeys(shift));
+  ShiftSeen(shift.Keys());
 }
 
 void TRasterTask::EditorChanged(TObject* sender, int32_t flags) {

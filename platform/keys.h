@@ -90,6 +90,12 @@ class TShiftState {
   constexpr void Exclude(TShiftStateFlag f) { Bits &= uint8_t(~(1u << f)); }
   constexpr bool Empty() const { return Bits == 0; }
   constexpr uint8_t Mask() const { return Bits; }
+  // The keys held (Shift, Alt, Ctrl), without the mouse buttons.
+  constexpr TShiftState Keys() const {
+    TShiftState keys;
+    keys.Bits = Bits & uint8_t((1u << ssShift) | (1u << ssAlt) | (1u << ssCtrl));
+    return keys;
+  }
   friend constexpr bool operator==(TShiftState, TShiftState) = default;
 
  private:
