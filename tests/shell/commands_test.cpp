@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +16,9 @@
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_commands.h"
 #include "platform/forms.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -440,6 +446,49 @@ TEST_F(CommandSetTest, HelpTopicsAndCaptionTemplates) {
   // The undo caption is its template without the step name.
   EXPECT_EQ(CommandSet->EditUndo->Caption().find('%'), std::string::npos);
   EXPECT_EQ(CommandSet->EditInsertAfter->Hint(), CommandSet->EditInsertBefore->Hint());
+}
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+// A page that belongs to one command names it as the menus do, so that a
+// reader finds in the help the name they read in the program: its heading
+// holds the command's caption (without the hot key and a trailing "...").
+TEST_F(CommandSetTest, APageOfOneCommandIsHeadedWithItsCaption) {
+  InitializeCommandSet();
+  const std::string helpFile = std::string(TestBinaryDir()) + "/Help/index.htm";
+  std::vector<std::string> checked, wrong;
+  auto check = [&](const std::string& topic, const TCommand* command) {
+    const std::string page = ResolveHelpTopic(helpFile, topic);
+    if (page.empty()) return;  // a missing page is the pages test's to report
+    std::stringstream html;
+    html << std::ifstream(page).rdbuf();
+    const std::string text = html.str();
+    const size_t start = text.find("<h1>"), stop = text.find("</h1>");
+    const std::string heading =
+        start < stop && stop != std::string::npos ? text.substr(start + 4, stop - start - 4) : "";
+    std::string caption = StripHotkey(command->Caption());
+    while (!caption.empty() && (caption.back() == '.' || caption.back() == ' ')) caption.pop_back();
+    checked.push_back(topic);
+    if (caption.empty() || Lowered(heading).find(Lowered(caption)) == std::string::npos)
+      wrong.push_back(topic + ": \"" + heading + "\" for \"" + caption + "\"");
+  };
+  std::map<std::string, std::vector<TCommand*>> byTopic;
+  for (int32_t i = 0; i < CommandList->Count(); ++i)
+    if (TCommand* command = CommandList->Items(i); command->HelpContext)
+      byTopic[GetHelpTopicName(command->HelpContext)].push_back(command);
+  for (const auto& [topic, commands] : byTopic)
+    if (commands.size() == 1 && topic.rfind("Commands\\", 0) == 0) check(topic, commands[0]);
+  // The zoom commands share the page of the command that shows their window.
+  check(GetHelpTopicName(CommandSet->ViewZoomSettings->HelpContext), CommandSet->ViewZoomSettings);
+  for (const char* topic : {"Commands\\Organizer.htm", "Commands\\Palette.htm", "Commands\\ZoomSettings.htm"})
+    EXPECT_NE(std::find(checked.begin(), checked.end(), topic), checked.end()) << topic << " was not checked";
+  std::string list;
+  for (const std::string& line : wrong) list += "\n  " + line;
+  EXPECT_TRUE(wrong.empty()) << "pages not headed with their command's caption:" << list;
 }
 
 }  // namespace

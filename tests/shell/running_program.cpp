@@ -1,7 +1,5 @@
 #include "running_program.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "canvas/document_container.h"
@@ -17,11 +15,14 @@ namespace shell_test {
 
 namespace fs = std::filesystem;
 
+// A parameterised test's name holds a '/', so it is kept out of the folder's
+// name: the folder would be made one level down, and removing it would
+// leave its parent behind.
 RunningProgramTest::RunningProgramTest(const std::string& tag)
-    : Dir(fs::temp_directory_path() / ("pictavo_" + tag + "_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    : OwnFolder("pictavo_" + tag + "_"), Dir(OwnFolder.Path()) {}
 
 bool RunningProgramTest::StartUnits(const std::vector<std::string>& arguments) {
+  if (Dir.empty()) return false;
   fs::remove_all(Dir);
   fs::create_directories(Dir / "runtime");
   fs::permissions(Dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/main_form.h"
+#include "tests/support/own_temp_folder.h"
 
 namespace shell_test {
 
@@ -19,7 +20,8 @@ class RunningProgramTest : public testing::Test {
   explicit RunningProgramTest(const std::string& tag);
 
   // Dir made afresh and the runtime variable pointed into it, then every
-  // unit started over Arguments; false when a unit would not start.
+  // unit started over Arguments; false when the folder could not be made or
+  // a unit would not start.
   bool StartUnits(const std::vector<std::string>& arguments = {});
   // The main form created with its window; StartMainForm also completes the
   // start-up (the drawing area, the tools and one new image).
@@ -32,7 +34,9 @@ class RunningProgramTest : public testing::Test {
   void TearDown() override;
 
   TMainForm* Form = nullptr;
-  // The test's own folder, named by the tag, the process and the test.
+  // The test's own folder, its name begun with the tag; removed when the
+  // fixture goes, also when the units never started.
+  const test_support::TOwnTempFolder OwnFolder;
   const std::filesystem::path Dir;
 
  private:

@@ -13,8 +13,9 @@ namespace test_support {
 
 class TOwnTempFolder {
  public:
-  TOwnTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pictavo-test-XXXXXX").string();
+  // Prefix starts the folder's name, which a unique ending completes.
+  explicit TOwnTempFolder(const std::string& prefix = "pictavo-test-") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data())) Folder = pattern;
   }
   ~TOwnTempFolder() {
