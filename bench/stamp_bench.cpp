@@ -5,11 +5,13 @@
 // turned by the stroke's direction, so every stamp is resampled and blended.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -51,7 +53,12 @@ std::string WriteStampFile() {
       const uint8_t a = r >= 1 ? 0 : uint8_t(255 * std::min(1.0, (1 - r) * 4));
       *p.PixelAt(x, y) = TBGRA{uint8_t(x), uint8_t(y), uint8_t(255 - x / 2), a};
     }
-  const std::string file = (std::filesystem::temp_directory_path() / "pictavo_stamp_bench.dib").string();
+  // The process's own file, removed at exit: benches running at once share none.
+  static const std::string file = [] {
+    const std::string name = "pictavo_stamp_bench_" + std::to_string(getpid()) + ".dib";
+    std::atexit([] { std::remove(file.c_str()); });
+    return (std::filesystem::temp_directory_path() / name).string();
+  }();
   TFileStream stream(file, fmCreate);
   p.SaveToStream(stream);
   return file;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/command_line.h"
+#include "fuzz/process_folder.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "shell/main_form.h"
@@ -31,9 +32,8 @@ inline TProgram& Started() {
   namespace fs = std::filesystem;
   static TProgram* const program = [] {
     auto* made = new TProgram;
-    std::string folder = (fs::temp_directory_path() / "pictavo_fuzz_XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    made->Folder = folder;
+    // The folder goes with the process (the units are left running).
+    made->Folder = fuzz_folders::MakeProcessFolder("pictavo_fuzz_");
     fs::create_directories(made->Folder / "runtime");
     fs::permissions(made->Folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -47,11 +47,6 @@ inline TProgram& Started() {
     Application->CreateForm(made->Form);
     made->Form->HandleNeeded();
     made->Form->CompleteStartup();
-    // The folder goes with the process (the units are left running).
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(program->Folder, ignored);
-    });
     return made;
   }();
   return *program;

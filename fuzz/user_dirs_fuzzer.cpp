@@ -3,8 +3,6 @@
 // program's folders from the documents folder it names. Whatever the file
 // says, the result is an absolute folder or the fallback; crashes and
 // overruns are not fine.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,14 +11,13 @@
 #include <string>
 
 #include "foundation/standard_folders.h"
+#include "fuzz/process_folder.h"
 #include "fuzz/program_steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = [] {
     fuzz_steps::EnsureTexts();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pictavo_user_dirs_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzz_folders::MakeProcessFolder("pictavo_user_dirs_fuzz_");
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("HOME", "/nonexistent-home", 1);
     return dir.string();
