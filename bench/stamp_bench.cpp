@@ -53,15 +53,17 @@ std::string WriteStampFile() {
       const uint8_t a = r >= 1 ? 0 : uint8_t(255 * std::min(1.0, (1 - r) * 4));
       *p.PixelAt(x, y) = TBGRA{uint8_t(x), uint8_t(y), uint8_t(255 - x / 2), a};
     }
-  // The process's own file, removed at exit: benches running at once share none.
-  static const std::string file = [] {
+  // The process's own file, removed at exit: benches running at once share
+  // none. Never destroyed, so that the removal at exit can still name it.
+  static const std::string* const file = [] {
     const std::string name = "pictavo_stamp_bench_" + std::to_string(getpid()) + ".dib";
-    std::atexit([] { std::remove(file.c_str()); });
-    return (std::filesystem::temp_directory_path() / name).string();
+    const auto* path = new std::string((std::filesystem::temp_directory_path() / name).string());
+    std::atexit([] { std::remove(file->c_str()); });
+    return path;
   }();
-  TFileStream stream(file, fmCreate);
+  TFileStream stream(*file, fmCreate);
   p.SaveToStream(stream);
-  return file;
+  return *file;
 }
 
 // The program's globals, a shown form with the area, the stamp tool current
