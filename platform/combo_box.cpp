@@ -306,7 +306,10 @@ void TComboBox::LayoutEdit() {
   if (!FEdit) return;
   TRect c = GetClientRect();
   TRect b = ButtonRect();
-  FEdit->SetBounds(3, 3, std::max(0, b.Left - 4), std::max(0, c.Height() - 6));
+  // The edit has no frame of its own: it spans from the box's two-pixel
+  // frame to the button, and its one-pixel margin puts the text as far in
+  // as a framed edit's.
+  FEdit->SetBounds(2, 3, std::max(0, b.Left - 2), std::max(0, c.Height() - 6));
 }
 
 void TComboBox::Resize() {

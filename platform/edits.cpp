@@ -356,11 +356,13 @@ void TCustomEdit::PaintWindow(HDC dc) {
     const int32_t line = static_cast<int32_t>(i);
     textRight = std::max(textRight, layout.LineLeft(line, area.Width(), FAlignment) + layout.LineWidth(line));
   }
-  FScrollX = std::clamp(FScrollX, 0, std::max(0, textRight + 1 - area.Width()));
+  // The caret after the last character may stand in the margin right of
+  // the text area, so a text that just fits is not scrolled for it.
+  FScrollX = std::clamp(FScrollX, 0, std::max(0, textRight - area.Width()));
   FScrollY = std::min(
       FScrollY, std::max(0, static_cast<int32_t>(layout.Lines.size()) * layout.LineHeight - area.Height()));
   // Keep the caret in view.
-  if (caretX - FScrollX > area.Width() - 1) FScrollX = caretX - area.Width() + 1;
+  if (caretX - FScrollX > area.Width()) FScrollX = caretX - area.Width();
   if (caretX < FScrollX) FScrollX = caretX;
   int32_t caretY = caretLine * layout.LineHeight;
   if (caretY + layout.LineHeight - FScrollY > area.Height())
@@ -370,6 +372,7 @@ void TCustomEdit::PaintWindow(HDC dc) {
 
   int32_t top = area.Top;
   if (!FMultiLine) top = area.Top + (area.Height() - layout.LineHeight) / 2;
+  const TRect paintClip = dc->GetClipRect();
   dc->IntersectClipRect(area);
   dc->Font.Assign(Font());
   dc->Brush.SetStyle(bsClear);
@@ -398,6 +401,8 @@ void TCustomEdit::PaintWindow(HDC dc) {
   if (focused && !ReadOnly) {
     int32_t x = area.Left - FScrollX + caretX;
     int32_t y = top + caretY - FScrollY;
+    dc->SetClipRect({std::max(paintClip.Left, area.Left), std::max(paintClip.Top, area.Top),
+                     std::min(paintClip.Right, area.Right + 1), std::min(paintClip.Bottom, area.Bottom)});
     dc->Brush.SetStyle(bsSolid);
     dc->Brush.SetColor(Font()->GetColor());
     dc->FillRect({x, y, x + 1, y + layout.LineHeight});

@@ -1,12 +1,14 @@
 // The edit's characters beyond ASCII: word moves over letters of any script,
 // the clipboard's plain text, limits counted in characters, and clicks laid
 // out in the edit's own font; undo and redo of the user's editing; the
-// selection a text set by the program leaves.
+// selection a text set by the program leaves; a text that just fits keeps
+// its place with the caret after it.
 #include "platform/edits.h"
 
 #include <memory>
 
 #include "gui_fixture.h"
+#include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/clipboard_bridge.h"
 #include "platform/combo_box.h"
@@ -102,6 +104,35 @@ TEST_F(EditsTest, AShorterTextIsShownFromItsStartOnceTheLongOneScrolled) {
   const int32_t textLeft = 3;  // inside the sunken border
   Edit->Perform(WM_LBUTTONDOWN, 0, MakeLParam(uint16_t(textLeft), 12));
   EXPECT_EQ(Edit->SelStart(), 0);
+}
+
+// The caret after the last character stands in the margin beside the text
+// area: an edit that the text just fills does not scroll it by a pixel.
+TEST_F(EditsTest, ATextThatJustFitsStaysInPlaceWithTheCaretAfterIt) {
+  const std::string text = "25600%";
+  TCanvas measure;
+  measure.Font.Assign(Edit->Font());
+  const int32_t textWidth = measure.TextWidth(text);
+  const int32_t textLeft = 3;  // inside the sunken border
+  Edit->SetBounds(10, 10, textWidth + 2 * textLeft, 24);
+  Edit->SetText(text);
+  ASSERT_TRUE(Edit->Focused());
+  auto paint = [&](int32_t caret) {
+    Edit->SetSelStart(caret);
+    auto bitmap = std::make_unique<TBitmap>(Edit->Width(), Edit->Height(), pf24bit);
+    Edit->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(bitmap->Canvas()), 0);
+    Edit->Perform(WM_PAINT, reinterpret_cast<WPARAM>(bitmap->Canvas()), 0);
+    return bitmap;
+  };
+  const auto atStart = paint(0);
+  const auto atEnd = paint(int32_t(text.size()));
+  // Between the two carets' columns the text is the same.
+  for (int32_t x = textLeft + 1; x < textLeft + textWidth; ++x)
+    for (int32_t y = 0; y < Edit->Height(); ++y)
+      ASSERT_EQ(atEnd->Canvas()->GetPixel(x, y), atStart->Canvas()->GetPixel(x, y)) << x << ", " << y;
+  const int32_t middle = Edit->Height() / 2;
+  EXPECT_EQ(atEnd->Canvas()->GetPixel(textLeft + textWidth, middle), ColorToRGB(Edit->Font()->GetColor()));
+  EXPECT_NE(atStart->Canvas()->GetPixel(textLeft + textWidth, middle), ColorToRGB(Edit->Font()->GetColor()));
 }
 
 TEST_F(EditsTest, CtrlZUndoesTheUsersEditingAndCtrlShiftZOrCtrlYRedoesIt) {

@@ -3,7 +3,9 @@
 // inside its dock and the dock inside the main window. A box the layout
 // anchors past its column's end runs off it, out of the user's sight.
 // The buttons that switch the paper texture and the motif on work there
-// too, showing the boxes to choose them in.
+// too, showing the boxes to choose them in, and the motif's preview opens
+// on whole tiles: its tiling is centred, so a preview stretched down its
+// column would cut the top row.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,10 +16,12 @@
 #include "brushes/motif.h"
 #include "brushes/paper_texture.h"
 #include "configuration_fixture.h"
+#include "controls/motif_preview.h"
 #include "foundation/geometry.h"
 #include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_consts.h"
+#include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/configuration.h"
 #include "tests/support/test_folders.h"
@@ -62,6 +66,30 @@ class FirstStartLayoutTest : public ConfigurationTest {
             << box->Caption() << " " << RectText(r) << " in " << RectText(column);
       }
     }
+  }
+
+  // The first preview found among the box's controls.
+  static TMotifPreview* FindPreview(TWinControl* parent) {
+    for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (auto* preview = dynamic_cast<TMotifPreview*>(c)) return preview;
+      if (auto* inner = dynamic_cast<TWinControl*>(c))
+        if (TMotifPreview* preview = FindPreview(inner)) return preview;
+    }
+    return nullptr;
+  }
+
+  // The centred tiling starts a row of tiles at the inner top (inside the
+  // one-pixel frame) and a column at the inner left.
+  static void ExpectWholeTiles() {
+    TToolBox* box = ToolBoxes->GetBox(ToolBoxes->IndexOfCaption("Motif"));
+    TMotifPreview* preview = FindPreview(box);
+    ASSERT_NE(preview, nullptr);
+    TPixels* motif = Editor->Motif->GetPicture();
+    ASSERT_NE(motif, nullptr);
+    const int32_t w = motif->Width, h = motif->Height;
+    EXPECT_EQ((preview->Height() / 2 - 1) % h, 0) << "preview " << preview->Height() << " high, tiles " << h;
+    EXPECT_EQ((preview->Width() / 2 - 1) % w, 0) << "preview " << preview->Width() << " wide, tiles " << w;
   }
 
   static bool Shown(const char* caption) {
@@ -144,6 +172,7 @@ TEST_F(FirstStartLayoutTest, TheTextureAndMotifButtonsWorkFromTheFirstStart) {
       EXPECT_TRUE(Shown(s.Box));
       ExpectBoxesWhole();
     }
+    if (Shown("Motif")) ExpectWholeTiles();
     for (const TSwitch& s : switches) {
       if (text.find(std::string("FactoryId = ") + s.ButtonId + "\n") == std::string::npos) continue;
       SCOPED_TRACE(s.Box);
