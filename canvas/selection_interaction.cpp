@@ -223,6 +223,8 @@ void TSelectionTask::DoCancelOperation() {
       IsMarqueeEmpty = true;
   }
   Redraw(false);
+  // The marquee's size no longer shows: the bar goes back to the mode.
+  StatusChanged();
 }
 
 void TSelectionTask::DoFinishOperation() {
@@ -241,6 +243,9 @@ void TSelectionTask::DoFinishOperation() {
     LiftSelection((KeyShift & ksAlt) != 0);
   }
   Redraw(false);
+  // A lifted marquee is a float now: the bar tells its mode, not the size
+  // it was dragged to.
+  StatusChanged();
 }
 
 // ---- Keys ----

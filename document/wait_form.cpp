@@ -12,9 +12,10 @@ TWaitForm* WaitForm = nullptr;
 
 namespace {
 
-// The dialog's own two texts: the label and the button.
+// The dialog's own two texts: the label and the button. The label has the
+// 60 pixels before the bar, so its text is a short one.
 constexpr TTextKey WaitTextsStart{0x3C5A, 0x0E71, 0x2F1B};
-constexpr std::string_view WaitTextsPlain[] = {"Please wait...", "Cancel"};
+constexpr std::string_view WaitTextsPlain[] = {"Working...", "Cancel"};
 constexpr auto WaitTextsScrambled =
     ScrambleTexts<TotalTextLength(WaitTextsPlain), std::size(WaitTextsPlain)>(WaitTextsStart, WaitTextsPlain);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -148,6 +149,44 @@ TEST_F(SelectionTest, LiftMoveDropUndoAndRedo) {
   ExpectState(moved, "redo of the move");
   History->Redo();
   ExpectState(dropped, "redo of the drop");
+}
+
+// The status bar shows what the tool last announced: after each step it must
+// read as the tool's text does now, not as the text of the drag before it.
+TEST_F(SelectionTest, StatusTextFollowsEveryStep) {
+  struct TStatusBar : TObject {
+    TSelectionTask* Tool = nullptr;
+    std::string Shown;
+    void Changed(TObject*, int32_t flags) {
+      if (flags & acStatus) Tool->GetStatusText(Shown);
+    }
+  } bar;
+  bar.Tool = Tool;
+  Area->Changes->AddChangeHandler(MakeMethod(&bar, &TStatusBar::Changed));
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    TSelectionMode Mode;
+  };
+  uint16_t shift = VK_SHIFT;
+  const std::vector<TStep> steps = {
+      {"a marquee dragged and lifted", [&] { Lift(4, 4, 9, 8); }, smResize},
+      {"the float moved by a key", [&] { Key(VK_RIGHT); }, smResize},
+      {"rectangle editing begun", [&] { Tool->KeyDown(shift, {ssShift}); }, smResize},
+      {"rectangle editing ended", [&] { Tool->KeyUp(shift, {}); }, smResize},
+      {"the float dropped", [&] { Key(VK_RETURN); }, smResize},
+      {"the float deleted", [&] { Key(VK_DELETE); }, smDefine},
+      {"a marquee outside the picture", [&] { Lift(-9, -9, -5, -5); }, smDefine},
+      {"a second marquee lifted", [&] { Lift(2, 2, 6, 6); }, smResize},
+  };
+  for (const TStep& step : steps) {
+    step.Do();
+    std::string now;
+    Tool->GetStatusText(now);
+    EXPECT_EQ(Tool->Mode, step.Mode) << step.What;
+    EXPECT_EQ(bar.Shown, now) << step.What;
+  }
+  Area->Changes->RemoveChangeHandler(MakeMethod(&bar, &TStatusBar::Changed));
 }
 
 TEST_F(SelectionTest, DropNearItsHoleIsOneStep) {

@@ -5,6 +5,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ TEST_F(WaitFormTest, ProgressShowsThePercentage) {
   Wait->ExecuteEnd();
   EXPECT_FALSE(Wait->Visible());
   EXPECT_TRUE(Main->Enabled());
+}
+
+// The label sits left of the bar: its whole text shows in the room before
+// the bar, none of it cut off by its own edge or covered by the bar.
+TEST_F(WaitFormTest, TheLabelTextFitsBeforeTheBar) {
+  TCanvas canvas;
+  canvas.Font.Assign(Wait->TextLabel->Font());
+  const TSize text = canvas.TextExtent(Wait->TextLabel->Caption());
+  ASSERT_GT(text.cx, 0);
+  EXPECT_LE(text.cx, Wait->TextLabel->Width()) << "\"" << Wait->TextLabel->Caption() << "\"";
+  EXPECT_LE(Wait->TextLabel->Left() + Wait->TextLabel->Width(), Wait->ProgressBar->Left());
 }
 
 TEST_F(WaitFormTest, CancelAndTheCloseBoxOnlyCancel) {
