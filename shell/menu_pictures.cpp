@@ -1,7 +1,12 @@
 #include "shell/menu_pictures.h"
 
+#include <future>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
+#include "raster/display_pixels.h"
 #include "widgets/menu_picture_cache.h"
 
 const char* const MenuPictureNames[MenuPictureCount] = {
@@ -90,10 +95,42 @@ TPicturePixels* MenuPicture(const std::string& name) {
   throw std::logic_error("not a menu picture: " + name);
 }
 
+namespace {
+using TReadPictures = std::vector<std::unique_ptr<TPicturePixels>>;
+std::future<TReadPictures> g_reading;
+
+TReadPictures TakeReadPictures() {
+  if (!g_reading.valid()) return {};
+  try {
+    return g_reading.get();
+  } catch (...) {
+    // Out of memory on the reader: read here instead.
+    return {};
+  }
+}
+}  // namespace
+
+void StartReadingMenuPictures() {
+  if (g_reading.valid()) return;
+  try {
+    g_reading = std::async(std::launch::async, [] {
+      TReadPictures pictures(MenuPictureCount);
+      for (size_t i = 0; i < MenuPictureCount; ++i) pictures[i] = ReadMenuPicture(MenuPictureNames[i]);
+      return pictures;
+    });
+  } catch (const std::system_error&) {
+    // No thread: the initialisation reads them itself.
+  }
+}
+
 void InitializeMenuPictures() {
-  for (size_t i = 0; i < MenuPictureCount; ++i) MenuPictures[i] = LoadMenuPicture(MenuPictureNames[i]);
+  TReadPictures read = TakeReadPictures();
+  for (size_t i = 0; i < MenuPictureCount; ++i)
+    MenuPictures[i] =
+        KeepMenuPicture(i < read.size() ? std::move(read[i]) : ReadMenuPicture(MenuPictureNames[i]));
 }
 
 void FinalizeMenuPictures() {
+  TakeReadPictures();
   for (TPicturePixels*& picture : MenuPictures) picture = nullptr;
 }
