@@ -1,10 +1,11 @@
 #include "shell/menu_pictures.h"
 
-#include <future>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
+#include <thread>
+#include <utility>
 
 #include "raster/display_pixels.h"
 #include "widgets/menu_picture_cache.h"
@@ -96,41 +97,64 @@ TPicturePixels* MenuPicture(const std::string& name) {
 }
 
 namespace {
-using TReadPictures = std::vector<std::unique_ptr<TPicturePixels>>;
-std::future<TReadPictures> g_reading;
+// The files shared between the reader and the initialisation: each takes the
+// next file nobody has taken, so that an initialisation reaching them before
+// the reader is done (a machine with no core to spare) reads the rest itself
+// and waits for one file at most.
+struct TReadAhead {
+  std::unique_ptr<TPicturePixels> Pictures[MenuPictureCount];
+  bool Read[MenuPictureCount] = {};
+  std::atomic<size_t> Next{0};
+  std::thread Reader;
 
-TReadPictures TakeReadPictures() {
-  if (!g_reading.valid()) return {};
-  try {
-    return g_reading.get();
-  } catch (...) {
-    // Out of memory on the reader: read here instead.
-    return {};
+  void ReadUntaken() {
+    for (size_t i; (i = Next.fetch_add(1)) < MenuPictureCount;) {
+      Pictures[i] = ReadMenuPicture(MenuPictureNames[i]);
+      Read[i] = true;
+    }
   }
+};
+TReadAhead* g_ahead = nullptr;
+
+// The files, every one of them read once the reader has ended.
+std::unique_ptr<TReadAhead> FinishReading() {
+  std::unique_ptr<TReadAhead> ahead(std::exchange(g_ahead, nullptr));
+  if (!ahead) return nullptr;
+  try {
+    ahead->ReadUntaken();
+  } catch (...) {
+    if (ahead->Reader.joinable()) ahead->Reader.join();
+    throw;
+  }
+  if (ahead->Reader.joinable()) ahead->Reader.join();
+  return ahead;
 }
 }  // namespace
 
 void StartReadingMenuPictures() {
-  if (g_reading.valid()) return;
+  if (g_ahead) return;
+  g_ahead = new TReadAhead();
   try {
-    g_reading = std::async(std::launch::async, [] {
-      TReadPictures pictures(MenuPictureCount);
-      for (size_t i = 0; i < MenuPictureCount; ++i) pictures[i] = ReadMenuPicture(MenuPictureNames[i]);
-      return pictures;
+    g_ahead->Reader = std::thread([ahead = g_ahead] {
+      try {
+        ahead->ReadUntaken();
+      } catch (...) {
+        // Out of memory: the file it had is read again by the initialisation.
+      }
     });
   } catch (const std::system_error&) {
-    // No thread: the initialisation reads them itself.
+    // No thread: the initialisation reads them all.
   }
 }
 
 void InitializeMenuPictures() {
-  TReadPictures read = TakeReadPictures();
+  std::unique_ptr<TReadAhead> ahead = FinishReading();
   for (size_t i = 0; i < MenuPictureCount; ++i)
-    MenuPictures[i] =
-        KeepMenuPicture(i < read.size() ? std::move(read[i]) : ReadMenuPicture(MenuPictureNames[i]));
+    MenuPictures[i] = KeepMenuPicture(ahead && ahead->Read[i] ? std::move(ahead->Pictures[i])
+                                                               : ReadMenuPicture(MenuPictureNames[i]));
 }
 
 void FinalizeMenuPictures() {
-  TakeReadPictures();
+  FinishReading();
   for (TPicturePixels*& picture : MenuPictures) picture = nullptr;
 }
