@@ -107,7 +107,8 @@ bare=$(median <"$WORK/bare.painted")
 echo "mapped median $(median <"$WORK/program.mapped") ms, bare window mapped median $(median <"$WORK/bare.mapped") ms"
 if [ -s "$WORK/before.painted" ]; then
   before=$(median <"$WORK/before.painted")
-  echo "before: painted median $before ms (ratio $(ratio "$before" "$bare"), $(wc -l <"$WORK/before.painted") runs)"
+  echo "before: mapped median $(median <"$WORK/before.mapped") ms, painted median $before ms" \
+    "(ratio $(ratio "$before" "$bare"), $(wc -l <"$WORK/before.painted") runs)"
 fi
 echo "painted median $painted ms, bare window median $bare ms" \
   "(ratio $(ratio "$painted" "$bare")," \

@@ -1,7 +1,13 @@
 #include "shell/menu_pictures.h"
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include "raster/display_pixels.h"
 #include "widgets/menu_picture_cache.h"
 
 const char* const MenuPictureNames[MenuPictureCount] = {
@@ -90,10 +96,65 @@ TPicturePixels* MenuPicture(const std::string& name) {
   throw std::logic_error("not a menu picture: " + name);
 }
 
+namespace {
+// The files shared between the reader and the initialisation: each takes the
+// next file nobody has taken, so that an initialisation reaching them before
+// the reader is done (a machine with no core to spare) reads the rest itself
+// and waits for one file at most.
+struct TReadAhead {
+  std::unique_ptr<TPicturePixels> Pictures[MenuPictureCount];
+  bool Read[MenuPictureCount] = {};
+  std::atomic<size_t> Next{0};
+  std::thread Reader;
+
+  void ReadUntaken() {
+    for (size_t i; (i = Next.fetch_add(1)) < MenuPictureCount;) {
+      Pictures[i] = ReadMenuPicture(MenuPictureNames[i]);
+      Read[i] = true;
+    }
+  }
+};
+TReadAhead* g_ahead = nullptr;
+
+// The files, every one of them read once the reader has ended.
+std::unique_ptr<TReadAhead> FinishReading() {
+  std::unique_ptr<TReadAhead> ahead(std::exchange(g_ahead, nullptr));
+  if (!ahead) return nullptr;
+  try {
+    ahead->ReadUntaken();
+  } catch (...) {
+    if (ahead->Reader.joinable()) ahead->Reader.join();
+    throw;
+  }
+  if (ahead->Reader.joinable()) ahead->Reader.join();
+  return ahead;
+}
+}  // namespace
+
+void StartReadingMenuPictures() {
+  if (g_ahead) return;
+  g_ahead = new TReadAhead();
+  try {
+    g_ahead->Reader = std::thread([ahead = g_ahead] {
+      try {
+        ahead->ReadUntaken();
+      } catch (...) {
+        // Out of memory: the file it had is read again by the initialisation.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the initialisation reads them all.
+  }
+}
+
 void InitializeMenuPictures() {
-  for (size_t i = 0; i < MenuPictureCount; ++i) MenuPictures[i] = LoadMenuPicture(MenuPictureNames[i]);
+  std::unique_ptr<TReadAhead> ahead = FinishReading();
+  for (size_t i = 0; i < MenuPictureCount; ++i)
+    MenuPictures[i] = KeepMenuPicture(ahead && ahead->Read[i] ? std::move(ahead->Pictures[i])
+                                                               : ReadMenuPicture(MenuPictureNames[i]));
 }
 
 void FinalizeMenuPictures() {
+  FinishReading();
   for (TPicturePixels*& picture : MenuPictures) picture = nullptr;
 }

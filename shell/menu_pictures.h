@@ -18,5 +18,10 @@ extern TPicturePixels* MenuPictures[MenuPictureCount];
 // missing). A name not in the list is a mistake of the caller: it raises.
 TPicturePixels* MenuPicture(const std::string& name);
 
+// Reads the files on a thread of its own (from the images folder the
+// settings chose), while the units before the menus start; the
+// initialisation then takes them, recoloured on the calling thread as a load
+// there would have made them.
+void StartReadingMenuPictures();
 void InitializeMenuPictures();
 void FinalizeMenuPictures();

@@ -68,6 +68,7 @@ bool InitializeUnits() {
   g_started = 2;
   // Read while the units before Qt and the Qt application start.
   StartReadingFontConfiguration();
+  StartReadingMenuPictures();
   InitializeColorFormats();
   InitializeUndo();
   InitializeDIB();

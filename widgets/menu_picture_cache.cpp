@@ -63,7 +63,9 @@ std::string UpperExtension(const std::string& name) {
 }
 }  // namespace
 
-TPicturePixels* LoadMenuPicture(const std::string& name) {
+TPicturePixels* LoadMenuPicture(const std::string& name) { return KeepMenuPicture(ReadMenuPicture(name)); }
+
+std::unique_ptr<TPicturePixels> ReadMenuPicture(const std::string& name) {
   std::string path = ResolvePath(ImagesFolder + "Menu\\" + name);
   if (path.empty() || !IsExistingFile(path)) return nullptr;
   std::string ext = UpperExtension(path);
@@ -82,6 +84,11 @@ TPicturePixels* LoadMenuPicture(const std::string& name) {
     return nullptr;
   }
   if (picture->GetEmpty()) return nullptr;
+  return picture;
+}
+
+TPicturePixels* KeepMenuPicture(std::unique_ptr<TPicturePixels> picture) {
+  if (!picture) return nullptr;
   picture->ColorizeToScheme();
   if (!Pictures) Pictures = new std::vector<std::unique_ptr<TPicturePixels>>();
   Pictures->push_back(std::move(picture));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/keys.h"
@@ -192,15 +193,18 @@ bool RegisterHotKey(HWND window, int32_t id, uint32_t modifiers, uint32_t virtua
   if (modifiers & MOD_ALT) xModifiers |= XAlt;
   const THotKey key{window, id, modifiers, virtualKey & 0xFF, keyCode, xModifiers};
   const xcb_window_t root = RootWindow(connection);
+  // All four grabs go out before the first check, so that the checks wait
+  // for one answer of the server instead of one each.
+  xcb_void_cookie_t cookies[std::size(LockVariants)];
+  for (size_t i = 0; i < std::size(LockVariants); ++i)
+    cookies[i] = xcb_grab_key_checked(connection, 1, root, uint16_t(xModifiers | LockVariants[i]), keyCode,
+                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   bool taken = false;
-  for (uint16_t locks : LockVariants) {
-    xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, root, uint16_t(xModifiers | locks),
-                                                    keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  for (xcb_void_cookie_t cookie : cookies)
     if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
       std::free(error);
       taken = true;
     }
-  }
   if (taken) {
     Ungrab(connection, key);
     return false;

@@ -83,6 +83,27 @@ TEST_F(ProgramPicturesTest, EveryMenuPictureLoadsAtMenuSize) {
   EXPECT_TRUE(wrong.empty()) << "menu pictures:" << Join(wrong);
 }
 
+// Read on their own thread at start-up, the menu pictures come out as a load
+// on the GUI thread makes them, recoloured to the scheme, nil where nil.
+TEST_F(ProgramPicturesTest, MenuPicturesReadAheadAreThoseLoadedInTurn) {
+  StartReadingMenuPictures();
+  InitializeMenuPictures();
+  std::vector<std::string> wrong;
+  for (size_t i = 0; i < MenuPictureCount; ++i) {
+    const TPicturePixels* ahead = MenuPictures[i];
+    const TPicturePixels* inTurn = LoadMenuPicture(MenuPictureNames[i]);
+    if (!ahead || !inTurn) {
+      if (ahead || inTurn) wrong.push_back(std::string(MenuPictureNames[i]) + ": nil in one load only");
+    } else if (ahead->Width != inTurn->Width || ahead->Height != inTurn->Height ||
+               ahead->Bits.Size != inTurn->Bits.Size ||
+               std::memcmp(ahead->Bits.Memory, inTurn->Bits.Memory, size_t(ahead->Bits.Size)) != 0) {
+      wrong.push_back(MenuPictureNames[i]);
+    }
+  }
+  FinalizeMenuPictures();
+  EXPECT_TRUE(wrong.empty()) << "menu pictures read ahead:" << Join(wrong);
+}
+
 TEST_F(ProgramPicturesTest, EveryToolButtonIsAStripOfFourSquareStates) {
   std::vector<std::string> names(std::begin(MenuPictureNames), std::end(MenuPictureNames));
   names.insert(names.end(), std::begin(MoreToolButtonNames), std::end(MoreToolButtonNames));

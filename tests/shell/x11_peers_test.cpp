@@ -163,6 +163,27 @@ class X11PeersTest : public shell_test::RunningProgramTest {
   int Runs = 0;
 };
 
+// A combination another client holds under one lock state only: the
+// program's grab fails for that state alone, takes no part of the key and
+// leaves the states it had grabbed to the focused client.
+TEST_F(X11PeersTest, AHotKeyAnotherClientHoldsWithNumLockIsNotTaken) {
+  TXClient client;
+  constexpr uint16_t shiftNumLock = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_2;
+  xcb_generic_error_t* error = xcb_request_check(
+      client.Connection, xcb_grab_key_checked(client.Connection, 1, client.Root, shiftNumLock, client.PrintKey(),
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  ASSERT_EQ(error, nullptr);
+  TMainForm* form = Start({});
+  client.Pump(std::chrono::milliseconds(300));
+  EXPECT_TRUE(form->HotKeys.empty());
+  client.Focus();
+  client.Pump(std::chrono::milliseconds(100));
+  const int presses = client.KeyPresses;
+  Press("shift+Print");
+  client.Pump(std::chrono::milliseconds(600));
+  EXPECT_GT(client.KeyPresses, presses);
+}
+
 TEST_F(X11PeersTest, ShiftPrintScreenRunsItsCommandWhileAnotherClientHasTheFocus) {
   TXClient client;
   TMainForm* form = Start({});
