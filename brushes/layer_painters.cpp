@@ -467,6 +467,19 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
     BlendMemoOp = op;
     BlendMemoAmount = amount;
   }
+  // The part's rows are far apart in memory and the loop below branches on
+  // every pixel, which keeps it from running ahead to the next row's loads:
+  // ask for all of them first.
+  for (int32_t y = part.Top; y < part.Bottom; ++y) {
+    const TBGRA* rows[3] = {Canvas->PixelAt(part.Left, y), base->PixelAt(part.Left, y),
+                            Layer->PixelAt(part.Left, y)};
+    for (const TBGRA* row : rows) {
+      const auto* first = reinterpret_cast<const uint8_t*>(row);
+      const auto* end = reinterpret_cast<const uint8_t*>(row + width);
+      for (const uint8_t* q = first; q < end; q += 64) __builtin_prefetch(q);
+      __builtin_prefetch(end - 1);
+    }
+  }
   TBlendMemo* memo = BlendMemo.data();
   TBlendMemo* last = memo;  // the entry of the previous pixel (a free one to start)
   for (int32_t y = part.Top; y < part.Bottom; ++y) {
