@@ -404,6 +404,21 @@ void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
     LayIntoLayer(left, top, dab, rect);
     LayerRect = UnionRects(LayerRect, rect);
     MarkChanged(rect);
+    WarmComposite(rect);
+  }
+}
+
+// The stroke-end composite reads the picture and writes the canvas where the
+// dabs went, rows far apart that have long left the caches: asked for while
+// the next dabs are worked out, they are at hand when the stroke ends.
+void TLayerPainter::WarmComposite(const TRect& r) {
+  const TPixels* pics[2] = {Canvas, Picture};
+  for (const TPixels* pic : pics) {
+    if (!pic || pic->Width != Canvas->Width || pic->Height != Canvas->Height || pic->Origin != TPoint{}) continue;
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      __builtin_prefetch(pic->PixelAt(r.Left, y));
+      __builtin_prefetch(pic->PixelAt(r.Right - 1, y));
+    }
   }
 }
 
