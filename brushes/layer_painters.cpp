@@ -501,18 +501,47 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
     TBGRA* d = Canvas->PixelAt(part.Left, y);
     const TBGRA* b = base->PixelAt(part.Left, y);
     const TBGRA* s = Layer->PixelAt(part.Left, y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (!s[x].A) {
-        d[x] = b[x];
-        continue;
-      }
+    auto painted = [&](int32_t x) {
       const uint32_t sv = s[x].Value(), bv = b[x].Value();
       if (sv != last->Source || bv != last->Base) {
         last = &memo[((sv * 0x9E3779B1u) ^ (bv * 0x85EBCA77u)) >> (32 - BlendMemoBits)];
         if (last->Source != sv || last->Base != bv) *last = TBlendMemo{sv, bv, op(s[x], b[x], amount)};
       }
       d[x] = last->Result;
+    };
+    auto any = [&](int32_t x) {
+      if (s[x].A)
+        painted(x);
+      else
+        d[x] = b[x];
+    };
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Four at a time where the four are all clear (the base as it is) or all
+    // painted (the memo without a branch on each alpha): the edge between
+    // painted and clear pixels is where a branch per pixel goes wrong.
+    const __m128i alphaBytes = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; x + 4 <= width; x += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+      const int32_t clear = _mm_movemask_ps(
+          _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), _mm_setzero_si128())));
+      if (clear == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), bv);
+      } else if (clear == 0) {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(sv, _mm_set1_epi32(int32_t(last->Source))),
+                                           _mm_cmpeq_epi32(bv, _mm_set1_epi32(int32_t(last->Base))));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_set1_epi32(int32_t(last->Result.Value())));
+        } else {
+          for (int32_t k = 0; k < 4; ++k) painted(x + k);
+        }
+      } else {
+        for (int32_t k = 0; k < 4; ++k) any(x + k);
+      }
     }
+#endif
+    for (; x < width; ++x) any(x);
   }
 }
 
