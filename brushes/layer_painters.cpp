@@ -414,10 +414,12 @@ void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
 void TLayerPainter::WarmComposite(const TRect& r) {
   const TPixels* pics[2] = {Canvas, Picture};
   for (const TPixels* pic : pics) {
-    if (!pic || pic->Width != Canvas->Width || pic->Height != Canvas->Height || pic->Origin != TPoint{}) continue;
+    if (!pic || pic->Width != Canvas->Width || pic->Height != Canvas->Height || pic->Origin != TPoint{})
+      continue;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      __builtin_prefetch(pic->PixelAt(r.Left, y));
-      __builtin_prefetch(pic->PixelAt(r.Right - 1, y));
+      const TBGRA* row = pic->PixelAt(0, y);
+      for (int32_t x = r.Left; x < r.Right; x += 16) __builtin_prefetch(row + x);  // 16 pixels a line
+      __builtin_prefetch(row + r.Right - 1);
     }
   }
 }
