@@ -404,6 +404,23 @@ void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
     LayIntoLayer(left, top, dab, rect);
     LayerRect = UnionRects(LayerRect, rect);
     MarkChanged(rect);
+    WarmComposite(rect);
+  }
+}
+
+// The stroke-end composite reads the picture and writes the canvas where the
+// dabs went, rows far apart that have long left the caches: asked for while
+// the next dabs are worked out, they are at hand when the stroke ends.
+void TLayerPainter::WarmComposite(const TRect& r) {
+  const TPixels* pics[2] = {Canvas, Picture};
+  for (const TPixels* pic : pics) {
+    if (!pic || pic->Width != Canvas->Width || pic->Height != Canvas->Height || pic->Origin != TPoint{})
+      continue;
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      const TBGRA* row = pic->PixelAt(0, y);
+      for (int32_t x = r.Left; x < r.Right; x += 16) __builtin_prefetch(row + x);  // 16 pixels a line
+      __builtin_prefetch(row + r.Right - 1);
+    }
   }
 }
 
@@ -467,24 +484,66 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
     BlendMemoOp = op;
     BlendMemoAmount = amount;
   }
+  // The part's rows are far apart in memory and the loop below branches on
+  // every pixel, which keeps it from running ahead to the next row's loads:
+  // ask for all of them first.
+  for (int32_t y = part.Top; y < part.Bottom; ++y) {
+    const TBGRA* rows[3] = {Canvas->PixelAt(part.Left, y), base->PixelAt(part.Left, y),
+                            Layer->PixelAt(part.Left, y)};
+    for (const TBGRA* row : rows) {
+      const auto* first = reinterpret_cast<const uint8_t*>(row);
+      const auto* end = reinterpret_cast<const uint8_t*>(row + width);
+      for (const uint8_t* q = first; q < end; q += 64) __builtin_prefetch(q);
+      __builtin_prefetch(end - 1);
+    }
+  }
   TBlendMemo* memo = BlendMemo.data();
   TBlendMemo* last = memo;  // the entry of the previous pixel (a free one to start)
   for (int32_t y = part.Top; y < part.Bottom; ++y) {
     TBGRA* d = Canvas->PixelAt(part.Left, y);
     const TBGRA* b = base->PixelAt(part.Left, y);
     const TBGRA* s = Layer->PixelAt(part.Left, y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (!s[x].A) {
-        d[x] = b[x];
-        continue;
-      }
+    auto painted = [&](int32_t x) {
       const uint32_t sv = s[x].Value(), bv = b[x].Value();
       if (sv != last->Source || bv != last->Base) {
         last = &memo[((sv * 0x9E3779B1u) ^ (bv * 0x85EBCA77u)) >> (32 - BlendMemoBits)];
         if (last->Source != sv || last->Base != bv) *last = TBlendMemo{sv, bv, op(s[x], b[x], amount)};
       }
       d[x] = last->Result;
+    };
+    auto any = [&](int32_t x) {
+      if (s[x].A)
+        painted(x);
+      else
+        d[x] = b[x];
+    };
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Four at a time where the four are all clear (the base as it is) or all
+    // painted (the memo without a branch on each alpha): the edge between
+    // painted and clear pixels is where a branch per pixel goes wrong.
+    const __m128i alphaBytes = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; x + 4 <= width; x += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+      const int32_t clear = _mm_movemask_ps(
+          _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), _mm_setzero_si128())));
+      if (clear == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), bv);
+      } else if (clear == 0) {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(sv, _mm_set1_epi32(int32_t(last->Source))),
+                                           _mm_cmpeq_epi32(bv, _mm_set1_epi32(int32_t(last->Base))));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_set1_epi32(int32_t(last->Result.Value())));
+        } else {
+          for (int32_t k = 0; k < 4; ++k) painted(x + k);
+        }
+      } else {
+        for (int32_t k = 0; k < 4; ++k) any(x + k);
+      }
     }
+#endif
+    for (; x < width; ++x) any(x);
   }
 }
 

@@ -119,6 +119,8 @@ class TLayerPainter : public TPainter {
   TPixelOperator BlendMemoOp = nullptr;
   uint8_t BlendMemoAmount = 0;
   void ClearStrokeTiles(const TRect& r);
+  // Starts the loads of the canvas and picture rows under R.
+  void WarmComposite(const TRect& r);
 };
 
 class TEffectLayerPainter : public TLayerPainter {

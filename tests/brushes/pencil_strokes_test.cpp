@@ -92,4 +92,76 @@ TEST_F(PencilStrokeTest, SmallStrokesEqualThePlainRoute) {
     }
 }
 
+// Every dab of Positions as the nib gives it, drawn whole over Layer.
+void DrawDabsWhole(TPixels& layer, TPenNib* nib, const std::vector<TPoint>& positions) {
+  for (const TPoint& p : positions) {
+    TPixels* dab = nullptr;
+    TPoint hot{};
+    nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
+    ASSERT_NE(dab, nullptr);
+    layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
+  }
+}
+
+// Dabs along a line from (X0, Y0) to (X1, Y1) in pixels, Count of them.
+std::vector<TPoint> Line(double x0, double y0, double x1, double y1, int32_t count) {
+  std::vector<TPoint> line;
+  for (int32_t i = 0; i < count; ++i) {
+    const double t = double(i) / (count - 1);
+    line.push_back(TPoint{int32_t(std::lround((x0 + (x1 - x0) * t) * 65536)),
+                          int32_t(std::lround((y0 + (y1 - y0) * t) * 65536))});
+  }
+  return line;
+}
+
+TEST_F(PencilStrokeTest, EachStrokeOfASessionEqualsThePlainRoute) {
+  // Several strokes into one session's layer: the second crosses the first
+  // and doubles back over itself, the third runs off the picture's corner.
+  // After every stroke the whole canvas is the picture with the layer so far
+  // laid over it, also where an earlier stroke's paint lies under the new
+  // one. Pictures whose width is no multiple of four or eight, at hardness
+  // with and without a ramp.
+  struct TCase {
+    int32_t Width, Height, Size, Hardness;
+  };
+  const TCase cases[] = {{37, 29, 1, 100}, {37, 29, 3, 0},   {37, 29, 5, 100},  {37, 29, 5, 50},
+                         {37, 29, 9, 100}, {61, 45, 25, 30}, {130, 90, 100, 100}, {130, 90, 100, 0}};
+  SelectBrush(bkPencil);
+  auto* nib = static_cast<TPenNib*>(GetBrush(bkPencil).Nib);
+  for (const TCase& c : cases)
+    for (bool banded : {false, true})
+      for (uint8_t alpha : {uint8_t(200), uint8_t(255)}) {
+        SCOPED_TRACE(::testing::Message() << c.Width << " x " << c.Height << ", size " << c.Size << ", hardness "
+                                          << c.Hardness << (banded ? ", banded" : ", varied") << ", alpha "
+                                          << int(alpha));
+        const double w = c.Width, h = c.Height;
+        std::vector<std::vector<TPoint>> strokes = {Line(0.3 * w, 0.1 * h, 0.6 * w, 0.9 * h, 40),
+                                                    Line(0.05 * w, 0.55 * h, 0.9 * w, 0.45 * h, 60),
+                                                    Line(0.8 * w, 0.8 * h, 1.1 * w, 1.15 * h, 20)};
+        // The second stroke comes back along itself.
+        const std::vector<TPoint> back = Line(0.9 * w, 0.47 * h, 0.2 * w, 0.5 * h, 45);
+        strokes[1].insert(strokes[1].end(), back.begin(), back.end());
+        Editor->SetColor(MakeRGBA(40, 90, 200, alpha));
+        nib->SetSize(c.Size);
+        nib->SetHardness(c.Hardness);
+        auto picture = banded ? BandedPicture(c.Width, c.Height) : PatternPicture(c.Width, c.Height);
+        auto canvas = CopyOf(*picture), untouched = CopyOf(*picture);
+        TPixels layer(c.Width, c.Height);
+        layer.Clear();
+        Editor->BeginSession(canvas.get(), untouched.get(), TRGBA{}, nullptr);
+        for (size_t k = 0; k < strokes.size(); ++k) {
+          SCOPED_TRACE(::testing::Message() << "stroke " << k);
+          TPainter* painter = Editor->Painter;
+          painter->BeginStroke();
+          for (const TPoint& p : strokes[k]) painter->Dab(p.X, p.Y, 128);
+          painter->EndStroke();
+          DrawDabsWhole(layer, nib, strokes[k]);
+          auto expected = CopyOf(*picture);
+          expected->ApplyFrom(0, 0, &layer, 255, BlendPaintOver);
+          EXPECT_TRUE(SamePixels(*canvas, *expected));
+        }
+        Editor->EndSession();
+      }
+}
+
 }  // namespace
