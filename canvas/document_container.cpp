@@ -260,6 +260,8 @@ struct TUntitledNumbers {
 bool ConfirmClose(int32_t first, int32_t count) {
   SettlePendingEdits();
   const TUntitledNumbers untitled;
+  // A close called off goes back to the pictures the user had before it.
+  const TRangeSelection before = Images->ImageSelection;
   for (int32_t i = first; i < first + count; ++i) {
     TImage* image = Images->GetImage(i);
     if (!image->IsModified) continue;
@@ -276,6 +278,7 @@ bool ConfirmClose(int32_t first, int32_t count) {
     }
     if (!saved) {
       Images->RenumberTitles(std::string());
+      Images->SetImageSelection(before);
       return false;
     }
     untitled.Restore();
