@@ -154,7 +154,9 @@ void FitListColumns(QFileDialog& box) {
 // nothing else would give it back, and typing a new name would go nowhere.
 class TQuestionGiveBack : public QObject {
  public:
-  explicit TQuestionGiveBack(QFileDialog& box) : Box(box) { QApplication::instance()->installEventFilter(this); }
+  explicit TQuestionGiveBack(QFileDialog& box) : Box(box) {
+    QApplication::instance()->installEventFilter(this);
+  }
   ~TQuestionGiveBack() override { QApplication::instance()->removeEventFilter(this); }
 
  protected:
