@@ -230,6 +230,12 @@ TModalResult AskToSave(const TImage& image) {
   return ExecuteMessageDlg(request);
 }
 
+// A tool's edit still lying over the picture (a pasted float, text being
+// typed) goes into it when the documents next change. That happens before
+// the close questions, so that such an edit counts as a change to be asked
+// about rather than going, unasked, with the closed picture.
+void SettlePendingEdits() { TUpdateScope settle(*Images->Changes); }
+
 // The numbers of the untitled images, so that they can be put back.
 struct TUntitledNumbers {
   std::vector<std::pair<TImage*, int32_t>> Numbers;
@@ -252,7 +258,10 @@ struct TUntitledNumbers {
 // keeps the title it had when closing began, so that each question names
 // the picture the user saw.
 bool ConfirmClose(int32_t first, int32_t count) {
+  SettlePendingEdits();
   const TUntitledNumbers untitled;
+  // A close called off goes back to the pictures the user had before it.
+  const TRangeSelection before = Images->ImageSelection;
   for (int32_t i = first; i < first + count; ++i) {
     TImage* image = Images->GetImage(i);
     if (!image->IsModified) continue;
@@ -269,6 +278,7 @@ bool ConfirmClose(int32_t first, int32_t count) {
     }
     if (!saved) {
       Images->RenumberTitles(std::string());
+      Images->SetImageSelection(before);
       return false;
     }
     untitled.Restore();
@@ -452,6 +462,7 @@ bool CloseImages(bool all) {
 }
 
 bool CloseAllImages() {
+  SettlePendingEdits();
   bool modified = ExternalImage.IsModified;
   for (int32_t i = 0; i < Images->GetImageCount() && !modified; ++i)
     modified = Images->GetImage(i)->IsModified;

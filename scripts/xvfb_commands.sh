@@ -3,7 +3,8 @@
 # first start with the default layout (a fresh home folder):
 #   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
 #   the dialog, the menu bar plain again and the keyboard back with the
-#   main window after Esc there, the bar plain while a dialog chosen from
+#   main window after Esc there, the keyboard back with that dialog after
+#   its question before a file is replaced, the bar plain while a dialog chosen from
 #   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
@@ -83,6 +84,30 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>
 else
   fail "Alt+F2 opened no Save As dialog"
 fi
+
+# Save As over a file that is there asks first; answered No (Esc), the
+# dialog has the keyboard again for another name: Esc now closes it.
+: >"$WORK/there.png"
+focus_key alt+F2
+if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  focus_key ctrl+a
+  xdotool type --delay 30 "$WORK/there.png"
+  focus_key Return
+  sleep 0.5
+  focus_key Escape
+  held=$(xdotool getwindowfocus getwindowname 2>/dev/null)
+  if [ "${held#Save As}" != "$held" ]; then pass "after the replace question the Save As dialog has the keyboard"; else fail "after the replace question the keyboard is with \"$held\""; fi
+  focus_key Escape
+  sleep 0.5
+  if xdotool search --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+    fail "Esc left the Save As dialog open"
+    xdotool search --onlyvisible --name "^Save As" windowactivate --sync key Escape 2>/dev/null
+  fi
+  [ -s "$WORK/there.png" ] && fail "the file asked about was written over"
+else
+  fail "Alt+F2 opened no Save As dialog a second time"
+fi
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 
 # An entry chosen from a menu by the mouse (Animation, Delay...) ends menu
 # mode before its dialog opens: while the dialog is up the bar is plain.

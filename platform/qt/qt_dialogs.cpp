@@ -4,6 +4,7 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -14,11 +15,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <vector>
@@ -146,6 +149,33 @@ void FitListColumns(QFileDialog& box) {
   if (header->sectionSize(0) > room && room >= header->minimumSectionSize()) header->resizeSection(0, room);
 }
 
+// The dialog takes the keyboard back when a question of its own closes (the
+// one that asks before a file is replaced): without a window manager
+// nothing else would give it back, and typing a new name would go nowhere.
+class TQuestionGiveBack : public QObject {
+ public:
+  explicit TQuestionGiveBack(QFileDialog& box) : Box(box) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~TQuestionGiveBack() override { QApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Hide) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow() || window == &Box || window->parentWidget() != &Box) return false;
+    QPointer<QFileDialog> box(&Box);
+    QTimer::singleShot(0, &Box, [box] {
+      // Only when nothing else has come up over it meanwhile.
+      if (box && box->isVisible() && QApplication::activeModalWidget() == box) box->activateWindow();
+    });
+    return false;
+  }
+
+ private:
+  QFileDialog& Box;
+};
+
 // The file-name box of a running dialog, and its closing, for the hooks.
 class TRunningQtFileDialog final : public TRunningFileDialog {
  public:
@@ -267,6 +297,7 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
   label(QFileDialog::Accept, dialog.AcceptLabel);
   label(QFileDialog::Reject, dialog.RejectLabel);
   TExtraPaneHost host(box, dialog);
+  const TQuestionGiveBack giveBack(box);
   QObject::connect(&box, &QFileDialog::currentChanged, [&dialog](const QString& path) {
     if (dialog.SelectionChanged) dialog.SelectionChanged(path.toStdString());
   });

@@ -499,8 +499,16 @@ TEST_F(DocumentContainerTest, ClosingOffersEveryModifiedImageForSaving) {
       d.FileName = savedAs;
       return c.saveDialogAnswers;
     });
+    const TRangeSelection before = Images->ImageSelection;
+    ASSERT_EQ(before.Current, 2);
     EXPECT_EQ(CloseImages(true), c.closed);
     EXPECT_EQ(Images->GetImageCount(), c.closed ? 0 : 3);
+    if (!c.closed) {
+      // Called off, the close leaves the user where they were, not on the picture asked about.
+      EXPECT_EQ(Images->ImageSelection.First, before.First);
+      EXPECT_EQ(Images->ImageSelection.Count, before.Count);
+      EXPECT_EQ(Images->ImageSelection.Current, before.Current);
+    }
     const size_t expectedQuestions = c.answer == mrCancel ? 1 : 2;
     ASSERT_EQ(asked.size(), expectedQuestions);
     EXPECT_NE(asked[0].find("\"doc\""), std::string::npos);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/document_container.h"
 #include "canvas/selection_block.h"
 #include "canvas/selection_geometry.h"
 #include "canvas/selection_task.h"
@@ -23,6 +24,7 @@
 #include "foundation/texts/text_tables.h"
 #include "paint_test_fixture.h"
 #include "platform/clipboard_bridge.h"
+#include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/metafile.h"
@@ -102,6 +104,18 @@ class SelectionTest : public ToolTest {
       for (int32_t x = r.Left; x < r.Right; ++x)
         if (!(*p->PixelAt(x, y) == *Original->PixelAt(x - dx, y - dy))) return false;
     return true;
+  }
+
+  // Puts Picture on the clipboard as another program would: a plain bitmap.
+  static void PutBitmapOnClipboard(const TPixels& picture) {
+    Clipboard->Open();
+    Clipboard->Clear();
+    std::unique_ptr<TDIB> dib = TPixelsStoredForms::ExportDIB(picture, 0);
+    TClipboardStream stream;
+    TClipboardFormat format = ClipboardDIBFormat;
+    dib->SaveToClipboardFormat(format, stream);
+    stream.SaveToClipboard(ClipboardDIBFormat);
+    Clipboard->Close();
   }
 
   TSelectionTask* Tool = nullptr;
@@ -283,16 +297,7 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
   // Another program's picture: a plain bitmap, nothing private.
   TPixels red(6, 4);
   red.Fill(MakeRGBA(255, 0, 0, 255));
-  Clipboard->Open();
-  Clipboard->Clear();
-  {
-    std::unique_ptr<TDIB> dib = TPixelsStoredForms::ExportDIB(red, 0);
-    TClipboardStream stream;
-    TClipboardFormat format = ClipboardDIBFormat;
-    dib->SaveToClipboardFormat(format, stream);
-    stream.SaveToClipboard(ClipboardDIBFormat);
-  }
-  Clipboard->Close();
+  PutBitmapOnClipboard(red);
   Frame->PaperColor = 0x123456;
   Tool->Paste();
   ASSERT_FALSE(Tool->IsEmpty);
@@ -300,6 +305,32 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
   EXPECT_EQ(Tool->Bounds,
             (TRect{(Width - 1) / 2 - 3, (Height - 1) / 2 - 2, (Width - 1) / 2 + 3, (Height - 1) / 2 + 2}));
   EXPECT_EQ(*Tool->GetFloatPixels()->PixelAt(0, 0), (TBGRA{0, 0, 255, 255}));
+}
+
+// A pasted picture still floating over an unchanged one is a change all the
+// same: closing asks about it (the answers' table of the container's own
+// tests covers what each does), and a cancelled close finds it in the frame.
+TEST_F(SelectionTest, ClosingAsksAboutAPasteNotYetDropped) {
+  InitializeDocumentContainer();
+  TPixels red(6, 4);
+  red.Fill(MakeRGBA(255, 0, 0, 255));
+  PutBitmapOnClipboard(red);
+  Images->CurrentImage->IsModified = false;
+  Tool->Paste();
+  ASSERT_TRUE(Tool->IsFloatShown);
+  ASSERT_FALSE(Images->CurrentImage->IsModified) << "the paste lies over the frame, not in it yet";
+  int32_t asked = 0;
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    ++asked;
+    return mrCancel;
+  });
+  EXPECT_FALSE(CloseImages(false));
+  SetMessageDlgResponder({});
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(Images->GetImageCount(), 1);
+  EXPECT_TRUE(Images->CurrentImage->IsModified);
+  EXPECT_EQ(*Frame->Picture->PixelAt(Width / 2, Height / 2), (TBGRA{0, 0, 255, 255}));
+  FinalizeDocumentContainer();
 }
 
 TEST_F(SelectionTest, PastedPngKeepsItsTransparencyAndADamagedOneLeavesTheFloat) {
