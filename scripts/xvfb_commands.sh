@@ -8,7 +8,7 @@
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
-#   alone, F10, Alt+I; the open menu an override-redirect popup that no
+#   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
 #   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
 #   "50%" typed at once into the Transform dialog (Alt+T) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
@@ -194,6 +194,13 @@ if differs menu_paint 2000 && ! xdotool search --onlyvisible --name "^Paper" >/d
 else
   fail "Alt+I did not open the Paint menu"
 fi
+key Escape
+key Escape
+# Alt alone, then a menu's underlined letter on its own opens that menu.
+key alt
+key i
+shot menu_alt_then_i
+if differs menu_alt_then_i 2000; then pass "Alt, then I, opened the Paint menu"; else fail "I after Alt alone opened nothing"; fi
 key Escape
 key Escape
 

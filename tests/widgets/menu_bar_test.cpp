@@ -225,6 +225,38 @@ TEST_F(MenuBarTest, AltAloneThenArrowsEnterEscAndAltWalkTheBarByKeyboard) {
   EXPECT_TRUE(Runs.Ran.empty());
 }
 
+// After Alt alone the letters are the bar's: an underlined one opens its
+// drop-down whatever the Shift key, one that no button has leaves the bar
+// as it was.
+TEST_F(MenuBarTest, AfterAltAloneAnUnderlinedLetterOpensItsMenu) {
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{"e", {}, "e"}, TCase{"Shift+E", TShiftState{ssShift}, "E"}}) {
+    SCOPED_TRACE(c.Name);
+    TScript s;
+    s.Add([&] { return Between(0); },
+          [&] {
+            SendSyntheticKey(MainForm.get(), true, 'Q', c.Shift);  // no button has Q
+            SendSyntheticKey(MainForm.get(), false, 'Q', c.Shift);
+          });
+    s.Add([&] { return Between(0); },
+          [&] {
+            SendSyntheticKey(MainForm.get(), true, 'E', c.Shift);
+            SendSyntheticKey(MainForm.get(), false, 'E', c.Shift);
+          });
+    s.Add([&] { return Open(1); }, [&] { Key(InnermostMenuPopup(), VK_MENU); });
+    s.Start(Bar.get());
+    Key(MainForm.get(), VK_MENU);
+    EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+    EXPECT_TRUE(s.Done());
+    Application->ProcessMessages();
+  }
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
 TEST_F(MenuBarTest, ARightToLeftMenusDropDownTakesLeftForRight) {
   Menu.BiDiMode = bdRightToLeft;
   TScript s;
