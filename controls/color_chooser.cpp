@@ -194,6 +194,14 @@ void TColorChooser::Relayout() {
   SetBounds(Left(), Top(), Table->Width + 4, Table->Height + 4);
 }
 
+// Shown, it leaves the activation where it was, as every popup does; but a
+// click into a number field makes it the active window, so that the typing
+// reaches that field and not the dialog behind.
+void TColorChooser::CreateParams(TCreateParams& params) {
+  TPopupWidget::CreateParams(params);
+  params.ExStyle &= ~WS_EX_NOACTIVATE;
+}
+
 void TColorChooser::CloseClick(TObject*) { ClosePopup(); }
 
 void TColorChooser::PaintNCFrame(TPixels* pixels) {

@@ -76,6 +76,7 @@ class TColorChooser : public TPopupWidget {
 
  protected:
   std::string ClassName() const override { return "TColorChooser"; }
+  void CreateParams(TCreateParams& params) override;
 
  private:
   void ColorBoxChange(TObject* sender);

@@ -9,7 +9,7 @@
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
-#   alone, F10, Alt+I; the open menu an override-redirect popup that no
+#   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
 #   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
 #   "50%" typed at once into the Transform dialog (Alt+T) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
@@ -19,7 +19,8 @@
 #   its box, for the longest name; after Ctrl+D and Esc in the Delay
 #   dialog the Rectangle tool draws from where it is pressed; the brush's
 #   dot stays under a still pointer when F5 hides the Brushes box and the
-#   picture moves, and shows under it when the Paper dialog closes.
+#   picture moves, and shows under it when the Paper dialog closes; a value
+#   typed into the Paper dialog's colour chooser goes to its field.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
 # imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
@@ -219,6 +220,13 @@ if differs menu_paint 2000 && ! xdotool search --onlyvisible --name "^Paper" >/d
 else
   fail "Alt+I did not open the Paint menu"
 fi
+key Escape
+key Escape
+# Alt alone, then a menu's underlined letter on its own opens that menu.
+key alt
+key i
+shot menu_alt_then_i
+if differs menu_alt_then_i 2000; then pass "Alt, then I, opened the Paint menu"; else fail "I after Alt alone opened nothing"; fi
 key Escape
 key Escape
 
@@ -466,6 +474,37 @@ if near "$after"; then
   pass "the brush's dot showed under the still pointer when the Paper dialog closed (offset \"$after\")"
 else
   fail "no brush's dot under the pointer after the Paper dialog closed (\"$after\"; see dot_after_dialog.png)"
+fi
+
+# The Paper dialog's colour chooser takes the typing once one clicks into
+# its red field: its swatch turns cyan, and the Width box behind it keeps
+# its number, so OK leaves the picture's size (the chooser is a popup, and
+# only X shows where the keys then go).
+title_before=$(xdotool getwindowname "$MAIN")
+focus_key alt+p
+PAPER=$(timeout 5 xdotool search --sync --onlyvisible --name "^Paper" | head -1)
+if [ -n "$PAPER" ] && window_geometry "$PAPER"; then
+  xdotool mousemove $((X + 147)) $((Y + 108)) click 1
+  sleep 1
+  xdotool mousemove $((X + 288)) $((Y + 171)) click 1
+  sleep 0.5
+  focus_key ctrl+a
+  focus_key 0
+  shot paper_chooser_typed
+  swatch=$(convert "$WORK/paper_chooser_typed.png" -format '%[hex:p{'$((X + 318))','$((Y + 141))'}]' info: 2>/dev/null)
+  focus_key Return
+  focus_key Return
+  sleep 0.5
+  title_after=$(xdotool getwindowname "$MAIN")
+  if [ "${swatch:0:6}" = 00FFFF ] && [ "$title_after" = "$title_before" ] &&
+    ! xdotool search --onlyvisible --name "^Paper" >/dev/null 2>&1; then
+    pass "0 typed into the colour chooser's red field made the colour cyan and left the Width box alone"
+  else
+    fail "the chooser's typing: swatch $swatch, title \"$title_after\" (was \"$title_before\"; see paper_chooser_typed.png)"
+    focus_key Escape
+  fi
+else
+  fail "no Paper dialog for the colour chooser"
 fi
 
 echo "screenshots in $WORK"

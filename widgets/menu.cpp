@@ -305,6 +305,11 @@ void TLocalMenu::PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& 
         if (OnChosen) OnChosen(this);
         item->Click();
       }
+    // F1 on an entry: its help, with the menu gone as for a choice.
+    if (const int32_t help = TakeMenuHelpRequest(); help != 0 && Application) {
+      if (OnChosen) OnChosen(this);
+      Application->HelpContext(help);
+    }
   } catch (...) {
     if (bound && CommandList) BindTopLevel(this, nullptr);
     throw;

@@ -5,6 +5,7 @@
 
 #include "foundation/rgba_colors.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include "platform/menu_keys.h"
 #include "raster/display_pixels.h"
 #include "raster/pixels.h"
@@ -666,6 +667,13 @@ void TMenuBar::LoopMessage(TMsg& msg, bool& handled) {
         return;
       }
       default:
+        // The loop eats the key press, so no character message follows it:
+        // the letter a press types is looked up here, with Shift or without.
+        if (m == WM_KEYDOWN)
+          if (TMenuBarButton* b = FindAccelerator(MapVirtualKeyToChar(static_cast<uint16_t>(msg.wParam)))) {
+            KeyboardUsed();
+            ButtonAction(b, mbaOpen);
+          }
         return;
     }
   }

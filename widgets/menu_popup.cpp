@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "foundation/geometry.h"
 #include "foundation/rgba_colors.h"
@@ -16,9 +17,12 @@ struct TMenuTracking {
   uint32_t Flags = 0;
   uint32_t Result = 0;
   bool Done = false;
+  // F1 on an entry: the help context to show once the menu has closed.
+  int32_t HelpContext = 0;
 };
 
 namespace {
+int32_t MenuHelpRequest = 0;
 constexpr int32_t PlainSeparatorHeight = 9;
 constexpr int32_t PlainLineHeight = 19;
 // The room a bar break leaves between two columns, its etched line in the middle.
@@ -313,6 +317,18 @@ void TMenuPopup::HandleKey(uint16_t key) {
     case VK_RETURN:
       if (Selectable(Selected)) Choose(Selected);
       return;
+    case VK_F1: {
+      // The help of the lit entry's command, as the menus of the system
+      // give it; the menu closes first, with nothing chosen.
+      const TMenuEntry* e = Selected >= 0 && Selected < n ? &Menu->Entries[static_cast<size_t>(Selected)] : nullptr;
+      const int32_t context = e && e->Item ? e->Item->HelpContext : 0;
+      if (context == 0) return;
+      FTracking->Result = 0;
+      FTracking->HelpContext = context;
+      FTracking->Done = true;
+      ClosePopup();
+      return;
+    }
     default:
       break;
   }
@@ -503,5 +519,8 @@ uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, cons
   // The entries' hints go with the menu: the status shows what is under the
   // mouse again while the chosen command runs, and after it.
   if (Application) Application->RestoreMouseHint();
+  MenuHelpRequest = tracking.HelpContext;
   return tracking.Done ? tracking.Result : 0;
 }
+
+int32_t TakeMenuHelpRequest() { return std::exchange(MenuHelpRequest, 0); }

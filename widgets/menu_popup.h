@@ -75,6 +75,9 @@ class TMenuPopup : public TPopupWidget {
 // rectangle when given, and waits until it closes; answers the chosen
 // entry's Id, 0 when nothing was chosen.
 uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params);
+// The help context F1 asked for on an entry of the menu last shown (0: none),
+// given once: the menu's owner shows it when the menu and its bar are gone.
+int32_t TakeMenuHelpRequest();
 
 // Sees the messages of a shown menu's loop before the menu does; true eats
 // one. A menu bar follows its drop-down with it.

@@ -786,8 +786,9 @@ class TQtWindowSystem final : public TWindowSystem {
       // A popup (menu, drop-down, combo list, hint) is override-redirect as
       // well: no frame, no placement, no focus of the window manager's. Not
       // a Qt popup: its grab and its closing on a press outside are our
-      // popup loop's to do.
-      if (popup) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+      // popup loop's to do. One made without WS_EX_NOACTIVATE (a panel with
+      // edit fields) can still take the keyboard when a field is focused.
+      if (popup) flags |= Qt::X11BypassWindowManagerHint;
       if (framed && !(params.Style & WS_THICKFRAME)) flags |= Qt::MSWindowsFixedSizeDialogHint;
       // A main window without a minimise box: its buttons named one by one.
       if (framed && (flags & Qt::WindowType_Mask) == Qt::Window && (params.Style & WS_SYSMENU) &&

@@ -225,6 +225,74 @@ TEST_F(MenuBarTest, AltAloneThenArrowsEnterEscAndAltWalkTheBarByKeyboard) {
   EXPECT_TRUE(Runs.Ran.empty());
 }
 
+// After Alt alone the letters are the bar's: an underlined one opens its
+// drop-down whatever the Shift key, one that no button has leaves the bar
+// as it was.
+TEST_F(MenuBarTest, AfterAltAloneAnUnderlinedLetterOpensItsMenu) {
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{"e", {}, "e"}, TCase{"Shift+E", TShiftState{ssShift}, "E"}}) {
+    SCOPED_TRACE(c.Name);
+    TScript s;
+    s.Add([&] { return Between(0); },
+          [&] {
+            SendSyntheticKey(MainForm.get(), true, 'Q', c.Shift);  // no button has Q
+            SendSyntheticKey(MainForm.get(), false, 'Q', c.Shift);
+          });
+    s.Add([&] { return Between(0); },
+          [&] {
+            SendSyntheticKey(MainForm.get(), true, 'E', c.Shift);
+            SendSyntheticKey(MainForm.get(), false, 'E', c.Shift);
+          });
+    s.Add([&] { return Open(1); }, [&] { Key(InnermostMenuPopup(), VK_MENU); });
+    s.Start(Bar.get());
+    Key(MainForm.get(), VK_MENU);
+    EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+    EXPECT_TRUE(s.Done());
+    Application->ProcessMessages();
+  }
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
+// F1 on a lit entry closes the menu without running anything and asks for
+// that entry's help once menu mode is over; on an entry without a help
+// context it does nothing.
+TEST_F(MenuBarTest, F1OnALitEntryShowsItsHelpOnceTheMenuHasClosed) {
+  struct THelpAsked {
+    std::vector<intptr_t> Contexts;
+    bool MenuOpen = false;
+    TMenuBar* Bar = nullptr;
+    bool Help(uint16_t command, intptr_t data, bool& callHelp) {
+      callHelp = false;
+      if (command == HELP_CONTEXT) Contexts.push_back(data);
+      MenuOpen = InnermostMenuPopup() != nullptr || Bar->InMenuMode;
+      return true;
+    }
+  } asked;
+  asked.Bar = Bar.get();
+  const THelpEvent savedHelp = Application->OnHelp;
+  Application->OnHelp = MakeMethod(&asked, &THelpAsked::Help);
+  Menu.Items()->Items(0)->Items(1)->HelpContext = 77;  // File|Close
+  TScript s;
+  s.Add([&] { return Open(0); },
+        [&] {
+          Key(InnermostMenuPopup(), VK_DOWN);  // File|Open, without help
+          Key(InnermostMenuPopup(), VK_F1);
+          Key(InnermostMenuPopup(), VK_DOWN);  // File|Close
+          Key(InnermostMenuPopup(), VK_F1);
+        });
+  s.Start(Bar.get());
+  Key(MainForm.get(), 'F', TShiftState{ssAlt});
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  Application->OnHelp = savedHelp;
+  EXPECT_EQ(asked.Contexts, (std::vector<intptr_t>{77}));
+  EXPECT_FALSE(asked.MenuOpen);
+  EXPECT_TRUE(Runs.Ran.empty());
+}
+
 TEST_F(MenuBarTest, ARightToLeftMenusDropDownTakesLeftForRight) {
   Menu.BiDiMode = bdRightToLeft;
   TScript s;

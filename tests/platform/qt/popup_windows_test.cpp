@@ -1,13 +1,17 @@
 // Popups (menus, drop-down panels, combo lists, hints) are windows the
-// window manager leaves alone: override-redirect, never focused, with the
-// desktop told their kind; every other top-level window, frameless or
-// floating ones included, stays the window manager's.
+// window manager leaves alone: override-redirect, never focused by it, with
+// the desktop told their kind; every other top-level window, frameless or
+// floating ones included, stays the window manager's. A popup made to be
+// activated (a panel with edit fields) takes the keyboard when one of its
+// controls is given the focus; the others never do.
+#include <QApplication>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "platform/combo_box.h"
 #include "platform/create_params.h"
+#include "platform/edits.h"
 #include "platform/hint_window.h"
 #include "tests/platform/qt/qt_input.h"
 
@@ -131,6 +135,36 @@ TEST_F(PopupWindowsTest, TheHintAndTheComboListArePopups) {
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowTransparentForInput));
   EXPECT_TRUE(window->testAttribute(Qt::WA_X11NetWmWindowTypeToolTip));
   hint->ReleaseHint();
+}
+
+TEST_F(PopupWindowsTest, OnlyAPopupMadeToBeActivatedTakesTheKeyboardForAControlOfIts) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(100, 100, 300, 200);
+  auto* behind = new TEdit(form.get());
+  behind->SetParent(form.get());
+  behind->SetBounds(10, 10, 80, 22);
+  form->Show();
+  Application->ProcessMessages();
+  for (const bool activatable : {true, false}) {
+    SCOPED_TRACE(activatable ? "without WS_EX_NOACTIVATE" : "with WS_EX_NOACTIVATE");
+    const uint32_t exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT | (activatable ? 0 : WS_EX_NOACTIVATE);
+    auto panel = std::make_unique<TStyledWindow>(WS_POPUP, exStyle, true, TPopupKind::DropDown);
+    panel->SetBounds(150, 150, 120, 60);
+    auto* field = new TEdit(panel.get());
+    field->SetParent(panel.get());
+    field->SetBounds(10, 10, 60, 22);
+    panel->SetVisible(true);
+    Application->ProcessMessages();
+    // The dialog behind has the keyboard, as after a popup is shown on X.
+    behind->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(GetFocus(), behind->Handle());
+    field->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(GetFocus(), activatable ? field->Handle() : behind->Handle());
+    EXPECT_EQ(QApplication::activeWindow() == QtWidget(panel.get()), activatable);
+    EXPECT_TRUE(Unmanaged(QtWidget(panel.get())));
+  }
 }
 
 }  // namespace
