@@ -114,6 +114,7 @@ class TOwnSizeMove : public QObject {
   TEdges Edges;
   QPoint StartCursor;
   QRect StartGeometry;
+  bool Ended = false;
 
   void Follow(const QPoint& cursor) {
     if (!Window) {
@@ -141,6 +142,8 @@ class TOwnSizeMove : public QObject {
 TOwnSizeMove* Running = nullptr;
 
 void TOwnSizeMove::End(bool putBack) {
+  if (Ended) return;
+  Ended = true;
   qApp->removeEventFilter(this);
   if (Window) {
     Window->releaseMouse();
