@@ -311,6 +311,21 @@ else
     else
       fail "F8 on the floating Navigator (after one press: ${hidden:-hidden})"
     fi
+    # Its bottom-right corner dragged 60 right and 40 down sizes it by that,
+    # with or without a window manager that sizes frameless windows.
+    NAV=$(floating Navigator)
+    window_geometry "$NAV"
+    before="${WIDTH}x$HEIGHT"
+    drag_box $((X - MX + WIDTH - 2)) $((Y - MY + HEIGHT - 2)) $((X - MX + WIDTH + 58)) \
+      $((Y - MY + HEIGHT + 38))
+    import -window root "$WORK/nav_sized.png"
+    wanted="$((WIDTH + 60))x$((HEIGHT + 40))"
+    window_geometry "$NAV"
+    if [ "${WIDTH}x$HEIGHT" = "$wanted" ]; then
+      pass "the floating Navigator's corner sizes it ($before to $wanted)"
+    else
+      fail "the floating Navigator is ${WIDTH}x$HEIGHT after its corner drag from $before, not $wanted (see nav_sized.png)"
+    fi
     dock_back Navigator 1070 300 nav
   else
     fail "no floating Navigator after the drop (see nav_floating.png)"

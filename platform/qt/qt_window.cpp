@@ -29,6 +29,7 @@
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/menu_keys.h"
+#include "platform/qt/qt_own_size_move.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/region.h"
 #include "platform/window_api.h"
@@ -1278,42 +1279,44 @@ void SendSyntheticWindowMove(TWinControl* control, const TRect& bounds) {
   w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
+namespace {
+
+bool StartWindowManagerMove(QWindow* window, int32_t hit) {
+  switch (hit) {
+    case HTCAPTION:
+      return window->startSystemMove();
+    case HTLEFT:
+      return window->startSystemResize(Qt::LeftEdge);
+    case HTRIGHT:
+      return window->startSystemResize(Qt::RightEdge);
+    case HTTOP:
+      return window->startSystemResize(Qt::TopEdge);
+    case HTBOTTOM:
+      return window->startSystemResize(Qt::BottomEdge);
+    case HTTOPLEFT:
+      return window->startSystemResize(Qt::TopEdge | Qt::LeftEdge);
+    case HTTOPRIGHT:
+      return window->startSystemResize(Qt::TopEdge | Qt::RightEdge);
+    case HTBOTTOMLEFT:
+      return window->startSystemResize(Qt::BottomEdge | Qt::LeftEdge);
+    case HTBOTTOMRIGHT:
+    case HTGROWBOX:
+      return window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void StartSystemMove(TWinControl* control, int32_t hit) {
   QWidget* w = WindowOf(control);
   if (!w || !w->isWindow() || !w->windowHandle()) return;
-  QWindow* window = w->windowHandle();
-  switch (hit) {
-    case HTCAPTION:
-      window->startSystemMove();
-      break;
-    case HTLEFT:
-      window->startSystemResize(Qt::LeftEdge);
-      break;
-    case HTRIGHT:
-      window->startSystemResize(Qt::RightEdge);
-      break;
-    case HTTOP:
-      window->startSystemResize(Qt::TopEdge);
-      break;
-    case HTBOTTOM:
-      window->startSystemResize(Qt::BottomEdge);
-      break;
-    case HTTOPLEFT:
-      window->startSystemResize(Qt::TopEdge | Qt::LeftEdge);
-      break;
-    case HTTOPRIGHT:
-      window->startSystemResize(Qt::TopEdge | Qt::RightEdge);
-      break;
-    case HTBOTTOMLEFT:
-      window->startSystemResize(Qt::BottomEdge | Qt::LeftEdge);
-      break;
-    case HTBOTTOMRIGHT:
-    case HTGROWBOX:
-      window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
-      break;
-    default:
-      break;
-  }
+  // Without the window manager's move-resize (no manager, or one without
+  // the extended hints) the program drags the window itself, from the
+  // point of the press.
+  if (!StartWindowManagerMove(w->windowHandle(), hit))
+    StartOwnSizeMove(w, hit, HaveCursorPos ? LastCursorPos : QCursor::pos());
 }
 
 void SendSyntheticKey(TWinControl* control, bool press, uint16_t virtualKey, TShiftState shift) {
