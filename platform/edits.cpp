@@ -175,7 +175,11 @@ void TCustomEdit::MoveCaret(int32_t position, bool extend) {
 TRect TCustomEdit::TextArea() const {
   TRect r = GetClientRect();
   int32_t inset = FBorderStyle == bsSingle ? 3 : 1;
-  return {r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset};
+  // A centred line stands where it stands whatever the side margins, so a
+  // borderless one lends them to the text: a number box measured to its
+  // widest value shows that value whole, neither clipped nor scrolled.
+  int32_t side = FBorderStyle != bsSingle && !FMultiLine && FAlignment == taCenter ? 0 : inset;
+  return {r.Left + side, r.Top + inset, r.Right - side, r.Bottom - inset};
 }
 
 int32_t TCustomEdit::PositionAt(int32_t x, int32_t y) {

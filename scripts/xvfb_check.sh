@@ -433,7 +433,7 @@ else
     click_at 17 34
     click_at 78 51
     click_at 308 188
-    PROMPT=$(timeout 20 xdotool search --sync --onlyvisible --name "^Define shortcut\$" | head -1)
+    PROMPT=$(timeout 20 xdotool search --sync --onlyvisible --name "^Define short-cut\$" | head -1)
     if [ -z "$PROMPT" ]; then
       fail "Add... opened no short-cut prompt"
     else
@@ -445,8 +445,8 @@ else
         fail "the short-cut prompt is not above the Customize dialog with the keyboard (see customize_prompt.png)"
       fi
       xdotool key ctrl+shift+k
-      for _ in $(seq 100); do [ -z "$(xdotool search --onlyvisible --name "^Define shortcut\$")" ] && break; sleep 0.1; done
-      if [ -n "$(xdotool search --onlyvisible --name "^Define shortcut\$")" ]; then
+      for _ in $(seq 100); do [ -z "$(xdotool search --onlyvisible --name "^Define short-cut\$")" ] && break; sleep 0.1; done
+      if [ -n "$(xdotool search --onlyvisible --name "^Define short-cut\$")" ]; then
         fail "the short-cut prompt did not take Ctrl+Shift+K"
       elif stays_in_front "$CUSTOM"; then
         pass "after the prompt the Customize dialog is in front with the keyboard again"

@@ -250,8 +250,8 @@
   X(txtSaveFilterJPEGPatterns, "*.jpg;*.jpeg")                                      \
   X(txtReplaceFilePrompt, "% already exists. Do you want to replace it?")             \
   /* Short-cut capture dialog */                                                    \
-  X(txtShortCutFormCaption, "Define shortcut")                                      \
-  X(txtShortCutFormLabel, "Press a key combination to add as a shortcut...")         \
+  X(txtShortCutFormCaption, "Define short-cut")                                     \
+  X(txtShortCutFormLabel, "Press a key combination to add as a short-cut...")        \
   /* Factories */                                                                   \
   X(txtFactoryExists, "Factory with Id=\"%\" already exists.")                       \
   X(txtInvalidControlClass, "Invalid Control class \"%\" for \"%\"")                  \

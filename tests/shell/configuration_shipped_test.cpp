@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "brushes/editor.h"
 #include "canvas/document_container.h"
@@ -13,8 +14,10 @@
 #include "widgets/dock_item.h"
 #include "widgets/factory.h"
 #include "widgets/separators.h"
+#include "widgets/spin.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_registry.h"
+#include "widgets/tool_window.h"
 
 namespace {
 
@@ -326,6 +329,18 @@ void CountSeparators(TDock* dock, const std::string& id, uint8_t kind, int32_t& 
   }
 }
 
+// The spins in Dock and the docks nested in it whose item stretches them
+// over their cell, which leaves their arrows away from their number box.
+void StretchedSpins(TDock* dock, std::vector<std::string>& ids) {
+  for (TDockItem* item : dock->Items) {
+    if (item->ControlDock()) StretchedSpins(item->ControlDock(), ids);
+    auto* windowItem = dynamic_cast<TToolWindowItem*>(item);
+    if (!windowItem || !dynamic_cast<TSpin*>(item->Control)) continue;
+    if (windowItem->HorzSize == 1 || windowItem->HorzAlign == 3)
+      ids.push_back(item->Factory ? item->Factory->Id() : "?");
+  }
+}
+
 // The stored commands (the boxes' own toggles aside) that are on, and all of them.
 int32_t StoredCommands(bool onOnly) {
   int32_t count = 0;
@@ -337,8 +352,8 @@ int32_t StoredCommands(bool onOnly) {
 }
 
 // The layouts the program ships: each loads whole, names only controls the
-// program has, lays out the main window with boxes on its borders, and sets
-// the level of the workspace.
+// program has, keeps each spin's arrows beside its number, lays out the main
+// window with boxes on its borders, and sets the level of the workspace.
 TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
   struct TLayout {
     const char* Name;
@@ -389,6 +404,9 @@ TEST_F(ConfigurationTest, TheShippedLayoutsLoadAndSetTheirLevel) {
         CountSeparators(ToolBoxes->GetBox(i), id, kind, right, all);
       EXPECT_EQ(right, all) << id;
     }
+    std::vector<std::string> stretched;
+    for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i) StretchedSpins(ToolBoxes->GetBox(i), stretched);
+    EXPECT_TRUE(stretched.empty()) << "stretched spin: " << stretched.front();
     EXPECT_EQ(IsOnePicture, layout.OnePicture);
     EXPECT_EQ(CommandSet->SelectionCommandsOn, layout.SelectionOn);
     if (layout.AllCommands) {

@@ -229,8 +229,8 @@ TEST_F(ShortCutsTest, TheDialogHoldsEveryPrintScreenCombinationWhileShown) {
     TDialogRun run;
     bool delivered = false;
     run.Instead = [&, modifiers = modifiers] {
-      EXPECT_EQ(ShortCutForm->Caption(), "Define shortcut");
-      EXPECT_EQ(ShortCutForm->LabelCaption, "Press a key combination to add as a shortcut...");
+      EXPECT_EQ(ShortCutForm->Caption(), "Define short-cut");
+      EXPECT_EQ(ShortCutForm->LabelCaption, "Press a key combination to add as a short-cut...");
       EXPECT_EQ(ShortCutForm->ClientWidth(), 241);
       delivered = SimulateHotKeyPress(modifiers, VK_SNAPSHOT);
       if (!delivered) ShortCutForm->SetModalResult(mrCancel);

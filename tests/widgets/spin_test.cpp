@@ -1,5 +1,6 @@
 // The spin: how the value shows, how typed text sets it, how arrows, wheel,
-// keys and dragging step it and wrap, and how a saved value comes back.
+// keys and dragging step it and wrap, how a saved value comes back, and how
+// the widest value sits in the in-place edit.
 #include "widgets/spin.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "foundation/settings_data.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/tablet_events.h"
@@ -87,6 +90,46 @@ TEST_F(SpinTest, ShowsDecimalHexadecimalAndPercent) {
   int32_t narrow = Spin->TextWidth;
   Range(-100000, 9, 0);
   EXPECT_GT(Spin->TextWidth, narrow);
+}
+
+// The in-place edit is exactly as wide as the measured value box: the widest
+// value of each display kind shows whole there, at the same place whether the
+// caret stands before it or after it.
+TEST_F(SpinTest, TheWidestValueSitsStillInTheEditWhereverTheCaretIs) {
+  struct TCase {
+    TSpinDisplayKind Kind;
+    int32_t Value;
+  };
+  const TCase cases[] = {{sdDecimal, 255}, {sdDecimal, 188}, {sdHexadecimal, 255}, {sdPercent, 255}};
+  Spin->SetAlwaysEdit(true);
+  Spin->Edit->SetFocus();
+  ASSERT_TRUE(Spin->Edit->Focused());
+  for (const TCase& c : cases) {
+    Spin->SetDisplayKind(c.Kind);
+    Range(0, 255, c.Value);
+    const std::string text = Spin->Edit->Text();
+    TCanvas measure;
+    measure.Font.Assign(Spin->Edit->Font());
+    const int32_t textWidth = measure.TextWidth(text);
+    ASSERT_LE(textWidth, Spin->Edit->Width()) << text;
+    auto paint = [&](int32_t caret) {
+      Spin->Edit->SetSelStart(caret);
+      Spin->Edit->SetSelLength(0);
+      auto bitmap = std::make_unique<TBitmap>(Spin->Edit->Width(), Spin->Edit->Height(), pf24bit);
+      Spin->Edit->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(bitmap->Canvas()), 0);
+      Spin->Edit->Perform(WM_PAINT, reinterpret_cast<WPARAM>(bitmap->Canvas()), 0);
+      return bitmap;
+    };
+    const auto atStart = paint(0);
+    const auto atEnd = paint(int32_t(text.size()));
+    // The text is centred: the carets stand at its two ends, and between
+    // them it is the same picture.
+    const int32_t left = (Spin->Edit->Width() - textWidth) / 2;
+    for (int32_t x = left + 1; x < left + textWidth; ++x)
+      for (int32_t y = 0; y < Spin->Edit->Height(); ++y)
+        ASSERT_EQ(atEnd->Canvas()->GetPixel(x, y), atStart->Canvas()->GetPixel(x, y))
+            << text << " at " << x << ", " << y;
+  }
 }
 
 TEST_F(SpinTest, TypedTextSetsTheValue) {
