@@ -106,6 +106,8 @@ TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds)
       {"jpeg/huge_header_few_bytes.jpg", "would need 1025 MB"},
       // The same under 4000 x 3000: the photo's blocks, then the rest plain.
       {"jpeg/large_header_few_bytes.jpg", nullptr},
+      // 3000 empty progressive scans over a 2048 x 2048 frame, in 30 KB.
+      {"jpeg/many_empty_scans.jpg", "more scans"},
   };
   for (const TKept& k : kept) {
     SCOPED_TRACE(k.Path);
