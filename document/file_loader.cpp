@@ -162,19 +162,24 @@ void ImportMulti(TImages& list, TFileKind kind, TStream& stream, const TLoadOpti
   image->InsertNewPhase(0, false, nfBlank);
   TPhase* phase = image->GetPhase(0);
   const int32_t n = options.IsFirstOnly && frames->Count() > 0 ? 1 : frames->Count();
-  for (int32_t i = 0; i < n; ++i) {
-    TAnimationFrame record;
-    frames->GetFrame(i, record);
-    phase->InsertNewFrame(i, nfBlank);
-    TFrame* frame = phase->GetFrame(i);
-    // Each picture leaves the reader's list as it joins the document, so no
-    // frame is ever held twice.
-    TakeIntoFrame(*frame, frames->TakePicture(i));
-    frame->Setup(frame->Picture.get(), frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
-                 frame->PaperPicture.get());
-    frame->SetDelay(record.Delay);
+  {
+    // The phase's caches go over all its frames: refreshed once for the whole
+    // file, not once for every frame it gains.
+    TUpdateScope scope(*phase->Changes);
+    for (int32_t i = 0; i < n; ++i) {
+      TAnimationFrame record;
+      frames->GetFrame(i, record);
+      phase->InsertNewFrame(i, nfBlank);
+      TFrame* frame = phase->GetFrame(i);
+      // Each picture leaves the reader's list as it joins the document, so no
+      // frame is ever held twice.
+      TakeIntoFrame(*frame, frames->TakePicture(i));
+      frame->Setup(frame->Picture.get(), frame->PaperColor, TPoint{record.HotSpotX, record.HotSpotY},
+                   frame->PaperPicture.get());
+      frame->SetDelay(record.Delay);
+    }
+    if (n > 0) phase->SetFrameSelection(TRangeSelection{0, 1, 0});
   }
-  if (n > 0) phase->SetFrameSelection(TRangeSelection{0, 1, 0});
   InsertAndSelect(list, std::move(image), options.ImageIndex);
 }
 

@@ -63,6 +63,14 @@ inline void ClearPairedBlock(int16_t* block) {
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
+// A scan walks every block of its components whether or not its data reaches
+// them, so a file of empty scans over a large frame would cost a pass over
+// the picture for every few bytes. Honest files go over each block a handful
+// of times (one pass per spectral band and refinement); the walks a file may
+// take are these passes over its frame and more for every byte of it.
+constexpr int64_t FreeBlockPasses = 32;
+constexpr int64_t BlockWalksPerFileByte = 32;
+
 // Pictures of this many bytes and more are written past the caches.
 constexpr int64_t BypassCacheBytes = int64_t(16) << 20;
 
@@ -408,6 +416,7 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     }
   }
   AllocateBlocks();
+  ChargeScanWalk(comps, count);
   for (int32_t i = 0; i < count; ++i) comps[i]->Scanned = true;
   ++ScanCount;
   UsePairs = PairBlocks && !IsProgressive && BlockSide == 8 && JPegHasBlockPairs();
@@ -417,6 +426,19 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
   DecodeScan(comps, count, ss, se, ah, al);
   FlushPairs();
   Input.EndBits();
+}
+
+void TJPegDecoder::ChargeScanWalk(TJPegDecoderComponent** comps, int32_t count) {
+  int64_t frameBlocks = 0, blocksPerMCU = 0;
+  for (uint8_t id : FrameOrder)
+    frameBlocks += int64_t(Components[id]->BlocksAcross) * Components[id]->BlocksDown;
+  for (int32_t i = 0; i < count; ++i) blocksPerMCU += int64_t(comps[i]->H) * comps[i]->V;
+  BlockWalks += count == 1 ? int64_t(comps[0]->OwnAcross) * comps[0]->OwnDown
+                           : int64_t(MCUsAcross) * MCUsDown * blocksPerMCU;
+  if (BlockWalks > FreeBlockPasses * frameBlocks + BlockWalksPerFileByte * FileBytes)
+    throw EJPegError(FormatText("The picture has more scans (%) than a file of its size may take.",
+                                std::to_string(ScanCount + 1)),
+                     "block walks for the file's size");
 }
 
 void TJPegDecoder::ProcessRestart(TJPegDecoderComponent** comps, int32_t count) {

@@ -108,6 +108,9 @@ class TJPegDecoder {
   void ReadQuantizationTables(TJPegSegment& s);
   void ReadScan(TJPegSegment& s);
   void AllocateBlocks();
+  // Counts the blocks the scan of Comps will walk; refuses the file when its
+  // scans together walk more than its size allows.
+  void ChargeScanWalk(TJPegDecoderComponent** comps, int32_t count);
   void ChooseScale();
   void TransformBlock(const int16_t* block, const TJPegDecoderQuantizationTable& table, bool hasAC,
                       uint8_t* out, int32_t stride) const;
@@ -139,6 +142,8 @@ class TJPegDecoder {
   // The bytes from the stream's position to its end: what the picture may
   // take in memory grows with them.
   int64_t FileBytes = 0;
+  // The blocks the scans read so far have walked.
+  int64_t BlockWalks = 0;
   int32_t ComponentCount = 0;
   std::unique_ptr<TJPegDecoderComponent> Components[256];
   std::vector<uint8_t> FrameOrder;  // identifiers in frame order

@@ -102,10 +102,15 @@ TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds)
       {"gif/frames-2048-64.gif", "would need 1040 MB"},
       // A 65308 x 65386 screen with one image of 100 KB of data.
       {"gif/screen-65308.gif", "would need 2048 MB"},
+      // 10000 one-pixel frames in 140 KB: each frame joins the document at
+      // the same cost, however many came before it.
+      {"gif/many_one_pixel_frames.gif", nullptr},
       // The 5 KB of a 128 x 128 baseline photo under a header of 16384 x 16384.
       {"jpeg/huge_header_few_bytes.jpg", "would need 1025 MB"},
       // The same under 4000 x 3000: the photo's blocks, then the rest plain.
       {"jpeg/large_header_few_bytes.jpg", nullptr},
+      // 3000 empty progressive scans over a 2048 x 2048 frame, in 30 KB.
+      {"jpeg/many_empty_scans.jpg", "more scans"},
   };
   for (const TKept& k : kept) {
     SCOPED_TRACE(k.Path);

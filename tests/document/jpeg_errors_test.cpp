@@ -160,6 +160,39 @@ TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {
   EXPECT_NE(DecodeError(j.File()).find("16385"), std::string::npos);
 }
 
+// A progressive DC scan walks every block even when its data is empty, so a
+// few bytes a scan repeated over a large frame once cost minutes. The walks
+// are bounded by the frame and the file's size: the large frame is refused,
+// a small frame with as many scans (a few blocks each) and a large one with
+// a handful still decode.
+TEST_F(JPegFileTest, EmptyScansRepeatedOverAFrameAreBounded) {
+  struct Case {
+    int32_t Side;
+    int32_t Scans;
+    bool Refused;
+  };
+  const Case cases[] = {{2048, 3000, true}, {64, 3000, false}, {2048, 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Side << " x " << c.Side << ", " << c.Scans << " scans");
+    TMiniJPeg j;
+    j.SOF[1] = 0xC2;
+    j.SOF[5] = j.SOF[7] = uint8_t(c.Side >> 8);
+    j.SOF[6] = j.SOF[8] = uint8_t(c.Side);
+    const Bytes dcScan = {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 0, 0};
+    j.SOS.clear();
+    for (int32_t i = 0; i < c.Scans; ++i) j.SOS.insert(j.SOS.end(), dcScan.begin(), dcScan.end());
+    j.Data.clear();
+    std::string reason;
+    const std::string error = DecodeError(j.File(), &reason);
+    if (c.Refused) {
+      EXPECT_NE(error.find("more scans"), std::string::npos) << error;
+      EXPECT_EQ(reason, "block walks for the file's size");
+    } else {
+      EXPECT_EQ(error, "");
+    }
+  }
+}
+
 TEST_F(JPegFileTest, ThreeComponentsUnevenSamplingIsRefused) {
   // Luma 3 x 1 with chroma 2 x 1 does not divide into whole pixels.
   TMiniJPeg j;
