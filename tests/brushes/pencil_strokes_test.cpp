@@ -34,6 +34,17 @@ std::unique_ptr<TPixels> BandedPicture(int32_t w, int32_t h) {
   return p;
 }
 
+// Every dab of Positions as the nib gives it, drawn whole over Layer.
+void DrawDabsWhole(TPixels& layer, TPenNib* nib, const std::vector<TPoint>& positions) {
+  for (const TPoint& p : positions) {
+    TPixels* dab = nullptr;
+    TPoint hot{};
+    nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
+    ASSERT_NE(dab, nullptr);
+    layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
+  }
+}
+
 TEST_F(PencilStrokeTest, SmallStrokesEqualThePlainRoute) {
   // A figure of eight at sub-pixel positions that runs past every edge of
   // the picture and crosses itself, over a varied picture and over one
@@ -72,13 +83,7 @@ TEST_F(PencilStrokeTest, SmallStrokesEqualThePlainRoute) {
 
           TPixels layer(picture->Width, picture->Height);
           layer.Clear();
-          for (const TPoint& p : positions) {
-            TPixels* dab = nullptr;
-            TPoint hot{};
-            nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
-            ASSERT_NE(dab, nullptr);
-            layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
-          }
+          DrawDabsWhole(layer, nib, positions);
           auto expected = CopyOf(*picture);
           expected->ApplyFrom(0, 0, &layer, 255, BlendPaintOver);
           EXPECT_FALSE(SamePixels(*expected, *picture));
@@ -90,17 +95,6 @@ TEST_F(PencilStrokeTest, SmallStrokesEqualThePlainRoute) {
         }
       }
     }
-}
-
-// Every dab of Positions as the nib gives it, drawn whole over Layer.
-void DrawDabsWhole(TPixels& layer, TPenNib* nib, const std::vector<TPoint>& positions) {
-  for (const TPoint& p : positions) {
-    TPixels* dab = nullptr;
-    TPoint hot{};
-    nib->GetDab(p.X, p.Y, PressureMagnitude(128), dab, hot);
-    ASSERT_NE(dab, nullptr);
-    layer.DrawOver((p.X >> 16) - hot.X, (p.Y >> 16) - hot.Y, dab);
-  }
 }
 
 // Dabs along a line from (X0, Y0) to (X1, Y1) in pixels, Count of them.
