@@ -1,5 +1,7 @@
 #include "document/generate_transform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -15,9 +17,11 @@
 #include "document/phases.h"
 #include "document/tree_support.h"
 #include "foundation/changes.h"
+#include "foundation/error_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -36,19 +40,9 @@ struct TShape {
   double FlipX = 0, FlipY = 0;  // 0: none, 1: mirrored, between: progressive
 };
 
-// The new frame: Source drawn onto the quad of Shape.
-TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
-  const TPixels* picture = source->Picture.get();
-  const int32_t pw = picture->Width, ph = picture->Height;
-  if (shape.W <= 0 || shape.H <= 0) {
-    // Nothing of the picture is left: one transparent pixel.
-    auto frame = std::make_unique<TFrame>();
-    frame->Picture->SetSize(1, 1);
-    frame->Picture->Clear();
-    frame->Setup(frame->Picture.get(), source->PaperColor, TPoint{}, source->PaperPicture.get());
-    frame->SetDelay(source->Delay);
-    return frame.release();
-  }
+// The corners of Shape's picture, moved so that its bounds start at 0, 0, and
+// the size of the picture that holds them (each side 1..16384).
+TQuad ShapeQuad(const TShape& shape, int32_t& nw, int32_t& nh) {
   const double w = shape.W, h = shape.H;
   TQuad quad = {TFloatPoint{Epsilon, Epsilon}, TFloatPoint{w - Epsilon, Epsilon},
                 TFloatPoint{w - Epsilon, h - Epsilon}, TFloatPoint{Epsilon, h - Epsilon}};
@@ -67,8 +61,52 @@ TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
     p.X -= r.Left;
     p.Y -= r.Top;
   }
-  const int32_t nw = int32_t(std::clamp<int64_t>(int64_t(r.Right) - r.Left, 1, MaxPixelsSize));
-  const int32_t nh = int32_t(std::clamp<int64_t>(int64_t(r.Bottom) - r.Top, 1, MaxPixelsSize));
+  nw = int32_t(std::clamp<int64_t>(int64_t(r.Right) - r.Left, 1, MaxPixelsSize));
+  nh = int32_t(std::clamp<int64_t>(int64_t(r.Bottom) - r.Top, 1, MaxPixelsSize));
+  return quad;
+}
+
+// The picture bytes of the frame MakeTransformed makes from Shape.
+int64_t ShapeBytes(const TShape& shape) {
+  if (shape.W <= 0 || shape.H <= 0) return 4;
+  int32_t nw = 0, nh = 0;
+  ShapeQuad(shape, nw, nh);
+  return int64_t(nw) * nh * 4;
+}
+
+// The most picture memory the new frames of one command may take together:
+// half of the computer's memory. All of them are made before any replaces
+// its source, so a size typed by mistake over many frames would otherwise
+// fill the memory frame by frame instead of being refused at once.
+int64_t MadeFramesLimit() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return INT64_MAX;
+  return int64_t(pages) / 2 * page;
+}
+
+// Refuses the command, before any frame is made, when its new frames need
+// more than MadeFramesLimit together.
+void CheckMadeBytes(int64_t bytes) {
+  const int64_t limit = MadeFramesLimit();
+  if (bytes <= limit) return;
+  throw EOutOfMemory(FormatText(txtFramesMadeNeedMemory, std::to_string(bytes >> 20)));
+}
+
+// The new frame: Source drawn onto the quad of Shape.
+TFrame* MakeTransformed(TFrame* source, TShape shape, bool smooth) {
+  const TPixels* picture = source->Picture.get();
+  const int32_t pw = picture->Width, ph = picture->Height;
+  if (shape.W <= 0 || shape.H <= 0) {
+    // Nothing of the picture is left: one transparent pixel.
+    auto frame = std::make_unique<TFrame>();
+    frame->Picture->SetSize(1, 1);
+    frame->Picture->Clear();
+    frame->Setup(frame->Picture.get(), source->PaperColor, TPoint{}, source->PaperPicture.get());
+    frame->SetDelay(source->Delay);
+    return frame.release();
+  }
+  int32_t nw = 0, nh = 0;
+  const TQuad quad = ShapeQuad(shape, nw, nh);
 
   auto frame = std::make_unique<TFrame>();
   TPixels* made = frame->Picture.get();
@@ -94,6 +132,32 @@ std::vector<TImage*> SelectedImages(const TImages& images, const TImagesSelectio
   std::vector<TImage*> result;
   for (int32_t i = s.ImageFirst; i < s.ImageFirst + s.ImageCount; ++i) result.push_back(images.GetImage(i));
   return result;
+}
+
+// The frames a command at the level of S works on, phases taken circularly.
+std::vector<TFrame*> SourceFrames(const TImages& images, const TImagesSelection& s) {
+  std::vector<TFrame*> frames;
+  auto addPhase = [&](TPhase* phase) {
+    for (const auto& frame : phase->Frames) frames.push_back(frame.get());
+  };
+  switch (LevelOf(s)) {
+    case TSelectionLevel::Documents:
+      for (TImage* image : SelectedImages(images, s))
+        for (int32_t p = 0; p < image->GetPhaseCount(); ++p) addPhase(image->GetPhase(p));
+      break;
+    case TSelectionLevel::Phases: {
+      TImage* image = images.GetImage(s.ImageFirst);
+      for (int32_t slot : CircularSlots(*image, s.PhaseFirst, s.PhaseCount)) addPhase(image->GetPhase(slot));
+      break;
+    }
+    case TSelectionLevel::Frames: {
+      TPhase* phase = images.GetImage(s.ImageFirst)->GetPhase(s.PhaseFirst);
+      for (int32_t f = s.FrameFirst; f < s.FrameFirst + s.FrameCount; ++f)
+        frames.push_back(phase->GetFrame(f));
+      break;
+    }
+  }
+  return frames;
 }
 
 using TPhaseList = std::vector<std::unique_ptr<TPhase>>;
@@ -142,7 +206,9 @@ TPhaseList GeneratePhases(TImage* image, const std::vector<int32_t>& slots, cons
 
 }  // namespace
 
-TFrame* GenerateStep(TFrame* frame, int32_t step, const TGenerateOptions& o) {
+namespace {
+
+TShape GenerateShape(TFrame* frame, int32_t step, const TGenerateOptions& o) {
   const int64_t n = IntMax(o.Count, 1), j = step;
   const int64_t pw = frame->Picture->Width, ph = frame->Picture->Height;
   TShape shape;
@@ -154,10 +220,10 @@ TFrame* GenerateStep(TFrame* frame, int32_t step, const TGenerateOptions& o) {
   shape.Angle = o.Angle * double(j) / double(n);
   shape.FlipX = o.FlipHorizontal ? double(j) / double(n) : 0;
   shape.FlipY = o.FlipVertical ? double(j) / double(n) : 0;
-  return MakeTransformed(frame, shape, o.IsAntialiasing);
+  return shape;
 }
 
-TFrame* TransformFrame(TFrame* frame, const TTransformOptions& o) {
+TShape TransformShape(TFrame* frame, const TTransformOptions& o) {
   const int32_t pw = frame->Picture->Width, ph = frame->Picture->Height;
   TShape shape;
   shape.W = o.IsWidthPercent ? MulDiv64(pw, o.Width, 100) : o.Width;
@@ -166,13 +232,29 @@ TFrame* TransformFrame(TFrame* frame, const TTransformOptions& o) {
   shape.Angle = o.Angle;
   shape.FlipX = o.FlipHorizontal ? 1 : 0;
   shape.FlipY = o.FlipVertical ? 1 : 0;
-  return MakeTransformed(frame, shape, o.IsAntialiasing);
+  return shape;
+}
+
+}  // namespace
+
+TFrame* GenerateStep(TFrame* frame, int32_t step, const TGenerateOptions& o) {
+  return MakeTransformed(frame, GenerateShape(frame, step, o), o.IsAntialiasing);
+}
+
+TFrame* TransformFrame(TFrame* frame, const TTransformOptions& o) {
+  return MakeTransformed(frame, TransformShape(frame, o), o.IsAntialiasing);
 }
 
 void TImages::Generate(const TGenerateOptions& o) {
   const int32_t total = CountSelectedFrames(o);
   if (total == 0) return;
   const int32_t count = IntMax(o.Count, 1);
+  {
+    int64_t bytes = 0;
+    for (TFrame* frame : SourceFrames(*this, o))
+      for (int32_t j = 1; j <= count; ++j) bytes += ShapeBytes(GenerateShape(frame, j, o));
+    CheckMadeBytes(bytes);
+  }
   TOperationProgress progress(txtProgressGenerate,
                               int32_t(std::min<int64_t>(int64_t(total) * count, INT32_MAX)));
   switch (LevelOf(o)) {
@@ -314,6 +396,9 @@ void ReplaceSelectedFrames(TImages& images, const TImagesSelection& s, const std
 }
 
 void TImages::Transform(const TTransformOptions& o) {
+  int64_t bytes = 0;
+  for (TFrame* frame : SourceFrames(*this, o)) bytes += ShapeBytes(TransformShape(frame, o));
+  CheckMadeBytes(bytes);
   ReplaceSelectedFrames(*this, o, txtUndoTransform, txtProgressTransform,
                         [&](TFrame* frame) { return TransformFrame(frame, o); });
 }

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The commands at work for a person, on a virtual X screen (Xvfb), from a
 # first start with the default layout (a fresh home folder):
+#   the program idle takes next to no processor time,
 #   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
 #   the dialog, the menu bar plain again and the keyboard back with the
 #   main window after Esc there, the keyboard back with that dialog after
@@ -53,6 +54,18 @@ key() { xdotool key --window "$MAIN" "$@"; sleep 0.5; }
 focus_key() { xdotool key "$@"; sleep 0.5; }
 changed() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
 shot start
+
+# Left alone, the program sleeps: the processor time it takes over three
+# idle seconds stays small (a band that asked for a new repaint each time it
+# was painted kept it busy at half a core and more).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+xdotool mousemove 0 0
+sleep 1
+t0=$(cpu_ticks)
+sleep 3
+idle=$(($(cpu_ticks) - t0))
+tick=$(getconf CLK_TCK)
+if [ "$idle" -le $((tick / 2)) ]; then pass "idle: $idle ticks of processor time in 3 s"; else fail "idle, the program took $idle ticks ($tick a second) of processor time in 3 s"; fi
 
 key ctrl+n
 shot new

@@ -167,6 +167,19 @@ TRect TToolBox::GetTitleRect(int32_t width, int32_t height) const {
 }
 
 void TToolBox::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
+  if (!Title) {
+    LayoutTitle(windowWidth, windowHeight);
+    return;
+  }
+  // Every repaint of the band lays it out first: the caption is drawn again
+  // only when its final place changed, not for each step of the layout, or
+  // the repaint it asks for would ask for the next one.
+  const int32_t inset = Title->Inset, textEnd = Title->TextEnd;
+  LayoutTitle(windowWidth, windowHeight);
+  if (Title->Inset != inset || Title->TextEnd != textEnd) Title->Invalidate();
+}
+
+void TToolBox::LayoutTitle(int32_t windowWidth, int32_t windowHeight) {
   if (!Title || !Close) return;
   const TRect t = GetTitleRect(windowWidth, windowHeight);
   Title->SetBoundsRect(t);
@@ -179,13 +192,13 @@ void TToolBox::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
   if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom) {
     const int32_t s = t.Height() - 2;
     Close->SetBounds(t.Right - s - 1, t.Top + 1, s, s);
-    Title->SetInset(4);
-    Title->SetTextEnd(Close->Left - t.Left - 1);
+    Title->Inset = 4;
+    Title->TextEnd = Close->Left - t.Left - 1;
   } else {
     const int32_t s = t.Width() - 2;
     Close->SetBounds(t.Left + 1, t.Top + 1, s, s);
-    Title->SetInset(t.Width() + 4);
-    Title->SetTextEnd(-1);
+    Title->Inset = t.Width() + 4;
+    Title->TextEnd = -1;
   }
   Close->SetVisible(true);
 }

@@ -95,6 +95,10 @@ class TToolBox : public TDock {
   virtual bool GetIsShown();
   // Follows the main form: relayouts a floating box.
   virtual void FloatingRelayout();
+  // Places the title strip and its buttons and where the caption runs
+  // (the title's Inset and TextEnd, set without a repaint: LayoutNC asks
+  // for one when they end up changed).
+  virtual void LayoutTitle(int32_t windowWidth, int32_t windowHeight);
 
   // ---- State ----
   bool IsDocked() const { return ParentDock() != nullptr; }

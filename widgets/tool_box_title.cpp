@@ -26,18 +26,6 @@ bool IsSideways(const TToolBox* box) {
 
 TNCTitle::TNCTitle(TToolBox* box) : TNCGadget(box), Box(box) {}
 
-void TNCTitle::SetInset(int32_t value) {
-  if (value == Inset) return;
-  Inset = value;
-  Invalidate();
-}
-
-void TNCTitle::SetTextEnd(int32_t value) {
-  if (value == TextEnd) return;
-  TextEnd = value;
-  Invalidate();
-}
-
 void TNCTitle::DblClick(TMouseButton button, int32_t x, int32_t y) {
   TNCGadget::DblClick(button, x, y);
   Box->TitleDblClick();

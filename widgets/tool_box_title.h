@@ -26,8 +26,6 @@ class TNCTitle : public TNCGadget {
   int32_t GrabY = 0;
   bool Tracking = false;
 
-  void SetInset(int32_t value);
-  void SetTextEnd(int32_t value);
   void DblClick(TMouseButton button, int32_t x, int32_t y) override;
   void MouseDown(TMouseButton button, int32_t x, int32_t y) override;
   void MouseMove(int32_t x, int32_t y) override;

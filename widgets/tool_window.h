@@ -152,7 +152,7 @@ class TToolWindow : public TToolBox {
   void ShowBoxNow() override;
   void HideBoxNow() override;
   bool GetIsShown() override;
-  void LayoutNC(int32_t windowWidth, int32_t windowHeight) override;
+  void LayoutTitle(int32_t windowWidth, int32_t windowHeight) override;
   void WndProc(TMessage& message) override;
 
  protected:

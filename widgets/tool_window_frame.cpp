@@ -93,8 +93,8 @@ void TMinMaxNC::Paint(TPixels* pixels) {
   FillTriangle(pixels, cx, cy, d, FWindow->IsMinimized ? Opposite(side) : side, color);
 }
 
-void TToolWindow::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
-  TToolBox::LayoutNC(windowWidth, windowHeight);
+void TToolWindow::LayoutTitle(int32_t windowWidth, int32_t windowHeight) {
+  TToolBox::LayoutTitle(windowWidth, windowHeight);
   if (!MinMax) return;
   const TRect t = GetTitleRect(windowWidth, windowHeight);
   TTitleAlign side;
@@ -106,11 +106,11 @@ void TToolWindow::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
   if (side == TTitleAlign::taTop || side == TTitleAlign::taBottom) {
     const int32_t s = t.Height();
     MinMax->SetBounds(t.Left + t.Width() - 2 * s + 1, t.Top + 1, s - 2, s - 2);
-    if (Title) Title->SetTextEnd(MinMax->Left - t.Left - 1);
+    if (Title) Title->TextEnd = MinMax->Left - t.Left - 1;
   } else {
     const int32_t s = t.Width();
     MinMax->SetBounds(t.Left + 1, t.Top + s + 1, s - 2, s - 2);
-    if (Title) Title->SetInset(Title->Inset + s);
+    if (Title) Title->Inset += s;
   }
   MinMax->SetVisible(true);
 }

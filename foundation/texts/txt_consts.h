@@ -359,7 +359,9 @@
   X(txtPastePictureFailed, "Cannot paste the % picture on the clipboard:")          \
   /* Opening files: what a file too short to hold its picture is said to be */      \
   X(txtFileEmpty, "the file is empty")                                              \
-  X(txtFileEndsEarly, "the file ends before its picture does")
+  X(txtFileEndsEarly, "the file ends before its picture does")                      \
+  /* Generate and Transform: new frames refused for the memory they would take */  \
+  X(txtFramesMadeNeedMemory, "The new pictures would need % MB of memory together, more than half of this computer's memory.")
 // clang-format on
 
 PICTAVO_TXT_CONSTS(PICTAVO_TEXT_TABLE_DECLARE)

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "document/crop_reverse.h"
 #include "document_fixture.h"
+#include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 
 using namespace document_test;
 
@@ -192,6 +195,55 @@ TEST_F(GenerateTransformTest, TransformAndMinimizeReplaceFramesUndoably) {
   List->Minimize(TImagesSelection{0, 1, true, 0, 0, true, 0, 0});
   EXPECT_EQ(Frame(0, 1)->Picture->Width, 7);
   EXPECT_EQ(Frame(2, 0)->Picture->Width, 1);
+}
+
+// New frames that could not all be held at once (every side typed at its
+// largest over many frames) are refused before the first is made, with a
+// message, and the document stays as it was. The budget stands in for the
+// memory running out: a command that went ahead would meet it at its first
+// large frame instead of refusing.
+TEST_F(GenerateTransformTest, FramesTooLargeTogetherAreRefusedBeforeAnyIsMade) {
+  auto* phase = Phase(2);
+  for (int32_t f = 0; f < 1500; ++f) {
+    auto frame = std::make_unique<TFrame>();
+    frame->Picture->SetSize(1, 1);
+    phase->InsertFrame(phase->GetFrameCount(), std::move(frame));
+  }
+  History()->ClearUndo();
+  const std::string before = DescribeImage(Image);
+  const TImagesSelection everything{0, 1, true, 0, 0, true, 0, 0};
+  TGenerateOptions generate;
+  static_cast<TImagesSelection&>(generate) = everything;
+  generate.Count = 1024;
+  TTransformOptions transform;
+  static_cast<TImagesSelection&>(transform) = everything;
+  for (auto* o : {&generate.Width, &generate.Height, &transform.Width, &transform.Height}) *o = 16384;
+  generate.IsWidthPercent = generate.IsHeightPercent = false;
+  transform.IsWidthPercent = transform.IsHeightPercent = false;
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } cases[] = {{"generate", [&] { List->Generate(generate); }},
+               {"transform", [&] { List->Transform(transform); }}};
+  for (const auto& c : cases) {
+    TAllocationBudget budget(int64_t(64) << 20);
+    try {
+      c.Run();
+      ADD_FAILURE() << c.Name << ": no refusal";
+    } catch (const EOutOfMemory& e) {
+      EXPECT_NE(std::string(e.what()).find(" MB of memory"), std::string::npos) << c.Name << ": " << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.Name << ": refused only on the way: " << e.what();
+    }
+    EXPECT_EQ(DescribeImage(Image), before) << c.Name;
+    EXPECT_FALSE(History()->CanUndo()) << c.Name;
+  }
+  // What fits still goes ahead: the same sizes on one small frame.
+  TTransformOptions one = transform;
+  static_cast<TImagesSelection&>(one) = TImagesSelection{0, 1, false, 0, 1, false, 0, 1};
+  one.Width = one.Height = 300;
+  List->Transform(one);
+  EXPECT_EQ(Frame(0, 0)->Picture->Width, 300);
 }
 
 TEST_F(GenerateTransformTest, MinimizeKeepsThePaperPictureInPlace) {

@@ -200,6 +200,47 @@ TEST_F(ToolBoxTest, ALongCaptionStopsBeforeTheTitleButtons) {
   EXPECT_EQ(box->Title->TextEnd, -1);
 }
 
+// Every repaint of the band lays it out first, and a change found there asks
+// for another repaint: a second layout at the same size must change nothing,
+// or the box keeps painting itself while the program is idle. A tool window's
+// minimise button moves the caption's end (title on top) or start (title at
+// the side) after the tool box has placed its close button.
+TEST_F(ToolBoxTest, LayingTheBandOutAgainAtTheSameSizeAsksForNoRepaint) {
+  MakeMainForm(MakeBounds(0, 0, 400, 300));
+  Form->Show();
+  auto* windows = new TToolWindowFactory(nullptr, "ToolWindow", "ToolWindow", {}, {});
+  TToolBox* box = MakeBox();
+  auto* window = static_cast<TToolWindow*>(windows->CreateControl());
+  struct TCase {
+    const char* Name;
+    TToolBox* Box;
+    TTitleAlign Side;
+  };
+  const TCase cases[] = {{"tool box, title on top", box, TTitleAlign::taTop},
+                         {"tool box, title at the left", box, TTitleAlign::taLeft},
+                         {"tool window, title on top", window, TTitleAlign::taTop},
+                         {"tool window, title at the left", window, TTitleAlign::taLeft}};
+  for (TToolBox* b : {box, static_cast<TToolBox*>(window)})
+    ASSERT_TRUE(InsertAt(b, MakeGadget(1, 100, 60), Gadgets, {0, 0, 100, 60}));
+  for (const TCase& c : cases) {
+    c.Box->SetTitle(int32_t(c.Side), true, true);
+    c.Box->SetBounds(450, 100, 120, 90);
+    c.Box->Show();
+    c.Box->UpdateBounds(dsAll);
+    ASSERT_TRUE(c.Box->HandleAllocated() && IsWindowVisible(c.Box->WindowHandle())) << c.Name;
+    c.Box->LayoutNC(c.Box->Width(), c.Box->Height());
+    ASSERT_TRUE(c.Box->Title->Visible && c.Box->Close->Visible) << c.Name;
+    if (c.Box == window) ASSERT_TRUE(window->MinMax->Visible) << c.Name;
+    const int32_t inset = c.Box->Title->Inset, textEnd = c.Box->Title->TextEnd;
+    c.Box->PendingNCRect = {};
+    c.Box->LayoutNC(c.Box->Width(), c.Box->Height());
+    EXPECT_TRUE(IsEmptyRect(c.Box->PendingNCRect)) << c.Name;
+    EXPECT_EQ(c.Box->Title->Inset, inset) << c.Name;
+    EXPECT_EQ(c.Box->Title->TextEnd, textEnd) << c.Name;
+    c.Box->Hide();
+  }
+}
+
 TEST_F(ToolBoxTest, CloseButtonToggleCommandAndTitleDrag) {
   TToolBox* box = MakeBox();
   box->SetBounds(200, 200, 80, 60);
