@@ -59,6 +59,9 @@ shot start
 # idle seconds stays small (a band that asked for a new repaint each time it
 # was painted kept it busy at half a core and more).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+# The pointer goes back afterwards: under a window manager whose focus
+# follows it, the keyboard would stay with the root window.
+eval "$(xdotool getmouselocation --shell)"
 xdotool mousemove 0 0
 sleep 1
 t0=$(cpu_ticks)
@@ -66,6 +69,8 @@ sleep 3
 idle=$(($(cpu_ticks) - t0))
 tick=$(getconf CLK_TCK)
 if [ "$idle" -le $((tick / 2)) ]; then pass "idle: $idle ticks of processor time in 3 s"; else fail "idle, the program took $idle ticks ($tick a second) of processor time in 3 s"; fi
+xdotool mousemove "$X" "$Y"
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 
 key ctrl+n
 shot new
