@@ -167,16 +167,12 @@ TRect TToolBox::GetTitleRect(int32_t width, int32_t height) const {
 }
 
 void TToolBox::LayoutNC(int32_t windowWidth, int32_t windowHeight) {
-  if (!Title) {
-    LayoutTitle(windowWidth, windowHeight);
-    return;
-  }
   // Every repaint of the band lays it out first: the caption is drawn again
   // only when its final place changed, not for each step of the layout, or
   // the repaint it asks for would ask for the next one.
-  const int32_t inset = Title->Inset, textEnd = Title->TextEnd;
+  const int32_t inset = Title ? Title->Inset : 0, textEnd = Title ? Title->TextEnd : 0;
   LayoutTitle(windowWidth, windowHeight);
-  if (Title->Inset != inset || Title->TextEnd != textEnd) Title->Invalidate();
+  if (Title && (Title->Inset != inset || Title->TextEnd != textEnd)) Title->Invalidate();
 }
 
 void TToolBox::LayoutTitle(int32_t windowWidth, int32_t windowHeight) {

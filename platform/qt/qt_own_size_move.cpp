@@ -11,47 +11,6 @@
 
 namespace {
 
-struct TEdges {
-  bool Left = false, Top = false, Right = false, Bottom = false;
-  bool Move = false;
-};
-
-bool EdgesOf(int hit, TEdges& edges) {
-  edges = {};
-  switch (hit) {
-    case HTCAPTION:
-      edges.Move = true;
-      return true;
-    case HTLEFT:
-      edges.Left = true;
-      return true;
-    case HTRIGHT:
-      edges.Right = true;
-      return true;
-    case HTTOP:
-      edges.Top = true;
-      return true;
-    case HTBOTTOM:
-      edges.Bottom = true;
-      return true;
-    case HTTOPLEFT:
-      edges.Top = edges.Left = true;
-      return true;
-    case HTTOPRIGHT:
-      edges.Top = edges.Right = true;
-      return true;
-    case HTBOTTOMLEFT:
-      edges.Bottom = edges.Left = true;
-      return true;
-    case HTBOTTOMRIGHT:
-    case HTGROWBOX:
-      edges.Bottom = edges.Right = true;
-      return true;
-    default:
-      return false;
-  }
-}
-
 // One axis of the sized rectangle: the dragged edge follows the cursor, the
 // other stays, and the length keeps to the window's limits.
 void SizeAxis(int start, int length, int delta, bool nearEdge, bool farEdge, int least, int most,
@@ -68,7 +27,7 @@ void SizeAxis(int start, int length, int delta, bool nearEdge, bool farEdge, int
 
 class TOwnSizeMove : public QObject {
  public:
-  TOwnSizeMove(QWidget* window, const TEdges& edges, const QPoint& cursor)
+  TOwnSizeMove(QWidget* window, Qt::Edges edges, const QPoint& cursor)
       : Window(window), Edges(edges), StartCursor(cursor), StartGeometry(window->geometry()) {}
 
   void Begin() {
@@ -111,7 +70,7 @@ class TOwnSizeMove : public QObject {
 
  private:
   QPointer<QWidget> Window;
-  TEdges Edges;
+  Qt::Edges Edges;  // none: a move
   QPoint StartCursor;
   QRect StartGeometry;
   bool Ended = false;
@@ -123,14 +82,15 @@ class TOwnSizeMove : public QObject {
     }
     const QPoint d = cursor - StartCursor;
     QRect r = StartGeometry;
-    if (Edges.Move) {
+    if (Edges == Qt::Edges{}) {
       r.translate(d);
     } else {
       const QSize least = Window->minimumSize(), most = Window->maximumSize();
       int left, width, top, height;
-      SizeAxis(r.left(), r.width(), d.x(), Edges.Left, Edges.Right, least.width(), most.width(), left, width);
-      SizeAxis(r.top(), r.height(), d.y(), Edges.Top, Edges.Bottom, least.height(), most.height(), top,
-               height);
+      SizeAxis(r.left(), r.width(), d.x(), Edges.testFlag(Qt::LeftEdge), Edges.testFlag(Qt::RightEdge),
+               least.width(), most.width(), left, width);
+      SizeAxis(r.top(), r.height(), d.y(), Edges.testFlag(Qt::TopEdge), Edges.testFlag(Qt::BottomEdge),
+               least.height(), most.height(), top, height);
       r = QRect(left, top, width, height);
     }
     if (r != Window->geometry()) Window->setGeometry(r);
@@ -155,9 +115,44 @@ void TOwnSizeMove::End(bool putBack) {
 
 }  // namespace
 
+bool HitEdges(int hit, Qt::Edges& edges) {
+  switch (hit) {
+    case HTCAPTION:
+      edges = {};
+      return true;
+    case HTLEFT:
+      edges = Qt::LeftEdge;
+      return true;
+    case HTRIGHT:
+      edges = Qt::RightEdge;
+      return true;
+    case HTTOP:
+      edges = Qt::TopEdge;
+      return true;
+    case HTBOTTOM:
+      edges = Qt::BottomEdge;
+      return true;
+    case HTTOPLEFT:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      return true;
+    case HTTOPRIGHT:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      return true;
+    case HTBOTTOMLEFT:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      return true;
+    case HTBOTTOMRIGHT:
+    case HTGROWBOX:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool StartOwnSizeMove(QWidget* window, int hit, const QPoint& cursor) {
-  TEdges edges;
-  if (!window || Running || !EdgesOf(hit, edges)) return false;
+  Qt::Edges edges;
+  if (!window || Running || !HitEdges(hit, edges)) return false;
   Running = new TOwnSizeMove(window, edges, cursor);
   Running->Begin();
   return true;

@@ -4,9 +4,14 @@
 // their frame (none at all, or one without the extended hints): the press
 // on an edge or caption band drags the window until the button comes up;
 // Esc puts it back.
-class QWidget;
+#include <QtCore/qnamespace.h>
 
+class QWidget;
 class QPoint;
+
+// The edges a hit code drags: none for HTCAPTION (a move), one or two for
+// HTLEFT..HTBOTTOMRIGHT and HTGROWBOX; false for any other code.
+bool HitEdges(int hit, Qt::Edges& edges);
 
 // Starts the drag for the hit code (HTCAPTION moves, HTLEFT..HTBOTTOMRIGHT
 // and HTGROWBOX size) from the pressed point Cursor (screen pixels); false

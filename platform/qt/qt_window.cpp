@@ -1282,29 +1282,9 @@ void SendSyntheticWindowMove(TWinControl* control, const TRect& bounds) {
 namespace {
 
 bool StartWindowManagerMove(QWindow* window, int32_t hit) {
-  switch (hit) {
-    case HTCAPTION:
-      return window->startSystemMove();
-    case HTLEFT:
-      return window->startSystemResize(Qt::LeftEdge);
-    case HTRIGHT:
-      return window->startSystemResize(Qt::RightEdge);
-    case HTTOP:
-      return window->startSystemResize(Qt::TopEdge);
-    case HTBOTTOM:
-      return window->startSystemResize(Qt::BottomEdge);
-    case HTTOPLEFT:
-      return window->startSystemResize(Qt::TopEdge | Qt::LeftEdge);
-    case HTTOPRIGHT:
-      return window->startSystemResize(Qt::TopEdge | Qt::RightEdge);
-    case HTBOTTOMLEFT:
-      return window->startSystemResize(Qt::BottomEdge | Qt::LeftEdge);
-    case HTBOTTOMRIGHT:
-    case HTGROWBOX:
-      return window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
-    default:
-      return false;
-  }
+  Qt::Edges edges;
+  if (!HitEdges(hit, edges)) return false;
+  return edges == Qt::Edges{} ? window->startSystemMove() : window->startSystemResize(edges);
 }
 
 }  // namespace
