@@ -271,6 +271,8 @@
   X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
   X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
   X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")          \
+  X(txtJPegLossless, "Lossless JPEG pictures are not supported.")                    \
+  X(txtJPegHierarchical, "Hierarchical JPEG pictures are not supported.")            \
   /* Docks and tool boxes */                                                         \
   X(txtDockThingNoControl, "TDockThing.Create (Control=nil)")                        \
   X(txtAssociationIdOutOfRange, "The tool-box association id % lies outside 0..15.") \
