@@ -362,6 +362,8 @@
   /* Opening files: what a file too short to hold its picture is said to be */      \
   X(txtFileEmpty, "the file is empty")                                              \
   X(txtFileEndsEarly, "the file ends before its picture does")                      \
+  /* Opening files: a file whose name gives another kind than the one it holds */  \
+  X(txtNamedAsAnotherKind, "it is %, not %; renamed to end in % it opens")           \
   /* Generate and Transform: new frames refused for the memory they would take */  \
   X(txtFramesMadeNeedMemory, "The new pictures would need % MB of memory together, more than half of this computer's memory.")
 // clang-format on
