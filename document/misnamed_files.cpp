@@ -33,12 +33,14 @@ std::string OpeningExtension(TFileKind kind) {
   return "";
 }
 
-// Whether files of kinds A and B go through the same reader: they start
-// alike (BMP and DIB, the native kinds) or share the frame reader (ICO and CUR).
+// Whether files of kinds A and B go through the same reader: they share the
+// frame reader (ICO and CUR) or the document loader (the native kinds), or
+// they start alike (BMP and DIB).
 bool ReadAlike(TFileKind a, TFileKind b) {
   const TPictureKind& ra = PictureKindOf(a);
   const TPictureKind& rb = PictureKindOf(b);
   if (ra.ReadFrames && ra.ReadFrames == rb.ReadFrames) return true;
+  if (ra.LoadAsImages && ra.LoadAsImages == rb.LoadAsImages) return true;
   return ra.Signature && rb.Signature && ra.SignatureSize == rb.SignatureSize &&
          std::memcmp(ra.Signature, rb.Signature, ra.SignatureSize) == 0;
 }

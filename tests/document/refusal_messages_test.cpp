@@ -207,7 +207,8 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
 // A picture saved under another kind's name (a JPEG named "photo.png") is
 // refused saying what it holds and the name it opens by; a file whose start
 // tells nothing (a TGA, a sound) keeps the reader's word, and kinds read by
-// one reader (ICO and CUR) or starting alike (a DIB named .bmp) open.
+// one reader (ICO and CUR, the native kinds) or starting alike (a DIB named
+// .bmp) open, or are refused for their damage.
 TEST_F(RefusalMessagesTest, AFileNamedForAnotherKindSaysWhatItHolds) {
   const fs::path dir = fs::temp_directory_path() / ("pictavo_misnamed_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -252,6 +253,15 @@ TEST_F(RefusalMessagesTest, AFileNamedForAnotherKindSaysWhatItHolds) {
       message = e.Message;
     }
     EXPECT_EQ(message, c.Message);
+  }
+  // A damaged document under the name of another native kind is only damaged.
+  fs::copy_file(dir / "real.pvx", dir / "cut.imp");
+  fs::resize_file(dir / "cut.imp", 12);
+  try {
+    List->LoadFromFile((dir / "cut.imp").string(), false);
+    ADD_FAILURE() << "opened";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message.find("renamed"), std::string::npos) << e.Message;
   }
   fs::remove_all(dir);
 }
