@@ -45,11 +45,11 @@ bool ReadAlike(TFileKind a, TFileKind b) {
          std::memcmp(ra.Signature, rb.Signature, ra.SignatureSize) == 0;
 }
 
+}  // namespace
+
 // A file the reader of its name's kind refused that starts as the files of
 // another kind do was named for the wrong kind (a JPEG saved as
 // "photo.png"): the refusal says what it holds and how it opens.
-}  // namespace
-
 void RaiseIfNamedAsAnotherKind(const std::string& path, TFileKind named) {
   uint8_t head[12] = {};
   int32_t n = 0;
