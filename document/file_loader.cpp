@@ -13,6 +13,7 @@
 #include "document/formats/jpeg_decoder.h"
 #include "document/image_defaults.h"
 #include "document/load_progress.h"
+#include "document/misnamed_files.h"
 #include "document/native_format.h"
 #include "document/picture_kinds.h"
 #include "document/safe_file_save.h"
@@ -266,13 +267,20 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   TUpdateScope scope(*Changes);
   const std::string path = FullPath(fileName);
   const int32_t n0 = GetImageCount();
-  Guarded([&] {
-    TFileStream file(path, fmOpenRead);
-    // Some readers take no bytes for no picture; a file is never that.
-    if (file.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
-    TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
-    ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
-  });
+  try {
+    Guarded([&] {
+      TFileStream file(path, fmOpenRead);
+      // Some readers take no bytes for no picture; a file is never that.
+      if (file.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
+      TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
+      ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
+    });
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    RaiseIfNamedAsAnotherKind(path, FileTypes[k].Kind);
+    throw;
+  }
   const int32_t added = GetImageCount() - n0;
   for (int32_t i = 0; i < added; ++i) {
     TImage* image = GetImage(options.ImageIndex + i);

@@ -158,6 +158,25 @@ void TJPegDecoder::ReadSegment(std::vector<uint8_t>& body) {
   body.resize(size_t(Input.Read(body.data(), length)));
 }
 
+namespace {
+
+// Frames of a kind this decoder does not read are refused by their kind at
+// their marker: skipped, they would end in an error about a scan without a frame.
+void RefuseUnreadFrameKind(uint8_t code) {
+  auto refuse = [](const std::string& text, const char* fallback) {
+    throw EJPegError(text.empty() ? std::string(fallback) : text);
+  };
+  // SOF9 to SOF11 and SOF13 to SOF15 (0xCC defines arithmetic conditioning).
+  if (code >= 0xC9 && code <= 0xCF && code != 0xCC)
+    refuse(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.");
+  if (code == 0xC3) refuse(txtJPegLossless, "Lossless JPEG pictures are not supported.");
+  // SOF5 to SOF7 are the differential frames, DHP the header before them.
+  if ((code >= 0xC5 && code <= 0xC7) || code == 0xDE)
+    refuse(txtJPegHierarchical, "Hierarchical JPEG pictures are not supported.");
+}
+
+}  // namespace
+
 void TJPegDecoder::Decode() {
   if (Input.ReadByte() != 0xFF || Input.ReadByte() != 0xD8) RaiseJPegFormatError("no start of image");
   std::vector<uint8_t> body;
@@ -168,10 +187,7 @@ void TJPegDecoder::Decode() {
     for (;;) {
       if (Input.IsEOF()) break;
       code = Input.ReadByte();
-      // Arithmetic-coded frames (SOF9 to SOF11, SOF13 to SOF15) are refused at once.
-      if (code >= 0xC9 && code <= 0xCF && code != 0xCC)
-        throw EJPegError(txtJPegArithmetic.empty() ? "Arithmetic-coded JPEG pictures are not supported."
-                                                   : txtJPegArithmetic);
+      RefuseUnreadFrameKind(code);
       if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD || code == 0xDA ||
           code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
         break;

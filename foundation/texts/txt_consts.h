@@ -271,6 +271,8 @@
   X(txtPictureCutShort, "The % picture is cut short: the part after the cut is missing.") \
   X(txtPictureCut, "The picture of % pixels was cut to 16384 x 16384, the largest a picture may be.") \
   X(txtJPegArithmetic, "Arithmetic-coded JPEG pictures are not supported.")          \
+  X(txtJPegLossless, "Lossless JPEG pictures are not supported.")                    \
+  X(txtJPegHierarchical, "Hierarchical JPEG pictures are not supported.")            \
   /* Docks and tool boxes */                                                         \
   X(txtDockThingNoControl, "TDockThing.Create (Control=nil)")                        \
   X(txtAssociationIdOutOfRange, "The tool-box association id % lies outside 0..15.") \
@@ -360,6 +362,8 @@
   /* Opening files: what a file too short to hold its picture is said to be */      \
   X(txtFileEmpty, "the file is empty")                                              \
   X(txtFileEndsEarly, "the file ends before its picture does")                      \
+  /* Opening files: a file whose name gives another kind than the one it holds */  \
+  X(txtNamedAsAnotherKind, "it is %, not %; renamed to end in % it opens")           \
   /* Generate and Transform: new frames refused for the memory they would take */  \
   X(txtFramesMadeNeedMemory, "The new pictures would need % MB of memory together, more than half of this computer's memory.")
 // clang-format on

@@ -152,6 +152,31 @@ TEST_F(JPegFileTest, DamagedFilesGiveTheirErrors) {
   EXPECT_EQ(DecodeError({'G', 'I', 'F', '8', '9', 'a', 0, 0}), NotJPegError());
 }
 
+// Files of a coding this decoder does not read say which coding it is, not
+// that a scan has no frame.
+TEST_F(JPegFileTest, UnreadCodingsAreRefusedByName) {
+  const std::string arithmetic = "Arithmetic-coded JPEG pictures are not supported.";
+  const std::string lossless = "Lossless JPEG pictures are not supported.";
+  const std::string hierarchical = "Hierarchical JPEG pictures are not supported.";
+  const struct {
+    uint8_t Marker;
+    const std::string& Message;
+  } cases[] = {{0xC3, lossless},     {0xC5, hierarchical}, {0xC6, hierarchical},
+               {0xC7, hierarchical}, {0xC9, arithmetic},   {0xCA, arithmetic},
+               {0xCB, arithmetic},   {0xCD, arithmetic},   {0xCF, arithmetic}};
+  for (const auto& c : cases) {
+    TMiniJPeg j;
+    j.SOF[1] = c.Marker;
+    EXPECT_EQ(DecodeError(j.File()), c.Message) << std::hex << int(c.Marker);
+  }
+  // A hierarchical file starts its frames with a DHP segment, whose layout is a frame header's.
+  TMiniJPeg j;
+  Bytes dhp = j.SOF;
+  dhp[1] = 0xDE;
+  j.DQT.insert(j.DQT.end(), dhp.begin(), dhp.end());
+  EXPECT_EQ(DecodeError(j.File()), hierarchical);
+}
+
 TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {
   TMiniJPeg j;
   j.SOF[5] = j.SOF[6] = j.SOF[7] = j.SOF[8] = 0xFF;

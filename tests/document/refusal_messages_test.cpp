@@ -204,6 +204,68 @@ TEST_F(RefusalMessagesTest, RefusalsNameTheKindOfFile) {
   fs::remove_all(dir);
 }
 
+// A picture saved under another kind's name (a JPEG named "photo.png") is
+// refused saying what it holds and the name it opens by; a file whose start
+// tells nothing (a TGA, a sound) keeps the reader's word, and kinds read by
+// one reader (ICO and CUR, the native kinds) or starting alike (a DIB named
+// .bmp) open, or are refused for their damage.
+TEST_F(RefusalMessagesTest, AFileNamedForAnotherKindSaysWhatItHolds) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_misnamed_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  List->SetImageSelection(TRangeSelection{0, 1, 0});
+  for (const char* kind : {"jpg", "png", "gif", "bmp", "dib", "ico", "ani", "tga", "pvx"})
+    List->SaveToFile((dir / (std::string("real.") + kind)).string(), false);
+  const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  std::ofstream((dir / "real.wav").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(wave.data()), std::streamsize(wave.size()));
+  auto held = [](const char* what, const char* notWhat, const char* extension) {
+    return FormatText(txtLoadFormatError, std::string("it is ") + what + ", not " + notWhat +
+                                              "; renamed to end in " + extension + " it opens");
+  };
+  const struct {
+    const char* Real;
+    const char* Named;
+    std::string Message;  // empty: it opens
+  } cases[] = {
+      {"real.jpg", "photo.png", held("a JPEG picture", "a PNG picture", ".jpg")},
+      {"real.png", "photo.jpg", held("a PNG picture", "a JPEG picture", ".png")},
+      {"real.gif", "walk.bmp", held("a GIF picture", "a BMP picture", ".gif")},
+      {"real.bmp", "plain.tga", held("a BMP picture", "a TGA picture", ".bmp")},
+      {"real.ico", "icon.png", held("an ICO picture", "a PNG picture", ".ico")},
+      {"real.ani", "walk.gif", held("an ANI picture", "a GIF picture", ".ani")},
+      {"real.pvx", "work.gif", held("a PVX document", "a GIF picture", ".pvx")},
+      {"real.png", "work.pvx", held("a PNG picture", "a PVX document", ".png")},
+      {"real.tga", "plain.png", FormatText(txtLoadFormatError, "not a PNG picture")},
+      {"real.wav", "sound.png", FormatText(txtLoadFormatError, "not a PNG picture")},
+      {"real.ico", "odd.tga",
+       "This picture format is not supported: a colour-mapped TGA picture with 0 bits per pixel."},
+      {"real.ico", "icon.cur", ""},
+      {"real.dib", "plain.bmp", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Real) + " as " + c.Named);
+    const fs::path named = dir / c.Named;
+    fs::copy_file(dir / c.Real, named, fs::copy_options::overwrite_existing);
+    std::string message;
+    try {
+      List->LoadFromFile(named.string(), false);
+    } catch (const Exception& e) {
+      message = e.Message;
+    }
+    EXPECT_EQ(message, c.Message);
+  }
+  // A damaged document under the name of another native kind is only damaged.
+  fs::copy_file(dir / "real.pvx", dir / "cut.imp");
+  fs::resize_file(dir / "cut.imp", 12);
+  try {
+    List->LoadFromFile((dir / "cut.imp").string(), false);
+    ADD_FAILURE() << "opened";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message.find("renamed"), std::string::npos) << e.Message;
+  }
+  fs::remove_all(dir);
+}
+
 // A file that stops before its picture does, and an empty file of any kind,
 // are said to be that; no reader's bare stream error reaches the person, and
 // an empty file never opens as a picture of no pixels.
