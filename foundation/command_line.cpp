@@ -89,7 +89,10 @@ bool ParseOption(const std::string& argument) {
     FinishEvent.Assigned = true;
   }
   if (is(HasPrefix(argument, "/W:"))) NotifyWindow = static_cast<TWindowHandle>(StrToInt(argument.substr(3)));
-  if (is(HasPrefix(argument, "/XM"))) ShowMinimizeButton = false;
+  // Any letters may follow "/XM", but a path such as "/xmas/tree.png" names a
+  // file: an option holds no folder separator after its leading one.
+  if (is(HasPrefix(argument, "/XM") && argument.find('/', 1) == std::string::npos))
+    ShowMinimizeButton = false;
   if (is(HasPrefix(argument, "/C:"))) ConfigFile = argument.substr(3);
   if (is(HasPrefix(argument, "/CFG:"))) ConfigFile = argument.substr(5);
   if (is(HasPrefix(argument, "/CFGDIR:"))) {

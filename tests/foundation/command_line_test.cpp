@@ -65,6 +65,9 @@ TEST(CommandLineTest, EveryOptionAsWritten) {
       {"/C:", {"/C:x"}, With([](TParsed& p) { p.Config = "x"; })},
       {"the last configuration wins", {"/C:a", "/Cfg:b", "/c:c"}, With([](TParsed& p) { p.Config = "c"; })},
       {"/XM is a prefix", {"/xmanything"}, With([](TParsed& p) { p.Minimize = false; })},
+      {"a path under a folder starting with xm is a file", {"/xmas/tree.png", "/XM/a"}, With([](TParsed& p) {
+         p.Files = {"/xmas/tree.png", "/XM/a"};
+       })},
       {"whole options in any case",
        {"/SingleInstance", "/nosplashscreen", "/GoToLastDir"},
        With([](TParsed& p) { p.Single = true, p.Splash = false, p.LastFolder = true; })},
