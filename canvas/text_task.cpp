@@ -612,8 +612,8 @@ bool TTextTask::KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape) 
       FinishOperation();
     else if (!Area->Focused() && Area->CanFocus())
       Area->SetFocus();
-    else if (Area->LastDrawingTask && Area->LastDrawingTask != this)
-      Area->SetTask(Area->LastDrawingTask);
+    else
+      Close(false);  // Esc cancels: the box closes without writing its text
     return true;
   }
   if (isEnter) {

@@ -224,6 +224,7 @@ void TStampBrowser::ScrollBy(int32_t dy) {
   Origin.Y += dy;
   ClampOrigin();
   UpdateScrollBar();
+  HintItemUnderPointer();
   if (HandleAllocated()) Invalidate();
 }
 
@@ -235,6 +236,7 @@ void TStampBrowser::UpdateScrollBar() {
 void TStampBrowser::ScrollContents(int32_t dx, int32_t dy) {
   TScrollingWidget::ScrollContents(dx, dy);
   Origin.Y = -VertBar->Position;
+  HintItemUnderPointer();
   if (IsRendering) {
     StopRendering();
     StartRendering();
@@ -479,6 +481,8 @@ void TStampBrowser::MouseDown(TMouseButton button, TShiftState shift, int32_t x,
 
 void TStampBrowser::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TScrollingWidget::MouseMove(shift, x, y);
+  PointerAt = TPoint{x, y};
+  HasPointer = true;
   if (IsDragPending) {
     SetHint("");
     if (IsBeyondDragDistance(DownPoint.X, DownPoint.Y, x, y)) {
@@ -487,7 +491,19 @@ void TStampBrowser::MouseMove(TShiftState shift, int32_t x, int32_t y) {
     }
     return;
   }
-  const int32_t index = ItemAt(x, y);
+  HintItemUnderPointer();
+}
+
+void TStampBrowser::MouseLeave() {
+  HasPointer = false;
+  TScrollingWidget::MouseLeave();
+}
+
+// The hint (the status line) names the stamp under the pointer, also when a
+// scroll brings another one under a pointer that stays still.
+void TStampBrowser::HintItemUnderPointer() {
+  if (!HasPointer || IsDragPending) return;
+  const int32_t index = ItemAt(PointerAt.X, PointerAt.Y);
   if (index < 0) {
     SetHint("");
   } else if (!SameText(Items[size_t(index)]->FileName, Hint())) {

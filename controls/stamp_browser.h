@@ -71,6 +71,9 @@ class TStampBrowser : public TScrollingWidget {
   TPoint DownPoint;
   TMouseButton DownButton = mbLeft;
   bool IsDragPending = false;
+  // The client point of the pointer while it is over the browser.
+  TPoint PointerAt;
+  bool HasPointer = false;
   TNotifyEvent OnSelect;
   TStampDragEvent OnDrag;
   TNotifyEvent OnActivate;
@@ -102,6 +105,7 @@ class TStampBrowser : public TScrollingWidget {
   void PaintClient(TPixels* pixels) override;
   bool GetPreferredSize(int32_t& width, int32_t& height) override;
   void ScrollContents(int32_t dx, int32_t dy) override;
+  void MouseLeave() override;
   void WndProc(TMessage& message) override;
 
  protected:
@@ -117,6 +121,7 @@ class TStampBrowser : public TScrollingWidget {
  private:
   void Layout();
   void ClampOrigin();
+  void HintItemUnderPointer();
   void Selected();
   void RepaintSelected();
   void InvalidateCell(int32_t index, int32_t inflate);

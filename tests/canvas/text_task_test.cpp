@@ -1,6 +1,7 @@
 // The text tool: text committed in both rendering modes and every alignment
 // (stored pictures), the box kept at its alignment edge, the height handles,
-// the Ctrl-copy, and the placeholder step that closes the box.
+// the Ctrl-copy, the placeholder step that closes the box, and Esc, which
+// closes it without writing.
 #include "canvas/text_task.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,19 @@ TEST_F(TextTaskTest, UndoClosesTheBoxAndLeavingWritesTheText) {
   Area->SetTask(Other);
   EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << "leaving the tool writes the text";
   EXPECT_EQ(History->Count(), count) << "the placeholder gave way to the painting step";
+}
+
+TEST_F(TextTaskTest, EscClosesTheBoxWithoutWritingAndKeepsTheText) {
+  Tool->SetText("Hi");
+  Area->SetFocus();  // the first Esc from the text edit gives the area the keyboard
+  Application->ProcessMessages();
+  ASSERT_TRUE(Area->Focused());
+  EXPECT_TRUE(Tool->KeyCommand(0, 0, false, true));
+  EXPECT_EQ(Area->Task, Other);
+  EXPECT_EQ(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << "Esc wrote the text";
+  Area->SetTask(Tool);
+  EXPECT_EQ(Tool->Text, "Hi") << "the text comes back with the tool";
+  EXPECT_TRUE(Tool->IsShown);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // hand: visible thumbnails come first, one per tick; folders keep their
 // positions; a press past the drag distance starts one drag; the scroll
 // range reaches the last row; category "Dir" values outside the stamps
-// folder give all stamps; the size box leaves typed text alone.
+// folder give all stamps; the hint follows a scroll under a still pointer;
+// the size box leaves typed text alone.
 #include "controls/stamp_browser.h"
 
 #include <chrono>
@@ -285,6 +286,21 @@ TEST_F(StampBrowserTest, APressPastTheDragDistanceStartsOneDrag) {
   EXPECT_EQ(b->ItemIndex, 3);
   b->Perform(WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(b->ItemIndex, 0);
+}
+
+// The hint, which the status line shows, names the stamp under the pointer
+// also after a scroll (the wheel, the keyboard) brings another one under it.
+TEST_F(StampBrowserTest, TheHintFollowsTheStampThatScrollsUnderAStillPointer) {
+  for (int32_t i = 0; i < 6; ++i)
+    WritePicture(StampsFolder + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+  TStampBrowser* b = Make(16 + 4 + 2 * 132, 4 + 200);
+  ASSERT_EQ(b->Count(), 6);
+  SendSyntheticMouse(b, smMove, {50, 50}, mbLeft);
+  ASSERT_EQ(b->Hint(), b->GetItem(0)->FileName);
+  b->ScrollBy(-TStampBrowser::CellHeight);
+  EXPECT_EQ(b->Hint(), b->GetItem(2)->FileName);
+  b->Perform(WM_KEYDOWN, VK_HOME, 0);  // selecting the first stamp scrolls back
+  EXPECT_EQ(b->Hint(), b->GetItem(0)->FileName);
 }
 
 TEST_F(StampBrowserTest, TheSizeBoxLeavesTypedTextAloneWhileFocused) {
