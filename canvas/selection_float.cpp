@@ -148,16 +148,21 @@ void TSelectionTask::SaveUnder() {
   if (IsSavedUnder) return;
   const TRect r = IntersectRects(Bounds, Area->Pixels->Bounds);
   if (IsEmptyRect(r)) return;
-  SavedUnderPos = TPoint{r.Left, r.Top};
-  SavedUnder->SetSize(r.Right - r.Left, r.Bottom - r.Top);
-  SavedUnder->CopyFrom(-r.Left, -r.Top, Area->Pixels.get());
+  SavedUnderRect = r;
+  // A float dragged over an edge covers a part of another size at every
+  // move: the storage is kept while it holds the part and is not much
+  // larger, so a big float does not take fresh memory at each step.
+  const int32_t w = r.Right - r.Left, h = r.Bottom - r.Top;
+  const int64_t kept = int64_t(SavedUnder->Width) * SavedUnder->Height;
+  if (SavedUnder->Width < w || SavedUnder->Height < h || kept > 2 * int64_t(w) * h) SavedUnder->SetSize(w, h);
+  SavedUnder->CopyFromWithin(-r.Left, -r.Top, Area->Pixels.get(), MakeSizeRect(w, h));
   IsSavedUnder = true;
 }
 
 void TSelectionTask::RestoreUnder() {
   if (!IsSavedUnder) return;
-  Area->Pixels->CopyFrom(SavedUnderPos.X, SavedUnderPos.Y, SavedUnder.get());
-  ChangedRect = UnionRects(ChangedRect, MakeBoundsAt(SavedUnderPos, SavedUnder->Width, SavedUnder->Height));
+  Area->Pixels->CopyFromWithin(SavedUnderRect.Left, SavedUnderRect.Top, SavedUnder.get(), SavedUnderRect);
+  ChangedRect = UnionRects(ChangedRect, SavedUnderRect);
   IsSavedUnder = false;
 }
 
@@ -181,7 +186,7 @@ void TSelectionTask::DrawFloat() {
 }
 
 void TSelectionTask::RefreshChanged() {
-  if (IsEmptyRect(ChangedRect)) return;
+  if (IsRefreshHeld || IsEmptyRect(ChangedRect)) return;
   InvalidBounds = UnionRects(InvalidBounds, InflateRectXY(Area->ImageToClientRect(ChangedRect), 1, 1));
   Area->ComposeDisplayRect(ChangedRect);
   ChangedRect = TRect{};

@@ -22,6 +22,25 @@ struct TShowOnExit {
   ~TShowOnExit() { Task->ShowFloat(); }
 };
 
+// Holds back the recomposing of the changed pixels until it goes out of
+// scope, then recomposes them once: a float that moves leaves one place and
+// takes another, and a big float would be composed twice at every step.
+struct TOneRefresh {
+  TSelectionTask* Task;
+  bool WasHeld;
+  explicit TOneRefresh(TSelectionTask* task) : Task(task), WasHeld(task->IsRefreshHeld) {
+    Task->IsRefreshHeld = true;
+  }
+  ~TOneRefresh() {
+    Task->IsRefreshHeld = WasHeld;
+    if (WasHeld) return;
+    Task->RefreshChanged();
+    if (!IsEmptyRect(Task->InvalidBounds) && Area->HandleAllocated())
+      Area->InvalidateRect(Task->InvalidBounds);
+    Task->InvalidBounds = TRect{};
+  }
+};
+
 // A finished record is freed again when it records nothing.
 void FinishRecord(TSelectionTaskUndo*& undo) {
   if (!undo) return;
@@ -178,8 +197,9 @@ void TSelectionTask::SetCorners(const TQuad& corners) {
   if (IsEmpty || !IsValidQuad(corners)) return;
   SetRectEditing(false);
   if (SameQuad(corners, Corners)) return;
-  HideFloat();
   {
+    TOneRefresh refresh{this};
+    HideFloat();
     TShowOnExit show{this};
     TSelectionTaskUndo* undo = Undo;
     bool own = false;

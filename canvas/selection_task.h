@@ -156,12 +156,14 @@ class TSelectionTask : public TPictureTask {
   bool RenderedAntiAliasing = false;
   std::unique_ptr<TPixels> MetafilePixels;  // cache
   bool IsTransparent = true;
+  // The working copy's pixels of SavedUnderRect, from (0, 0); the storage may be larger.
   std::unique_ptr<TPixels> SavedUnder;
-  TPoint SavedUnderPos{};
+  TRect SavedUnderRect{};
   bool IsSavedUnder = false;
   int32_t ShowCount = 0;
   bool IsFloatShown = false;
   TRect ChangedRect{};
+  bool IsRefreshHeld = false;  // RefreshChanged gathers ChangedRect only
   bool IsSelfChange = false;
   int32_t UndoRefCount = 0;  // TSelectionTaskUndo records pointing here
 

@@ -1,6 +1,7 @@
 #include "document/document_undo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -133,20 +134,47 @@ void TFrameClearPictureRectUndo::Undo() {
   SelectTarget();
 }
 
-TFrameSetPictureRectUndo::TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect)
+namespace {
+
+// Whether Source, placed at the picture's corner, differs from Picture inside Tile.
+bool ChangesTile(const TPixels* picture, const TPixels* source, const TRect& tile) {
+  const TRect r = IntersectRects(tile, source->Bounds);
+  if (IsEmptyRect(r)) return false;
+  const size_t bytes = size_t(r.Width()) * sizeof(TBGRA);
+  for (int32_t row = r.Top; row < r.Bottom; ++row)
+    if (std::memcmp(picture->PixelAt(r.Left, row), source->PixelAt(r.Left, row), bytes) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+TFrameSetPictureRectUndo::TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect, const TPixels* source)
     : TFrameUndo(txtUndoPaint, frame) {
   Rect = IntersectRects(rect, frame->Picture->Bounds);
-  if (IsEmptyRect(Rect)) Rect = TRect{};
-  Picture = std::make_unique<TPixels>(Rect.Width(), Rect.Height());
-  Picture->CopyFrom(-Rect.Left, -Rect.Top, frame->Picture.get());
+  if (IsEmptyRect(Rect)) {
+    Rect = TRect{};
+    return;
+  }
+  const TPixels* picture = frame->Picture.get();
+  for (int32_t top = Rect.Top; top < Rect.Bottom; top += TileSize)
+    for (int32_t left = Rect.Left; left < Rect.Right; left += TileSize) {
+      const TRect tile{left, top, std::min(left + TileSize, Rect.Right),
+                       std::min(top + TileSize, Rect.Bottom)};
+      if (source && !ChangesTile(picture, source, tile)) continue;
+      auto pixels = std::make_unique<TPixels>(tile.Width(), tile.Height());
+      pixels->CopyFrom(-tile.Left, -tile.Top, picture);
+      Tiles.push_back(TTile{TPoint{tile.Left, tile.Top}, std::move(pixels)});
+    }
 }
 
 void TFrameSetPictureRectUndo::Undo() {
   if (!Frame) return;
   TUpdateScope scope(*Frame->Changes);
   TPixels* picture = Frame->Picture.get();
-  picture->Origin = TPoint{Rect.Left, Rect.Top};
-  picture->SwapWith(0, 0, Picture.get());
+  for (TTile& tile : Tiles) {
+    picture->Origin = tile.At;
+    picture->SwapWith(0, 0, tile.Pixels.get());
+  }
   picture->Origin = TPoint{};
   Frame->InvalidateRect(Rect);
   Frame->Changes->Changed(dcFramePicture);

@@ -87,13 +87,22 @@ class TFrameClearPictureRectUndo : public TFrameUndo {
   std::unique_ptr<TPixels> Picture;
 };
 
+// Keeps the old pixels of Rect in tiles. Given the pixels about to be put in
+// (Source, placed at the picture's corner), it keeps only the tiles they
+// change: a thin stroke across a big picture keeps a strip, not the whole
+// rectangle. Undo swaps the kept tiles; the others are the same either way.
 class TFrameSetPictureRectUndo : public TFrameUndo {
  public:
-  TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect);
+  TFrameSetPictureRectUndo(TFrame* frame, const TRect& rect, const TPixels* source = nullptr);
   void Undo() override;
 
+  static constexpr int32_t TileSize = 64;
+  struct TTile {
+    TPoint At;  // in the picture
+    std::unique_ptr<TPixels> Pixels;
+  };
   TRect Rect;  // clipped to the picture
-  std::unique_ptr<TPixels> Picture;
+  std::vector<TTile> Tiles;
 };
 
 class TFrameSetHotSpotUndo : public TFrameUndo {

@@ -163,7 +163,7 @@ void TFrame::ClearPicture() {
 void TFrame::SetPictureRect(const TPixels* source, const TRect& rect) {
   if (!source || IsEmptyRect(IntersectRects(rect, source->Bounds))) return;
   TUpdateScope scope(*Changes);
-  TUndo* undo = GetHistory() ? new TFrameSetPictureRectUndo(this, rect) : nullptr;
+  TUndo* undo = GetHistory() ? new TFrameSetPictureRectUndo(this, rect, source) : nullptr;
   RecordedChange(undo, [&] {
     Picture->SetClipRect(rect);
     Picture->CopyFrom(0, 0, source);

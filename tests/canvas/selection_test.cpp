@@ -165,6 +165,39 @@ TEST_F(SelectionTest, LiftMoveDropUndoAndRedo) {
   ExpectState(dropped, "redo of the drop");
 }
 
+// The whole picture lifted and dragged over the edges and back: at every step
+// the working copy holds the float at its place and the hole elsewhere, the
+// shown pixels are those a full recompose gives (the place left is not
+// stale), and the pixels kept under the float stay in the same storage.
+TEST_F(SelectionTest, AWholePictureFloatDraggedOverTheEdgesLeavesNothingStale) {
+  Lift(0, 0, Width - 1, Height - 1);
+  const TPoint press{10, 10};
+  Mouse(smDown, press.X, press.Y);
+  const uint8_t* storage = nullptr;
+  for (const TPoint to : {TPoint{12, 11}, TPoint{17, 14}, TPoint{13, 12}, TPoint{8, 9}, TPoint{10, 10}}) {
+    Mouse(smMove, to.X, to.Y);
+    const int32_t dx = to.X - press.X, dy = to.Y - press.Y;
+    const std::string at = "moved by " + std::to_string(dx) + ", " + std::to_string(dy);
+    const TRect placed =
+        IntersectRects(OffsetRectXY(MakeSizeRect(Width, Height), dx, dy), MakeSizeRect(Width, Height));
+    ASSERT_EQ(Tool->Bounds, OffsetRectXY(MakeSizeRect(Width, Height), dx, dy)) << at;
+    EXPECT_TRUE(MovedBy(Area->Pixels.get(), placed, dx, dy)) << at;
+    for (int32_t y = 0; y < Height; ++y)
+      for (int32_t x = 0; x < Width; ++x)
+        if (!IsPointInRect(placed, TPoint{x, y}))
+          ASSERT_EQ(Area->Pixels->PixelAt(x, y)->A, 0) << at << ": the hole at " << x << ", " << y;
+    const std::unique_ptr<TPixels> shown = Copy(Area->DisplayPixels.get());
+    Area->ComposeDisplayRect(Area->DisplayPixels->Bounds);
+    EXPECT_TRUE(SamePicture(shown.get(), Area->DisplayPixels.get())) << at << ": the shown pixels";
+    if (dx > 0 && dy > 0) {
+      if (!storage) storage = Tool->SavedUnder->Bits.Memory;
+      EXPECT_EQ(Tool->SavedUnder->Bits.Memory, storage) << at << ": the pixels under the float were moved";
+    }
+  }
+  Mouse(smUp, press.X, press.Y);
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
+}
+
 // The status bar shows what the tool last announced: after each step it must
 // read as the tool's text does now, not as the text of the drag before it.
 TEST_F(SelectionTest, StatusTextFollowsEveryStep) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,6 +180,52 @@ TEST_F(DocumentUndoTest, PictureRectUndoTellsTheDirtyRect) {
   EXPECT_EQ(seen & dcFramePicture, dcFramePicture);
   EXPECT_TRUE(IsRectInRect(dirty, TRect{1, 1, 3, 2}));
   List->Changes->RemoveChangeHandler(MakeMethod(&watcher, &TWatcher::OnChange));
+}
+
+// A thin stroke across a big picture, put in through a working copy of the
+// whole picture: the record keeps only the tiles the stroke crosses, and undo
+// and redo still give back every byte of either side, over and over. Pixels
+// of the rectangle beyond a smaller source are not changed and not kept.
+TEST_F(DocumentUndoTest, PictureRectUndoKeepsOnlyTheTilesAChangeCrosses) {
+  TFrame* f = Frame(0, 1);
+  const int32_t w = 640, h = 480;
+  f->Picture.reset(MakePicture(w, h, 5));
+  History()->ClearUndo();
+  const std::unique_ptr<TPixels> before(MakePicture(w, h, 5));
+  auto working = std::make_unique<TPixels>(w, h);
+  working->CopyFrom(0, 0, before.get());
+  for (int32_t x = 0; x < w; ++x) *working->PixelAt(x, x * (h - 1) / (w - 1)) = TBGRA{1, 2, 3, 255};
+  const int32_t tiles = (w / TFrameSetPictureRectUndo::TileSize) * (h / TFrameSetPictureRectUndo::TileSize);
+  const auto same = [](const TPixels* a, const TPixels* b) {
+    if (a->Width != b->Width || a->Height != b->Height) return false;
+    for (int32_t y = 0; y < a->Height; ++y)
+      if (std::memcmp(a->PixelAt(0, y), b->PixelAt(0, y), size_t(a->Width) * sizeof(TBGRA)) != 0)
+        return false;
+    return true;
+  };
+
+  f->SetPictureRect(working.get(), MakeSizeRect(w, h));
+  auto* undo = dynamic_cast<TFrameSetPictureRectUndo*>(History()->Items(History()->Current()));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_LE(undo->Tiles.size(), size_t(2 * w / TFrameSetPictureRectUndo::TileSize)) << "of " << tiles;
+  for (int round = 0; round < 2; ++round) {
+    History()->Undo();
+    EXPECT_TRUE(same(f->Picture.get(), before.get())) << "undo " << round;
+    History()->Redo();
+    EXPECT_TRUE(same(f->Picture.get(), working.get())) << "redo " << round;
+  }
+
+  // A source of half the width: the right half of the rectangle stays as it was.
+  History()->ClearUndo();
+  f->Picture.reset(MakePicture(w, h, 5));
+  auto half = std::make_unique<TPixels>(w / 2, h);
+  half->Fill(TRGBA{9, 9, 9, 255});
+  f->SetPictureRect(half.get(), MakeSizeRect(w, h));
+  undo = dynamic_cast<TFrameSetPictureRectUndo*>(History()->Items(History()->Current()));
+  ASSERT_NE(undo, nullptr);
+  for (const auto& tile : undo->Tiles) EXPECT_LT(tile.At.X, w / 2);
+  History()->Undo();
+  EXPECT_TRUE(same(f->Picture.get(), before.get())) << "undo of the half-width source";
 }
 
 TEST_F(DocumentUndoTest, InsertUndoRestoresTheSelectionsOnBothSides) {
