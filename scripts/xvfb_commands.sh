@@ -5,7 +5,8 @@
 #   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
 #   the dialog, the menu bar plain again and the keyboard back with the
 #   main window after Esc there, the keyboard back with that dialog after
-#   its question before a file is replaced, the bar plain while a dialog chosen from
+#   its question before a file is replaced, and with the main window after
+#   the error of a save that fails, the bar plain while a dialog chosen from
 #   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
@@ -125,6 +126,25 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>
   [ -s "$WORK/there.png" ] && fail "the file asked about was written over"
 else
   fail "Alt+F2 opened no Save As dialog a second time"
+fi
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+
+# A save the file dialog hands on that then fails (a folder that is not
+# there) shows its error; once that is closed the keyboard is back with the
+# main window (the error box had no window of its own to give it back to).
+focus_key alt+F2
+if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  focus_key ctrl+a
+  xdotool type --delay 30 "$WORK/no_such_folder/x.ico"
+  focus_key Return
+  sleep 1
+  shot save_error
+  focus_key Return
+  sleep 0.5
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$MAIN" ]; then pass "the main window has the keyboard again after a failed save's error"; else fail "after a failed save's error the keyboard is with $focus, not the main window $MAIN"; fi
+else
+  fail "Alt+F2 opened no Save As dialog a third time"
 fi
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 
