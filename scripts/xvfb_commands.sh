@@ -13,7 +13,8 @@
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
 #   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
-#   "50%" typed at once into the Transform dialog (Alt+T) and
+#   "50%" typed at once into the Transform dialog (Alt+T), the keyboard back
+#   with the main window after Generate's progress dialog (Alt+G) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
@@ -338,6 +339,22 @@ if [ -n "$TRANSFORM" ]; then
   key ctrl+z
 else
   fail "Alt+T opened no Transform dialog"
+fi
+
+# Generate with a count of 4 (Alt+G) shows its progress dialog; once that
+# is gone, the main window has the keyboard again.
+xdotool mousemove $((X + 40)) $((Y + 40))
+sleep 0.3
+focus_key alt+g
+if timeout 5 xdotool search --sync --onlyvisible --name "^Generate" >/dev/null 2>&1; then
+  focus_key ctrl+a 4 Return
+  sleep 2
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$MAIN" ]; then pass "the main window has the keyboard again after Generate's progress"; else fail "after Generate the keyboard is with $focus, not the main window $MAIN"; fi
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+  key ctrl+z
+else
+  fail "Alt+G opened no Generate dialog"
 fi
 
 # The About window, from the Help menu by its keys, typed where the focus is
