@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/form_system.h"
 #include "platform/forms.h"
@@ -109,6 +110,10 @@ void TApplication::ShowException(const Exception& exception) {
     return;
   }
   TMessageBox box;
+  // Owned like every other message box, so that the keyboard goes back to
+  // that window when it closes (the active window may be none yet, as just
+  // after a file dialog).
+  box.Owner = DialogOwner();
   box.Title = Title;
   box.Text = message;
   box.Icon = TMessageBox::TIcon::Error;

@@ -5,14 +5,16 @@
 #   new picture (Ctrl+N), Alt alone in the Save As dialog (Alt+F2) left to
 #   the dialog, the menu bar plain again and the keyboard back with the
 #   main window after Esc there, the keyboard back with that dialog after
-#   its question before a file is replaced, the bar plain while a dialog chosen from
+#   its question before a file is replaced, and with the main window after
+#   the error of a save that fails, the bar plain while a dialog chosen from
 #   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
 #   (Ctrl+Z); then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
 #   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
-#   "50%" typed at once into the Transform dialog (Alt+T) and
+#   "50%" typed at once into the Transform dialog (Alt+T), the keyboard back
+#   with the main window after Generate's progress dialog (Alt+G) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
 #   list and one on the list's lower arrow scrolls it, and Ctrl+N makes a
 #   new picture with the Text tool's edit box holding the keyboard; Ctrl+Z
@@ -125,6 +127,25 @@ if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>
   [ -s "$WORK/there.png" ] && fail "the file asked about was written over"
 else
   fail "Alt+F2 opened no Save As dialog a second time"
+fi
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+
+# A save the file dialog hands on that then fails (a folder that is not
+# there) shows its error; once that is closed the keyboard is back with the
+# main window (the error box had no window of its own to give it back to).
+focus_key alt+F2
+if timeout 5 xdotool search --sync --onlyvisible --name "^Save As" >/dev/null 2>&1; then
+  focus_key ctrl+a
+  xdotool type --delay 30 "$WORK/no_such_folder/x.ico"
+  focus_key Return
+  sleep 1
+  shot save_error
+  focus_key Return
+  sleep 0.5
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$MAIN" ]; then pass "the main window has the keyboard again after a failed save's error"; else fail "after a failed save's error the keyboard is with $focus, not the main window $MAIN"; fi
+else
+  fail "Alt+F2 opened no Save As dialog a third time"
 fi
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 
@@ -318,6 +339,22 @@ if [ -n "$TRANSFORM" ]; then
   key ctrl+z
 else
   fail "Alt+T opened no Transform dialog"
+fi
+
+# Generate with a count of 4 (Alt+G) shows its progress dialog; once that
+# is gone, the main window has the keyboard again.
+xdotool mousemove $((X + 40)) $((Y + 40))
+sleep 0.3
+focus_key alt+g
+if timeout 5 xdotool search --sync --onlyvisible --name "^Generate" >/dev/null 2>&1; then
+  focus_key ctrl+a 4 Return
+  sleep 2
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$MAIN" ]; then pass "the main window has the keyboard again after Generate's progress"; else fail "after Generate the keyboard is with $focus, not the main window $MAIN"; fi
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+  key ctrl+z
+else
+  fail "Alt+G opened no Generate dialog"
 fi
 
 # The About window, from the Help menu by its keys, typed where the focus is

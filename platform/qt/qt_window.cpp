@@ -730,6 +730,37 @@ void RaiseWindow(QWidget* window) {
   RaiseOwnedWindows(window);
 }
 
+namespace {
+
+// Hides Window; when it had the keyboard, the keyboard goes on to its owner,
+// or else to a shown window of ours that nobody owns, as the desktop hands
+// it on when the active window goes. Without a window manager nobody would,
+// and the keys would go nowhere (after the progress dialog of a long
+// operation, for one).
+void HideWindow(QWidget* window) {
+  const bool wasActive = window->isWindow() && QApplication::activeWindow() == window;
+  window->hide();
+  if (!wasActive) return;
+  if (QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible()) return;
+  auto takes = [&](QWidget* w) {
+    // Popups (menus, lists, hints) never take the keyboard.
+    return w && w != window && w->isVisible() && w->isEnabled() && dynamic_cast<TNativeWindow*>(w) &&
+           !(w->windowFlags() & Qt::X11BypassWindowManagerHint);
+  };
+  QWidget* next = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (!takes(next)) {
+    next = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!top->parentWidget() && takes(top)) {
+        next = top;
+        break;
+      }
+  }
+  if (next) next->activateWindow();
+}
+
+}  // namespace
+
 TWinControl* ControlOfWidget(QWidget* widget) {
   for (; widget; widget = widget->parentWidget())
     if (auto* w = dynamic_cast<TNativeWindow*>(widget))
@@ -882,7 +913,7 @@ class TQtWindowSystem final : public TWindowSystem {
       window->show();
       if (window->isWindow()) RaiseOwnedWindows(window);
     } else {
-      window->hide();
+      HideWindow(window);
     }
   }
 
@@ -1063,7 +1094,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
     if (w->isWindow()) RaiseOwnedWindows(w);
     if (!(flags & SWP_NOACTIVATE) && w->isWindow()) w->activateWindow();
   } else if (flags & SWP_HIDEWINDOW) {
-    w->hide();
+    HideWindow(w);
   }
   if (flags & SWP_FRAMECHANGED) {
     TRect bounds = TWindowAccess::Bounds(c);
@@ -1078,7 +1109,7 @@ bool ShowWindow(HWND wnd, int32_t command) {
   bool was = w->isVisible();
   switch (command) {
     case SW_HIDE:
-      w->hide();
+      HideWindow(w);
       break;
     case SW_SHOWNOACTIVATE:
     case SW_SHOWNA:

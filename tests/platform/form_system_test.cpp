@@ -195,3 +195,21 @@ TEST_F(FormSystemTest, MessageBoxesAnswerTheButtonPressedOrTheEscapeButton) {
   EXPECT_EQ(MessageDlg("Replace?", mtWarning, mbYesNo), mrNo);
   EXPECT_EQ(Recording.Boxes.size(), shown);
 }
+
+// An error that reaches the application is shown in a box that belongs to a
+// window, as every other message box: the window takes the keyboard back
+// when the box closes (with none, right after a file dialog, the keys went
+// nowhere).
+TEST_F(FormSystemTest, AnErrorBoxBelongsToAWindowAsOtherMessageBoxesDo) {
+  TForm form(nullptr);
+  form.HandleNeeded();
+  TCustomForm* mainForm = Application->MainForm();
+  Application->SetMainForm(&form);
+  Application->ShowException(Exception("Cannot open the file"));
+  MessageDlg("Replace?", mtWarning, mbYesNo);
+  Application->SetMainForm(mainForm);
+  ASSERT_EQ(Recording.Boxes.size(), 2u);
+  EXPECT_NE(Recording.Boxes[0].Owner, HWND(0));
+  EXPECT_EQ(Recording.Boxes[0].Owner, Recording.Boxes[1].Owner);
+  EXPECT_EQ(Recording.Boxes[0].Text, "Cannot open the file.");
+}

@@ -212,6 +212,22 @@ TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardB
   DeallocateHWnd(target);
 }
 
+// A window of nobody's that had the keyboard (the progress dialog of a long
+// operation) hands it on when it is hidden: to a shown window of ours, as the
+// desktop would. Without a window manager nobody else did, and the keys went
+// nowhere after Generate, Transform or a delay for many frames.
+TEST_F(FormsTest, HidingTheActiveWindowHandsTheKeyboardToAnotherOfOurs) {
+  auto main = std::make_unique<TForm>(nullptr);
+  auto progress = std::make_unique<TForm>(nullptr);
+  progress->SetBorderStyle(bsDialog);
+  main->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
+  progress->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == progress->WindowHandle(); }));
+  progress->Hide();
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
+}
+
 TEST_F(FormsTest, ClosingAFormHidesItOrFreesItAsOnCloseSays) {
   auto* form = new TForm(nullptr);
   form->Show();
