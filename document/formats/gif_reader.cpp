@@ -16,7 +16,7 @@
 #include "document/formats/gif_colors.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
-#include "document/formats/prefault.h"
+#include "platform/prefault.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"

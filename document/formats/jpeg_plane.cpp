@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "document/formats/prefault.h"
+#include "platform/prefault.h"
 #include "platform/huge_pages.h"
 
 TJPegCoefficientPlane::~TJPegCoefficientPlane() { Unmap(); }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/after_first_paint.h"
+#include "platform/qt/backing_store_pages.h"
 #include "platform/canvas.h"
 #include "platform/create_params.h"
 #include "platform/cursors.h"
@@ -583,6 +584,7 @@ void TNativeWindow::Paint(const QRect& area) {
   }
   if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
     for (size_t i = 3; i < bits.Size(); i += 4) bits.Data()[i] = 255;
+  MapBackingStoreRows(this, r);
   QPainter painter(this);
   BlitSurfaceOnce(painter, surface, r.topLeft());
   NoteWindowPainted();
