@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "platform/after_first_paint.h"
-#include "platform/qt/backing_store_pages.h"
 #include "platform/canvas.h"
 #include "platform/create_params.h"
 #include "platform/cursors.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/menu_keys.h"
+#include "platform/qt/backing_store_pages.h"
 #include "platform/qt/qt_own_size_move.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/region.h"
