@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
+#include "platform/prefault.h"
 #include "raster/allocation_budget.h"
 #include "raster/pixel_rects.h"
 
@@ -47,6 +48,10 @@ void TPixels::SetSizeCleared(int32_t width, int32_t height) {
     TAllocationBudget::Charge(bytes);
     auto* memory = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
     if (!memory) throw EOutOfMemory("Out of memory");
+    // A cleared picture is read whole before it is drawn on (copied to the
+    // working copy, its thumbnails): its untouched pages are mapped to the
+    // zero page at once rather than by a read fault each.
+    PrefaultForReading(memory, size_t(bytes));
     FreeBits(Bits);
     Bits.Memory = memory;
     Bits.Size = bytes;

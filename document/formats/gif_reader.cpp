@@ -16,10 +16,10 @@
 #include "document/formats/gif_colors.h"
 #include "document/formats/gif_lzw.h"
 #include "document/formats/load_allowance.h"
-#include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
+#include "platform/prefault.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

@@ -12,11 +12,11 @@
 #include "document/formats/jpeg_color.h"
 #include "document/formats/jpeg_refine.h"
 #include "document/formats/load_allowance.h"
-#include "document/formats/prefault.h"
 #include "foundation/error_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/load_notes.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/prefault.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 

@@ -10,8 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "document/formats/prefault.h"
 #include "platform/huge_pages.h"
+#include "platform/prefault.h"
 
 TJPegCoefficientPlane::~TJPegCoefficientPlane() { Unmap(); }
 

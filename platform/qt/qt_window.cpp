@@ -29,6 +29,7 @@
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/menu_keys.h"
+#include "platform/qt/backing_store_pages.h"
 #include "platform/qt/qt_own_size_move.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/region.h"
@@ -583,6 +584,7 @@ void TNativeWindow::Paint(const QRect& area) {
   }
   if (testAttribute(Qt::WA_TranslucentBackground) && !PerPixelAlpha)
     for (size_t i = 3; i < bits.Size(); i += 4) bits.Data()[i] = 255;
+  MapBackingStoreRows(this, r);
   QPainter painter(this);
   BlitSurfaceOnce(painter, surface, r.topLeft());
   NoteWindowPainted();

@@ -1,4 +1,4 @@
-#include "document/formats/prefault.h"
+#include "platform/prefault.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,6 +27,17 @@ void PrefaultForWriting(void* memory, size_t bytes) {
   const TWholePages pages(memory, bytes);
   const uintptr_t from = pages.From, to = pages.To;
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)memory;
+  (void)bytes;
+#endif
+}
+
+void PrefaultForReading(void* memory, size_t bytes) {
+#ifdef MADV_POPULATE_READ
+  const TWholePages pages(memory, bytes);
+  const uintptr_t from = pages.From, to = pages.To;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
 #else
   (void)memory;
   (void)bytes;

@@ -11,3 +11,8 @@ void PrefaultForWriting(void* memory, size_t bytes);
 // picture written before): only the stretches with a page not yet mapped are
 // asked for, since asking for pages that are there walks them all for nothing.
 void PrefaultUnmappedForWriting(void* memory, size_t bytes);
+
+// Fresh memory that is about to be read before it is written (a cleared
+// picture copied whole): its pages mapped to the shared zero page in one call
+// rather than one read fault per page.
+void PrefaultForReading(void* memory, size_t bytes);
