@@ -115,6 +115,10 @@ void PasteExecute(TCommand* command, bool before) {
       if (!Images->CurrentImage) return;
       options.ImageIndex = CurrentImageIndex();
       options.PhaseIndex = InsertionIndex(Images->PhaseSelection, before);
+      // A heading image's selection may wrap past its last phase: the phases
+      // then go after the selection's end at the start of the circle.
+      if (options.PhaseIndex > Images->CurrentImage->GetPhaseCount())
+        options.PhaseIndex -= Images->CurrentImage->GetPhaseCount();
       Images->PasteAsPhases(options);
       return;
     case TPasteKind::Frames:

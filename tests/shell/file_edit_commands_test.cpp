@@ -85,6 +85,21 @@ TEST_F(FileEditCommandsTest, TwoPhasesCutFromThePhaseStripGoToTheClipboardAsOneI
   EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 31}));
 }
 
+// A heading image's selection that wraps past the last phase (phases 3 and
+// 0): the pasted phases go after its end, between phases 0 and 1.
+TEST_F(FileEditCommandsTest, PhasesPastedAfterASelectionThatWrapsAroundTheCircle) {
+  Documents({4});
+  Images->SetPhaseSelection({1, 1, 1});
+  Run(C->EditCopy, PhaseStrip);
+  Images->CurrentImage->SetIsHeading(true);
+  Images->SetPhaseSelection({3, 2, 0});
+  Run(C->EditPasteAfter, PhaseStrip);
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 11, 11, 21, 31}));
+  EXPECT_EQ(Images->PhaseSelection, (TRangeSelection{1, 1, 1}));
+  History()->Undo();
+  EXPECT_EQ(PhaseMarks(Images->CurrentImage), (std::vector<int32_t>{1, 11, 21, 31}));
+}
+
 TEST_F(FileEditCommandsTest, FramesCutFromTheFrameStripAndPastedAfterTheSelection) {
   Documents({1}, 4);
   TPhase* phase = Images->CurrentPhase;
