@@ -562,5 +562,30 @@ else
   fail "no Paper dialog for the colour chooser"
 fi
 
+# Transform over several phases shows a progress dialog; once it closes the
+# keys go back to the phase strip the command came from (they went nowhere,
+# so Up did not move the selection).
+key ctrl+n
+window_geometry "$MAIN"
+xdotool mousemove $((X + 160)) $((Y + 567)) click 1
+sleep 0.5
+for _ in 1 2 3; do focus_key Insert; done
+focus_key ctrl+a
+focus_key alt+t
+if timeout 5 xdotool search --sync --onlyvisible --name "^Transform" >/dev/null 2>&1; then
+  focus_key Return
+  shot phases_transformed
+  focus_key Up
+  shot phases_after_up
+  n=$(changed phases_transformed phases_after_up)
+  if [ "${n%.*}" -gt 0 ] 2>/dev/null; then
+    pass "after Transform's progress the phase strip takes the keys again (Up changed $n pixels)"
+  else
+    fail "after Transform's progress Up did nothing in the phase strip (see phases_after_up.png)"
+  fi
+else
+  fail "Alt+T opened no Transform dialog"
+fi
+
 echo "screenshots in $WORK"
 [ "$FAILURES" -eq 0 ]
