@@ -2,13 +2,33 @@
 #include "raster/png_conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/bitmap.h"
 #include "raster/allocation_budget.h"
 #include "raster/pixels.h"
+#include "raster/png_chunks.h"
 #include "raster/png_image.h"
+
+namespace {
+
+// Indices of 1, 4 or 8 bits of stored row S as blue, green, red and the
+// table's alpha (rgbReserved) or 255: right to left, so that Out may be S.
+void IndexedRowToBGRA(const uint8_t* s, int32_t width, int32_t depth, const RGBQUAD* colors, bool withAlpha,
+                      uint8_t* out) {
+  for (int32_t x = width - 1; x >= 0; --x) {
+    int32_t index = depth == 8   ? s[x]
+                    : depth == 4 ? (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15
+                                 : (s[x >> 3] >> (7 - (x & 7))) & 1;
+    const RGBQUAD& c = colors[size_t(index)];
+    uint8_t* d = out + int64_t(x) * 4;
+    d[0] = c.rgbBlue, d[1] = c.rgbGreen, d[2] = c.rgbRed, d[3] = withAlpha ? c.rgbReserved : 255;
+  }
+}
+
+}  // namespace
 
 void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool opaque) {
   const uint8_t* s = png.RowAddress(row);
@@ -31,18 +51,9 @@ void PNGStoredRowToBGRA(const TPNGImage& png, int32_t row, uint8_t* out, bool op
       break;
     case 8:
     case 4:
-    case 1: {
-      int32_t depth = png.GetStoredDepth();
-      for (int32_t x = width - 1; x >= 0; --x) {
-        int32_t index = depth == 8   ? s[x]
-                        : depth == 4 ? (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15
-                                     : (s[x >> 3] >> (7 - (x & 7))) & 1;
-        const RGBQUAD& c = png.Colors[size_t(index)];
-        uint8_t* d = out + int64_t(x) * 4;
-        d[0] = c.rgbBlue, d[1] = c.rgbGreen, d[2] = c.rgbRed, d[3] = 255;
-      }
+    case 1:
+      IndexedRowToBGRA(s, width, png.GetStoredDepth(), png.Colors.data(), false, out);
       break;
-    }
     default:
       std::memset(out, 0, size_t(width) * 4);
       break;
@@ -63,6 +74,52 @@ void AssignPixelsToPNG(const TPixels& pixels, TPNGImage& png) {
   }
 }
 
+namespace {
+
+// What the transparency chunk of a picture without alpha samples gives its
+// pixels: palette entries their alpha, colour-keyed pixels none. A pixel left
+// without alpha is 0 in all four bytes, as a TPixels is written to a PNG.
+class TChunkAlpha {
+ public:
+  explicit TChunkAlpha(const TPNGImage& png) : FPNG(png) {
+    const auto* chunk = png.Chunks->FindClass<TPNGChunkTransparency>();
+    if (!chunk) return;
+    if (png.ColorType == 3 && png.GetStoredDepth() <= 8) {
+      FIndexed = true;
+      FColors = png.Colors;
+      const int32_t count = std::clamp(chunk->Count, 0, 256);
+      for (int32_t i = 0; i < 256; ++i) {
+        RGBQUAD& c = FColors[size_t(i)];
+        c.rgbReserved = i < count ? chunk->Values[size_t(i)] : 255;
+        if (c.rgbReserved == 0) c = RGBQUAD{0, 0, 0, 0};
+      }
+    } else if ((png.ColorType == 0 || png.ColorType == 2) && !png.KeyedPixels.Empty()) {
+      FKeyed = &png.KeyedPixels;
+    }
+  }
+
+  // Stored row Row as pixels; Out may be the stored row itself when stored
+  // rows are Width x 4 bytes apart.
+  void RowToPixels(int32_t row, uint8_t* out) const {
+    if (FIndexed) {
+      IndexedRowToBGRA(FPNG.RowAddress(row), FPNG.Width, FPNG.GetStoredDepth(), FColors.data(), true, out);
+      return;
+    }
+    PNGStoredRowToBGRA(FPNG, row, out, true);
+    if (FKeyed && row < FKeyed->Height)
+      for (int32_t x = 0; x < FKeyed->Width; ++x)
+        if (FKeyed->Has(x, row)) std::memset(out + int64_t(x) * 4, 0, 4);
+  }
+
+ private:
+  const TPNGImage& FPNG;
+  bool FIndexed = false;
+  std::array<RGBQUAD, 256> FColors{};
+  const TPNGKeyMask* FKeyed = nullptr;
+};
+
+}  // namespace
+
 void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels) {
   pixels.SetSize(png.Width, png.Height);
   if (!png.Bits) {
@@ -73,13 +130,14 @@ void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels) {
   int32_t width = std::min(png.Width, pixels.Width);
   int32_t height = std::min(png.Height, pixels.Height);
   bool direct = png.ColorType == 4 || png.ColorType == 6;
+  const TChunkAlpha alpha(png);
   std::vector<uint8_t> row(direct ? 0 : size_t(png.Width) * 4);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = pixels.ScanLine(y);
     if (direct) {
       std::memcpy(d, png.RowAddress(y), size_t(width) * 4);
     } else {
-      PNGStoredRowToBGRA(png, y, row.data(), true);
+      alpha.RowToPixels(y, row.data());
       std::memcpy(d, row.data(), size_t(width) * 4);
     }
   }
@@ -121,8 +179,10 @@ std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png) {
     return pixels;
   }
   // The same pixels as AssignPNGToPixels gives, made row by row where they are.
-  if (png.ColorType != 4 && png.ColorType != 6)
-    for (int32_t y = 0; y < png.Height; ++y) PNGStoredRowToBGRA(png, y, png.RowAddress(y), true);
+  if (png.ColorType != 4 && png.ColorType != 6) {
+    const TChunkAlpha alpha(png);
+    for (int32_t y = 0; y < png.Height; ++y) alpha.RowToPixels(y, png.RowAddress(y));
+  }
   const int32_t width = png.Width, height = png.Height;
   AdoptPixelMemory(*pixels, png.ReleaseBits(), width, height);
   return pixels;

@@ -22,7 +22,10 @@ void AssignPixelsToPNG(const TPixels& pixels, TPNGImage& png);
 
 // Pixels takes Png's size (as far as a TPixels can be that large: the part
 // beyond 16384 columns or rows is left out) and its pixels: the types with
-// alpha row by row as stored, the others opaque in their stored colours.
+// alpha row by row as stored, the others in their stored colours, opaque but
+// where a transparency chunk gives palette entries their alpha or makes the
+// pixels matching its colour key transparent (a pixel of alpha 0 that way is
+// 0 in all four bytes).
 void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels);
 
 // The pixels AssignPNGToPixels would give, as a new TPixels. A picture read

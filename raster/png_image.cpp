@@ -107,6 +107,7 @@ void TPNGImage::FreeImage() {
   Bits = nullptr;
   RowBytes = 0;
   StoredDepth = 0;
+  KeyedPixels.Clear();
 }
 
 uint8_t* TPNGImage::ReleaseBits() {
@@ -312,6 +313,7 @@ void TPNGImage::CopyFrom(const TPNGImage& source) {
   PrepareImage(Width, Height, BitDepth, ColorType);
   if (Bits && source.Bits) std::memcpy(Bits, source.Bits, size_t(RowBytes * Height));
   Colors = source.Colors;
+  KeyedPixels = source.KeyedPixels;
   MaxIdatSize = source.MaxIdatSize;
   Filters = source.Filters;
   for (int32_t i = 0; i < source.Chunks->Count(); ++i) {

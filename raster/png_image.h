@@ -15,6 +15,7 @@
 #include "platform/bitmap_headers.h"
 #include "platform/graphics.h"
 #include "raster/png_chunks.h"
+#include "raster/png_key_mask.h"
 
 class TBitmap;
 
@@ -119,6 +120,9 @@ class TPNGImage : public TGraphic {
   uint8_t* Bits = nullptr;
   int64_t RowBytes = 0;
   bool IsIndexed = false;
+  // Grey and colour pictures read with a colour key: the pixels that match it
+  // (empty otherwise), as far as a TPixels can hold the picture.
+  TPNGKeyMask KeyedPixels;
   // Set before loading: every stored row takes the room of a row of 32-bit
   // pixels (RowBytes = Width x 4, for pictures a TPixels can hold), so that
   // TakePNGPixels can turn the picture into a TPixels in the same memory.

@@ -17,6 +17,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/inflater.h"
+#include "raster/pixels.h"
 #include "raster/png_chunks.h"
 #include "raster/png_filters.h"
 #include "raster/png_image.h"
@@ -244,6 +245,53 @@ void ConvertRow(const TPNGImage& png, bool identity, const uint8_t* s, const TRo
   }
 }
 
+// ---- The colour key of grey and colour pictures ----
+
+// The samples (grey, or red, green, blue) of a transparency chunk read before
+// the image data, cut to the file's bit depth as its pixels are. Only a chunk
+// of exactly one key (2 bytes for grey, 6 for colour) gives one.
+struct TColorKey {
+  bool Present = false;
+  uint16_t Samples[3] = {};
+};
+
+TColorKey FindColorKey(const TPNGImage& png) {
+  TColorKey key;
+  const auto* chunk = png.Chunks->FindClass<TPNGChunkTransparency>();
+  const int32_t bytes = png.ColorType == 0 ? 2 : png.ColorType == 2 ? 6 : 0;
+  if (!chunk || bytes == 0 || chunk->Count != bytes) return key;
+  const uint32_t range = png.BitDepth >= 16 ? 0xFFFF : (1u << png.BitDepth) - 1;
+  for (int32_t c = 0; c < bytes / 2; ++c)
+    key.Samples[c] =
+        uint16_t(((chunk->Values[size_t(2 * c)] << 8) | chunk->Values[size_t(2 * c + 1)]) & range);
+  key.Present = true;
+  return key;
+}
+
+inline uint16_t Sample16(const uint8_t* s) { return uint16_t((s[0] << 8) | s[1]); }
+
+// Marks the pixels of file-form row S (Y, and the target's columns) whose
+// samples, at their full depth, equal the key.
+void MarkKeyedPixels(const TPNGImage& png, const TColorKey& key, const uint8_t* s, int32_t y,
+                     const TRowTarget& t, TPNGKeyMask& mask) {
+  if (y >= mask.Height) return;
+  const int32_t depth = png.BitDepth;
+  for (int32_t i = 0, x = t.First; i < t.Count && x < mask.Width; ++i, x += t.Step) {
+    bool keyed;
+    if (png.ColorType == 0) {
+      keyed = (depth == 16 ? Sample16(s + 2 * int64_t(i)) : PackedValue(s, i, depth)) == key.Samples[0];
+    } else if (depth == 16) {
+      const uint8_t* p = s + 6 * int64_t(i);
+      keyed = Sample16(p) == key.Samples[0] && Sample16(p + 2) == key.Samples[1] &&
+              Sample16(p + 4) == key.Samples[2];
+    } else {
+      const uint8_t* p = s + 3 * int64_t(i);
+      keyed = p[0] == key.Samples[0] && p[1] == key.Samples[1] && p[2] == key.Samples[2];
+    }
+    if (keyed) mask.Set(x, y);
+  }
+}
+
 // ---- The compressed stream over consecutive "IDAT" chunks ----
 
 constexpr int32_t kInputBlock = 65535;
@@ -373,6 +421,9 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
   int32_t pixelBytes;
   png.GetRowLayout(rowBytes, pixelBytes);
   bool identity = IsIdentity(png.GammaTable);
+  const TColorKey key = FindColorKey(png);
+  if (key.Present)
+    png.KeyedPixels.Reset(std::min(png.Width, MaxPixelsSize), std::min(png.Height, MaxPixelsSize));
 
   TImageDataInput input(stream, size);
   // Rows are inflated many at a time into a window (the inflater's fast loop
@@ -409,17 +460,19 @@ void TPNGChunkImageData::LoadFromStream(TStream& stream, int32_t size) {
         // Rows whose filters are chains through each byte go two at a time where they can.
         if (pairedAhead) {
           pairedAhead = false;
-        } else if (i + 1 < usable && PNGUnfilterRowPair(current[0], current + 1, current[passLine],
-                                                        current + passLine + 1, current + 1 - passLine, bytes,
-                                                        pixelBytes)) {
+        } else if (i + 1 < usable &&
+                   PNGUnfilterRowPair(current[0], current + 1, current[passLine], current + passLine + 1,
+                                      current + 1 - passLine, bytes, pixelBytes)) {
           pairedAhead = true;
         } else {
           PNGUnfilterRow(current[0], current + 1, current + 1 - passLine, bytes, pixelBytes);
         }
         int32_t y = p.FirstRow + r * p.RowStep;
-        if (width > 0)
-          ConvertRow(png, identity, current + 1,
-                     TRowTarget{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep});
+        if (width > 0) {
+          const TRowTarget target{png.RowAddress(y), width, p.FirstColumn, p.ColumnStep};
+          ConvertRow(png, identity, current + 1, target);
+          if (key.Present) MarkKeyedPixels(png, key, current + 1, y, target, png.KeyedPixels);
+        }
       }
       std::memcpy(window.data(), first + passLine * (usable - 1), size_t(passLine));
     }
