@@ -119,9 +119,11 @@ void TBrushSwitch::Sync() {
       TPainter* painter = (*it)->Painter;
       if (index != ItemIndex) {
         ItemIndex = index;
-        Icon->SetHint((*it)->Command ? (*it)->Command->Hint() : std::string());
         Icon->Invalidate();
       }
+      // Also when the index came with the switch's stored layout: the icon
+      // had no hint yet.
+      Icon->SetHint((*it)->Command ? (*it)->Command->Hint() : std::string());
       for (TDockItem* item : box->Items)
         if (auto* b = dynamic_cast<TBrushButton*>(item->Control)) item->Visible = b->Painter == painter;
       box->Relayout();

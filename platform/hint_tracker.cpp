@@ -55,7 +55,10 @@ void THintTracker::Wait(TWait what, uint32_t ms) {
 
 void THintTracker::MouseOver(TControl* control) {
   TControl* owner = TipOwner(control);
-  if (owner == FControl) return;
+  if (owner == FControl) {
+    if (owner && FWindow->HintShown()) FollowHintText();
+    return;
+  }
   if (FWindow->HintShown()) {
     FWindow->ReleaseHint();
     FShortPauses = true;
@@ -116,6 +119,23 @@ void THintTracker::ShowTip() {
   FWindow->ActivateHint(box, text);
   FShortPauses = true;
   Wait(TWait::Hide, HintHidePause);
+}
+
+// A value shown in its control's hint (a size, a colour) may change while
+// the tip is up, from the wheel or the keyboard: the tip says what the hint
+// says now, where it stands.
+void THintTracker::FollowHintText() {
+  const std::string text = ShortHint(FControl->Hint());
+  if (text == FWindow->Text()) return;
+  const TRect shown = FWindow->BoundsRect();
+  TRect box = FWindow->CalcHintRect(text);
+  box = {shown.Left, shown.Top, shown.Left + box.Width(), shown.Top + box.Height()};
+  if (Screen) {
+    const TRect work = Screen->MonitorWorkAreaAt({shown.Left, shown.Top});
+    const int32_t dx = std::max(work.Left - box.Left, std::min(0, work.Right - box.Right));
+    box = {box.Left + dx, box.Top, box.Right + dx, box.Bottom};
+  }
+  FWindow->ActivateHint(box, text);
 }
 
 void THintTracker::Notification(TComponent* component, TOperation operation) {

@@ -42,6 +42,7 @@ class THintTracker : public TComponent {
   void Wait(TWait what, uint32_t ms);
   void Tick(TObject* sender);
   void ShowTip();
+  void FollowHintText();
   void Watch(TControl* control);
 
   THintWindow* FWindow = nullptr;

@@ -1,6 +1,7 @@
 // The brush switch: its arrows pass over switched-off commands, a painter
-// change shows only that medium's buttons in the tool box, and a press on
-// the icon while its menu is up only closes the menu.
+// change shows only that medium's buttons in the tool box, the icon names the
+// medium it shows, and a press on the icon while its menu is up only closes
+// the menu.
 #include "controls/brush_switch.h"
 
 #include "brush_fixture.h"
@@ -125,6 +126,22 @@ TEST_F(BrushSwitchTest, APainterChangeShowsThatMediumAndOnlyItsButtons) {
   EXPECT_EQ(Switch->ItemIndex, 3);
   delete Switch;
   for (TBrushButton* b : Buttons) EXPECT_TRUE(Shown(b));
+}
+
+TEST_F(BrushSwitchTest, ASwitchLoadedShowingTheCurrentMediumNamesItInItsHint) {
+  Editor->SetPainter(GetBrush(bkPencil).Painter);
+  // As after a restart: the stored index is already the current medium's.
+  auto* loaded = new TBrushSwitch(Box);
+  loaded->SetParent(Box);
+  for (size_t i = 0; i < Kinds.size(); ++i)
+    loaded->AddItem(Commands[i].get(), GetBrush(Kinds[i]).Painter, nullptr);
+  TData data;
+  data.WriteInteger("ItemIndex", 3);
+  loaded->Load(&data);
+  loaded->Sync();
+  EXPECT_EQ(loaded->ItemIndex, 3);
+  EXPECT_EQ(loaded->Icon->Hint(), "Brush|Pencil hint");
+  delete loaded;
 }
 
 TEST_F(BrushSwitchTest, APressOnTheIconWhileItsMenuIsUpOnlyClosesIt) {

@@ -1,7 +1,8 @@
 // The hint window: after the pointer rests over a control with a short hint
 // it shows that text below the pointer; leaving, a press or the hide pause
 // take it away; a control with ShowHint off shows none; while one is up the
-// next control's hint follows after the short pause.
+// next control's hint follows after the short pause, and a hint that changes
+// under a shown tip changes the tip.
 #include "platform/hint_window.h"
 
 #include <chrono>
@@ -87,6 +88,21 @@ TEST_F(HintWindowTest, APressHidesTheHintUntilThePointerLeaves) {
   MoveTo(Panel, {31, 31});
   PumpFor(80);
   EXPECT_FALSE(Shown());
+}
+
+TEST_F(HintWindowTest, AHintThatChangesWhileItsTipIsUpChangesTheTipInPlace) {
+  MoveTo(Panel, {30, 30});
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  const TRect before = Hints->Window()->BoundsRect();
+  // The wheel over a size box changes the size its hint names.
+  Button->SetHint("Button turned to a much longer size|The long part");
+  ApplicationIdle();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Hints->Window()->Text(), "Button turned to a much longer size");
+  const TRect after = Hints->Window()->BoundsRect();
+  EXPECT_EQ(after.Left, before.Left);
+  EXPECT_EQ(after.Top, before.Top);
+  EXPECT_GT(after.Width(), before.Width());
 }
 
 TEST_F(HintWindowTest, TheHidePauseEndsTheHint) {
