@@ -22,11 +22,19 @@ struct TWholePages {
 
 }  // namespace
 
+namespace {
+
+// The whole pages of the block given to madvise with Advice, in one call.
+[[maybe_unused]] void Populate(void* memory, size_t bytes, int advice) {
+  const TWholePages pages(memory, bytes);
+  if (pages.To > pages.From) madvise(reinterpret_cast<void*>(pages.From), pages.To - pages.From, advice);
+}
+
+}  // namespace
+
 void PrefaultForWriting(void* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  const TWholePages pages(memory, bytes);
-  const uintptr_t from = pages.From, to = pages.To;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  Populate(memory, bytes, MADV_POPULATE_WRITE);
 #else
   (void)memory;
   (void)bytes;
@@ -35,9 +43,7 @@ void PrefaultForWriting(void* memory, size_t bytes) {
 
 void PrefaultForReading(void* memory, size_t bytes) {
 #ifdef MADV_POPULATE_READ
-  const TWholePages pages(memory, bytes);
-  const uintptr_t from = pages.From, to = pages.To;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
+  Populate(memory, bytes, MADV_POPULATE_READ);
 #else
   (void)memory;
   (void)bytes;
