@@ -408,6 +408,19 @@ void TLayerPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPixe
   }
 }
 
+namespace {
+
+// Asks for the cache lines of Count pixels from First, the last one too.
+void PrefetchPixels(const TBGRA* first, int32_t count) {
+  if (count <= 0) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(first);
+  const auto* end = reinterpret_cast<const uint8_t*>(first + count);
+  for (const uint8_t* q = bytes; q < end; q += 64) __builtin_prefetch(q);
+  __builtin_prefetch(end - 1);
+}
+
+}  // namespace
+
 // The stroke-end composite reads the picture and writes the canvas where the
 // dabs went, rows far apart that have long left the caches: asked for while
 // the next dabs are worked out, they are at hand when the stroke ends.
@@ -416,11 +429,7 @@ void TLayerPainter::WarmComposite(const TRect& r) {
   for (const TPixels* pic : pics) {
     if (!pic || pic->Width != Canvas->Width || pic->Height != Canvas->Height || pic->Origin != TPoint{})
       continue;
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      const TBGRA* row = pic->PixelAt(0, y);
-      for (int32_t x = r.Left; x < r.Right; x += 16) __builtin_prefetch(row + x);  // 16 pixels a line
-      __builtin_prefetch(row + r.Right - 1);
-    }
+    for (int32_t y = r.Top; y < r.Bottom; ++y) PrefetchPixels(pic->PixelAt(r.Left, y), r.Right - r.Left);
   }
 }
 
@@ -490,12 +499,7 @@ void TLayerPainter::RestoreAndApply(const TRect& r, const TPixels* base, TPixelO
   for (int32_t y = part.Top; y < part.Bottom; ++y) {
     const TBGRA* rows[3] = {Canvas->PixelAt(part.Left, y), base->PixelAt(part.Left, y),
                             Layer->PixelAt(part.Left, y)};
-    for (const TBGRA* row : rows) {
-      const auto* first = reinterpret_cast<const uint8_t*>(row);
-      const auto* end = reinterpret_cast<const uint8_t*>(row + width);
-      for (const uint8_t* q = first; q < end; q += 64) __builtin_prefetch(q);
-      __builtin_prefetch(end - 1);
-    }
+    for (const TBGRA* row : rows) PrefetchPixels(row, width);
   }
   TBlendMemo* memo = BlendMemo.data();
   TBlendMemo* last = memo;  // the entry of the previous pixel (a free one to start)

@@ -120,10 +120,14 @@ void TSelectionTask::UpdateOutline() {
 
 void TSelectionTask::Redraw(bool updateNow) {
   if (IsCurrent) UpdateOutline();
-  if (!IsEmptyRect(InvalidBounds) && Area->HandleAllocated()) Area->InvalidateRect(InvalidBounds);
-  InvalidBounds = TRect{};
+  InvalidateGathered();
   if (updateNow && Area->HandleAllocated()) Area->Update();
   UpdateCursor();
+}
+
+void TSelectionTask::InvalidateGathered() {
+  if (!IsEmptyRect(InvalidBounds) && Area->HandleAllocated()) Area->InvalidateRect(InvalidBounds);
+  InvalidBounds = TRect{};
 }
 
 void TSelectionTask::UpdateCursor() {
@@ -158,8 +162,7 @@ void TSelectionTask::AntsTimerTick(TObject*) {
   const bool shown = (Mode == smDefine && !IsMarqueeEmpty) || IsEditingRect || (Mode != smDefine && !IsEmpty);
   if (!shown) return;
   ++AntsTick;
-  if (!IsEmptyRect(InvalidBounds) && Area->HandleAllocated()) Area->InvalidateRect(InvalidBounds);
-  InvalidBounds = TRect{};
+  InvalidateGathered();
 }
 
 void TSelectionTask::Paint(TPixels* pixels) {

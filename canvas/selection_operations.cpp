@@ -35,9 +35,7 @@ struct TOneRefresh {
     Task->IsRefreshHeld = WasHeld;
     if (WasHeld) return;
     Task->RefreshChanged();
-    if (!IsEmptyRect(Task->InvalidBounds) && Area->HandleAllocated())
-      Area->InvalidateRect(Task->InvalidBounds);
-    Task->InvalidBounds = TRect{};
+    Task->InvalidateGathered();
   }
 };
 

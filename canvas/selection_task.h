@@ -141,6 +141,8 @@ class TSelectionTask : public TPictureTask {
   bool HitTest(THandle& handle);
   void UpdateOutline();
   void Redraw(bool updateNow);
+  // Invalidates the client rectangle gathered in InvalidBounds and empties it.
+  void InvalidateGathered();
   void UpdateCursor();
   void AntsTimerTick(TObject* sender);
 

@@ -32,21 +32,15 @@ namespace {
 
 }  // namespace
 
-void PrefaultForWriting(void* memory, size_t bytes) {
+void PrefaultForWriting([[maybe_unused]] void* memory, [[maybe_unused]] size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   Populate(memory, bytes, MADV_POPULATE_WRITE);
-#else
-  (void)memory;
-  (void)bytes;
 #endif
 }
 
-void PrefaultForReading(void* memory, size_t bytes) {
+void PrefaultForReading([[maybe_unused]] void* memory, [[maybe_unused]] size_t bytes) {
 #ifdef MADV_POPULATE_READ
   Populate(memory, bytes, MADV_POPULATE_READ);
-#else
-  (void)memory;
-  (void)bytes;
 #endif
 }
 
