@@ -2,6 +2,7 @@
 // place among the windows; the two globals and their start and end.
 #include <cstdio>
 
+#include "platform/after_first_paint.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
@@ -191,7 +192,9 @@ void TApplication::DoIdle() {
   FInIdle = true;
   bool done = true;
   try {
-    UpdateMouseHint();
+    // Before the first picture there is no hint to show, and finding the
+    // control under the mouse asks the display twice.
+    if (!FirstPaintPending()) UpdateMouseHint();
     if (OnIdle) OnIdle(this, done);
   } catch (...) {
     HandleException(this);

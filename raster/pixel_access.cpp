@@ -1,5 +1,6 @@
 // Single pixels, conversions and whole-picture alpha statistics.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/bitmap.h"
 #include "platform/colors.h"
@@ -54,9 +55,22 @@ TAlphaKind TPixels::AlphaKind() const {
 }
 
 bool TPixels::AnyAlpha() const {
+  // The pixels' alpha bytes ORed a block at a time (a loop without an early
+  // exit, which the compiler turns into vector code): a picture without alpha
+  // is read whole, at memory speed.
+  constexpr int32_t block = 256;
   for (int32_t y = 0; y < Height; ++y) {
-    const TBGRA* row = reinterpret_cast<const TBGRA*>(ScanLine(y));
-    if (std::any_of(row, row + Width, [](TBGRA p) { return p.A != 0; })) return true;
+    const uint8_t* row = ScanLine(y);
+    for (int32_t x = 0; x < Width; x += block) {
+      const int32_t n = std::min(block, Width - x);
+      uint32_t alphas = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        uint32_t word;
+        std::memcpy(&word, row + size_t(x + i) * 4, 4);
+        alphas |= word;
+      }
+      if (alphas & 0xFF000000u) return true;
+    }
   }
   return false;
 }

@@ -428,8 +428,7 @@ void TMainForm::CompleteStartup() {
   }
   UpdateCaption();
   // Until a configuration load switches commands, the defaults' hot keys.
-  UnregisterHotKeys();
-  RegisterHotKeys();
+  RefreshHotKeys();
 }
 
 void TMainForm::PrepareShutdown() {

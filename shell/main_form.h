@@ -65,6 +65,10 @@ class TMainForm : public TForm {
   // The codes RegisterHotKeys tries, in command-list order, each once.
   static std::vector<TShortCut> HotKeyCodes();
   void UnregisterHotKeys();
+  // Registers them again, once the first paint is past: until the window has
+  // painted nobody can press them, and each key's grabs wait for the
+  // display's answers.
+  void RefreshHotKeys();
   // Whether a key may be grabbed for the whole desktop.
   static bool IsHotKeyCode(TShortCut code);
   void HotKeyPressed(TMessage& message);
@@ -150,7 +154,8 @@ class TMainForm : public TForm {
  protected:
   std::string ClassName() const override { return "TMainForm"; }
   // At least the border docks and some room for the picture between them.
-  void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight) override;
+  void ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
+                         int32_t& maxHeight) override;
 
  private:
   void SubscribeToModels();
@@ -186,6 +191,7 @@ class TMainForm : public TForm {
   void RemoveMenuKey();
   std::function<bool(uint32_t character)> FNextMenuKey;
   bool FMenuKeyInstalled = false;
+  bool FHotKeysQueued = false;  // a RefreshHotKeys waits for the first paint
   // Not components of the form: nothing else reaches them, and the
   // destructor stops both before they go.
   std::unique_ptr<TTimer> FPollTimer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/area.h"
+#include "platform/after_first_paint.h"
 #include "platform/edits.h"
 #include "platform/hot_keys.h"
 #include "shell/commands.h"
@@ -34,7 +35,8 @@ void TMainForm::ApplicationShortCut(TWMKey& message, bool& handled) {
   const uint16_t key = message.CharCode;
   // A modal dialog keeps its keys, as the disabled main window of the class
   // library would: Alt and a dialog's letter is the dialog's.
-  if (ShortCutForm || !IsWindowEnabled(Handle()) || key == VK_MENU || (Application && Application->ModalLevel() > 0))
+  if (ShortCutForm || !IsWindowEnabled(Handle()) || key == VK_MENU ||
+      (Application && Application->ModalLevel() > 0))
     return;
   const TShortCut code = KeyMessageToShortCut(message);
 
@@ -102,6 +104,18 @@ void TMainForm::RegisterHotKeys() {
     if (RegisterHotKey(Handle(), code, HotKeyModifiers(code), code & 0xFF)) HotKeys.push_back(code);
 }
 
+void TMainForm::RefreshHotKeys() {
+  if (FHotKeysQueued) return;
+  FHotKeysQueued = true;
+  // The form may go before the task runs: the task finds the form of then.
+  RunAfterFirstPaint([] {
+    if (!MainForm || !MainForm->FHotKeysQueued) return;
+    MainForm->FHotKeysQueued = false;
+    MainForm->UnregisterHotKeys();
+    MainForm->RegisterHotKeys();
+  });
+}
+
 void TMainForm::UnregisterHotKeys() {
   if (HandleAllocated())
     for (TShortCut code : HotKeys) UnregisterHotKey(Handle(), code);
@@ -129,8 +143,5 @@ void TMainForm::CommandListChanged(TObject*, int32_t flags) {
     UpdateMainMenu();
     if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
   }
-  if (flags & (ccIsOn | ccShortCuts)) {
-    UnregisterHotKeys();
-    RegisterHotKeys();
-  }
+  if (flags & (ccIsOn | ccShortCuts)) RefreshHotKeys();
 }

@@ -65,6 +65,16 @@ bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offs
 QPoint ToQ(const TPoint& p) { return QPoint(p.X, p.Y); }
 TPoint FromQ(const QPoint& p) { return TPoint{p.x(), p.y()}; }
 
+// The point a posted message carries. The mouse's messages ask the display
+// where the pointer is; nobody reads the point of the others, which take the
+// last one seen instead of a round trip each (several before the first
+// paint).
+TPoint PostedMessagePoint(uint32_t msg) {
+  const bool mouse =
+      (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
+  return mouse ? GetCursorPos() : FromQ(LastCursorPos);
+}
+
 LRESULT Perform(TWinControl* control, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0) {
   return TWindowAccess::Perform(control, msg, wParam, lParam);
 }
@@ -743,7 +753,8 @@ void HideWindow(QWidget* window) {
   const bool wasActive = window->isWindow() && QApplication::activeWindow() == window;
   window->hide();
   if (!wasActive) return;
-  if (QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible()) return;
+  if (QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible())
+    return;
   auto takes = [&](QWidget* w) {
     // Popups (menus, lists, hints) never take the keyboard.
     return w && w != window && w->isVisible() && w->isEnabled() && dynamic_cast<TNativeWindow*>(w) &&
@@ -1176,7 +1187,7 @@ bool PostMessage(HWND wnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
       [wnd, msg, wParam, lParam] {
         ++DispatchDepth;
         try {
-          TMsg m{wnd, msg, wParam, lParam, MessageTime(), GetCursorPos()};
+          TMsg m{wnd, msg, wParam, lParam, MessageTime(), PostedMessagePoint(msg)};
           DispatchQueued(m);
         } catch (...) {
           TApplicationHooks::HandleException(FindControl(wnd));

@@ -249,6 +249,27 @@ TEST(PixelsTest, AverageColorIsWeightedByAlpha) {
   EXPECT_EQ(q.AverageColor(), (TRGBA{64, 64, 64, 170}));
 }
 
+// The scan goes a block of pixels at a time: one alpha byte anywhere, in the
+// first, a middle or the last column of a block or a row, is found.
+TEST(PixelsTest, AnyAlphaFindsOneAlphaByteAnywhere) {
+  for (int width : {1, 7, 255, 256, 257, 700}) {
+    TPixels p(width, 3);
+    for (int y = 0; y < 3; ++y) std::fill_n(p.ScanLine(y), size_t(width) * 4, uint8_t(255));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x) p.ScanLine(y)[x * 4 + 3] = 0;
+    EXPECT_FALSE(p.AnyAlpha()) << width;  // white, but clear throughout
+    for (int x : {0, width / 2, 255, 256, width - 1}) {
+      if (x >= width) continue;
+      for (int y : {0, 2}) {
+        p.ScanLine(y)[x * 4 + 3] = 1;
+        EXPECT_TRUE(p.AnyAlpha()) << width << " at " << x << "," << y;
+        p.ScanLine(y)[x * 4 + 3] = 0;
+      }
+    }
+  }
+  EXPECT_FALSE(TPixels().AnyAlpha());
+}
+
 TEST(PixelsTest, MaxAndSumOfAlphaCoverTheClip) {
   TPixels p(3, 3);
   for (int y = 0; y < 3; ++y)
