@@ -37,7 +37,10 @@ std::unique_ptr<TPixels> TBumpItem::MakeThumbnail(const TPixels& picture) {
 
 constinit const TControlClass TBumpList::Class{"TBumpList", &TLookupComboBox::Class, NewControl<TBumpList>};
 
-TBumpList::TBumpList(TComponent* owner) : TPictureList(owner, &BumpFolders, edBump) { SelectCurrent(); }
+TBumpList::TBumpList(TComponent* owner) : TPictureList(owner, &BumpFolders, edBump) {
+  SetHint(facPaintBumpListHint);
+  SelectCurrent();
+}
 
 TPictureListItem* TBumpList::NewItem(const std::string& fileName) { return new TBumpItem(fileName); }
 
@@ -60,6 +63,7 @@ TBumpListFactory::TBumpListFactory(TFactoryCategory* category, const std::string
 constinit const TControlClass TBumpPreview::Class{"TBumpPreview", &TGadget::Class, NewControl<TBumpPreview>};
 
 TBumpPreview::TBumpPreview(TComponent* owner) : TGadget(owner) {
+  SetHint(facPaintBumpPreviewHint);
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TBumpPreview::EditorChanged));
 }
 

@@ -5,6 +5,7 @@
 #include "controls/motif_cell_pictures.h"
 #include "controls/motif_layout_popup.h"
 #include "foundation/changes.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -72,6 +73,7 @@ constinit const TControlClass TMotifLayout::Class{"TMotifLayout", &TWidget::Clas
 
 TMotifLayout::TMotifLayout(TComponent* owner) : TWidget(owner) {
   ControlStyle &= ~csDoubleClicks;
+  SetHint(facPaintMotifLayoutHint);
   for (int32_t row = 0; row < 2; ++row)
     for (int32_t col = 0; col < 2; ++col) {
       auto* g = new TMotifLayoutGadget(this);

@@ -7,6 +7,7 @@
 #include "controls/picture_folders.h"
 #include "foundation/geometry.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"
 
@@ -29,7 +30,10 @@ std::unique_ptr<TPixels> TMotifItem::MakeThumbnail(const TPixels& picture) {
 constinit const TControlClass TMotifList::Class{"TMotifList", &TLookupComboBox::Class,
                                                 NewControl<TMotifList>};
 
-TMotifList::TMotifList(TComponent* owner) : TPictureList(owner, &MotifFolders, edMotif) { SelectCurrent(); }
+TMotifList::TMotifList(TComponent* owner) : TPictureList(owner, &MotifFolders, edMotif) {
+  SetHint(facPaintMotifListHint);
+  SelectCurrent();
+}
 
 TPictureListItem* TMotifList::NewItem(const std::string& fileName) { return new TMotifItem(fileName); }
 

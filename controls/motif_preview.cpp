@@ -4,6 +4,7 @@
 #include "brushes/motif.h"
 #include "foundation/changes.h"
 #include "foundation/geometry.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/colors.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -12,6 +13,7 @@ constinit const TControlClass TMotifPreview::Class{"TMotifPreview", &TGadget::Cl
                                                    NewControl<TMotifPreview>};
 
 TMotifPreview::TMotifPreview(TComponent* owner) : TGadget(owner) {
+  SetHint(facPaintMotifPreviewHint);
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TMotifPreview::EditorChanged));
 }
 

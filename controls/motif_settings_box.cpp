@@ -9,6 +9,7 @@
 #include "controls/flag_scope.h"
 #include "foundation/changes.h"
 #include "foundation/text_conversion.h"
+#include "foundation/texts/txt_factories.h"
 
 namespace {
 
@@ -40,6 +41,20 @@ TSettingValue CurrentValue(const TEditorMotif& m, uint8_t kind) {
       return {m.SpaceVert, m.SpaceVertIsPercent};
   }
 }
+
+// The four boxes have no labels of their own: the hint says which is which.
+const std::string& KindHint(uint8_t kind) {
+  switch (kind) {
+    case msOffsetHorz:
+      return facPaintMotifOffsetHorzHint;
+    case msOffsetVert:
+      return facPaintMotifOffsetVertHint;
+    case msSpaceHorz:
+      return facPaintMotifSpaceHorzHint;
+    default:
+      return facPaintMotifSpaceVertHint;
+  }
+}
 }  // namespace
 
 std::string MotifSettingText(int32_t value, bool isPercent) {
@@ -50,6 +65,7 @@ constinit const TControlClass TMotifSettingsComboBox::Class{"TMotifSettingsCombo
                                                             NewControl<TMotifSettingsComboBox>};
 
 TMotifSettingsComboBox::TMotifSettingsComboBox(TComponent* owner) : TLookupComboBox(owner) {
+  SetHint(KindHint(Kind));
   if (Editor) Editor->Changes->AddChangeHandler(TChangeEvent(this, &TMotifSettingsComboBox::EditorChanged));
   ShowCurrent();
 }
@@ -118,6 +134,7 @@ void TMotifSettingsComboBox::EditorChanged(TObject*, int32_t flags) {
 void TMotifSettingsComboBox::SetKind(uint8_t kind) {
   if (kind == Kind || kind > msSpaceVert) return;
   Kind = kind;
+  SetHint(KindHint(Kind));
   if (HandleAllocated()) Fill();
   ShowCurrent();
 }

@@ -180,9 +180,9 @@
   X(cmdSymmetryNone, "&None")                                                        \
   X(cmdSymmetryNoneHint, "Paint without symmetry")                                   \
   X(cmdSymmetryHorz, "&Horizontal")                                                  \
-  X(cmdSymmetryHorzHint, "Mirror the painting left to right")                        \
+  X(cmdSymmetryHorzHint, "Mirror the painting top to bottom")                        \
   X(cmdSymmetryVert, "&Vertical")                                                    \
-  X(cmdSymmetryVertHint, "Mirror the painting top to bottom")                        \
+  X(cmdSymmetryVertHint, "Mirror the painting left to right")                        \
   X(cmdSymmetryHorzVert, "&Both")                                                    \
   X(cmdSymmetryHorzVertHint, "Mirror the painting both ways")                        \
   X(cmdSymmetrySetup, "&Axes")                                                       \

@@ -188,9 +188,9 @@
   /* Symmetry category */                                                            \
   X(fcatSymmetry, "Symmetry")                                                        \
   X(facToolSymmetryHorz, "Horizontal symmetry")                                      \
-  X(facToolSymmetryHorzHint, "Mirror the painting left to right")                    \
+  X(facToolSymmetryHorzHint, "Mirror the painting top to bottom")                    \
   X(facToolSymmetryVert, "Vertical symmetry")                                        \
-  X(facToolSymmetryVertHint, "Mirror the painting top to bottom")                    \
+  X(facToolSymmetryVertHint, "Mirror the painting left to right")                    \
   X(facToolSymmetry, "Symmetry both ways")                                           \
   X(facToolSymmetryHint, "Mirror the painting both ways")                            \
   X(facToolSymmetrySetup, "Symmetry axes")                                           \

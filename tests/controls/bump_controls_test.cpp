@@ -2,7 +2,8 @@
 // number-aware order (a name in both shows twice, an unreadable file shows
 // no thumbnail), the centred crop, a file added reaching every live control
 // after the monitor's burst, the chooser icon built once per file, and the
-// options button showing and hiding the texture option boxes.
+// options button showing and hiding the texture option boxes, and the hints
+// of the list and the preview, which show no words of their own.
 #include "controls/bump_controls.h"
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "controls/motif_list.h"
 #include "controls/picture_folders.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
@@ -218,6 +220,14 @@ TEST_F(BumpControlsTest, TheOptionsButtonShowsAndHidesTheOptionBoxes) {
 
 // The texture and motif lists ask for room to show their "off" entry whole
 // in the dropped list, right of the thumbnail column.
+TEST_F(BumpControlsTest, TheListAndThePreviewSayWhatTheyAreForInTheirHints) {
+  std::unique_ptr<TControl> list(new TBumpList(Form.get()));
+  std::unique_ptr<TControl> preview(new TBumpPreview(Form.get()));
+  EXPECT_EQ(list->Hint(), facPaintBumpListHint);
+  EXPECT_EQ(preview->Hint(), facPaintBumpPreviewHint);
+  EXPECT_FALSE(preview->Hint().empty());
+}
+
 TEST_F(BumpControlsTest, TheListsAreWideEnoughForTheirOffEntry) {
   TBumpListFactory textures(nullptr, "Paint|Bump|List", "Textures");
   TMotifListFactory motifs(nullptr, "Paint|Motif|List", "Motifs");

@@ -2,7 +2,8 @@
 // thumbnails and its no-motif entry, the chooser icon's own-colour hot
 // picture, the layout's popup changing one cell only (and none without a
 // motif), a turned cell painted turned, the preview, and the value boxes
-// (typing one offset zeroes the other; text without digits changes nothing).
+// (typing one offset zeroes the other; text without digits changes nothing),
+// and the hints of the controls that carry no words of their own.
 #include <functional>
 
 #include "brush_fixture.h"
@@ -16,6 +17,7 @@
 #include "controls/motif_settings_box.h"
 #include "controls/picture_folders.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_factories.h"
 #include "platform/colors.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
@@ -221,6 +223,38 @@ TEST_F(MotifControlsTest, TheValueBoxesListTheirValuesAndApplyWhatIsTyped) {
   EXPECT_EQ(boxes[msSpaceVert]->Text(), "50%");
   EXPECT_EQ(boxes[msSpaceVert]->ItemIndex(), 4);
   for (auto* box : boxes) delete box;
+}
+
+// The four value boxes show bare numbers side by side, so only their hints
+// tell a horizontal offset from a vertical spacing.
+TEST_F(MotifControlsTest, ControlsWithoutWordsOfTheirOwnSayWhatTheyAreForInTheirHints) {
+  std::vector<std::unique_ptr<TControl>> controls;
+  auto box = [&](uint8_t kind) {
+    auto* b = new TMotifSettingsComboBox(Form.get());
+    b->SetKind(kind);
+    return b;
+  };
+  struct TCase {
+    const char* Name;
+    TControl* Control;
+    const std::string& Hint;
+  };
+  const TCase cases[] = {{"horizontal offset", box(msOffsetHorz), facPaintMotifOffsetHorzHint},
+                         {"vertical offset", box(msOffsetVert), facPaintMotifOffsetVertHint},
+                         {"horizontal spacing", box(msSpaceHorz), facPaintMotifSpaceHorzHint},
+                         {"vertical spacing", box(msSpaceVert), facPaintMotifSpaceVertHint},
+                         {"preview", new TMotifPreview(Form.get()), facPaintMotifPreviewHint},
+                         {"layout", new TMotifLayout(Form.get()), facPaintMotifLayoutHint},
+                         {"list", new TMotifList(Form.get()), facPaintMotifListHint}};
+  for (const TCase& c : cases) {
+    controls.emplace_back(c.Control);
+    EXPECT_FALSE(c.Hint.empty()) << c.Name;
+    EXPECT_EQ(c.Control->Hint(), c.Hint) << c.Name;
+  }
+  // A box whose kind changes says its new kind.
+  auto* changed = static_cast<TMotifSettingsComboBox*>(cases[0].Control);
+  changed->SetKind(msSpaceVert);
+  EXPECT_EQ(changed->Hint(), facPaintMotifSpaceVertHint);
 }
 
 }  // namespace

@@ -211,6 +211,30 @@ TEST_F(PaintCommandsTest, SymmetryModesToggleAndSwitch) {
   EXPECT_FALSE(Editor->IsSymmetry);
 }
 
+// The hint of each one-way mode names the way a stroke is mirrored: a dab
+// near the top left gets its copy at the bottom left or at the top right.
+TEST_F(PaintCommandsTest, EachOneWaySymmetryHintNamesTheWayItMirrors) {
+  Run(&C::BrushPencil);
+  for (TCommand* C::*mode : {&C::SymmetryHorz, &C::SymmetryVert}) {
+    Editor->SetIsSymmetry(false);
+    Run(mode);
+    SCOPED_TRACE((CommandSet->*mode)->Id);
+    TPixels canvas(20, 20), picture(20, 20);
+    canvas.Clear();
+    picture.Clear();
+    Editor->BeginSession(&canvas, &picture, TRGBA{}, nullptr);
+    Editor->Painter->BeginStroke();
+    Editor->Painter->Dab(2 * 65536 + 0x8000, 2 * 65536 + 0x8000, 128);
+    Editor->Painter->EndStroke();
+    Editor->EndSession();
+    const bool bottom = canvas.GetPixel(2, 17).A != 0, right = canvas.GetPixel(17, 2).A != 0;
+    ASSERT_NE(bottom, right);
+    const std::string hint = (CommandSet->*mode)->Hint();
+    EXPECT_NE(hint.find(bottom ? "top to bottom" : "left to right"), std::string::npos) << hint;
+  }
+  Editor->SetIsSymmetry(false);
+}
+
 TEST_F(PaintCommandsTest, SymmetrySetupTakesTheSymmetryToolAndGivesItBack) {
   Editor->SetIsSymmetry(true);
   Run(&C::SymmetrySetup);
