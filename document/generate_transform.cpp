@@ -281,6 +281,9 @@ void TImages::Generate(const TGenerateOptions& o) {
     case TSelectionLevel::Frames: {
       TImage* image = GetImage(o.ImageFirst);
       TPhase* phase = image->GetPhase(o.PhaseFirst);
+      // Opened before the frames are read, as at the other levels, so that an
+      // edit still lying over the picture is in them.
+      TUpdateScope scope(*phase->Changes);
       TFrameList made;
       for (int32_t j = 1; j <= count; ++j)
         for (int32_t f = o.FrameFirst; f < o.FrameFirst + o.FrameCount; ++f) {
@@ -288,7 +291,6 @@ void TImages::Generate(const TGenerateOptions& o) {
           progress.Step();
         }
       const int32_t at = o.FrameFirst + o.FrameCount, m = int32_t(made.size());
-      TUpdateScope scope(*phase->Changes);
       TUndo* undo =
           phase->GetHistory() ? new TPhaseInsertFrameUndo(txtUndoGenerateFrames, phase, at, m) : nullptr;
       RecordedChange(undo, [&] {
@@ -365,13 +367,14 @@ void ReplaceSelectedFrames(TImages& images, const TImagesSelection& s, const std
     }
     case TSelectionLevel::Frames: {
       TPhase* phase = images.GetImage(s.ImageFirst)->GetPhase(s.PhaseFirst);
+      // Before the frames are read: a pending edit goes into them first.
+      TUpdateScope scope(*phase->Changes);
       std::vector<std::unique_ptr<TFrame>> made;
       for (int32_t f = s.FrameFirst; f < s.FrameFirst + s.FrameCount; ++f) {
         made.emplace_back(make(phase->GetFrame(f)));
         progress.Step();
       }
       const int32_t m = int32_t(made.size());
-      TUpdateScope scope(*phase->Changes);
       TPhaseReplaceFrameUndo* undo =
           phase->GetHistory() ? new TPhaseReplaceFrameUndo(caption, phase, s.FrameFirst, m) : nullptr;
       RecordedChange(undo, [&] {

@@ -64,6 +64,8 @@ void TImage::DeleteSlots(int32_t index, int32_t count) {
 }
 
 void TImage::InsertNewPhase(int32_t index, bool withFrame, TNewFrameMode frameMode) {
+  // Before the copy, as for a new frame: a pending edit goes into its frame first.
+  TUpdateScope scope(*Changes);
   auto made = std::make_unique<TPhase>();
   if (withFrame) {
     made->InsertNewFrame(0, nfBlank);

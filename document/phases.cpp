@@ -37,6 +37,10 @@ void TPhase::InsertSlots(int32_t index, int32_t count) { InsertEmptySlots(Frames
 void TPhase::DeleteSlots(int32_t index, int32_t count) { EraseOwnedSlots(Frames, index, count); }
 
 void TPhase::InsertNewFrame(int32_t index, TNewFrameMode mode) {
+  // Opened before the copy is taken: an edit still lying over the picture (a
+  // float, typed text) goes into the frame when the documents begin to change,
+  // and the copy shows what the user sees.
+  TUpdateScope scope(*Changes);
   auto made = std::make_unique<TFrame>();
   const int32_t n = GetFrameCount();
   switch (mode) {

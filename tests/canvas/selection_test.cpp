@@ -1,6 +1,7 @@
 // The selection tool on the drawing area: lifting, moving, dropping and
 // deleting the float with undo and redo, half-step keys, the clipboard round
-// trip and its refusal of damaged blocks, and the auto-trim.
+// trip and its refusal of damaged blocks, the frames made from a frame a float
+// lies over, and the auto-trim.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,10 @@
 #include "canvas/selection_geometry.h"
 #include "canvas/selection_task.h"
 #include "canvas/selection_undo.h"
+#include "document/crop_reverse.h"
 #include "document/document_clipboard.h"
+#include "document/generate_transform.h"
+#include "document/phases.h"
 #include "foundation/clipboard.h"
 #include "foundation/texts/text_tables.h"
 #include "paint_test_fixture.h"
@@ -365,6 +369,106 @@ TEST_F(SelectionTest, ClosingAsksAboutAPasteNotYetDropped) {
   EXPECT_EQ(*Frame->Picture->PixelAt(Width / 2, Height / 2), (TBGRA{0, 0, 255, 255}));
   FinalizeDocumentContainer();
 }
+
+// The operations that make frames from the current one: each copies or
+// remakes the picture as the user sees it, with a moved float that is not yet
+// dropped in it, and the source frame keeps the drop.
+struct TMakingCase {
+  const char* Name;
+  // Runs the operation on the image; returns the frame it made.
+  std::function<TFrame*(TImage*)> Run;
+  // The frame the operation makes from Source.
+  std::function<TFrame*(TFrame* source)> Expected;
+};
+
+void PrintTo(const TMakingCase& c, std::ostream* os) { *os << c.Name; }
+
+TImagesSelection FirstFrameOnly() {
+  TImagesSelection s;
+  s.ImageCount = s.PhaseCount = s.FrameCount = 1;
+  s.AllPhases = s.AllFrames = false;
+  return s;
+}
+
+TTransformOptions Flip() {
+  TTransformOptions o;
+  static_cast<TImagesSelection&>(o) = FirstFrameOnly();
+  o.FlipHorizontal = true;
+  o.IsAntialiasing = false;
+  return o;
+}
+
+TGenerateOptions Shrink() {
+  TGenerateOptions o;
+  static_cast<TImagesSelection&>(o) = FirstFrameOnly();
+  o.Width = o.Height = 50;
+  o.IsAntialiasing = false;
+  return o;
+}
+
+TFrame* CopyOf(const TFrame* source) {
+  auto* copy = new TFrame;
+  copy->AssignFrame(source);
+  return copy;
+}
+
+const TMakingCase MakingCases[] = {
+    {"InsertedFrame",
+     [](TImage* im) {
+       im->GetPhase(0)->InsertNewFrame(1, nfCopyPreceding);
+       return im->GetPhase(0)->GetFrame(1);
+     },
+     CopyOf},
+    {"InsertedPhase",
+     [](TImage* im) {
+       im->InsertNewPhase(1, true, nfCopyPreceding);
+       return im->GetPhase(1)->GetFrame(0);
+     },
+     CopyOf},
+    {"Transformed",
+     [](TImage* im) {
+       Images->Transform(Flip());
+       return im->GetPhase(0)->GetFrame(0);
+     },
+     [](TFrame* source) { return TransformFrame(source, Flip()); }},
+    {"CroppedToContent",
+     [](TImage* im) {
+       Images->Minimize(FirstFrameOnly());
+       return im->GetPhase(0)->GetFrame(0);
+     },
+     MinimizeFrame},
+    {"Generated",
+     [](TImage* im) {
+       Images->Generate(Shrink());
+       return im->GetPhase(0)->GetFrame(1);
+     },
+     [](TFrame* source) { return GenerateStep(source, 1, Shrink()); }},
+};
+
+class FloatUnderFrameMakingTest : public SelectionTest, public testing::WithParamInterface<TMakingCase> {};
+
+TEST_P(FloatUnderFrameMakingTest, MadeFramesShowTheFloat) {
+  Lift(4, 4, 9, 8);
+  Drag({{6, 6}, {11, 8}, {16, 12}});
+  ASSERT_EQ(Tool->State, fsMoved);
+  // What the frame holds once the float is dropped, taken back for the test.
+  Key(VK_RETURN);
+  TFrame dropped;
+  dropped.AssignFrame(Frame);
+  History->Undo();
+  ASSERT_EQ(Tool->State, fsMoved);
+  ASSERT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
+
+  TFrame* made = GetParam().Run(Images->CurrentImage);
+  std::unique_ptr<TFrame> expected(GetParam().Expected(&dropped));
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_TRUE(SamePicture(made->Picture.get(), expected->Picture.get()));
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), dropped.Picture.get())) << "the source frame holds the drop";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMaker, FloatUnderFrameMakingTest, testing::ValuesIn(MakingCases),
+                         [](const testing::TestParamInfo<TMakingCase>& info) { return info.param.Name; });
 
 TEST_F(SelectionTest, PastedPngKeepsItsTransparencyAndADamagedOneLeavesTheFloat) {
   TPixels glass(3, 2);
