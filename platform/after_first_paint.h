@@ -13,9 +13,5 @@ void RunAfterFirstPaint(std::function<void()> task);
 // Called by the window system after each paint of a window.
 void NoteWindowPainted();
 
-// Whether a window is shown and none has painted yet: the start-up's first
-// picture is on its way.
-bool FirstPaintPending();
-
 // Drops the tasks that have not run (the shutdown of the Qt application).
 void DropTasksAfterFirstPaint();

@@ -2,7 +2,6 @@
 // place among the windows; the two globals and their start and end.
 #include <cstdio>
 
-#include "platform/after_first_paint.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
@@ -192,9 +191,7 @@ void TApplication::DoIdle() {
   FInIdle = true;
   bool done = true;
   try {
-    // Before the first picture there is no hint to show, and finding the
-    // control under the mouse asks the display twice.
-    if (!FirstPaintPending()) UpdateMouseHint();
+    UpdateMouseHint();
     if (OnIdle) OnIdle(this, done);
   } catch (...) {
     HandleException(this);

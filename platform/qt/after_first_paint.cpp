@@ -5,12 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_api.h"
-
 namespace {
 
-bool g_painted = false;  // the tasks have run
-bool g_anyPaint = false;
+bool g_painted = false;
 bool g_queued = false;
 std::vector<std::function<void()>> g_tasks;
 
@@ -48,14 +45,11 @@ void RunAfterFirstPaint(std::function<void()> task) {
 }
 
 void NoteWindowPainted() {
-  g_anyPaint = true;
   if (g_painted || g_tasks.empty()) {
     g_painted = true;
     return;
   }
   QueueTasks();
 }
-
-bool FirstPaintPending() { return !g_anyPaint && AnyWindowShown(); }
 
 void DropTasksAfterFirstPaint() { g_tasks.clear(); }
