@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "platform/buttons.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
@@ -79,6 +81,32 @@ TEST_F(MessageDialogTest, BoxIsSizedToItsTextAndButtons) {
   auto* wrapped = dynamic_cast<TLabel*>(longer->FindComponent("Message"));
   EXPECT_LE(wrapped->Width(), Screen->Width() / 2);
   EXPECT_GT(wrapped->Height(), 3 * text->Height());
+}
+
+// Every line of a wrapped message shows whole: the label is as tall as its
+// own text layout needs at its width (lines lie a line spacing apart, which
+// can pass the font's height, and a long path may break where words do not).
+TEST_F(MessageDialogTest, AWrappedMessageHasRoomForEveryLine) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  const std::string messages[] = {
+      FormatText(txtHelpPageNotShown, "/usr/share/pictavo/Help/Customizing/advancedlevel.htm"),
+      FormatText(txtHelpPageMissing, "/usr/share/pictavo/Help/ImagesAnimations/PreviewMode/index.htm"),
+      words,
+      "one\ntwo\nthree\nfour",
+  };
+  for (const std::string& msg : messages) {
+    for (TMsgDlgType kind : {mtCustom, mtInformation}) {
+      std::unique_ptr<TMessageForm> form(CreateMessageForm(msg, kind, {mbOK}));
+      auto* label = dynamic_cast<TLabel*>(form->FindComponent("Message"));
+      ASSERT_NE(label, nullptr);
+      TMeasureCanvas measure(label->Font());
+      const int32_t needed = measure.Canvas.TextRect(TRect{0, 0, label->Width(), 1 << 20}, msg,
+                                                     TTextFormat(tfWordBreak | tfCalcRect));
+      EXPECT_GE(label->Height(), needed) << msg;
+      EXPECT_LE(label->Top() + label->Height(), ButtonOf(form.get(), "OK")->Top()) << msg;
+    }
+  }
 }
 
 TEST_F(MessageDialogTest, DefaultAndCancelButtons) {
