@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
@@ -233,6 +235,52 @@ TEST_F(MessageDialogTest, InputBoxEnterIsOkAndEscapeIsCancel) {
   EXPECT_TRUE(input.Execute("Delay", "Delay:", value, 0));
   EXPECT_EQ(value, "scripted");
   SetInputResponder({});
+}
+
+// What the application was asked to show.
+struct THelpRequests {
+  std::vector<std::pair<uint16_t, intptr_t>> Seen;
+  bool Help(uint16_t command, intptr_t data, bool&) {
+    Seen.emplace_back(command, data);
+    return true;
+  }
+};
+
+void PressF1(TWinControl* control) {
+  SendSyntheticKey(control, true, VK_F1, {});
+  SendSyntheticKey(control, false, VK_F1, {});
+}
+
+// F1 in a dialog asks for the dialog's own help topic; one without a topic
+// asks for nothing.
+TEST_F(MessageDialogTest, F1InADialogAsksForItsHelpTopic) {
+  THelpRequests requests;
+  const THelpEvent saved = Application->OnHelp;
+  Application->OnHelp = MakeMethod(&requests, &THelpRequests::Help);
+  TInputForm input(nullptr);
+  for (int32_t context : {7, 0}) {
+    requests.Seen.clear();
+    std::string value = "100";
+    Later.Post([&] {
+      PressF1(input.Edit);
+      SendSyntheticKey(input.Edit, VK_ESCAPE, "\x1b");
+    });
+    EXPECT_FALSE(input.Execute("Delay", "Delay:", value, context));
+    if (context)
+      EXPECT_EQ(requests.Seen, (std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, context}}));
+    else
+      EXPECT_TRUE(requests.Seen.empty());
+  }
+  requests.Seen.clear();
+  Later.Post([&] {
+    TMessageForm* box = OpenMessageForm();
+    ASSERT_NE(box, nullptr);
+    PressF1(ButtonOf(box, "OK"));
+    ButtonOf(box, "OK")->Click();
+  });
+  ShowMessageDialog("Replace the style?", mtConfirmation, {mbOK}, 9);
+  EXPECT_EQ(requests.Seen, (std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, 9}}));
+  Application->OnHelp = saved;
 }
 
 // The prompt shows whole in the box's font: a long one widens the box, and
