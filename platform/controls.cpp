@@ -946,6 +946,15 @@ void TWinControl::HandleDialogKeys(TMessage& message) {
   uint16_t key = static_cast<uint16_t>(message.WParam);
   if (!IsDesigning()) {
     if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+    // F1 that no short-cut took asks for the help of the form it was pressed in.
+    if (key == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+      TCustomForm* form = GetParentForm(this);
+      if (form && form->HelpContext > 0 && Application) {
+        Application->HelpContext(form->HelpContext);
+        return;
+      }
+    }
     uint32_t mask = 0;
     switch (key) {
       case VK_TAB:

@@ -64,6 +64,8 @@ class TCustomForm : public TWinControl {
   void SetWindowState(TWindowState value);
   TPosition Position = poDesigned;
   bool KeyPreview = false;
+  // The help topic of what the form asks (0: none): F1 in the form shows it.
+  int32_t HelpContext = 0;
 
   // The control that has (or gets, when the form is activated) the focus.
   TWinControl* ActiveControl() const { return FActiveControl; }

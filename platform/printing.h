@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A picture to print: 32-bit rows bottom-up, bytes blue, green, red and alpha
@@ -18,11 +19,22 @@ struct TPrintPicture {
 };
 
 // Where a job goes: a PDF file when OutputFileName is set, else the printer
-// named PrinterName.
+// named PrinterName; and which pages, how often and in which order, as the
+// print dialog's copies page sets them.
 struct TPrintChoice {
   std::string PrinterName;
   std::string OutputFileName;
+  // Page numbers from 1, each range first to last; none: every page.
+  std::vector<std::pair<int32_t, int32_t>> PageRanges;
+  int32_t Copies = 1;
+  bool Collate = true;   // whole copies one after the other, not each page N times
+  bool Reverse = false;  // last page first
 };
+
+// The pages of a job of PageCount pages in the order they go out, by their
+// index from 0: those the ranges hold, the copies made here unless the
+// printer makes them itself.
+std::vector<int32_t> PrintedPageOrder(int32_t pageCount, const TPrintChoice& choice, bool printerMakesCopies);
 
 enum class TPrintResult { Printed, Cancelled, Failed };
 

@@ -218,6 +218,7 @@ void TDesignerForm::LoadStateImages() {
 void TDesignerForm::FormCreate(TObject*) {
   UseInterfaceFont(Font());
   FormHelpContext = RegisterHelpTopic("Customizing\\SettingUpYourOwnConfiguration\\CustomizeDialogueBox.htm");
+  HelpContext = FormHelpContext;
   const char* pageTopics[] = {"Configurations", "Commands", "Components", "BarsAndWindows", "Other"};
   TTabSheet* sheets[] = {ConfigurationsTabSheet, CommandsTabSheet, ControlTabSheet, WindowsTabSheet,
                          OtherTabSheet};

@@ -41,7 +41,6 @@ class THotSpotForm : public TForm {
   TButton* CancelButton = nullptr;
   // Row by row from the top-left: (0, 0), (50, 0), ... (100, 100).
   std::array<THotSpotButton*, 9> QuickSelectButtons{};
-  int32_t HelpContext = 0;
 
   int32_t HotSpotX = 0;
   int32_t HotSpotY = 0;

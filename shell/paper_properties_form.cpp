@@ -1,7 +1,5 @@
 #include "shell/paper_properties_form.h"
 
-#include "platform/menus.h"
-
 #include <memory>
 
 #include "controls/color_button.h"
@@ -19,6 +17,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "foundation/texts/txt_paper.h"
 #include "platform/colors.h"
+#include "platform/menus.h"
 #include "raster/pixels.h"
 #include "shell/paper_style_rows.h"
 #include "shell/paper_styles.h"
@@ -146,6 +145,7 @@ void TPaperPropertiesForm::FormCreate(TObject*) {
   UseInterfaceFont(Font());
   InputHelpContext =
       RegisterHelpTopic("ExploringTheWorkspace\\ThePage\\PaperPropertiesDialogueBox\\index.htm");
+  HelpContext = InputHelpContext;
   {
     TFlagScope scope(IsUpdating);
     SetCaption(txtPaperCaption);

@@ -39,7 +39,6 @@ class TResizeRotateForm : public TForm {
   TCheckBox* FlipVertCheckBox = nullptr;
   TButton* OKButton = nullptr;
   TButton* CancelButton = nullptr;
-  int32_t HelpContext = 0;
 
   bool IsUpdating = false;
   bool IsAntialiasing = false;

@@ -19,7 +19,6 @@ class TInputForm : public TForm {
   TButton* OKButton = nullptr;
   TButton* CancelButton = nullptr;
   TLabel* Text = nullptr;
-  int32_t HelpContext = 0;
   // The next Execute puts the caret after the offered text instead of
   // selecting it: a key typed elsewhere began the value and typing goes on.
   bool CaretAfterValue = false;

@@ -78,7 +78,12 @@ TSize WrappedSize(TCanvas& canvas, const std::string& text, int32_t maxWidth) {
     ++lines;
     start = end + 1;
   }
-  return {width, lines * lineHeight};
+  // The label lays its lines out a line spacing apart, which may pass the
+  // font's height, and may break a long word where the count above did not:
+  // its own measure at this width gives the room every line needs.
+  const int32_t laidOut =
+      canvas.TextRect(TRect{0, 0, width, 1 << 20}, text, TTextFormat(tfWordBreak | tfCalcRect));
+  return {width, std::max(lines * lineHeight, laidOut)};
 }
 
 // The icon of a message kind, drawn by the program.

@@ -16,7 +16,6 @@ class TCanvas;
 class TMessageForm : public TForm {
  public:
   explicit TMessageForm(TComponent* owner);
-  int32_t HelpContext = 0;
   std::string HelpFile;
   // Opens the help topic of HelpContext.
   void HelpClick(TObject* sender);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -40,25 +41,48 @@ TPrintChoice ChoiceOf(const QPrinter& printer) {
   choice.PrinterName = printer.printerName().toStdString();
   if (printer.outputFormat() == QPrinter::PdfFormat)
     choice.OutputFileName = printer.outputFileName().toStdString();
+  if (printer.printRange() == QPrinter::PageRange)
+    for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
+      choice.PageRanges.emplace_back(range.from, range.to);
+  choice.Copies = printer.copyCount();
+  choice.Collate = printer.collateCopies();
+  choice.Reverse = printer.pageOrder() == QPrinter::LastPageFirst;
   return choice;
 }
 
-// The dialog, or the responder in its place; false for Cancel.
-bool AskWhere(QPrinter& printer) {
+// The responder's answer, as the dialog would leave it in the printer.
+void ApplyChoice(const TPrintChoice& choice, QPrinter& printer) {
+  if (!choice.OutputFileName.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(choice.OutputFileName));
+  } else {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QString::fromStdString(choice.PrinterName));
+  }
+  QPageRanges ranges;
+  for (const auto& [first, last] : choice.PageRanges)
+    if (first >= 1 && last >= first) ranges.addRange(first, last);
+  printer.setPageRanges(ranges);
+  printer.setPrintRange(ranges.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+  printer.setCopyCount(std::max(choice.Copies, 1));
+  printer.setCollateCopies(choice.Collate);
+  printer.setPageOrder(choice.Reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+}
+
+// The dialog, or the responder in its place, for a job of PageCount pages;
+// false for Cancel.
+bool AskWhere(QPrinter& printer, int32_t pageCount) {
   if (Responder()) {
     TPrintChoice choice = ChoiceOf(printer);
     if (!Responder()(choice)) return false;
-    if (!choice.OutputFileName.empty()) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(choice.OutputFileName));
-    } else {
-      printer.setOutputFormat(QPrinter::NativeFormat);
-      printer.setPrinterName(QString::fromStdString(choice.PrinterName));
-    }
+    ApplyChoice(choice, printer);
     return true;
   }
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  // The page range offered runs over the job's own pages.
+  dialog.setMinMax(1, pageCount);
+  printer.setFromTo(1, pageCount);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -74,9 +98,10 @@ TPrintDialogResponder SetPrintDialogResponder(TPrintDialogResponder responder) {
 
 TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std::string& title,
                            TPrintChoice& choice) {
-  bool any = false;
-  for (const TPrintPicture& p : pictures) any = any || Valid(p);
-  if (!any) return TPrintResult::Failed;
+  std::vector<const TPrintPicture*> valid;
+  for (const TPrintPicture& p : pictures)
+    if (Valid(p)) valid.push_back(&p);
+  if (valid.empty()) return TPrintResult::Failed;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(title));
   printer.setFullPage(false);
@@ -86,15 +111,20 @@ TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(choice.OutputFileName));
   }
-  if (!AskWhere(printer)) return TPrintResult::Cancelled;
+  if (!AskWhere(printer, int32_t(valid.size()))) return TPrintResult::Cancelled;
   choice = ChoiceOf(printer);
+  // The print system sees to ranges and page order never, to copies only
+  // where it says so.
+  const std::vector<int32_t> order =
+      PrintedPageOrder(int32_t(valid.size()), choice, printer.supportsMultipleCopies());
+  if (order.empty()) return TPrintResult::Failed;
   QPainter painter;
   if (!painter.begin(&printer)) return TPrintResult::Failed;
   // Pixels go into a PDF file as they are, never as JPEG.
   painter.setRenderHint(QPainter::LosslessImageRendering, true);
   bool first = true;
-  for (const TPrintPicture& picture : pictures) {
-    if (!Valid(picture)) continue;
+  for (int32_t index : order) {
+    const TPrintPicture& picture = *valid[size_t(index)];
     if (!first && !printer.newPage()) {
       painter.end();
       return TPrintResult::Failed;

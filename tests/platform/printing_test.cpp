@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
 #include "tests/support/own_temp_folder.h"
 
 namespace {
@@ -74,6 +75,79 @@ TEST_F(Printing, TheDialogStartsAtTheOfferedFileWithoutAPrinterAndCanBeCancelled
     EXPECT_EQ(Offered.OutputFileName, "") << "a printer is the first choice";
   else
     EXPECT_EQ(Offered.OutputFileName, "/somewhere/Untitled 1.pdf");
+}
+
+// The widths of the pictures in the order the PDF file draws them.
+std::vector<int32_t> ImageWidths(const std::string& pdf) {
+  std::vector<int32_t> widths;
+  for (size_t at = pdf.find("/Width "); at != std::string::npos; at = pdf.find("/Width ", at + 1))
+    widths.push_back(std::stoi(pdf.substr(at + 7, 8)));
+  return widths;
+}
+
+TEST(PrintedPageOrder, FollowsTheRangesOrderAndCopiesOfTheDialog) {
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+    int32_t Copies;
+    bool Collate, Reverse, PrinterMakesCopies;
+    std::vector<int32_t> Expected;
+  };
+  const Case cases[] = {
+      {{}, 1, true, false, false, {0, 1, 2, 3}},
+      {{{2, 3}}, 1, true, false, false, {1, 2}},
+      {{{3, 9}}, 1, true, false, false, {2, 3}},          // a range past the end stops there
+      {{{4, 4}, {1, 1}}, 1, true, false, false, {0, 3}},  // pages keep their own order
+      {{{5, 6}}, 1, true, false, false, {}},              // nothing of the job
+      {{}, 1, true, true, false, {3, 2, 1, 0}},
+      {{{1, 2}}, 2, true, false, false, {0, 1, 0, 1}},
+      {{{1, 2}}, 2, false, false, false, {0, 0, 1, 1}},
+      {{{1, 2}}, 2, false, true, false, {1, 1, 0, 0}},
+      {{{1, 2}}, 3, true, false, true, {0, 1}},  // the printer makes the copies
+  };
+  for (const Case& c : cases) {
+    TPrintChoice choice;
+    choice.PageRanges = c.Ranges;
+    choice.Copies = c.Copies;
+    choice.Collate = c.Collate;
+    choice.Reverse = c.Reverse;
+    EXPECT_EQ(PrintedPageOrder(4, choice, c.PrinterMakesCopies), c.Expected)
+        << c.Ranges.size() << " ranges, " << c.Copies << " copies, reverse " << c.Reverse;
+  }
+}
+
+TEST_F(Printing, APdfFileHoldsThePagesTheDialogChose) {
+  // Four pictures told apart by their widths.
+  std::vector<std::vector<uint8_t>> pixels;
+  std::vector<TPrintPicture> pictures;
+  for (int32_t w = 1; w <= 4; ++w) pixels.emplace_back(size_t(w) * 3 * 4, 0xFF);  // opaque: no mask of their own
+  for (int32_t w = 1; w <= 4; ++w) pictures.push_back({pixels[size_t(w - 1)].data(), w, 3});
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+    int32_t Copies;
+    bool Reverse;
+    std::vector<int32_t> Widths;
+  };
+  const Case cases[] = {
+      {{{2, 3}}, 1, false, {2, 3}},
+      {{{2, 3}}, 1, true, {3, 2}},
+      {{{4, 4}}, 2, false, {4, 4}},
+  };
+  for (const Case& c : cases) {
+    SetPrintDialogResponder([&](TPrintChoice& choice) {
+      choice.OutputFileName = Name;
+      choice.PageRanges = c.Ranges;
+      choice.Copies = c.Copies;
+      choice.Reverse = c.Reverse;
+      return true;
+    });
+    TPrintChoice choice;
+    ASSERT_EQ(PrintPictures(pictures, "Pictavo test", choice), TPrintResult::Printed);
+    EXPECT_EQ(choice.PageRanges, c.Ranges);
+    const std::string pdf = ReadAll(Name);
+    EXPECT_EQ(PageCount(pdf), int32_t(c.Widths.size()));
+    EXPECT_EQ(ImageWidths(pdf), c.Widths) << c.Ranges.front().first << " to " << c.Ranges.front().second;
+    std::filesystem::remove(Name);
+  }
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "foundation/texts/txt_stampanim.h"
 #include "platform/buttons.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
@@ -79,6 +83,32 @@ TEST_F(MessageDialogTest, BoxIsSizedToItsTextAndButtons) {
   auto* wrapped = dynamic_cast<TLabel*>(longer->FindComponent("Message"));
   EXPECT_LE(wrapped->Width(), Screen->Width() / 2);
   EXPECT_GT(wrapped->Height(), 3 * text->Height());
+}
+
+// Every line of a wrapped message shows whole: the label is as tall as its
+// own text layout needs at its width (lines lie a line spacing apart, which
+// can pass the font's height, and a long path may break where words do not).
+TEST_F(MessageDialogTest, AWrappedMessageHasRoomForEveryLine) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  const std::string messages[] = {
+      FormatText(txtHelpPageNotShown, "/usr/share/pictavo/Help/Customizing/advancedlevel.htm"),
+      FormatText(txtHelpPageMissing, "/usr/share/pictavo/Help/ImagesAnimations/PreviewMode/index.htm"),
+      words,
+      "one\ntwo\nthree\nfour",
+  };
+  for (const std::string& msg : messages) {
+    for (TMsgDlgType kind : {mtCustom, mtInformation}) {
+      std::unique_ptr<TMessageForm> form(CreateMessageForm(msg, kind, {mbOK}));
+      auto* label = dynamic_cast<TLabel*>(form->FindComponent("Message"));
+      ASSERT_NE(label, nullptr);
+      TMeasureCanvas measure(label->Font());
+      const int32_t needed = measure.Canvas.TextRect(TRect{0, 0, label->Width(), 1 << 20}, msg,
+                                                     TTextFormat(tfWordBreak | tfCalcRect));
+      EXPECT_GE(label->Height(), needed) << msg;
+      EXPECT_LE(label->Top() + label->Height(), ButtonOf(form.get(), "OK")->Top()) << msg;
+    }
+  }
 }
 
 TEST_F(MessageDialogTest, DefaultAndCancelButtons) {
@@ -205,6 +235,52 @@ TEST_F(MessageDialogTest, InputBoxEnterIsOkAndEscapeIsCancel) {
   EXPECT_TRUE(input.Execute("Delay", "Delay:", value, 0));
   EXPECT_EQ(value, "scripted");
   SetInputResponder({});
+}
+
+// What the application was asked to show.
+struct THelpRequests {
+  std::vector<std::pair<uint16_t, intptr_t>> Seen;
+  bool Help(uint16_t command, intptr_t data, bool&) {
+    Seen.emplace_back(command, data);
+    return true;
+  }
+};
+
+void PressF1(TWinControl* control) {
+  SendSyntheticKey(control, true, VK_F1, {});
+  SendSyntheticKey(control, false, VK_F1, {});
+}
+
+// F1 in a dialog asks for the dialog's own help topic; one without a topic
+// asks for nothing.
+TEST_F(MessageDialogTest, F1InADialogAsksForItsHelpTopic) {
+  THelpRequests requests;
+  const THelpEvent saved = Application->OnHelp;
+  Application->OnHelp = MakeMethod(&requests, &THelpRequests::Help);
+  TInputForm input(nullptr);
+  for (int32_t context : {7, 0}) {
+    requests.Seen.clear();
+    std::string value = "100";
+    Later.Post([&] {
+      PressF1(input.Edit);
+      SendSyntheticKey(input.Edit, VK_ESCAPE, "\x1b");
+    });
+    EXPECT_FALSE(input.Execute("Delay", "Delay:", value, context));
+    if (context)
+      EXPECT_EQ(requests.Seen, (std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, context}}));
+    else
+      EXPECT_TRUE(requests.Seen.empty());
+  }
+  requests.Seen.clear();
+  Later.Post([&] {
+    TMessageForm* box = OpenMessageForm();
+    ASSERT_NE(box, nullptr);
+    PressF1(ButtonOf(box, "OK"));
+    ButtonOf(box, "OK")->Click();
+  });
+  ShowMessageDialog("Replace the style?", mtConfirmation, {mbOK}, 9);
+  EXPECT_EQ(requests.Seen, (std::vector<std::pair<uint16_t, intptr_t>>{{HELP_CONTEXT, 9}}));
+  Application->OnHelp = saved;
 }
 
 // The prompt shows whole in the box's font: a long one widens the box, and
