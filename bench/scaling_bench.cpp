@@ -6,7 +6,11 @@
 // (72 x 72, an opaque disc with a soft edge on transparent corners, to
 // 23 x 23). The shrink runs
 // twice: on a source the caches hold, and on one flushed from them before
-// every run, as a busy machine's shared cache leaves it.
+// every run, as a busy machine's shared cache leaves it. "TransformHalf12MP"
+// halves a 4000 x 3000 photo as Animation|Transform at 50 % does (a new
+// picture, the source drawn through the rescale's quad): ours, ours through
+// the quad's coverage mask (the road every quad took before), and pixman's
+// bilinear filter at exactly 2, which averages the same 2 x 2 pixels.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 #include <pixman.h>
@@ -22,6 +26,7 @@
 
 #include "bench/support/bench_check.h"
 #include "raster/pixels.h"
+#include "raster/transform_rectangle.h"
 
 namespace {
 
@@ -137,7 +142,8 @@ void StretchOurs(benchmark::State& state, int32_t from, int32_t to, bool fromMem
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
 }
 
-void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box = false, bool fromMemory = false) {
+void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box = false,
+                   bool fromMemory = false) {
   TPixmanScaling pixman(from, to, box);
   for (auto _ : state) {
     if (fromMemory) {
@@ -150,6 +156,76 @@ void StretchPixman(benchmark::State& state, int32_t from, int32_t to, bool box =
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(to) * to);
+}
+
+// The 50 % rescale of a 12-megapixel photo: each run makes its picture anew,
+// as the command makes a new frame.
+constexpr int32_t kPhotoW = 4000, kPhotoH = 3000;
+
+const TPixels& Photo12MP() {
+  static TPixels* photo = [] {
+    auto* p = new TPixels(kPhotoW, kPhotoH);
+    FillPhoto(*p);
+    return p;
+  }();
+  return *photo;
+}
+
+TQuad HalfQuad() {
+  const double e = 1.0 / 131072, w = kPhotoW / 2, h = kPhotoH / 2;
+  return TQuad{TFloatPoint{e, e}, TFloatPoint{w - e, e}, TFloatPoint{w - e, h - e}, TFloatPoint{e, h - e}};
+}
+
+void TransformHalf(benchmark::State& state, bool throughMask) {
+  const TPixels& photo = Photo12MP();
+  for (auto _ : state) {
+    TPixels made(kPhotoW / 2, kPhotoH / 2);
+    made.Clear();
+    if (throughMask)
+      DrawTransformedThroughMask(made, &photo, HalfQuad(), true);
+    else
+      made.DrawTransformed(&photo, HalfQuad(), true);
+    benchmark::DoNotOptimize(made.Bits.Memory);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kPhotoW / 2) * (kPhotoH / 2));
+}
+
+void TransformHalfOurs(benchmark::State& state) {
+  if (FirstCheck("TransformHalf12MP")) {
+    TPixels fast(kPhotoW / 2, kPhotoH / 2), masked(kPhotoW / 2, kPhotoH / 2);
+    fast.DrawTransformed(&Photo12MP(), HalfQuad(), true);
+    DrawTransformedThroughMask(masked, &Photo12MP(), HalfQuad(), true);
+    ReportCheck("TransformHalf12MP",
+                std::memcmp(fast.Bits.Memory, masked.Bits.Memory, size_t(fast.Bits.Size)) == 0
+                    ? "ours and through the mask: the same bytes"
+                    : "ours and through the mask DIFFER");
+  }
+  TransformHalf(state, false);
+}
+void TransformHalfMask(benchmark::State& state) { TransformHalf(state, true); }
+
+void TransformHalfPixman(benchmark::State& state) {
+  const TPixels& photo = Photo12MP();
+  std::vector<uint32_t> bits(size_t(kPhotoW) * kPhotoH);
+  for (int32_t y = 0; y < kPhotoH; ++y)
+    std::memcpy(&bits[size_t(y) * kPhotoW], photo.ScanLine(y), size_t(kPhotoW) * 4);
+  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPhotoW, kPhotoH, bits.data(), kPhotoW * 4);
+  pixman_transform_t t;
+  pixman_transform_init_scale(&t, pixman_int_to_fixed(2), pixman_int_to_fixed(2));
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+  for (auto _ : state) {
+    // pixman's own new, cleared image, as ours is.
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPhotoW / 2, kPhotoH / 2, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kPhotoW / 2, kPhotoH / 2);
+    benchmark::DoNotOptimize(pixman_image_get_data(dst));
+    benchmark::ClobberMemory();
+    pixman_image_unref(dst);
+  }
+  pixman_image_unref(src);
+  state.SetItemsProcessed(state.iterations() * int64_t(kPhotoW / 2) * (kPhotoH / 2));
 }
 
 // A disc of radius 30 in the middle of a 72 x 72 frame: opaque inside, the
@@ -175,7 +251,9 @@ void CheckUp() { CheckScaling("StretchUp3x", 512, 1536, false); }
 void StretchDown3xOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512); }
 void StretchDown3xPixman(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512); }
 void StretchDown3xPixmanBox(benchmark::State& state) { CheckDown(), StretchPixman(state, 1536, 512, true); }
-void StretchDown3xFromMemoryOurs(benchmark::State& state) { CheckDown(), StretchOurs(state, 1536, 512, true); }
+void StretchDown3xFromMemoryOurs(benchmark::State& state) {
+  CheckDown(), StretchOurs(state, 1536, 512, true);
+}
 void StretchDown3xFromMemoryPixman(benchmark::State& state) {
   CheckDown(), StretchPixman(state, 1536, 512, false, true);
 }
@@ -188,7 +266,12 @@ BENCHMARK(StretchDown3xOurs)->Name("StretchDown3x/ours")->Unit(benchmark::kMicro
 BENCHMARK(StretchDown3xPixman)->Name("StretchDown3x/pixman")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchDown3xPixmanBox)->Name("StretchDown3x/pixman_box")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchDown3xFromMemoryOurs)->Name("StretchDown3xFromMemory/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(StretchDown3xFromMemoryPixman)->Name("StretchDown3xFromMemory/pixman")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StretchDown3xFromMemoryPixman)
+    ->Name("StretchDown3xFromMemory/pixman")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xOurs)->Name("StretchUp3x/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchUp3xPixman)->Name("StretchUp3x/pixman")->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransformHalfOurs)->Name("TransformHalf12MP/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformHalfMask)->Name("TransformHalf12MP/mask")->Unit(benchmark::kMillisecond);
+BENCHMARK(TransformHalfPixman)->Name("TransformHalf12MP/pixman")->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchSkinFrame)->Name("StretchSkinFrame/ours")->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/error_messages.h"
+#include "foundation/memory_streams.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
@@ -52,10 +53,9 @@ size_t MetafileLength(const uint8_t* d, size_t available) {
   return size_t(length);
 }
 
+// Reads the graphic's file where it lies in the block (the stream only borrows it).
 void ReadGraphic(TGraphic& graphic, const uint8_t* d, size_t length) {
-  TMemoryStream stream;
-  stream.WriteBuffer(d, int32_t(length));
-  stream.SetPosition(0);
+  TLocalMemoryStream stream(const_cast<uint8_t*>(d), int32_t(length));
   try {
     graphic.LoadFromStream(stream);
   } catch (const Exception&) {

@@ -50,16 +50,12 @@ struct TShowOnExit {
   ~TShowOnExit() { Task->ShowFloat(); }
 };
 
-// The bytes of a clipboard format (empty when absent).
-std::vector<uint8_t> ClipboardBytes(TClipboardFormat format) {
+// Reads the private block of the open clipboard where it lies (the block the
+// clipboard lends stays valid while it is open).
+bool ReadPrivateBlock(TSelectionBlock& block) {
   TClipboardStream stream;
-  stream.LoadFromClipboard(format);
-  std::vector<uint8_t> bytes(size_t(stream.GetSize()));
-  if (!bytes.empty()) {
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));
-  }
-  return bytes;
+  stream.LoadFromClipboard(PrivateFormat());
+  return ReadSelectionBlock(static_cast<const uint8_t*>(stream.GetMemory()), size_t(stream.GetSize()), block);
 }
 
 // The visible part of the picture: the client area in picture pixels,
@@ -138,9 +134,8 @@ void TSelectionTask::Paste() {
   TClipboardScope scope;
   if (Clipboard->HasFormat(PrivateFormat())) {
     // The whole block is checked before anything changes.
-    const std::vector<uint8_t> bytes = ClipboardBytes(PrivateFormat());
     TSelectionBlock block;
-    if (!ReadSelectionBlock(bytes.data(), bytes.size(), block)) return;
+    if (!ReadPrivateBlock(block)) return;
     if (!IsEmpty) DropFloat(true);
     const TRect v = VisiblePart();
     const TFloatPoint c = QuadCentre(block.Corners);
@@ -156,7 +151,7 @@ void TSelectionTask::Paste() {
     {
       TShowOnExit show{this};
       SetContent(
-          new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, block.Graphic.get()));
+          new TSelectionTaskOriginal(false, bounds, moved, block.BackgroundColor, std::move(block.Graphic)));
       MetafilePixels.reset();
       IsRendered = false;
       Corners = moved;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "canvas/area.h"
 #include "canvas/selection_geometry.h"
@@ -22,24 +23,48 @@ using namespace selection_support;
 // ---------------------------------------------------------------------------
 // TSelectionTaskOriginal
 
-TSelectionTaskOriginal::TSelectionTaskOriginal(bool fromImage, const TRect& rect, const TQuad& corners,
-                                               TColor backgroundColor, TGraphic* graphic)
-    : FromImage(fromImage), BackgroundColor(backgroundColor), Corners(corners), Rect(rect) {
-  if (!graphic) return;
+namespace {
+
+// The float's own copy of Graphic: a TPixels or TMetafile of its own kind,
+// anything else as a TPixels.
+std::unique_ptr<TGraphic> PrivateCopy(TGraphic* graphic) {
   if (auto* pixels = dynamic_cast<TPixels*>(graphic)) {
     auto copy = std::make_unique<TPixels>(pixels->Width, pixels->Height);
     copy->CopyFrom(0, 0, pixels);
-    Graphic = std::move(copy);
-  } else if (auto* metafile = dynamic_cast<TMetafile*>(graphic)) {
+    return copy;
+  }
+  if (auto* metafile = dynamic_cast<TMetafile*>(graphic)) {
     auto copy = std::make_unique<TMetafile>();
     copy->Assign(metafile);
     copy->Enhanced = true;
-    Graphic = std::move(copy);
-  } else {
-    auto copy = std::make_unique<TPixels>();
-    copy->Assign(graphic);
-    Graphic = std::move(copy);
+    return copy;
   }
+  auto copy = std::make_unique<TPixels>();
+  copy->Assign(graphic);
+  return copy;
+}
+
+// True when Graphic is already what PrivateCopy would make of it: a plain
+// picture with nothing of its drawing state set.
+bool IsLikeItsCopy(const TGraphic& graphic) {
+  if (typeid(graphic) != typeid(TPixels)) return false;
+  const auto& pixels = static_cast<const TPixels&>(graphic);
+  return pixels.ClipRect == pixels.Bounds && pixels.Origin == TPoint{};
+}
+
+}  // namespace
+
+TSelectionTaskOriginal::TSelectionTaskOriginal(bool fromImage, const TRect& rect, const TQuad& corners,
+                                               TColor backgroundColor, TGraphic* graphic)
+    : FromImage(fromImage), BackgroundColor(backgroundColor), Corners(corners), Rect(rect) {
+  if (graphic) Graphic = PrivateCopy(graphic);
+}
+
+TSelectionTaskOriginal::TSelectionTaskOriginal(bool fromImage, const TRect& rect, const TQuad& corners,
+                                               TColor backgroundColor, std::unique_ptr<TGraphic> graphic)
+    : FromImage(fromImage), BackgroundColor(backgroundColor), Corners(corners), Rect(rect) {
+  if (!graphic) return;
+  Graphic = IsLikeItsCopy(*graphic) ? std::move(graphic) : PrivateCopy(graphic.get());
 }
 
 TSelectionTaskOriginal::~TSelectionTaskOriginal() = default;

@@ -47,6 +47,10 @@ class TSelectionTaskOriginal : public TRefObject {
   // anything else as a TPixels; nil makes the empty float.
   TSelectionTaskOriginal(bool fromImage, const TRect& rect, const TQuad& corners, TColor backgroundColor,
                          TGraphic* graphic);
+  // Takes Graphic itself when it is a plain TPixels or an enhanced TMetafile
+  // (what the private copy would be); anything else is copied as above.
+  TSelectionTaskOriginal(bool fromImage, const TRect& rect, const TQuad& corners, TColor backgroundColor,
+                         std::unique_ptr<TGraphic> graphic);
 
   bool FromImage = false;
   std::unique_ptr<TGraphic> Graphic;  // nil for the empty float

@@ -68,23 +68,29 @@ void TClipboard::CheckOpen() const {
 
 HGLOBAL TClipboard::GetAsHandle(TClipboardFormat format) {
   CheckOpen();
-  std::vector<uint8_t> data;
+  HGLOBAL block = nullptr;
+  // The data is copied once, straight into the block.
+  auto place = [&block](size_t size) -> uint8_t* {
+    block = GlobalAlloc(GMEM_MOVEABLE, size);
+    return block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
+  };
   bool found = false;
   if (Writing) {
+    const std::vector<uint8_t>* data = nullptr;
     for (const auto& item : Pending)
-      if (item.first == format) {
-        data = item.second;
-        found = true;
-      }
+      if (item.first == format) data = &item.second;
+    if (data) {
+      uint8_t* at = place(data->size());
+      if (at && !data->empty()) std::memcpy(at, data->data(), data->size());
+      found = at != nullptr;
+    }
   } else {
-    found = ReadClipboardFormat(format, data);
+    found = ReadClipboardFormatInto(format, place);
   }
-  if (!found) return nullptr;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, data.size());
-  if (!block) return nullptr;
-  if (!data.empty()) {
-    std::memcpy(GlobalLock(block), data.data(), data.size());
-    GlobalUnlock(block);
+  if (block) GlobalUnlock(block);
+  if (!found) {
+    if (block) GlobalFree(block);
+    return nullptr;
   }
   Lent.push_back(block);
   return block;

@@ -32,6 +32,12 @@ int32_t SeekPosition(int64_t offset, TSeekOrigin origin, int32_t position, int32
   return static_cast<int32_t>(result);
 }
 
+// Memory grown or cut to Capacity keeps the first Size bytes; everything
+// after them reads as zeros, as in a freshly zeroed block.
+void ZeroPastData(uint8_t* memory, int32_t size, int32_t capacity) {
+  if (capacity > size) std::memset(memory + size, 0, size_t(capacity - size));
+}
+
 // The capacity a write ending at End needs.
 int32_t CapacityFor(int32_t end) { return end <= 4096 ? 4096 : GrowCapacity(end - 1); }
 
@@ -112,12 +118,20 @@ void TLocalMemoryStream::SetCapacity(int32_t newCapacity) {
     Clear();
     return;
   }
-  // Zeroed, so that bytes past the written data never show old heap contents.
-  uint8_t* memory = static_cast<uint8_t*>(std::calloc(newCapacity, 1));
-  if (!memory) throw EOutOfMemory("Out of memory");
-  int32_t kept = std::min(Size, newCapacity);
-  if (kept > 0) std::memcpy(memory, Memory, kept);
-  if (Capacity > 0) std::free(Memory);
+  uint8_t* memory;
+  if (Capacity > 0) {
+    // Owned memory grows in place where the heap can (a large block is
+    // remapped, not copied): a stream of a big picture is written once.
+    memory = static_cast<uint8_t*>(std::realloc(Memory, size_t(newCapacity)));
+    if (!memory) throw EOutOfMemory("Out of memory");
+    ZeroPastData(memory, Size, newCapacity);
+  } else {
+    // Zeroed, so that bytes past the written data never show old heap contents.
+    memory = static_cast<uint8_t*>(std::calloc(newCapacity, 1));
+    if (!memory) throw EOutOfMemory("Out of memory");
+    int32_t kept = std::min(Size, newCapacity);
+    if (kept > 0) std::memcpy(memory, Memory, kept);
+  }
   Memory = memory;
   Capacity = newCapacity;
   if (Size > Capacity) Size = Capacity;
@@ -157,18 +171,25 @@ void TGlobalMemoryStream::SetCapacity(int32_t newCapacity) {
     Clear();
     return;
   }
-  HGLOBAL block =
-      GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, static_cast<uint64_t>(newCapacity));
-  if (!block) RaiseError("Not enought memory", "");
-  uint8_t* memory = static_cast<uint8_t*>(GlobalLock(block));
-  int32_t kept = std::min(Size, newCapacity);
-  if (kept > 0) std::memcpy(memory, Memory, kept);
-  if (Handle) {
+  if (Handle && Capacity > 0) {
+    // An owned block grows in place where the heap can, as above.
     GlobalUnlock(Handle);
-    if (Capacity > 0) GlobalFree(Handle);
+    HGLOBAL grown = GlobalReAlloc(Handle, static_cast<uint64_t>(newCapacity), GMEM_MOVEABLE);
+    Memory = static_cast<uint8_t*>(GlobalLock(grown ? grown : Handle));
+    if (!grown) RaiseError("Not enought memory", "");
+    Handle = grown;
+    ZeroPastData(Memory, Size, newCapacity);
+  } else {
+    HGLOBAL block =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, static_cast<uint64_t>(newCapacity));
+    if (!block) RaiseError("Not enought memory", "");
+    uint8_t* memory = static_cast<uint8_t*>(GlobalLock(block));
+    int32_t kept = std::min(Size, newCapacity);
+    if (kept > 0) std::memcpy(memory, Memory, kept);
+    if (Handle) GlobalUnlock(Handle);
+    Handle = block;
+    Memory = memory;
   }
-  Handle = block;
-  Memory = memory;
   Capacity = newCapacity;
   if (Size > Capacity) Size = Capacity;
   if (Position > Size) Position = Size;

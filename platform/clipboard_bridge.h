@@ -5,6 +5,7 @@
 // bitmaps, one of ours for each registered name). Everything is written at
 // once: nothing is rendered on demand.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ bool ClipboardAvailable();
 bool ClipboardHasFormat(TClipboardFormat format);
 // The data of a format now on the clipboard; false when it is not there.
 bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& data);
+// The same data copied once into the memory Place gives for its size; false
+// when the format is not there or Place gives nullptr.
+bool ReadClipboardFormatInto(TClipboardFormat format, const std::function<uint8_t*(size_t)>& place);
 using TClipboardContent = std::vector<std::pair<TClipboardFormat, std::vector<uint8_t>>>;
 // Replaces the whole clipboard content (empty: clears it). False when the
 // platform clipboard cannot be used or a format has no MIME type.

@@ -1,19 +1,20 @@
 // Perspective transforms: a picture warped onto a convex quadrilateral by the
 // inverse projective map of each destination pixel centre, with an
-// anti-aliased coverage mask for the quad's edges.
+// anti-aliased coverage mask for the quad's edges. An upright rectangle (a
+// plain rescale, mirrored or not) takes the rectangle road of
+// transform_rectangle.cpp to the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "raster/pixel_rects.h"
 #include "raster/pixels.h"
+#include "raster/quad_sampling.h"
+#include "raster/transform_rectangle.h"
 
 using namespace pixel_rects;
+using namespace quad_sampling;
 
 namespace {
 
@@ -26,45 +27,7 @@ int32_t FloorClamped(double x) {
   return int32_t(f);
 }
 
-// Rounded to nearest, halves to even (the default rounding mode); |x| < 2^31.
-inline int32_t RoundNearest(double x) {
-#if defined(__SSE2__)
-  return _mm_cvtsd_si32(_mm_set_sd(x));
-#else
-  return int32_t(std::nearbyint(x));
-#endif
-}
-
-// Sample positions far outside the source all read transparent; holding them
-// inside +-2^30 keeps the conversions defined.
-inline double Hold(double x) {
-  return x < -1073741824.0 ? -1073741824.0 : (x > 1073741824.0 ? 1073741824.0 : x);
-}
-
 double Fraction(double v) { return v - std::floor(v); }
-
-// The source as sampled: pixel (x, y), or 0 outside.
-struct TSampler {
-  const TPixels* Source;
-  int32_t Width, Height;
-  TBGRA At(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= Width || y >= Height) return TBGRA{};
-    return *Source->PixelAt(x, y);
-  }
-};
-
-inline TBGRA SampleNearest(const TSampler& s, double u, double v, double kx, double ky) {
-  const double fx = u * kx, fy = v * ky;
-  if (!(fx >= 0 && fy >= 0 && fx < s.Width && fy < s.Height)) return TBGRA{};
-  return *s.Source->PixelAt(int32_t(fx), int32_t(fy));
-}
-
-inline TBGRA SampleSmooth(const TSampler& s, double u, double v, double kx, double ky) {
-  const int32_t U = RoundNearest(Hold(u * kx - 128)), V = RoundNearest(Hold(v * ky - 128));
-  const int32_t x = U >> 8, y = V >> 8;
-  return InterpolatePixel(uint8_t(U & 255), uint8_t(V & 255),
-                          {s.At(x, y), s.At(x + 1, y), s.At(x, y + 1), s.At(x + 1, y + 1)});
-}
 
 // True when the quad hugs the pixel edges of a rectangle of exactly the
 // source's size at its floored top-left corner P0.
@@ -105,59 +68,76 @@ TBGRA InterpolatePixel(uint8_t fracX, uint8_t fracY, const std::array<TBGRA, 4>&
                uint8_t((t + 32768) >> 16)};
 }
 
-void TPixels::DrawTransformed(const TPixels* source, const TQuad& quad, bool smooth) {
-  const TRect clip = ClipRect;
+namespace {
+
+// The quad routine. Rectangles: true lets an upright rectangle take the
+// rectangle road; false holds it to the mask, the reference of that road.
+void DrawQuad(TPixels& target, const TPixels* source, const TQuad& quad, bool smooth, bool rectangles) {
+  const TRect clip = target.ClipRect;
   if (IsEmpty(clip)) return;
   if (!source || source->GetEmpty()) {
-    Clear();
+    target.Clear();
     return;
   }
+  const TPoint origin = target.Origin;
   TPoint p[4];
   for (int k = 0; k < 4; ++k) p[k] = TPoint{FloorClamped(quad[size_t(k)].X), FloorClamped(quad[size_t(k)].Y)};
 
   if (IsPlainPlacement(quad, p, source->Width, source->Height)) {
     const TRect hole{p[0].X, p[0].Y, Clamp32(int64_t(p[0].X) + source->Width),
                      Clamp32(int64_t(p[0].Y) + source->Height)};
-    FillRectAround(Offset(Bounds, -int64_t(Origin.X), -int64_t(Origin.Y)), hole, TRGBA{});
-    CopyFrom(p[0].X, p[0].Y, source);
+    target.FillRectAround(Offset(target.Bounds, -int64_t(origin.X), -int64_t(origin.Y)), hole, TRGBA{});
+    target.CopyFrom(p[0].X, p[0].Y, source);
     return;
   }
 
   // A quad much smaller than the source samples a smoothly shrunk copy.
-  std::unique_ptr<TPixels> shrunk;
+  bool shrink = false;
+  int32_t w = source->Width, h = source->Height;
   if (smooth) {
     auto length = [&](int a, int b) {
       return std::hypot(quad[size_t(b)].X - quad[size_t(a)].X, quad[size_t(b)].Y - quad[size_t(a)].Y);
     };
-    const int32_t w = SideLength(length(0, 1), length(3, 2), source->Width);
-    const int32_t h = SideLength(length(1, 2), length(3, 0), source->Height);
-    if (w / 2 < std::abs(source->Width - w) || h / 2 < std::abs(source->Height - h)) {
-      shrunk = std::make_unique<TPixels>(w, h);
-      shrunk->StretchDraw(TRect{0, 0, w, h}, source, true);
-      source = shrunk.get();
+    const int32_t sideW = SideLength(length(0, 1), length(3, 2), source->Width);
+    const int32_t sideH = SideLength(length(1, 2), length(3, 0), source->Height);
+    if (sideW / 2 < std::abs(source->Width - sideW) || sideH / 2 < std::abs(source->Height - sideH)) {
+      shrink = true;
+      w = sideW;
+      h = sideH;
     }
   }
 
-  // Coverage of the floored corners, one mask pixel per pixel of ClipRect.
-  TPixels mask(clip.Width(), clip.Height());
-  mask.Clear();
-  mask.Origin = TPoint{Clamp32(int64_t(Origin.X) - clip.Left), Clamp32(int64_t(Origin.Y) - clip.Top)};
-  mask.FillPolygon(4, p, TRGBA{0, 0, 0, 255}, smooth);
-
   TQuad placed = quad;
-  for (TFloatPoint& c : placed) c = TFloatPoint{c.X + Origin.X, c.Y + Origin.Y};
+  for (TFloatPoint& c : placed) c = TFloatPoint{c.X + origin.X, c.Y + origin.Y};
   TQuadMatrix m;
   GetInverseQuadMatrix(placed, m);
   const bool affine = (std::fabs(m[6]) + std::fabs(m[7])) * 4294967296.0 < 2 * std::fabs(m[0]);
   if (affine && m[8] != 0)
     for (int k = 0; k < 6; ++k) m[size_t(k)] /= m[8];
 
+  if (rectangles && affine && IsUprightRectangle(p, m)) {
+    DrawRectangleTransformed(target, source, TSampleSize{shrink, w, h}, p, m, smooth);
+    return;
+  }
+
+  std::unique_ptr<TPixels> shrunk;
+  if (shrink) {
+    shrunk = std::make_unique<TPixels>(w, h);
+    shrunk->StretchDraw(TRect{0, 0, w, h}, source, true);
+    source = shrunk.get();
+  }
+
+  // Coverage of the floored corners, one mask pixel per pixel of ClipRect.
+  TPixels mask(clip.Width(), clip.Height());
+  mask.Clear();
+  mask.Origin = TPoint{Clamp32(int64_t(origin.X) - clip.Left), Clamp32(int64_t(origin.Y) - clip.Top)};
+  mask.FillPolygon(4, p, TRGBA{0, 0, 0, 255}, smooth);
+
   const TSampler sampler{source, source->Width, source->Height};
-  const double kx = smooth ? source->Width * 256.0 - 1.0 / 65536 : source->Width - 1.0 / 65536;
-  const double ky = smooth ? source->Height * 256.0 - 1.0 / 65536 : source->Height - 1.0 / 65536;
+  const double kx = SampleScale(source->Width, smooth), ky = SampleScale(source->Height, smooth);
   const int32_t n = clip.Width();
   for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
-    TBGRA* dst = PixelAt(clip.Left, y);
+    TBGRA* dst = target.PixelAt(clip.Left, y);
     const TBGRA* cover = mask.PixelAt(0, y - clip.Top);
     const double cx = clip.Left + 0.5, cy = y + 0.5;
     // The map walked along the row: one addition per coordinate per pixel.
@@ -183,7 +163,18 @@ void TPixels::DrawTransformed(const TPixels* source, const TQuad& quad, bool smo
       dst[i] = out;
     }
   }
-  if (smooth) MaskAlpha(Clamp32(int64_t(clip.Left) - Origin.X), Clamp32(int64_t(clip.Top) - Origin.Y), &mask);
+  if (smooth)
+    target.MaskAlpha(Clamp32(int64_t(clip.Left) - origin.X), Clamp32(int64_t(clip.Top) - origin.Y), &mask);
+}
+
+}  // namespace
+
+void TPixels::DrawTransformed(const TPixels* source, const TQuad& quad, bool smooth) {
+  DrawQuad(*this, source, quad, smooth, true);
+}
+
+void DrawTransformedThroughMask(TPixels& target, const TPixels* source, const TQuad& quad, bool smooth) {
+  DrawQuad(target, source, quad, smooth, false);
 }
 
 void TPixels::CreateTransformed(const TQuad& quad, const TPixels* source, TPixels*& pixels, TRect& bounds,

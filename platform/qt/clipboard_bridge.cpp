@@ -260,26 +260,38 @@ bool ClipboardHasFormat(TClipboardFormat format) {
   return HasMimeType(clipboard, mime);
 }
 
-bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
-  out.clear();
+bool ReadClipboardFormatInto(TClipboardFormat format, const std::function<uint8_t*(size_t)>& place) {
   QClipboard* clipboard = SystemClipboard();
   std::string mime = ClipboardFormatMimeType(format);
   if (!clipboard || mime.empty()) return false;
   const QMimeData* data = clipboard->mimeData();
   if (!data) return false;
   QString type = QString::fromStdString(mime);
+  if (!data->hasFormat(type)) return false;
   // Other programs' pictures are handed on as their bytes, for the program's
   // own readers to decode.
   if (format == ClipboardDIBFormat) {
-    if (!data->hasFormat(type)) return false;
-    BmpFileToDib(data->data(type), out);
+    std::vector<uint8_t> dib;
+    BmpFileToDib(data->data(type), dib);
+    uint8_t* at = place(dib.size());
+    if (!at) return false;
+    if (!dib.empty()) std::memcpy(at, dib.data(), dib.size());
     return true;
   }
-  if (!data->hasFormat(type)) return false;
-  QByteArray bytes = data->data(type);
-  out.assign(reinterpret_cast<const uint8_t*>(bytes.constData()),
-             reinterpret_cast<const uint8_t*>(bytes.constData()) + bytes.size());
+  const QByteArray bytes = data->data(type);
+  uint8_t* at = place(size_t(bytes.size()));
+  if (!at) return false;
+  if (!bytes.isEmpty()) std::memcpy(at, bytes.constData(), size_t(bytes.size()));
   return true;
+}
+
+bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& out) {
+  out.clear();
+  return ReadClipboardFormatInto(format, [&](size_t size) {
+    out.resize(size);
+    // A vector of no bytes may have no address; any non-null one will do.
+    return out.empty() ? reinterpret_cast<uint8_t*>(&out) : out.data();
+  });
 }
 
 TClipboardContent ReadClipboardContent() {

@@ -54,6 +54,23 @@ TYPED_TEST(MemoryStreamTest, ReadWriteSeekAndSetSize) {
   EXPECT_EQ(stream.GetSize(), 0);
 }
 
+// An owned block grows where it lies; the written bytes stay, and every byte
+// after them reads as zero, also where older data lay past a cut size.
+TYPED_TEST(MemoryStreamTest, GrowingKeepsTheDataAndZerosWhatFollows) {
+  TypeParam stream;
+  std::vector<uint8_t> data(300000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 1);
+  for (size_t at = 0; at < data.size(); at += 1000) stream.WriteBuffer(data.data() + at, 1000);
+  stream.SetSize(5000);
+  stream.SetCapacity(stream.GetCapacity() * 3);
+  stream.SetSize(900000);
+  std::vector<uint8_t> back(900000, 0xEE);
+  stream.SetPosition(0);
+  stream.ReadBuffer(back.data(), 900000);
+  EXPECT_EQ(std::memcmp(back.data(), data.data(), 5000), 0);
+  for (size_t i = 5000; i < back.size(); ++i) ASSERT_EQ(back[i], 0) << i;
+}
+
 TYPED_TEST(MemoryStreamTest, ShrinkingTheCapacityCutsTheSize) {
   TypeParam stream;
   std::vector<uint8_t> data(100, 9);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "raster/pixels.h"
+#include "raster/transform_rectangle.h"
 
 namespace {
 
@@ -194,6 +195,71 @@ TEST(DrawTransformed, PicturesAtTheSizeLimitDoNotOverflow) {
     uint32_t v = Get(out, x, 1) & 0xFFFFFF, want = uint32_t(x * 3 / 64);
     ASSERT_TRUE(v + 1 >= want && v <= want + 1) << x << " " << v;
   }
+}
+
+// A picture of every kind of pixel: clear (alpha 0, with and without colour
+// bytes), opaque, translucent, at random, and an opaque border, so that the
+// edge pixels of a rescale read the source's edge.
+void FillMixed(TPixels& p, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int32_t y = 0; y < p.Height; ++y)
+    for (int32_t x = 0; x < p.Width; ++x) {
+      const uint32_t colour = rng() & 0xFFFFFF;
+      const uint32_t kinds[4] = {colour, 0, 0xFF000000u | colour, (uint32_t(rng()) & 0xFF000000u) | colour};
+      const bool edge = x == 0 || y == 0 || x == p.Width - 1 || y == p.Height - 1;
+      Put(p, x, y, edge ? 0xFF000000u | colour : kinds[rng() % 4]);
+    }
+}
+
+// Upright rectangles (plain rescales, mirrored ones, fractional corners,
+// pictures cut by the clip or placed through an origin) take a road without
+// the coverage mask; its bytes are those of the mask's, everywhere in the
+// picture, for both samplings.
+TEST(DrawTransformed, UprightRectanglesGiveTheMaskedBytes) {
+  const double e = 1.0 / 131072;
+  struct TCase {
+    int32_t SourceW, SourceH;
+    double L, T, R, B;  // the quad's corners 0 and 2; corner 1 is (R, T)
+    TRect Clip;         // empty: the whole picture
+    TPoint Origin;
+  };
+  const TCase cases[] = {
+      {40, 30, e, e, 20 - e, 15 - e, {}, {}},              // 50 %
+      {41, 31, e, e, 20 - e, 15 - e, {}, {}},              // 50 % of odd sizes
+      {13, 9, e, e, 4 - e, 3 - e, {}, {}},                 // 30 %
+      {7, 5, e, e, 1 - e, 1 - e, {}, {}},                  // down to one pixel
+      {7, 5, e, e, 14 - e, 10 - e, {}, {}},                // 200 %
+      {9, 11, e, e, 31 - e, 17 - e, {}, {}},               // unequal enlargement
+      {10, 10, e, e, 9 - e, 9 - e, {}, {}},                // 90 %: sampled, not shrunk first
+      {23, 17, 20 - e, e, e, 15 - e, {}, {}},              // mirrored, left to right
+      {23, 17, e, 15 - e, 20 - e, e, {}, {}},              // mirrored, top to bottom
+      {12, 8, 2.7, 1.8, 19.4, 9.3, {}, {}},                // fractional corners
+      {30, 20, -5.5, -3.25, 14.75, 9.5, {}, {}},           // partly off the picture
+      {40, 30, e, e, 20 - e, 15 - e, {3, 2, 17, 11}, {}},  // clipped
+      {16, 12, 1 + e, 2 + e, 9 - e, 8 - e, {0, 0, 9, 7}, {}},
+      {40, 30, e, e, 20 - e, 15 - e, {}, {3, -2}},  // through an origin
+  };
+  for (bool smooth : {false, true})
+    for (size_t c = 0; c < std::size(cases); ++c) {
+      const TCase& k = cases[c];
+      TPixels src(k.SourceW, k.SourceH);
+      FillMixed(src, uint32_t(c + 1));
+      TPixels fast(24, 18), masked(24, 18);
+      FillRandom(fast, 99);
+      FillRandom(masked, 99);
+      for (TPixels* d : {&fast, &masked}) {
+        if (k.Clip.Right > k.Clip.Left) d->SetClipRect(k.Clip);
+        d->Origin = k.Origin;
+      }
+      const TQuad q{TFloatPoint{k.L, k.T}, TFloatPoint{k.R, k.T}, TFloatPoint{k.R, k.B},
+                    TFloatPoint{k.L, k.B}};
+      fast.DrawTransformed(&src, q, smooth);
+      DrawTransformedThroughMask(masked, &src, q, smooth);
+      for (int32_t y = 0; y < 18; ++y)
+        for (int32_t x = 0; x < 24; ++x)
+          ASSERT_EQ(Get(fast, x, y), Get(masked, x, y))
+              << "case " << c << " smooth " << smooth << " at " << x << "," << y;
+    }
 }
 
 }  // namespace
