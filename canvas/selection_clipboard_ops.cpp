@@ -6,7 +6,9 @@
 // program's own readers.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "canvas/area.h"
@@ -65,13 +67,35 @@ TRect VisiblePart() {
   return IsEmptyRect(v) ? TRect{} : v;
 }
 
+// The float as a PNG file for other programs, on a thread of its own (at
+// once where none can be started). At zlib's fastest level: the clipboard's
+// copy is read once and soon, and at the writer's usual level a 12-megapixel
+// picture took seconds.
+std::future<std::unique_ptr<TClipboardStream>> StartWritingPNG(TPixels* pixels) {
+  auto write = [pixels] {
+    TPNGImage png;
+    png.CompressionLevel = 1;
+    png.Assign(pixels);
+    auto stream = std::make_unique<TClipboardStream>();
+    png.SaveToStream(*stream);
+    return stream;
+  };
+  try {
+    return std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, write);
+  }
+}
+
 // The one-frame document of the clipboard: the float's pixels on the paper of
-// the current frame, the hot spot in the middle.
-void WriteDocumentForm(TPixels* pixels) {
+// the current frame, the hot spot in the middle. Format is 0 when there is none.
+std::unique_ptr<TClipboardStream> MakeDocumentForm(TPixels* pixels, TClipboardFormat& format) {
+  format = 0;
+  auto stream = std::make_unique<TClipboardStream>();
   TImages document(false);
   document.NewImage(0, true, true, nfBlank);
   TFrame* frame = document.CurrentFrame;
-  if (!frame) return;
+  if (!frame) return stream;
   frame->Picture->SetSize(pixels->Width, pixels->Height);
   frame->Picture->CopyFrom(0, 0, pixels);
   frame->PaperColor = CurrentFrame() ? CurrentFrame()->PaperColor : TColor(0xFFFFFF);
@@ -80,9 +104,8 @@ void WriteDocumentForm(TPixels* pixels) {
   InitSaveOptions(options);
   options.IsLegacyFormat = false;
   options.IsZip = false;
-  TClipboardStream stream;
-  const TClipboardFormat format = WriteDocumentClipboardData(document, options, stream);
-  if (format) stream.SaveToClipboard(format);
+  format = WriteDocumentClipboardData(document, options, *stream);
+  return stream;
 }
 
 }  // namespace
@@ -99,6 +122,9 @@ void TSelectionTask::Copy() {
   SetRectEditing(false);
   if (IsEmpty) return;
   if (!IsRendered) RenderFloat();
+  // The PNG is made meanwhile: the one-frame document's deflate is as long,
+  // and both only read the float.
+  std::future<std::unique_ptr<TClipboardStream>> png = StartWritingPNG(FloatPixels.get());
   TClipboardScope scope;
   Clipboard->Clear();
   {
@@ -115,15 +141,11 @@ void TSelectionTask::Copy() {
     dib->SaveToClipboardFormat(format, stream);
     stream.SaveToClipboard(ClipboardDIBFormat);
   }
-  {
-    // Other programs read PNG with its transparency.
-    TPNGImage png;
-    png.Assign(FloatPixels.get());
-    TClipboardStream stream;
-    png.SaveToStream(stream);
-    stream.SaveToClipboard(ClipboardPNGFormat);
-  }
-  WriteDocumentForm(FloatPixels.get());
+  TClipboardFormat documentFormat;
+  std::unique_ptr<TClipboardStream> document = MakeDocumentForm(FloatPixels.get(), documentFormat);
+  // Other programs read PNG with its transparency.
+  png.get()->SaveToClipboard(ClipboardPNGFormat);
+  if (documentFormat) document->SaveToClipboard(documentFormat);
 }
 
 void TSelectionTask::Paste() {

@@ -34,6 +34,7 @@
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels_stored_forms.h"
+#include "raster/png_image.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_folders.h"
 
@@ -304,6 +305,17 @@ TEST_F(SelectionTest, CopyAndPasteBringBackTheTransformedFloat) {
   EXPECT_TRUE(Clipboard->HasFormat(ClipboardDIBFormat));
   EXPECT_TRUE(Clipboard->HasFormat(ClipboardPNGFormat));
   EXPECT_TRUE(Clipboard->HasFormat(ImagesClipboardFormat));
+  // Other programs' PNG holds the rendered float, alpha and all.
+  std::vector<uint8_t> pngFile;
+  ASSERT_TRUE(ReadClipboardFormat(ClipboardPNGFormat, pngFile));
+  TMemoryStream pngStream;
+  pngStream.WriteBuffer(pngFile.data(), int32_t(pngFile.size()));
+  pngStream.SetPosition(0);
+  TPNGImage png;
+  png.LoadFromStream(pngStream);
+  TPixels fromPng;
+  fromPng.Assign(&png);
+  EXPECT_TRUE(SamePicture(&fromPng, rendered.get()));
 
   Tool->DropFloat(true);
   Tool->Paste();
