@@ -3,7 +3,7 @@
 # at a low zoom on a virtual X screen (Xvfb), timed from the pointer's last
 # move to the window's last drawing. bench/x_stroke_trail moves the pointer
 # through XTEST in even steps every 10 ms (a mouse reporting at 100 Hz), holds
-# the button until the window has drawn nothing for 1.5 s, and takes the
+# the button until the window has drawn nothing for 3 s, and takes the
 # drawings' times from the X server (DAMAGE). Each round starts the program
 # afresh on a white picture of PICTURE pixels (default 4000x3000) with the
 # brush BRUSH (a settings name: WaterColor, ColorTubs, Quorin, OilPastel,
@@ -97,7 +97,7 @@ run_one() {
   x=$((668 - PICTURE_WIDTH * ZOOM / 200 + PICTURE_WIDTH * ZOOM / 800))
   y=$((454 - PICTURE_HEIGHT * ZOOM / 200 + PICTURE_HEIGHT * ZOOM / 800))
   echo "$name ($(uptime | sed 's/.*average: //')):"
-  "$TRAIL" -s "$STROKES" -n "$MOVES" -d "$STEP" "$main" "$x,$y" | tee -a "$WORK/$name.lines" | sed 's/^/  /'
+  "$TRAIL" -s "$STROKES" -n "$MOVES" -d "$STEP" -q 3000 "$main" "$x,$y" | tee -a "$WORK/$name.lines" | sed 's/^/  /'
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null
   APP_PID=
