@@ -1,8 +1,11 @@
 #include "canvas/free_hand_tasks.h"
 
+#include <algorithm>
+
 #include "brushes/editor.h"
 #include "brushes/painter.h"
 #include "canvas/area.h"
+#include "platform/input_age.h"
 #include "raster/rasters.h"
 
 namespace {
@@ -29,6 +32,14 @@ void Stroke(TDabs&& dabs) {
 }
 
 constexpr bool HasNibFlag(int32_t flags) { return (flags & edNibAll) != 0; }
+
+// The pen rests once it has not moved for 100 ms. A move handled late (the
+// program was busy with the dabs before it) has been resting for as long as
+// it waited already: only the rest of the 100 ms is left to wait.
+uint32_t RestInterval() {
+  constexpr uint32_t rest = 100;
+  return rest - std::min(InputMessageAge(), rest - 1);
+}
 
 }  // namespace
 
@@ -162,7 +173,7 @@ void TFreeHandCurveTask::PenMove(int32_t kind) {
     return;
   }
   HasMoved = true;
-  if (!IsSprayNib()) StartTimer(100);
+  if (!IsSprayNib()) StartTimer(RestInterval());
   ++PendingCount;
   if (PendingCount > 2) DrawSegment(false);
 }

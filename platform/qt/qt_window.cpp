@@ -27,6 +27,7 @@
 #include "platform/create_params.h"
 #include "platform/cursors.h"
 #include "platform/exceptions.h"
+#include "platform/input_age.h"
 #include "platform/keys.h"
 #include "platform/menu_keys.h"
 #include "platform/qt/backing_store_pages.h"
@@ -59,6 +60,13 @@ QElapsedTimer& Clock() {
   return timer;
 }
 uint32_t MessageTime() { return static_cast<uint32_t>(Clock().elapsed()); }
+
+// How long the event waited before it was handled; 0 for events made without
+// the window system's time (synthetic ones).
+uint32_t InputEventAge(const QInputEvent* e) {
+  static TInputClock clock;
+  return e->timestamp() == 0 ? 0 : clock.Age(MessageTime(), static_cast<uint32_t>(e->timestamp()));
+}
 
 bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
@@ -619,6 +627,7 @@ bool TNativeWindow::event(QEvent* event) {
       case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
         UpdateInputState(e->buttons(), e->modifiers(), e->globalPosition().toPoint());
+        const TInputAgeScope age(InputEventAge(e));
         DispatchMouse(this, e->type(), e->button(), e->globalPosition().toPoint(), e->position().toPoint());
         break;
       }

@@ -9,6 +9,7 @@
 #include "brushes/textured_nibs.h"
 #include "canvas/free_hand_tasks.h"
 #include "paint_test_fixture.h"
+#include "platform/input_age.h"
 #include "raster/rasters.h"
 
 using namespace paint_test;
@@ -283,6 +284,23 @@ TEST_F(FreeHandTest, IdleTickCompletesTheCurveAndTheNextSegmentStartsThere) {
   Up();
   EXPECT_EQ(Painter->Dabs.back().Y >> 16, 12);
   EXPECT_FALSE(ShapeTimer()->GetEnabled());
+}
+
+TEST_F(FreeHandTest, AMoveHandledLateWaitsOnlyWhatIsLeftOfTheRest) {
+  // The age is how long the move waited in the queue while the program was busy.
+  struct TCase {
+    uint32_t Age, Interval;
+  };
+  Down(2, 2, 128);
+  for (const TCase c : {TCase{0, 100}, TCase{30, 70}, TCase{99, 1}, TCase{180, 1}, TCase{5000, 1}}) {
+    {
+      const TInputAgeScope age(c.Age);
+      Move(8 + int32_t(c.Age % 7), 2 + int32_t(c.Age % 5), 128);
+    }
+    EXPECT_TRUE(ShapeTimer()->GetEnabled()) << c.Age;
+    EXPECT_EQ(ShapeTimer()->GetInterval(), c.Interval) << c.Age;
+  }
+  Up();
 }
 
 TEST_F(FreeHandTest, EnterDuringAStrokeCommitsIt) {

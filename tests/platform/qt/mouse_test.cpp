@@ -1,8 +1,10 @@
 // Mouse input through the layer: client and non-client messages with hit
 // codes, routing to windowless children, and capture.
+#include <QElapsedTimer>
 #include <QWheelEvent>
 #include <memory>
 
+#include "platform/input_age.h"
 #include "tests/platform/qt/qt_input.h"
 
 namespace {
@@ -204,6 +206,37 @@ TEST_F(MouseTest, TheWheelGoesToTheFormsActiveControlAndUpItsParents) {
   wheel(-240, Qt::ControlModifier);
   EXPECT_EQ(control.Deltas, (std::vector<int32_t>{120, 240}));
   EXPECT_EQ(form.Deltas.size(), 1u);
+}
+
+TEST_F(MouseTest, AMouseMoveCarriesHowLongItWaitedOnlyWhileItIsDispatched) {
+  std::vector<uint32_t> ages;
+  Control->Handler = [&ages](TMessage& m) {
+    if (m.Msg == WM_MOUSEMOVE) ages.push_back(InputMessageAge());
+    return false;
+  };
+  QWidget* w = QtWidget(Control);
+  auto move = [w](QPoint p, quint64 timestamp) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    e.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  // The window system's clock far ahead of the program's: this difference
+  // is the smallest the clock has seen, whatever events came before.
+  const quint64 start = 0x40000000;
+  QElapsedTimer sent;
+  sent.start();
+  move({40, 40}, start);
+  move({41, 40}, start - 300);  // happened 300 ms before the one just handled
+  move({42, 40}, start + quint64(sent.elapsed()));
+  move({43, 40}, 0);  // made without the window system's time
+  ASSERT_EQ(ages.size(), 4u);
+  EXPECT_EQ(ages[0], 0u);
+  EXPECT_GE(ages[1], 300u);
+  EXPECT_LT(ages[1], 400u);
+  EXPECT_LT(ages[2], 50u);
+  EXPECT_EQ(ages[3], 0u);
+  EXPECT_EQ(InputMessageAge(), 0u);
 }
 
 }  // namespace
