@@ -36,47 +36,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static double NowMs(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-/* Windows may vanish between an event and a request about them. */
-static int IgnoreErrors(Display* display, XErrorEvent* error) {
-  (void)display;
-  (void)error;
-  return 0;
-}
-
-/* ---- The server's clock ---- */
-
-/* One server time and the watcher's clock at it, to turn the times of
- * events into the watcher's clock. */
-static Time ServerReference;
-static double ClientReference;
-
-/* Appending nothing to a property of a window of our own makes the server
- * report the change with its time; the watcher's clock is taken halfway
- * through the round trip. */
-static void ReadServerClock(Display* display, Window root) {
-  const Window own = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-  XSelectInput(display, own, PropertyChangeMask);
-  XSync(display, False);
-  const double before = NowMs();
-  XChangeProperty(display, own, XA_WM_NAME, XA_STRING, 8, PropModeAppend, (const unsigned char*)"", 0);
-  XEvent event;
-  XWindowEvent(display, own, PropertyChangeMask, &event);
-  const double after = NowMs();
-  ServerReference = event.xproperty.time;
-  ClientReference = (before + after) / 2;
-  XDestroyWindow(display, own);
-}
-
-/* A server time (milliseconds that wrap at 2^32) on the watcher's clock. */
-static double ClientMsOf(Time server) {
-  return ClientReference + (double)(int32_t)(uint32_t)(server - ServerReference);
-}
+#include "support/x_server_clock.h"
 
 /* ---- The DAMAGE extension through Xlib's request macros (which name the
  * display dpy) ---- */

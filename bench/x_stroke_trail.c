@@ -32,11 +32,7 @@
 #include <string.h>
 #include <time.h>
 
-static double NowMs(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+#include "support/x_server_clock.h"
 
 static void SleepUntil(double ms) {
   struct timespec t;
@@ -44,37 +40,6 @@ static void SleepUntil(double ms) {
   t.tv_nsec = (long)((ms - (double)t.tv_sec * 1000.0) * 1e6);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, NULL) != 0) {
   }
-}
-
-static int IgnoreErrors(Display* display, XErrorEvent* error) {
-  (void)display;
-  (void)error;
-  return 0;
-}
-
-/* ---- The server's clock ---- */
-
-static Time ServerReference;
-static double ClientReference;
-
-/* The server reports a property change of a window of our own with its
- * time; the watcher's clock is taken halfway through the round trip. */
-static void ReadServerClock(Display* display, Window root) {
-  const Window own = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-  XSelectInput(display, own, PropertyChangeMask);
-  XSync(display, False);
-  const double before = NowMs();
-  XChangeProperty(display, own, XA_WM_NAME, XA_STRING, 8, PropModeAppend, (const unsigned char*)"", 0);
-  XEvent event;
-  XWindowEvent(display, own, PropertyChangeMask, &event);
-  const double after = NowMs();
-  ServerReference = event.xproperty.time;
-  ClientReference = (before + after) / 2;
-  XDestroyWindow(display, own);
-}
-
-static double ClientMsOf(Time server) {
-  return ClientReference + (double)(int32_t)(uint32_t)(server - ServerReference);
 }
 
 /* ---- DAMAGE and XTEST through Xlib's request macros (which name the
