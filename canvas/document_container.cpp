@@ -1,11 +1,13 @@
 #include "canvas/document_container.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "canvas/area.h"
 #include "canvas/task.h"
 #include "document/document_changes.h"
 #include "document/file_history.h"
@@ -230,11 +232,24 @@ TModalResult AskToSave(const TImage& image) {
   return ExecuteMessageDlg(request);
 }
 
-// A tool's edit still lying over the picture (a pasted float, text being
-// typed) goes into it when the documents next change. That happens before
-// the close questions, so that such an edit counts as a change to be asked
-// about rather than going, unasked, with the closed picture.
-void SettlePendingEdits() { TUpdateScope settle(*Images->Changes); }
+// Whether Image is the picture on the screen with a tool's edit still lying
+// over it (a moved or pasted float, typed text). Closing asks about such an
+// edit as about a change, and leaves it where it is until the answer.
+bool HasPendingEditOver(const TImage* image) {
+  return Area && Area->Task && image == Images->CurrentImage && Area->Task->HasPendingEdit();
+}
+
+// The images of the range in the order they are asked about: the one on the
+// screen first while an edit lies over it, since showing another picture for
+// its question would put that edit into the picture under it.
+std::vector<int32_t> QuestionOrder(int32_t first, int32_t count) {
+  std::vector<int32_t> order;
+  for (int32_t i = first; i < first + count; ++i) order.push_back(i);
+  const auto pending = std::find_if(order.begin(), order.end(),
+                                    [](int32_t i) { return HasPendingEditOver(Images->GetImage(i)); });
+  std::rotate(order.begin(), pending, pending == order.end() ? pending : pending + 1);
+  return order;
+}
 
 // The numbers of the untitled images, so that they can be put back.
 struct TUntitledNumbers {
@@ -258,13 +273,12 @@ struct TUntitledNumbers {
 // keeps the title it had when closing began, so that each question names
 // the picture the user saw.
 bool ConfirmClose(int32_t first, int32_t count) {
-  SettlePendingEdits();
   const TUntitledNumbers untitled;
   // A close called off goes back to the pictures the user had before it.
   const TRangeSelection before = Images->ImageSelection;
-  for (int32_t i = first; i < first + count; ++i) {
+  for (const int32_t i : QuestionOrder(first, count)) {
     TImage* image = Images->GetImage(i);
-    if (!image->IsModified) continue;
+    if (!image->IsModified && !HasPendingEditOver(image)) continue;
     // The picture asked about is the one on the screen.
     Images->SetImageSelection({i, 1, i});
     TModalResult answer = AskToSave(*image);
@@ -462,10 +476,9 @@ bool CloseImages(bool all) {
 }
 
 bool CloseAllImages() {
-  SettlePendingEdits();
   bool modified = ExternalImage.IsModified;
   for (int32_t i = 0; i < Images->GetImageCount() && !modified; ++i)
-    modified = Images->GetImage(i)->IsModified;
+    modified = Images->GetImage(i)->IsModified || HasPendingEditOver(Images->GetImage(i));
   if (modified && Images->GetImageCount() > 0) {
     TModalResult answer = AskToSave(*Images->GetImage(0));
     if (answer == mrCancel || answer == mrNone) return false;
@@ -525,7 +538,10 @@ bool SaveExternalImage() {
       // A picture file: the picture goes back in that file's format.
       Images->SaveToFile(fileName, false);
     } else {
-      // The form the picture came in: a native document stream.
+      // The form the picture came in: a native document stream. Opened first,
+      // as a picture file's save opens its own: an edit still lying over the
+      // picture goes into it before it is written.
+      TUpdateScope scope(*Images->Changes);
       const bool legacy = k >= 0 && FileTypes[k].Kind == fkQVF;
       SaveFileSafely(fileName, [&](TStream& stream) { WriteNativeDocument(stream, legacy); });
     }

@@ -84,8 +84,10 @@ void OpenImages(const std::string& fileName);
 // Reads ExternalImage.FileName as a native document; errors are shown.
 void OpenExternalImage();
 // Closes every image (All) or the selected ones. Each modified image is
-// offered for saving first (save, discard or cancel); False when the user
-// cancelled or a save failed, and then nothing is closed.
+// offered for saving first (save, discard or cancel), and so is the one on
+// the screen while a tool's edit lies over it (asked about first; saving it
+// puts the edit in). False when the user cancelled or a save failed, and
+// then nothing is closed and such an edit still lies over the picture.
 bool CloseImages(bool all);
 // External-edit mode's close: offers to save a modified picture back to the
 // caller's file, then closes every image. False when cancelled.

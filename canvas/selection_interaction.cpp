@@ -423,6 +423,11 @@ void TSelectionTask::GetPopupPoint(TPoint& point) {
   TPictureTask::GetPopupPoint(point);
 }
 
+bool TSelectionTask::HasPendingEdit() {
+  // A float lifted and not moved leaves the picture as it is when it is dropped.
+  return IsCurrent && IsFloatShown && !IsEmpty && Mode != smDefine && !IsEditingRect && State != fsInPlace;
+}
+
 void TSelectionTask::AreaChanged(TObject* sender, int32_t flags) {
   TPictureTask::AreaChanged(sender, flags);
   if (IsCurrent && (flags & (acScroll | acZoom | acZoomMarks | acGeometry))) {

@@ -106,6 +106,7 @@ class TSelectionTask : public TPictureTask {
   void GetPopupPoint(TPoint& point) override;
   bool KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape) override;
   void Paint(TPixels* pixels) override;
+  bool HasPendingEdit() override;
 
   // ---- The float (selection_float.cpp) ----
   // Nil without a float; otherwise the float rendered at its corners (owned by the task).

@@ -118,6 +118,8 @@ bool TTask::KeyCommand(int32_t, int32_t, bool, bool) { return false; }
 
 void TTask::Paint(TPixels* pixels) { pixels->Fill(SetRGBAAlpha(Scheme.Face, 255)); }
 
+bool TTask::HasPendingEdit() { return false; }
+
 void TTask::BeginOperation() {
   if (IsBusy || !CanBegin()) return;
   IsBusy = true;

@@ -83,6 +83,10 @@ class TTask : public TObject {
   virtual bool KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape);
   // Paints the area's client buffer; the base fills it with the face colour.
   virtual void Paint(TPixels* pixels);
+  // Whether the tool shows an edit over the picture that is not in the frame
+  // yet and that the next change of the documents puts into it (a moved or
+  // pasted float, typed text). False in the base.
+  virtual bool HasPendingEdit();
 
   // ---- Operations ----
   // Starts an operation when none runs and CanBegin answers True.

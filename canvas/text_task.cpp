@@ -663,6 +663,13 @@ void TTextTask::EditorChanged(TObject* sender, int32_t flags) {
   }
 }
 
+bool TTextTask::HasPendingEdit() {
+  if (!IsCurrent || !IsShown) return false;
+  // An empty box, or one of blanks only, writes nothing.
+  Render();
+  return TextPixels && TextPixels->AnyAlpha();
+}
+
 void TTextTask::ImagesBeginUpdate(TObject* sender) {
   TPaintTask::ImagesBeginUpdate(sender);
   if (!IsCurrent) return;

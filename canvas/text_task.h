@@ -42,6 +42,7 @@ class TTextTask : public TPaintTask {
   void GetPopupPoint(TPoint& point) override;
   bool KeyCommand(int32_t dx, int32_t dy, bool isEnter, bool isEscape) override;
   void Paint(TPixels* pixels) override;
+  bool HasPendingEdit() override;
 
   // The text edit control sets the text on every edit; so do tests.
   void SetText(const std::string& text);

@@ -197,6 +197,13 @@ void TImages::RenumberTitles(const std::string& fileName) {
     image->SetFileName(image->FileName, 0, false);
     return;
   }
+  // Numbers already in order open no bracket: every change of the documents
+  // puts a tool's edit still lying over the picture into it.
+  int32_t expected = 1;
+  bool inOrder = true;
+  for (const auto& image : ImageList)
+    if (SameKeyText(image->FileName, fileName)) inOrder = inOrder && image->DuplicateNumber == expected++;
+  if (inOrder) return;
   TUpdateScope scope(*Changes);
   int32_t number = 1;
   for (const auto& image : ImageList)

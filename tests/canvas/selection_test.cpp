@@ -3,9 +3,11 @@
 // trip and its refusal of damaged blocks, the frames made from a frame a float
 // lies over, and the auto-trim.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -357,28 +359,109 @@ TEST_F(SelectionTest, PastedBitmapIsCentredOnThePaperColour) {
 }
 
 // A pasted picture still floating over an unchanged one is a change all the
-// same: closing asks about it (the answers' table of the container's own
-// tests covers what each does), and a cancelled close finds it in the frame.
-TEST_F(SelectionTest, ClosingAsksAboutAPasteNotYetDropped) {
+// same: closing asks about it. Cancel leaves it floating and the picture as
+// it was; Save writes the picture with the paste dropped in; Don't Save
+// closes without writing.
+TEST_F(SelectionTest, ClosingAsksAboutAPasteNotYetDroppedAndCancelKeepsItFloating) {
   InitializeDocumentContainer();
-  TPixels red(6, 4);
-  red.Fill(MakeRGBA(255, 0, 0, 255));
-  PutBitmapOnClipboard(red);
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("pictavo_close_float_" + std::to_string(::getpid()) + ".pvx"))
+                               .string();
+  const TPoint centre{Width / 2, Height / 2};
+  const TBGRA red{0, 0, 255, 255};
+  struct Case {
+    const char* Name;
+    TModalResult Answer;
+    bool Closed;
+    bool Written;
+  } cases[] = {
+      {"cancel", mrCancel, false, false},
+      {"don't save", mrNo, true, false},
+      {"save", mrYes, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(file);
+    if (Images->GetImageCount() == 0) {
+      Images->NewImage(0, true, true, nfBlank);
+      Frame = Images->CurrentFrame;
+      Frame->Setup(Original.get(), Frame->PaperColor, TPoint{0, 0}, nullptr);
+    }
+    Images->CurrentImage->SetFileName(file, 0, false);
+    Images->CurrentImage->IsModified = false;
+    TPixels paste(6, 4);
+    paste.Fill(MakeRGBA(255, 0, 0, 255));
+    PutBitmapOnClipboard(paste);
+    Tool->Paste();
+    ASSERT_TRUE(Tool->IsFloatShown);
+    ASSERT_FALSE(Images->CurrentImage->IsModified) << "the paste lies over the frame, not in it yet";
+    const TQuad corners = Tool->Corners;
+    int32_t asked = 0;
+    SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+      ++asked;
+      return c.Answer;
+    });
+    EXPECT_EQ(CloseImages(false), c.Closed);
+    SetMessageDlgResponder({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(std::filesystem::exists(file), c.Written);
+    if (c.Written) {
+      TImages reread(false);
+      reread.LoadFromFile(file, false);
+      EXPECT_EQ(*reread.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(centre.X, centre.Y), red);
+    }
+    if (c.Closed) {
+      EXPECT_EQ(Images->GetImageCount(), 0);
+      continue;
+    }
+    // Called off: still floating where it was, over the picture as it was.
+    ASSERT_EQ(Images->GetImageCount(), 1);
+    EXPECT_FALSE(Images->CurrentImage->IsModified);
+    EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
+    EXPECT_TRUE(Tool->IsFloatShown);
+    EXPECT_EQ(Tool->Mode, smResize);
+    EXPECT_TRUE(SameQuad(Tool->Corners, corners));
+    EXPECT_EQ(*Area->Pixels->PixelAt(centre.X, centre.Y), red);
+    Tool->DeleteFloat();
+  }
+  std::filesystem::remove(file);
+
+  // Another modified picture before it: the one under the paste is asked
+  // about first, since showing the other for its question would drop the paste.
+  Images->NewImage(0, true, true, nfBlank);
+  Images->GetImage(0)->SetFileName("first.pvx", 0, false);
+  Images->GetImage(0)->IsModified = true;
+  Images->NewImage(1, true, true, nfBlank);
+  Frame = Images->CurrentFrame;
+  Frame->Setup(Original.get(), Frame->PaperColor, TPoint{0, 0}, nullptr);
+  Images->CurrentImage->SetFileName("second.pvx", 0, false);
   Images->CurrentImage->IsModified = false;
   Tool->Paste();
   ASSERT_TRUE(Tool->IsFloatShown);
-  ASSERT_FALSE(Images->CurrentImage->IsModified) << "the paste lies over the frame, not in it yet";
-  int32_t asked = 0;
-  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
-    ++asked;
+  std::vector<std::string> questions;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+    questions.push_back(r.Text);
     return mrCancel;
   });
-  EXPECT_FALSE(CloseImages(false));
+  EXPECT_FALSE(CloseImages(true));
   SetMessageDlgResponder({});
-  EXPECT_EQ(asked, 1);
-  ASSERT_EQ(Images->GetImageCount(), 1);
-  EXPECT_TRUE(Images->CurrentImage->IsModified);
-  EXPECT_EQ(*Frame->Picture->PixelAt(Width / 2, Height / 2), (TBGRA{0, 0, 255, 255}));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("\"second\""), std::string::npos) << questions[0];
+  EXPECT_EQ(Images->CurrentImage, Images->GetImage(1));
+  EXPECT_TRUE(Tool->IsFloatShown);
+  EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
+
+  // A picture another program handed over goes back to its file with the paste in.
+  ExternalImage.FileName = file;
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrYes; });
+  EXPECT_TRUE(CloseAllImages());
+  SetMessageDlgResponder({});
+  ExternalImage = TExternalImage{};
+  TImages reread(false);
+  reread.LoadFromFile(file, false);
+  ASSERT_EQ(reread.GetImageCount(), 2);
+  EXPECT_EQ(*reread.GetImage(1)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(centre.X, centre.Y), red);
+  std::filesystem::remove(file);
   FinalizeDocumentContainer();
 }
 

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "paint_test_fixture.h"
+#include "platform/dialogs.h"
 #include "tests/support/stored_pictures.h"
 #include "tests/support/test_folders.h"
 
@@ -108,8 +110,7 @@ TEST_F(TextTaskTest, CommittedTextMatchesTheStoredPictures) {
     ASSERT_EQ(Area->Task, Other);
     EXPECT_NE(PictureBytes(*Frame->Picture), PictureBytes(*Original())) << c.Name << " wrote nothing";
     test_support::ExpectStoredPicture(
-        *Frame->Picture, std::string(TestSourceDir()) + "/tests/canvas/data/text/" + c.Name + ".raw",
-        c.Name);
+        *Frame->Picture, std::string(TestSourceDir()) + "/tests/canvas/data/text/" + c.Name + ".raw", c.Name);
   }
 }
 
@@ -187,6 +188,48 @@ TEST_F(TextTaskTest, EscClosesTheBoxWithoutWritingAndKeepsTheText) {
   Area->SetTask(Tool);
   EXPECT_EQ(Tool->Text, "Hi") << "the text comes back with the tool";
   EXPECT_TRUE(Tool->IsShown);
+}
+
+// Typed text not yet written is a change to ask about before closing; a
+// cancelled close leaves the box open over the picture as it was. An empty
+// box is no change.
+TEST_F(TextTaskTest, ClosingAsksAboutTypedTextAndCancelKeepsTheBox) {
+  InitializeDocumentContainer();
+  Images->CurrentImage->SetFileName("typed.pvx", 0, false);
+  Images->CurrentImage->IsModified = false;
+  Area->SetTask(Tool);  // the new name, a change of the documents, closed the box
+  int32_t asked = 0;
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    ++asked;
+    return mrCancel;
+  });
+  for (const char* text : {"", "  ", "Hi"}) {
+    SCOPED_TRACE(std::string("text \"") + text + "\"");
+    Tool->SetText(text);
+    ASSERT_TRUE(Tool->IsShown);
+    asked = 0;
+    const bool closed = CloseImages(false);
+    const bool typed = *text == 'H';
+    EXPECT_EQ(asked, typed ? 1 : 0);
+    EXPECT_EQ(closed, !typed);
+    if (closed) {
+      Images->NewImage(0, true, true, nfBlank);
+      Frame = Images->CurrentFrame;
+      Frame->Setup(Original().get(), Frame->PaperColor, TPoint{0, 0}, nullptr);
+      Images->CurrentImage->SetFileName("typed.pvx", 0, false);
+      Images->CurrentImage->IsModified = false;
+      Area->SetTask(Tool);
+      continue;
+    }
+    EXPECT_EQ(Area->Task, Tool);
+    EXPECT_TRUE(Tool->IsShown);
+    EXPECT_EQ(Tool->Text, "Hi");
+    EXPECT_FALSE(Images->CurrentImage->IsModified);
+    EXPECT_EQ(PictureBytes(*Frame->Picture), PictureBytes(*Original()))
+        << "the cancelled close wrote the text";
+  }
+  SetMessageDlgResponder({});
+  FinalizeDocumentContainer();
 }
 
 }  // namespace
