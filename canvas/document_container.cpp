@@ -554,6 +554,8 @@ bool SaveExternalImage() {
   return true;
 }
 
+void SettlePendingEdits() { TUpdateScope settle(*Images->Changes); }
+
 void SetPaper(const std::string& fileName, TPaperLayout layout) {
   bool changed = false;
   if (fileName != ImageDefaults.PaperFileName) {

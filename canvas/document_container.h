@@ -101,6 +101,9 @@ bool SaveImagesAs();
 // in that file's format (a native stream for a name of no savable kind);
 // without a file name, SaveImagesAs. False when it was not written.
 bool SaveExternalImage();
+// Puts a tool's edit still lying over the picture (a moved or pasted float,
+// typed text) into it, as every change of the documents does.
+void SettlePendingEdits();
 // The default paper of new frames; loads the picture when the layout uses one.
 void SetPaper(const std::string& fileName, TPaperLayout layout);
 // The first image, and its first phase, that holds a frame.

@@ -45,6 +45,14 @@ bool PrinterAvailable();
 // with what was chosen. Failed also when nothing was given to print.
 TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std::string& title,
                            TPrintChoice& choice);
+// The pictures of a job, made once the print dialog has let it through; the
+// bits stay the caller's until PrintPictures returns.
+using TPrintPages = std::function<std::vector<TPrintPicture>()>;
+// As above, for a job of PageCount pages that Pages makes only after the
+// dialog, so that a job called off makes nothing. Failed when Pages gives
+// another number of pictures or one without pixels.
+TPrintResult PrintPictures(int32_t pageCount, const TPrintPages& pages, const std::string& title,
+                           TPrintChoice& choice);
 
 // Answers the print dialog in place of the user (headless runs and tests):
 // given what the dialog would start with, true to print to what Choice then

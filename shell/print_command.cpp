@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/document_container.h"
 #include "document/document_list.h"
 #include "document/images.h"
 #include "foundation/changes.h"
@@ -57,16 +58,23 @@ void PrintSelectedFrames(TCommand* command) {
   const std::vector<TFrame*> frames = FramesToPrint(command);
   if (frames.empty()) return;
   std::vector<std::unique_ptr<TPixels>> pages;
-  std::vector<TPrintPicture> pictures;
-  for (TFrame* frame : frames) {
-    pages.push_back(PageOf(frame));
-    pictures.push_back(TPrintPicture{pages.back()->Bits.Memory, pages.back()->Width, pages.back()->Height});
-  }
+  // Made once the dialog lets the job through: the frames as a save writes
+  // them, with an edit still lying over the picture (a moved or pasted float,
+  // typed text) put in first, and a job called off leaves that edit alone.
+  auto makePages = [&] {
+    SettlePendingEdits();
+    std::vector<TPrintPicture> pictures;
+    for (TFrame* frame : frames) {
+      pages.push_back(PageOf(frame));
+      pictures.push_back(TPrintPicture{pages.back()->Bits.Memory, pages.back()->Width, pages.back()->Height});
+    }
+    return pictures;
+  };
   const std::string title =
       FormatText(txtPrintJobName, Images->CurrentImage ? Images->CurrentImage->Title : "");
   TPrintChoice choice;
   choice.OutputFileName = OfferedPdfFileName();
-  switch (PrintPictures(pictures, title, choice)) {
+  switch (PrintPictures(int32_t(frames.size()), makePages, title, choice)) {
     case TPrintResult::Cancelled:
       return;
     case TPrintResult::Failed:

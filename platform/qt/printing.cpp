@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -98,10 +99,15 @@ TPrintDialogResponder SetPrintDialogResponder(TPrintDialogResponder responder) {
 
 TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std::string& title,
                            TPrintChoice& choice) {
-  std::vector<const TPrintPicture*> valid;
-  for (const TPrintPicture& p : pictures)
-    if (Valid(p)) valid.push_back(&p);
-  if (valid.empty()) return TPrintResult::Failed;
+  std::vector<TPrintPicture> valid;
+  std::copy_if(pictures.begin(), pictures.end(), std::back_inserter(valid), Valid);
+  return PrintPictures(
+      int32_t(valid.size()), [&] { return valid; }, title, choice);
+}
+
+TPrintResult PrintPictures(int32_t pageCount, const TPrintPages& pages, const std::string& title,
+                           TPrintChoice& choice) {
+  if (pageCount <= 0 || !pages) return TPrintResult::Failed;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(title));
   printer.setFullPage(false);
@@ -111,12 +117,14 @@ TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(choice.OutputFileName));
   }
-  if (!AskWhere(printer, int32_t(valid.size()))) return TPrintResult::Cancelled;
+  if (!AskWhere(printer, pageCount)) return TPrintResult::Cancelled;
   choice = ChoiceOf(printer);
+  const std::vector<TPrintPicture> pictures = pages();
+  if (int32_t(pictures.size()) != pageCount || !std::all_of(pictures.begin(), pictures.end(), Valid))
+    return TPrintResult::Failed;
   // The print system sees to ranges and page order never, to copies only
   // where it says so.
-  const std::vector<int32_t> order =
-      PrintedPageOrder(int32_t(valid.size()), choice, printer.supportsMultipleCopies());
+  const std::vector<int32_t> order = PrintedPageOrder(pageCount, choice, printer.supportsMultipleCopies());
   if (order.empty()) return TPrintResult::Failed;
   QPainter painter;
   if (!painter.begin(&printer)) return TPrintResult::Failed;
@@ -124,7 +132,7 @@ TPrintResult PrintPictures(const std::vector<TPrintPicture>& pictures, const std
   painter.setRenderHint(QPainter::LosslessImageRendering, true);
   bool first = true;
   for (int32_t index : order) {
-    const TPrintPicture& picture = *valid[size_t(index)];
+    const TPrintPicture& picture = pictures[size_t(index)];
     if (!first && !printer.newPage()) {
       painter.end();
       return TPrintResult::Failed;

@@ -77,6 +77,27 @@ TEST_F(Printing, TheDialogStartsAtTheOfferedFileWithoutAPrinterAndCanBeCancelled
     EXPECT_EQ(Offered.OutputFileName, "/somewhere/Untitled 1.pdf");
 }
 
+TEST_F(Printing, PagesMadeAfterTheDialogAreMadeOnlyForAJobItLetsThrough) {
+  std::vector<uint8_t> pixels(size_t(4) * 4 * 4, 0x40);
+  int32_t made = 0;
+  auto pages = [&] {
+    ++made;
+    return std::vector<TPrintPicture>(2, TPrintPicture{pixels.data(), 4, 4});
+  };
+  TPrintChoice choice;
+  Answer = false;
+  EXPECT_EQ(PrintPictures(2, pages, "Pictavo test", choice), TPrintResult::Cancelled);
+  EXPECT_EQ(made, 0);
+  Answer = true;
+  ASSERT_EQ(PrintPictures(2, pages, "Pictavo test", choice), TPrintResult::Printed);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(PageCount(ReadAll(Name)), 2);
+  std::filesystem::remove(Name);
+  // Pages that are not the job's announced: nothing is printed.
+  EXPECT_EQ(PrintPictures(3, pages, "Pictavo test", choice), TPrintResult::Failed);
+  EXPECT_FALSE(std::filesystem::exists(Name));
+}
+
 // The widths of the pictures in the order the PDF file draws them.
 std::vector<int32_t> ImageWidths(const std::string& pdf) {
   std::vector<int32_t> widths;
@@ -119,7 +140,8 @@ TEST_F(Printing, APdfFileHoldsThePagesTheDialogChose) {
   // Four pictures told apart by their widths.
   std::vector<std::vector<uint8_t>> pixels;
   std::vector<TPrintPicture> pictures;
-  for (int32_t w = 1; w <= 4; ++w) pixels.emplace_back(size_t(w) * 3 * 4, 0xFF);  // opaque: no mask of their own
+  for (int32_t w = 1; w <= 4; ++w)
+    pixels.emplace_back(size_t(w) * 3 * 4, 0xFF);  // opaque: no mask of their own
   for (int32_t w = 1; w <= 4; ++w) pictures.push_back({pixels[size_t(w - 1)].data(), w, 3});
   struct Case {
     std::vector<std::pair<int32_t, int32_t>> Ranges;

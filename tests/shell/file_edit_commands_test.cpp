@@ -11,9 +11,11 @@
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "canvas/selection_geometry.h"
 #include "canvas/selection_task.h"
 #include "document/document_clipboard.h"
 #include "document/foreign_pictures.h"
+#include "document/native_zlib.h"
 #include "file_edit_fixture.h"
 #include "foundation/clipboard.h"
 #include "foundation/memory_streams.h"
@@ -436,6 +438,71 @@ TEST_F(FileEditCommandsTest, PrintWritesOnePdfPagePerSelectedFrame) {
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_TRUE(messages.empty());
   SetPrintDialogResponder(saved);
+}
+
+// The first colour picture of a PDF file, inflated: red, green and blue bytes
+// top down; '' when there is none stored with the lossless filter.
+std::string FirstPictureOf(const std::string& pdf) {
+  size_t image = pdf.find("/Subtype /Image");
+  for (; image != std::string::npos; image = pdf.find("/Subtype /Image", image + 1)) {
+    const size_t open = pdf.rfind("<<", image), stream = pdf.find("stream", image);
+    if (open == std::string::npos || stream == std::string::npos) return "";
+    const std::string dictionary = pdf.substr(open, stream - open);
+    if (dictionary.find("/DeviceRGB") == std::string::npos) continue;  // a mask
+    if (dictionary.find("/FlateDecode") == std::string::npos) return "";
+    size_t start = stream + 6;
+    start += pdf.compare(start, 2, "\r\n") == 0 ? 2 : pdf[start] == '\n' ? 1 : 0;
+    const size_t end = pdf.find("endstream", start);
+    if (end == std::string::npos) return "";
+    TMemoryStream packed;
+    packed.WriteBuffer(pdf.data() + start, int32_t(end - start));
+    packed.SetPosition(0);
+    TZDecompressionStream inflate(packed, packed.GetSize(), 1 << 20);
+    std::string data(1 << 16, '\0');
+    data.resize(size_t(inflate.Read(data.data(), int32_t(data.size()))));
+    return data;
+  }
+  return "";
+}
+
+// A float moved and not yet dropped is printed where it lies, as a save
+// would write it; a print called off in the dialog leaves it floating.
+TEST_F(FileEditCommandsTest, PrintShowsAFloatNotYetDroppedAndACancelLeavesItFloating) {
+  Documents({1}, 1);
+  Run(C->EditSelectAll);
+  auto* selection = dynamic_cast<TSelectionTask*>(SelectionTask);
+  ASSERT_FALSE(selection->IsEmpty);
+  selection->SetCorners(OffsetQuad(selection->Corners, 1, 1));
+  ASSERT_EQ(selection->State, fsMoved);
+  TFrame* frame = Images->CurrentFrame;
+  const TBGRA mark = frame->Picture->GetPixel(0, 0);
+  const std::string pdf = (Dir / "float.pdf").string();
+  bool print = false;
+  auto saved = SetPrintDialogResponder([&](TPrintChoice& choice) {
+    choice.OutputFileName = pdf;
+    return print;
+  });
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrOk; });
+
+  Run(C->FilePrint);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(selection->IsFloatShown);
+  EXPECT_EQ(selection->State, fsMoved);
+  EXPECT_EQ(frame->Picture->GetPixel(0, 0), mark) << "the float went into the picture";
+
+  print = true;
+  Run(C->FilePrint);
+  SetPrintDialogResponder(saved);
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string picture =
+      FirstPictureOf(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  ASSERT_EQ(picture.size(), size_t(4 * 3 * 3));
+  // The place the float left shows the paper; the float's own pixels lie one further.
+  const TColor paper = frame->PaperColor;
+  EXPECT_EQ(uint8_t(picture[0]), uint8_t(paper)) << "red";
+  EXPECT_EQ(uint8_t(picture[1]), uint8_t(paper >> 8)) << "green";
+  EXPECT_EQ(uint8_t(picture[2]), uint8_t(paper >> 16)) << "blue";
+  EXPECT_EQ(uint8_t(picture[(4 + 1) * 3]), mark.R);
 }
 
 }  // namespace
