@@ -55,8 +55,10 @@ std::string OfferedPdfFileName() {
 }  // namespace
 
 void PrintSelectedFrames(TCommand* command) {
-  const std::vector<TFrame*> frames = FramesToPrint(command);
+  std::vector<TFrame*> frames = FramesToPrint(command);
   if (frames.empty()) return;
+  // A frame without pixels has no page.
+  std::erase_if(frames, [](const TFrame* frame) { return frame->Picture->GetEmpty(); });
   std::vector<std::unique_ptr<TPixels>> pages;
   // Made once the dialog lets the job through: the frames as a save writes
   // them, with an edit still lying over the picture (a moved or pasted float,
