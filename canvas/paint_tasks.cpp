@@ -323,6 +323,8 @@ void TPaintTask::PenMove(int32_t kind) {
 void TPaintTask::EditorChanged(TObject* sender, int32_t flags) {
   TPictureTask::EditorChanged(sender, flags);
   if ((flags & (edNib | edPainter)) && !Editor->IsSession) CancelOperation();
+  // The status text names the brush.
+  if (IsCurrent && (flags & edPainter)) StatusChanged();
 }
 
 void TPaintTask::Paint(TPixels* pixels) {

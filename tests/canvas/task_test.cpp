@@ -137,6 +137,27 @@ TEST_F(TaskTest, StatusChangesReachTheArea) {
   Area->Changes->RemoveChangeHandler(MakeMethod(&listener, &TListener::Changed));
 }
 
+// The status bar names the brush: another one chosen (by the user, or by a
+// configuration loaded after the bar was first filled) is shown at once, not
+// only once the pointer next moves over the picture.
+TEST_F(TaskTest, AnotherBrushIsShownInTheStatusBarAtOnce) {
+  struct TStatusBar : TObject {
+    std::string Shown;
+    void Changed(TObject*, int32_t flags) {
+      if (flags & acStatus) Area->Task->GetStatusText(Shown);
+    }
+  } bar;
+  Area->Changes->AddChangeHandler(MakeMethod(&bar, &TStatusBar::Changed));
+  Select<TFreeHandCurveTask>("Curve");
+  ASSERT_EQ(bar.Shown.rfind("|Test brush - Curve.", 0), 0u) << bar.Shown;
+  TTestPainter other;
+  other.Caption = "Water colour";
+  Editor->SetPainter(&other);
+  EXPECT_EQ(bar.Shown.rfind("|Water colour - Curve.", 0), 0u) << bar.Shown;
+  Editor->SetPainter(Painter);
+  Area->Changes->RemoveChangeHandler(MakeMethod(&bar, &TStatusBar::Changed));
+}
+
 TEST_F(TaskTest, PopupPointIsTheClientCentre) {
   TProbeTask task("Probe");
   TPoint p;
