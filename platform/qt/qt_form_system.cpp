@@ -67,10 +67,11 @@ bool IsOwnedBy(QWidget* window, QWidget* owner) {
 }
 
 // Gives a hidden top-level window the active window as its owner (a
-// framed window becomes a dialog of it); no active window of ours, or the
-// window itself active, leaves the owner it has.
+// framed window becomes a dialog of it), or the one about to be active
+// again when another modal window just closed; no such window of ours, or
+// the window itself active, leaves the owner it has.
 void OwnByActiveWindow(QWidget* window) {
-  auto* active = dynamic_cast<TNativeWindow*>(QApplication::activeWindow());
+  auto* active = dynamic_cast<TNativeWindow*>(ActiveOrAwaitedWindow());
   if (!active || !active->Control || window->isVisible() || window->parentWidget() == active) return;
   // Never under a window of its own.
   if (IsOwnedBy(active, window)) return;
@@ -88,7 +89,7 @@ void ActivateOwner(QWidget* window) {
   if (!owner || !owner->isVisible() || !owner->isEnabled()) return;
   owner = owner->window();
   RaiseWindow(owner);
-  owner->activateWindow();
+  HandKeyboardBack(owner);
 }
 
 // Runs one of Qt's own dialogs (a message box, the folder and file dialogs)
@@ -101,7 +102,7 @@ auto RunQtDialog(QWidget* owner, TRun run) {
     ~TGiveBack() {
       if (Window && Window->isVisible() && Window->isEnabled()) Window->activateWindow();
     }
-  } giveBack{owner ? owner->window() : QApplication::activeWindow()};
+  } giveBack{owner ? owner->window() : ActiveOrAwaitedWindow()};
   return run();
 }
 

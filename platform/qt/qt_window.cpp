@@ -53,6 +53,8 @@ bool KeyDown[256] = {};
 // yet: it takes the focus once that window's activation has been handled,
 // which would otherwise put the focus where the window last had it.
 QPointer<QWidget> FocusOnActivation;
+// The window the keyboard was handed back to, until a window is active.
+QPointer<QWidget> AwaitedActiveWindow;
 
 QElapsedTimer& Clock() {
   static QElapsedTimer timer;
@@ -663,6 +665,7 @@ bool TNativeWindow::event(QEvent* event) {
       }
       case QEvent::WindowActivate:
         if (isWindow()) {
+          AwaitedActiveWindow = nullptr;
           QPointer<QWidget> pending = FocusOnActivation;
           if (pending && pending->window() == this) FocusOnActivation = nullptr;
           Perform(control, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -751,6 +754,17 @@ void RaiseWindow(QWidget* window) {
   RaiseOwnedWindows(window);
 }
 
+void HandKeyboardBack(QWidget* window) {
+  AwaitedActiveWindow = window;
+  window->activateWindow();
+}
+
+QWidget* ActiveOrAwaitedWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  QWidget* awaited = AwaitedActiveWindow;
+  return awaited && awaited->isVisible() && awaited->isEnabled() ? awaited : nullptr;
+}
+
 namespace {
 
 // Hides Window; when it had the keyboard, the keyboard goes on to its owner,
@@ -778,7 +792,7 @@ void HideWindow(QWidget* window) {
         break;
       }
   }
-  if (next) next->activateWindow();
+  if (next) HandKeyboardBack(next);
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ TNativeWindow* NativeWindowOf(HWND wnd);
 void RaiseWindow(QWidget* window);
 // Raises the visible windows a top-level window owns, and theirs, above it.
 void RaiseOwnedWindows(QWidget* owner);
+// Gives a top-level window the keyboard back (a modal window that it
+// opened has closed). Until the window system answers no window is active,
+// and a modal window opened meanwhile belongs to this one all the same.
+void HandKeyboardBack(QWidget* window);
+// The active window; while none is, the one the keyboard was last handed
+// back to, when it is still shown and no other has been active since.
+QWidget* ActiveOrAwaitedWindow();
 
 // The control whose window a widget is (or lies in); nil when none.
 TWinControl* ControlOfWidget(QWidget* widget);

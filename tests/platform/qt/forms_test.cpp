@@ -212,6 +212,57 @@ TEST_F(FormsTest, AModalFormBelongsToTheWindowItInterruptsWhichTakesTheKeyboardB
   DeallocateHWnd(target);
 }
 
+// A question asked at once after another modal form closed (the Customize
+// dialog's "take this short-cut away?" after the capture prompt, "replace
+// it?" after the name prompt) belongs to the dialog too, though the dialog
+// has not yet heard that the keyboard is back: without a window manager the
+// keys went to the main window after the question, and Esc no longer closed
+// the dialog.
+TEST_F(FormsTest, AModalFormOpenedAsTheLastOneClosesBelongsToTheSameWindow) {
+  // A modeless dialog that the main window owns, as the Customize dialog.
+  struct TOwnedDialog : TForm {
+    HWND OwnerWindow;
+    TOwnedDialog(HWND owner) : TForm(nullptr), OwnerWindow(owner) {}
+    void CreateParams(TCreateParams& params) override {
+      TForm::CreateParams(params);
+      params.Style = (params.Style & ~uint32_t(WS_CHILD)) | WS_POPUP;
+      params.WndParent = OwnerWindow;
+    }
+  };
+  auto main = std::make_unique<TForm>(nullptr);
+  auto dialog = std::make_unique<TOwnedDialog>(main->Handle());
+  auto first = std::make_unique<TForm>(nullptr);
+  auto second = std::make_unique<TForm>(nullptr);
+  for (TForm* prompt : {first.get(), second.get()}) prompt->SetBorderStyle(bsDialog);
+  struct TAnswer {
+    TForm* Prompt = nullptr;
+    HWND Target = 0, Owner = 0;
+    int Asked = 0;
+    void Handle(TMessage&) {
+      Owner = GetParent(Prompt->WindowHandle());
+      if (GetActiveWindow() != Prompt->WindowHandle() && ++Asked < 1000)
+        PostMessage(Target, WM_USER, 0, 0);
+      else
+        Prompt->SetModalResult(mrOk);
+    }
+  } answer;
+  HWND target = AllocateHWnd(TWndMethod(&answer, &TAnswer::Handle));
+  answer.Target = target;
+  main->Show();
+  dialog->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog->WindowHandle(); }));
+  for (TForm* prompt : {first.get(), second.get()}) {
+    answer.Prompt = prompt;
+    answer.Asked = 0;
+    answer.Owner = 0;
+    PostMessage(target, WM_USER, 0, 0);
+    EXPECT_EQ(prompt->ShowModal(), mrOk);
+    EXPECT_EQ(answer.Owner, dialog->WindowHandle()) << (prompt == first.get() ? "first" : "second");
+  }
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dialog->WindowHandle(); }));
+  DeallocateHWnd(target);
+}
+
 // A window of nobody's that had the keyboard (the progress dialog of a long
 // operation) hands it on when it is hidden: to a shown window of ours, as the
 // desktop would. Without a window manager nobody else did, and the keys went
