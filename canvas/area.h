@@ -152,6 +152,11 @@ class TArea : public TScrollingWidget {
   // as a pen move, or, when the area is no longer under it, the area stops
   // being the hot object. Nothing during a stroke or while the area lays out.
   void FollowStillPointer();
+  // The picture scrolled under the pointer during a drag (the edge scrolling
+  // with the pointer held still): the drag goes on to the pixel the pointer is
+  // over now, as if the pointer had moved there, so a marquee, a dragged float
+  // or a stroke keeps up with it.
+  void FollowDragPointer();
 
   void ImagesEndUpdate(TObject* sender);
   void WndProc(TMessage& message) override;

@@ -91,6 +91,13 @@ void TArea::FollowStillPointer() {
   TakePointerPlace();
 }
 
+void TArea::FollowDragPointer() {
+  // Panning keeps the picture under the pointer; its moves are its own.
+  if (!Task || Panning || !HandleAllocated() || GetCapture() != WindowHandle()) return;
+  const TPoint p = ScreenToClient(GetCursorPos());
+  MouseMove(Tablet->Shift, p.X, p.Y);
+}
+
 // ---- Mouse ----
 
 void TArea::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {

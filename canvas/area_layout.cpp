@@ -135,7 +135,10 @@ void TArea::ScrollContents(int32_t dx, int32_t dy) {
   TScrollingWidget::ScrollContents(dx, dy);
   UpdateImageRect(true);
   Changes->Changed(acScroll);
-  FollowStillPointer();
+  if (Tablet->Mode != tmNone)
+    FollowDragPointer();
+  else
+    FollowStillPointer();
 }
 
 // ---- Layout ----

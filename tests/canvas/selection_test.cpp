@@ -39,6 +39,7 @@
 #include "raster/png_image.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_folders.h"
+#include "widgets/scrolling.h"
 
 using namespace paint_test;
 
@@ -207,6 +208,40 @@ TEST_F(SelectionTest, AWholePictureFloatDraggedOverTheEdgesLeavesNothingStale) {
 
 // The status bar shows what the tool last announced: after each step it must
 // read as the tool's text does now, not as the text of the drag before it.
+// A marquee or a float dragged past the area's edge with the pointer then held
+// still: each step of the edge scrolling moves the picture under the pointer,
+// and the marquee's corner or the float follows to the pixel it is over, so
+// the release lifts or drops what the user sees under the pointer.
+TEST_F(SelectionTest, AMarqueeOrAFloatDraggedToTheEdgeKeepsUpWithTheScrolling) {
+  Area->SetZoom(1600, true, true);  // 512 x 384 in a client of about 280 x 180
+  const int32_t y = Area->ClientHeight() / 2;
+  const TPoint outside{Area->ClientWidth() + 30, y};
+  // Presses the left button at Press, takes the pointer out past the right
+  // edge and lets the scroller step three times there; the pixel under the
+  // pointer at the end.
+  auto dragOut = [&](TPoint press) {
+    SendSyntheticMouse(Area, smDown, press, mbLeft);
+    SendSyntheticMouse(Area, smMove, outside, mbLeft);
+    EXPECT_EQ(AutoScroll()->Widget, Area);
+    for (int step = 0; step < 3; ++step) AutoScroll()->Tick(nullptr);
+    SendSyntheticMouse(Area, smUp, outside, mbLeft);
+    return Area->ClientToImage(outside);
+  };
+
+  const TPoint corner = Area->ClientToImage({20, y - 40});
+  const TPoint under = dragOut({20, y - 40});
+  ASSERT_LT(under.X, Width);
+  EXPECT_EQ(Tool->Bounds, (TRect{corner.X, corner.Y, under.X + 1, under.Y + 1})) << "the lifted marquee";
+
+  // Grabbed two pixels in from its left edge, the float ends with that pixel
+  // under the pointer.
+  const TRect lifted = Tool->Bounds;
+  Area->SetScrollPos({0, Area->ScrollY});
+  const TPoint grab{lifted.Left + 2, (lifted.Top + lifted.Bottom) / 2};
+  const TPoint to = dragOut(Area->ImageToClient(grab));
+  EXPECT_EQ(Tool->Bounds, OffsetRectXY(lifted, to.X - grab.X, to.Y - grab.Y)) << "the dragged float";
+}
+
 TEST_F(SelectionTest, StatusTextFollowsEveryStep) {
   struct TStatusBar : TObject {
     TSelectionTask* Tool = nullptr;

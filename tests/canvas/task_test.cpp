@@ -14,6 +14,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
 #include "widgets/mouse_handler.h"
+#include "widgets/widget_messages.h"
 
 using namespace paint_test;
 
@@ -457,3 +458,26 @@ TEST(ConstrainTest, LineAndRect) {
 }
 
 }  // namespace
+
+// Held past the area's edge during a stroke, the pointer stays still while
+// the edge scrolling moves the picture under it: the stroke goes on to the
+// pixel the pointer is over now at every scroll step, not at the next move.
+TEST_F(TaskTest, AStrokeKeepsUpWithThePictureScrollingUnderAPointerHeldAtTheEdge) {
+  Area->SetZoom(1600, true, true);  // 512 x 384 in a client of about 280 x 180
+  Select<TFreeHandCurveTask>("Curve");
+  SendSyntheticMouse(Area, smDown, {100, 100}, mbLeft);
+  const TPoint outside{Area->ClientWidth() + 30, 100};
+  SendSyntheticMouse(Area, smMove, outside, mbLeft);
+  ASSERT_EQ(AutoScroll()->Widget, Area);
+  ASSERT_EQ(AutoScroll()->DX, 16);
+  for (int step = 0; step < 3; ++step) {
+    const int32_t scrolled = Area->ScrollX;
+    const size_t dabs = Painter->Dabs.size();
+    AutoScroll()->Tick(nullptr);
+    ASSERT_EQ(Area->ScrollX, scrolled + 16);
+    EXPECT_EQ(Area->Samples[3].X >> 16, Area->ClientToImage(outside).X) << "step " << step;
+    EXPECT_GT(Painter->Dabs.size(), dabs) << "step " << step;
+  }
+  SendSyntheticMouse(Area, smUp, outside, mbLeft);
+  EXPECT_EQ(AutoScroll()->Widget, nullptr);
+}
