@@ -494,6 +494,16 @@ bool SaveImagesAs() {
   // offered as a document beside that file.
   if (!image->FileName.empty() && CanSaveAs(image->FileName) && !Images->SavesWhole(image->FileName))
     FileSaveDialog->FileName = AsDocumentName(image->FileName);
+  // A picture opened from a kind the dialog has no type for (a metafile, a
+  // .dib, an older document) is not offered under that file's own name: the
+  // dialog would ask about replacing it and then write another file. It is
+  // offered in the type chosen last, as a new picture is, or else as a
+  // document.
+  if (const std::string own = FileSaveDialog->FileName;
+      FileTypeOf(own) >= 0 && !FileSaveDialog->OffersTypeOf(own)) {
+    const std::string fitted = FileSaveDialog->FitToFilter(own);
+    FileSaveDialog->FileName = CanSaveAs(fitted) && Images->SavesWhole(fitted) ? fitted : AsDocumentName(own);
+  }
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
   // A new picture keeps the type chosen last, unless that type cannot hold
   // all of it: then it is offered as a document.

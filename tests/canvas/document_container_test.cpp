@@ -249,6 +249,53 @@ TEST_F(DocumentContainerTest, SaveAsOffersTheTypeOfThePictureFile) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// A picture opened from a kind the dialog has no type for (one never
+// written, a .dib, an older document) is not offered under its file's name,
+// which the dialog would ask about replacing before another file was
+// written: it is offered in the type chosen last when that type holds it
+// all, else as a document. Keeping the offered name writes it.
+TEST_F(DocumentContainerTest, SaveAsOffersANameItWritesForAKindTheDialogHasNoTypeFor) {
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp|PNG|*.png|";
+  struct TCase {
+    const char* Written;  // the file as written
+    const char* Opened;   // the name it is opened by
+    int32_t Frames;
+    const char* Offered;
+    int32_t Type;
+  };
+  const TCase cases[] = {
+      {"old.pvx", "old.imp", 1, "old.png", 3},
+      {"old.pvx", "old.imp", 2, "old.pvx", 1},
+      {"old.dib", "old.dib", 1, "old.png", 3},
+      {"old.qvf", "old.qvf", 2, "old.pvx", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Opened) + ", " + std::to_string(c.Frames) + " frames");
+    const std::string old = PathOf(c.Opened);
+    fs::rename(WriteDocument(c.Written, {{c.Frames}}), old);
+    const uintmax_t oldSize = fs::file_size(old);
+    OpenImages(old);
+    FileSaveDialog->FilterIndex = 3;
+    std::string offered;
+    int32_t type = 0;
+    SetFileDialogResponder([&](TOpenDialog& d) {
+      offered = d.FileName;
+      type = d.FilterIndex;
+      return true;
+    });
+    ASSERT_TRUE(SaveImagesAs());
+    EXPECT_EQ(offered, PathOf(c.Offered));
+    EXPECT_EQ(type, c.Type);
+    EXPECT_TRUE(fs::exists(PathOf(c.Offered)));
+    EXPECT_EQ(fs::file_size(old), oldSize);
+    EXPECT_EQ(Images->CurrentImage->FileName, PathOf(c.Offered));
+    CloseImages(true);
+    fs::remove(PathOf(c.Offered));
+    fs::remove(old);
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // Save As starts in the folder of the picture's own file, not in the folder
 // last opened from; once a picture is saved, both dialogs start where it went.
 // A cancelled Save As leaves them where they were.
