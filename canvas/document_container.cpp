@@ -175,15 +175,17 @@ bool ConfirmPartialSave(const std::string& fileName) {
 // of several, one phase of several) leaves it modified: that is no save.
 bool SaveSelectionTo(const std::string& fileName) {
   if (!ConfirmPartialSave(fileName)) return false;
+  // A file that holds the whole picture is the picture's own from now on, a
+  // picture file as much as a document, and so one of the recent files; a
+  // file that took a part of it is not.
+  const bool whole = Images->SavesWhole(fileName);
   try {
     Images->SaveToFile(fileName, true);
   } catch (...) {
     ShowCurrentError();
     return false;
   }
-  const int32_t k = FileTypeOf(fileName);
-  if (FileHistory && k >= 0 && IsDocumentKind(FileTypes[k].Kind))
-    FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
+  if (FileHistory && whole) FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
   const TRangeSelection& s = Images->ImageSelection;
   for (int32_t i = s.First; i < s.First + s.Count; ++i)
     if (Images->GetImage(i)->IsModified) return false;

@@ -656,6 +656,41 @@ TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// A saved file that holds the whole picture, a picture file as well as a
+// document, is one of the recent files; a picture file that took only the
+// current frame of several is an export and is not.
+TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrOk; });
+  std::string name;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = name;
+    return true;
+  });
+  struct TCase {
+    const char* File;
+    int32_t Frames;
+    bool Listed;
+  };
+  for (const TCase& c : {TCase{"one.png", 1, true}, TCase{"walk.ani", 3, true}, TCase{"part.png", 2, false},
+                         TCase{"both.pvx", 2, true}}) {
+    SCOPED_TRACE(c.File);
+    Images->DeleteImages(0, Images->GetImageCount());
+    Images->NewImage(0, true, true, nfDefault);
+    for (int32_t f = 1; f < c.Frames; ++f) Images->CurrentImage->GetPhase(0)->InsertNewFrame(f, nfDefault);
+    const std::vector<std::string> before = History();
+    name = PathOf(c.File);
+    SaveImagesAs();
+    ASSERT_TRUE(fs::exists(name));
+    if (c.Listed) {
+      ASSERT_FALSE(History().empty());
+      EXPECT_EQ(History().front(), name);
+    } else {
+      EXPECT_EQ(History(), before);
+    }
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
   Images->DeleteImages(0, Images->GetImageCount());
   for (int32_t i = 0; i < 3; ++i) {
