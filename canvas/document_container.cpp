@@ -200,12 +200,20 @@ std::string AsDocumentName(const std::string& name) {
   return (hasExtension ? name.substr(0, dot) : name) + txtDocumentExtension;
 }
 
+// Whether the file holds its images together: a document does; a picture
+// file holds one picture, and two images opened from it are two versions of
+// that picture, each saved on its own.
+bool HoldsImagesTogether(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  return k >= 0 && PictureKindOf(FileTypes[k].Kind).IsNative();
+}
+
 // Selects image Index together with the images of the same document file
 // when they lie next to it, so that saving it keeps the rest of that file.
 void SelectDocumentOf(int32_t index) {
   const std::string& name = Images->GetImage(index)->FileName;
   int32_t first = index, last = index;
-  if (!name.empty()) {
+  if (HoldsImagesTogether(name)) {
     while (first > 0 && SameTextAscii(Images->GetImage(first - 1)->FileName, name)) --first;
     while (last + 1 < Images->GetImageCount() && SameTextAscii(Images->GetImage(last + 1)->FileName, name))
       ++last;
@@ -215,7 +223,7 @@ void SelectDocumentOf(int32_t index) {
 
 bool SharesFileWithOthers(int32_t first, int32_t count) {
   const std::string& name = Images->GetImage(first)->FileName;
-  if (name.empty()) return false;
+  if (!HoldsImagesTogether(name)) return false;
   for (int32_t i = 0; i < Images->GetImageCount(); ++i)
     if ((i < first || i >= first + count) && SameTextAscii(Images->GetImage(i)->FileName, name)) return true;
   return false;

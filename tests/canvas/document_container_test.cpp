@@ -691,6 +691,37 @@ TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// A picture file opened twice gives two versions of one picture, not one
+// document of two: closing saves each one asked about into the file, the
+// last answered last, and closes without a Save As dialog.
+TEST_F(DocumentContainerTest, APictureOpenedTwiceIsSavedVersionByVersionOnClosing) {
+  const std::string png = WriteDocument("cat.png", {{1}});
+  OpenImages(png);
+  OpenImages(png);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  Modify(0);
+  Images->GetImage(1)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(0, 0)->A = 77;
+  Modify(1);
+  int32_t asked = 0;
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    ++asked;
+    return mrYes;
+  });
+  bool dialog = false;
+  SetFileDialogResponder([&](TOpenDialog&) {
+    dialog = true;
+    return false;
+  });
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(Images->GetImageCount(), 0);
+  TImages reread(false);
+  reread.LoadFromFile(png, false);
+  EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(0, 0)->A, 77);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(DocumentContainerTest, EachCloseQuestionNamesThePictureItIsAbout) {
   Images->DeleteImages(0, Images->GetImageCount());
   for (int32_t i = 0; i < 3; ++i) {
