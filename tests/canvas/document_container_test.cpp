@@ -691,6 +691,36 @@ TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// Several images selected (a document of two) go whole only into a
+// document: a PNG chosen for them takes the current one after the user is
+// told so, and is an export that renames none of them.
+TEST_F(DocumentContainerTest, APictureFileChosenForSeveralImagesIsAnExportTheUserIsToldOf) {
+  const std::string two = WriteDocument("two.pvx", {{1}, {1}});
+  OpenImages(two);
+  ASSERT_EQ(Images->ImageSelection.Count, 2);
+  const std::string png = PathOf("one.png");
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = png;
+    return true;
+  });
+  std::vector<std::string> told;
+  TModalResult answer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+    told.push_back(r.Text);
+    return answer;
+  });
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_FALSE(fs::exists(png));
+  answer = mrOk;
+  SaveImagesAs();
+  EXPECT_TRUE(fs::exists(png));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("selected pictures"), std::string::npos) << told[0];
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(Images->GetImage(i)->FileName, two);
+  EXPECT_EQ(History().front(), two);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // A picture file opened twice gives two versions of one picture, not one
 // document of two: closing saves each one asked about into the file, the
 // last answered last, and closes without a Save As dialog.
