@@ -46,8 +46,12 @@
   X(txtContainerPhasePrompt,                                                                            \
     "\"%\" can hold only one phase: only the current phase will be saved in it. The picture keeps its " \
     "own name and all its phases; save it as a document to keep them in one file.")                     \
+  X(txtContainerImagesPrompt,                                                                           \
+    "\"%\" can hold only one picture: only the current one of the selected pictures will be saved in "  \
+    "it. The pictures keep their own names; save them as a document to keep them in one file.")         \
   X(txtContainerSaveFrameButton, "Save &Frame")                                                         \
-  X(txtContainerSavePhaseButton, "Save &Phase")
+  X(txtContainerSavePhaseButton, "Save &Phase")                                                         \
+  X(txtContainerSavePictureButton, "Save &Picture")
 PICTAVO_CONTAINER_TEXTS(PICTAVO_TEXT_TABLE_DECLARE)
 PICTAVO_TEXT_TABLE(PICTAVO_CONTAINER_TEXTS, InitializeContainerTexts, FinalizeContainerTexts, 0x5A3C, 0x0711,
                    0x6C2B)
@@ -153,21 +157,27 @@ std::string SelectedFileName() {
   return name;
 }
 
-// Whether File may be written when it cannot hold the whole of the image
-// saved: the user is told what goes into it and what stays unsaved, and may
-// cancel. True at once when it holds the whole.
+// Whether File may be written when it cannot hold the whole of what is
+// saved (all the selected images, each whole): the user is told what goes
+// into it and what stays unsaved, and may cancel. True at once when it holds
+// the whole.
 bool ConfirmPartialSave(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0 || !FileTypes[k].CanSave || Images->SavesWhole(fileName)) return true;
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (row.IsNative() || !row.Write) return true;  // the save itself says what is wrong
+  const bool images = Images->ImageSelection.Count > 1;
   const bool phase = row.IsMultiPicture();
   TMessageDlgRequest request;
-  request.Text = FormatText(phase ? txtContainerPhasePrompt : txtContainerFramePrompt,
+  request.Text = FormatText(images  ? txtContainerImagesPrompt
+                            : phase ? txtContainerPhasePrompt
+                                    : txtContainerFramePrompt,
                             std::filesystem::path(fileName).filename().string());
   request.Type = mtConfirmation;
   request.Buttons = mbOKCancel;
-  request.Captions = {{mbOK, phase ? txtContainerSavePhaseButton : txtContainerSaveFrameButton},
+  request.Captions = {{mbOK, images  ? txtContainerSavePictureButton
+                             : phase ? txtContainerSavePhaseButton
+                                     : txtContainerSaveFrameButton},
                       {mbCancel, txtButtonCancel}};
   return ExecuteMessageDlg(request) == mrOk;
 }
@@ -177,15 +187,17 @@ bool ConfirmPartialSave(const std::string& fileName) {
 // of several, one phase of several) leaves it modified: that is no save.
 bool SaveSelectionTo(const std::string& fileName) {
   if (!ConfirmPartialSave(fileName)) return false;
+  // A file that holds the whole picture is the picture's own from now on, a
+  // picture file as much as a document, and so one of the recent files; a
+  // file that took a part of it is not.
+  const bool whole = Images->SavesWhole(fileName);
   try {
     Images->SaveToFile(fileName, true);
   } catch (...) {
     ShowCurrentError();
     return false;
   }
-  const int32_t k = FileTypeOf(fileName);
-  if (FileHistory && k >= 0 && IsDocumentKind(FileTypes[k].Kind))
-    FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
+  if (FileHistory && whole) FileHistory->AddFile(ExpandFileName(NativePath(fileName)));
   const TRangeSelection& s = Images->ImageSelection;
   for (int32_t i = s.First; i < s.First + s.Count; ++i)
     if (Images->GetImage(i)->IsModified) return false;
@@ -200,12 +212,20 @@ std::string AsDocumentName(const std::string& name) {
   return (hasExtension ? name.substr(0, dot) : name) + txtDocumentExtension;
 }
 
+// Whether the file holds its images together: a document does; a picture
+// file holds one picture, and two images opened from it are two versions of
+// that picture, each saved on its own.
+bool HoldsImagesTogether(const std::string& fileName) {
+  const int32_t k = FileTypeOf(fileName);
+  return k >= 0 && PictureKindOf(FileTypes[k].Kind).IsNative();
+}
+
 // Selects image Index together with the images of the same document file
 // when they lie next to it, so that saving it keeps the rest of that file.
 void SelectDocumentOf(int32_t index) {
   const std::string& name = Images->GetImage(index)->FileName;
   int32_t first = index, last = index;
-  if (!name.empty()) {
+  if (HoldsImagesTogether(name)) {
     while (first > 0 && SameTextAscii(Images->GetImage(first - 1)->FileName, name)) --first;
     while (last + 1 < Images->GetImageCount() && SameTextAscii(Images->GetImage(last + 1)->FileName, name))
       ++last;
@@ -215,7 +235,7 @@ void SelectDocumentOf(int32_t index) {
 
 bool SharesFileWithOthers(int32_t first, int32_t count) {
   const std::string& name = Images->GetImage(first)->FileName;
-  if (name.empty()) return false;
+  if (!HoldsImagesTogether(name)) return false;
   for (int32_t i = 0; i < Images->GetImageCount(); ++i)
     if ((i < first || i >= first + count) && SameTextAscii(Images->GetImage(i)->FileName, name)) return true;
   return false;
@@ -507,6 +527,16 @@ bool SaveImagesAs() {
   // offered as a document beside that file.
   if (!image->FileName.empty() && CanSaveAs(image->FileName) && !Images->SavesWhole(image->FileName))
     FileSaveDialog->FileName = AsDocumentName(image->FileName);
+  // A picture opened from a kind the dialog has no type for (a metafile, a
+  // .dib, an older document) is not offered under that file's own name: the
+  // dialog would ask about replacing it and then write another file. It is
+  // offered in the type chosen last, as a new picture is, or else as a
+  // document.
+  if (const std::string own = FileSaveDialog->FileName;
+      FileTypeOf(own) >= 0 && !FileSaveDialog->OffersTypeOf(own)) {
+    const std::string fitted = FileSaveDialog->FitToFilter(own);
+    FileSaveDialog->FileName = CanSaveAs(fitted) && Images->SavesWhole(fitted) ? fitted : AsDocumentName(own);
+  }
   FileSaveDialog->ChooseFilterOf(FileSaveDialog->FileName);
   // A new picture keeps the type chosen last, unless that type cannot hold
   // all of it: then it is offered as a document.

@@ -427,6 +427,10 @@ void TFileSaveDialog::ChooseFilterOf(const std::string& fileName) {
   if (const int32_t index = FilterIndexOfName(Filter, fileName)) FilterIndex = index;
 }
 
+bool TFileSaveDialog::OffersTypeOf(const std::string& fileName) const {
+  return FilterIndexOfName(Filter, fileName) != 0;
+}
+
 bool TFileSaveDialog::Execute() {
   if (!TFileOpenDialog::Execute()) return false;
   const std::string fitted = FitToFilter(FileName);

@@ -126,6 +126,8 @@ class TFileSaveDialog : public TFileOpenDialog {
   // Chooses the first filter holding FileName's extension, so that a name
   // offered for saving keeps its type; the choice stays when none holds it.
   void ChooseFilterOf(const std::string& fileName);
+  // Whether a filter of the dialog holds FileName's extension.
+  bool OffersTypeOf(const std::string& fileName) const;
 
  protected:
   std::string ClassName() const override { return "TFileSaveDialog"; }

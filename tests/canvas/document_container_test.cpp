@@ -249,6 +249,53 @@ TEST_F(DocumentContainerTest, SaveAsOffersTheTypeOfThePictureFile) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// A picture opened from a kind the dialog has no type for (one never
+// written, a .dib, an older document) is not offered under its file's name,
+// which the dialog would ask about replacing before another file was
+// written: it is offered in the type chosen last when that type holds it
+// all, else as a document. Keeping the offered name writes it.
+TEST_F(DocumentContainerTest, SaveAsOffersANameItWritesForAKindTheDialogHasNoTypeFor) {
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp|PNG|*.png|";
+  struct TCase {
+    const char* Written;  // the file as written
+    const char* Opened;   // the name it is opened by
+    int32_t Frames;
+    const char* Offered;
+    int32_t Type;
+  };
+  const TCase cases[] = {
+      {"old.pvx", "old.imp", 1, "old.png", 3},
+      {"old.pvx", "old.imp", 2, "old.pvx", 1},
+      {"old.dib", "old.dib", 1, "old.png", 3},
+      {"old.qvf", "old.qvf", 2, "old.pvx", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Opened) + ", " + std::to_string(c.Frames) + " frames");
+    const std::string old = PathOf(c.Opened);
+    fs::rename(WriteDocument(c.Written, {{c.Frames}}), old);
+    const uintmax_t oldSize = fs::file_size(old);
+    OpenImages(old);
+    FileSaveDialog->FilterIndex = 3;
+    std::string offered;
+    int32_t type = 0;
+    SetFileDialogResponder([&](TOpenDialog& d) {
+      offered = d.FileName;
+      type = d.FilterIndex;
+      return true;
+    });
+    ASSERT_TRUE(SaveImagesAs());
+    EXPECT_EQ(offered, PathOf(c.Offered));
+    EXPECT_EQ(type, c.Type);
+    EXPECT_TRUE(fs::exists(PathOf(c.Offered)));
+    EXPECT_EQ(fs::file_size(old), oldSize);
+    EXPECT_EQ(Images->CurrentImage->FileName, PathOf(c.Offered));
+    CloseImages(true);
+    fs::remove(PathOf(c.Offered));
+    fs::remove(old);
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // Save As starts in the folder of the picture's own file, not in the folder
 // last opened from; once a picture is saved, both dialogs start where it went.
 // A cancelled Save As leaves them where they were.
@@ -606,6 +653,102 @@ TEST_F(DocumentContainerTest, SavingNeverLeavesFramesBehindInAPictureFile) {
   EXPECT_TRUE(SaveImagesAs());
   EXPECT_TRUE(fs::exists(PathOf("one.png")));
   EXPECT_EQ(told.size(), 2u);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
+// A saved file that holds the whole picture, a picture file as well as a
+// document, is one of the recent files; a picture file that took only the
+// current frame of several is an export and is not.
+TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrOk; });
+  std::string name;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = name;
+    return true;
+  });
+  struct TCase {
+    const char* File;
+    int32_t Frames;
+    bool Listed;
+  };
+  for (const TCase& c : {TCase{"one.png", 1, true}, TCase{"walk.ani", 3, true}, TCase{"part.png", 2, false},
+                         TCase{"both.pvx", 2, true}}) {
+    SCOPED_TRACE(c.File);
+    Images->DeleteImages(0, Images->GetImageCount());
+    Images->NewImage(0, true, true, nfDefault);
+    for (int32_t f = 1; f < c.Frames; ++f) Images->CurrentImage->GetPhase(0)->InsertNewFrame(f, nfDefault);
+    const std::vector<std::string> before = History();
+    name = PathOf(c.File);
+    SaveImagesAs();
+    ASSERT_TRUE(fs::exists(name));
+    if (c.Listed) {
+      ASSERT_FALSE(History().empty());
+      EXPECT_EQ(History().front(), name);
+    } else {
+      EXPECT_EQ(History(), before);
+    }
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
+// Several images selected (a document of two) go whole only into a
+// document: a PNG chosen for them takes the current one after the user is
+// told so, and is an export that renames none of them.
+TEST_F(DocumentContainerTest, APictureFileChosenForSeveralImagesIsAnExportTheUserIsToldOf) {
+  const std::string two = WriteDocument("two.pvx", {{1}, {1}});
+  OpenImages(two);
+  ASSERT_EQ(Images->ImageSelection.Count, 2);
+  const std::string png = PathOf("one.png");
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    d.FileName = png;
+    return true;
+  });
+  std::vector<std::string> told;
+  TModalResult answer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
+    told.push_back(r.Text);
+    return answer;
+  });
+  EXPECT_FALSE(SaveImagesAs());
+  EXPECT_FALSE(fs::exists(png));
+  answer = mrOk;
+  SaveImagesAs();
+  EXPECT_TRUE(fs::exists(png));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("selected pictures"), std::string::npos) << told[0];
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(Images->GetImage(i)->FileName, two);
+  EXPECT_EQ(History().front(), two);
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
+// A picture file opened twice gives two versions of one picture, not one
+// document of two: closing saves each one asked about into the file, the
+// last answered last, and closes without a Save As dialog.
+TEST_F(DocumentContainerTest, APictureOpenedTwiceIsSavedVersionByVersionOnClosing) {
+  const std::string png = WriteDocument("cat.png", {{1}});
+  OpenImages(png);
+  OpenImages(png);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  Modify(0);
+  Images->GetImage(1)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(0, 0)->A = 77;
+  Modify(1);
+  int32_t asked = 0;
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    ++asked;
+    return mrYes;
+  });
+  bool dialog = false;
+  SetFileDialogResponder([&](TOpenDialog&) {
+    dialog = true;
+    return false;
+  });
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(Images->GetImageCount(), 0);
+  TImages reread(false);
+  reread.LoadFromFile(png, false);
+  EXPECT_EQ(reread.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture->PixelAt(0, 0)->A, 77);
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
