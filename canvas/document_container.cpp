@@ -44,8 +44,12 @@
   X(txtContainerPhasePrompt,                                                                            \
     "\"%\" can hold only one phase: only the current phase will be saved in it. The picture keeps its " \
     "own name and all its phases; save it as a document to keep them in one file.")                     \
+  X(txtContainerImagesPrompt,                                                                           \
+    "\"%\" can hold only one picture: only the current one of the selected pictures will be saved in "  \
+    "it. The pictures keep their own names; save them as a document to keep them in one file.")         \
   X(txtContainerSaveFrameButton, "Save &Frame")                                                         \
-  X(txtContainerSavePhaseButton, "Save &Phase")
+  X(txtContainerSavePhaseButton, "Save &Phase")                                                         \
+  X(txtContainerSavePictureButton, "Save &Picture")
 PICTAVO_CONTAINER_TEXTS(PICTAVO_TEXT_TABLE_DECLARE)
 PICTAVO_TEXT_TABLE(PICTAVO_CONTAINER_TEXTS, InitializeContainerTexts, FinalizeContainerTexts, 0x5A3C, 0x0711,
                    0x6C2B)
@@ -151,21 +155,27 @@ std::string SelectedFileName() {
   return name;
 }
 
-// Whether File may be written when it cannot hold the whole of the image
-// saved: the user is told what goes into it and what stays unsaved, and may
-// cancel. True at once when it holds the whole.
+// Whether File may be written when it cannot hold the whole of what is
+// saved (all the selected images, each whole): the user is told what goes
+// into it and what stays unsaved, and may cancel. True at once when it holds
+// the whole.
 bool ConfirmPartialSave(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0 || !FileTypes[k].CanSave || Images->SavesWhole(fileName)) return true;
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (row.IsNative() || !row.Write) return true;  // the save itself says what is wrong
+  const bool images = Images->ImageSelection.Count > 1;
   const bool phase = row.IsMultiPicture();
   TMessageDlgRequest request;
-  request.Text = FormatText(phase ? txtContainerPhasePrompt : txtContainerFramePrompt,
+  request.Text = FormatText(images  ? txtContainerImagesPrompt
+                            : phase ? txtContainerPhasePrompt
+                                    : txtContainerFramePrompt,
                             std::filesystem::path(fileName).filename().string());
   request.Type = mtConfirmation;
   request.Buttons = mbOKCancel;
-  request.Captions = {{mbOK, phase ? txtContainerSavePhaseButton : txtContainerSaveFrameButton},
+  request.Captions = {{mbOK, images  ? txtContainerSavePictureButton
+                             : phase ? txtContainerSavePhaseButton
+                                     : txtContainerSaveFrameButton},
                       {mbCancel, txtButtonCancel}};
   return ExecuteMessageDlg(request) == mrOk;
 }

@@ -66,9 +66,10 @@ class TImages : public TObject {
   // documents after the selected ones; saves the selected documents.
   void LoadFromFile(const std::string& fileName, bool assignFileName);
   void SaveToFile(const std::string& fileName, bool assignFileName);
-  // Whether SaveToFile(FileName) keeps all of the image it writes (every
-  // phase and frame): a document does; a picture file holds one phase of
-  // frames or one frame, by its kind. False for a name of no savable kind.
+  // Whether SaveToFile(FileName) keeps all that is selected (every image,
+  // phase and frame): a document does; a picture file holds one image, of it
+  // one phase of frames or one frame, by its kind. False for a name of no
+  // savable kind.
   bool SavesWhole(const std::string& fileName) const;
 
   // The document clipboard (document/document_clipboard.cpp).

@@ -250,6 +250,12 @@ bool HoldsWholeImage(TFileKind kind, const TImage& image) {
   return PictureKindOf(kind).IsMultiPicture() || image.GetPhase(0)->GetFrameCount() == 1;
 }
 
+// Whether a picture file of Kind holds all that is selected: one image, whole.
+// Of several selected images it takes only the one it writes.
+bool HoldsWholeSelection(const TImages& list, TFileKind kind, const TImage& image) {
+  return list.ImageSelection.Count <= 1 && HoldsWholeImage(kind, image);
+}
+
 }  // namespace
 
 void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
@@ -295,7 +301,7 @@ bool TImages::SavesWhole(const std::string& fileName) const {
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (row.IsNative()) return true;
   const TImage* image = ImageToSave(*this);
-  return image && HoldsWholeImage(row.Kind, *image);
+  return image && HoldsWholeSelection(*this, row.Kind, *image);
 }
 
 void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
@@ -328,14 +334,14 @@ void TImages::SaveToFile(const std::string& fileName, bool assignFileName) {
     if (!row.Write) RaiseError(txtCannotSave, "*" + e + " (no writer for " + e.substr(1) + " files)");
     // The picture is called in the file by the name it takes from it; a
     // file it does not take its name from calls it by its own.
-    const std::string name = assignFileName && HoldsWholeImage(kind, *image)
-                                 ? std::filesystem::path(path).filename().string()
+    const bool whole = HoldsWholeSelection(*this, kind, *image);
+    const std::string name = assignFileName && whole   ? std::filesystem::path(path).filename().string()
                              : image->FileName.empty() ? std::string()
                                                        : image->Title;
     SaveFileSafely(path, [&](TStream& file) { row.Write(*image, file, name); });
     // A file with only part of the document is an export: the document keeps
     // its own name and its modified mark, so closing still offers to save it.
-    if (HoldsWholeImage(kind, *image)) {
+    if (whole) {
       if (assignFileName) image->SetFileName(path, 0, true);
       image->IsModified = false;
     }

@@ -691,6 +691,60 @@ TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// Closing a document of two images from a kind never written, with a PNG
+// chosen last: its Save offers a document for both, not a PNG that would
+// take one of them and stop the close without a word. A PNG chosen anyway
+// is an export the user is told of, which renames neither image.
+TEST_F(DocumentContainerTest, ClosingADocumentOfSeveralImagesOffersADocumentForThemAll) {
+  const std::string old = PathOf("two.imp");
+  fs::rename(WriteDocument("two.pvx", {{1}, {1}}), old);
+  auto openModified = [&] {
+    Images->DeleteImages(0, Images->GetImageCount());
+    OpenImages(old);
+    ASSERT_EQ(Images->GetImageCount(), 2);
+    Modify(0);
+    Modify(1);
+    FileSaveDialog->FilterIndex = 3;
+  };
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp|PNG|*.png|";
+  std::vector<std::string> told;
+  TModalResult partAnswer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) -> TModalResult {
+    if (r.Buttons.Contains(mbYes)) return mrYes;  // the closing question
+    told.push_back(r.Text);
+    return partAnswer;
+  });
+  std::string offered, chosen;
+  SetFileDialogResponder([&](TOpenDialog& d) {
+    offered = d.FileName;
+    if (!chosen.empty()) d.FileName = chosen;
+    return true;
+  });
+  openModified();
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(offered, PathOf("two.pvx"));
+  TImages reread(false);
+  reread.LoadFromFile(PathOf("two.pvx"), false);
+  EXPECT_EQ(reread.GetImageCount(), 2);
+  EXPECT_TRUE(told.empty());
+
+  openModified();
+  chosen = PathOf("one.png");
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_FALSE(fs::exists(chosen));
+  partAnswer = mrOk;
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_TRUE(fs::exists(chosen));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("selected pictures"), std::string::npos) << told[0];
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Images->GetImage(i)->FileName, old);
+    EXPECT_TRUE(Images->GetImage(i)->IsModified);
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // A picture file opened twice gives two versions of one picture, not one
 // document of two: closing saves each one asked about into the file, the
 // last answered last, and closes without a Save As dialog.
