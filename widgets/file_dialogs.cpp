@@ -432,14 +432,21 @@ bool TFileSaveDialog::OffersTypeOf(const std::string& fileName) const {
 }
 
 bool TFileSaveDialog::Execute() {
-  if (!TFileOpenDialog::Execute()) return false;
-  const std::string fitted = FitToFilter(FileName);
-  if (fitted == FileName) return true;
-  // The dialog asked about the name it returned, not about this one.
-  if (Options.Contains(ofOverwritePrompt) && IsExistingFile(fitted) &&
-      MessageDlg(FormatText(txtReplaceFilePrompt, fitted), mtConfirmation, mbYesNo) != mrYes)
-    return false;
-  FileName = fitted;
-  Files = {fitted};
-  return true;
+  for (;;) {
+    if (!TFileOpenDialog::Execute()) return false;
+    const std::string fitted = FitToFilter(FileName);
+    if (fitted == FileName) return true;
+    // The dialog asked about the name it returned, not about this one. Not
+    // replaced, the dialog comes back in that folder with that name for
+    // another choice, as after its own question.
+    if (Options.Contains(ofOverwritePrompt) && IsExistingFile(fitted) &&
+        MessageDlg(FormatText(txtReplaceFilePrompt, fitted), mtConfirmation, mbYesNo) != mrYes) {
+      InitialDir = std::filesystem::path(fitted).parent_path().string();
+      FileName = fitted;
+      continue;
+    }
+    FileName = fitted;
+    Files = {fitted};
+    return true;
+  }
 }

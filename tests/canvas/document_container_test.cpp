@@ -691,33 +691,57 @@ TEST_F(DocumentContainerTest, SavedFilesHoldingTheWholePictureAreRecentFiles) {
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
-// Several images selected (a document of two) go whole only into a
-// document: a PNG chosen for them takes the current one after the user is
-// told so, and is an export that renames none of them.
-TEST_F(DocumentContainerTest, APictureFileChosenForSeveralImagesIsAnExportTheUserIsToldOf) {
-  const std::string two = WriteDocument("two.pvx", {{1}, {1}});
-  OpenImages(two);
-  ASSERT_EQ(Images->ImageSelection.Count, 2);
-  const std::string png = PathOf("one.png");
+// Closing a document of two images from a kind never written, with a PNG
+// chosen last: its Save offers a document for both, not a PNG that would
+// take one of them and stop the close without a word. A PNG chosen anyway
+// is an export the user is told of, which renames neither image.
+TEST_F(DocumentContainerTest, ClosingADocumentOfSeveralImagesOffersADocumentForThemAll) {
+  const std::string old = PathOf("two.imp");
+  fs::rename(WriteDocument("two.pvx", {{1}, {1}}), old);
+  auto openModified = [&] {
+    Images->DeleteImages(0, Images->GetImageCount());
+    OpenImages(old);
+    ASSERT_EQ(Images->GetImageCount(), 2);
+    Modify(0);
+    Modify(1);
+    FileSaveDialog->FilterIndex = 3;
+  };
+  FileSaveDialog->Filter = "Document|*.pvx|Bitmap|*.bmp|PNG|*.png|";
+  std::vector<std::string> told;
+  TModalResult partAnswer = mrCancel;
+  SetMessageDlgResponder([&](const TMessageDlgRequest& r) -> TModalResult {
+    if (r.Buttons.Contains(mbYes)) return mrYes;  // the closing question
+    told.push_back(r.Text);
+    return partAnswer;
+  });
+  std::string offered, chosen;
   SetFileDialogResponder([&](TOpenDialog& d) {
-    d.FileName = png;
+    offered = d.FileName;
+    if (!chosen.empty()) d.FileName = chosen;
     return true;
   });
-  std::vector<std::string> told;
-  TModalResult answer = mrCancel;
-  SetMessageDlgResponder([&](const TMessageDlgRequest& r) {
-    told.push_back(r.Text);
-    return answer;
-  });
-  EXPECT_FALSE(SaveImagesAs());
-  EXPECT_FALSE(fs::exists(png));
-  answer = mrOk;
-  SaveImagesAs();
-  EXPECT_TRUE(fs::exists(png));
+  openModified();
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(offered, PathOf("two.pvx"));
+  TImages reread(false);
+  reread.LoadFromFile(PathOf("two.pvx"), false);
+  EXPECT_EQ(reread.GetImageCount(), 2);
+  EXPECT_TRUE(told.empty());
+
+  openModified();
+  chosen = PathOf("one.png");
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_FALSE(fs::exists(chosen));
+  partAnswer = mrOk;
+  EXPECT_FALSE(CloseImages(true));
+  EXPECT_TRUE(fs::exists(chosen));
   ASSERT_EQ(told.size(), 2u);
   EXPECT_NE(told[0].find("selected pictures"), std::string::npos) << told[0];
-  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(Images->GetImage(i)->FileName, two);
-  EXPECT_EQ(History().front(), two);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Images->GetImage(i)->FileName, old);
+    EXPECT_TRUE(Images->GetImage(i)->IsModified);
+  }
   EXPECT_TRUE(Errors.Messages.empty());
 }
 

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,9 +98,15 @@ TEST(FileSaveDialog, AnExistingFileUnderTheFittedNameIsConfirmedFirst) {
   TFileSaveDialog dialog(nullptr);
   dialog.Filter = Filter;
   dialog.Options = {ofOverwritePrompt};
+  // The user's answers to the dialog, one a showing: the name, or Cancel.
+  std::vector<std::string> typed;
+  std::vector<std::string> shownWith;
   SetFileDialogResponder([&](TOpenDialog& d) {
+    shownWith.push_back(d.FileName);
+    if (typed.empty()) return false;
     d.FilterIndex = 2;
-    d.FileName = (dir / "cat").string();
+    d.FileName = (dir / typed.front()).string();
+    typed.erase(typed.begin());
     return true;
   });
   int asked = 0;
@@ -107,10 +115,21 @@ TEST(FileSaveDialog, AnExistingFileUnderTheFittedNameIsConfirmedFirst) {
     ++asked;
     return answer;
   });
+  // No: the dialog comes back with the name asked about; then cancelled.
+  typed = {"cat"};
   EXPECT_FALSE(dialog.Execute());
-  answer = mrYes;
+  ASSERT_EQ(shownWith.size(), 2u);
+  EXPECT_EQ(shownWith[1], (dir / "cat.png").string());
+  EXPECT_EQ(fs::path(dialog.InitialDir), dir);
+  // No, then another name that is free.
+  typed = {"cat", "dog"};
   EXPECT_TRUE(dialog.Execute());
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(dialog.FileName, (dir / "dog.png").string());
+  // Yes.
+  answer = mrYes;
+  typed = {"cat"};
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(asked, 3);
   EXPECT_EQ(dialog.FileName, (dir / "cat.png").string());
   SetFileDialogResponder({});
   SetMessageDlgResponder({});
