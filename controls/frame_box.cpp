@@ -147,6 +147,7 @@ void TFrameBox::ScrollContents(int32_t dx, int32_t dy) {
   TScrollingWidget::ScrollContents(dx, dy);
   Offset.X = -HorzBar->Position;
   if (IsEditing) PlaceEdit();
+  Drag.FollowScroll([this](int32_t x) { SetDropIndex(DropIndexAt(Items, Offset.X, x, false)); });
 }
 
 void TFrameBox::ScrollToCurrent() {

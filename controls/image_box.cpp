@@ -267,6 +267,7 @@ void TImageBox::WndProc(TMessage& message) {
   // Automatic scrolling steps the strip itself.
   if (message.Msg == WM_WIDGET_SCROLLBY) {
     ScrollBy(static_cast<int32_t>(static_cast<intptr_t>(message.WParam)));
+    Drag.FollowScroll([this](int32_t x) { SetDropIndex(DropIndexAt(Items, Offset.X, x, false)); });
     message.Result = 0;
     return;
   }

@@ -194,6 +194,9 @@ void TPhaseBox::ScrollContents(int32_t dx, int32_t dy) {
   TScrollingWidget::ScrollContents(dx, dy);
   Offset.Y = -VertBar->Position;
   if (IsEditing) PlaceEdit();
+  // The ring does not scroll; a list row's drag follows its pointer.
+  if (!HeadingImage())
+    Drag.FollowScroll([this](int32_t y) { SetDropIndex(DropIndexAt(Items, Offset.Y, y, true)); });
 }
 
 void TPhaseBox::ScrollToCurrent() {

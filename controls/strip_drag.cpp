@@ -97,8 +97,13 @@ void TStripDrag::MoveMarker(const std::function<void()>& update, bool unite) {
 }
 
 void TStripDrag::ScrollAtEnds(int32_t pos, int32_t size, int32_t step) {
+  PointerAlong = pos;
   const int32_t speed = EdgeScrollSpeed(pos, size) * step;
   AutoScroll()->Start(Strip, Vertical ? 0 : speed, Vertical ? speed : 0);
+}
+
+void TStripDrag::FollowScroll(const std::function<void(int32_t)>& place) const {
+  if (Dragging()) place(PointerAlong);
 }
 
 void TStripDrag::StopScroll() {

@@ -53,6 +53,10 @@ class TStripDrag {
   // Runs the automatic scroll for the pointer at Pos along a client of Size
   // pixels; it idles away from the ends.
   void ScrollAtEnds(int32_t pos, int32_t size, int32_t step);
+  // The strip scrolled during a running drag, the pointer held still: Place
+  // gets where along the strip the pointer last was, to take the drop place
+  // now under it.
+  void FollowScroll(const std::function<void(int32_t)>& place) const;
   // Stops the automatic scroll when it runs for this strip.
   void StopScroll();
 
@@ -66,6 +70,7 @@ class TStripDrag {
   uint8_t PressedState;
   uint8_t DraggingState;
   bool Vertical;
+  int32_t PointerAlong = 0;
 };
 
 // The 5-pixel marker of drop place Index among Items, Span giving a cell's

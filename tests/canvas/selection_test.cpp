@@ -206,8 +206,6 @@ TEST_F(SelectionTest, AWholePictureFloatDraggedOverTheEdgesLeavesNothingStale) {
   EXPECT_TRUE(SamePicture(Frame->Picture.get(), Original.get()));
 }
 
-// The status bar shows what the tool last announced: after each step it must
-// read as the tool's text does now, not as the text of the drag before it.
 // A marquee or a float dragged past the area's edge with the pointer then held
 // still: each step of the edge scrolling moves the picture under the pointer,
 // and the marquee's corner or the float follows to the pixel it is over, so
@@ -242,6 +240,8 @@ TEST_F(SelectionTest, AMarqueeOrAFloatDraggedToTheEdgeKeepsUpWithTheScrolling) {
   EXPECT_EQ(Tool->Bounds, OffsetRectXY(lifted, to.X - grab.X, to.Y - grab.Y)) << "the dragged float";
 }
 
+// The status bar shows what the tool last announced: after each step it must
+// read as the tool's text does now, not as the text of the drag before it.
 TEST_F(SelectionTest, StatusTextFollowsEveryStep) {
   struct TStatusBar : TObject {
     TSelectionTask* Tool = nullptr;
