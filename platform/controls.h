@@ -347,6 +347,10 @@ class TWinControl : public TControl {
   void InvalidateRect(const TRect& rect);
   // Repaints a part of the window rectangle (window coordinates), the band too.
   void InvalidateNC(const TRect& rect);
+  // Repaints the whole window, band included, and every window inside it:
+  // a window's own repaint leaves the windows over its client area as they
+  // are, which a change that shows everywhere (a new background) cannot.
+  void InvalidateWithChildren();
   // Paints the visible windowless children into DC (client coordinates),
   // from First on (all when First is nil).
   void PaintControls(HDC dc, TControl* first);

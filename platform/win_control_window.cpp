@@ -82,6 +82,13 @@ void TWinControl::InvalidateNC(const TRect& rect) {
   WindowSystem().InvalidateWindow(*this, rect);
 }
 
+void TWinControl::InvalidateWithChildren() {
+  if (!FHandle) return;
+  InvalidateNC({0, 0, Width(), Height()});
+  for (int32_t i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) child->InvalidateWithChildren();
+}
+
 void TWinControl::Update() {
   if (FHandle) WindowSystem().UpdateWindow(*this);
 }

@@ -152,6 +152,7 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
     TDataKeyScope block(data, "Desktop");
     LoadDesktopSection(form, data);
   }
+  if (DesignerForm) DesignerForm->ShowBehaviourOptions();
   // Once the desktop section has shown the main window: a window made while
   // an icon is set receives that icon twice (256 x 256 pixels and more, all
   // sent to the display), a window made before receives it once. At start-up

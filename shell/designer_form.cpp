@@ -381,4 +381,7 @@ void CreateDesignerFormForMainForm() {
   DesignerForm->OnSaveConfiguration = [](TDesignerForm*, const std::string& path) {
     if (MainForm) SaveConfiguration(MainForm, path);
   };
+  DesignerForm->IsOnePictureCheckBox->OnClick = MakeMethod(MainForm, &TMainForm::IsOnePictureClick);
+  DesignerForm->IsDrawOnDragCheckBox->OnClick = MakeMethod(MainForm, &TMainForm::IsDrawOnDragClick);
+  DesignerForm->ShowBehaviourOptions();
 }

@@ -194,6 +194,10 @@ class TDesignerForm : public TForm {
 
   // ---- Other page (designer_other_page.cpp) ----
   void ShowStampFolder();
+  // Ticks the two behaviour boxes as the options stand (one picture at a
+  // time, drawing while the scroll bars are dragged); their clicks belong
+  // to the main form.
+  void ShowBehaviourOptions();
   void ApplyStampFolder(const std::string& folder);
   void ApplyIconsSize();
   void StampFolderEditExit(TObject* sender);

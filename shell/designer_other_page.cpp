@@ -1,7 +1,9 @@
 // The Other page: the stamps folder, the colour-code format, the size of
-// the tool box icons and the skin picture.
+// the tool box icons, the skin picture and the two behaviour options.
 #include <algorithm>
 
+#include "canvas/document_container.h"
+#include "canvas/paint_tasks.h"
 #include "controls/stamp_boxes.h"
 #include "foundation/changes.h"
 #include "foundation/color_formats.h"
@@ -16,6 +18,11 @@
 #include "widgets/skin_size.h"
 
 void TDesignerForm::ShowStampFolder() { StampFolderEdit->SetText(MakeRelativeFolder(StampsFolder)); }
+
+void TDesignerForm::ShowBehaviourOptions() {
+  IsOnePictureCheckBox->SetChecked(IsOnePicture);
+  IsDrawOnDragCheckBox->SetChecked(IsDrawOnDrag);
+}
 
 void TDesignerForm::ApplyStampFolder(const std::string& folder) {
   SetStampFolder(MakeAbsoluteFolder(folder));

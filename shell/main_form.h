@@ -90,6 +90,10 @@ class TMainForm : public TForm {
   void ApplicationMessage(TMsg& message, bool& handled);
   // Stores the configuration folder's Name and posts WM_USECONFIGURATION.
   void UseConfiguration(const std::string& name);
+  // The Customize dialog's behaviour boxes: each click sets its option from
+  // the box (one picture at a time: the commands and caption follow).
+  void IsOnePictureClick(TObject* sender);
+  void IsDrawOnDragClick(TObject* sender);
   void FilesDropped(TMessage& message);
   // Several images, phases or frames selected: each level becomes its
   // current item alone. False when there is nothing to collapse to.

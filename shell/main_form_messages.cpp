@@ -7,6 +7,7 @@
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "canvas/paint_tasks.h"
 #include "controls/hint_gadgets.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
@@ -14,6 +15,7 @@
 #include "document/phases.h"
 #include "foundation/help.h"
 #include "foundation/standard_folders.h"
+#include "platform/check_boxes.h"
 #include "platform/dropped_files.h"
 #include "platform/menu_keys.h"
 #include "shell/main_form.h"
@@ -77,6 +79,18 @@ void TMainForm::ApplicationMessage(TMsg& message, bool& handled) {
 void TMainForm::UseConfiguration(const std::string& name) {
   PendingConfigFile = ConfigFolder + name;
   PostMessage(Handle(), WM_USECONFIGURATION, 0, 0);
+}
+
+void TMainForm::IsOnePictureClick(TObject* sender) {
+  auto* box = dynamic_cast<TCheckBox*>(sender);
+  if (!box) return;
+  IsOnePicture = box->Checked();
+  UpdateCommands();
+  UpdateCaption();
+}
+
+void TMainForm::IsDrawOnDragClick(TObject* sender) {
+  if (auto* box = dynamic_cast<TCheckBox*>(sender)) IsDrawOnDrag = box->Checked();
 }
 
 void TMainForm::FilesDropped(TMessage& message) {

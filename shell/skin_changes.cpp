@@ -26,10 +26,12 @@ class TSkinWatcher : public TObject {
       TPixels* picture = GlobalSkin->GetPicture();
       SetSchemeTint(picture ? picture->AverageColor() : TRGBA{0, 0, 0, 0});
       if (Skins) Skins->InvalidateAll(GlobalSkin);
+      // The background shows behind every band and dock: each window is
+      // repainted with all the windows inside it.
       TWidgetList* widgets = WidgetList();
       for (int32_t i = 0; i < widgets->Count(); ++i)
-        if (!widgets->Items(i)->Parent()) widgets->Items(i)->Invalidate();
-      if (MainForm) MainForm->Invalidate();
+        if (!widgets->Items(i)->Parent()) widgets->Items(i)->InvalidateWithChildren();
+      if (MainForm) MainForm->InvalidateWithChildren();
     }
     if (DesignerForm) DesignerForm->SkinChanged(sender);
   }

@@ -465,6 +465,29 @@ TEST_F(ConfigurationTest, UsingAConfigurationFromCustomizeLeavesTheDialogActive)
   customize->Hide();
 }
 
+// The Customize dialog's two behaviour boxes show the options as the
+// configuration has them, and a click sets the option: unticked they stayed
+// as loaded, so "one picture at a time" could not be turned off, and what
+// the user ticked was gone at the next start.
+TEST_F(ConfigurationTest, TheCustomizeBehaviourBoxesShowTheOptionsAndTheirClicksSetThem) {
+  Load("Desktop:\n Behavior:\n  IsOnePicture = True\n  IsDrawOnDrag = True\n END\nEND\n");
+  CreateDesignerFormForMainForm();
+  TDesignerForm* customize = DesignerForm;
+  ASSERT_NE(customize, nullptr);
+  EXPECT_TRUE(customize->IsOnePictureCheckBox->Checked());
+  EXPECT_TRUE(customize->IsDrawOnDragCheckBox->Checked());
+  customize->IsOnePictureCheckBox->Click();
+  customize->IsDrawOnDragCheckBox->Click();
+  EXPECT_FALSE(IsOnePicture);
+  EXPECT_FALSE(IsDrawOnDrag);
+  customize->IsDrawOnDragCheckBox->Click();
+  EXPECT_TRUE(IsDrawOnDrag);
+  // A configuration used later ticks them as it has them.
+  Load("Desktop:\n Behavior:\n  IsOnePicture = True\n END\nEND\n");
+  EXPECT_TRUE(customize->IsOnePictureCheckBox->Checked());
+  EXPECT_FALSE(customize->IsDrawOnDragCheckBox->Checked());
+}
+
 // Nobody sees the Customize dialog at start-up: it is made when design mode
 // first starts, and then shows and hides with it as a dialog made at
 // start-up does.

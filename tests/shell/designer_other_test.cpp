@@ -1,8 +1,10 @@
 // The Other page and the form's keys: the hexadecimal format reaching every
 // open colour display at once, the icons size read with or without a
 // percent sign and clamped, the stamps folder chosen through the folder
-// chooser, and Esc closing the dialog and ending design mode.
+// chooser, a new skin repainting the windows inside each window, and Esc
+// closing the dialog and ending design mode.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,8 +17,10 @@
 #include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
 #include "platform/folder_chooser.h"
+#include "raster/pixels.h"
 #include "widgets/lookup_combo_box.h"
 #include "widgets/skin_size.h"
+#include "widgets/widget.h"
 
 namespace {
 
@@ -105,6 +109,48 @@ TEST_F(DesignerOtherTest, StampFolderChooserOpensInTheFolderInUse) {
   SetFolderChooserResponder({});
   ASSERT_TRUE(std::filesystem::is_directory(start)) << start;
   EXPECT_TRUE(std::filesystem::equivalent(start, stamps)) << start;
+}
+
+// A window inside another that counts its paints.
+class TPaintCount : public TWidget {
+ public:
+  using TWidget::TWidget;
+  int Paints = 0;
+  void PaintBackground(TPixels* pixels) override {
+    ++Paints;
+    TWidget::PaintBackground(pixels);
+  }
+};
+
+// The background picture shows behind every dock and band: a new one (or
+// none) repaints the windows inside the top-level ones as well, not only
+// those windows' own uncovered parts, which left the docked boxes showing
+// the old background while the dialog was open.
+TEST_F(DesignerOtherTest, ANewSkinRepaintsTheWindowsInsideEachWindow) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("pictavo_designer_skin_" + std::to_string(getpid()) + ".bmp");
+  TPixels tile(2, 2);
+  tile.Fill({200, 120, 40, 255});
+  tile.SaveToFile(file.string());
+  ShowDialog();
+  Form->PageControl->SetActivePage(Form->OtherTabSheet);
+  // A floating tool window with a window inside it.
+  Form->ToolWindowNewButton->Click();
+  Application->ProcessMessages();
+  TToolBox* floating = ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
+  ASSERT_EQ(floating->Parent(), nullptr);
+  auto* inside = new TPaintCount(floating);
+  inside->SetParent(floating);
+  inside->SetBounds(2, 2, 40, 30);
+  inside->Show();
+  Application->ProcessMessages();
+  for (const std::string& name : {file.string(), std::string()}) {
+    inside->Paints = 0;
+    Form->SkinEdit->SetText(name);
+    Application->ProcessMessages();
+    EXPECT_GT(inside->Paints, 0) << (name.empty() ? "no skin" : "a skin");
+  }
+  std::filesystem::remove(file);
 }
 
 TEST_F(DesignerOtherTest, EscapeClosesTheDialogAndEndsDesignMode) {
