@@ -228,8 +228,10 @@ void TPictureTask::ImagesBeginUpdate(TObject*) {
 
 void TPictureTask::ImagesChanged(TObject*, int32_t flags) {
   if (!IsCurrent) return;
-  const int32_t f =
-      flags & ~(dcFrameDelay | dcImageZeroAngle | dcImageIsHeading | dcImageIsLoop | dcImageFileName);
+  int32_t f = flags & ~(dcFrameDelay | dcImageZeroAngle | dcImageIsHeading | dcImageIsLoop | dcImageFileName);
+  // The loop and heading flags decide which frames neighbour the first and
+  // last ones: the onion skins are composed again as for a moved hot spot.
+  if (Area->OnionSkins != 0 && (flags & (dcImageIsHeading | dcImageIsLoop))) f |= dcFrameHotSpot;
   if (f == 0) return;
   TFrame* frame = ShownFrame();
   if ((f & ~dcFramePictureAll) == 0) {

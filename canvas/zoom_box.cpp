@@ -127,15 +127,21 @@ void TZoomBox::MoveView(int32_t x, int32_t y) {
                         : (ExtentHeight - ViewHeight) / 2 + ExtentRect.Top;
   const TRect r = MakeBounds(l, t, ViewWidth, ViewHeight);
   if (r == ViewRect) return;
-  ViewRect = r;
   const TAreaGeometry& g = Area->Geometry;
   const int32_t cw = Area->ClientWidth(), ch = Area->ClientHeight();
-  const int32_t sx = ViewWidth < ExtentWidth
+  // A box pixel may stand for hundreds of area pixels, or the frame may not
+  // move along an axis at all: the area keeps its scroll position along an
+  // axis the frame did not move on, so a sideways drag does not jump the
+  // view up or down.
+  const int32_t sx = l == ViewRect.Left ? Area->ScrollX
+                     : ViewWidth < ExtentWidth
                          ? MulDiv64(l - ExtentRect.Left, g.ExtentWidth - cw, ExtentWidth - ViewWidth)
                          : 0;
-  const int32_t sy = ViewHeight < ExtentHeight
+  const int32_t sy = t == ViewRect.Top ? Area->ScrollY
+                     : ViewHeight < ExtentHeight
                          ? MulDiv64(t - ExtentRect.Top, g.ExtentHeight - ch, ExtentHeight - ViewHeight)
                          : 0;
+  ViewRect = r;
   Area->SetScrollPos(TPoint{sx, sy});
   Invalidate();
   Update();

@@ -76,7 +76,14 @@ std::string ResolveGuidePage(const std::string& name) {
 bool OpenGuidePage(const std::string& name) {
   const std::string page = ResolveGuidePage(name);
   if (page.empty()) {
-    ShowInfoDialog(FormatText(txtGuideRefused, NativePath(name)));
+    // One of our own pages that is not there is missing, not refused: the
+    // message says where it belongs.
+    const bool ownName =
+        !name.empty() && !IsAbsolutePath(name) && IsSafeRelativePath(name) && !ExeFolder.empty();
+    if (ownName && IsPageKind(fs::path(NativePath(name))) && ResolvePath(ExeFolder + name).empty())
+      ShowInfoDialog(FormatText(txtHelpPageMissing, NativePath(ExeFolder + name)));
+    else
+      ShowInfoDialog(FormatText(txtGuideRefused, NativePath(name)));
     return false;
   }
   return OpenHelpPage(page);

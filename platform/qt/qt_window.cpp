@@ -441,8 +441,12 @@ void DispatchWheel(TNativeWindow* source, QWheelEvent* e) {
   HWND wnd = GetFocus();
   if (!wnd && source->Control) wnd = source->Handle;
   if (HWND capture = GetCapture()) wnd = capture;
+  // The wheel the controls know turns up and down. Qt hands that turn over
+  // as a sideways one while Alt is held; any other sideways turn (a tilted
+  // wheel, a touch pad swiped across) has no meaning here and would zoom.
   int delta = e->angleDelta().y();
-  if (delta == 0) delta = e->angleDelta().x();
+  if (delta == 0 && (e->modifiers() & Qt::AltModifier)) delta = e->angleDelta().x();
+  if (delta == 0) return;
   delta = std::clamp(delta, -32768, 32767);
   WPARAM wParam = MouseKeys() | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
   QPoint global = e->globalPosition().toPoint();

@@ -246,6 +246,51 @@ TEST_F(TaskTest, NoOperationWithoutAPictureOrDuringADocumentUpdate) {
   EXPECT_FALSE(curve->IsBusy);
 }
 
+// The loop and heading flags decide which frame comes before the first one:
+// switching either shows the onion skin of the new neighbour at once, and
+// its undo takes it away again.
+TEST_F(TaskTest, OnionSkinsFollowTheLoopAndHeadingFlags) {
+  auto redFrame = [](TFrame* f) {
+    f->Picture->SetSize(Width, Height);
+    f->Picture->Fill(MakeRGBA(255, 0, 0, 255));
+    f->HotSpot = {0, 0};
+  };
+  struct Case {
+    const char* Name;
+    void (TImage::*Set)(bool);
+  };
+  const Case cases[] = {{"loop", &TImage::SetIsLoop}, {"heading", &TImage::SetIsHeading}};
+  for (const Case& c : cases) {
+    Area->SetTask(nullptr);
+    Images->NewImage(Images->GetImageCount(), true, true, nfBlank);
+    TImage* image = Images->CurrentImage;
+    Images->CurrentFrame->Picture->SetSize(Width, Height);
+    Images->CurrentFrame->HotSpot = {0, 0};
+    if (c.Set == &TImage::SetIsLoop) {
+      // Three frames in one phase, the last one red.
+      Images->CurrentPhase->InsertNewFrame(1, nfBlank);
+      Images->CurrentPhase->InsertNewFrame(2, nfBlank);
+      redFrame(image->GetPhase(0)->GetFrame(2));
+    } else {
+      // Two phases of one frame each, the second one red.
+      image->InsertNewPhase(1, true, nfBlank);
+      redFrame(image->GetPhase(1)->GetFrame(0));
+      Images->SetPhaseSelection({0, 1, 0});
+    }
+    Images->SetFrameSelection({0, 1, 0});
+    image->IsLoop = false;
+    image->IsHeading = false;
+    Area->SetOnionSkins(osPrev);
+    Select<TFreeHandCurveTask>("Curve");
+    auto tinted = [] { return Area->BackgroundPixels->PixelAt(1, 1)->G < 250; };
+    EXPECT_FALSE(tinted()) << c.Name;
+    (image->*c.Set)(true);
+    EXPECT_TRUE(tinted()) << c.Name;
+    image->History->Undo();
+    EXPECT_FALSE(tinted()) << c.Name;
+  }
+}
+
 TEST_F(TaskTest, DocumentUpdateFinishesAndUndoCancels) {
   auto* curve = Select<TFreeHandCurveTask>("Curve");
   const auto original = FrameCopy();

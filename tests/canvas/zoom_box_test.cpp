@@ -137,6 +137,50 @@ TEST_F(ZoomBoxTest, ClickCentresTheViewAndDragMovesIt) {
   EXPECT_EQ(Box->ViewRect.Left, Box->ExtentRect.Left);
 }
 
+// At a high zoom one box pixel stands for hundreds of area pixels: a drag
+// or click that moves the frame along one axis only leaves the area's
+// scroll position on the other axis where it was, also where the frame
+// cannot move along it at all (a picture three pixels high, larger than the
+// area once zoomed).
+TEST_F(ZoomBoxTest, MovingTheFrameAlongOneAxisKeepsTheOtherAxisScrolled) {
+  struct Case {
+    int32_t width, height, zoom;
+  };
+  for (const Case c : {Case{200, 150, 25600}, Case{4000, 3, 25600}, Case{3, 4000, 25600}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Frame->Picture->SetSize(c.width, c.height);
+    Frame->Picture->Fill(TRGBA{200, 200, 200, 255});
+    Images->Changes->Changed(dcFrameAll);
+    Use<TPickColorTask>("Pick colour");
+    Area->SetZoom(c.zoom, true, true);
+    ASSERT_EQ(Area->Geometry.ImageHeight, c.height);
+    const TAreaGeometry& g = Area->Geometry;
+    ASSERT_LT(Area->ClientWidth(), g.ExtentWidth);
+    ASSERT_LT(Area->ClientHeight(), g.ExtentHeight);
+    const TPoint middle{(g.ExtentWidth - Area->ClientWidth()) / 2 + 37,
+                        (g.ExtentHeight - Area->ClientHeight()) / 2 + 41};
+    Area->SetScrollPos(middle);
+    ASSERT_EQ(Area->ScrollX, middle.X);
+    ASSERT_EQ(Area->ScrollY, middle.Y);
+    const TPoint grip{Box->ViewRect.Left, Box->ViewRect.Top};
+    if (Box->ViewWidth < Box->ExtentWidth) {
+      SendSyntheticMouse(Box, smDown, grip, mbLeft);
+      SendSyntheticMouse(Box, smMove, {grip.X + 3, grip.Y}, mbLeft);
+      SendSyntheticMouse(Box, smUp, {grip.X + 3, grip.Y}, mbLeft);
+      EXPECT_NE(Area->ScrollX, middle.X) << "dragged sideways";
+      EXPECT_EQ(Area->ScrollY, middle.Y) << "dragged sideways";
+    }
+    Area->SetScrollPos(middle);
+    if (Box->ViewHeight < Box->ExtentHeight) {
+      SendSyntheticMouse(Box, smDown, grip, mbLeft);
+      SendSyntheticMouse(Box, smMove, {grip.X, grip.Y + 3}, mbLeft);
+      SendSyntheticMouse(Box, smUp, {grip.X, grip.Y + 3}, mbLeft);
+      EXPECT_EQ(Area->ScrollX, middle.X) << "dragged down";
+      EXPECT_NE(Area->ScrollY, middle.Y) << "dragged down";
+    }
+  }
+}
+
 TEST_F(ZoomBoxTest, SmallPictureFrameCoversTheExtentAndStays) {
   Use<TPickColorTask>("Pick colour");
   ASSERT_GE(Box->ViewWidth, Box->ExtentWidth);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "foundation/error_messages.h"
 #include "foundation/help.h"
 #include "foundation/program_paths.h"
 #include "foundation/standard_folders.h"
@@ -128,7 +129,7 @@ TEST_F(HelpOtherTest, HelpTopicsOpenTheIndexAndF1ThePageUnderThePointer) {
 }
 
 // Where no handler takes a page, or the page is not there, a message names
-// the page's file so that it can be opened by hand.
+// the page's file so that it can be opened by hand, or says where it belongs.
 TEST_F(HelpOtherTest, APageThatCannotBeShownIsNamedInAMessage) {
   SetDesktopOpener([](const std::string&) { return false; });
   const std::string help = std::string(TestSourceDir()) + "/resources/help/";
@@ -146,6 +147,10 @@ TEST_F(HelpOtherTest, APageThatCannotBeShownIsNamedInAMessage) {
        [] { Application->HelpContext(RegisterHelpTopic("Commands\\NoSuchPage.htm")); },
        help + "Commands/NoSuchPage.htm"},
       {"a guide", [] { Run(CommandSet->HelpQuickStartGuide); }, guide},
+      // One of the program's guides gone from its folder is missing, not
+      // refused as a stranger's page.
+      {"a guide that is missing", [] { Run(CommandSet->HelpProgramTour); },
+       FormatText(txtHelpPageMissing, (Dir / "program" / "Help" / "Guides" / "ProgramTour.htm").string())},
   };
   for (const TCase& c : cases) {
     Messages.clear();

@@ -193,10 +193,11 @@ TEST_F(MouseTest, TheWheelGoesToTheFormsActiveControlAndUpItsParents) {
   Control->OnMouseWheel = TMouseWheelEvent(&control, &TWheel::OnWheel);
   Form->OnMouseWheel = TMouseWheelEvent(&form, &TWheel::OnWheel);
   Control->SetFocus();
-  auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+  auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers, bool sideways = false) {
     QWidget* w = QtWidget(Control);
-    QWheelEvent e(QPointF(5, 15), QPointF(w->mapToGlobal(QPoint(5, 15))), QPoint(), QPoint(0, delta),
-                  Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(5, 15), QPointF(w->mapToGlobal(QPoint(5, 15))), QPoint(),
+                  sideways ? QPoint(delta, 0) : QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                  false);
     QCoreApplication::sendEvent(w, &e);
   };
   wheel(120, Qt::NoModifier);
@@ -206,6 +207,13 @@ TEST_F(MouseTest, TheWheelGoesToTheFormsActiveControlAndUpItsParents) {
   wheel(-240, Qt::ControlModifier);
   EXPECT_EQ(control.Deltas, (std::vector<int32_t>{120, 240}));
   EXPECT_EQ(form.Deltas.size(), 1u);
+  // A sideways turn (a tilted wheel, a touch pad swiped across) is not the
+  // wheel the controls know: it would zoom the picture. With Alt held the
+  // window system hands the plain wheel over as sideways, and that one counts.
+  wheel(120, Qt::NoModifier, true);
+  EXPECT_EQ(control.Deltas, (std::vector<int32_t>{120, 240}));
+  wheel(-120, Qt::AltModifier, true);
+  EXPECT_EQ(control.Deltas, (std::vector<int32_t>{120, 240, -120}));
 }
 
 TEST_F(MouseTest, AMouseMoveCarriesHowLongItWaitedOnlyWhileItIsDispatched) {
