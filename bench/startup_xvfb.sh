@@ -17,9 +17,14 @@
 # its turns in the same runs (program, before, bare window, rotating who goes
 # first), so that two builds are compared in the same minutes.
 #
+# With SESSION_BUS=1 both programs run with a session message bus of their
+# own (dbus-daemon), as on a desktop; without it there is none, and Qt's
+# accessibility bridge looks for one at the first show by trying to launch it.
+#
 # Usage: bench/startup_xvfb.sh                 (uses build/release)
 #        RUNS=20 DISPLAY_NUMBER=57 bench/startup_xvfb.sh
 #        BEFORE=build/release/pictavo_before bench/startup_xvfb.sh
+#        SESSION_BUS=1 bench/startup_xvfb.sh
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +36,7 @@ BARE=$BUILD/bench/bare_qt_window
 RUNS=${RUNS:-10}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
 BEFORE=${BEFORE:-}
+SESSION_BUS=${SESSION_BUS:-}
 for f in "$BIN" "$WATCH" "$BARE" ${BEFORE:+"$BEFORE"}; do
   [ -x "$f" ] || { echo "no program at $f (cmake --build $BUILD --target pictavo resources x_paint_watch bare_qt_window)"; exit 1; }
 done
@@ -39,6 +45,13 @@ export DISPLAY=":$DISPLAY_NUMBER"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+BUS_PID=
+if [ -n "$SESSION_BUS" ]; then
+  BUS_PID=$(dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork --print-pid 2>/dev/null) ||
+    { echo "no session bus (dbus-daemon)"; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+fi
 
 # A black root (-br): a closed window leaves black behind, so the next run's
 # window starts black as the watcher expects. Without it the server keeps the
@@ -47,6 +60,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 Xvfb "$DISPLAY" -br -screen 0 1280x800x24 >/dev/null 2>&1 &
 XVFB_PID=$!
 cleanup() {
+  [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null
   kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null
   rm -rf "$WORK"

@@ -26,6 +26,7 @@
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
+#include "platform/session_bus_ahead.h"
 #include "platform/zeroed_blocks.h"
 #include "raster/dib.h"
 #include "raster/png_image.h"
@@ -84,6 +85,7 @@ bool InitializeUnits() {
   g_started = 3;
   InitializeForms();
   StartListingFonts();
+  StartConnectingSessionBus();
   Application->Initialize();
   InitializeLayeredWindows();
   InitializeTexts();  // needs the screen's pixels per inch

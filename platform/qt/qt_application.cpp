@@ -1,10 +1,15 @@
 #include "platform/qt/qt_application.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
+#include <cstdlib>
 #include <future>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/qt/qt_form_system.h"
 #include "platform/qt/qt_window.h"
+#include "platform/session_bus_ahead.h"
 
 namespace {
 int g_argc = 1;
@@ -30,6 +36,8 @@ struct THelperThread {
 std::future<void> g_fontConfiguration;
 // Fills Qt's font database while the program's units start.
 THelperThread g_fontLister;
+// Connects to the session bus meanwhile.
+THelperThread g_busConnector;
 }  // namespace
 
 void EnsureQtApplication() {
@@ -60,8 +68,31 @@ void StartListingFonts() {
   }
 }
 
+bool SessionBusAddressKnown(const char* addressVariable, const char* runtimeDir) {
+  if (addressVariable && *addressVariable) return true;
+  if (!runtimeDir || !*runtimeDir) return false;
+  struct stat info;
+  const std::string socket = std::string(runtimeDir) + "/bus";
+  return lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid();
+}
+
+void StartConnectingSessionBus() {
+  if (!QCoreApplication::instance() || g_busConnector.Thread.joinable()) return;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  // Finding the address by launching a bus forks a helper and reads its
+  // answer: left to the bridge, on the GUI thread, as Qt does it.
+  if (!SessionBusAddressKnown(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR")))
+    return;
+  try {
+    g_busConnector.Thread = std::thread([] { QDBusConnection::sessionBus(); });
+  } catch (const std::system_error&) {
+    // Connected when the bridge first asks instead.
+  }
+}
+
 void ShutdownQtApplication() {
   g_fontLister.Join();
+  g_busConnector.Join();
   if (g_fontConfiguration.valid()) g_fontConfiguration.wait();
   DropTasksAfterFirstPaint();
   FinishReadingApplicationIcon();
