@@ -12,6 +12,42 @@
 #include "widgets/widget_focus.h"
 #include "widgets/widget_messages.h"
 
+namespace {
+
+// The edit ends its lines with LF alone; the text tool's layout breaks a line
+// at CR (CR LF pairs), so the text changes its line ends on the way across.
+std::string WithToolLineEnds(const std::string& text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      result += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string WithEditLineEnds(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
 constinit const TControlClass TTextEdit::Class{"TTextEdit", &TMemoControl::Class, NewControl<TTextEdit>};
 
 TTextEdit::TTextEdit(TComponent* owner) : TMemoControl(owner) {}
@@ -32,7 +68,7 @@ void TTextEdit::UpdateText() {
   if (IsUpdating || !FTextTask) return;
   IsUpdating = true;
   try {
-    SetText(FTextTask->Text);
+    SetText(WithEditLineEnds(FTextTask->Text));
   } catch (...) {
     IsUpdating = false;
     throw;
@@ -41,7 +77,7 @@ void TTextEdit::UpdateText() {
 }
 
 void TTextEdit::Change() {
-  if (!IsUpdating && FTextTask) FTextTask->SetText(Text());
+  if (!IsUpdating && FTextTask) FTextTask->SetText(WithToolLineEnds(Text()));
   TMemoControl::Change();
 }
 

@@ -217,6 +217,21 @@ TEST_F(SmallControlsTest, TextEditAndTextToolShareTheirText) {
   delete edit;
 }
 
+TEST_F(SmallControlsTest, ALineBreakInTheTextEditIsALineOfTheTextTool) {
+  TTextTask text("Text");
+  auto* edit = Put(new TTextEdit(Form.get()), 220, 300, 128, 60);
+  edit->SetTextTask(&text);
+  SendSyntheticKey(edit, 'A', "a");
+  SendSyntheticKey(edit, VK_RETURN, "\r");
+  SendSyntheticKey(edit, 'B', "b");
+  EXPECT_EQ(text.Text, "a\r\nb");
+  EXPECT_EQ(text.TextInfo.LineCount, 2) << "the Enter typed did not break the line in the picture";
+  // Lines set by the tool (the configuration) show as lines of the edit.
+  text.SetText("one\r\ntwo");
+  EXPECT_EQ(edit->Text(), "one\ntwo");
+  delete edit;
+}
+
 // Counts the dialog keys a parent is offered and takes them.
 class TKeyParent : public TWidget {
  public:
