@@ -247,6 +247,13 @@ std::vector<TFrame*> FramesToPlay(const TImage* image) {
   return frames;
 }
 
+// An icon or cursor file holds one picture in several sizes and depths, not
+// the steps of an animation.
+bool HoldsSizesOfOnePicture(const std::string& name) {
+  const int32_t k = FileTypeOf(name);
+  return k >= 0 && (FileTypes[k].Kind == fkICO || FileTypes[k].Kind == fkCUR);
+}
+
 bool FileTooLarge(const std::string& name) {
   std::error_code error;
   auto size = std::filesystem::file_size(name, error);
@@ -302,6 +309,8 @@ void TFileOpenDialog::LoadPreview() {
     PreviewTitle = title;
     ShowCaption();
     Frames = FramesToPlay(image);
+    // Its sizes would flash by one after another: the first stands still, as opening shows it.
+    if (HoldsSizesOfOnePicture(name) && Frames.size() > 1) Frames.resize(1);
     PreviewRect = {};
     for (const TFrame* f : Frames)
       PreviewRect = UnionRects(

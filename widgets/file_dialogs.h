@@ -2,7 +2,8 @@
 // The program's open and save dialogs for pictures, with a preview pane
 // beside the file list: the highlighted file is shown as opening it would
 // show it, every frame of an animation at its own delay, shrunk to fit and
-// centred on the frames' common hot spot. A check box under the pane turns
+// centred on the frames' common hot spot; an icon or cursor file shows its
+// first picture, not its sizes one after another. A check box under the pane turns
 // the preview off and on and names the previewed document. A file that
 // cannot be read shows "cannot preview"; reading it is held to a size and
 // memory budget, so that no file can stall or break the dialog. The save

@@ -301,6 +301,15 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
   QObject::connect(&box, &QFileDialog::currentChanged, [&dialog](const QString& path) {
     if (dialog.SelectionChanged) dialog.SelectionChanged(path.toStdString());
   });
+  // A name typed into the box lights its file in the list without making it
+  // the list's current entry, so Qt reports no change: the file the whole
+  // name gives is the one chosen now.
+  if (auto* nameBox = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    QObject::connect(nameBox, &QLineEdit::textChanged, &box, [&dialog, &box](const QString& text) {
+      if (text.isEmpty() || text.contains(QLatin1Char('"')) || !dialog.SelectionChanged) return;
+      const QFileInfo typed(box.directory(), text);
+      if (typed.isFile()) dialog.SelectionChanged(typed.absoluteFilePath().toStdString());
+    });
   int result;
   {
     // Shown once the dialog's loop runs, so that the pane has its room.

@@ -1,7 +1,8 @@
 // The file dialogs' picture preview, driven headless by a responder in place
 // of the user: animations play their frames in order at their delays as the
-// timer is stepped by hand; bad and hostile files show no preview and leave
-// the dialog usable; frames with empty pictures show the face only.
+// timer is stepped by hand, while the sizes of an icon or cursor stand still;
+// bad and hostile files show no preview and leave the dialog usable; frames
+// with empty pictures show the face only.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 
 #include "../support/peak_memory.h"
 #include "document/document_list.h"
+#include "document/formats/ani_writer.h"
 #include "document/formats/gif_writer.h"
+#include "document/formats/ico_writer.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
@@ -162,6 +165,49 @@ TEST_F(FilePreviewTest, AnAnimationPlaysItsFramesInOrderAtTheirDelays) {
   EXPECT_EQ(Dialog->Images->GetImageCount(), 0);
   EXPECT_TRUE(Dialog->Frames.empty());
   EXPECT_FALSE(Dialog->Timer->GetEnabled());
+}
+
+// An icon or cursor file holds one picture in several sizes: the preview shows
+// the first, as opening the file shows it, and does not flash through the
+// others. The same pictures in an animated cursor are its steps and play.
+TEST_F(FilePreviewTest, TheSizesOfAnIconOrCursorStandStill) {
+  TImage image;
+  image.InsertNewPhase(0, false, nfBlank);
+  TPhase* phase = image.GetPhase(0);
+  const int32_t sides[] = {64, 32, 16};
+  for (int32_t i = 0; i < 3; ++i) {
+    phase->InsertNewFrame(i, nfBlank);
+    TPixels picture(sides[i], sides[i]);
+    picture.Fill(FrameColors[i]);
+    phase->GetFrame(i)->Setup(&picture, clWhite, TPoint{sides[i] / 2, sides[i] / 2}, nullptr);
+  }
+  struct Case {
+    const char* Name;
+    size_t Frames;
+  } cases[] = {{"app.ico", 1}, {"app.cur", 1}, {"app.ani", 3}};
+  for (const Case& c : cases) {
+    TMemoryStream stream;
+    const std::string name = c.Name;
+    if (name.ends_with(".ani"))
+      WriteANI(image, stream);
+    else
+      WriteICO(image, stream, name.ends_with(".cur"));
+    stream.SaveToFile((Root / name).string());
+  }
+  Run([&](TFileOpenDialog& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Select(d, (Root / c.Name).string());
+      ASSERT_EQ(d.Frames.size(), c.Frames);
+      EXPECT_EQ(d.Timer->GetEnabled(), c.Frames > 1);
+      // The first picture, 64 pixels across at its own size.
+      EXPECT_EQ(d.PreviewRect.Width(), 64);
+      const int32_t cx = d.PaintBox->Width() / 2, cy = d.PaintBox->Height() / 2;
+      EXPECT_EQ(Centre(), ToPixel(FrameColors[0]));
+      EXPECT_EQ(d.Pixels->GetPixel(cx - 32, cy), ToPixel(FrameColors[0]));
+      EXPECT_NE(d.Pixels->GetPixel(cx - 33, cy), ToPixel(FrameColors[0]));
+    }
+  });
 }
 
 // A PNG whose header claims 16384 x 16384 pixels over a few bytes of data.

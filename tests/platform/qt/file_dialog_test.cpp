@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTreeView>
 #include <filesystem>
@@ -98,6 +99,44 @@ TEST_F(FileDialogTest, OpensInAFolderGivenWithABackslashAtItsEnd) {
   };
   EXPECT_FALSE(RunQtFileDialog(request, nullptr));
   EXPECT_EQ(shown.toStdString(), dir.string());
+  fs::remove_all(dir);
+}
+
+// A name typed into the box takes its file up in the list without making it
+// the list's current entry: the dialog still tells which file is now chosen,
+// so that the preview shows the file that Open would open.
+TEST_F(FileDialogTest, ANameTypedIntoTheBoxIsReportedAsTheChosenFile) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_dialog_typed_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (const char* name : {"walk.cur", "walk.ani", "walk.ico"}) std::ofstream(dir / name) << "x";
+  TFileDialogRequest request;
+  request.Title = "Open";
+  request.InitialDir = dir.string();
+  request.FileName = (dir / "walk.cur").string();
+  TRunningFileDialog* running = nullptr;
+  request.Running = [&](TRunningFileDialog* r) { running = r; };
+  std::vector<std::string> reported;
+  request.SelectionChanged = [&](const std::string& path) { reported.push_back(path); };
+  request.Shown = [&] {
+    QFileDialog* box = RunningDialog();
+    ASSERT_NE(box, nullptr);
+    auto* tree = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(tree && name);
+    PumpUntil([&] { return tree->model()->rowCount(tree->rootIndex()) >= 3; });
+    // Typed letter by letter: only whole names of files count, a part or a
+    // folder says nothing.
+    name->clear();
+    for (const QChar c : QStringLiteral("walk.ani")) name->insert(QString(c));
+    PumpFor(100);
+    name->setText(QString::fromStdString(dir.string()));
+    PumpFor(100);
+    running->Close();
+  };
+  EXPECT_FALSE(RunQtFileDialog(request, nullptr));
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), (dir / "walk.ani").string());
+  for (const std::string& path : reported) EXPECT_TRUE(fs::is_regular_file(path)) << path;
   fs::remove_all(dir);
 }
 
