@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -301,6 +302,13 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
   QObject::connect(&box, &QFileDialog::currentChanged, [&dialog](const QString& path) {
     if (dialog.SelectionChanged) dialog.SelectionChanged(path.toStdString());
   });
+  // Another folder shown has no entry chosen yet, though Qt says nothing of
+  // the one left behind. Its list's model hears of every change of folder:
+  // the buttons, the sidebar and a folder's name typed into the name box.
+  if (auto* model = box.findChild<QFileSystemModel*>())
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &box, [&dialog](const QString&) {
+      if (dialog.SelectionChanged) dialog.SelectionChanged(std::string());
+    });
   int result;
   {
     // Shown once the dialog's loop runs, so that the pane has its room.
