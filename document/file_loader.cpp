@@ -370,6 +370,26 @@ auto ReadBitmapFile(TStream& stream, TRead&& read) {
   }
 }
 
+// A 32-bit BMP file without alpha bit fields holds its fourth byte as the
+// program stores pictures, 255 - alpha, so that the 0 most other writers
+// leave there is opaque. Other writers fill it with 255 as well: a file whose
+// every fourth byte is 255 is an opaque picture too, not an invisible one.
+void OpaqueWhenFourthBytesAreAll255(TDIB& dib) {
+  if (dib.BitCount != 32 || dib.IsCompressed() || dib.ImageSize <= 0) return;
+  uint8_t* bits = dib.Bits();
+  const size_t size = size_t(dib.ImageSize);
+  for (size_t i = 3; i < size; i += 4)
+    if (bits[i] != 255) return;
+  for (size_t i = 3; i < size; i += 4) bits[i] = 0;
+}
+
+// The same for the file read straight into a picture, where that byte has
+// become alpha 0 throughout. No other BMP file gives a picture without a
+// visible pixel.
+void OpaqueWhenWhollyTransparent(TPixels& pixels) {
+  if (pixels.Width > 0 && pixels.Height > 0 && !pixels.AnyAlpha()) pixels.FillAlpha(pixels.Bounds, 255);
+}
+
 }  // namespace
 
 std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
@@ -377,6 +397,7 @@ std::unique_ptr<TDIB> LoadBitmap(TStream& stream) {
     if (std::unique_ptr<TDIB> alpha = ReadAlphaBMP(stream)) return alpha;
     auto dib = std::make_unique<TDIB>();
     dib->LoadFromStream(stream);
+    OpaqueWhenFourthBytesAreAll255(*dib);
     return dib;
   });
 }
@@ -386,6 +407,7 @@ std::unique_ptr<TPixels> LoadBitmapPixels(TStream& stream) {
     if (std::unique_ptr<TPixels> alpha = ReadAlphaBMPPixels(stream)) return alpha;
     auto pixels = std::make_unique<TPixels>();
     LoadBitmapFileIntoPixels(stream, *pixels);
+    OpaqueWhenWhollyTransparent(*pixels);
     return pixels;
   });
 }

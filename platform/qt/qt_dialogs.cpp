@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -309,6 +310,13 @@ bool RunQtFileDialog(TFileDialogRequest& dialog, QWidget* owner) {
       if (text.isEmpty() || text.contains(QLatin1Char('"')) || !dialog.SelectionChanged) return;
       const QFileInfo typed(box.directory(), text);
       if (typed.isFile()) dialog.SelectionChanged(typed.absoluteFilePath().toStdString());
+    });
+  // Another folder shown has no entry chosen yet, though Qt says nothing of
+  // the one left behind. Its list's model hears of every change of folder:
+  // the buttons, the sidebar and a folder's name typed into the name box.
+  if (auto* model = box.findChild<QFileSystemModel*>())
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &box, [&dialog](const QString&) {
+      if (dialog.SelectionChanged) dialog.SelectionChanged(std::string());
     });
   int result;
   {

@@ -192,4 +192,39 @@ TEST_F(BmpAlphaTest, RunLengthFilesOpenWithSkippedPixelsOpaqueBlack) {
     }
 }
 
+// Other writers of 32-bit BMP files with the plain 40-byte header fill the
+// fourth byte they do not use with 0 or with 255: both are opaque pictures,
+// as other readers show them, and not invisible ones. Bytes that vary keep
+// the reading of a stored picture (255 - alpha). Opening, the loader's
+// picture and its bitmap all agree.
+TEST_F(BmpAlphaTest, A32BitBmpWhoseFourthByteIsTheSameThroughoutOpensOpaque) {
+  struct TCase {
+    uint8_t Fourth[2];  // of the two pixels
+    uint8_t Alpha[2];   // as opened
+  };
+  const TCase cases[] = {
+      {{0, 0}, {255, 255}}, {{255, 255}, {255, 255}}, {{255, 0}, {0, 255}}, {{55, 200}, {200, 55}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Fourth[0]) << ", " << int(c.Fourth[1]));
+    const dib_test::TBMPLayout s{
+        2, 1, 32, BI_RGB, {}, {}, {10, 20, 30, c.Fourth[0], 40, 50, 60, c.Fourth[1]}};
+    const std::string path = (Dir / "fourth.bmp").string();
+    {
+      const std::vector<uint8_t> file = dib_test::MakeBMP(s);
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    TImages list(false);
+    list.LoadFromFile(path, false);
+    const TPixels& opened = *list.GetImage(0)->GetPhase(0)->GetFrame(0)->Picture;
+    const std::unique_ptr<TPixels> loaded(LoadFileAsPixels(path));
+    ASSERT_NE(loaded, nullptr);
+    for (const TPixels* p : {&opened, static_cast<const TPixels*>(loaded.get())}) {
+      ASSERT_EQ(p->Width, 2);
+      EXPECT_EQ(*p->PixelAt(0, 0), (TBGRA{10, 20, 30, c.Alpha[0]}));
+      EXPECT_EQ(*p->PixelAt(1, 0), (TBGRA{40, 50, 60, c.Alpha[1]}));
+    }
+  }
+}
+
 }  // namespace

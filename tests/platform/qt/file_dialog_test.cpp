@@ -3,6 +3,7 @@
 // names rather than cut at the list's edge.
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,62 @@ TEST_F(FileDialogTest, TheOwnerHasTheKeyboardAgainAfterTheDialog) {
   request.Shown = [&] { running->Close(); };
   EXPECT_FALSE(FormSystem().RunFileDialog(request));
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
+}
+
+// The entry the preview shows is gone once the list shows another folder:
+// a file chosen in one folder is not previewed while the user looks into the
+// one above it, or into a folder whose name was typed.
+TEST_F(FileDialogTest, EnteringAnotherFolderLeavesNoEntryChosen) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_dialog_entered_" + std::to_string(getpid()));
+  fs::create_directories(dir / "inner");
+  struct TCase {
+    const char* Name;
+    fs::path Start;
+    std::function<void(QFileDialog&)> Leave;
+  };
+  const TCase cases[] = {
+      {"the up button", dir / "inner",
+       [](QFileDialog& box) {
+         if (auto* up = box.findChild<QAbstractButton*>(QStringLiteral("toParentButton"))) up->click();
+       }},
+      {"a folder's name typed", dir,
+       [](QFileDialog& box) {
+         if (auto* edit = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText("inner");
+         static_cast<QDialog&>(box).accept();  // as Return in the name box
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(c.Start / "chosen.png") << "x";
+    TFileDialogRequest request;
+    request.Title = "Open";
+    request.InitialDir = c.Start.string();
+    request.FileName = (c.Start / "chosen.png").string();
+    std::vector<std::string> reported;
+    request.SelectionChanged = [&](const std::string& path) { reported.push_back(path); };
+    TRunningFileDialog* running = nullptr;
+    request.Running = [&](TRunningFileDialog* r) { running = r; };
+    QString shownFolder;
+    request.Shown = [&] {
+      QFileDialog* box = RunningDialog();
+      ASSERT_NE(box, nullptr);
+      // After the entry chosen before showing has been reported.
+      QMetaObject::invokeMethod(
+          box,
+          [&, box] {
+            c.Leave(*box);
+            shownFolder = box->directory().absolutePath();
+            running->Close();
+          },
+          Qt::QueuedConnection);
+    };
+    EXPECT_FALSE(RunQtFileDialog(request, nullptr));
+    EXPECT_NE(shownFolder.toStdString(), c.Start.string());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), (c.Start / "chosen.png").string());
+    EXPECT_EQ(reported.back(), "");
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
