@@ -9,7 +9,8 @@
 #   the error of a save that fails, the bar plain while a dialog chosen from
 #   its menu is up, a stroke, copy (Ctrl+C), paste as a frame (Ctrl+V),
 #   preview playing (F9), zoom in three steps to 400 % (Ctrl+W), undo
-#   (Ctrl+Z); then the drawing area's context menu (and the image strip's
+#   (Ctrl+Z), a sideways wheel turn that leaves the zoom while the wheel
+#   zooms; then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
 #   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
@@ -191,6 +192,28 @@ key ctrl+z
 shot undone
 n=$(changed zoom400 undone)
 if [ "${n%.*}" -gt 0 ] 2>/dev/null; then pass "undo changed the window ($n pixels)"; else fail "undo changed nothing"; fi
+
+# A sideways wheel turn over the picture (buttons 6 and 7: a tilted wheel,
+# a touch pad swiped across) leaves the zoom alone; the plain wheel zooms.
+title_zoom() { xdotool getwindowname "$MAIN" | sed -n 's/.*\[\([0-9]*\)%\]$/\1/p'; }
+xdotool mousemove "$CX" "$CY"
+sleep 0.3
+before=$(title_zoom)
+for button in 6 7 7; do
+  xdotool click "$button"
+  sleep 0.3
+done
+sideways=$(title_zoom)
+xdotool click 5
+sleep 0.5
+down=$(title_zoom)
+xdotool click 4
+sleep 0.5
+if [ -n "$before" ] && [ "$sideways" = "$before" ] && [ "$down" != "$before" ] && [ "$(title_zoom)" = "$before" ]; then
+  pass "a sideways wheel left the zoom at $before %, the wheel zoomed to $down % and back"
+else
+  fail "wheel zoom: $before % before, $sideways % after a sideways turn, $down % after a turn down"
+fi
 
 # The drawing area's context menu (the selection's, after Select All).
 key ctrl+a
