@@ -76,7 +76,7 @@ HGLOBAL TClipboard::GetAsHandle(TClipboardFormat format) {
   };
   bool found = false;
   if (Writing) {
-    const std::vector<uint8_t>* data = nullptr;
+    const TClipboardBytes* data = nullptr;
     for (const auto& item : Pending)
       if (item.first == format) data = &item.second;
     if (data) {
@@ -105,13 +105,11 @@ void TClipboard::StartWriting() {
 
 void TClipboard::SetAsHandle(TClipboardFormat format, HGLOBAL block) {
   CheckOpen();
-  std::vector<uint8_t> data;
+  // The block's memory becomes the format's data as it stands, uncopied.
+  TClipboardBytes data;
   if (block) {
-    uint64_t size = GlobalSize(block);
-    const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-    data.assign(bytes, bytes + size);
-    GlobalUnlock(block);
-    GlobalFree(block);
+    const size_t size = size_t(GlobalSize(block));
+    data = TClipboardBytes::Adopt(GlobalDetach(block), size);
   }
   StartWriting();
   bool replaced = false;

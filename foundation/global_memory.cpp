@@ -43,6 +43,13 @@ HGLOBAL GlobalFree(HGLOBAL block) {
   return nullptr;
 }
 
+void* GlobalDetach(HGLOBAL block) {
+  if (!block) return nullptr;
+  void* memory = block->Data;
+  delete block;
+  return memory;
+}
+
 uint64_t GlobalSize(HGLOBAL block) { return block ? block->Size : 0; }
 
 void* GlobalLock(HGLOBAL block) {

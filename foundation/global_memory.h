@@ -21,6 +21,9 @@ HGLOBAL GlobalAlloc(uint32_t flags, uint64_t size);
 HGLOBAL GlobalReAlloc(HGLOBAL block, uint64_t size, uint32_t flags);
 // Frees the block; returns nullptr.
 HGLOBAL GlobalFree(HGLOBAL block);
+// Frees the handle but not its memory, which the caller takes over (from
+// malloc, to be freed with free()); nullptr for nullptr.
+void* GlobalDetach(HGLOBAL block);
 // The block's size in bytes; 0 for nullptr.
 uint64_t GlobalSize(HGLOBAL block);
 // The block's address (counts a lock); nullptr for nullptr.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clipboard_bytes.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 
@@ -43,11 +44,14 @@ bool ReadClipboardFormat(TClipboardFormat format, std::vector<uint8_t>& data);
 // The same data copied once into the memory Place gives for its size; false
 // when the format is not there or Place gives nullptr.
 bool ReadClipboardFormatInto(TClipboardFormat format, const std::function<uint8_t*(size_t)>& place);
-using TClipboardContent = std::vector<std::pair<TClipboardFormat, std::vector<uint8_t>>>;
-// Replaces the whole clipboard content (empty: clears it). False when the
-// platform clipboard cannot be used or a format has no MIME type.
+using TClipboardContent = std::vector<std::pair<TClipboardFormat, TClipboardBytes>>;
+// Replaces the whole clipboard content (empty: clears it). The clipboard
+// shares the bytes rather than copying them; while this program holds the
+// clipboard, reading them back copies them once, straight from there. False
+// when the platform clipboard cannot be used or a format has no MIME type.
 bool WriteClipboard(const TClipboardContent& content);
-// The formats (with their data) now on the clipboard that have a number here.
+// The formats (with their data) now on the clipboard that have a number here;
+// data this program put there is shared, not copied.
 TClipboardContent ReadClipboardContent();
 
 // Plain text as all programs exchange it, in UTF-8; '' when the clipboard

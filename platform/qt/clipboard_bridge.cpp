@@ -108,6 +108,46 @@ void BmpFileToDib(const QByteArray& file, std::vector<uint8_t>& dib) {
     dib.erase(dib.begin() + ptrdiff_t(packedAt), dib.begin() + ptrdiff_t(pixelsAt - 14));
 }
 
+// What this program puts on the clipboard: the formats' bytes are kept as
+// given, shared and never copied until another program asks for them. Our
+// own reads take them from here (OwnBytes), so a copy and a paste within the
+// program copy the data once. Device-independent bitmaps, which the platform
+// stores as BMP files, are ordinary Qt data.
+class TOwnMimeData : public QMimeData {
+ public:
+  void Keep(const std::string& mime, const TClipboardBytes& bytes) {
+    Kept.emplace_back(QString::fromStdString(mime), bytes);
+  }
+  const TClipboardBytes* Find(const QString& mime) const {
+    for (const auto& [type, bytes] : Kept)
+      if (type == mime) return &bytes;
+    return nullptr;
+  }
+  QStringList formats() const override {
+    QStringList list = QMimeData::formats();
+    for (const auto& kept : Kept) list.append(kept.first);
+    return list;
+  }
+  bool hasFormat(const QString& mime) const override { return Find(mime) || QMimeData::hasFormat(mime); }
+
+ protected:
+  QVariant retrieveData(const QString& mime, QMetaType type) const override {
+    if (const TClipboardBytes* bytes = Find(mime))
+      return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    return QMimeData::retrieveData(mime, type);
+  }
+
+ private:
+  std::vector<std::pair<QString, TClipboardBytes>> Kept;
+};
+
+// The bytes of a format this program put on the clipboard; nullptr for
+// anything else.
+const TClipboardBytes* OwnBytes(const QMimeData* data, const QString& mime) {
+  const auto* own = dynamic_cast<const TOwnMimeData*>(data);
+  return own ? own->Find(mime) : nullptr;
+}
+
 QClipboard* SystemClipboard() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   return QGuiApplication::clipboard();
@@ -278,6 +318,12 @@ bool ReadClipboardFormatInto(TClipboardFormat format, const std::function<uint8_
     if (!dib.empty()) std::memcpy(at, dib.data(), dib.size());
     return true;
   }
+  if (const TClipboardBytes* own = OwnBytes(data, type)) {
+    uint8_t* at = place(own->size());
+    if (!at) return false;
+    if (!own->empty()) std::memcpy(at, own->data(), own->size());
+    return true;
+  }
   const QByteArray bytes = data->data(type);
   uint8_t* at = place(size_t(bytes.size()));
   if (!at) return false;
@@ -304,9 +350,13 @@ TClipboardContent ReadClipboardContent() {
   for (size_t i = 0; i < RegisteredNames().size(); ++i)
     formats.push_back(FirstRegistered + static_cast<TClipboardFormat>(i));
   for (TClipboardFormat f : formats) {
+    const QString mime = QString::fromStdString(ClipboardFormatMimeType(f));
+    if (const TClipboardBytes* own = OwnBytes(data, mime)) {
+      content.emplace_back(f, *own);
+      continue;
+    }
     std::vector<uint8_t> bytes;
-    if (data->hasFormat(QString::fromStdString(ClipboardFormatMimeType(f))) && ReadClipboardFormat(f, bytes))
-      content.emplace_back(f, std::move(bytes));
+    if (data->hasFormat(mime) && ReadClipboardFormat(f, bytes)) content.emplace_back(f, bytes);
   }
   return content;
 }
@@ -315,18 +365,17 @@ bool WriteClipboard(const TClipboardContent& content) {
   QClipboard* clipboard = SystemClipboard();
   if (!clipboard) return false;
   ConnectListener();
-  auto* data = new QMimeData;
+  auto* data = new TOwnMimeData;
   for (const auto& [format, bytes] : content) {
     std::string mime = ClipboardFormatMimeType(format);
     if (mime.empty()) {
       delete data;
       return false;
     }
-    QByteArray payload =
-        format == ClipboardDIBFormat
-            ? DibToBmpFile(bytes)
-            : QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    data->setData(QString::fromStdString(mime), payload);
+    if (format == ClipboardDIBFormat)
+      data->setData(QString::fromStdString(mime), DibToBmpFile(bytes.ToVector()));
+    else
+      data->Keep(mime, bytes);
   }
   ForgetFormats();
   TListener& l = Listener();

@@ -108,4 +108,36 @@ TEST(ClipboardBridge, AnswersFollowEveryChange) {
   EXPECT_FALSE(ClipboardHasFormat(ClipboardPNGFormat));
 }
 
+// What the program puts there is shared, not copied: reading it back gives
+// the very bytes (a copied phase of many frames is hundreds of megabytes),
+// while another program asking through the toolkit gets them all the same.
+TEST(ClipboardBridge, OurOwnDataIsSharedWithUsAndHandedToOthersWhole) {
+  if (!ClipboardAvailable()) GTEST_SKIP() << "no clipboard";
+  const TClipboardFormat own = RegisterClipboardFormat("Pictavo shared bytes test");
+  const TClipboardBytes document = std::vector<uint8_t>{'Q', 'V', 'F', 0, 7, 0xFF};
+  const TClipboardBytes png = {0x89, 'P', 'N', 'G'};
+  ASSERT_TRUE(
+      WriteClipboard({{own, document}, {ClipboardPNGFormat, png}, {ClipboardDIBFormat, PackedDib()}}));
+
+  const TClipboardContent back = ReadClipboardContent();
+  const TClipboardBytes* shared = nullptr;
+  for (const auto& [format, bytes] : back)
+    if (format == own) shared = &bytes;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->data(), document.data());
+  EXPECT_EQ(Read(own), document.ToVector());
+  EXPECT_EQ(Read(ClipboardDIBFormat), PackedDib());
+
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(offered, nullptr);
+  for (const auto& [format, bytes] : {std::pair{own, document}, std::pair{ClipboardPNGFormat, png}}) {
+    const QString mime = QString::fromStdString(ClipboardFormatMimeType(format));
+    EXPECT_TRUE(offered->formats().contains(mime));
+    const QByteArray given = offered->data(mime);
+    EXPECT_EQ(std::vector<uint8_t>(given.begin(), given.end()), bytes.ToVector()) << mime.toStdString();
+  }
+  EXPECT_EQ(offered->data("image/bmp").size(), qsizetype(14 + PackedDib().size()));
+  WriteClipboard({});
+}
+
 }  // namespace
