@@ -241,6 +241,13 @@ void TMainForm::ConstrainedResize(int32_t& minWidth, int32_t& minHeight, int32_t
   // menus are in the docks.
   minWidth = std::max(minWidth, LeftDock->Width() + RightDock->Width() + MinPictureRoomWidth);
   minHeight = std::max(minHeight, TopDock->Height() + BottomDock->Height() + MinPictureRoomHeight);
+  // Never more than the screen the window is on: grown past it (a box shown
+  // on a narrow or scaled screen) the window would put the far docks and
+  // their buttons out of reach. The picture's room gives way instead.
+  if (!Screen) return;
+  const TRect area = Screen->MonitorWorkAreaAt(TPoint{Left() + Width() / 2, Top() + Height() / 2});
+  if (area.Width() > 0) minWidth = std::min(minWidth, area.Width());
+  if (area.Height() > 0) minHeight = std::min(minHeight, area.Height());
 }
 
 void TMainForm::CreateToolBoxFactories() {

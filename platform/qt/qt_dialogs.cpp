@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -83,6 +84,21 @@ QString FolderOf(const std::string& fileName) {
   return QFileInfo(ToQt(fileName)).absolutePath();
 }
 
+// The dialog took its width before the pane came: it grows by the pane, as
+// far as the screen has room. Else the pane squeezes the list and the
+// folder and type boxes, whose texts a large font then cuts.
+void GrowForPane(QFileDialog& dialog) {
+  const int wanted = std::max(dialog.width(), dialog.sizeHint().width());
+  int room = wanted;
+  if (const QScreen* screen = dialog.screen()) {
+    // The frame a window manager puts round it, as round the window it belongs to.
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const int frame = owner ? owner->frameGeometry().width() - owner->width() : 0;
+    room = screen->availableGeometry().width() - frame;
+  }
+  dialog.resize(std::max(dialog.width(), std::min(wanted, room)), dialog.height());
+}
+
 // Lays the caller's pane beside the dialog's file list: its window becomes
 // a child of a box in the dialog's grid and follows that box's size.
 class TExtraPaneHost : public QObject {
@@ -95,6 +111,7 @@ class TExtraPaneHost : public QObject {
     Box->setObjectName(QStringLiteral("previewBox"));
     Box->setMinimumWidth(Request.PaneWidth);
     grid->addWidget(Box, 0, grid->columnCount(), grid->rowCount(), 1);
+    GrowForPane(dialog);
     Box->installEventFilter(this);
     QWidget* window = NativeWindowOf(Request.PaneOpened());
     if (!window) return;

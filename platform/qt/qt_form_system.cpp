@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/form_system.h"
+#include "platform/qt/pointer_fraction.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_window.h"
@@ -281,6 +282,7 @@ void WatchApplication() {
   // Windows come and go under the program's control; the loop ends with Terminate.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   app->installEventFilter(new TPaletteWatch(app));
+  WatchPointerFractions(app);
   QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
                    [](Qt::ApplicationState state) { ApplicationActivated(state == Qt::ApplicationActive); });
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/keys.h"
 #include "platform/menu_keys.h"
 #include "platform/qt/backing_store_pages.h"
+#include "platform/qt/pointer_fraction.h"
 #include "platform/qt/qt_own_size_move.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/region.h"
@@ -46,6 +48,7 @@ int DispatchDepth = 0;  // > 0 while a Qt event is being handled
 
 Qt::KeyboardModifiers LastModifiers;
 QPoint LastCursorPos;
+QPoint LastRoundedCursorPos;
 bool HaveCursorPos = false;
 Qt::MouseButtons LastButtons;
 bool KeyDown[256] = {};
@@ -74,6 +77,15 @@ bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offs
 
 QPoint ToQ(const TPoint& p) { return QPoint(p.X, p.Y); }
 TPoint FromQ(const QPoint& p) { return TPoint{p.x(), p.y()}; }
+
+// The pixel a pointer position lies in. Under a scaled screen Qt hands over
+// positions between pixels (a device pixel is half a pixel at a factor of
+// 2); rounding them would take the right or lower half of a pixel for its
+// neighbour. The slack absorbs the division's error at exact pixel edges.
+QPoint PixelAt(const QPointF& p) {
+  constexpr double slack = 1.0 / 4096;
+  return QPoint(static_cast<int>(std::floor(p.x() + slack)), static_cast<int>(std::floor(p.y() + slack)));
+}
 
 // The point a posted message carries. The mouse's messages ask the display
 // where the pointer is; nobody reads the point of the others, which take the
@@ -111,10 +123,14 @@ QRect WindowGeometry(TWinControl* control) {
   return r;
 }
 
-void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint global) {
+// Global is the pixel the pointer lies in; Rounded is the place Qt names
+// for it, as the pointer's place asked of Qt comes.
+void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint global,
+                      QPoint rounded) {
   LastButtons = buttons;
   LastModifiers = modifiers;
   LastCursorPos = global;
+  LastRoundedCursorPos = rounded;
   HaveCursorPos = true;
 }
 
@@ -449,7 +465,7 @@ void DispatchWheel(TNativeWindow* source, QWheelEvent* e) {
   if (delta == 0) return;
   delta = std::clamp(delta, -32768, 32767);
   WPARAM wParam = MouseKeys() | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
-  QPoint global = e->globalPosition().toPoint();
+  QPoint global = source->mapToGlobal(PixelAt(ExactPointerPosition(source, e)));
   TMsg m{wnd, WM_MOUSEWHEEL, wParam, PointToLParam(FromQ(global)), MessageTime(), FromQ(global)};
   DispatchQueued(m);
 }
@@ -632,14 +648,17 @@ bool TNativeWindow::event(QEvent* event) {
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
-        UpdateInputState(e->buttons(), e->modifiers(), e->globalPosition().toPoint());
+        const QPoint local = PixelAt(ExactPointerPosition(this, e));
+        const QPoint global = mapToGlobal(local);
+        UpdateInputState(e->buttons(), e->modifiers(), global, e->globalPosition().toPoint());
         const TInputAgeScope age(InputEventAge(e));
-        DispatchMouse(this, e->type(), e->button(), e->globalPosition().toPoint(), e->position().toPoint());
+        DispatchMouse(this, e->type(), e->button(), global, local);
         break;
       }
       case QEvent::Wheel: {
         auto* e = static_cast<QWheelEvent*>(event);
-        UpdateInputState(e->buttons(), e->modifiers(), e->globalPosition().toPoint());
+        UpdateInputState(e->buttons(), e->modifiers(), mapToGlobal(PixelAt(ExactPointerPosition(this, e))),
+                         e->globalPosition().toPoint());
         DispatchWheel(this, e);
         break;
       }
@@ -721,9 +740,10 @@ bool TNativeWindow::event(QEvent* event) {
         // as from a move, so what follows the pointer shows there at once. A
         // pointer that moved in is at a new place, and its own move follows.
         auto* e = static_cast<QEnterEvent*>(event);
-        const QPoint global = e->globalPosition().toPoint();
-        if (HaveCursorPos && global == LastCursorPos && LastButtons == Qt::NoButton && !GetCapture())
-          DispatchMouse(this, QEvent::MouseMove, Qt::NoButton, global, e->position().toPoint());
+        // (Qt gives it rounded: the last move's exact place stands for it.)
+        if (HaveCursorPos && e->globalPosition().toPoint() == LastRoundedCursorPos &&
+            LastButtons == Qt::NoButton && !GetCapture())
+          DispatchMouse(this, QEvent::MouseMove, Qt::NoButton, LastCursorPos, mapFromGlobal(LastCursorPos));
         break;
       }
       default:
@@ -1088,7 +1108,13 @@ bool GetWindowRect(HWND wnd, TRect& rect) {
   return true;
 }
 
-TPoint GetCursorPos() { return FromQ(Offscreen() && HaveCursorPos ? LastCursorPos : QCursor::pos()); }
+TPoint GetCursorPos() {
+  if (Offscreen() && HaveCursorPos) return FromQ(LastCursorPos);
+  // Qt rounds the place: where it is still the last event's, that event's
+  // pixel is the one the pointer lies in.
+  const QPoint rounded = QCursor::pos();
+  return FromQ(HaveCursorPos && rounded == LastRoundedCursorPos ? LastCursorPos : rounded);
+}
 
 void SetWindowOpacity(HWND wnd, double opacity) {
   if (TNativeWindow* w = NativeWindowOf(wnd)) w->setWindowOpacity(std::clamp(opacity, 0.0, 1.0));

@@ -479,6 +479,36 @@ TEST_F(MainFormTest, TheWindowKeepsRoomForItsDocksAndThePicture) {
   EXPECT_EQ(form->Height(), form->TopDock->Height() + 50);
 }
 
+// Docks wider together than the screen (boxes shown on a narrow or scaled
+// screen) ask for no more than the screen: the window stays on it, and the
+// picture's room gives way.
+TEST_F(MainFormTest, TheRoomKeptForTheDocksStopsAtTheScreen) {
+  TMainForm* form = Start({});
+  form->Show();
+  const TRect area =
+      Screen->MonitorWorkAreaAt(TPoint{form->Left() + form->Width() / 2, form->Top() + form->Height() / 2});
+  ASSERT_GT(area.Width(), 0);
+  auto* buttons = new TGadgetFactory(nullptr, "Test|WideButton", "Button", {}, {});
+  for (TBorderDock* dock : {form->LeftDock, form->RightDock}) {
+    auto* bar = static_cast<TToolBar*>(form->ToolBarFactory->CreateControl());
+    TControl* button = buttons->CreateControl();
+    button->SetBounds(0, 0, area.Width() / 2, 24);
+    TPoint at = bar->ClientToScreen({0, 0});
+    ASSERT_TRUE(bar->InsertControl(button, buttons, at, MakeBounds(at.X, at.Y, button->Width(), 24)));
+    at = dock->ClientToScreen({0, 0});
+    ASSERT_TRUE(dock->InsertControl(bar, form->ToolBarFactory, at,
+                                    MakeBounds(at.X, at.Y, bar->Width(), bar->Height())));
+  }
+  ASSERT_GT(form->LeftDock->Width() + form->RightDock->Width() + MinPictureRoomWidth, area.Width());
+  TMinMaxInfo info;
+  info.ptMinTrackSize = {0, 0};
+  info.ptMaxTrackSize = {10000, 10000};
+  form->Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.X, area.Width());
+  form->SetBounds(area.Left, area.Top, 20, 20);
+  EXPECT_EQ(form->Width(), area.Width());
+}
+
 TEST_F(MainFormTest, AnOutsideCallersXMTakesTheMinimiseButton) {
   TMainForm* form = Start({"/XM"});
   EXPECT_FALSE(ShowMinimizeButton);

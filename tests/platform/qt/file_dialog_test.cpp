@@ -5,18 +5,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/create_params.h"
 #include "platform/form_system.h"
 #include "platform/forms.h"
 #include "platform/qt/qt_dialogs.h"
@@ -33,6 +37,17 @@ QFileDialog* RunningDialog() {
 }
 
 using FileDialogTest = GuiTest;
+
+// A pane of the caller's, a window of its own until the dialog takes it in.
+class TPane : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  void CreateParams(TCreateParams& params) override {
+    TCustomControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    params.WndParent = 0;
+  }
+};
 
 TEST_F(FileDialogTest, ANarrowListKeepsItsSizeColumnInSight) {
   const fs::path dir = fs::temp_directory_path() / ("pictavo_file_dialog_" + std::to_string(getpid()));
@@ -81,6 +96,63 @@ TEST_F(FileDialogTest, ANarrowListKeepsItsSizeColumnInSight) {
     for (const int width : textWidths) EXPECT_LT(width + 6, sizeWidth);
   }
   fs::remove_all(dir);
+}
+
+// The dialog grows by the caller's pane beside the list, within the screen
+// with its frame: under a large font the folder and type boxes beside the
+// pane keep their texts whole rather than squeezed to what the first width
+// leaves them.
+TEST_F(FileDialogTest, APaneBesideTheListLeavesTheOtherBoxesTheirRoom) {
+  const QFont normal = QApplication::font();
+  QFont large = normal;
+  large.setPointSizeF(normal.pointSizeF() * 1.5);
+  QApplication::setFont(large);
+  auto main = std::make_unique<TForm>(nullptr);
+  main->SetBounds(40, 40, 300, 200);
+  main->Show();
+  auto pane = std::make_unique<TPane>(nullptr);
+  TFileDialogRequest request;
+  request.Owner = main->WindowHandle();
+  request.Save = true;
+  request.Title = "Save As";
+  request.NameFilters = "Pictavo document (*.pvx);;Portable picture (*.png)";
+  request.InitialDir = fs::temp_directory_path().string();
+  request.PaneOpened = [&] {
+    pane->SetVisible(true);
+    pane->HandleNeeded();
+    return pane->WindowHandle();
+  };
+  request.PaneClosed = [&] {
+    if (pane->HandleAllocated()) pane->DestroyHandle();
+    pane->SetVisible(false);
+  };
+  TRunningFileDialog* running = nullptr;
+  request.Running = [&](TRunningFileDialog* r) { running = r; };
+  struct Room {
+    const char* Box;
+    int Width = -1, Wanted = -1;
+  };
+  Room rooms[] = {{"lookInCombo"}, {"fileTypeCombo"}};
+  QRect dialog, screen;
+  request.Shown = [&] {
+    QFileDialog* box = RunningDialog();
+    ASSERT_NE(box, nullptr);
+    for (Room& room : rooms) {
+      auto* combo = box->findChild<QComboBox*>(QString::fromLatin1(room.Box));
+      ASSERT_NE(combo, nullptr) << room.Box;
+      room.Width = combo->width();
+      room.Wanted = combo->sizeHint().width();
+    }
+    dialog = box->frameGeometry();
+    screen = box->screen()->availableGeometry();
+    running->Close();
+  };
+  EXPECT_FALSE(FormSystem().RunFileDialog(request));
+  QApplication::setFont(normal);
+  for (const Room& room : rooms) EXPECT_GE(room.Width, room.Wanted) << room.Box;
+  EXPECT_TRUE(screen.contains(dialog))
+      << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height() << " in "
+      << screen.width() << "x" << screen.height();
 }
 
 // The program keeps its folders with a "\\" at their end (the skins, the

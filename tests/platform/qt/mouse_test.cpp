@@ -2,6 +2,7 @@
 // codes, routing to windowless children, and capture.
 #include <QElapsedTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 #include "platform/input_age.h"
@@ -99,6 +100,57 @@ TEST_F(MouseTest, ClientInputArrivesInClientCoordinatesAndBandInputWithHitCodes)
     EXPECT_EQ(mouse[0].LParam, c.LParam) << "msg " << c.Msg;
   }
   EXPECT_EQ(GetCapture(), HWND(0));
+}
+
+TEST_F(MouseTest, APositionBetweenPixelsIsThePixelItLiesIn) {
+  // A scaled screen gives the window places between pixels, which Qt rounds
+  // for the widgets: each place gives the messages and the pointer place of
+  // the whole pixel it lies in, in the client area and the band, pressed,
+  // and while captured outside the control.
+  struct Case {
+    QEvent::Type Type;
+    QPoint Pixel;  // in the control's window
+    QPointF Fraction;
+  };
+  const Case cases[] = {
+      {QEvent::MouseMove, {50, 40}, {0.5, 0.5}},         // the client area
+      {QEvent::MouseMove, {50, 40}, {0.999, 0.25}},      // next to the next pixel
+      {QEvent::MouseMove, {50, 5}, {0.5, 0.75}},         // the band
+      {QEvent::MouseButtonPress, {50, 40}, {0.5, 0.5}},  // a press, which captures
+      {QEvent::MouseMove, {-1, 40}, {0.5, 0.5}},         // captured, left of the control
+  };
+  QWidget* control = QtWidget(Control);
+  QWidget* top = control->window();
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto send = [&](const Case& c, QPointF at) {
+    Control->Messages.clear();
+    const Qt::MouseButton button = c.Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        GetCapture() || c.Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    const QPointF inWindow = at + QPointF(control->mapTo(top, QPoint(0, 0)));
+    QMouseEvent e(c.Type, inWindow, window->mapToGlobal(inWindow), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &e);
+    std::vector<TMessage> mouse;
+    for (const TMessage& m : Control->Messages)
+      if (m.Msg != WM_CAPTURECHANGED) mouse.push_back(m);
+    return std::make_pair(mouse, GetCursorPos());
+  };
+  for (const Case& c : cases) {
+    // The whole pixel first; the fraction then finds no capture before a press.
+    const bool captured = GetCapture() != 0;
+    const auto [whole, wholeCursor] = send(c, QPointF(c.Pixel));
+    if (!captured) ReleaseCapture();
+    const auto [between, cursor] = send(c, QPointF(c.Pixel) + c.Fraction);
+    const QPointF at = QPointF(c.Pixel) + c.Fraction;
+    ASSERT_EQ(whole.size(), 1u) << at.x() << "," << at.y();
+    ASSERT_EQ(between.size(), 1u) << at.x() << "," << at.y();
+    EXPECT_EQ(between[0].Msg, whole[0].Msg) << at.x() << "," << at.y();
+    EXPECT_EQ(LParamToPoint(between[0].LParam), LParamToPoint(whole[0].LParam)) << at.x() << "," << at.y();
+    EXPECT_EQ(cursor, wholeCursor) << at.x() << "," << at.y();
+  }
+  EXPECT_NE(GetCapture(), HWND(0));
+  SendMouse(Control, QEvent::MouseButtonRelease, {-1, 40});
 }
 
 TEST_F(MouseTest, WindowlessChildGetsItsInputInItsOwnCoordinatesAndKeepsItWhileCaptured) {
