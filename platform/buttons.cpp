@@ -42,6 +42,12 @@ std::string PlainCaption(const std::string& caption) {
   return plain;
 }
 
+// Draws Caption with its top-left at (X, Y), its accelerator letter
+// underlined as the labels beside it show theirs; Extent is the plain text's.
+void DrawCaption(HDC dc, int32_t x, int32_t y, const TSize& extent, const std::string& caption) {
+  dc->TextRect({x, y, x + extent.cx, y + extent.cy}, caption, tfSingleLine | tfNoClip);
+}
+
 }  // namespace
 
 // --- TButtonControl ----------------------------------------------------------------
@@ -199,7 +205,7 @@ void TButtonControl::PaintWindow(HDC dc) {
   TSize extent = dc->TextExtent(caption);
   int32_t x = LeftText ? boxLeft - 4 - extent.cx : box + 4;
   int32_t y = (client.Height() - extent.cy) / 2;
-  dc->TextOut(x, y, caption);
+  DrawCaption(dc, x, y, extent, Caption());
   if (Focused()) dc->DrawFocusRect({x - 1, y, x + extent.cx + 1, y + extent.cy});
 }
 
@@ -227,7 +233,7 @@ void TButtonControl::PaintPushButton(HDC dc) {
   int32_t shift = FPressed ? 1 : 0;
   int32_t x = (r.Left + r.Right - extent.cx) / 2 + shift;
   int32_t y = (r.Top + r.Bottom - extent.cy) / 2 + shift;
-  dc->TextOut(x, y, caption);
+  DrawCaption(dc, x, y, extent, Caption());
   if (Focused()) dc->DrawFocusRect({r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3});
 }
 

@@ -478,8 +478,7 @@ void TWinControl::RemoveControl(TControl* control) {
   auto* win = dynamic_cast<TWinControl*>(control);
   if (win) {
     TCustomForm* form = GetParentForm(this);
-    if (form && (form->ActiveControl() == win || win->ContainsControl(form->ActiveControl())))
-      form->SetActiveControl(nullptr);
+    if (form) form->ControlRemoved(win);
     win->DestroyHandle();
     FTabList.erase(std::find(FTabList.begin(), FTabList.end(), win));
     if (win->FShowing) win->FShowing = false;

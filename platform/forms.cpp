@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/form_system.h"
@@ -163,10 +164,28 @@ void TCustomForm::FocusControl(TWinControl* control) {
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
-  if (control == this || ContainsControl(control)) {
-    if (control != this) FActiveControl = control;
-  }
+  if (control != this && !ContainsControl(control)) return true;
+  if (control != this) FActiveControl = control;
+  if (control == FFocusedControl) return true;
+  TWinControl* left = FFocusedControl;
+  FFocusedControl = control;
+  // A handler may move the focus again: both chains are taken first.
+  std::vector<TWinControl*> exits, enters;
+  for (TWinControl* c = left; c && c != this && !c->ContainsControl(control); c = c->Parent())
+    exits.push_back(c);
+  for (TWinControl* c = control; c && c != this && !(left && c->ContainsControl(left)); c = c->Parent())
+    enters.insert(enters.begin(), c);
+  for (TWinControl* c : exits)
+    if (c->OnExit) c->OnExit(c);
+  for (TWinControl* c : enters)
+    if (c->OnEnter) c->OnEnter(c);
   return true;
+}
+
+void TCustomForm::ControlRemoved(TWinControl* gone) {
+  // The parent it leaves still holds the focus, and hears OnExit when that goes.
+  if (gone->ContainsControl(FFocusedControl)) FFocusedControl = gone->Parent() != this ? gone->Parent() : nullptr;
+  if (gone->ContainsControl(FActiveControl)) SetActiveControl(nullptr);
 }
 
 void TCustomForm::Show() {

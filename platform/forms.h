@@ -72,8 +72,13 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   // Focuses Control when the form is active, else remembers it.
   void FocusControl(TWinControl* control);
-  // Called by the layer when the focus moves to Control inside the form.
+  // Called by the layer when the focus moves to Control inside the form:
+  // the controls the focus leaves hear OnExit, innermost first, and those it
+  // comes into OnEnter, outermost first (a parent both share hears neither).
   bool SetFocusedControl(TWinControl* control);
+  // Forgets Gone, leaving the form while still on its parent, as the active
+  // and the focused control.
+  void ControlRemoved(TWinControl* gone);
   bool Active() const { return FActive; }
 
   void Show();
@@ -118,6 +123,7 @@ class TCustomForm : public TWinControl {
   uint8_t FBorderIcons = biSystemMenu | biMinimize | biMaximize;
   TWindowState FWindowState = wsNormal;
   TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;  // the one that heard OnEnter last
   TModalResult FModalResult = mrNone;
   int32_t FModalLevel = 0;
   bool FActive = false;

@@ -1,9 +1,12 @@
 #include "platform/page_control.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/forms.h"
+#include "platform/keys.h"
 
 constinit const TControlClass TPageControl::Class{"TPageControl", &TCustomControl::Class,
                                                   NewControl<TPageControl>};
@@ -59,14 +62,39 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   if (page && page->FPageControl != this) return;
   if (page == FActivePage) return;
   TTabSheet* old = FActivePage;
+  TCustomForm* form = GetParentForm(this);
+  // The tabs draw no focus of their own, so the keyboard on them goes along too.
+  const bool keyboardOnOld =
+      form && ((old && old->ContainsControl(form->ActiveControl())) || form->ActiveControl() == this);
   FActivePage = page;
   if (page) {
     LayoutPages();
     page->SetVisible(true);
     page->BringToFront();
   }
+  if (keyboardOnOld) form->SetActiveControl(FirstControlShown());
   if (old) old->SetVisible(false);
   Invalidate();
+}
+
+TWinControl* TPageControl::FirstControlShown() {
+  std::vector<TWinControl*> order;
+  if (FActivePage) FActivePage->GetTabOrderList(order);
+  for (TWinControl* c : order)
+    if (c->TabStop() && c->CanFocus()) return c;
+  return this;
+}
+
+bool TPageControl::SelectNextPage(bool forward) {
+  const int32_t count = PageCount(), start = ActivePageIndex();
+  for (int32_t n = 1; n < count; ++n) {
+    const int32_t i = ((start < 0 ? (forward ? -1 : 0) : start) + (forward ? n : count - n)) % count;
+    if (!FPages[static_cast<size_t>(i)]->TabVisible()) continue;
+    SetActivePageIndex(i);
+    if (OnChange) OnChange(this);
+    return true;
+  }
+  return false;
 }
 
 int32_t TPageControl::TabHeight() { return TextHeightOf(Font(), "0") + TabPadding; }
@@ -146,6 +174,18 @@ void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int32_t x, 
 }
 
 void TPageControl::WndProc(TMessage& message) {
+  // Ctrl+Page Down and Ctrl+Page Up, or Ctrl+Tab and Ctrl+Shift+Tab, turn
+  // the pages from wherever the keyboard is inside them, before that control
+  // sees the key: the tabs need not be a tab stop of their own.
+  if (message.Msg == CM_CHILDKEY && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    const uint16_t key = static_cast<uint16_t>(message.WParam);
+    const bool tab = key == VK_TAB;
+    if ((tab || key == VK_NEXT || key == VK_PRIOR) &&
+        SelectNextPage(tab ? GetKeyState(VK_SHIFT) >= 0 : key == VK_NEXT)) {
+      message.Result = 1;
+      return;
+    }
+  }
   TCustomControl::WndProc(message);
   if (message.Msg == CM_FONTCHANGED) {
     LayoutPages();

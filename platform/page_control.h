@@ -18,11 +18,18 @@ class TPageControl : public TCustomControl {
   int32_t PageCount() const { return static_cast<int32_t>(FPages.size()); }
   TTabSheet* Pages(int32_t index) const { return FPages.at(static_cast<size_t>(index)); }
   TTabSheet* ActivePage() const { return FActivePage; }
-  // Shows Page (one of ours, or nil) and hides the one shown before.
+  // Shows Page (one of ours, or nil) and hides the one shown before. The
+  // keyboard, when it was on the page hidden or on the tabs, goes to the
+  // first control of the one shown (or to the tabs): keys must not reach
+  // controls out of sight.
   void SetActivePage(TTabSheet* page);
   int32_t ActivePageIndex() const;
+  // Where the keyboard goes on the page shown: its first tab stop, or the
+  // page control when the page has none.
+  TWinControl* FirstControlShown();
   void SetActivePageIndex(int32_t index);
-  // Fired after the user chose another tab.
+  // Fired after the user chose another tab (a click, or Ctrl+Page Down and
+  // Up or Ctrl+Tab and Ctrl+Shift+Tab while the keyboard is inside).
   TNotifyEvent OnChange;
 
   // The tab strip's height and one tab's rectangle (client coordinates;
@@ -47,6 +54,8 @@ class TPageControl : public TCustomControl {
   void RemovePage(TTabSheet* page);
   // Places every sheet in the display rectangle.
   void LayoutPages();
+  // The next (or previous) page with a tab, round the row; false with no other.
+  bool SelectNextPage(bool forward);
   void PaintTab(int32_t index, bool selected);
 
   std::vector<TTabSheet*> FPages;

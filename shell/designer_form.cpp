@@ -305,6 +305,9 @@ void TDesignerForm::FormShow(TObject*) {
   PreviewDock->BeginDesign();
   if (ToolBoxes && !ToolBoxes->DesignMode) ToolBoxes->SetDesignMode(true);
   RefreshAll();
+  // The keyboard starts on the page shown (the tabs are no tab stop), so
+  // that the arrows and Ctrl+Page Down work at once.
+  if (!ActiveControl()) SetActiveControl(PageControl->FirstControlShown());
 }
 
 void TDesignerForm::FormHide(TObject*) {

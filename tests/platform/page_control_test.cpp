@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "gui_fixture.h"
+#include "platform/edits.h"
+#include "platform/keys.h"
+#include "platform/window_api.h"
 
 namespace {
 
@@ -91,6 +94,66 @@ TEST_F(PageControlTest, HiddenTabsTakeNoRoomAndAGoneSheetHandsThePageOn) {
   // A sheet of another page control cannot be made active.
   Pages->SetActivePage(first);
   EXPECT_NE(Pages->ActivePage(), first);
+}
+
+// The keyboard goes with the page shown: keys typed on a page must not reach
+// a list on a page put away (on the Customize dialog's Other page, Down
+// moved the choice in the Configurations list out of sight). Ctrl+Page Down
+// and Up, and Ctrl+Tab and Ctrl+Shift+Tab, turn the pages from inside them,
+// round the row and past a hidden tab, as the tabs are no tab stop there.
+TEST_F(PageControlTest, TheKeyboardGoesWithThePageShownAndCtrlKeysTurnThePages) {
+  TChanges changes;
+  Pages->OnChange = MakeMethod(&changes, &TChanges::Changed);
+  auto editOn = [&](TWinControl* parent) {
+    auto* edit = new TEdit(Form.get());
+    edit->SetParent(parent);
+    edit->SetBounds(10, 10, 100, 21);
+    return edit;
+  };
+  TEdit* general = editOn(Pages->Pages(0));
+  TEdit* colours = editOn(Pages->Pages(1));
+  TEdit* outside = editOn(Form.get());
+  outside->SetTop(250);
+  Application->ProcessMessages();
+  // Back: Ctrl+Shift+Tab, or Ctrl+Page Up; else Ctrl+Tab or Ctrl+Page Down.
+  auto turn = [&](bool back, bool byTab) {
+    TWinControl* focused = FindControl(GetFocus());
+    TShiftState s{ssCtrl};
+    if (back && byTab) s.Include(ssShift);
+    const uint16_t key = byTab ? VK_TAB : back ? VK_PRIOR : VK_NEXT;
+    SendSyntheticKey(focused, true, VK_CONTROL, s);
+    SendSyntheticKey(focused, true, key, s);
+    SendSyntheticKey(focused, false, key, s);
+    SendSyntheticKey(focused, false, VK_CONTROL, TShiftState());
+    Application->ProcessMessages();
+  };
+  general->SetFocus();
+  Application->ProcessMessages();
+  Pages->SetActivePageIndex(1);
+  EXPECT_EQ(Form->ActiveControl(), colours);
+  // The third page has nothing to type into: the page control keeps the keys.
+  struct TTurn {
+    bool Back, ByTab;
+    int32_t Page;
+    TWinControl* Focused;
+  };
+  for (TTurn t : {TTurn{false, true, 2, Pages}, TTurn{false, false, 0, general}, TTurn{true, true, 2, Pages},
+                  TTurn{true, false, 1, colours}}) {
+    turn(t.Back, t.ByTab);
+    EXPECT_EQ(Pages->ActivePageIndex(), t.Page);
+    EXPECT_EQ(Form->ActiveControl(), t.Focused) << t.Page;
+  }
+  EXPECT_EQ(changes.Count, 4);
+  Pages->Pages(2)->SetTabVisible(false);
+  turn(false, true);
+  EXPECT_EQ(Pages->ActivePageIndex(), 0);
+  // Outside the pages Ctrl+Tab turns nothing, and a page shown leaves the keyboard there.
+  outside->SetFocus();
+  Application->ProcessMessages();
+  turn(false, true);
+  EXPECT_EQ(Pages->ActivePageIndex(), 0);
+  Pages->SetActivePageIndex(1);
+  EXPECT_EQ(Form->ActiveControl(), outside);
 }
 
 }  // namespace

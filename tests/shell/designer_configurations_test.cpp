@@ -3,7 +3,7 @@
 // number-aware and shipped ones greenish and never removed; saving under a
 // proposed or typed name, asking before replacing and refusing hidden and
 // read-only targets; removing after a Yes; using a row; Use and Remove only
-// while a row is chosen.
+// while a row is chosen; the keyboard in the list at the start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +267,24 @@ TEST_F(DesignerConfigurationsTest, UseAndRemoveAreOnOnlyForAChosenRow) {
   expectButtons(false, false);
   Form->ConfigurationUseButton->Click();
   EXPECT_TRUE(Used.empty());
+}
+
+// Opened, the dialog has the keyboard in the Configurations list (the tabs
+// are no tab stop, and the keys went nowhere); Ctrl+Page Down turns to the
+// next page and takes the keyboard along, so that no key reaches the list
+// out of sight.
+TEST_F(DesignerConfigurationsTest, TheKeyboardStartsInTheListAndGoesWithCtrlPageDown) {
+  ShowDialog();
+  EXPECT_EQ(Form->PageControl->ActivePage(), Form->ConfigurationsTabSheet);
+  EXPECT_EQ(Form->ActiveControl(), Form->ConfigurationListBox);
+  TShiftState ctrl{ssCtrl};
+  SendSyntheticKey(Form->ConfigurationListBox, true, VK_CONTROL, ctrl);
+  SendSyntheticKey(Form->ConfigurationListBox, true, VK_NEXT, ctrl);
+  SendSyntheticKey(Form->ConfigurationListBox, false, VK_NEXT, ctrl);
+  SendSyntheticKey(Form->ConfigurationListBox, false, VK_CONTROL, TShiftState());
+  EXPECT_EQ(Form->PageControl->ActivePage(), Form->CommandsTabSheet);
+  EXPECT_TRUE(Form->CommandsTabSheet->ContainsControl(Form->ActiveControl()));
+  EXPECT_EQ(Form->ConfigurationListBox->ItemIndex(), -1) << "the list heard Page Down";
 }
 
 }  // namespace

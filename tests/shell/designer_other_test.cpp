@@ -63,15 +63,21 @@ TEST_F(DesignerOtherTest, HexadecimalReachesEveryColourDisplayAtOnce) {
 TEST_F(DesignerOtherTest, IconsSizeTakesAPercentSignAndIsClamped) {
   ShowDialog();
   Form->PageControl->SetActivePage(Form->OtherTabSheet);
+  // Enter takes the size, and so does leaving the box for the next one.
   struct TCase {
     const char* Typed;
     int32_t Size;
+    bool ByLeaving;
   };
-  for (TCase c : {TCase{"25", 25}, TCase{"40%", 40}, TCase{"5", 10}, TCase{"500", 100}, TCase{"abc", 100}}) {
+  for (TCase c : {TCase{"25", 25, false}, TCase{"40%", 40, false}, TCase{"5", 10, false}, TCase{"500", 100, false},
+                  TCase{"abc", 100, false}, TCase{"50", 50, true}, TCase{"200", 100, true}}) {
     Form->IconsSizeEdit->SetText("");
     Focus(Form->IconsSizeEdit);
     Type(Form->IconsSizeEdit, c.Typed);
-    SendSyntheticKey(Form->IconsSizeEdit, VK_RETURN, "\r");
+    if (c.ByLeaving)
+      Focus(Form->SkinEdit);
+    else
+      SendSyntheticKey(Form->IconsSizeEdit, VK_RETURN, "\r");
     EXPECT_EQ(SkinSize(), c.Size) << c.Typed;
     EXPECT_EQ(Form->IconsSizeEdit->Text(), std::to_string(c.Size) + "%") << c.Typed;
   }

@@ -36,6 +36,8 @@ TEST_F(PaperPropertiesFormTest, TypedSizesAreClampedAndShownAgainInTheirUnit) {
     EXPECT_FALSE(Form->StyleAddFlatButton->Enabled());
     // The box being typed into keeps its text until it is left.
     EXPECT_EQ(Form->WidthEdit->Text(), "50 %");
+    Focus(Form->HeightEdit);
+    EXPECT_EQ(Form->WidthEdit->Text(), "50%");
     TypeOver(Form->HeightEdit, "20000");
     EXPECT_EQ(Form->WidthEdit->Text(), "50%");
     EXPECT_EQ(Form->PaperHeight, 16384);

@@ -2,7 +2,10 @@
 // caret and selection, change events, lines of a memo, clicks of buttons and
 // the default and cancel buttons of a form, which an open drop-down list
 // keeps Enter and Esc from.
+#include <QImage>
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/buttons.h"
@@ -180,6 +183,49 @@ TEST_F(EditsButtonsTest, CheckBoxesTurnOverAndRadioButtonsClearTheirSiblings) {
   click(check);
   EXPECT_FALSE(check->Checked());
   EXPECT_EQ(Events.Clicks, 4);
+}
+
+// The letter that Alt takes a button or box to is underlined, as a label's
+// is beside it: "&Vertically" shows "Vertically" with a short line under
+// its V, "Verticall&y" one under its y.
+TEST_F(EditsButtonsTest, EachButtonKindUnderlinesItsAcceleratorLetter) {
+  struct TUnderline {
+    int Left = 1 << 20, Right = -1;
+    std::set<int> Rows;
+  };
+  // The pixels that Caption changes against the plain "Vertically".
+  auto underline = [&](TButtonKind kind, const std::string& caption) {
+    TButtonControl* shown[2];
+    for (TButtonControl*& b : shown) {
+      b = kind == bkPushButton ? static_cast<TButtonControl*>(new TButton(Form.get()))
+          : kind == bkCheckBox ? new TCheckBox(Form.get())
+                               : new TRadioButton(Form.get());
+      b->SetParent(Form.get());
+      b->SetBounds(10, 40, 120, 25);
+    }
+    shown[0]->SetCaption("Vertically");
+    shown[1]->SetCaption(caption);
+    Application->ProcessMessages();
+    const QImage plain = QtWidget(shown[0])->grab().toImage(), marked = QtWidget(shown[1])->grab().toImage();
+    TUnderline line;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x)
+        if (plain.pixel(x, y) != marked.pixel(x, y)) {
+          line.Left = std::min(line.Left, x), line.Right = std::max(line.Right, x);
+          line.Rows.insert(y);
+        }
+    delete shown[0];
+    delete shown[1];
+    return line;
+  };
+  for (TButtonKind kind : {bkPushButton, bkCheckBox, bkRadioButton}) {
+    const TUnderline first = underline(kind, "&Vertically"), last = underline(kind, "Verticall&y");
+    ASSERT_GE(first.Right, 0) << int(kind) << ": no line under the V";
+    ASSERT_GE(last.Right, 0) << int(kind) << ": no line under the y";
+    EXPECT_LE(first.Rows.size(), 2u) << int(kind);
+    EXPECT_LT(first.Right - first.Left, 12) << int(kind);
+    EXPECT_GT(last.Left, first.Right + 20) << int(kind);
+  }
 }
 
 TEST_F(EditsButtonsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {

@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -277,6 +279,67 @@ TEST_F(FormsTest, HidingTheActiveWindowHandsTheKeyboardToAnotherOfOurs) {
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == progress->WindowHandle(); }));
   progress->Hide();
   EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main->WindowHandle(); }));
+}
+
+// Leaving a box is when a dialog checks and tidies what was typed into it
+// (the paper sizes, the Customize dialog's folder and icon size): the focus
+// moving by Tab or by the program tells each control it leaves and each one
+// it comes into, never a parent that both share.
+TEST_F(FormsTest, TheFocusMovingTellsTheControlsItLeavesAndEnters) {
+  struct TFocusLog {
+    std::vector<std::string> Steps;
+    void Enter(TObject* sender) { Steps.push_back("enter " + static_cast<TComponent*>(sender)->Name); }
+    void Exit(TObject* sender) { Steps.push_back("exit " + static_cast<TComponent*>(sender)->Name); }
+  } log;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(40, 50, 320, 240);
+  auto add = [&](TWinControl* parent, const char* name, int32_t left) {
+    auto* c = new TRecorder(form.get());
+    c->Name = name;
+    c->SetParent(parent);
+    c->SetBounds(left, 10, 60, 60);
+    c->SetTabStop(true);
+    c->OnEnter = TNotifyEvent(&log, &TFocusLog::Enter);
+    c->OnExit = TNotifyEvent(&log, &TFocusLog::Exit);
+    return c;
+  };
+  TRecorder* group = add(form.get(), "group", 0);
+  group->SetBounds(0, 0, 200, 100);
+  TRecorder* a = add(group, "a", 10);
+  TRecorder* b = add(group, "b", 100);
+  TRecorder* c = add(form.get(), "c", 220);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->WindowHandle(); }));
+  using Steps = std::vector<std::string>;
+  struct Move {
+    TWinControl* To;
+    Steps Heard;
+  };
+  const Move moves[] = {
+      {a, {"enter group", "enter a"}},
+      {b, {"exit a", "enter b"}},
+      {c, {"exit b", "exit group", "enter c"}},
+      {a, {"exit c", "enter group", "enter a"}},
+      {a, {}},
+  };
+  for (const Move& m : moves) {
+    log.Steps.clear();
+    m.To->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(log.Steps, m.Heard) << m.To->Name;
+  }
+  // Tab from a goes to b, as a click would.
+  log.Steps.clear();
+  SendKey(a, QEvent::KeyPress, Qt::Key_Tab, "\t");
+  SendKey(a, QEvent::KeyRelease, Qt::Key_Tab, "\t");
+  Application->ProcessMessages();
+  EXPECT_EQ(log.Steps, (Steps{"exit a", "enter b"}));
+  // A focused control that goes says nothing; its group still hears the focus leave.
+  delete b;
+  log.Steps.clear();
+  c->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(log.Steps, (Steps{"exit group", "enter c"}));
 }
 
 TEST_F(FormsTest, ClosingAFormHidesItOrFreesItAsOnCloseSays) {
