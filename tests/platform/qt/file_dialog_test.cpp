@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
@@ -198,14 +199,18 @@ TEST_F(FileDialogTest, ANameTypedIntoTheBoxIsReportedAsTheChosenFile) {
     auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(tree && name);
     PumpUntil([&] { return tree->model()->rowCount(tree->rootIndex()) >= 3; });
-    // Typed letter by letter: only whole names of files count, a part or a
-    // folder says nothing.
-    name->clear();
-    for (const QChar c : QStringLiteral("walk.ani")) name->insert(QString(c));
-    PumpFor(100);
-    name->setText(QString::fromStdString(dir.string()));
-    PumpFor(100);
-    running->Close();
+    // Typed once the entry chosen before the dialog showed has been reported,
+    // which follows this call. Letter by letter: only whole names of files
+    // count, a part or a folder says nothing.
+    QTimer::singleShot(0, box, [&, name] {
+      PumpUntil([&] { return !reported.empty() && reported.back() == (dir / "walk.cur").string(); });
+      name->clear();
+      for (const QChar c : QStringLiteral("walk.ani")) name->insert(QString(c));
+      PumpFor(100);
+      name->setText(QString::fromStdString(dir.string()));
+      PumpFor(100);
+      running->Close();
+    });
   };
   EXPECT_FALSE(RunQtFileDialog(request, nullptr));
   ASSERT_FALSE(reported.empty());
