@@ -210,6 +210,38 @@ TEST_F(FilePreviewTest, TheSizesOfAnIconOrCursorStandStill) {
   });
 }
 
+// The program's own documents preview as they open: a document of two
+// frames, in the current and in the older variant, plays them.
+TEST_F(FilePreviewTest, TheProgramsOwnDocumentsPlayTheirFrames) {
+  const char* const cases[] = {"walk.pvx", "old.qvf"};
+  for (const char* name : cases) {
+    TImages list(false);
+    list.NewImage(0, true, true, nfBlank);
+    TPhase* phase = list.GetImage(0)->GetPhase(0);
+    phase->InsertNewFrame(1, nfBlank);
+    for (int32_t i = 0; i < 2; ++i) {
+      TPixels picture(40, 30);
+      picture.Fill(FrameColors[i]);
+      phase->GetFrame(i)->Setup(&picture, clWhite, TPoint{0, 0}, nullptr);
+      phase->GetFrame(i)->Delay = FrameDelays[i];
+    }
+    list.SetImageSelection(TRangeSelection{0, 1, 0});
+    list.SaveToFile((Root / name).string(), false);
+  }
+  Run([&](TFileOpenDialog& d) {
+    for (const char* name : cases) {
+      SCOPED_TRACE(name);
+      Select(d, (Root / name).string());
+      EXPECT_FALSE(d.CannotPreview);
+      ASSERT_EQ(d.Frames.size(), 2u);
+      EXPECT_TRUE(d.Timer->GetEnabled());
+      EXPECT_EQ(Centre(), ToPixel(FrameColors[0]));
+      d.NextPreviewFrame();
+      EXPECT_EQ(Centre(), ToPixel(FrameColors[1]));
+    }
+  });
+}
+
 // A PNG whose header claims 16384 x 16384 pixels over a few bytes of data.
 std::vector<uint8_t> HugeHeaderPNG(const fs::path& scratch) {
   TPixels small(4, 4);
