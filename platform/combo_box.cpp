@@ -492,6 +492,23 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
         FList->SetHot(std::min(ItemCount() - 1, hot + 1));
         key = 0;
         return;
+      // The open list's own paging keys: they move its hot row, as the
+      // arrows do, and choose nothing until Enter. Home and End stay the
+      // caret's in a box that takes typing.
+      case VK_PRIOR:
+        FList->SetHot(std::max(0, hot - std::max(1, FList->Rows() - 1)));
+        key = 0;
+        return;
+      case VK_NEXT:
+        FList->SetHot(std::min(ItemCount() - 1, std::max(hot, 0) + std::max(1, FList->Rows() - 1)));
+        key = 0;
+        return;
+      case VK_HOME:
+      case VK_END:
+        if (FStyle != csDropDownList) return;
+        if (ItemCount() > 0) FList->SetHot(key == VK_HOME ? 0 : ItemCount() - 1);
+        key = 0;
+        return;
       default:
         return;
     }

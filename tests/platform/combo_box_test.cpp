@@ -72,6 +72,44 @@ TEST_F(ComboBoxTest, TheListChoosesAndKeysOpenAndCloseIt) {
   EXPECT_EQ(Count.Changes, 3);
 }
 
+// The open list's paging keys move its hot row from where the arrows left
+// it, and only Enter chooses: Page Down after two Downs in a list of twenty
+// items must not jump back to the item after the chosen one.
+TEST_F(ComboBoxTest, TheOpenListPagesFromItsHotRow) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 20; ++i) items.push_back("Item " + std::to_string(i));
+  Combo->SetItems(items);
+  Combo->SetStyle(csDropDownList);
+  Combo->DropDownCount = 8;
+  struct Case {
+    const char* Name;
+    std::vector<uint16_t> Keys;
+    int32_t Chosen;  // after Enter
+  };
+  const Case cases[] = {
+      {"two Downs then Page Down", {VK_DOWN, VK_DOWN, VK_NEXT}, 9},
+      {"Page Down twice, then Page Up", {VK_NEXT, VK_NEXT, VK_PRIOR}, 7},
+      {"Page Down past the end", {VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT}, 19},
+      {"Page Up past the start", {VK_DOWN, VK_PRIOR}, 0},
+      {"End", {VK_END}, 19},
+      {"End then Home", {VK_END, VK_HOME}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Combo->SetItemIndex(0);
+    Combo->SetFocus();
+    Combo->SetDroppedDown(true);
+    const int changes = Count.Changes;
+    for (const uint16_t key : c.Keys) Combo->Perform(WM_KEYDOWN, key, 0);
+    EXPECT_TRUE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), 0);
+    EXPECT_EQ(Count.Changes, changes);
+    Combo->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->ItemIndex(), c.Chosen);
+  }
+}
+
 TEST_F(ComboBoxTest, AClickOnTheArrowOpensTheListAndAClickInItChooses) {
   // The press on the arrow opens the list; the list keeps it open after the
   // release (the combo box's own press capture must not close it).
