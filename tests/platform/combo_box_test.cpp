@@ -70,6 +70,12 @@ TEST_F(ComboBoxTest, TheListChoosesAndKeysOpenAndCloseIt) {
   Combo->Perform(WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Count.Changes, 3);
+  // and goes to either end by Home and End.
+  Combo->Perform(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  Combo->Perform(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Count.Changes, 5);
 }
 
 // The open list's paging keys move its hot row from where the arrows left
