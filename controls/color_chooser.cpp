@@ -234,6 +234,14 @@ void TColorChooser::WndProc(TMessage& message) {
         message.Result = 1;
       }
       return;
+    case WM_KEYDOWN:
+      // Enter that reaches the chooser itself, no field having the focus.
+      if (message.WParam == VK_RETURN) {
+        ClosePopup();
+        message.Result = 1;
+        return;
+      }
+      break;
     default:
       break;
   }

@@ -116,6 +116,15 @@ bool TPopupWidget::FilterMessage(TMsg& msg) {
       }
       return true;
     }
+    // A key meant for a window outside the popup is the popup's while it is
+    // open: its focus target's or its own, never the window underneath.
+    if (!inside(msg.hwnd) && own) {
+      HWND target = FocusTarget && FocusTarget->HandleAllocated() ? FocusTarget->WindowHandle() : own;
+      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+        if (TWinControl* control = FindControl(target))
+          if (control->Perform(CM_CHILDKEY, msg.wParam, reinterpret_cast<LPARAM>(control)) != 0) return true;
+      msg.hwnd = target;
+    }
     return false;
   }
   if (msg.message == WM_MOUSEWHEEL && !GetCapture()) {

@@ -159,4 +159,27 @@ TEST_F(ColorChooserTest, EnterAcceptsEscCancelsAndTheColourComesBackOpaque) {
   EXPECT_FALSE(Chooser->Visible());
 }
 
+// Popped up from a dialog whose box keeps the focus, the chooser takes the
+// keys: the digits do not land in the box underneath, and Enter closes the
+// chooser rather than pressing the dialog's default button.
+TEST_F(ColorChooserTest, KeysPressedOutsideTheOpenChooserAreItsOwn) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetText("32");
+  Form->SetActiveControl(edit);
+  edit->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->Focused());
+  bool closedByEnter = false;
+  TLater keys([&] {
+    SendSyntheticKey(edit, '7', "7");
+    SendSyntheticKey(edit, VK_RETURN, "\r");
+    closedByEnter = !Chooser->Visible();
+  });
+  TLater safety(1500, [&] { Chooser->ClosePopup(); });
+  EXPECT_TRUE(Chooser->Popup(100, 100, nullptr));
+  EXPECT_TRUE(closedByEnter);
+  EXPECT_EQ(edit->Text(), "32");
+}
+
 }  // namespace
