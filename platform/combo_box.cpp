@@ -517,8 +517,9 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
   // with Home and End.
   const bool step = key == VK_UP || key == VK_DOWN, end = key == VK_HOME || key == VK_END;
   if (FStyle == csDropDownList && (step || end) && ItemCount() > 0) {
-    int32_t next = step ? std::clamp(FItemIndex + (key == VK_UP ? -1 : 1), 0, ItemCount() - 1)
-                        : key == VK_HOME ? 0 : ItemCount() - 1;
+    int32_t next = step             ? std::clamp(FItemIndex + (key == VK_UP ? -1 : 1), 0, ItemCount() - 1)
+                   : key == VK_HOME ? 0
+                                    : ItemCount() - 1;
     if (next != FItemIndex) {
       SetItemIndex(next);
       Select();
