@@ -15,30 +15,16 @@
 namespace {
 
 // The edit ends its lines with LF alone; the text tool's layout breaks a line
-// at CR (CR LF pairs), so the text changes its line ends on the way across.
-std::string WithToolLineEnds(const std::string& text) {
+// at CR (CR LF pairs), so the text changes its line ends on the way across:
+// every CR LF, lone CR and lone LF becomes LineEnd.
+std::string WithLineEnds(const std::string& text, const char* lineEnd) {
   std::string result;
   result.reserve(text.size() + text.size() / 16);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      result += "\r\n";
+      result += lineEnd;
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
-std::string WithEditLineEnds(const std::string& text) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      result += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       result += c;
     }
@@ -68,7 +54,7 @@ void TTextEdit::UpdateText() {
   if (IsUpdating || !FTextTask) return;
   IsUpdating = true;
   try {
-    SetText(WithEditLineEnds(FTextTask->Text));
+    SetText(WithLineEnds(FTextTask->Text, "\n"));
   } catch (...) {
     IsUpdating = false;
     throw;
@@ -77,7 +63,7 @@ void TTextEdit::UpdateText() {
 }
 
 void TTextEdit::Change() {
-  if (!IsUpdating && FTextTask) FTextTask->SetText(WithToolLineEnds(Text()));
+  if (!IsUpdating && FTextTask) FTextTask->SetText(WithLineEnds(Text(), "\r\n"));
   TMemoControl::Change();
 }
 

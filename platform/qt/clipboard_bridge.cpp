@@ -355,8 +355,18 @@ TClipboardContent ReadClipboardContent() {
       content.emplace_back(f, *own);
       continue;
     }
-    std::vector<uint8_t> bytes;
-    if (data->hasFormat(mime) && ReadClipboardFormat(f, bytes)) content.emplace_back(f, bytes);
+    // Read once, straight into the block the content then holds.
+    void* block = nullptr;
+    size_t size = 0;
+    const bool read = data->hasFormat(mime) && ReadClipboardFormatInto(f, [&](size_t n) {
+                        size = n;
+                        block = std::malloc(n ? n : 1);
+                        return static_cast<uint8_t*>(block);
+                      });
+    if (read)
+      content.emplace_back(f, TClipboardBytes::Adopt(block, size));
+    else
+      std::free(block);
   }
   return content;
 }
