@@ -79,13 +79,14 @@ namespace {
 // that screen pixel's left or top edge, and Zoomed the picture's Size on the
 // screen. The strokes mirror about the centre of pixel fraction * (Size - 1),
 // so the first pixel's centre is 0 and the last one's is 1; the fraction is
-// a whole number of half pixels, so that every tool rounds it alike. A
+// a whole number of half pixels, so that every tool rounds it alike, and
+// stays within the picture when the pen is dragged past its edge. A
 // one-pixel side has its only axis in the middle.
 double AxisFraction(int32_t sample, int32_t size, int32_t zoomed) {
   if (size <= 1) return 0.5;
   const double halfScreenPixel = zoomed > 0 ? 0.5 * size / zoomed : 0.5;
-  const int32_t halfPixels = RoundInt(2 * (sample / 65536.0 + halfScreenPixel) - 1);
-  return halfPixels / (2.0 * (size - 1));
+  const double place = std::clamp(2 * (sample / 65536.0 + halfScreenPixel) - 1, 0.0, 2.0 * (size - 1));
+  return RoundInt(place) / (2.0 * (size - 1));
 }
 
 }  // namespace

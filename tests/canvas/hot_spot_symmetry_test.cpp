@@ -149,6 +149,32 @@ TEST_F(ShapeTest, TheAxesGoThroughThePixelTheSymmetryToolIsClickedOn) {
     }
 }
 
+// Dragged past the picture's edges, the axes stop at its first or last
+// pixel rather than leaving the picture, where they would mirror nothing.
+TEST_F(ShapeTest, SymmetryAxesDraggedPastTheEdgesStopAtThePicture) {
+  Frame->Picture->SetSize(21, 15);
+  Frame->Picture->Clear();
+  Images->Changes->Changed(dcFrameAll);
+  Use<TLineSingleTask>("Line");
+  auto* symmetry = Use<TSymmetryTask>("Symmetry");
+  Editor->SetIsSymmetry(true);
+  const struct {
+    TPoint Past;  // client pixels beyond the picture's corner
+    int32_t AxisX, AxisY;
+  } cases[] = {{{60, 40}, 40, 28}, {{-60, -40}, 0, 0}, {{60, -40}, 40, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Past.X << ", " << c.Past.Y);
+    Area->SetTask(symmetry);
+    const TRect& ir = Area->ImageRect;
+    const TPoint corner{c.Past.X > 0 ? ir.Right : ir.Left, c.Past.Y > 0 ? ir.Bottom : ir.Top};
+    Mouse(smDown, 10, 7);
+    SendSyntheticMouse(Area, smMove, {corner.X + c.Past.X, corner.Y + c.Past.Y}, mbLeft);
+    SendSyntheticMouse(Area, smUp, {corner.X + c.Past.X, corner.Y + c.Past.Y}, mbLeft);
+    EXPECT_EQ(SymmetryAxisPixels(Editor->Symmetry->AxisX, 21), c.AxisX);
+    EXPECT_EQ(SymmetryAxisPixels(Editor->Symmetry->AxisY, 15), c.AxisY);
+  }
+}
+
 TEST_F(ShapeTest, SymmetryToolShowsTheAxesInItsOwnTones) {
   // The tables keep dark and light apart: darker on light paper, lighter on dark.
   for (int32_t i = 0; i < 256; ++i) {
