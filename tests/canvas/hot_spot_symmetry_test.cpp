@@ -3,13 +3,18 @@
 // painted with).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 #include "brushes/editor.h"
+#include "brushes/stroke.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/hot_spot_task.h"
 #include "canvas/symmetry_task.h"
 #include "canvas/two_point_tasks.h"
+#include "document/document_changes.h"
 #include "platform/keys.h"
 #include "shape_test_fixture.h"
 
@@ -91,17 +96,83 @@ TEST_F(ShapeTest, SymmetryAxesDraggedThenPaintedWith) {
   EXPECT_EQ(Area->Task, symmetry);
   Mouse(smUp, 8, 9);
   EXPECT_EQ(Area->Task, line) << "back to the last shape tool";
-  EXPECT_DOUBLE_EQ(Editor->Symmetry->AxisX, (8 + 0.5) / 32);
+  EXPECT_EQ(SymmetryAxisPixels(Editor->Symmetry->AxisX, 32), 16) << "through the centre of column 8";
   EXPECT_DOUBLE_EQ(Editor->Symmetry->AxisY, axisY);
 
   Editor->SetIsSymmetry(true);
   Drag({{2, 3}, {4, 3}, {5, 3}});
-  // The axis runs through 2 * AxisX * 31 / 2 = 8.23 -> the centre of column 8.
   for (int32_t x = 2; x <= 5; ++x) {
     EXPECT_TRUE(Painted(x, 3)) << x;
     EXPECT_TRUE(Painted(16 - x, 3)) << "mirrored " << x;
   }
   EXPECT_FALSE(Painted(2, 20)) << "no horizontal mirror";
+}
+
+// The axes go through the pixel clicked, on pictures of odd and even sizes
+// and at their edges: a line along the row from that pixel comes back
+// mirrored onto the same row on the other side, and the pixel on the axis
+// stays a single pixel.
+TEST_F(ShapeTest, TheAxesGoThroughThePixelTheSymmetryToolIsClickedOn) {
+  struct Case {
+    int32_t Width, Height, AxisX, AxisY;
+  };
+  const Case cases[] = {
+      {21, 15, 10, 7}, {21, 15, 2, 2},  {21, 15, 18, 12}, {21, 15, 0, 0},  {21, 15, 20, 14},
+      {20, 14, 2, 11}, {20, 14, 17, 1}, {20, 14, 19, 0},  {20, 14, 9, 13}, {3, 3, 1, 1},
+  };
+  auto* line = Use<TLineSingleTask>("Line");
+  auto* symmetry = Use<TSymmetryTask>("Symmetry");
+  Editor->SetIsSymmetry(true);
+  for (const int32_t zoom : {100, 200, 400, 1200})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << zoom << " %, axes through "
+                                      << c.AxisX << ", " << c.AxisY);
+      Area->SetZoom(zoom, true, true);
+      Frame->Picture->SetSize(c.Width, c.Height);
+      Frame->Picture->Clear();
+      Images->Changes->Changed(dcFrameAll);
+      Area->SetTask(symmetry);
+      Click(c.AxisX, c.AxisY);
+      ASSERT_EQ(Area->Task, line);
+      // Two pixels along the row, or fewer and to the left where the edge is nearer.
+      const int32_t right = std::min(2, c.Width - 1 - c.AxisX),
+                    reach = right > 0 ? right : std::min(2, c.AxisX);
+      Drag({{c.AxisX, c.AxisY}, {right > 0 ? c.AxisX + right : c.AxisX - reach, c.AxisY}});
+      std::string expected;
+      for (int32_t y = 0; y < c.Height; ++y) {
+        for (int32_t x = 0; x < c.Width; ++x)
+          expected += y == c.AxisY && std::abs(x - c.AxisX) <= reach ? '#' : '.';
+        expected += '\n';
+      }
+      EXPECT_EQ(Art(), expected);
+      History->Undo();
+    }
+}
+
+// Dragged past the picture's edges, the axes stop at its first or last
+// pixel rather than leaving the picture, where they would mirror nothing.
+TEST_F(ShapeTest, SymmetryAxesDraggedPastTheEdgesStopAtThePicture) {
+  Frame->Picture->SetSize(21, 15);
+  Frame->Picture->Clear();
+  Images->Changes->Changed(dcFrameAll);
+  Use<TLineSingleTask>("Line");
+  auto* symmetry = Use<TSymmetryTask>("Symmetry");
+  Editor->SetIsSymmetry(true);
+  const struct {
+    TPoint Past;  // client pixels beyond the picture's corner
+    int32_t AxisX, AxisY;
+  } cases[] = {{{60, 40}, 40, 28}, {{-60, -40}, 0, 0}, {{60, -40}, 40, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Past.X << ", " << c.Past.Y);
+    Area->SetTask(symmetry);
+    const TRect& ir = Area->ImageRect;
+    const TPoint corner{c.Past.X > 0 ? ir.Right : ir.Left, c.Past.Y > 0 ? ir.Bottom : ir.Top};
+    Mouse(smDown, 10, 7);
+    SendSyntheticMouse(Area, smMove, {corner.X + c.Past.X, corner.Y + c.Past.Y}, mbLeft);
+    SendSyntheticMouse(Area, smUp, {corner.X + c.Past.X, corner.Y + c.Past.Y}, mbLeft);
+    EXPECT_EQ(SymmetryAxisPixels(Editor->Symmetry->AxisX, 21), c.AxisX);
+    EXPECT_EQ(SymmetryAxisPixels(Editor->Symmetry->AxisY, 15), c.AxisY);
+  }
 }
 
 TEST_F(ShapeTest, SymmetryToolShowsTheAxesInItsOwnTones) {
