@@ -17,6 +17,7 @@
 #include "document/image_defaults.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
@@ -71,6 +72,15 @@ std::unique_ptr<TAnimationFrameList> ReadANIFrames(TStream& stream, bool firstOn
 
 // ---- Writing ----
 
+// The frame a one-picture file of Kind holds. A frame of no pixels makes no
+// file any reader opens, so it is refused before anything is written.
+const TFrame& FramePicturedAs(TImage& image, const char* kind) {
+  const TFrame& frame = *SavedFrame(image);
+  if (frame.Picture->GetEmpty())
+    throw EInvalidGraphic(std::string("An empty picture cannot be saved as ") + kind + ".");
+  return frame;
+}
+
 // The frame's picture over its paper picture and paper colour, opaque.
 std::unique_ptr<TPixels> FlattenedPicture(const TFrame& frame) {
   std::unique_ptr<TPixels> p(frame.ComposePicture());
@@ -79,7 +89,7 @@ std::unique_ptr<TPixels> FlattenedPicture(const TFrame& frame) {
 }
 
 void WritePNGFrame(TImage& image, TStream& stream, const std::string&) {
-  const TFrame& frame = *SavedFrame(image);
+  const TFrame& frame = FramePicturedAs(image, "PNG");
   TPNGImage png;
   if (ImageDefaults.IsPNGAlphaChannel) {
     AssignPixelsToPNG(*frame.Picture, png);
@@ -97,18 +107,18 @@ void WritePNGFrame(TImage& image, TStream& stream, const std::string&) {
 }
 
 void WriteJPEGFrame(TImage& image, TStream& stream, const std::string&) {
-  WriteJPEG(*FlattenedPicture(*SavedFrame(image)), ImageDefaults.JPegQuality, stream);
+  WriteJPEG(*FlattenedPicture(FramePicturedAs(image, "JPEG")), ImageDefaults.JPegQuality, stream);
 }
 
 // Alpha as other programs read it; the DIB kind keeps the stored form.
 void WriteBMPFrame(TImage& image, TStream& stream, const std::string&) {
-  WriteAlphaBMP(*SavedFrame(image)->Picture, stream);
+  WriteAlphaBMP(*FramePicturedAs(image, "BMP").Picture, stream);
 }
 void WriteDIBFrame(TImage& image, TStream& stream, const std::string&) {
-  SavedFrame(image)->Picture->SaveToStream(stream);
+  FramePicturedAs(image, "DIB").Picture->SaveToStream(stream);
 }
 void WriteTGAFrame(TImage& image, TStream& stream, const std::string&) {
-  WriteTGA(*SavedFrame(image)->Picture, stream);
+  WriteTGA(*FramePicturedAs(image, "TGA").Picture, stream);
 }
 void WriteICOPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, false); }
 void WriteCURPhase(TImage& image, TStream& stream, const std::string&) { WriteICO(image, stream, true); }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,31 @@ TEST_F(PictureSaveTest, JpegIsTheFrameOnItsPaperAtTheSetQuality) {
   back.LoadFromFile(gif.string(), false);
   ASSERT_EQ(back.GetImageCount(), 1);
   EXPECT_EQ(back.GetImage(0)->GetPhase(0)->GetFrameCount(), Phase(1)->GetFrameCount());
+}
+
+// A frame of no pixels makes no picture file any reader opens, ours included:
+// the save is refused, naming the file, and the file there stays as it was.
+TEST_F(PictureSaveTest, AFrameOfNoPixelsIsRefusedAndTheOldFileStays) {
+  TPixels empty;
+  Frame(1, 1)->Setup(&empty, TColor(0xFF0000), TPoint{0, 0}, nullptr);
+  for (const bool alpha : {true, false}) {
+    ImageDefaults.IsPNGAlphaChannel = alpha;
+    for (const char* name : {"old.bmp", "old.dib", "old.png", "old.tga", "old.jpg"}) {
+      SCOPED_TRACE(std::string(name) + (alpha ? "" : " without alpha"));
+      const fs::path path = Dir / name;
+      std::ofstream(path, std::ios::binary) << "the old file";
+      try {
+        List->SaveToFile(path.string(), true);
+        ADD_FAILURE() << "saved";
+      } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find(path.string()), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("empty picture"), std::string::npos) << e.Message;
+      }
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+      EXPECT_TRUE(Image->FileName.empty());
+    }
+  }
 }
 
 TEST_F(PictureSaveTest, OneFrameDocumentTakesTheFileName) {
