@@ -1,6 +1,7 @@
 // Writing the native document format: chunks with patched headers, pictures
 // as 32-bit BMP files (deflated each on its own) or, for the older variant, a
 // 24-bit picture with a 1-bit mask and whole images deflated.
+#include <cstdint>
 #include <memory>
 
 #include "document/document_list.h"
@@ -112,6 +113,9 @@ void TImages::SaveToStream(TStream& stream, const TSaveOptions& options) {
     if (options.IsZip && options.IsLegacyFormat) {
       TMemoryStream payload;
       image->WritePayload(payload, options);
+      // The older form keeps the inflated size in 32 bits: a larger image
+      // would read back as another one.
+      if (payload.GetSize() > INT32_MAX) throw EWriteError("Stream write error");
       TChunkWriter chunk(stream, ctImageZip);
       WriteInt32(stream, int32_t(payload.GetSize()));
       TZCompressionStream z(stream);
