@@ -239,6 +239,24 @@ TEST_F(CommandWalkTest, AnImageWithoutFramesOrPhases) {
   });
 }
 
+// One-picture mode takes its own paths through the edit and organiser
+// commands.
+TEST_F(CommandWalkTest, InOnePictureMode) {
+  IsOnePicture = true;
+  Walk("one picture", [&] { Animation(2, 2, {1, 1, 1}, {1, 1, 1}); });
+  Walk("one picture float", [&] {
+    Animation(1, 1, {0, 1, 0}, {0, 1, 0});
+    Run(CommandSet->EditSelectAll);
+  });
+  Walk("one picture text", [&] {
+    Animation(1, 1, {0, 1, 0}, {0, 1, 0});
+    Run(CommandSet->ShapeText);
+    if (auto* text = dynamic_cast<TTextTask*>(TextTask)) text->SetText("Hi");
+  });
+  Strip = FrameStrip;
+  Walk("one picture frame strip", [&] { Animation(1, 3, {0, 1, 0}, {1, 1, 1}); });
+}
+
 TEST_F(CommandWalkTest, WhileThePreviewPlays) {
   Walk("preview", [&] {
     Animation(1, 3, {0, 1, 0}, {0, 1, 0});
