@@ -10,6 +10,7 @@
 
 #include "canvas/area.h"
 #include "canvas/document_container.h"
+#include "canvas/stamp_task.h"
 #include "canvas/text_task.h"
 #include "document/image_defaults.h"
 #include "file_edit_fixture.h"
@@ -255,6 +256,58 @@ TEST_F(CommandWalkTest, InOnePictureMode) {
   });
   Strip = FrameStrip;
   Walk("one picture frame strip", [&] { Animation(1, 3, {0, 1, 0}, {1, 1, 1}); });
+}
+
+// A stamp chosen, so that the stamp commands run too.
+TEST_F(CommandWalkTest, WithAStampChosen) {
+  TImages list(false);
+  list.NewImage(0, true, true, nfBlank);
+  TPixels stamp(5, 3);
+  stamp.Fill(TRGBA{10, 200, 30, 255});
+  list.CurrentFrame->Setup(&stamp, 0xFFFFFF, TPoint{}, nullptr);
+  list.SetImageSelection({0, 1, 0});
+  const std::string path = (Dir / "stamp.png").string();
+  list.SaveToFile(path, false);
+  auto* task = dynamic_cast<TStampTask*>(StampTask);
+  ASSERT_NE(task, nullptr);
+  auto choose = [&] { task->SetStamp(path, 1.0); };
+  Animation(1, 1, {0, 1, 0}, {0, 1, 0});
+  choose();
+  CommandSet->StampStamp->Update();
+  ASSERT_TRUE(CommandSet->StampStamp->Enabled());
+  Walk("stamp", [&] {
+    Animation(2, 2, {1, 1, 1}, {1, 1, 1});
+    choose();
+  });
+  Walk("stamp 1 x 1", [&] {
+    Sizes({1});
+    choose();
+  });
+  Walk("stamp sizes", [&] {
+    Sizes({16, 48});
+    choose();
+  });
+  Walk("stamp float", [&] {
+    Animation(1, 1, {0, 1, 0}, {0, 1, 0});
+    choose();
+    Run(CommandSet->EditSelectAll);
+  });
+  Walk("stamp several", [&] {
+    Animation(1, 3, {0, 1, 0}, {0, 3, 0});
+    choose();
+  });
+  Walk("stamp preview", [&] {
+    Animation(1, 3, {0, 1, 0}, {0, 1, 0});
+    choose();
+    Run(CommandSet->PlayForward);
+  });
+  Walk("stamp no frame", [&] {
+    Animation(1, 1, {0, 1, 0}, {0, 1, 0});
+    Images->CurrentPhase->DeleteFrames(0, 1);
+    Images->CurrentImage->History->ClearUndo();
+    Origin = Fingerprint();
+    choose();
+  });
 }
 
 TEST_F(CommandWalkTest, WhileThePreviewPlays) {
