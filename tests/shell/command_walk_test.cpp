@@ -258,7 +258,9 @@ TEST_F(CommandWalkTest, InOnePictureMode) {
   Walk("one picture frame strip", [&] { Animation(1, 3, {0, 1, 0}, {1, 1, 1}); });
 }
 
-// A stamp chosen, so that the stamp commands run too.
+// A stamp chosen, so that the stamp commands run too, and the file dialogs
+// answered with its file (or a file to save to), so that the commands that
+// read or write a file run.
 TEST_F(CommandWalkTest, WithAStampChosen) {
   TImages list(false);
   list.NewImage(0, true, true, nfBlank);
@@ -275,6 +277,12 @@ TEST_F(CommandWalkTest, WithAStampChosen) {
   choose();
   CommandSet->StampStamp->Update();
   ASSERT_TRUE(CommandSet->StampStamp->Enabled());
+  const std::string saveTo = (Dir / "saved.pvx").string();
+  SetFileDialogResponder([&](TOpenDialog& dialog) {
+    dialog.FileName = dialog.IsSaveDialog() ? saveTo : path;
+    dialog.Files = {dialog.FileName};
+    return true;
+  });
   Walk("stamp", [&] {
     Animation(2, 2, {1, 1, 1}, {1, 1, 1});
     choose();
