@@ -10,6 +10,7 @@
 #include "platform/buttons.h"
 #include "platform/labels.h"
 #include "platform/menus.h"
+#include "shell/designer_form.h"
 #include "shell/global_menu.h"
 #include "tests/support/test_folders.h"
 #include "widgets/command.h"
@@ -35,6 +36,16 @@ void CollectLetters(TControl* control, std::multimap<uint32_t, std::string>& let
     for (int32_t i = 0; i < window->ControlCount(); ++i) CollectLetters(window->Controls(i), letters);
 }
 
+// The command that Alt and Letter runs, or nil.
+TCommand* AltShortCutOf(uint32_t letter) {
+  for (int32_t c = 0; c < CommandList->Count(); ++c) {
+    TCommand* command = CommandList->Items(c);
+    if (command->IsOn() && command->ShortCuts->IndexOf(static_cast<TShortCut>(scAlt | letter)) >= 0)
+      return command;
+  }
+  return nullptr;
+}
+
 TEST_F(ConfigurationTest, EveryLetterInTheBoxesReachesItsControl) {
   for (const char* name : {"Pictavo.cfg", "Advanced.cfg", "Junior.cfg", "Simple.cfg"}) {
     SCOPED_TRACE(name);
@@ -44,17 +55,24 @@ TEST_F(ConfigurationTest, EveryLetterInTheBoxesReachesItsControl) {
     for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i) CollectLetters(ToolBoxes->GetBox(i), letters);
     for (const auto& [letter, caption] : letters) {
       EXPECT_EQ(letters.count(letter), 1u) << caption << " shares its letter";
-      for (int32_t c = 0; c < CommandList->Count(); ++c) {
-        TCommand* command = CommandList->Items(c);
-        EXPECT_FALSE(command->IsOn() &&
-                     command->ShortCuts->IndexOf(static_cast<TShortCut>(scAlt | letter)) >= 0)
-            << caption << ": Alt+" << char(letter) << " runs " << command->Id;
-      }
+      if (TCommand* command = AltShortCutOf(letter))
+        ADD_FAILURE() << caption << ": Alt+" << char(letter) << " runs " << command->Id;
       for (int32_t m = 0; m < GlobalMenu->Items()->Count(); ++m)
         EXPECT_NE(GetHotkey(GlobalMenu->Items()->Items(m)->Caption), letter)
             << caption << " has the letter of the menu " << GlobalMenu->Items()->Items(m)->Caption;
     }
   }
+}
+
+// Customize is no modal dialog: the short-cuts go on working while it is
+// open, so its buttons take letters that no short-cut holds.
+TEST_F(ConfigurationTest, EveryLetterOfCustomizeReachesItsButton) {
+  std::multimap<uint32_t, std::string> letters;
+  CollectLetters(CreateDesignerForm(Form), letters);
+  ASSERT_FALSE(letters.empty());
+  for (const auto& [letter, caption] : letters)
+    if (TCommand* command = AltShortCutOf(letter))
+      ADD_FAILURE() << caption << ": Alt+" << char(letter) << " runs " << command->Id;
 }
 
 }  // namespace
