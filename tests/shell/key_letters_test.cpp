@@ -1,6 +1,6 @@
-// The underlined letters of the main window's boxes in every shipped layout.
-// Alt and a letter runs a command's short-cut first, then opens a menu of
-// the bar, and only then reaches the boxes' controls.
+// The underlined letters of the main window's boxes in every shipped layout,
+// and of Customize. Alt and a letter runs a command's short-cut first, then
+// opens a menu of the bar, and only then reaches the boxes' controls.
 #include <gtest/gtest.h>
 
 #include <map>
