@@ -105,9 +105,9 @@
   X(cmdZoomOutHint, "Show the picture smaller")                                      \
   X(cmdZoomToggle, "&Toggle zoom")                                                   \
   X(cmdZoomToggleHint, "Switch between the real size and the last zoom")             \
-  X(cmdZoomGrid, "&Grid")                                                            \
+  X(cmdZoomGrid, "Gri&d")                                                            \
   X(cmdZoomGridHint, "Show or hide the pixel grid")                                  \
-  X(cmdZoomTransparent, "&Transparency")                                             \
+  X(cmdZoomTransparent, "Transparenc&y")                                             \
   X(cmdZoomTransparentHint, "Show transparent pixels as a pattern")                  \
   /* Go to category */                                                               \
   X(catGoTo, "&Go to")                                                               \
@@ -161,7 +161,7 @@
   X(catMotif, "&Motif")                                                              \
   X(cmdMotifMotif, "&Motif")                                                         \
   X(cmdMotifMotifHint, "Paint with a motif")                                         \
-  X(cmdMotifColorize, "&Colourize")                                                  \
+  X(cmdMotifColorize, "C&olourize")                                                  \
   X(cmdMotifColorizeHint, "Tint the motif with the paint colour")                    \
   X(cmdMotifReset, "&Reset")                                                         \
   X(cmdMotifResetHint, "Put the motif back to its start position")                   \
@@ -173,7 +173,7 @@
   X(cmdBumpSoftHint, "A soft paper texture")                                         \
   X(cmdBumpNormal, "&Normal")                                                        \
   X(cmdBumpNormalHint, "A normal paper texture")                                     \
-  X(cmdBumpHard, "&Hard")                                                            \
+  X(cmdBumpHard, "Hard")                                                             \
   X(cmdBumpHardHint, "A hard paper texture")                                         \
   /* Symmetry category */                                                            \
   X(catSymmetry, "&Symmetry")                                                        \

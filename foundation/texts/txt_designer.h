@@ -18,7 +18,7 @@
   /* Configurations page */                                                                      \
   X(dsgConfigurationUse, "&Use")                                                                 \
   X(dsgConfigurationSave, "&Save as...")                                                         \
-  X(dsgConfigurationRemove, "&Remove")                                                           \
+  X(dsgConfigurationRemove, "Re&move")                                                           \
   X(dsgSaveCaption, "Save configuration")                                                        \
   X(dsgSavePrompt, "Name of the configuration:")                                                 \
   X(dsgSaveRefused, "The configuration \"%\" is hidden or read-only and cannot be replaced.")   \
@@ -32,10 +32,10 @@
   X(dsgShortCutTaken, "This short-cut already belongs to the command")                          \
   X(dsgShortCutTakeAway, "Take it away from that command?")                                      \
   /* Bars and windows page */                                                                    \
-  X(dsgToolBarNew, "New &tool bar")                                                              \
+  X(dsgToolBarNew, "&New tool bar")                                                              \
   X(dsgToolWindowNew, "New tool &window")                                                        \
   X(dsgWindowDelete, "&Delete")                                                                  \
-  X(dsgWindowProperties, "&Properties...")                                                       \
+  X(dsgWindowProperties, "Pr&operties...")                                                       \
   X(dsgNewToolBarCaption, "Tool bar")                                                            \
   X(dsgNewToolWindowCaption, "Tool window")                                                      \
   X(dsgDeleteBoxQuestion, "Delete the tool box \"%\" with everything in it?")                    \

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/menus.h"
 #include "platform/messages.h"
 #include "tests/support/test_folders.h"
+#include "widgets/short_cuts.h"
 
 namespace {
 
@@ -489,6 +491,53 @@ TEST_F(CommandSetTest, APageOfOneCommandIsHeadedWithItsCaption) {
   std::string list;
   for (const std::string& line : wrong) list += "\n  " + line;
   EXPECT_TRUE(wrong.empty()) << "pages not headed with their command's caption:" << list;
+}
+
+// "Ctrl+Shift+Z" and "Shift + Ctrl + Z" alike: the parts without spaces,
+// the modifiers sorted ahead of the key.
+std::string KeyWords(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text)
+    if (c == '+')
+      parts.emplace_back();
+    else if (c != ' ')
+      parts.back() += c;
+  std::sort(parts.begin(), parts.end() - 1);
+  std::string words;
+  for (const std::string& part : parts) words += part + "+";
+  return words;
+}
+
+// A command's own page that names its short-cuts names every default one and
+// no other, as the program takes them.
+TEST_F(CommandSetTest, APageOfOneCommandNamesItsShortCuts) {
+  InitializeCommandSet();
+  const std::string helpFile = std::string(TestBinaryDir()) + "/Help/index.htm";
+  std::map<std::string, std::vector<TCommand*>> byTopic;
+  for (int32_t i = 0; i < CommandList->Count(); ++i)
+    if (TCommand* command = CommandList->Items(i); command->HelpContext)
+      byTopic[GetHelpTopicName(command->HelpContext)].push_back(command);
+  int32_t checked = 0;
+  for (const auto& [topic, commands] : byTopic) {
+    if (commands.size() != 1 || topic.rfind("Commands\\", 0) != 0) continue;
+    const std::string page = ResolveHelpTopic(helpFile, topic);
+    if (page.empty()) continue;
+    std::stringstream html;
+    html << std::ifstream(page).rdbuf();
+    const std::string text = html.str();
+    const std::string opening = "class=\"keys\">";
+    const size_t line = text.find(opening);
+    if (line == std::string::npos) continue;
+    const size_t start = text.find("<kbd>", line) + 5, stop = text.find("</kbd>", start);
+    std::set<std::string> written, taken;
+    std::stringstream keys(text.substr(start, stop - start));
+    for (std::string key; std::getline(keys, key, ',');) written.insert(KeyWords(key));
+    for (int32_t k = 0; k < commands[0]->ShortCuts->Count(); ++k)
+      taken.insert(KeyWords(ShortCutToDisplayText(commands[0]->ShortCuts->Items(k))));
+    EXPECT_EQ(written, taken) << topic;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
 }
 
 }  // namespace
