@@ -97,7 +97,10 @@ void TMainForm::AreaChanged(TObject*, int32_t flags) {
   if (flags & (acTask | acZoom)) UpdateCaption();
 }
 
-void TMainForm::PollTimer(TObject*) { PollFileListReceiver(); }
+void TMainForm::PollTimer(TObject*) {
+  PollFileListReceiver();
+  if (CanOpenReceivedFiles()) ScheduleReceivedFiles();
+}
 
 void TMainForm::ToolBoxAfterLoad(TToolBox* box) {
   if (!box || !TextAssociation || box->Association != TextAssociation) return;
@@ -131,14 +134,28 @@ bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
     return true;
   }
   // The sender waits for the answer: the files open after it has it.
-  const bool posted = !FReceivedFiles.empty();
   FReceivedFiles.insert(FReceivedFiles.end(), names.begin(), names.end());
-  if (!posted) PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
+  ScheduleReceivedFiles();
   return true;
 }
 
+// A dialog's answer (a name to save under, settings to apply) goes to the
+// picture it was asked for: a file opened meanwhile would become the current
+// picture under it.
+bool TMainForm::CanOpenReceivedFiles() const {
+  return !FIsClosing && !(Application && Application->ModalLevel() > 0) &&
+         !(Images && Images->Changes->GetUpdating());
+}
+
+void TMainForm::ScheduleReceivedFiles() {
+  if (FReceivedFiles.empty() || FReceivedPosted) return;
+  FReceivedPosted = true;
+  PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
+}
+
 void TMainForm::OpenReceivedFiles() {
-  if (FIsClosing) return;
+  FReceivedPosted = false;
+  if (!CanOpenReceivedFiles()) return;
   std::vector<std::string> files;
   files.swap(FReceivedFiles);
   for (const std::string& file : files) {
