@@ -47,7 +47,8 @@ class TMainForm : public TForm {
   bool FileListReceived(const std::vector<std::string>& names);
   // Opens the files received and not yet opened. They wait while nothing may
   // change under the user: the close question or another dialog up, the
-  // images changing; the receiver's poll opens them once that is over.
+  // images changing, a tool's operation (a stroke) running; the receiver's
+  // poll opens them once that is over.
   void OpenReceivedFiles();
 
   void WndProc(TMessage& message) override;

@@ -8,6 +8,7 @@
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/shown_frame.h"
+#include "canvas/task.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "foundation/command_line.h"
@@ -140,11 +141,11 @@ bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
 }
 
 // A dialog's answer (a name to save under, settings to apply) goes to the
-// picture it was asked for: a file opened meanwhile would become the current
-// picture under it.
+// picture it was asked for, and a stroke stays whole in its picture: a file
+// opened meanwhile would become the current picture under them.
 bool TMainForm::CanOpenReceivedFiles() const {
   return !FIsClosing && !(Application && Application->ModalLevel() > 0) &&
-         !(Images && Images->Changes->GetUpdating());
+         !(Images && Images->Changes->GetUpdating()) && !(Area && Area->Task && Area->Task->IsBusy);
 }
 
 void TMainForm::ScheduleReceivedFiles() {

@@ -282,6 +282,17 @@ TEST_F(MainFormTest, FilesHandedOverWhileADialogIsUpOpenOnlyAfterIt) {
   MessageDlg("Question", mtInformation, {mbOK});
   EXPECT_EQ(countWhileUp, 2);
   ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 3; }));
+
+  // So does a stroke being painted: it stays in its picture whole.
+  const TPoint middle{Area->ClientWidth() / 2, Area->ClientHeight() / 2};
+  Area->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(middle));
+  Area->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({middle.X + 1, middle.Y}));
+  ASSERT_TRUE(Area->Task->IsBusy);
+  EXPECT_TRUE(HandOver({"/SINGLEINSTANCE", b}));
+  EXPECT_EQ(Images->GetImageCount(), 3);
+  EXPECT_TRUE(Area->Task->IsBusy);
+  Area->Perform(WM_LBUTTONUP, 0, PointToLParam({middle.X + 2, middle.Y}));
+  ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 4; }));
 }
 
 TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheEnd) {
