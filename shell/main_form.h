@@ -209,6 +209,9 @@ class TMainForm : public TForm {
   bool FReceivedPosted = false;  // WM_OPENRECEIVEDFILES is on its way
   bool CanOpenReceivedFiles() const;
   void ScheduleReceivedFiles();
+  // Opens each file in turn, an error said for each that fails; when two
+  // images or more came in, the organiser shows them.
+  void OpenEachFile(const std::vector<std::string>& files);
   std::string FDroppedName;
   TMessageEvent FNextMessageHook;
 };

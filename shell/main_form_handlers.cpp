@@ -159,13 +159,7 @@ void TMainForm::OpenReceivedFiles() {
   if (!CanOpenReceivedFiles()) return;
   std::vector<std::string> files;
   files.swap(FReceivedFiles);
-  for (const std::string& file : files) {
-    try {
-      OpenImages(file);
-    } catch (...) {
-      if (Application) Application->HandleException(this);
-    }
-  }
+  OpenEachFile(files);
   if (Application) Application->BringToFront();
 }
 
