@@ -5,8 +5,8 @@
 
 #include "platform/form_system.h"
 #include "platform/forms.h"
-#include "platform/window_registry.h"
 #include "platform/window_system.h"
+#include "platform/window_registry.h"
 
 namespace {
 

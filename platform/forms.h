@@ -280,6 +280,7 @@ class TScreen : public TComponent {
 };
 
 extern TApplication* Application;
+extern TScreen* Screen;
 
 // Counts a dialog of the system as a modal level of the application for as
 // long as it is up, so that what waits for the user's answer (a save's name,
@@ -298,7 +299,6 @@ class TSystemDialogScope {
  private:
   TApplication* App;
 };
-extern TScreen* Screen;
 
 // Creates Application and Screen once (starting the back-end first);
 // FinalizeForms frees them and every form the application owns.
