@@ -74,8 +74,12 @@ bool ReadFileListCopyData(const uint8_t* data, size_t size, std::vector<std::str
 
 std::string FileListSocketPath() { return LocalSocketPath(txtMainWindowClass); }
 
+namespace {
+bool MayHandOver() { return SingleInstance && !ExternalEditMode && ConfigFile.empty(); }
+}  // namespace
+
 bool HandOverToRunningInstance() {
-  if (!SingleInstance || ExternalEditMode || !ConfigFile.empty()) return false;
+  if (!MayHandOver()) return false;
   std::string path = FileListSocketPath();
   if (path.empty()) return false;
   std::vector<std::string> names;
@@ -90,11 +94,18 @@ bool HandOverToRunningInstance() {
   return names.empty() || answer == 1;
 }
 
+bool HandOverOrTakeReceiver() {
+  if (HandOverToRunningInstance()) return true;
+  if (!MayHandOver() || StartFileListReceiver()) return false;
+  // Another start took the receiver since: it is the running instance.
+  return HandOverToRunningInstance();
+}
+
 bool InitializeSettings() {
   InitStandardFolders();
   ParseCommandLine();
   InitUserFolders();
-  return HandOverToRunningInstance();
+  return HandOverOrTakeReceiver();
 }
 
 void FinalizeSettings() {

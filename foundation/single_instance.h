@@ -43,6 +43,11 @@ std::string FileListSocketPath();
 // asked to come to the front (no files) or took the files. False when no
 // instance answers or it refused the files: this one starts normally.
 bool HandOverToRunningInstance();
+// The hand-over of a start-up: when no instance answers, this one starts the
+// receiver at once, before any window, so that a start a moment later finds
+// it; of two starts at the same moment, the one that takes the receiver
+// first runs and the other hands its files to it. True as above.
+bool HandOverOrTakeReceiver();
 
 // The settings unit's start-up, in its fixed order: standard folders, command
 // line, user folders, hand-over. True when the files went to the running

@@ -198,6 +198,7 @@ TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TOpenDialog::Execute() {
   bool accepted = false;
+  const TSystemDialogScope modal;
   if (FileDialogResponder) {
     Files.clear();
     CurrentFile.clear();
@@ -313,6 +314,7 @@ TModalResult ModalResultOfButton(TMsgDlgBtn button) {
 }
 
 TModalResult ExecuteMessageDlg(const TMessageDlgRequest& request) {
+  const TSystemDialogScope modal;
   if (MessageDlgResponder) return MessageDlgResponder(request);
   TFormSystem& system = FormSystem();
   if (!system.Interactive()) return EscapeResult(request.Buttons);

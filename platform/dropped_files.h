@@ -1,8 +1,9 @@
 #pragma once
 // Files dropped on a window from the desktop: a window that accepts them
 // receives WM_DROPFILES (WParam: the drop) for every drop that carries local
-// files. Only file URLs of this machine count; other URLs in a drop are left
-// out, and a drop without a local file is refused.
+// files, once the drop itself is over. Only file URLs of this machine count;
+// other URLs in a drop are left out, and a drop without a local file is
+// refused.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,12 +3,14 @@
 
 #include "platform/dialogs.h"
 #include "platform/form_system.h"
+#include "platform/forms.h"
 
 namespace {
 TFolderChooserResponder FolderChooserResponder;
 }  // namespace
 
 bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory) {
+  const TSystemDialogScope modal;
   if (FolderChooserResponder) {
     std::string answer = directory;
     if (!FolderChooserResponder(caption, root, answer)) return false;

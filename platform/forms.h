@@ -168,7 +168,13 @@ class TApplication : public TComponent {
   std::string Title;
   std::string ExeName() const;
   bool Active() const { return FActive; }
+  // Modal forms running, and dialogs of the system (message boxes, file,
+  // folder and print dialogs) up, each counted while it runs.
   int32_t ModalLevel() const { return FModalLevel; }
+  void BeginSystemDialog() { ++FModalLevel; }
+  void EndSystemDialog() {
+    if (FModalLevel > 0) --FModalLevel;
+  }
 
   // The current hint text (the long part of the hint under the mouse).
   const std::string& Hint() const { return FHint; }
@@ -275,6 +281,24 @@ class TScreen : public TComponent {
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// Counts a dialog of the system as a modal level of the application for as
+// long as it is up, so that what waits for the user's answer (a save's name,
+// a question) is not changed under it by work that may wait.
+class TSystemDialogScope {
+ public:
+  TSystemDialogScope() : App(Application) {
+    if (App) App->BeginSystemDialog();
+  }
+  ~TSystemDialogScope() {
+    if (App && App == Application) App->EndSystemDialog();
+  }
+  TSystemDialogScope(const TSystemDialogScope&) = delete;
+  TSystemDialogScope& operator=(const TSystemDialogScope&) = delete;
+
+ private:
+  TApplication* App;
+};
 
 // Creates Application and Screen once (starting the back-end first);
 // FinalizeForms frees them and every form the application owns.

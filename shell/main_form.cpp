@@ -457,5 +457,5 @@ void TMainForm::FormClose(TObject*, TCloseAction& action) {
   FIsClosing = false;
   if (closed) return;
   action = caNone;
-  if (!FReceivedFiles.empty()) PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
+  ScheduleReceivedFiles();
 }

@@ -45,7 +45,10 @@ class TMainForm : public TForm {
   // The receiver of a second start's files: refused in external-edit and
   // one-picture mode; otherwise the files open once the sender has its answer.
   bool FileListReceived(const std::vector<std::string>& names);
-  // Opens the files received and not yet opened; while closing, keeps them.
+  // Opens the files received and not yet opened. They wait while nothing may
+  // change under the user: the close question or another dialog up, the
+  // images changing, a tool's operation (a stroke) running; the receiver's
+  // poll opens them once that is over.
   void OpenReceivedFiles();
 
   void WndProc(TMessage& message) override;
@@ -202,7 +205,13 @@ class TMainForm : public TForm {
   TSizeMoveGuess FSizeMoveGuess{[this](bool moving) { SizeMoveChanged(moving ? 2 : 0); }};
   bool FIsReceiving = false;
   std::vector<std::string> FReceivedFiles;
-  bool FIsClosing = false;  // the close question may be up
+  bool FIsClosing = false;       // the close question may be up
+  bool FReceivedPosted = false;  // WM_OPENRECEIVEDFILES is on its way
+  bool CanOpenReceivedFiles() const;
+  void ScheduleReceivedFiles();
+  // Opens each file in turn, an error said for each that fails; when two
+  // images or more came in, the organiser shows them.
+  void OpenEachFile(const std::vector<std::string>& files);
   std::string FDroppedName;
   TMessageEvent FNextMessageHook;
 };

@@ -8,6 +8,7 @@
 #include "canvas/document_container.h"
 #include "canvas/free_hand_tasks.h"
 #include "canvas/shown_frame.h"
+#include "canvas/task.h"
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "foundation/command_line.h"
@@ -97,7 +98,10 @@ void TMainForm::AreaChanged(TObject*, int32_t flags) {
   if (flags & (acTask | acZoom)) UpdateCaption();
 }
 
-void TMainForm::PollTimer(TObject*) { PollFileListReceiver(); }
+void TMainForm::PollTimer(TObject*) {
+  PollFileListReceiver();
+  if (CanOpenReceivedFiles()) ScheduleReceivedFiles();
+}
 
 void TMainForm::ToolBoxAfterLoad(TToolBox* box) {
   if (!box || !TextAssociation || box->Association != TextAssociation) return;
@@ -131,23 +135,31 @@ bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
     return true;
   }
   // The sender waits for the answer: the files open after it has it.
-  const bool posted = !FReceivedFiles.empty();
   FReceivedFiles.insert(FReceivedFiles.end(), names.begin(), names.end());
-  if (!posted) PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
+  ScheduleReceivedFiles();
   return true;
 }
 
+// A dialog's answer (a name to save under, settings to apply) goes to the
+// picture it was asked for, and a stroke stays whole in its picture: a file
+// opened meanwhile would become the current picture under them.
+bool TMainForm::CanOpenReceivedFiles() const {
+  return !FIsClosing && !(Application && Application->ModalLevel() > 0) &&
+         !(Images && Images->Changes->GetUpdating()) && !(Area && Area->Task && Area->Task->IsBusy);
+}
+
+void TMainForm::ScheduleReceivedFiles() {
+  if (FReceivedFiles.empty() || FReceivedPosted) return;
+  FReceivedPosted = true;
+  PostMessage(Handle(), WM_OPENRECEIVEDFILES, 0, 0);
+}
+
 void TMainForm::OpenReceivedFiles() {
-  if (FIsClosing) return;
+  FReceivedPosted = false;
+  if (!CanOpenReceivedFiles()) return;
   std::vector<std::string> files;
   files.swap(FReceivedFiles);
-  for (const std::string& file : files) {
-    try {
-      OpenImages(file);
-    } catch (...) {
-      if (Application) Application->HandleException(this);
-    }
-  }
+  OpenEachFile(files);
   if (Application) Application->BringToFront();
 }
 

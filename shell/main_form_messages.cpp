@@ -21,6 +21,7 @@
 #include "shell/main_form.h"
 #include "widgets/help_page.h"
 #include "widgets/tool_box.h"
+#include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
 std::vector<std::string> SplitHintParts(const std::string& hint) {
@@ -104,6 +105,11 @@ void TMainForm::FilesDropped(TMessage& message) {
   }
   DragFinish(drop);
   message.Result = 0;
+  OpenEachFile(files);
+}
+
+void TMainForm::OpenEachFile(const std::vector<std::string>& files) {
+  const int32_t before = Images ? Images->GetImageCount() : 0;
   for (const std::string& file : files) {
     try {
       OpenImages(file);
@@ -111,6 +117,8 @@ void TMainForm::FilesDropped(TMessage& message) {
       if (Application) Application->HandleException(this);
     }
   }
+  if (Images && Images->GetImageCount() - before >= 2 && OrganizerAssociation)
+    OrganizerAssociation->ShowBoxes(0);
 }
 
 bool TMainForm::CollapseSelections() {
@@ -163,7 +171,8 @@ void TMainForm::SizeMoveChanged(int32_t state) {
 bool TMainForm::MenuKey(uint32_t character) {
   if (FNextMenuKey && FNextMenuKey(character)) return true;
   // Alt alone is the key of hidden menu bars, as long as none is shown.
-  if (character != 0 || !HasShowMenuBarsItem || !Enabled() || (Application && Application->ModalLevel() > 0)) return false;
+  if (character != 0 || !HasShowMenuBarsItem || !Enabled() || (Application && Application->ModalLevel() > 0))
+    return false;
   ShowHiddenMenuBars();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/standard_folders.h"
 #include "foundation/texts/txt_file_edit.h"
+#include "platform/forms.h"
 #include "platform/printing.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"
@@ -76,7 +77,12 @@ void PrintSelectedFrames(TCommand* command) {
       FormatText(txtPrintJobName, Images->CurrentImage ? Images->CurrentImage->Title : "");
   TPrintChoice choice;
   choice.OutputFileName = OfferedPdfFileName();
-  switch (PrintPictures(int32_t(frames.size()), makePages, title, choice)) {
+  TPrintResult printed;
+  {
+    const TSystemDialogScope dialog;
+    printed = PrintPictures(int32_t(frames.size()), makePages, title, choice);
+  }
+  switch (printed) {
     case TPrintResult::Cancelled:
       return;
     case TPrintResult::Failed:

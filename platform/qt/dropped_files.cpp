@@ -50,10 +50,18 @@ class TDropTarget : public QObject {
     }
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (drop->mimeData() && Deliver(Window, LocalFiles(drop->mimeData()->urls())))
-        drop->acceptProposedAction();
-      else
+      std::vector<std::string> files;
+      if (drop->mimeData()) files = LocalFiles(drop->mimeData()->urls());
+      if (files.empty() || !IsWindow(Window)) {
         drop->ignore();
+        return true;
+      }
+      // The files open once the drop is over: the program that dragged them
+      // waits for its end, and opening may take long or ask the user.
+      drop->acceptProposedAction();
+      QMetaObject::invokeMethod(
+          this, [window = Window, files = std::move(files)]() mutable { Deliver(window, std::move(files)); },
+          Qt::QueuedConnection);
       return true;
     }
     return false;

@@ -274,6 +274,24 @@ TEST_F(HandOverTest, WhenNoHandOverIsTried) {
   EXPECT_FALSE(HandOverToRunningInstance());
 }
 
+TEST_F(HandOverTest, AStartThatFindsNoInstanceReceivesAtOnce) {
+  // Before its windows exist, a second start a moment later already finds it
+  // and hands its files over; the files wait until the first one serves.
+  StopFileListReceiver();
+  ParseCommandLine(Names{"/SINGLEINSTANCE", "/first.png"});
+  EXPECT_FALSE(HandOverOrTakeReceiver());
+  pid_t child = SpawnSecondInstance({"/SINGLEINSTANCE", "/second.png"}, true);
+  EXPECT_EQ(ServeUntilExit(child), 0);
+  ASSERT_EQ(Received.size(), 1u);
+  EXPECT_EQ(Received[0], Names{"/second.png"});
+  // A start that hands nothing over takes no receiver.
+  StopFileListReceiver();
+  ParseCommandLine(Names{"/first.png"});
+  EXPECT_FALSE(HandOverOrTakeReceiver());
+  ParseCommandLine(Names{"/SINGLEINSTANCE", "/second.png"});
+  EXPECT_FALSE(HandOverToRunningInstance());
+}
+
 // The second instance, run by the tests above in a process of its own.
 TEST(HandOverSecondInstance, DISABLED_HandsOver) {
   const char* args = std::getenv("PICTAVO_HANDOVER_ARGS");

@@ -81,6 +81,18 @@ class MainFormTest : public shell_test::RunningProgramTest {
     return StartMainForm();
   }
 
+  // A second start hands Files over and gets its answer; what the answer
+  // posts is handled too. True when the hand-over was taken.
+  static bool HandOver(const std::vector<std::string>& files) {
+    std::atomic<int> result{-1};
+    ParseCommandLine(files);
+    std::thread second([&] { result = HandOverToRunningInstance() ? 1 : 0; });
+    const bool answered = PumpUntil([&] { return result >= 0; });
+    second.join();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    return answered && result == 1;
+  }
+
   static bool PumpUntil(const std::function<bool()>& done) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (!done()) {
@@ -238,6 +250,49 @@ TEST_F(MainFormTest, FilesHandedOverWhileTheCloseQuestionIsUpWaitForItsAnswer) {
       EXPECT_EQ(Images->GetImageCount(), 0);
     }
   }
+}
+
+TEST_F(MainFormTest, FilesHandedOverWhileADialogIsUpOpenOnlyAfterIt) {
+  const std::string a = WriteDocument("a.pvx", 1), b = WriteDocument("b.pvx", 1);
+  const std::string saved = (Dir / "saved.pvx").string();
+  TMainForm* form = Start({a});
+  form->Show();
+  TImage* asked = Images->CurrentImage;
+  int32_t countWhileUp = -1;
+  // Save As: the name chosen goes to the picture the dialog was opened for.
+  SetFileDialogResponder([&](TOpenDialog& dialog) {
+    EXPECT_TRUE(HandOver({"/SINGLEINSTANCE", b}));
+    countWhileUp = Images->GetImageCount();
+    dialog.FileName = saved;
+    return true;
+  });
+  ASSERT_TRUE(SaveImagesAs());
+  EXPECT_EQ(countWhileUp, 1);
+  EXPECT_EQ(asked->FileName, saved);
+  ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 2; }));
+  EXPECT_EQ(Images->GetImage(1)->FileName, b);
+  EXPECT_EQ(Images->CurrentImage, Images->GetImage(1));
+
+  // A message box waits for its answer the same way.
+  SetMessageDlgResponder([&](const TMessageDlgRequest&) {
+    EXPECT_TRUE(HandOver({"/SINGLEINSTANCE", a}));
+    countWhileUp = Images->GetImageCount();
+    return mrOk;
+  });
+  MessageDlg("Question", mtInformation, {mbOK});
+  EXPECT_EQ(countWhileUp, 2);
+  ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 3; }));
+
+  // So does a stroke being painted: it stays in its picture whole.
+  const TPoint middle{Area->ClientWidth() / 2, Area->ClientHeight() / 2};
+  Area->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(middle));
+  Area->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({middle.X + 1, middle.Y}));
+  ASSERT_TRUE(Area->Task->IsBusy);
+  EXPECT_TRUE(HandOver({"/SINGLEINSTANCE", b}));
+  EXPECT_EQ(Images->GetImageCount(), 3);
+  EXPECT_TRUE(Area->Task->IsBusy);
+  Area->Perform(WM_LBUTTONUP, 0, PointToLParam({middle.X + 2, middle.Y}));
+  ASSERT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 4; }));
 }
 
 TEST_F(MainFormTest, ExternalEditModeOpensTheHandedFileAndSignalsTheCallerAtTheEnd) {
