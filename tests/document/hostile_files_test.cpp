@@ -11,6 +11,7 @@
 #include "document/file_loader.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
 
@@ -120,6 +121,31 @@ TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds)
     EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300000000));
     ExpectOutcome(k, error, before);
+  }
+}
+
+// A read within a budget (the open dialog's preview) refuses a small file
+// whose pictures would pass it before it takes their memory or decodes them.
+TEST_F(HostileFilesTest, BudgetedReadsStopBeforeTakingTheMemory) {
+  const char* kept[] = {
+      // 32 KB of one-bit rows for a 16384 x 16384 picture (1 GB of pixels).
+      "png/palette1_16384_blank.png",
+  };
+  for (const char* k : kept) {
+    SCOPED_TRACE(k);
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + k;
+    bool refused = false;
+    const auto usage = peak_memory::Measure([&] {
+      TAllocationBudget budget(int64_t(256) << 20);
+      try {
+        std::unique_ptr<TObject> object(LoadFileAsImages(path));
+      } catch (const EOutOfResources&) {
+        refused = true;
+      }
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_LT(usage.Seconds, 1.0);
+    EXPECT_LT(usage.PeakBytes, MaxBytes);
   }
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/exceptions.h"
+#include "platform/streams.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
+#include "raster/png_conversions.h"
+#include "raster/png_image.h"
 
 TEST(AllocationBudget, ChargesPicturesAndRefusesOnePastIt) {
   {
@@ -26,4 +31,30 @@ TEST(AllocationBudget, ChargesPicturesAndRefusesOnePastIt) {
   }
   TPixels free(100, 100);  // no budget: nothing refused
   EXPECT_EQ(free.Width, 100);
+}
+
+// A PNG picture is charged when its stored form is made, before the data is
+// inflated into it, and only then: the picture taken from it is that memory.
+TEST(AllocationBudget, ChargesAPngPictureOnceBeforeItIsDecoded) {
+  TPNGImage written;
+  written.InitTrueColor(256, 256, true);
+  TMemoryStream file;
+  written.SaveToStream(file);
+  const int64_t pictureBytes = 256 * 256 * 4;
+  {
+    TAllocationBudget budget(pictureBytes - 1);
+    TPNGImage png;
+    png.RowsAsPixels = true;
+    file.SetPosition(0);
+    EXPECT_THROW(png.LoadFromStream(file), EOutOfResources);
+  }
+  TAllocationBudget budget(pictureBytes + 1000);
+  TPNGImage png;
+  png.RowsAsPixels = true;
+  file.SetPosition(0);
+  png.LoadFromStream(file);
+  EXPECT_EQ(budget.Left(), 1000);
+  std::unique_ptr<TPixels> pixels = TakePNGPixels(png);
+  EXPECT_EQ(pixels->Width, 256);
+  EXPECT_EQ(budget.Left(), 1000);
 }
