@@ -4,6 +4,8 @@
 // picture from a file: opening a document and the loader's single pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -146,6 +148,39 @@ TEST_F(HostileFilesTest, BudgetedReadsStopBeforeTakingTheMemory) {
     EXPECT_TRUE(refused);
     EXPECT_LT(usage.Seconds, 1.0);
     EXPECT_LT(usage.PeakBytes, MaxBytes);
+  }
+}
+
+// The read system calls this process has made so far.
+int64_t ReadCalls() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (in >> key >> value)
+    if (key == "syscr:") return value;
+  return 0;
+}
+
+// Files of thousands of tiny chunks or frames are read in pieces, not a few
+// bytes for each system call, whichever path reads them.
+TEST_F(HostileFilesTest, FilesOfManyTinyPartsAreReadInPieces) {
+  const char* kept[] = {
+      "png/many_empty_idat_chunks.png",  // 5000 empty image data chunks
+      "gif/many_one_pixel_frames.gif",   // 10000 frames of one pixel
+  };
+  for (const char* k : kept) {
+    SCOPED_TRACE(k);
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + k;
+    const int64_t allowed = int64_t(std::filesystem::file_size(path)) / 1024 + 20;
+    int64_t before = ReadCalls();
+    List->LoadFromFile(path, false);
+    EXPECT_LT(ReadCalls() - before, allowed);
+    before = ReadCalls();
+    std::unique_ptr<TObject> object(LoadFileAsImages(path));
+    EXPECT_LT(ReadCalls() - before, allowed);
+    before = ReadCalls();
+    std::unique_ptr<TPixels> pixels(LoadFileAsPixels(path));
+    EXPECT_LT(ReadCalls() - before, allowed);
   }
 }
 
