@@ -17,6 +17,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
@@ -220,6 +221,35 @@ TEST_F(NativeFormatTest, RoundTripsThroughEveryVariant) {
         EXPECT_EQ(DescribeContent(*Load(renamed), masked), expected);
       }
   }
+}
+
+// The pictures of a document are held to the memory a document may take, in
+// every variant: a few kilobytes of deflated blank frames (twice deflated in
+// the legacy form) could otherwise ask for more than the machine has. The
+// preview's smaller budget still holds inside the document's.
+TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
+  TImages list(false);
+  list.NewImage(0, true, false, nfBlank);
+  TPhase* phase = list.GetImage(0)->GetPhase(0);
+  TPixels blank(512, 512);
+  for (int32_t f = 0; f < 4; ++f) {
+    auto frame = std::make_unique<TFrame>();
+    frame->Setup(&blank, 0xFFFFFF, TPoint{0, 0}, nullptr);
+    phase->InsertFrame(f, std::move(frame));
+  }
+  const int64_t frameBytes = 512 * 512 * 4;
+  const int64_t kept = NativeDocumentMemoryLimit;
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy);
+    const Bytes file = Save(list, legacy, true, 1);
+    NativeDocumentMemoryLimit = 3 * frameBytes;
+    EXPECT_THROW(Load(file), EOutOfResources);
+    NativeDocumentMemoryLimit = 16 * frameBytes;  // the legacy form's unpacked payload counts too
+    EXPECT_EQ(Load(file)->GetImage(0)->GetPhase(0)->GetFrameCount(), 4);
+    TAllocationBudget preview(2 * frameBytes);
+    EXPECT_THROW(Load(file), EOutOfResources);
+  }
+  NativeDocumentMemoryLimit = kept;
 }
 
 TEST_F(NativeFormatTest, WrittenChunkSets) {

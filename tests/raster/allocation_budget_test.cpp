@@ -23,9 +23,16 @@ TEST(AllocationBudget, ChargesPicturesAndRefusesOnePastIt) {
     EXPECT_EQ(refused.Width, 0);
     EXPECT_EQ(budget.Left(), 600);
     {
-      TAllocationBudget inner(100);  // the innermost counts
+      TAllocationBudget inner(100);  // a smaller inner budget counts
       EXPECT_THROW(TPixels(10, 10), EOutOfResources);
     }
+    {
+      TAllocationBudget wider(1 << 20);  // and so does the smaller outer one
+      EXPECT_THROW(TPixels(20, 20), EOutOfResources);
+      TPixels fits(10, 10);
+      EXPECT_EQ(wider.Left(), (1 << 20) - 400);
+    }
+    EXPECT_EQ(budget.Left(), 200);
     TDIB dib;
     EXPECT_THROW(dib.SetSize(100, 100, 24), EOutOfResources);
   }
