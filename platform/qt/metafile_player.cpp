@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -522,17 +523,25 @@ struct TMetafilePlayer {
 
   void Store(uint32_t index, TGdiObject o) {
     if (index >= kMaxObjects) return;
-    if (index >= Objects.size()) Objects.resize(index + 1);
+    if (index >= Objects.size()) {
+      for (size_t i = Objects.size(); i < index; ++i) FreeSlots.insert(uint32_t(i));
+      Objects.resize(index + 1);
+    }
     Objects[index] = std::move(o);
   }
 
-  // WMF handles take the lowest free slot.
+  // WMF handles take the lowest free slot. The free slots are kept in order
+  // (some may have been taken since, by Store), so that a full table of
+  // tens of thousands is not walked for every new object.
   void StoreNext(TGdiObject o) {
-    for (size_t i = 0; i < Objects.size(); ++i)
-      if (Objects[i].Kind == TGdiObject::okNone) {
+    while (!FreeSlots.empty()) {
+      const uint32_t i = *FreeSlots.begin();
+      FreeSlots.erase(FreeSlots.begin());
+      if (i < Objects.size() && Objects[i].Kind == TGdiObject::okNone) {
         Objects[i] = std::move(o);
         return;
       }
+    }
     if (Objects.size() < kMaxObjects) Objects.push_back(std::move(o));
   }
 
@@ -545,7 +554,9 @@ struct TMetafilePlayer {
   }
 
   void Delete(uint32_t index) {
-    if (index < Objects.size()) Objects[index] = TGdiObject{};
+    if (index >= Objects.size()) return;
+    Objects[index] = TGdiObject{};
+    FreeSlots.insert(index);
   }
 
   void SaveDC() {
@@ -1511,6 +1522,7 @@ struct TMetafilePlayer {
   TDCState S;
   std::vector<TDCState> Saved;
   std::vector<TGdiObject> Objects;
+  std::set<uint32_t> FreeSlots;  // of Objects, whose Kind is okNone
   bool InPath = false;
   bool ArcClockwise = false;
   QPainterPath CurrentPath;
