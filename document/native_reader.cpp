@@ -14,6 +14,7 @@
 
 #include "document/document_changes.h"
 #include "document/document_list.h"
+#include "document/formats/animation_frame.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/native_chunks.h"
@@ -163,6 +164,8 @@ std::vector<std::unique_ptr<TFrame>> ReadFrameRecords(TStreamWindow& in, int32_t
   CheckCount(in, count, MinRecordSize);
   frames.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
+    // A record of four bytes makes a whole frame: it counts as one.
+    TAllocationBudget::Charge(FrameRecordBytes);
     frames.push_back(std::make_unique<TFrame>());
     frames.back()->ReadChunks(in, options);
   }
@@ -280,6 +283,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     std::vector<std::unique_ptr<TPhase>> made;
     if (options.IsFirstOnly) {
       for (int32_t i = 0; i < count; ++i) {
+        TAllocationBudget::Charge(FrameRecordBytes);
         auto phase = std::make_unique<TPhase>();
         phase->ReadChunks(in, options);
         if (phase->GetFrameCount() > 0) {
@@ -290,6 +294,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     } else {
       made.reserve(size_t(count));
       for (int32_t i = 0; i < count; ++i) {
+        TAllocationBudget::Charge(FrameRecordBytes);  // as a frame record does
         made.push_back(std::make_unique<TPhase>());
         made.back()->ReadChunks(in, options);
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document_list.h"
+#include "document/formats/animation_frame.h"
 #include "document/native_chunks.h"
 #include "document_fixture.h"
 #include "foundation/texts/text_tables.h"
@@ -250,6 +251,27 @@ TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
     EXPECT_THROW(Load(file), EOutOfResources);
   }
   NativeDocumentMemoryLimit = kept;
+}
+
+// Empty frame and phase records cost their objects: four bytes each in the
+// file could otherwise make millions of them, past any budget's pictures.
+TEST_F(NativeFormatTest, EmptyRecordsCountAgainstTheBudget) {
+  const int32_t records = 2000;
+  TByteWriter frames;
+  frames.I32(records);
+  for (int32_t i = 0; i < records; ++i) frames.I32(0);
+  TByteWriter phase;
+  phase.I32(1).Chunk("FS 1", frames.Data);
+  TByteWriter manyFrames, manyPhases;
+  manyFrames.I32(0).I32(0).U8(0).U8(0).I32(1).Raw(phase.Data);
+  manyPhases.I32(0).I32(0).U8(0).U8(0).I32(records);
+  for (int32_t i = 0; i < records; ++i) manyPhases.I32(0);
+  for (const Bytes& payload : {manyFrames.Data, manyPhases.Data}) {
+    TByteWriter file;
+    file.Str("QVF06").I32(1).Chunk("IM 1", payload);
+    TAllocationBudget budget(records / 2 * FrameRecordBytes);
+    EXPECT_THROW(Load(file.Data), EOutOfResources);
+  }
 }
 
 TEST_F(NativeFormatTest, WrittenChunkSets) {
