@@ -800,14 +800,19 @@ struct TMetafilePlayer {
     // Glyphs stretched far out of shape or blown up huge are drawn as
     // outlines: the font engine's glyph cache fails on them. Text squeezed
     // to nothing in either direction is not drawn.
+    // The stretch is the transform's largest and smallest scale (its singular
+    // values): turned after a stretch, its rows alone can look even.
     const QTransform w = P.worldTransform();
-    const double sx = std::hypot(w.m11(), w.m12()), sy = std::hypot(w.m21(), w.m22());
-    if (!(sx > 1e-6 && sy > 1e-6 && std::isfinite(sx) && std::isfinite(sy))) {
+    const double sum = w.m11() * w.m11() + w.m12() * w.m12() + w.m21() * w.m21() + w.m22() * w.m22();
+    const double area = std::abs(w.m11() * w.m22() - w.m12() * w.m21());
+    const double most = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * area * area, 0.0))) / 2);
+    const double least = most > 0 ? area / most : 0;
+    if (!(least > 1e-6 && std::isfinite(most))) {
       P.restore();
       return;
     }
-    const double glyph = (metrics.ascent() + metrics.descent()) * std::max(sx, sy);
-    const bool outline = std::max(sx, sy) > 4 * std::min(sx, sy) || !(glyph <= 1024);
+    const double glyph = (metrics.ascent() + metrics.descent()) * most;
+    const bool outline = most > 4 * least || !(glyph <= 1024);
     auto draw = [&](QPointF p, const QString& s) {
       if (!outline) {
         P.drawText(p, s);

@@ -37,6 +37,8 @@ const TKept KeptFiles[] = {
     {"emf/selectclippath_oom.emf", nullptr},
     {"emf/selectclippath_oom_fuzz.emf", nullptr},
     {"emf/selectclippath_timeout_fuzz.emf", nullptr},
+    // Text turned after a stretch, which the font engine's glyph cache fails on.
+    {"wmf/turned_stretched_text.wmf", nullptr},
     {"gif/huge_image_two_bytes.gif", "16384 x 16384"},
     {"gif/huge_screen_one_pixel.gif", "16384 x 16384"},
     {"png/zero_width_writer_null.png", "PNG image"},
