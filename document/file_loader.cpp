@@ -16,6 +16,7 @@
 #include "document/misnamed_files.h"
 #include "document/native_format.h"
 #include "document/picture_kinds.h"
+#include "document/read_ahead_stream.h"
 #include "document/safe_file_save.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
@@ -278,7 +279,8 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
       TFileStream file(path, fmOpenRead);
       // Some readers take no bytes for no picture; a file is never that.
       if (file.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
-      TLoadProgressStream stream(file, FormatText(txtProgressOpen, ShownName(path)));
+      TReadAheadStream buffered(file);
+      TLoadProgressStream stream(buffered, FormatText(txtProgressOpen, ShownName(path)));
       ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
     });
   } catch (const EAbort&) {
@@ -535,14 +537,16 @@ std::unique_ptr<TGraphic> LoadStreamFirstPicture(TFileKind kind, TStream& stream
 TObject* ReadFileAsImages(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return nullptr;
-  TFileStream stream(fileName, fmOpenRead);
+  TFileStream file(fileName, fmOpenRead);
+  TReadAheadStream stream(file);
   return LoadStreamAsImages(FileTypes[k].Kind, stream).release();
 }
 
 TGraphic* ReadFileAsGraphic(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return nullptr;
-  TFileStream stream(fileName, fmOpenRead);
+  TFileStream file(fileName, fmOpenRead);
+  TReadAheadStream stream(file);
   return LoadStreamFirstPicture(FileTypes[k].Kind, stream).release();
 }
 
@@ -582,7 +586,8 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   TReducedPicture result;
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return result;
-  TFileStream stream(fileName, fmOpenRead);
+  TFileStream file(fileName, fmOpenRead);
+  TReadAheadStream stream(file);
   if (FileTypes[k].Kind == fkJPEG) {
     auto pixels = std::make_unique<TPixels>();
     LoadJPegPixels(stream, *pixels, boxWidth, boxHeight, &result.FullWidth, &result.FullHeight);
@@ -602,7 +607,8 @@ TObject* ReadFileAsStamp(const std::string& fileName) {
   if (k < 0) return nullptr;
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (!row.IsMultiPicture()) return ReadFileAsImages(fileName);
-  TFileStream stream(fileName, fmOpenRead);
+  TFileStream file(fileName, fmOpenRead);
+  TReadAheadStream stream(file);
   return LoadAsImageList(row.Kind, stream, true).release();
 }
 

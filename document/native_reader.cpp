@@ -3,6 +3,8 @@
 // count that does not fit the data gives the load-format error (or the
 // stream's read error) and never reads outside it; counts are checked against
 // the bytes left before anything is made for them.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "document/document_changes.h"
 #include "document/document_list.h"
+#include "document/formats/animation_frame.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/native_chunks.h"
@@ -21,9 +24,22 @@
 #include "foundation/changes.h"
 #include "foundation/undo.h"
 #include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
+
+namespace {
+
+int64_t HalfOfPhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGESIZE);
+  const int64_t half = pages > 0 && pageBytes > 0 ? int64_t(pages) * pageBytes / 2 : 0;
+  return std::max<int64_t>(half, int64_t(1) << 30);
+}
+
+}  // namespace
+
+int64_t NativeDocumentMemoryLimit = HalfOfPhysicalMemory();
 
 namespace {
 
@@ -148,6 +164,8 @@ std::vector<std::unique_ptr<TFrame>> ReadFrameRecords(TStreamWindow& in, int32_t
   CheckCount(in, count, MinRecordSize);
   frames.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
+    // A record of four bytes makes a whole frame: it counts as one.
+    TAllocationBudget::Charge(FrameRecordBytes);
     frames.push_back(std::make_unique<TFrame>());
     frames.back()->ReadChunks(in, options);
   }
@@ -265,6 +283,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     std::vector<std::unique_ptr<TPhase>> made;
     if (options.IsFirstOnly) {
       for (int32_t i = 0; i < count; ++i) {
+        TAllocationBudget::Charge(FrameRecordBytes);
         auto phase = std::make_unique<TPhase>();
         phase->ReadChunks(in, options);
         if (phase->GetFrameCount() > 0) {
@@ -275,6 +294,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
     } else {
       made.reserve(size_t(count));
       for (int32_t i = 0; i < count; ++i) {
+        TAllocationBudget::Charge(FrameRecordBytes);  // as a frame record does
         made.push_back(std::make_unique<TPhase>());
         made.back()->ReadChunks(in, options);
       }
@@ -302,6 +322,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
 void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = WindowToEnd(stream);
   TUpdateScope scope(*Changes);
+  TAllocationBudget budget(NativeDocumentMemoryLimit);
   char signature[5];
   if (in.Read(signature, 5) != 5 ||
       (std::memcmp(signature, "QVF04", 5) != 0 && std::memcmp(signature, "QVF05", 5) != 0 &&
@@ -321,6 +342,10 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
         const int32_t unpacked = ReadInt32(payload);
         TMemoryStream memory;
         if (unpacked > 0) {
+          // Charged as the pictures are (what the data can unpack to at most):
+          // the payload may be most of the memory.
+          TAllocationBudget::Charge(
+              std::min<int64_t>(unpacked, payload.Remaining() * MaxInflateRatio + 1024));
           // Filled as bytes arrive, so a size the data cannot hold costs nothing.
           TZDecompressionStream z(payload, payload.Remaining(), unpacked);
           InflateInto(z, memory, unpacked);
@@ -379,6 +404,7 @@ void TFrame::ReadLegacy(TStream& stream, const TLoadOptions&, bool longHeader) {
 void TImage::ReadLegacyQVW(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = ReadWindow(stream);
   TUpdateScope scope(*Changes);
+  TAllocationBudget budget(NativeDocumentMemoryLimit);
   const uint16_t count = ReadUInt16(in);
   if (count == 0) return;
   const bool longHeader = ReadUInt16(in) == 0;

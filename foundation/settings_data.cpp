@@ -1,5 +1,6 @@
 #include "foundation/settings_data.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -158,6 +159,17 @@ void TDataList::LoadFromText(std::istream& input) {
   }
 }
 
+namespace {
+
+// Margins show the nesting to a reader of the file, and reading skips them:
+// past this depth they stay as they are, so that the text of blocks nested
+// as deep as a file may say grows with their number, not its square.
+constexpr size_t MaxMarginLevels = 64;
+
+std::string Margin(size_t levels) { return std::string(2 * std::min(levels, MaxMarginLevels), ' '); }
+
+}  // namespace
+
 void TDataList::SaveToText(std::ostream& output, int32_t indent) const {
   struct TLevel {
     const TDataList* Block;
@@ -166,10 +178,11 @@ void TDataList::SaveToText(std::ostream& output, int32_t indent) const {
   std::vector<TLevel> levels{{this, 0}};
   while (!levels.empty()) {
     TLevel& level = levels.back();
-    std::string margin(2 * (indent + levels.size() - 1), ' ');
+    const size_t depth = size_t(std::max(indent, 0)) + levels.size() - 1;
+    const std::string margin = Margin(depth);
     if (level.Next >= level.Block->Count) {
       levels.pop_back();
-      if (!levels.empty()) output << std::string(margin.size() - 2, ' ') << "END\n";
+      if (!levels.empty()) output << Margin(depth - 1) << "END\n";
       continue;
     }
     const TDataListItem& item = level.Block->Items[level.Next++];

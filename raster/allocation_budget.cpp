@@ -12,7 +12,8 @@ TAllocationBudget::TAllocationBudget(int64_t bytes) : FLeft(bytes), FOuter(Curre
 TAllocationBudget::~TAllocationBudget() { Current = FOuter; }
 
 void TAllocationBudget::Charge(int64_t bytes) {
-  if (!Current || bytes <= 0) return;
-  if (bytes > Current->FLeft) throw EOutOfResources("The picture is too large");
-  Current->FLeft -= bytes;
+  if (bytes <= 0) return;
+  for (const TAllocationBudget* b = Current; b; b = b->FOuter)
+    if (bytes > b->FLeft) throw EOutOfResources("The picture is too large");
+  for (TAllocationBudget* b = Current; b; b = b->FOuter) b->FLeft -= bytes;
 }

@@ -2,8 +2,10 @@
 // A cap on the picture memory that a risky read may take, such as a preview
 // of a file the user merely highlighted. While a budget is open, every
 // TPixels and DIB allocation is charged to it, and one that would pass it
-// raises EOutOfResources before any memory is taken. Budgets nest (the
-// innermost counts) and hold for the thread that opens them.
+// raises EOutOfResources before any memory is taken. Budgets nest: an
+// allocation is charged to every open budget, so that a reader's own budget
+// inside a smaller one (a preview's) cannot widen it. They hold for the
+// thread that opens them.
 #include <cstdint>
 
 class TAllocationBudget {
@@ -15,7 +17,7 @@ class TAllocationBudget {
 
   int64_t Left() const { return FLeft; }
 
-  // Charges Bytes to the open budget (nothing without one).
+  // Charges Bytes to every open budget (nothing without one).
   static void Charge(int64_t bytes);
 
  private:

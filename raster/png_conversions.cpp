@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/bitmap.h"
-#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "raster/png_chunks.h"
 #include "raster/png_image.h"
@@ -146,15 +145,10 @@ void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels) {
 namespace {
 
 // Pixels (empty) takes Memory (std::malloc'ed, Width x Height x 4 bytes, rows
-// bottom-up) as its storage, set up and charged as its own allocation is.
+// bottom-up) as its storage, set up as its own allocation is. The PNG picture
+// was charged for that memory when it made it.
 void AdoptPixelMemory(TPixels& pixels, uint8_t* memory, int32_t width, int32_t height) {
   const int32_t bytes = int32_t(int64_t(width) * height * 4);  // at most 2^30
-  try {
-    TAllocationBudget::Charge(bytes);
-  } catch (...) {
-    std::free(memory);
-    throw;
-  }
   pixels.Bits = TPixelBits{memory, bytes};
   pixels.Header.biWidth = width;
   pixels.Header.biHeight = height;

@@ -18,6 +18,7 @@
 #include "platform/picture.h"
 #include "platform/streams.h"
 #include "platform/system.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "raster/png_conversions.h"
 #include "raster/png_messages.h"
@@ -149,6 +150,9 @@ void TPNGImage::PrepareImage(int32_t width, int32_t height, uint8_t bitDepth, ui
   Header.biBitCount = uint16_t(depth);
   Header.biCompression = BI_RGB;
   if (size > 0) {
+    // Charged here, before the data is inflated into it: a risky read of a
+    // small file that claims a huge picture stops before taking the memory.
+    TAllocationBudget::Charge(size);
     Bits = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
     if (!Bits) Fail(EPNGTooLargeText, "no memory for the stored form");
   }

@@ -186,6 +186,7 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   }
   const bool useRates = rates.size() >= sequence.size();
   const size_t steps = firstOnly ? std::min<size_t>(sequence.size(), 1) : sequence.size();
+  CheckFrameCount(int64_t(steps));
   for (size_t i = 0; i < steps; ++i) {
     if (sequence[i] >= uint32_t(frameCount))
       RaiseLoadFormatError("step " + std::to_string(i + 1) + " of the animation names no frame");

@@ -8,6 +8,7 @@
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 
 TAnimationFrameList::~TAnimationFrameList() = default;
@@ -34,11 +35,21 @@ std::unique_ptr<TPixels> TAnimationFrameList::TakePicture(int32_t index) {
 }
 
 void TAnimationFrameList::TakeBudget(int32_t width, int32_t height) {
-  const int64_t bytes = int64_t(width < 0 ? 0 : width) * int64_t(height < 0 ? 0 : height) * 4;
-  if (bytes > BudgetLimit - BudgetUsed)
-    RaiseReaderError(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.",
-                     std::to_string(BudgetLimit >> 20));
+  const int64_t pixels = int64_t(width < 0 ? 0 : width) * int64_t(height < 0 ? 0 : height) * 4;
+  const int64_t bytes = std::max(pixels, FrameRecordBytes);
+  // The picture charges its pixels to an open allocation budget itself.
+  TAllocationBudget::Charge(FrameRecordBytes);
+  if (bytes > BudgetLimit - BudgetUsed) RaiseFramesTooLarge();
   BudgetUsed += bytes;
+}
+
+void TAnimationFrameList::CheckFrameCount(int64_t count) const {
+  if (count > (BudgetLimit - BudgetUsed) / FrameRecordBytes) RaiseFramesTooLarge();
+}
+
+void TAnimationFrameList::RaiseFramesTooLarge() const {
+  RaiseReaderError(txtFramesTooLarge, "The pictures of the file are too large together: more than % MB.",
+                   std::to_string(BudgetLimit >> 20));
 }
 
 void TAnimationFrameList::ReportFrames(int64_t done, int64_t total) const {

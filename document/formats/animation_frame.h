@@ -23,6 +23,10 @@ struct TAnimationFrame {
 // The most picture memory one load may make for its frames, in bytes. A file
 // of a few bytes can otherwise ask for any number of full-size frames.
 constexpr int64_t MaxAnimationBytes = int64_t(1) << 30;
+// What a frame holds besides its pixels, in a reader's list and then in the
+// document. Each frame counts at least this much, so that a file cannot ask
+// for millions of one-pixel frames.
+constexpr int64_t FrameRecordBytes = 512;
 
 // Told by a frame reader how far it has come through a file, so that a long
 // load can show its progress; raising from it (EAbort on Cancel) stops the
@@ -54,9 +58,14 @@ class TAnimationFrameList : public TObject {
   // Hands frame Index's picture to the caller, so that a document can keep it
   // without a copy; the record's Image becomes nil. Index must be valid.
   std::unique_ptr<TPixels> TakePicture(int32_t index);
-  // Counts Width x Height pixels against BudgetLimit for this list's loads; past it raises the
-  // picture-too-large error.
+  // Counts a frame of Width x Height pixels (at least FrameRecordBytes)
+  // against BudgetLimit for this list's loads; past it raises the
+  // picture-too-large error. The record is charged to an open allocation
+  // budget as well.
   void TakeBudget(int32_t width, int32_t height);
+  // Raises the same error before any is read when Count frames cannot fit
+  // what is left of the budget, whatever their size.
+  void CheckFrameCount(int64_t count) const;
 
   // Tells Progress (when set) that Done of Total frames are read.
   void ReportFrames(int64_t done, int64_t total) const;
@@ -70,6 +79,9 @@ class TAnimationFrameList : public TObject {
   std::vector<TAnimationFrame> Frames;
   std::vector<std::unique_ptr<TPixels>> Pictures;  // the Images of Frames
   int64_t BudgetUsed = 0;
+
+ private:
+  [[noreturn]] void RaiseFramesTooLarge() const;
 };
 
 // Raises Template (a text-table text that may still be empty before the

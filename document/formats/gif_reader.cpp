@@ -735,9 +735,9 @@ void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, i
   if (screen > FreeScreenPixels && survey.Covered < screen / 4)
     RaiseGIFError("logical screen " + std::to_string(width) + " x " + std::to_string(height) +
                   " without pictures to fill it");
-  // Every image becomes a whole frame of the screen's size, and the reader
-  // composes them on one more.
-  const int64_t needed = (survey.Images + 1) * screen * 4;
+  // Every image becomes a whole frame of the screen's size (and its record),
+  // and the reader composes them on one more.
+  const int64_t needed = (survey.Images + 1) * std::max(screen * 4, FrameRecordBytes);
   const int64_t allowed = std::min(budget, LoadAllowance(bytes));
   if (survey.Images > 0 && needed > allowed) RaiseFramesNeedMemory(needed);
   load.ImagesLeft = survey.Images;

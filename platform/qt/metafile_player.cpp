@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -522,17 +523,25 @@ struct TMetafilePlayer {
 
   void Store(uint32_t index, TGdiObject o) {
     if (index >= kMaxObjects) return;
-    if (index >= Objects.size()) Objects.resize(index + 1);
+    if (index >= Objects.size()) {
+      for (size_t i = Objects.size(); i < index; ++i) FreeSlots.insert(uint32_t(i));
+      Objects.resize(index + 1);
+    }
     Objects[index] = std::move(o);
   }
 
-  // WMF handles take the lowest free slot.
+  // WMF handles take the lowest free slot. The free slots are kept in order
+  // (some may have been taken since, by Store), so that a full table of
+  // tens of thousands is not walked for every new object.
   void StoreNext(TGdiObject o) {
-    for (size_t i = 0; i < Objects.size(); ++i)
-      if (Objects[i].Kind == TGdiObject::okNone) {
+    while (!FreeSlots.empty()) {
+      const uint32_t i = *FreeSlots.begin();
+      FreeSlots.erase(FreeSlots.begin());
+      if (i < Objects.size() && Objects[i].Kind == TGdiObject::okNone) {
         Objects[i] = std::move(o);
         return;
       }
+    }
     if (Objects.size() < kMaxObjects) Objects.push_back(std::move(o));
   }
 
@@ -545,7 +554,9 @@ struct TMetafilePlayer {
   }
 
   void Delete(uint32_t index) {
-    if (index < Objects.size()) Objects[index] = TGdiObject{};
+    if (index >= Objects.size()) return;
+    Objects[index] = TGdiObject{};
+    FreeSlots.insert(index);
   }
 
   void SaveDC() {
@@ -789,14 +800,19 @@ struct TMetafilePlayer {
     // Glyphs stretched far out of shape or blown up huge are drawn as
     // outlines: the font engine's glyph cache fails on them. Text squeezed
     // to nothing in either direction is not drawn.
+    // The stretch is the transform's largest and smallest scale (its singular
+    // values): turned after a stretch, its rows alone can look even.
     const QTransform w = P.worldTransform();
-    const double sx = std::hypot(w.m11(), w.m12()), sy = std::hypot(w.m21(), w.m22());
-    if (!(sx > 1e-6 && sy > 1e-6 && std::isfinite(sx) && std::isfinite(sy))) {
+    const double sum = w.m11() * w.m11() + w.m12() * w.m12() + w.m21() * w.m21() + w.m22() * w.m22();
+    const double area = std::abs(w.m11() * w.m22() - w.m12() * w.m21());
+    const double most = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * area * area, 0.0))) / 2);
+    const double least = most > 0 ? area / most : 0;
+    if (!(least > 1e-6 && std::isfinite(most))) {
       P.restore();
       return;
     }
-    const double glyph = (metrics.ascent() + metrics.descent()) * std::max(sx, sy);
-    const bool outline = std::max(sx, sy) > 4 * std::min(sx, sy) || !(glyph <= 1024);
+    const double glyph = (metrics.ascent() + metrics.descent()) * most;
+    const bool outline = most > 4 * least || !(glyph <= 1024);
     auto draw = [&](QPointF p, const QString& s) {
       if (!outline) {
         P.drawText(p, s);
@@ -1511,6 +1527,7 @@ struct TMetafilePlayer {
   TDCState S;
   std::vector<TDCState> Saved;
   std::vector<TGdiObject> Objects;
+  std::set<uint32_t> FreeSlots;  // of Objects, whose Kind is okNone
   bool InPath = false;
   bool ArcClockwise = false;
   QPainterPath CurrentPath;

@@ -226,6 +226,18 @@ TEST(GifReaderTest, FrameBudgetRaises) {
   }
   txtFramesNeedMemory = tableText;
   EXPECT_EQ(gif.Count(), 0);
+
+  // Frames of one pixel count their records: more than the budget holds are
+  // refused before any is made too.
+  std::vector<uint8_t> dots = TinyGif({4, 1, 5}, 3, 1);
+  dots.pop_back();
+  const std::vector<uint8_t> dot(dots.begin() + 25, dots.end());
+  for (int i = 0; i < 40; ++i) dots.insert(dots.end(), dot.begin(), dot.end());
+  dots.push_back(';');
+  TGIF tiny;
+  tiny.BudgetLimit = 20 * FrameRecordBytes;
+  EXPECT_THROW(Load(tiny, dots), Exception);
+  EXPECT_EQ(tiny.Count(), 0);
 }
 
 // A Screen x Screen file of Images one-pixel images along the diagonal.

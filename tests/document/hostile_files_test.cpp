@@ -4,6 +4,8 @@
 // picture from a file: opening a document and the loader's single pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "document/file_loader.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
 
@@ -34,6 +37,8 @@ const TKept KeptFiles[] = {
     {"emf/selectclippath_oom.emf", nullptr},
     {"emf/selectclippath_oom_fuzz.emf", nullptr},
     {"emf/selectclippath_timeout_fuzz.emf", nullptr},
+    // Text turned after a stretch, which the font engine's glyph cache fails on.
+    {"wmf/turned_stretched_text.wmf", nullptr},
     {"gif/huge_image_two_bytes.gif", "16384 x 16384"},
     {"gif/huge_screen_one_pixel.gif", "16384 x 16384"},
     {"png/zero_width_writer_null.png", "PNG image"},
@@ -120,6 +125,64 @@ TEST_F(HostileFilesTest, SmallFilesWithLargeHeadersOpenOrAreRefusedWithinBounds)
     EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300000000));
     ExpectOutcome(k, error, before);
+  }
+}
+
+// A read within a budget (the open dialog's preview) refuses a small file
+// whose pictures would pass it before it takes their memory or decodes them.
+TEST_F(HostileFilesTest, BudgetedReadsStopBeforeTakingTheMemory) {
+  const char* kept[] = {
+      // 32 KB of one-bit rows for a 16384 x 16384 picture (1 GB of pixels).
+      "png/palette1_16384_blank.png",
+  };
+  for (const char* k : kept) {
+    SCOPED_TRACE(k);
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + k;
+    bool refused = false;
+    const auto usage = peak_memory::Measure([&] {
+      TAllocationBudget budget(int64_t(256) << 20);
+      try {
+        std::unique_ptr<TObject> object(LoadFileAsImages(path));
+      } catch (const EOutOfResources&) {
+        refused = true;
+      }
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_LT(usage.Seconds, 1.0);
+    EXPECT_LT(usage.PeakBytes, MaxBytes);
+  }
+}
+
+// The read system calls this process has made so far.
+int64_t ReadCalls() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (in >> key >> value)
+    if (key == "syscr:") return value;
+  return 0;
+}
+
+// Files of thousands of tiny chunks or frames are read in pieces, not a few
+// bytes for each system call, whichever path reads them.
+TEST_F(HostileFilesTest, FilesOfManyTinyPartsAreReadInPieces) {
+  const char* kept[] = {
+      "png/many_empty_idat_chunks.png",  // 5000 empty image data chunks
+      "gif/many_one_pixel_frames.gif",   // 10000 frames of one pixel
+  };
+  for (const char* k : kept) {
+    SCOPED_TRACE(k);
+    const std::string path = std::string(TestSourceDir()) + "/fuzz/corpus/" + k;
+    const int64_t allowed = int64_t(std::filesystem::file_size(path)) / 1024 + 20;
+    int64_t before = ReadCalls();
+    List->LoadFromFile(path, false);
+    EXPECT_LT(ReadCalls() - before, allowed);
+    before = ReadCalls();
+    std::unique_ptr<TObject> object(LoadFileAsImages(path));
+    EXPECT_LT(ReadCalls() - before, allowed);
+    before = ReadCalls();
+    std::unique_ptr<TPixels> pixels(LoadFileAsPixels(path));
+    EXPECT_LT(ReadCalls() - before, allowed);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "document/formats/ico_reader.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
 
@@ -227,6 +228,21 @@ std::vector<uint8_t> TinyIcon(uint32_t pixel, uint16_t bitCount = 32) {
   Put32(f, pixel);
   Put32(f, 0);
   return f;
+}
+
+// Every step costs its record as well as its pixels: a long sequence of a
+// one-pixel icon is refused before any step is made when the frame budget
+// cannot hold their records, and stops within an allocation budget (the
+// preview's) too.
+TEST(IcoAniReaderTest, StepsOfOnePixelStopAtTheBudgets) {
+  const std::vector<uint8_t> file = MakeANI({TinyIcon(0xFF0000FF)}, 10, std::vector<uint32_t>(1000, 0), {});
+  TANI frames;
+  frames.BudgetLimit = 100 * FrameRecordBytes;
+  EXPECT_THROW(LoadANI(frames, file), Exception);
+  EXPECT_EQ(frames.Count(), 0);
+  TAllocationBudget budget(100 * FrameRecordBytes);
+  TANI preview;
+  EXPECT_THROW(LoadANI(preview, file), EOutOfResources);
 }
 
 // Reading only the first step decodes only the icon that step shows: damaged

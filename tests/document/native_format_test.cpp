@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "document/document_list.h"
+#include "document/formats/animation_frame.h"
 #include "document/native_chunks.h"
 #include "document_fixture.h"
 #include "foundation/texts/text_tables.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "raster/pixels_stored_forms.h"
@@ -219,6 +221,56 @@ TEST_F(NativeFormatTest, RoundTripsThroughEveryVariant) {
         renamed[4] = '5';
         EXPECT_EQ(DescribeContent(*Load(renamed), masked), expected);
       }
+  }
+}
+
+// The pictures of a document are held to the memory a document may take, in
+// every variant: a few kilobytes of deflated blank frames (twice deflated in
+// the legacy form) could otherwise ask for more than the machine has. The
+// preview's smaller budget still holds inside the document's.
+TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
+  TImages list(false);
+  list.NewImage(0, true, false, nfBlank);
+  TPhase* phase = list.GetImage(0)->GetPhase(0);
+  TPixels blank(512, 512);
+  for (int32_t f = 0; f < 4; ++f) {
+    auto frame = std::make_unique<TFrame>();
+    frame->Setup(&blank, 0xFFFFFF, TPoint{0, 0}, nullptr);
+    phase->InsertFrame(f, std::move(frame));
+  }
+  const int64_t frameBytes = 512 * 512 * 4;
+  const int64_t kept = NativeDocumentMemoryLimit;
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy);
+    const Bytes file = Save(list, legacy, true, 1);
+    NativeDocumentMemoryLimit = 3 * frameBytes;
+    EXPECT_THROW(Load(file), EOutOfResources);
+    NativeDocumentMemoryLimit = 16 * frameBytes;  // the legacy form's unpacked payload counts too
+    EXPECT_EQ(Load(file)->GetImage(0)->GetPhase(0)->GetFrameCount(), 4);
+    TAllocationBudget preview(2 * frameBytes);
+    EXPECT_THROW(Load(file), EOutOfResources);
+  }
+  NativeDocumentMemoryLimit = kept;
+}
+
+// Empty frame and phase records cost their objects: four bytes each in the
+// file could otherwise make millions of them, past any budget's pictures.
+TEST_F(NativeFormatTest, EmptyRecordsCountAgainstTheBudget) {
+  const int32_t records = 2000;
+  TByteWriter frames;
+  frames.I32(records);
+  for (int32_t i = 0; i < records; ++i) frames.I32(0);
+  TByteWriter phase;
+  phase.I32(1).Chunk("FS 1", frames.Data);
+  TByteWriter manyFrames, manyPhases;
+  manyFrames.I32(0).I32(0).U8(0).U8(0).I32(1).Raw(phase.Data);
+  manyPhases.I32(0).I32(0).U8(0).U8(0).I32(records);
+  for (int32_t i = 0; i < records; ++i) manyPhases.I32(0);
+  for (const Bytes& payload : {manyFrames.Data, manyPhases.Data}) {
+    TByteWriter file;
+    file.Str("QVF06").I32(1).Chunk("IM 1", payload);
+    TAllocationBudget budget(records / 2 * FrameRecordBytes);
+    EXPECT_THROW(Load(file.Data), EOutOfResources);
   }
 }
 

@@ -295,4 +295,22 @@ TEST(SettingsDataTest, DeepNestingNeitherCrashesReadingNorFreeing) {
   EXPECT_EQ(depth, 200000);
 }
 
+// The written form of deep blocks grows with their number, not with the
+// square of their depth (a margin for every level): a settings file of
+// twenty thousand nested blocks would write 800 MB.
+TEST(SettingsDataTest, DeepNestingIsWrittenInProportionToItsDepth) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a:\n";
+  TData data;
+  Load(data, text);
+  std::ostringstream out;
+  data.SaveToText(out);
+  EXPECT_LT(out.str().size(), size_t(300) * 20000);  // two lines of at most 64 levels of margin each
+  TData back;
+  Load(back, out.str());
+  std::ostringstream again;
+  back.SaveToText(again);
+  EXPECT_EQ(again.str(), out.str());
+}
+
 }  // namespace

@@ -31,6 +31,18 @@ void WmfRecord(TBytes& out, uint16_t function, std::vector<uint16_t> words) {
   for (uint16_t w : words) out.U16(w);
 }
 
+// A placeable WMF of 100 x 100 logical units at Inch units per inch holding
+// Records and the end record.
+std::vector<uint8_t> PlaceableWmf(TBytes records, int16_t inch = 96) {
+  WmfRecord(records, 0x0000, {});
+  TBytes file;
+  file.U32(0x9AC6CDD7).U16(0).U16(0).U16(0).U16(100).U16(100).U16(uint16_t(inch)).U32(0).U16(0);
+  // Standard header: type 1, 9 words, version 0x300, size, objects, max record, 0.
+  file.U16(1).U16(9).U16(0x300).U32(uint32_t((18 + records.Size()) / 2)).U16(2).U32(8).U16(0);
+  file.Data.insert(file.Data.end(), records.Data.begin(), records.Data.end());
+  return file.Data;
+}
+
 // A placeable WMF, 100 x 100 logical units at 96 per inch, with a red
 // rectangle (10, 10)-(50, 50) and no pen.
 std::vector<uint8_t> RectangleWmf(int16_t inch = 96) {
@@ -42,13 +54,7 @@ std::vector<uint8_t> RectangleWmf(int16_t inch = 96) {
   WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});  // null pen
   WmfRecord(records, 0x012D, {1});
   WmfRecord(records, 0x041B, {50, 50, 10, 10});  // rectangle: bottom, right, top, left
-  WmfRecord(records, 0x0000, {});
-  TBytes file;
-  file.U32(0x9AC6CDD7).U16(0).U16(0).U16(0).U16(100).U16(100).U16(uint16_t(inch)).U32(0).U16(0);
-  // Standard header: type 1, 9 words, version 0x300, size, objects, max record, 0.
-  file.U16(1).U16(9).U16(0x300).U32(uint32_t((18 + records.Size()) / 2)).U16(2).U32(8).U16(0);
-  file.Data.insert(file.Data.end(), records.Data.begin(), records.Data.end());
-  return file.Data;
+  return PlaceableWmf(records, inch);
 }
 
 // An EMF whose frame is 100 x 100 device pixels, with a blue rectangle
@@ -107,6 +113,32 @@ TEST(Metafile, PlaceableWmfPlaysIntoTheTargetRectangle) {
   EXPECT_EQ(half.At(65, 15), 0xFFFF0000u);
   EXPECT_EQ(half.At(30, 15), 0xFFFFFFFFu);
   EXPECT_EQ(half.At(65, 60), 0xFFFFFFFFu);
+}
+
+// A new WMF object takes the lowest free handle, and finding it stays quick
+// with the table full: tens of thousands of objects made one after another
+// once took seconds to play.
+TEST(Metafile, WmfObjectsTakeTheLowestFreeHandleQuickly) {
+  TBytes records;
+  WmfRecord(records, 0x020B, {0, 0});
+  WmfRecord(records, 0x020C, {100, 100});
+  WmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0});  // 0: red brush
+  WmfRecord(records, 0x02FC, {0, 0xFF00, 0x0000, 0});  // 1: blue brush
+  // Null pens, past what the table holds.
+  for (int32_t i = 0; i < 70000; ++i) WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});
+  WmfRecord(records, 0x01F0, {1});                     // delete the blue brush
+  WmfRecord(records, 0x02FC, {0, 0xFF00, 0x0000, 0});  // 1 again: green brush
+  WmfRecord(records, 0x012D, {1});
+  WmfRecord(records, 0x012D, {2});  // a null pen
+  WmfRecord(records, 0x041B, {50, 50, 10, 10});
+  std::unique_ptr<TMetafile> metafile = Load(PlaceableWmf(records));
+  TTarget target(100);
+  TCanvas canvas(target.Surface());
+  const auto start = std::chrono::steady_clock::now();
+  canvas.Draw(0, 0, metafile.get());
+  canvas.Flush();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_EQ(target.At(30, 30), 0xFF00FF00u);
 }
 
 TEST(Metafile, EmfPlaysWithStockObjectsAndItsFrame) {
