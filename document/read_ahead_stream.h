@@ -15,8 +15,9 @@
 class TReadAheadStream : public TStream {
  public:
   static constexpr int32_t PieceBytes = 16 * 1024;
-  // Reads of at least this many bytes go straight to the source.
-  static constexpr int32_t DirectBytes = 4 * PieceBytes;
+  // Reads of at least this many bytes go straight to the source: a picture's
+  // rows, read one at a time, would otherwise all be copied once more.
+  static constexpr int32_t DirectBytes = 4096;
 
   // Reads Source from its position on.
   explicit TReadAheadStream(TStream& source);
