@@ -224,6 +224,8 @@ std::string WithoutSpaces(std::string text) {
 // the key is one of that entry's short-cuts.
 TEST_F(GlobalMenuTest, TheMenuPathsOfTheHelpPagesLeadToEntriesWithTheirKeys) {
   const std::regex named(R"(<b>([^<|]+(?:\|[^<|]+)+)</b>(?:\s*\(<kbd>([^<]+)</kbd>\))?)");
+  // The tool-box sub-menu ends in Customize even with no tool box registered.
+  GlobalMenu->RebuildToolBoxItems();
   std::vector<std::string> wrong;
   int32_t checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(std::string(TestBinaryDir()) + "/Help")) {
