@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,9 @@
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"
 #include "shell/unit_startup.h"
+#include "tests/support/test_folders.h"
 #include "widgets/command.h"
+#include "widgets/short_cuts.h"
 
 namespace {
 
@@ -196,6 +202,66 @@ TEST_F(GlobalMenuTest, EveryMenuOfTheBarHasALetterThatNoShortCutTakes) {
       EXPECT_LT(CommandList->Items(c)->ShortCuts->IndexOf(static_cast<TShortCut>(scAlt | letter)), 0)
           << caption << " and " << CommandList->Items(c)->Id;
   }
+}
+
+// A menu caption as a page writes it: no accelerator, no trailing dots, any
+// case.
+std::string PlainCaption(const std::string& caption) {
+  std::string text = StripHotkey(caption);
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string WithoutSpaces(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+// A help page that tells the reader to choose "Menu|Entry" (in bold, maybe
+// with the key in brackets after it) names entries of the running menu, and
+// the key is one of that entry's short-cuts.
+TEST_F(GlobalMenuTest, TheMenuPathsOfTheHelpPagesLeadToEntriesWithTheirKeys) {
+  const std::regex named(R"(<b>([^<|]+(?:\|[^<|]+)+)</b>(?:\s*\(<kbd>([^<]+)</kbd>\))?)");
+  // The tool-box sub-menu ends in Customize even with no tool box registered.
+  GlobalMenu->RebuildToolBoxItems();
+  std::vector<std::string> wrong;
+  int32_t checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(TestBinaryDir()) + "/Help")) {
+    if (entry.path().extension() != ".htm") continue;
+    std::stringstream html;
+    html << std::ifstream(entry.path()).rdbuf();
+    const std::string text = html.str();
+    for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+      const std::string path = (*it)[1], key = (*it)[2];
+      const std::string where = entry.path().filename().string() + ": " + path;
+      const TMenuItem* item = GlobalMenu->Items();
+      std::stringstream parts(path);
+      for (std::string part; item && std::getline(parts, part, '|');) {
+        const TMenuItem* child = nullptr;
+        for (int32_t i = 0; i < item->Count() && !child; ++i)
+          if (PlainCaption(item->Items(i)->Caption) == PlainCaption(part)) child = item->Items(i);
+        item = child;
+      }
+      ++checked;
+      if (!item) {
+        wrong.push_back(where + " is no menu entry");
+        continue;
+      }
+      const auto* commandItem = dynamic_cast<const TCommandMenuItem*>(item);
+      if (key.empty() || !commandItem || !commandItem->Command) continue;
+      bool taken = false;
+      const TCommandShortCuts* keys = commandItem->Command->ShortCuts;
+      for (int32_t k = 0; k < keys->Count(); ++k)
+        taken = taken || WithoutSpaces(ShortCutToDisplayText(keys->Items(k))) == WithoutSpaces(key);
+      if (!taken) wrong.push_back(where + " has no short-cut " + key);
+    }
+  }
+  std::string list;
+  for (const std::string& line : wrong) list += "\n  " + line;
+  EXPECT_TRUE(wrong.empty()) << list;
+  EXPECT_GE(checked, 10);
 }
 
 }  // namespace
