@@ -276,10 +276,9 @@ void TImages::LoadFromFile(const std::string& fileName, bool assignFileName) {
   const int32_t n0 = GetImageCount();
   try {
     Guarded([&] {
-      TFileStream file(path, fmOpenRead);
+      TReadAheadStream buffered(path);
       // Some readers take no bytes for no picture; a file is never that.
-      if (file.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
-      TReadAheadStream buffered(file);
+      if (buffered.GetSize() == 0) RaiseLoadFormatError(txtFileEmpty);
       TLoadProgressStream stream(buffered, FormatText(txtProgressOpen, ShownName(path)));
       ReadInto(*this, FileTypes[k].Kind, stream, options, &stream);
     });
@@ -537,16 +536,14 @@ std::unique_ptr<TGraphic> LoadStreamFirstPicture(TFileKind kind, TStream& stream
 TObject* ReadFileAsImages(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return nullptr;
-  TFileStream file(fileName, fmOpenRead);
-  TReadAheadStream stream(file);
+  TReadAheadStream stream(fileName);
   return LoadStreamAsImages(FileTypes[k].Kind, stream).release();
 }
 
 TGraphic* ReadFileAsGraphic(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return nullptr;
-  TFileStream file(fileName, fmOpenRead);
-  TReadAheadStream stream(file);
+  TReadAheadStream stream(fileName);
   return LoadStreamFirstPicture(FileTypes[k].Kind, stream).release();
 }
 
@@ -586,8 +583,7 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   TReducedPicture result;
   const int32_t k = FileTypeOf(fileName);
   if (k < 0) return result;
-  TFileStream file(fileName, fmOpenRead);
-  TReadAheadStream stream(file);
+  TReadAheadStream stream(fileName);
   if (FileTypes[k].Kind == fkJPEG) {
     auto pixels = std::make_unique<TPixels>();
     LoadJPegPixels(stream, *pixels, boxWidth, boxHeight, &result.FullWidth, &result.FullHeight);
@@ -607,8 +603,7 @@ TObject* ReadFileAsStamp(const std::string& fileName) {
   if (k < 0) return nullptr;
   const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
   if (!row.IsMultiPicture()) return ReadFileAsImages(fileName);
-  TFileStream file(fileName, fmOpenRead);
-  TReadAheadStream stream(file);
+  TReadAheadStream stream(fileName);
   return LoadAsImageList(row.Kind, stream, true).release();
 }
 

@@ -8,6 +8,13 @@ TReadAheadStream::TReadAheadStream(TStream& source)
   FPosition = FSourcePosition = FPieceStart = source.GetPosition();
 }
 
+TReadAheadStream::TReadAheadStream(const std::string& fileName)
+    : TReadAheadStream(std::make_unique<TFileStream>(fileName, fmOpenRead)) {}
+
+TReadAheadStream::TReadAheadStream(std::unique_ptr<TStream> owned) : TReadAheadStream(*owned) {
+  FOwned = std::move(owned);
+}
+
 void TReadAheadStream::PlaceSource() {
   if (FSourcePosition != FPosition) FSourcePosition = FSource.Seek(FPosition, TSeekOrigin::soBeginning);
 }

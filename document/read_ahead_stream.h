@@ -8,6 +8,8 @@
 // source's size is taken once, as it stays while it is read, and nothing is
 // asked of the source past its end.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/streams.h"
@@ -21,6 +23,8 @@ class TReadAheadStream : public TStream {
 
   // Reads Source from its position on.
   explicit TReadAheadStream(TStream& source);
+  // Opens FileName for reading and reads it from its start.
+  explicit TReadAheadStream(const std::string& fileName);
 
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void*, int32_t) override { return 0; }
@@ -31,6 +35,9 @@ class TReadAheadStream : public TStream {
   // Puts the source at the stream's position.
   void PlaceSource();
 
+  explicit TReadAheadStream(std::unique_ptr<TStream> owned);
+
+  std::unique_ptr<TStream> FOwned;  // the file opened by name, if any
   TStream& FSource;
   std::vector<uint8_t> FPiece;
   int64_t FPieceStart = 0;  // the source's position of FPiece[0]
