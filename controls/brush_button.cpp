@@ -173,7 +173,7 @@ void TBrushButton::AreaChanged(TObject*, int32_t flags) {
   if (!(flags & acTask)) return;
   UpdateCursor();
   UpdateChecked();
-  if (!IsToolCurrent()) SetHint("");
+  if (!IsToolCurrent()) SetHint(BrushHint);
 }
 
 void TBrushButton::EditorChanged(TObject*, int32_t flags) {
@@ -304,6 +304,8 @@ void TBrushButtonFactory::InitControl(TControl* control) {
   button->UpdateSkinParams();
   button->SetPickColorTask(PickColorTask);
   button->OnRightClick = OnRightClick;
+  button->BrushHint = ButtonHint;
+  button->SetHint(ButtonHint);
   button->UpdateChecked();
 }
 

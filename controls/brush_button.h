@@ -38,6 +38,9 @@ class TBrushButton : public TFlatGadget {
   void SetSize(int32_t value);
   std::unique_ptr<TColorSkin> Skin;
   TNotifyEvent OnRightClick;
+  // The hint while the button stands for its brush: the medium's name, and a
+  // line for the status bar.
+  std::string BrushHint;
 
   // The side of the main window the button's tool box lies on.
   TAlign GetOrientation() const;
@@ -79,6 +82,7 @@ class TBrushButtonFactory : public TFlatGadgetFactory {
   TPainter* Painter;
   std::unique_ptr<TSkinBase> SkinBase;  // shared by every button of the factory
   TNotifyEvent OnRightClick;
+  std::string ButtonHint;  // becomes every button's BrushHint
   void InitControl(TControl* control) override;
   void ShowDesignFrame(TComponent* control, TWinControl* parent) override;
   void HideDesignFrame() override;

@@ -14,6 +14,7 @@
 #include "foundation/help.h"
 #include "foundation/rgba_colors.h"
 #include "platform/colors.h"
+#include "platform/forms.h"
 #include "raster/display_pixels.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
@@ -134,9 +135,16 @@ void TImageBox::Rebuild() {
 
 void TImageBox::Layout() {
   const int32_t h = ClientHeight();
+  // A cell is never wider than the strip between its arrows, so that every
+  // title can be seen whole or with the sign that it goes on.
+  const int32_t room = std::max(16, Width() - BackArrow->Size - ForwardArrow->Size - 34);
+  TTextAttr attr;
+  TextAttrFromFont(*Font(), attr);
   int32_t x = 0;
   for (TImageBoxItem& item : Items) {
-    const int32_t w = item.TextWidth >= 16 ? item.TextWidth + 32 : 48;
+    item.Shown = item.TextWidth > room ? ElidedText(item.Text, attr, room) : item.Text;
+    item.ShownWidth = item.Shown == item.Text ? item.TextWidth : MeasuredText(item.Shown, attr).cx;
+    const int32_t w = item.ShownWidth >= 16 ? item.ShownWidth + 32 : 48;
     item.Rect = TRect{x, 0, x + w + 2, h};
     x += w + 2;
   }
@@ -239,6 +247,17 @@ void TImageBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TWidget::MouseMove(shift, x, y);
   if (Drag.Follow(x, y, ImageDefaults.FrameThumbnailWidth / 16 + 1))
     SetDropIndex(DropIndexAt(Items, Offset.X, x, false));
+  HintCutTitle(ItemAt(x, y));
+}
+
+// A title the strip shows cut is named whole in the hint.
+void TImageBox::HintCutTitle(int32_t index) {
+  const bool cut =
+      index >= 0 && index < int32_t(Items.size()) && Items[size_t(index)].Shown != Items[size_t(index)].Text;
+  const std::string hint = cut ? Items[size_t(index)].Text : std::string();
+  if (hint == Hint()) return;
+  if (Application) Application->CancelHint();
+  SetHint(hint);
 }
 
 void TImageBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
@@ -319,8 +338,8 @@ void TImageBox::PaintItems(TPixels* pixels) {
     const TImageBoxItem& item = Items[size_t(i)];
     if (!RectsOverlap(item.Rect, clip) || !display) continue;
     const TColor color = IsItemSelected(i) && focusInside ? clHighlightText : Font()->GetColor();
-    display->TextOut((item.Rect.Left + item.Rect.Right - item.TextWidth) / 2,
-                     (item.Rect.Top + item.Rect.Bottom - item.TextHeight) / 2, item.Text, attr, color);
+    display->TextOut((item.Rect.Left + item.Rect.Right - item.ShownWidth) / 2,
+                     (item.Rect.Top + item.Rect.Bottom - item.TextHeight) / 2, item.Shown, attr, color);
   }
   if (DragState == 2) PaintDropMarker(pixels, DropRect);
   pixels->Origin = origin;

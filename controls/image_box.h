@@ -52,6 +52,10 @@ struct TImageBoxItem {
   std::string Text;
   int32_t TextWidth = 0;
   int32_t TextHeight = 0;
+  // Text as the strip shows it: ended with an ellipsis where a title is wider
+  // than the strip can show.
+  std::string Shown;
+  int32_t ShownWidth = 0;
 };
 
 class TImageBox : public TWidget {
@@ -97,6 +101,7 @@ class TImageBox : public TWidget {
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+  void HintCutTitle(int32_t index);
   void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   bool DoMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint mousePos) override;
   void Resize() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "canvas/area.h"
@@ -499,16 +500,21 @@ void TStampBrowser::MouseLeave() {
   TScrollingWidget::MouseLeave();
 }
 
-// The hint (the status line) names the stamp under the pointer, also when a
-// scroll brings another one under a pointer that stays still.
+// The hint names the stamp under the pointer, also when a scroll brings
+// another one under a pointer that stays still: the tip says its name, the
+// status line its whole file name.
 void TStampBrowser::HintItemUnderPointer() {
   if (!HasPointer || IsDragPending) return;
   const int32_t index = ItemAt(PointerAt.X, PointerAt.Y);
   if (index < 0) {
     SetHint("");
-  } else if (!SameText(Items[size_t(index)]->FileName, Hint())) {
+    return;
+  }
+  const std::string& fileName = Items[size_t(index)]->FileName;
+  const std::string hint = std::filesystem::path(fileName).stem().string() + "|" + fileName;
+  if (!SameText(hint, Hint())) {
     if (Application) Application->CancelHint();
-    SetHint(Items[size_t(index)]->FileName);
+    SetHint(hint);
   }
 }
 

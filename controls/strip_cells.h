@@ -1,5 +1,5 @@
 #pragma once
-// The cells of the organiser strips: their texts measured, a thumbnail
+// The cells of the organiser strips: their texts measured and cut to fit, a thumbnail
 // centred in its area, the height a row of frame cells takes, and the part
 // of a thumbnail a picture change repaints.
 #include <cstdint>
@@ -13,6 +13,9 @@ class TWinControl;
 
 // The ink size of Text in device rendering.
 TSize MeasuredText(const std::string& text, const TTextAttr& attr);
+// Text cut at a letter and ended with an ellipsis so that its ink is at most
+// Room wide; Text itself when it fits.
+std::string ElidedText(const std::string& text, const TTextAttr& attr, int32_t room);
 // Sets a cell's TextWidth and TextHeight to its Text's ink size.
 template <typename TItem>
 void MeasureCellText(TItem& item, const TTextAttr& attr) {

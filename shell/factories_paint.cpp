@@ -42,34 +42,37 @@ struct TBrushRow {
   int32_t SizeFactor;
   TBrushKind Kind;
   const std::string* ButtonCaption;  // "Brush|" + Name
+  const std::string* ButtonHint;     // what a preset of the medium says on hover
   const std::string* ToolCaption;    // "Paint|" + Name
   const std::string* TinCaption;     // "Palette|" + Name
   TCommand* TCommands::*Command;
 };
 
 const TBrushRow BrushRows[] = {
-    {"WaxCrayon", "Crayon", 125, bkWaxCrayon, &facBrushWaxCrayon, &facPaintWaxCrayon, &facPaletteWaxCrayon,
-     &TCommands::BrushWaxCrayon},
-    {"Quorin", "Velvane", 100, bkQuorin, &facBrushQuorin, &facPaintQuorin, &facPaletteQuorin,
-     &TCommands::BrushQuorin},
-    {"FeltBrush", "Marker", 150, bkFeltBrush, &facBrushFeltBrush, &facPaintFeltBrush, &facPaletteFeltBrush,
-     &TCommands::BrushFeltBrush},
-    {"Felt", "Tinterel", 150, bkFelt, &facBrushFelt, &facPaintFelt, &facPaletteFelt, &TCommands::BrushFelt},
-    {"Pencil", "Pencil", 300, bkPencil, &facBrushPencil, &facPaintPencil, &facPalettePencil,
-     &TCommands::BrushPencil},
-    {"WaterColor", "WaterColor", 100, bkWaterColor, &facBrushWaterColor, &facPaintWaterColor,
-     &facPaletteWaterColor, &TCommands::BrushWaterColor},
-    {"ColorTubs", "Tempera", 100, bkColorTubs, &facBrushColorTubs, &facPaintColorTubs, &facPaletteColorTubs,
-     &TCommands::BrushColorTubs},
-    {"Acrylic", "Acrylic", 100, bkAcrylic, &facBrushAcrylic, &facPaintAcrylic, &facPaletteAcrylic,
-     &TCommands::BrushAcrylic},
-    {"OilPastel", "OilPastel", 125, bkOilPastel, &facBrushOilPastel, &facPaintOilPastel, &facPaletteOilPastel,
-     &TCommands::BrushOilPastel},
-    {"Chalk", "Chalk", 125, bkChalk, &facBrushChalk, &facPaintChalk, &facPaletteChalk,
+    {"WaxCrayon", "Crayon", 125, bkWaxCrayon, &facBrushWaxCrayon, &facBrushWaxCrayonHint, &facPaintWaxCrayon,
+     &facPaletteWaxCrayon, &TCommands::BrushWaxCrayon},
+    {"Quorin", "Velvane", 100, bkQuorin, &facBrushQuorin, &facBrushQuorinHint, &facPaintQuorin,
+     &facPaletteQuorin, &TCommands::BrushQuorin},
+    {"FeltBrush", "Marker", 150, bkFeltBrush, &facBrushFeltBrush, &facBrushFeltBrushHint, &facPaintFeltBrush,
+     &facPaletteFeltBrush, &TCommands::BrushFeltBrush},
+    {"Felt", "Tinterel", 150, bkFelt, &facBrushFelt, &facBrushFeltHint, &facPaintFelt, &facPaletteFelt,
+     &TCommands::BrushFelt},
+    {"Pencil", "Pencil", 300, bkPencil, &facBrushPencil, &facBrushPencilHint, &facPaintPencil,
+     &facPalettePencil, &TCommands::BrushPencil},
+    {"WaterColor", "WaterColor", 100, bkWaterColor, &facBrushWaterColor, &facBrushWaterColorHint,
+     &facPaintWaterColor, &facPaletteWaterColor, &TCommands::BrushWaterColor},
+    {"ColorTubs", "Tempera", 100, bkColorTubs, &facBrushColorTubs, &facBrushColorTubsHint, &facPaintColorTubs,
+     &facPaletteColorTubs, &TCommands::BrushColorTubs},
+    {"Acrylic", "Acrylic", 100, bkAcrylic, &facBrushAcrylic, &facBrushAcrylicHint, &facPaintAcrylic,
+     &facPaletteAcrylic, &TCommands::BrushAcrylic},
+    {"OilPastel", "OilPastel", 125, bkOilPastel, &facBrushOilPastel, &facBrushOilPastelHint,
+     &facPaintOilPastel, &facPaletteOilPastel, &TCommands::BrushOilPastel},
+    {"Chalk", "Chalk", 125, bkChalk, &facBrushChalk, &facBrushChalkHint, &facPaintChalk, &facPaletteChalk,
      &TCommands::BrushChalk},
-    {"Charcoal", "Charcoal", 125, bkCharcoal, &facBrushCharcoal, &facPaintCharcoal, &facPaletteCharcoal,
-     &TCommands::BrushCharcoal},
-    {"Spray", "Spray", 80, bkSpray, &facBrushSpray, &facPaintSpray, &facPaletteSpray, &TCommands::BrushSpray},
+    {"Charcoal", "Charcoal", 125, bkCharcoal, &facBrushCharcoal, &facBrushCharcoalHint, &facPaintCharcoal,
+     &facPaletteCharcoal, &TCommands::BrushCharcoal},
+    {"Spray", "Spray", 80, bkSpray, &facBrushSpray, &facBrushSprayHint, &facPaintSpray, &facPaletteSpray,
+     &TCommands::BrushSpray},
 };
 
 std::string Join(const char* a, const char* b, const char* c = "") { return std::string(a) + b + c; }
@@ -212,6 +215,7 @@ void TFactories::PaintBrushPresetInitialize(TFactoryCategory* c) {
         c, Join("Brush|", r.Name), *r.ButtonCaption, kind++, PickTask(), b.Nib, b.Painter,
         Join("Brush\\", r.Stem, ".dib"), r.SizeFactor, MakeMethod(this, &TFactories::BrushButtonClick),
         MakeMethod(this, &TFactories::BrushButtonRightClick))));
+    BrushButtonFactories.back()->ButtonHint = *r.ButtonCaption + "|" + *r.ButtonHint;
   }
   for (const TBrushRow& r : BrushRows)
     BrushSwitchFactory->AddItem(CommandSet->*r.Command, GetBrush(r.Kind).Painter,

@@ -251,7 +251,10 @@ void TBrowser::SetItemIndex(int32_t index) {
     Origin.Y = old;
     if (wanted != old) ScrollBy(wanted - old);
     InvalidateCell(index);
-    if (Application) Application->SetHint(LongHint(Items[static_cast<size_t>(index)]->GetHint()));
+    // Only a browser on the screen speaks to the status line: a chooser that
+    // selects its file in a closed popup has nothing to say about the pointer.
+    if (Application && Showing())
+      Application->SetHint(LongHint(Items[static_cast<size_t>(index)]->GetHint()));
   }
   Changed();
 }

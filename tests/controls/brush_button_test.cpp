@@ -176,6 +176,20 @@ TEST_F(BrushButtonTest, WithTheEyedropperCurrentAClickOnlyGivesTheColour) {
   EXPECT_NE(b->Cursor(), crPickColor);
 }
 
+// A preset names its brush on hover; while the eyedropper is current it
+// names the colour it gives, and the name comes back with the next tool.
+TEST_F(BrushButtonTest, APresetNamesItsBrushExceptWhileItIsASwatch) {
+  Factory->ButtonHint = "Test preset|The test medium";
+  TBrushButton* b = PutOnHost(Make(Host), 10, 10, 40, 40);
+  EXPECT_EQ(b->Hint(), "Test preset|The test medium");
+  Area->SetTask(Pick.get());
+  b->MouseEnter();
+  EXPECT_NE(b->Hint(), "Test preset|The test medium");
+  EXPECT_FALSE(b->Hint().empty());
+  Area->SetTask(Shape.get());
+  EXPECT_EQ(b->Hint(), "Test preset|The test medium");
+}
+
 TEST_F(BrushButtonTest, SizesOutsideOneToHundredAreClampedOnLoadAndInTheFrame) {
   TBrushButton* b = PutOnHost(Make(Host), 100, 100, 10, 10);
   b->SetSize(30);

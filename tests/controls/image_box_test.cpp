@@ -47,6 +47,30 @@ TEST_F(ImageBoxTest, CellsAreAtLeast48PixelsAndFitWithoutArrows) {
   EXPECT_EQ(box->Items[3].Rect.Width(), box->Items[3].TextWidth + 32 + 2);
 }
 
+// A title wider than the strip can show is cut with an ellipsis in a cell
+// that fits between the arrows, and the hint over it names it whole.
+TEST_F(ImageBoxTest, ATitleTooWideForTheStripEndsInAnEllipsisAndIsNamedInTheHint) {
+  const std::string title = "a rather long picture name.gif";
+  AddImage("Short", {1});
+  AddImage(title, {1});
+  TImageBox* box = MakeBox(120);
+  ASSERT_TRUE(box->IsScrollable);
+  const TImageBoxItem& shortItem = box->Items[0];
+  const TImageBoxItem& longItem = box->Items[1];
+  EXPECT_EQ(shortItem.Shown, "Short");
+  ASSERT_NE(longItem.Shown, title);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  ASSERT_GT(longItem.Shown.size(), ellipsis.size());
+  EXPECT_EQ(longItem.Shown.substr(longItem.Shown.size() - ellipsis.size()), ellipsis);
+  EXPECT_EQ(title.rfind(longItem.Shown.substr(0, longItem.Shown.size() - ellipsis.size()), 0), 0u);
+  EXPECT_LE(longItem.Rect.Width(), box->ClientWidth());
+  Move(box, Middle(box, 0), 10);
+  EXPECT_EQ(box->Hint(), "");
+  Wheel(box, -120);
+  Move(box, Middle(box, 1), 10);
+  EXPECT_EQ(box->Hint(), title);
+}
+
 TEST_F(ImageBoxTest, ArrowsAppearWhenTheRowDoesNotFitAndScrollingStaysInside) {
   for (int i = 0; i < 8; ++i) AddImage("Image " + std::to_string(i), {1});
   Images->SetImageSelection({0, 1, 0});

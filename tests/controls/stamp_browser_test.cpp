@@ -120,7 +120,8 @@ TEST_F(StampBrowserTest, LargeStampsNeverStallATick) {
   for (int32_t tick = 0; tick < 100000 && b->IsRendering; ++tick) {
     const auto start = std::chrono::steady_clock::now();
     Every->Tick(nullptr);
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    longest = std::max(
+        longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(b->IsRendering);
@@ -288,19 +289,21 @@ TEST_F(StampBrowserTest, APressPastTheDragDistanceStartsOneDrag) {
   EXPECT_EQ(b->ItemIndex, 0);
 }
 
-// The hint, which the status line shows, names the stamp under the pointer
-// also after a scroll (the wheel, the keyboard) brings another one under it.
+// The hint names the stamp under the pointer, the tip by its name and the
+// status line by its file name, also after a scroll (the wheel, the
+// keyboard) brings another one under it.
 TEST_F(StampBrowserTest, TheHintFollowsTheStampThatScrollsUnderAStillPointer) {
   for (int32_t i = 0; i < 6; ++i)
-    WritePicture(StampsFolder + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
+    WritePicture(StampsFolder + "Stamp " + std::to_string(i) + ".bmp", 10, 10, {1, 2, 3, 255});
   TStampBrowser* b = Make(16 + 4 + 2 * 132, 4 + 200);
   ASSERT_EQ(b->Count(), 6);
+  auto hintOf = [&](int32_t i) { return "Stamp " + std::to_string(i) + "|" + b->GetItem(i)->FileName; };
   SendSyntheticMouse(b, smMove, {50, 50}, mbLeft);
-  ASSERT_EQ(b->Hint(), b->GetItem(0)->FileName);
+  ASSERT_EQ(b->Hint(), hintOf(0));
   b->ScrollBy(-TStampBrowser::CellHeight);
-  EXPECT_EQ(b->Hint(), b->GetItem(2)->FileName);
+  EXPECT_EQ(b->Hint(), hintOf(2));
   b->Perform(WM_KEYDOWN, VK_HOME, 0);  // selecting the first stamp scrolls back
-  EXPECT_EQ(b->Hint(), b->GetItem(0)->FileName);
+  EXPECT_EQ(b->Hint(), hintOf(0));
 }
 
 TEST_F(StampBrowserTest, TheSizeBoxLeavesTypedTextAloneWhileFocused) {

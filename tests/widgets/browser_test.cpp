@@ -137,6 +137,19 @@ TEST_F(BrowserTest, RemovingItemsKeepsTheSelectionInRange) {
   EXPECT_EQ(b->ItemIndex, -1);
 }
 
+// A browser in a popup that is not open (a chooser selecting the current
+// file at start-up) leaves the status line alone.
+TEST_F(BrowserTest, OnlyABrowserOnTheScreenPutsItsSelectionInTheStatusLine) {
+  TBrowser* b = MakeBrowser(220, 300, 2);
+  Application->SetHint("");
+  b->SetVisible(false);
+  b->SetItemIndex(1);
+  EXPECT_EQ(Application->Hint(), "");
+  b->SetVisible(true);
+  b->SetItemIndex(0);
+  EXPECT_EQ(Application->Hint(), "The long hint");
+}
+
 TEST_F(BrowserTest, KeysMoveBetweenCells) {
   // Three per row: 0 1 2 / 3 4 5 / 6 7.
   TBrowser* b = MakeBrowser(220, 300, 8);
