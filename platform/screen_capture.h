@@ -1,7 +1,8 @@
 #pragma once
-// A picture of the active window with the mouse cursor drawn in, for the
-// snapshot command. On X11 this is the desktop's active window, whichever
-// program it belongs to; elsewhere only the program's own active window.
+// A picture of the active window, its frame included, with the mouse cursor
+// drawn in at its place, for the snapshot command. On X11 this is the
+// desktop's active window, whichever program it belongs to; elsewhere only
+// the program's own active window.
 #include <cstdint>
 #include <vector>
 

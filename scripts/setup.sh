@@ -14,6 +14,7 @@ packages=(
   libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev
   gdk-pixbuf-tests icoutils libgif-dev
   libmypaint-dev
+  libxcb-shape0-dev libxcb-xfixes0-dev
   xvfb xdotool x11-apps x11-utils libx11-dev
   lld
 )

@@ -28,6 +28,11 @@
 #      button clicked each bring their box into view (the right part of the
 #      window changes), and every box the session showed lay whole inside
 #      its dock (the layout the program saves when it closes records where).
+#  11. the window snapshot: the X test of platform_tests (a shaped window
+#      with a cursor of its own, another client's and ours, snapshotted; the
+#      pictures stay in the work folder as snapshot_*.png), then the program
+#      itself: with a shaped xeyes window active and the pointer in it,
+#      Shift+PrintScreen makes a new picture of it (snapshot_program.png).
 # XVFB_WM=twm runs the checks under that window manager (none by default).
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-apps,
 # x11-utils and imagemagick (scripts/setup.sh installs them) and a C
@@ -39,7 +44,7 @@
 set -u
 
 WORK_NAME=pictavo_xvfb
-EXTRA_TOOLS="cc xprop xev"
+EXTRA_TOOLS="cc xprop xev xeyes"
 source "$(dirname "$0")/xvfb_common.sh"
 
 # Closing a window the way a window manager does: WM_DELETE_WINDOW.
@@ -564,6 +569,60 @@ else
   else
     fail "boxes ran off their docks: $outside"
   fi
+fi
+
+# 11. The window snapshot, from the X test and from the program.
+if [ -x "$TEST_BUILD_DIR/tests/platform_tests" ]; then
+  mkdir -p "$WORK/snapshot_test"
+  if PICTAVO_SNAPSHOT_SHOT_FOLDER="$WORK/snapshot_test" ASAN_OPTIONS=detect_leaks=0 \
+    "$TEST_BUILD_DIR/tests/platform_tests" --gtest_filter='X11Snapshot*' >"$WORK/x11_snapshot.log" 2>&1; then
+    pass "the snapshot of a shaped window has its frame, its shape and its cursor at its place"
+  else
+    fail "the X test of the snapshot (see $WORK/x11_snapshot.log)"
+  fi
+  for shot in "$WORK"/snapshot_test/*.png; do [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$(basename "$shot")"; done
+else
+  echo "SKIP: no $TEST_BUILD_DIR/tests/platform_tests (make test builds it)"
+fi
+if ! start_fresh snapshot_home; then
+  fail "the program for the snapshot did not start"
+else
+  import -window root "$WORK/snapshot_before.png"
+  xeyes -geometry 200x150+301+220 >"$WORK/xeyes.log" 2>&1 &
+  EYES_PID=$!
+  EYES=$(timeout 10 xdotool search --sync --onlyvisible --classname xeyes | head -1)
+  if [ -z "$EYES" ]; then
+    fail "no xeyes window to snapshot"
+  else
+    # Active as the window manager says where there is one that says, with
+    # the keyboard in any case, and the pointer in it.
+    xdotool windowactivate "$EYES" >/dev/null 2>&1
+    xdotool windowfocus "$EYES" >/dev/null 2>&1
+    window_geometry "$EYES"
+    xdotool mousemove $((X + 60)) $((Y + 50))
+    sleep 1
+    import -window root "$WORK/snapshot_eyes.png"
+    xdotool key shift+Print
+    sleep 2
+  fi
+  kill "$EYES_PID" 2>/dev/null
+  wait "$EYES_PID" 2>/dev/null
+  xdotool mousemove $((MX + 5)) $((MY + 5))
+  sleep 1.5
+  import -window root "$WORK/snapshot_program.png"
+  window_geometry "$MAIN"
+  GEOMETRY="${WIDTH}x$HEIGHT+$X+$Y"
+  convert "$WORK/snapshot_before.png" -crop "$GEOMETRY" +repage "$WORK/snapshot_before_crop.png"
+  convert "$WORK/snapshot_program.png" -crop "$GEOMETRY" +repage "$WORK/snapshot_program_crop.png"
+  CHANGED=$(compare -metric AE "$WORK/snapshot_before_crop.png" "$WORK/snapshot_program_crop.png" null: 2>&1 | cut -d' ' -f1)
+  if [ -n "$EYES" ] && [ "${CHANGED%.*}" -gt 5000 ] 2>/dev/null; then
+    pass "Shift+PrintScreen over xeyes made a new picture ($CHANGED pixels changed; see snapshot_program.png)"
+  else
+    fail "Shift+PrintScreen over xeyes showed no new picture ($CHANGED pixels changed; see snapshot_program.png)"
+  fi
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
 fi
 
 echo "screenshots and logs: $WORK"
