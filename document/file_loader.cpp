@@ -606,25 +606,10 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   return result;
 }
 
-TObject* ReadFileAsStamp(const std::string& fileName) {
-  const int32_t k = FileTypeOf(fileName);
-  if (k < 0) return nullptr;
-  const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
-  if (!row.IsMultiPicture()) return ReadFileAsImages(fileName);
-  TReadAheadStream stream(fileName);
-  return LoadAsImageList(row.Kind, stream, true).release();
-}
-
 }  // namespace
 
 TReducedPicture LoadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight) {
   TReducedPicture result;
   Guarded([&] { result = ReadFileAsThumbnail(fileName, boxWidth, boxHeight); });
-  return result;
-}
-
-TObject* LoadFileAsStamp(const std::string& fileName) {
-  TObject* result = nullptr;
-  Guarded([&] { result = ReadFileAsStamp(fileName); });
   return result;
 }
