@@ -6,6 +6,7 @@ ARGS ?=
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+TSAN_DIR := build/tsan
 GENERATOR := -G Ninja
 
 # The compiler cache keys on paths relative to the checkout, so a fresh clone
@@ -14,7 +15,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 20G
 
-.PHONY: setup run build test bench fuzz fuzz-run format clean
+.PHONY: setup run build test tsan bench fuzz fuzz-run format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -35,6 +36,23 @@ test: setup
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(TEST_DIR)/runtime \
 	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests that run work on threads of their own (named *Threaded*), built
+# with ThreadSanitizer in a build of their own. Qt is not built with it, so
+# what it does inside itself is left out by scripts/tsan.supp.
+TSAN_FLAGS := -fsanitize=thread -O1 -g1 -fno-omit-frame-pointer
+TSAN_TESTS := controls_tests
+tsan: setup
+	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPICTAVO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(TSAN_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+	@# The build's own tools (the art renderer, the suite lister) run unwatched.
+	TSAN_OPTIONS=report_bugs=0 cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	@mkdir -p $(TSAN_DIR)/runtime && chmod 700 $(TSAN_DIR)/runtime
+	@status=0; for t in $(TSAN_TESTS); do \
+	  (cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN_DIR)/runtime \
+	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
+	    ./tests/$$t --gtest_filter='*Threaded*') || status=1; done; exit $$status
 
 # Five repetitions of every benchmark, interleaved at random with the others,
 # so that the ratios come with their spread: make bench BENCH_ARGS= for one run.

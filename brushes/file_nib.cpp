@@ -101,7 +101,7 @@ void TFileNib::LoadSource() {
   const std::string& fileName = Editor->NibFileName;
   if (!IsExistingFile(fileName)) return;
   // The file itself: the name may spell it with "\" or in another letter case.
-  Source.reset(LoadFileAsStamp(ResolvePath(fileName)));
+  Source.reset(LoadFileAsImages(ResolvePath(fileName)));
   if (!Source) return;
   if (auto* images = dynamic_cast<TImages*>(Source.get()))
     IsEmpty = HasNoFrames(*images);

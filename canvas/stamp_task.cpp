@@ -170,7 +170,7 @@ void TStampTask::Load() {
   const std::string folder = FolderOf(StampFileName);
   const bool sameFolder = FolderMonitor && FolderMonitor->GetFolder() == folder;
   Unload(sameFolder);
-  Stamp.reset(LoadFileAsStamp(StampFileName));
+  Stamp.reset(LoadFileAsImages(StampFileName));
   if (!Stamp) return;
   if (auto* images = dynamic_cast<TImages*>(Stamp.get()))
     IsStampEmpty = IsStampDocumentEmpty(*images);

@@ -2,6 +2,7 @@
 
 #include "document/file_loader.h"
 #include "document/file_types.h"
+#include "document/picture_kinds.h"
 #include "foundation/geometry.h"
 #include "foundation/numbers.h"
 #include "foundation/program_paths.h"
@@ -43,10 +44,14 @@ TStampThumbnail MakeStampThumbnail(const std::string& fileName, int32_t width, i
 
 bool NeedsInterfaceThread(const std::string& fileName) {
   const int32_t k = FileTypeOf(fileName);
-  return k >= 0 && FileTypes[k].Kind == fkMetafile;
+  if (k < 0) return false;
+  const TPictureKind& kind = PictureKindOf(FileTypes[k].Kind);
+  return kind.Kind == fkMetafile || kind.Reading == TKindReading::Native ||
+         kind.Reading == TKindReading::Legacy;
 }
 
-TStampThumbnailWorker::TStampThumbnailWorker(int32_t width, int32_t height) : FWidth(width), FHeight(height) {}
+TStampThumbnailWorker::TStampThumbnailWorker(int32_t width, int32_t height)
+    : FWidth(width), FHeight(height) {}
 
 TStampThumbnailWorker::~TStampThumbnailWorker() {
   {

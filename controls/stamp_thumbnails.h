@@ -18,8 +18,10 @@ struct TStampThumbnail {
 // at reduced size where its format allows. Raises for a damaged file. Any
 // thread, unless NeedsInterfaceThread says otherwise.
 TStampThumbnail MakeStampThumbnail(const std::string& fileName, int32_t width, int32_t height);
-// Metafiles are drawn through the window system's canvas, which belongs to
-// the interface thread.
+// The files whose reading is interface work: metafiles are drawn through the
+// window system's canvas, and the program's own documents are read as
+// documents (their frames take the paper and sizes of the image defaults).
+// The other kinds are decoded into plain pixels that nothing else shares.
 bool NeedsInterfaceThread(const std::string& fileName);
 
 // One worker thread making one thumbnail at a time. Freeing it waits for the

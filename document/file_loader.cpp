@@ -590,7 +590,15 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
     result.Picture = std::move(pixels);
     return result;
   }
-  result.Picture = LoadStreamFirstPicture(FileTypes[k].Kind, stream);
+  // A one-picture file is read into plain pixels of its own (a BMP file
+  // without a DIB, whose empty image the whole process shares), so that a
+  // thumbnail made on another thread shares nothing with the interface. A
+  // metafile stays one: it is drawn at the thumbnail's size.
+  const TFileKind kind = FileTypes[k].Kind;
+  if (PictureKindOf(kind).Reading == TKindReading::Picture && kind != fkMetafile)
+    result.Picture = ReadSinglePixels(kind, stream);
+  else
+    result.Picture = LoadStreamFirstPicture(kind, stream);
   if (result.Picture) {
     result.FullWidth = result.Picture->GetWidth();
     result.FullHeight = result.Picture->GetHeight();
@@ -598,25 +606,10 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   return result;
 }
 
-TObject* ReadFileAsStamp(const std::string& fileName) {
-  const int32_t k = FileTypeOf(fileName);
-  if (k < 0) return nullptr;
-  const TPictureKind& row = PictureKindOf(FileTypes[k].Kind);
-  if (!row.IsMultiPicture()) return ReadFileAsImages(fileName);
-  TReadAheadStream stream(fileName);
-  return LoadAsImageList(row.Kind, stream, true).release();
-}
-
 }  // namespace
 
 TReducedPicture LoadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight) {
   TReducedPicture result;
   Guarded([&] { result = ReadFileAsThumbnail(fileName, boxWidth, boxHeight); });
-  return result;
-}
-
-TObject* LoadFileAsStamp(const std::string& fileName) {
-  TObject* result = nullptr;
-  Guarded([&] { result = ReadFileAsStamp(fileName); });
   return result;
 }

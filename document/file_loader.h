@@ -28,9 +28,9 @@ TPixels* LoadFileAsPixels(const std::string& fileName);
 // and the same errors, as a TPixels of its own.
 std::unique_ptr<TPixels> LoadPixelsFromStream(int32_t kind, TStream& stream);
 
-// Pictures read for a use other than opening a document decode only what
-// that use needs: the first frame of an animation, and for a thumbnail a
-// JPEG at 1/2, 1/4 or 1/8 of its size where that still covers the box.
+// A picture read for a thumbnail decodes only what the thumbnail needs: the
+// first frame of an animation, a JPEG at 1/2, 1/4 or 1/8 of its size where
+// that still covers the box.
 struct TReducedPicture {
   std::unique_ptr<TGraphic> Picture;  // nil when the file holds none
   int32_t FullWidth = 0;              // the picture's own size
@@ -38,11 +38,6 @@ struct TReducedPicture {
 };
 // The first picture for a thumbnail fitted into BoxWidth x BoxHeight.
 TReducedPicture LoadFileAsThumbnail(const std::string& fileName, int32_t boxWidth, int32_t boxHeight);
-// A stamp or a nib picture: the program's own documents whole (their phases
-// and frames are what stamps and nibs play), an animation, icon or cursor as
-// a document of its first frame (with its hot spot), any other file as its
-// picture. A TImages or a TGraphic; nil for an unknown extension.
-TObject* LoadFileAsStamp(const std::string& fileName);
 
 // The loaders of one kind each, reading a whole file from Stream. The
 // ...AsImages ones give a document list made as opening the file makes it;

@@ -12,7 +12,11 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_THREAD__)
+// The clones' resolver runs while the program is loaded, before the thread
+// sanitizer it would report to has started: the checked build has one form.
+#define PICTAVO_JPEG_CLONES
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
 // Flattened with the sanitizers' checks inlined everywhere, the writer takes
 // the compiler ten minutes; the checked build keeps the calls.
 #define PICTAVO_JPEG_CLONES __attribute__((target_clones("avx2", "default")))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/hostile_animation.h"
 #include "tests/support/rectangle_metafile.h"
 
 using namespace brush_test;
@@ -92,6 +94,12 @@ class FileNibTest : public EditorTest {
       }
     }
     list.SetImageSelection(TRangeSelection{0, int32_t(layout.size()), 0});
+    // A file of one animation holds the frames of the first image's first phase.
+    if (!layout.empty() && !layout[0].Phases.empty()) {
+      list.GetImage(0)->SetPhaseSelection(TRangeSelection{0, 1, 0});
+      list.GetImage(0)->GetPhase(0)->SetFrameSelection(
+          TRangeSelection{0, int32_t(layout[0].Phases[0].size()), 0});
+    }
     const std::string path = (Dir / name).string();
     list.SaveToFile(path, false);
     return path;
@@ -215,16 +223,20 @@ TEST_F(FileNibTest, MissingOrDamagedFilesLeaveTheNibEmpty) {
     EXPECT_EQ(*area->PixelAt(2, 1), MakePixel(1, 2, 3, 100)) << file;
   }
 
-  // A damaged file raises a clear error once, then paints nothing.
+  // A damaged file, or one whose frames would take more memory than a file
+  // of its size may, raises a clear error at once, then paints nothing.
   const std::string bad[] = {WriteBytes("bad.bmp", std::string("BM") + std::string(60, '\xff')),
                              WriteBytes("bad.pvx", "QVF06 and then nothing sensible"),
-                             WriteBytes("bad.gif", "GIF89a\xff\xff\xff\xff")};
+                             WriteBytes("bad.gif", "GIF89a\xff\xff\xff\xff"),
+                             test_support::WriteManyFramesOnAHugeScreen((Dir / "huge.gif").string())};
   for (const std::string& file : bad) {
     Choose(WriteBitmap("good.bmp", 8, 8, Grey), 10);
     TPoint hot;
     EXPECT_FALSE(DabAt(Centre(3), Centre(3), hot)->GetEmpty());
     Editor->SetNibFileName(file);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(DabAt(Centre(3), Centre(3), hot), Exception) << file;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0) << file;
     EXPECT_TRUE(Nib->IsEmpty) << file;
     TPixels* dab = nullptr;
     EXPECT_NO_THROW(dab = DabAt(Centre(4), Centre(3), hot)) << file;
@@ -243,6 +255,43 @@ TEST_F(FileNibTest, FramesStepFromDabToDab) {
   std::vector<int32_t> widths;
   for (int32_t i = 0; i < 5; ++i) widths.push_back(Stamp(Centre(50 + i), Centre(50))->Width);
   EXPECT_EQ(widths, (std::vector<int32_t>{11, 21, 31, 11, 21}));
+}
+
+// An animation, an animated cursor and an icon of several pictures step
+// through all their pictures as a document does. Their pictures share one
+// size (an animation's frames are its screen): frame k is opaque in its left
+// 10 (k + 1) columns.
+TEST_F(FileNibTest, AnimatedFilesStepTheirPicturesFromDabToDab) {
+  for (const char* name : {"anim.gif", "anim.ani", "icons.ico"}) {
+    SCOPED_TRACE(name);
+    TImages list(false);
+    list.NewImage(0, true, true, nfBlank);
+    TPhase* phase = list.GetImage(0)->GetPhase(0);
+    for (int32_t k = 0; k < 3; ++k) {
+      if (k > 0) phase->InsertNewFrame(k, nfBlank);
+      TPixels* picture = phase->GetFrame(k)->Picture.get();
+      picture->SetSize(30, 4);
+      picture->Clear();
+      for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 10 * (k + 1); ++x) *picture->PixelAt(x, y) = Grey;
+    }
+    list.GetImage(0)->SetPhaseSelection(TRangeSelection{0, 1, 0});
+    phase->SetFrameSelection(TRangeSelection{0, 3, 0});
+    const std::string path = (Dir / name).string();
+    list.SaveToFile(path, false);
+    // A nib of its own: the one before has a step pending.
+    Editor->SetNib(nullptr);
+    Nib = std::make_unique<TFileNib>();
+    Choose(path, 30);
+    std::vector<int32_t> opaque;
+    for (int32_t i = 0; i < 5; ++i) {
+      const TPixels* dab = Stamp(Centre(50 + i), Centre(50));
+      int32_t n = 0;
+      for (int32_t x = 0; x < dab->Width; ++x) n += dab->PixelAt(x, dab->Height / 2)->A >= 128 ? 1 : 0;
+      opaque.push_back(n);
+    }
+    EXPECT_EQ(opaque, (std::vector<int32_t>{10, 20, 30, 10, 20}));
+  }
 }
 
 TEST_F(FileNibTest, PhasesWithFewerFramesStillPaint) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "paint_test_fixture.h"
 #include "platform/streams.h"
 #include "platform/system.h"
+#include "tests/support/hostile_animation.h"
 
 using namespace paint_test;
 
@@ -329,6 +331,65 @@ TEST_F(StampTest, ChangedFileOnDiskIsLoadedAgain) {
   Up();
   EXPECT_EQ(*Frame->Picture->PixelAt(40, 10), Red);
   (void)other;
+}
+
+// The colours of the stamps along row Y, one entry for each run of one colour.
+std::vector<TBGRA> RunsAlongRow(const TPixels& picture, int32_t y) {
+  std::vector<TBGRA> runs;
+  for (int32_t x = 0; x < picture.Width; ++x) {
+    const TBGRA p = *picture.PixelAt(x, y);
+    if (p.A != 0 && (runs.empty() || !(runs.back() == p))) runs.push_back(p);
+  }
+  return runs;
+}
+
+// An animation, an animated cursor and an icon of several pictures play all
+// their pictures along the stroke, one stamp each, in turn.
+TEST_F(StampTest, AnimatedFilesStampTheirFramesInTurn) {
+  const TBGRA colors[3] = {Red, TBGRA{0, 255, 0, 255}, Blue};
+  for (const char* name : {"anim.gif", "anim.ani", "icons.ico"}) {
+    SCOPED_TRACE(name);
+    TImages doc(false);
+    doc.NewImage(0, true, true, nfBlank);
+    TPhase* phase = doc.GetImage(0)->GetPhase(0);
+    for (int32_t f = 0; f < 3; ++f) {
+      if (f > 0) phase->InsertNewFrame(f, nfBlank);
+      TFrame* frame = phase->GetFrame(f);
+      frame->Picture->SetSize(6, 6);
+      frame->Picture->Fill(PixelToRGBA(colors[f]));
+      frame->HotSpot = TPoint{3, 3};
+    }
+    doc.GetImage(0)->SetPhaseSelection(TRangeSelection{0, 1, 0});
+    phase->SetFrameSelection(TRangeSelection{0, 3, 0});
+    const std::string file = (Folder / name).string();
+    doc.SaveToFile(file, false);
+    Frame->Picture->Clear();
+    Area->Pixels->Clear();
+    Stamp->SetStamp(file, 1.0);
+    Stroke({10, 30}, {100, 30}, 3);
+    const std::vector<TBGRA> runs = RunsAlongRow(*Frame->Picture, 30);
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ(std::vector<TBGRA>(runs.begin(), runs.begin() + 4),
+              (std::vector<TBGRA>{colors[0], colors[1], colors[2], colors[0]}));
+  }
+}
+
+// A small file whose frames would take more memory than a file of its size
+// may is refused at once, with the reason, and leaves no stamp.
+TEST_F(StampTest, AnAnimationTooLargeForItsFileIsRefusedAtOnce) {
+  const std::string file = test_support::WriteManyFramesOnAHugeScreen((Folder / "huge.gif").string());
+  const auto start = std::chrono::steady_clock::now();
+  std::string message;
+  try {
+    Stamp->SetStamp(file, 1.0);
+  } catch (const Exception& e) {
+    message = e.Message;
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_NE(message.find("MB of memory"), std::string::npos) << message;
+  EXPECT_TRUE(Stamp->IsStampEmpty);
+  Stroke({10, 30}, {100, 30}, 3);
+  EXPECT_TRUE(Marked().empty());
 }
 
 }  // namespace

@@ -13,12 +13,17 @@
 #include "brush_fixture.h"
 #include "canvas/stamp_task.h"
 #include "controls/stamp_boxes.h"
+#include "document/document_list.h"
+#include "document/file_loader.h"
 #include "document/formats/jpeg_encoder.h"
+#include "document/frames.h"
+#include "document/image_defaults.h"
 #include "foundation/settings_data.h"
 #include "foundation/texts/txt_consts.h"
 #include "foundation/timers.h"
 #include "platform/drag_metrics.h"
 #include "platform/streams.h"
+#include "raster/dib.h"
 #include "tests/support/rectangle_metafile.h"
 #include "tests/support/test_folders.h"
 
@@ -330,6 +335,78 @@ TEST_F(StampBrowserTest, TheSizeBoxLeavesTypedTextAloneWhileFocused) {
   EXPECT_EQ(spacing->Text(), "25%");
   delete size;
   delete spacing;
+}
+
+// The browser's worker against the interface thread doing its own picture
+// work meanwhile (run under ThreadSanitizer by make tsan): bitmaps of every
+// kind read as textures and nibs read them, documents made, the document
+// defaults changed. The worker must share none of it, and every thumbnail
+// must come out right.
+class StampBrowserThreadedTest : public StampBrowserTest {
+ protected:
+  // A one-frame document of W x H in Colour saved as Path (its extension
+  // chooses the format).
+  static void WriteDocument(const std::string& path, int32_t w, int32_t h, TRGBA colour) {
+    TImages list(false);
+    list.NewImage(0, true, true, nfBlank);
+    TFrame* frame = list.CurrentFrame;
+    frame->Picture->SetSize(w, h);
+    frame->Picture->Fill(colour);
+    list.SaveToFile(path, false);
+  }
+  // What the interface thread does between ticks: read a bitmap as a
+  // graphic, make empty DIBs, make a document, change its defaults.
+  static void MakePictures(const std::string& bitmap, int32_t round) {
+    std::unique_ptr<TGraphic> read(LoadFileAsGraphic(bitmap));
+    TDIB empty, sized;
+    sized.SetSize(3, 2, 24);
+    empty.Assign(&sized);
+    TImages list(false);
+    list.NewImage(0, true, true, nfBlank);
+    ImageDefaults.PaperColor = TColor(0xFFFFFF - round % 2);
+  }
+};
+
+TEST_F(StampBrowserThreadedTest, BitmapStampsRenderWhileTheInterfaceMakesPictures) {
+  constexpr int32_t Bitmaps = 400;
+  for (int32_t i = 0; i < Bitmaps; ++i)
+    WritePicture(StampsFolder + "s" + std::to_string(i) + ".bmp", 20 + i % 9, 16, {uint8_t(i), 90, 30, 255});
+  const TRGBA other{200, 10, 60, 255};
+  for (const char* name : {"doc.pvx", "anim.gif", "photo.png", "icon.ico", "flat.tga"})
+    WriteDocument(StampsFolder + name, 24, 20, other);
+  WritePicture(StampsFolder + "stored.dib", 24, 20, other);
+  {
+    TPixels photo(24, 20);
+    photo.Fill(other);
+    TFileStream stream(StampsFolder + "photo.jpg", fmCreate);
+    WriteJPEG(photo, 90, stream);
+  }
+  WriteText(StampsFolder + "vector.wmf", RectangleMetafile());
+  const TColor paper = ImageDefaults.PaperColor;
+
+  TStampBrowser* b = Make(16 + 4 + 3 * 132, 4 + 250);
+  ASSERT_EQ(b->Count(), Bitmaps + 8);
+  const std::string bitmap = StampsFolder + "s0.bmp";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  for (int32_t round = 0; b->IsRendering && std::chrono::steady_clock::now() < deadline; ++round) {
+    Every->Tick(nullptr);
+    MakePictures(bitmap, round);
+  }
+  ImageDefaults.PaperColor = paper;
+  ASSERT_FALSE(b->IsRendering);
+  for (int32_t i = 0; i < b->Count(); ++i) {
+    const TStampBrowserItem* item = b->GetItem(i);
+    SCOPED_TRACE(item->FileName);
+    ASSERT_TRUE(item->IsLoaded);
+    ASSERT_FALSE(item->Thumbnail->GetEmpty());
+    const std::string name = item->FileName.substr(StampsFolder.size());
+    if (name == "vector.wmf" || name == "photo.jpg") continue;
+    const TRGBA centre = PixelToRGBA(item->Thumbnail->GetPixel(item->Thumbnail->Width / 2, 8));
+    if (name[0] == 's' && name != "stored.dib")
+      EXPECT_EQ(centre, (TRGBA{uint8_t(std::stoi(name.substr(1))), 90, 30, 255}));
+    else
+      EXPECT_EQ(centre, other);
+  }
 }
 
 }  // namespace

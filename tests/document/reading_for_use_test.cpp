@@ -1,7 +1,7 @@
-// Pictures read for a thumbnail, a stamp or a nib decode only what that use
-// needs: an animation gives its first frame (a tiny file with a huge screen
-// and many frames stays small and quick), a JPEG thumbnail is decoded at
-// reduced size, and the program's own documents stay whole for stamps.
+// Pictures read for a thumbnail decode only what it needs: an animation gives
+// its first frame (a tiny file with a huge screen and many frames stays small
+// and quick), a JPEG is decoded at reduced size. Stamps and nibs read the
+// whole file, every frame, and such a file is refused as quickly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,28 +22,14 @@
 #include "foundation/rgba_colors.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
+#include "tests/support/hostile_animation.h"
 
 namespace fs = std::filesystem;
 using document_test::DocumentTest;
 
 namespace {
 
-// A GIF of a few bytes that asks for a lot: a 2048 x 2048 screen and 64
-// frames of one pixel each, every frame left in place (disposal 1).
-std::vector<uint8_t> ManyFramesOnAHugeScreen() {
-  std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x08, 0x00, 0x08, 0x80, 0, 0,
-                            0,   0,   0,   0xFF, 0xFF, 0xFF};
-  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
-  b.insert(b.end(), std::begin(loop), std::end(loop));
-  for (uint8_t i = 0; i < 64; ++i) {
-    const uint8_t frame[] = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0,          // control: disposal 1, 100 ms
-                             0x2C, i,    0, i,    0,  1, 0, 1, 0, 0,     // 1 x 1 at (i, i)
-                             2,    2,    0x4C, 0x01, 0};                 // LZW data: index 1
-    b.insert(b.end(), std::begin(frame), std::end(frame));
-  }
-  b.push_back(';');
-  return b;
-}
+using test_support::ManyFramesOnAHugeScreen;
 
 class ReadingForUseTest : public DocumentTest {
  protected:
@@ -58,13 +44,14 @@ class ReadingForUseTest : public DocumentTest {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string path = (Dir / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   fs::path Dir;
 };
 
-TEST_F(ReadingForUseTest, AnAnimationIsReadOnlyToItsFirstFrame) {
+TEST_F(ReadingForUseTest, AHostileAnimationIsQuickToReadForAThumbnailAndToRefuseWhole) {
   const std::string file = Write("frames-2048-64.gif", ManyFramesOnAHugeScreen());
   ASSERT_LT(fs::file_size(file), 2000u);
   struct Use {
@@ -78,43 +65,45 @@ TEST_F(ReadingForUseTest, AnAnimationIsReadOnlyToItsFirstFrame) {
          EXPECT_EQ(read.FullWidth, 2048);
          EXPECT_EQ(read.Picture->GetWidth(), 2048);
        }},
-      {"stamp",
+      {"stamp or nib: the whole file, refused",
        [&] {
-         std::unique_ptr<TObject> stamp(LoadFileAsStamp(file));
-         auto* images = dynamic_cast<TImages*>(stamp.get());
-         ASSERT_NE(images, nullptr);
-         ASSERT_EQ(images->GetImageCount(), 1);
-         EXPECT_EQ(images->GetImage(0)->GetPhase(0)->GetFrameCount(), 1);
+         try {
+           std::unique_ptr<TObject> whole(LoadFileAsImages(file));
+           ADD_FAILURE() << "read whole";
+         } catch (const Exception& e) {
+           EXPECT_NE(e.Message.find("MB of memory"), std::string::npos) << e.Message;
+         }
        }},
       {"first picture", [&] { EXPECT_NE(std::unique_ptr<TGraphic>(LoadFileAsGraphic(file)), nullptr); }},
   };
   for (const Use& use : uses) {
     SCOPED_TRACE(use.Name);
     const auto usage = peak_memory::Measure(use.Read);
-    // The whole animation took minutes and gigabytes; the first frame takes
-    // well under a second, here with room for a sanitizer build on a busy machine.
+    // Made whole, the animation would take a gigabyte; the first frame and
+    // the refusal take well under a second, here with room for a sanitizer
+    // build on a busy machine.
     EXPECT_LT(usage.Seconds, 10.0);
     EXPECT_LT(usage.PeakBytes, int64_t(300) << 20);
   }
 }
 
-// A stamp or nib keeps what it plays: the program's own documents whole, an
-// animated cursor its first frame with that frame's hot spot, a picture file
-// its picture.
-TEST_F(ReadingForUseTest, StampsKeepDocumentsWholeAndAnimationsToTheirFirstFrame) {
+// A stamp or nib plays every frame of its file: the program's own documents,
+// an animated cursor (each frame with its hot spot) and an animation are read
+// whole, a picture file as its picture.
+TEST_F(ReadingForUseTest, StampsAndNibsReadEveryFrame) {
   Frame(0, 0)->SetHotSpot(TPoint{3, 2});
   Image->SetPhaseSelection(TRangeSelection{0, 1, 0});
   Image->GetPhase(0)->SetFrameSelection(TRangeSelection{0, 3, 0});
   struct Case {
     const char* Name;
     int32_t Frames;  // -1: a graphic
-  } cases[] = {{"stamp.pvx", 6}, {"stamp.ani", 1}, {"stamp.gif", 1}, {"stamp.png", -1}};
+  } cases[] = {{"stamp.pvx", 6}, {"stamp.ani", 3}, {"stamp.gif", 3}, {"stamp.png", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string path = (Dir / c.Name).string();
     List->SetImageSelection(TRangeSelection{0, 1, 0});
     List->SaveToFile(path, false);
-    std::unique_ptr<TObject> stamp(LoadFileAsStamp(path));
+    std::unique_ptr<TObject> stamp(LoadFileAsImages(path));
     ASSERT_NE(stamp, nullptr);
     auto* images = dynamic_cast<TImages*>(stamp.get());
     if (c.Frames < 0) {

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brushes/brush_set.h"
 #include "brushes/editor.h"
@@ -12,10 +14,14 @@
 #include "canvas/stamp_task.h"
 #include "controls/nib_size_button.h"
 #include "controls/stamp_browser.h"
+#include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "platform/streams.h"
+#include "platform/tablet_events.h"
 #include "raster/pixels.h"
 #include "shell/factories.h"
 #include "tests/shell/factories_fixture.h"
+#include "tests/support/hostile_animation.h"
 #include "widgets/drag.h"
 #include "widgets/factory.h"
 
@@ -97,6 +103,55 @@ TEST_F(FactoryHandlersTest, TheStampBrowserChoosesAndDragsItsStamp) {
   browser->Select(-1);
   Factories->StampDragStart(browser, mbLeft, x, y);
   EXPECT_FALSE(Drag->Dragging);
+}
+
+// A stamp or nib file whose frames would take more memory than a file of its
+// size may is refused with one message that says so, and without a wait: as
+// a stamp at the press that chooses it.
+TEST_F(FactoryHandlersTest, AStampOrNibFileTooLargeForItsSizeIsRefusedWithOneMessage) {
+  struct TErrors {
+    std::vector<std::string> Messages;
+    TErrors() { Application->OnException = MakeMethod(this, &TErrors::Record); }
+    ~TErrors() { Application->OnException = {}; }
+    void Record(TObject*, const Exception& error) { Messages.push_back(error.Message); }
+  } errors;
+  test_support::WriteManyFramesOnAHugeScreen((Dir / "huge.gif").string());
+  std::unique_ptr<TControl> made(FactoryList->FindById("Stamp|Browser")->CreateControl());
+  auto* browser = dynamic_cast<TStampBrowser*>(made.get());
+  ASSERT_NE(browser, nullptr);
+  browser->SetParent(Form);
+  browser->HandleNeeded();
+  browser->SetFolder(Dir.string() + "/");
+  ASSERT_EQ(browser->Count(), 1);
+  Area->SetTask(StampTask);
+  const TRect cell = browser->GetItem(0)->CellRect;
+  const TPoint centre{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2 + browser->Origin.Y};
+  const auto start = std::chrono::steady_clock::now();
+  SendSyntheticMouse(browser, smDown, centre, mbLeft);
+  SendSyntheticMouse(browser, smUp, centre, mbLeft);
+  Application->ProcessMessages();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  auto* stamp = dynamic_cast<TStampTask*>(StampTask);
+  EXPECT_EQ(stamp->StampFileName, (Dir / "huge.gif").string());
+  EXPECT_TRUE(stamp->IsStampEmpty);
+  ASSERT_EQ(errors.Messages.size(), 1u);
+  EXPECT_NE(errors.Messages[0].find("MB of memory"), std::string::npos) << errors.Messages[0];
+
+  // As the nib file: the first use of the nib, the cursor over the picture,
+  // tells it once; the stroke after it paints nothing and says nothing more.
+  errors.Messages.clear();
+  Area->SetTask(LineSingleTask);
+  Factories->ChooseNibFile((Dir / "huge.gif").string());
+  const auto chosen = std::chrono::steady_clock::now();
+  SendSyntheticMouse(Area, smMove, TPoint{50, 50}, mbLeft);
+  Application->ProcessMessages();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count(), 10.0);
+  SendSyntheticMouse(Area, smDown, TPoint{50, 50}, mbLeft);
+  SendSyntheticMouse(Area, smMove, TPoint{60, 50}, mbLeft);
+  SendSyntheticMouse(Area, smUp, TPoint{60, 50}, mbLeft);
+  Application->ProcessMessages();
+  ASSERT_EQ(errors.Messages.size(), 1u);
+  EXPECT_NE(errors.Messages[0].find("MB of memory"), std::string::npos) << errors.Messages[0];
 }
 
 }  // namespace
