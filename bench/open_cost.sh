@@ -13,6 +13,7 @@
 # names another build of the opening program (kept beside its resources).
 # The program runs on Qt's offscreen platform; ON_X=1 runs it on an X server of
 # its own (Xvfb), where painting the progress dialog costs what it costs on a desktop.
+# OPEN_PROGRESS_DELAY=0 shows the progress dialog from the start of each load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build/release}

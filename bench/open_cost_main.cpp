@@ -7,6 +7,10 @@
 // high-water mark before and after, and any message the program gave.
 //
 //   pictavo_open_cost <file>
+//
+// OPEN_PROGRESS_DELAY, when set, is the seconds a load runs before its
+// progress dialog shows (0: from the start), so that the dialog's own cost
+// shows on a machine where the load is quicker than the usual delay.
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "canvas/document_container.h"
+#include "document/load_progress.h"
 #include "document/wait_form.h"
 #include "foundation/command_line.h"
 #include "platform/dialogs.h"
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (folder / "home").c_str(), 1);
   if (!InitializeUnits()) return 1;
+  if (const char* delay = std::getenv("OPEN_PROGRESS_DELAY")) LoadProgressDelay = std::strtod(delay, nullptr);
   ParseCommandLine({"/NOSPLASHSCREEN"});
   TSaid said;
   SetMessageDlgResponder([&](const TMessageDlgRequest& request) {
