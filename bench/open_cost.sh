@@ -54,16 +54,7 @@ files=(
   icon_65535_pixels.ico
   rectangle_16384.emf rectangle_16384.wmf
 )
-[ $# -gt 0 ] && if [ "${ON_X:-0}" = 1 ]; then
-  display=:$((200 + $$ % 500))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
-  sleep 1
-  export DISPLAY=$display QT_QPA_PLATFORM=xcb
-fi
-
-files=("$@")
+if [ $# -gt 0 ]; then files=("$@"); fi
 
 echo "| file | size | open | process | peak memory | said |"
 echo "|---|---|---|---|---|---|"
