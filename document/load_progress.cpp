@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "document/wait_form.h"
-#include "platform/forms.h"
 #include "platform/exceptions.h"
 
 double LoadProgressDelay = 0.5;
@@ -12,8 +11,6 @@ namespace {
 
 constexpr int32_t kSteps = 1000;
 constexpr int32_t kPiece = 4 << 20;
-// How often a dialog whose bar stands still lets the messages run.
-constexpr std::chrono::milliseconds kLookEvery{100};
 
 }  // namespace
 
@@ -83,19 +80,9 @@ bool TLoadProgressStream::EnsureShown() {
 }
 
 void TLoadProgressStream::MoveTo(int32_t step) {
-  if (step == FReported) {
-    KeepAlive();
-    return;
-  }
-  FReported = step;
-  if (!WaitForm->Progress(step)) throw EAbort();
+  // A reader that seeks back leaves the bar where it was.
+  FReported = std::max(FReported, step);
+  if (!WaitForm->Progress(FReported)) throw EAbort();
 }
 
-void TLoadProgressStream::KeepAlive() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - FLastLook >= kLookEvery) {
-    FLastLook = now;
-    if (Application) Application->ProcessMessages();
-  }
-  if (WaitForm->GetCancelled()) throw EAbort();
-}
+void TLoadProgressStream::KeepAlive() { MoveTo(FReported); }

@@ -35,7 +35,8 @@ class TLoadProgressStream : public TStream, public TFrameProgress {
   void Report();
   // Shows the dialog once the delay has passed; false while it is not up.
   bool EnsureShown();
-  // Moves the bar to Step of the dialog's range; Cancel raises EAbort.
+  // Moves the bar to Step of the dialog's range when that is further on;
+  // Cancel raises EAbort.
   void MoveTo(int32_t step);
   // While the bar stands still (a reader counting its frames, a long frame),
   // lets the dialog paint now and then; Cancel raises EAbort.
@@ -51,5 +52,4 @@ class TLoadProgressStream : public TStream, public TFrameProgress {
   int32_t FFramesDone = 0;
   int32_t FFramesTotal = 0;
   int64_t FFrameStart = 0;  // the file position at the last frame reported
-  std::chrono::steady_clock::time_point FLastLook;
 };

@@ -117,6 +117,7 @@ void TWaitForm::ExecuteBegin(const std::string& captionFormat, int32_t min, int3
   Max = max;
   Position = min;
   Cancelled = false;
+  LastRepaint = {};  // the first report paints the dialog at once
   CaptionFormat = captionFormat;
   ProgressBar->Min = 0;
   ProgressBar->Max = 100;
@@ -149,14 +150,26 @@ void TWaitForm::ExecuteBegin(const std::string& captionFormat, int32_t min, int3
 }
 
 bool TWaitForm::Progress(int32_t position) {
-  if (!Active || position == Position) return true;
-  Position = position;
-  int64_t percent =
-      Max == Min ? 100 : (static_cast<int64_t>(position) - Min) * 100 / (static_cast<int64_t>(Max) - Min);
-  int32_t p = static_cast<int32_t>(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX));
-  ProgressBar->SetPosition(p);
-  SetCaption(FormatText(CaptionFormat, FormatPercent(p)));
-  if (Application) Application->ProcessMessages();
+  if (!Active) return true;
+  // The bar only moves forward: a reader that seeks back through its file
+  // does not take it back.
+  if (position > Position) {
+    Position = position;
+    int64_t percent =
+        Max == Min ? 100 : (static_cast<int64_t>(position) - Min) * 100 / (static_cast<int64_t>(Max) - Min);
+    int32_t p = static_cast<int32_t>(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX));
+    if (p != ProgressBar->GetPosition()) {
+      ProgressBar->SetPosition(p);
+      SetCaption(FormatText(CaptionFormat, FormatPercent(p)));
+    }
+  }
+  // An operation may report far more often than a person can see: the
+  // dialog repaints, and Cancel is looked at, once a repaint interval.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - LastRepaint >= WaitRepaintInterval) {
+    LastRepaint = now;
+    if (Application) Application->ProcessMessages();
+  }
   return !Cancelled;
 }
 

@@ -2,9 +2,10 @@
 // The progress dialog of long operations: a percentage in its caption, a
 // smooth bar and Cancel; the program's other windows are disabled while it
 // runs. The operation calls ExecuteBegin before its loop, Progress in it
-// (which lets queued messages run and answers whether to go on) and
+// (which now and then lets queued messages run and answers whether to go on) and
 // ExecuteEnd afterwards on every path. Ranges of fewer than three steps show
 // nothing.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class TWaitButton : public TCustomControl {
   void Paint() override;
 };
 
+// How often at most the dialog repaints and lets queued messages run.
+constexpr std::chrono::milliseconds WaitRepaintInterval{100};
+
 class TWaitForm : public TForm {
  public:
   explicit TWaitForm(TComponent* owner);
@@ -54,6 +58,8 @@ class TWaitForm : public TForm {
   // Raises "Error: TWaitForm.ExecuteBegin", changing nothing, while an
   // operation runs or the form is showing, disabled or modal.
   void ExecuteBegin(const std::string& captionFormat, int32_t min, int32_t max);
+  // Moves the bar to Position when that is further on (never back) and,
+  // at most once a WaitRepaintInterval, repaints and runs queued messages.
   // False once the user cancelled.
   bool Progress(int32_t position);
   void ExecuteEnd();
@@ -80,6 +86,7 @@ class TWaitForm : public TForm {
   int32_t Position = 0;
   std::string CaptionFormat;
   bool Cancelled = false;
+  std::chrono::steady_clock::time_point LastRepaint;
   HWND SavedActiveWindow = 0;
   TCursor SavedCursor = crDefault;
   std::vector<TCustomForm*> DisabledWindows;

@@ -172,11 +172,13 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   // others' directories checked for whether they hold an image at all.
   if (firstOnly)
     std::erase_if(icons, [&stream](const TIconChunk& icon) { return !HoldsImage(stream, icon); });
-  ReportFrames(0, firstOnly ? 1 : int64_t(icons.size()));
+  // The bar counts the icons decoded, then the steps made of them.
+  const int64_t work = int64_t(icons.size()) + int64_t(std::max(sequence.size(), icons.size()));
+  ReportFrames(0, firstOnly ? 1 : work);
   if (!firstOnly)
     for (size_t i = 0; i < icons.size(); ++i) {
       ReadIcon(stream, icons[i], pictures);
-      ReportFrames(int64_t(i) + 1, int64_t(icons.size()));
+      ReportFrames(int64_t(i) + 1, work);
     }
   const int32_t frameCount =
       int32_t(std::min<size_t>(firstOnly ? icons.size() : size_t(pictures.Count()), size_t(INT32_MAX)));
@@ -206,5 +208,6 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
     auto image = std::make_unique<TPixels>(frame.Image->Width, frame.Image->Height);
     image->CopyFrom(0, 0, frame.Image);
     Add(std::move(image), delay, frame.HotSpotX, frame.HotSpotY);
+    if (!firstOnly) ReportFrames(int64_t(icons.size() + i) + 1, work);
   }
 }

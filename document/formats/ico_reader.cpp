@@ -159,6 +159,7 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
   const uint16_t type = head.Type;
   const int32_t count = firstOnly ? std::min(head.Count, 1) : head.Count;
   std::vector<uint8_t> buffer;
+  ReportFrames(0, count);  // the reader seeks between directory and data: the bar counts entries
   for (int32_t k = 0; k < count; ++k) {
     uint8_t entry[16];
     stream.SetPosition(start + 6 + 16 * int64_t(k));
@@ -180,5 +181,6 @@ void TANI::LoadIconDirectory(TStream& stream, bool firstOnly) {
     int32_t hx = image->Width / 2, hy = image->Height / 2;
     if (type == 2) hx = in.U16(4), hy = in.U16(6);
     Add(std::move(image), 100, hx, hy);
+    ReportFrames(int64_t(k) + 1, count);
   }
 }

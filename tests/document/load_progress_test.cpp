@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
+#include "platform/timer.h"
 #include "platform/window_api.h"
 #include "raster/pixels.h"
 
@@ -128,6 +131,45 @@ TEST_F(LoadProgressTest, FramesMoveTheBarAndBytesMoveItOnlyWithinAFrame) {
   EXPECT_TRUE(Main->Enabled());
 }
 
+// Counts the times the messages ran: the timer fires only from the message loop.
+struct TMessageRuns {
+  TMessageRuns() {
+    Timer.SetInterval(1);
+    Timer.SetOnTimer(TNotifyEvent(this, &TMessageRuns::Tick));
+    Timer.SetEnabled(true);
+  }
+  void Tick(TObject*) { ++Count; }
+  int32_t Count = 0;
+  TTimer Timer{nullptr};
+};
+
+// A reader that seeks between a directory at the start and data at the end
+// (as the icon reader does) neither takes the bar back nor repaints the
+// dialog on every read: at most once a repaint interval.
+TEST_F(LoadProgressTest, ASeekingReaderMovesTheBarOnlyForwardAndRepaintsNowAndThen) {
+  TMemoryStream file;
+  FillTenMegabytes(file);
+  uint8_t bytes[16];
+  TLoadProgressStream stream(file, "Opening a (%)");
+  TMessageRuns runs;
+  const auto start = std::chrono::steady_clock::now();
+  int32_t last = 0;
+  for (int32_t i = 0; i < 200; ++i) {
+    for (const int64_t at : {int64_t(i) * 16, (int64_t(9) << 20) + i * 16}) {
+      stream.SetPosition(at);
+      stream.ReadBuffer(bytes, sizeof bytes);
+      ASSERT_TRUE(WaitForm->Visible());
+      const int32_t position = WaitForm->ProgressBar->GetPosition();
+      ASSERT_GE(position, last) << "read " << i;
+      last = position;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(last, 90);
+  EXPECT_LE(runs.Count, elapsed / std::chrono::milliseconds(100) + 2);
+}
+
 TEST_F(LoadProgressTest, CancelWorksWhileTheReaderCountsItsFrames) {
   TMemoryStream file;
   const std::vector<uint8_t> bytes(size_t(1) << 20, 7);
@@ -162,8 +204,19 @@ TEST_F(LoadProgressTest, AnimationsReportEachFrameAndCancelLeavesNoDocument) {
   }
   source.SetImageSelection(TRangeSelection{0, 1, 0});
   phase->SetFrameSelection(TRangeSelection{0, 4, 0});
-  const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
-  for (const char* name : {"walk.gif", "walk.ani"}) {
+  // The animations count their frames first, an animated cursor its icons
+  // and then the steps made of them; an icon's directory says how many
+  // entries it has.
+  using TCalls = std::vector<std::pair<int32_t, int32_t>>;
+  const struct {
+    const char* Name;
+    TCalls Expected;
+  } files[] = {
+      {"walk.gif", {{0, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+      {"walk.ani", {{0, 0}, {0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 8}}},
+      {"walk.ico", {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+  };
+  for (const auto& [name, expected] : files) {
     SCOPED_TRACE(name);
     const std::string path = (dir / name).string();
     source.SaveToFile(path, false);
