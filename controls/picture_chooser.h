@@ -134,7 +134,7 @@ class TPictureChooser : public TDropDownButton {
 // boxes with the flag word ShownFlags or hiding them. Without ShowBoxes,
 // switching on shows none (the icon's left click).
 template <typename TFeature>
-void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags = 2,
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags,
                           bool showBoxes = true);
 // The options button: switch on and show the boxes, or hide or show them.
 template <typename TFeature>
