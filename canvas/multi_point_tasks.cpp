@@ -249,11 +249,7 @@ void TMultiPointTask::PressInIdle() {
   const TPenSample& s = Area->Samples[3];
   const TPoint pixel = NewestPixel();
   StartScreen = TPoint{s.ScreenX, s.ScreenY};
-  // A grabbed point keeps following the pointer after a click, until the
-  // next click places it; a point a click adds stays where it was clicked.
-  const int32_t nearest = GrabPoint();
-  FollowsAfterRelease = nearest >= 0;
-  if (nearest >= 0) {
+  if (const int32_t nearest = GrabPoint(); nearest >= 0) {
     InvalidateMarker(nearest);
     Points[size_t(nearest)] = pixel;
     SelectedIndex = nearest;
@@ -298,8 +294,6 @@ void TMultiPointTask::PenDown() {
     IsEraser = pressure < 0;
     BeginOperation();
     if (IsBusy) State = 1;
-    // The second point, pulled out of the first, follows until the next click.
-    FollowsAfterRelease = true;
     return;
   }
   if ((pressure < 0) != IsEraser) {
@@ -330,7 +324,9 @@ void TMultiPointTask::PenDown() {
 
 void TMultiPointTask::PenUp() {
   if (!IsBusy) return;
-  State = (State == 1 && SelectedIndex >= 0 && FollowsAfterRelease) ? 3 : 0;
+  // The point the press added or grabbed follows the pointer until the
+  // next press fixes it.
+  State = (State == 1 && SelectedIndex >= 0) ? 3 : 0;
 }
 
 void TMultiPointTask::PenMove(int32_t kind) {

@@ -62,9 +62,6 @@ class TMultiPointTask : public TRasterTask {
   int32_t PointCount = 0;
   int32_t SelectedIndex = -1;  // the point being moved
   int32_t PulseCount = 0;      // ticks of the marker pulse
-  // The point the last press took follows the pointer once released (the
-  // pulled-out second point and a grabbed one, not one a click added).
-  bool FollowsAfterRelease = false;
 
  private:
   // The index of the point nearest the pointer (Chebyshev distance in client

@@ -21,6 +21,7 @@
 #include "foundation/rgba_colors.h"
 #include "foundation/texts/txt_consts.h"
 #include "platform/forms.h"
+#include "platform/window_api.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
 #include "widgets/scrolling.h"
@@ -182,7 +183,9 @@ void TPictureTask::MouseWheel(TShiftState shift, int32_t wheelDelta, TPoint& mou
     q.X = ClampInt(q.X, 0, Area->ClientWidth() - 1);
     q.Y = ClampInt(q.Y, 0, Area->ClientHeight() - 1);
   }
-  if (q.X != p.X || q.Y != p.Y) mousePos = Area->ClientToScreen(q);
+  if (q.X == p.X && q.Y == p.Y) return;
+  mousePos = Area->ClientToScreen(q);
+  SetCursorPos(mousePos);
 }
 
 void TPictureTask::GetGeometry(TAreaGeometry& geometry) {

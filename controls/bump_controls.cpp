@@ -107,7 +107,11 @@ TBumpPreviewFactory::TBumpPreviewFactory(TFactoryCategory* category, const std::
 
 TBumpChooserIcon::TBumpChooserIcon(TComponent* owner)
     : TPictureFeatureIcon(
-          owner, [] { ToggleBump(); }, true) {}
+          owner,
+          [](bool showBoxes) {
+            if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation, 2, showBoxes);
+          },
+          true) {}
 
 constinit const TControlClass TBumpChooser::Class{"TBumpChooser", &TDropDownButton::Class,
                                                   NewControl<TBumpChooser>};

@@ -94,8 +94,7 @@ class TBumpChooserFactory : public TDropDownButtonFactory {
 };
 
 // Turns the texture on (the last one) or off, showing its option boxes with
-// the flag word ShownFlags (2 from its icon, 3 from the menu command) or
-// hiding them.
-void ToggleBump(uint32_t shownFlags = 2);
+// the flag word ShownFlags (the menu command's) or hiding them.
+void ToggleBump(uint32_t shownFlags);
 // The picture folders and the monitors' refresh of the live texture controls.
 void InitializeBumpControls();

@@ -17,7 +17,11 @@ void ToggleMotif(uint32_t shownFlags) {
 
 TMotifChooserIcon::TMotifChooserIcon(TComponent* owner)
     : TPictureFeatureIcon(
-          owner, [] { ToggleMotif(); }, false) {}
+          owner,
+          [](bool showBoxes) {
+            if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation, 2, showBoxes);
+          },
+          false) {}
 
 constinit const TControlClass TMotifChooser::Class{"TMotifChooser", &TDropDownButton::Class,
                                                    NewControl<TMotifChooser>};

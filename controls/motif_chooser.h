@@ -40,7 +40,7 @@ class TMotifChooserFactory : public TDropDownButtonFactory {
 };
 
 // Turns the motif on (the last one) or off, showing its option boxes with the
-// flag word ShownFlags (2 from its icon, 3 from the menu command) or hiding them.
-void ToggleMotif(uint32_t shownFlags = 2);
+// flag word ShownFlags (the menu command's) or hiding them.
+void ToggleMotif(uint32_t shownFlags);
 // The picture folders and the monitors' refresh of the live motif lists and choosers.
 void InitializeMotifControls();

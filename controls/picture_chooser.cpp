@@ -148,7 +148,7 @@ void TPictureChooserIcon::Paint(TPixels* pixels) {
                   hot || IsDesigning(), pixels);
 }
 
-TPictureFeatureIcon::TPictureFeatureIcon(TComponent* owner, void (*toggle)(), bool blueHot)
+TPictureFeatureIcon::TPictureFeatureIcon(TComponent* owner, void (*toggle)(bool showBoxes), bool blueHot)
     : TPictureChooserIcon(owner), Toggle(toggle), BlueHot(blueHot) {}
 
 void TPictureFeatureIcon::BuildPictures() {
@@ -166,14 +166,14 @@ void TPictureFeatureIcon::BuildPictures() {
 void TPictureFeatureIcon::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
   TPictureChooserIcon::MouseDown(button, shift, x, y);
   if (button == mbRight) {
-    Toggle();
+    Toggle(true);
     ControlState &= ~csClicked;
   }
 }
 
 void TPictureFeatureIcon::Click() {
   TPictureChooserIcon::Click();
-  Toggle();
+  Toggle(false);
 }
 
 // --- Chooser ----------------------------------------------------------------------------
@@ -343,14 +343,15 @@ template void TPictureChooser::FeatureOptionsClick<TEditorMotif>(std::unique_ptr
 // --- Switching textures and motifs ------------------------------------------------------
 
 template <typename TFeature>
-void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags) {
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags,
+                          bool showBoxes) {
   if (!feature) return;
   if (!feature->FileName.empty()) {
     feature->SetFileName("");
     if (association) association->MakeBoxesInvisible(0);
   } else {
     feature->SetFileName(feature->LastFileName);
-    if (association) association->MakeBoxesVisible(shownFlags);
+    if (association && showBoxes) association->MakeBoxesVisible(shownFlags);
   }
 }
 
@@ -367,8 +368,8 @@ void PictureOptionsClick(TFeature* feature, TToolBoxAssociation* association) {
   }
 }
 
-template void TogglePictureFeature<TEditorBump>(TEditorBump*, TToolBoxAssociation*, uint32_t);
-template void TogglePictureFeature<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*, uint32_t);
+template void TogglePictureFeature<TEditorBump>(TEditorBump*, TToolBoxAssociation*, uint32_t, bool);
+template void TogglePictureFeature<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*, uint32_t, bool);
 template void PictureOptionsClick<TEditorBump>(TEditorBump*, TToolBoxAssociation*);
 template void PictureOptionsClick<TEditorMotif>(TEditorMotif*, TToolBoxAssociation*);
 

@@ -62,7 +62,9 @@ class TPictureChooserIcon : public TDropDownButtonIcon {
 class TPictureFeatureIcon : public TPictureChooserIcon {
  public:
   // BlueHot: the hot picture in blue rather than the picture's own colours.
-  TPictureFeatureIcon(TComponent* owner, void (*toggle)(), bool blueHot);
+  // Toggle switches the feature, showing its option boxes as it switches on
+  // when ShowBoxes holds: the right press does, the left click does not.
+  TPictureFeatureIcon(TComponent* owner, void (*toggle)(bool showBoxes), bool blueHot);
   void BuildPictures() override;
   void Click() override;
 
@@ -71,7 +73,7 @@ class TPictureFeatureIcon : public TPictureChooserIcon {
   void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
 
  private:
-  void (*Toggle)();
+  void (*Toggle)(bool showBoxes);
   bool BlueHot;
 };
 
@@ -129,9 +131,11 @@ class TPictureChooser : public TDropDownButton {
 };
 
 // Switches a texture or motif on (its last file) or off, showing its option
-// boxes with the flag word ShownFlags or hiding them.
+// boxes with the flag word ShownFlags or hiding them. Without ShowBoxes,
+// switching on shows none (the icon's left click).
 template <typename TFeature>
-void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags = 2);
+void TogglePictureFeature(TFeature* feature, TToolBoxAssociation* association, uint32_t shownFlags,
+                          bool showBoxes = true);
 // The options button: switch on and show the boxes, or hide or show them.
 template <typename TFeature>
 void PictureOptionsClick(TFeature* feature, TToolBoxAssociation* association);

@@ -44,8 +44,10 @@ void TFileHistory::Change() {
 }
 
 void TFileHistory::AddFile(const std::string& fileName) {
+  // Compared as the system compares file names: here letter case tells two
+  // files apart.
   for (int32_t i = 0; i < Count; ++i)
-    if (SameKeyText(Items[size_t(i)], fileName)) {
+    if (Items[size_t(i)] == fileName) {
       for (int32_t k = i; k < Count - 1; ++k) Items[size_t(k)] = Items[size_t(k + 1)];
       Items[size_t(Count - 1)].clear();
       --Count;

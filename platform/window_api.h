@@ -31,8 +31,11 @@ bool IsChild(HWND parent, HWND wnd);
 bool GetWindowRect(HWND wnd, TRect& rect);
 bool GetClientRect(HWND wnd, TRect& rect);
 // The pointer's screen position (on the offscreen platform: where the last
-// mouse input was).
+// mouse input or SetCursorPos put it).
 TPoint GetCursorPos();
+// Moves the pointer to a screen point; the window under it then gets the
+// move as mouse input. On the offscreen platform only GetCursorPos follows.
+void SetCursorPos(const TPoint& screenPoint);
 // Window opacity 0..1 (needs a compositor; without one the window stays
 // opaque) and shape (nil: the whole window rectangle; window coordinates).
 void SetWindowOpacity(HWND wnd, double opacity);

@@ -13,6 +13,8 @@
 #include "shell/commands.h"
 #include "shell/menu_pictures.h"
 #include "widgets/command.h"
+#include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_registry.h"
 
 TGlobalMenu* GlobalMenu = nullptr;
 
@@ -313,8 +315,10 @@ void TGlobalMenu::FileHistoryClick(TObject* sender) {
   const std::string name = FileHistory->Items[static_cast<size_t>(item->Index)];
   if (name.empty() || !Images) return;
   for (int32_t i = 0; i < Images->GetImageCount(); ++i) {
-    if (SameTextAscii(Images->GetImage(i)->FileName, name)) {
+    // File names here tell letter case apart: a.png and A.png are two files.
+    if (Images->GetImage(i)->FileName == name) {
       Images->SetImageSelection({i, 1, i});
+      if (OrganizerAssociation) OrganizerAssociation->ShowBoxes(0);
       return;
     }
   }

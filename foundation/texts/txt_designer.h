@@ -50,7 +50,7 @@
   X(dsgSkin, "Skin:")                                                                            \
   X(dsgSkinFilter, "Skin pictures (*.bmp, *.dib)|*.bmp;*.dib|All files|*.*")                     \
   X(dsgIsOnePicture, "Keep one picture open at a time")                                          \
-  X(dsgIsDrawOnDrag, "Show the picture while dragging its scroll bars")                          \
+  X(dsgIsDrawOnDrag, "Draw shapes only while the mouse button is held down")                     \
   /* The alignment menu of a control in a tool window */                                         \
   X(dsgHorzAlign, "&Horizontal alignment")                                                       \
   X(dsgAlignLeft, "&Left")                                                                       \

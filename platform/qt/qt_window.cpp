@@ -1116,6 +1116,13 @@ TPoint GetCursorPos() {
   return FromQ(HaveCursorPos && rounded == LastRoundedCursorPos ? LastCursorPos : rounded);
 }
 
+void SetCursorPos(const TPoint& screenPoint) {
+  const QPoint p = ToQ(screenPoint);
+  // Until the display reports the move, the pointer is where it was put.
+  UpdateInputState(LastButtons, LastModifiers, p, p);
+  if (!Offscreen()) QCursor::setPos(p);
+}
+
 void SetWindowOpacity(HWND wnd, double opacity) {
   if (TNativeWindow* w = NativeWindowOf(wnd)) w->setWindowOpacity(std::clamp(opacity, 0.0, 1.0));
 }

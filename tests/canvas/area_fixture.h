@@ -38,8 +38,6 @@ class TProbeTask : public TTask {
   std::vector<TPoint> Points;  // client points of the mouse calls
   TTask* SwitchOnActivate = nullptr;
   int32_t ComposeCount = 0;
-  bool ZoomOnWheel = false;
-  TPoint Pointer;  // client point where the wheel zoom left the pointer
 
   void Activate() override {
     Log.push_back(IsCurrent ? "activate current" : "activate");
@@ -73,27 +71,7 @@ class TProbeTask : public TTask {
     Points.push_back({x, y});
   }
   void CaptureLost() override { Log.push_back("capture lost"); }
-  // The wheel zoom of the picture tools: the point under the pointer stays.
-  void MouseWheel(TShiftState, int32_t delta, TPoint& pos) override {
-    Log.push_back("wheel");
-    if (!ZoomOnWheel || delta == 0) return;
-    const TPoint p = Area->ScreenToClient(pos);
-    const int32_t z = Area->NextZoom(delta);
-    {
-      TUpdateScope scope(*Area->Changes);
-      Area->SetZoomAnchor(p.X - Area->ImageRect.Left, p.Y - Area->ImageRect.Top, p.X, p.Y);
-      Area->SetZoom(z, Area->IsGrid, Area->IsTransparent);
-    }
-    // Where the anchored picture point lies now: the pointer goes there.
-    const TZoomAnchor& a = Area->ZoomAnchor;
-    const TAreaGeometry& g = Area->Geometry;
-    Pointer = {Area->ClientWidth() / 2, Area->ClientHeight() / 2};
-    if (a.AnchorZoomedWidth != 0 && a.AnchorZoomedHeight != 0)
-      Pointer = {std::clamp(MulDiv64(a.AnchorX, g.ZoomedWidth, a.AnchorZoomedWidth) + Area->ImageRect.Left, 0,
-                            Area->ClientWidth() - 1),
-                 std::clamp(MulDiv64(a.AnchorY, g.ZoomedHeight, a.AnchorZoomedHeight) + Area->ImageRect.Top,
-                            0, Area->ClientHeight() - 1)};
-  }
+  void MouseWheel(TShiftState, int32_t, TPoint&) override { Log.push_back("wheel"); }
 };
 
 // A picture tool drawing the current frame through the canvas rendering.

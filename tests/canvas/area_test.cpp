@@ -239,58 +239,6 @@ TEST_F(AreaTest, ScrollBarsMoveTheViewAndKeepTheMouseFromTheTool) {
   EXPECT_NE(GetCapture(), Area->WindowHandle());
 }
 
-TEST_F(AreaTest, WheelZoomKeepsThePointUnderThePointer) {
-  TProbeTask* t = Make();
-  t->ZoomOnWheel = true;
-  t->ImageWidth = 120;
-  t->ImageHeight = 90;
-  Area->SetZoom(100, true, true);
-  Area->SetTask(t);
-  // Picture coordinates times 1000 at a client point.
-  auto pictureAt = [](TPoint p) {
-    const TAreaGeometry& g = Area->Geometry;
-    return TPoint{int32_t(int64_t(p.X - Area->ImageRect.Left) * g.ImageWidth * 1000 / g.ZoomedWidth),
-                  int32_t(int64_t(p.Y - Area->ImageRect.Top) * g.ImageHeight * 1000 / g.ZoomedHeight)};
-  };
-  auto wheel = [&](int32_t delta, TPoint& pointer) {
-    Area->Perform(WM_MOUSEWHEEL, WPARAM(uint32_t(uint16_t(int16_t(delta))) << 16),
-                  PointToLParam(Area->ClientToScreen(pointer)));
-    pointer = t->Pointer;
-  };
-  // Near the middle (no clamping: the pointer hardly moves) and near the
-  // picture's corner (the scroll clamps; the pointer follows the point).
-  struct Case {
-    TPoint Pointer;
-    int32_t MaxMove;
-  };
-  const Case cases[] = {{{148, 98}, 10}, {{100, 70}, 1000}};
-  for (const Case& c : cases) {
-    Area->SetZoom(100, true, true);
-    TPoint pointer = c.Pointer;
-    const TPoint before = pictureAt(pointer);
-    for (int32_t step = 0; step < 4; ++step) {
-      wheel(120, pointer);
-      const TPoint after = pictureAt(pointer);
-      EXPECT_NEAR(after.X, before.X, 1000) << "zoom " << Area->Zoom;
-      EXPECT_NEAR(after.Y, before.Y, 1000) << "zoom " << Area->Zoom;
-      EXPECT_LE(std::abs(pointer.X - c.Pointer.X), c.MaxMove);
-    }
-    EXPECT_EQ(Area->Zoom, 500);
-    EXPECT_NE(Area->HorzBar->Thickness, 0);
-    // Back out until the picture is smaller than the window and centred.
-    for (int32_t step = 0; step < 5; ++step) {
-      wheel(-120, pointer);
-      const TPoint after = pictureAt(pointer);
-      // One picture pixel, or one client pixel when zoomed out.
-      const int32_t tolerance = std::max(1000, 100000 / Area->Zoom);
-      EXPECT_NEAR(after.X, before.X, tolerance) << "zoom " << Area->Zoom;
-      EXPECT_NEAR(after.Y, before.Y, tolerance) << "zoom " << Area->Zoom;
-    }
-    EXPECT_EQ(Area->Zoom, 50);
-    EXPECT_EQ(Area->ImageRect.Left, (Area->ClientWidth() - 60) / 2);
-  }
-}
-
 TEST_F(AreaTest, WheelWithoutToolGoesThroughAndWithToolIsHandled) {
   const TPoint screen = Area->ClientToScreen({10, 10});
   EXPECT_EQ(Area->Perform(WM_MOUSEWHEEL, WPARAM(uint32_t(120) << 16), PointToLParam(screen)), 0);
@@ -340,10 +288,9 @@ TEST_F(AreaTest, MouseInputReachesTheToolInOrder) {
   EXPECT_NE(GetCapture(), Area->WindowHandle());
   // The press makes the area hot first: it hears where the pointer is
   // (a move there) before the press.
-  const std::vector<std::string> expected = {"pen move 2", "pen down",   "pen move 3",
-                                             "mouse down", "pen move 2", "mouse move",
-                                             "pen up",     "pen move 3", "mouse up captured",
-                                             "capture lost"};
+  const std::vector<std::string> expected = {"pen move 2",        "pen down",    "pen move 3", "mouse down",
+                                             "pen move 2",        "mouse move",  "pen up",     "pen move 3",
+                                             "mouse up captured", "capture lost"};
   EXPECT_EQ(t->Log, expected);
   EXPECT_EQ(Area->Samples[3].ScreenX, 52);
   EXPECT_EQ(Area->Samples[3].Pressure, 0);

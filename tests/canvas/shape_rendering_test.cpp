@@ -63,7 +63,7 @@ TEST_F(ShapeRenderingTest, FilledStarAndEditedSplineShowOnTheCanvas) {
   EXPECT_FALSE(Blueish(Frame->Picture->PixelAt(3, 3)));
 
   auto* spline = Use<TSplineSimpleTask>("Spline");
-  for (const TPoint& p : std::vector<TPoint>{{27, 30}, {37, 22}, {49, 33}}) Click(p.X, p.Y);
+  for (const TPoint& p : std::vector<TPoint>{{27, 30}, {37, 22}, {49, 33}, {49, 33}}) Click(p.X, p.Y);
   // Edit it: grab the middle point and lift it, then drop it there.
   Mouse(smDown, 37, 22);
   Mouse(smMove, 38, 8);

@@ -29,10 +29,9 @@ struct TShapeCase {
 
 #define TOOL(T) [](ShapeTest& t) -> TTask* { return t.Use<T>(#T); }
 
-// Clicks of a multi-point shape through (2, 2), (9, 3), (8, 9), (3, 8): the
-// first click pulls out a point that the second fixes; each later click adds
-// one.
-const std::vector<TPoint> FourPoints = {{2, 2}, {9, 3}, {8, 9}, {3, 8}};
+// Clicks of a multi-point shape through (2, 2), (9, 3), (8, 9), (3, 8): a
+// click adds a point that follows the pointer, the next click fixes it.
+const std::vector<TPoint> FourPoints = {{2, 2}, {9, 3}, {8, 9}, {8, 9}, {3, 8}, {3, 8}};
 
 const TShapeCase ShapeCases[] = {
     {"ShapeLine", TOOL(TLineSingleTask), {{2, 3}, {5, 7}, {8, 11}}, false},
@@ -250,7 +249,7 @@ class MultiPointTest : public ShapeTest {
   }
 };
 
-TEST_F(MultiPointTest, EveryClickIsACornerAndEnterPaintsOnlyTheShape) {
+TEST_F(MultiPointTest, ClicksAddPointsThatFollowThePointerUntilTheNextClickAndEnterPaintsOnlyTheShape) {
   auto* poly = Use<TPolygonSimpleTask>("Polyline");
   const int32_t steps = History->Count();
   Click(2, 2);
@@ -261,16 +260,26 @@ TEST_F(MultiPointTest, EveryClickIsACornerAndEnterPaintsOnlyTheShape) {
   Click(12, 3);  // fixes it
   Mouse(smMove, 12, 12);
   EXPECT_EQ(PointsOf(poly), (std::vector<TPoint>{{2, 2}, {12, 3}}));
-  Click(12, 12);  // a corner where it was clicked, staying there
-  Mouse(smMove, 7, 10);
-  EXPECT_EQ(PointsOf(poly), (std::vector<TPoint>{{2, 2}, {12, 3}, {12, 12}}));
-  Click(2, 12);
-  EXPECT_EQ(PointsOf(poly), (std::vector<TPoint>{{2, 2}, {12, 3}, {12, 12}, {2, 12}}));
+  // Each further click adds a point that follows until the next click fixes it.
+  struct Step {
+    TPoint Added, MovedTo;
+  };
+  std::vector<TPoint> expected = {{2, 2}, {12, 3}};
+  for (const Step& step : {Step{{11, 11}, {12, 12}}, Step{{3, 11}, {2, 12}}}) {
+    Click(step.Added.X, step.Added.Y);
+    expected.push_back(step.Added);
+    EXPECT_EQ(PointsOf(poly), expected);
+    Mouse(smMove, step.MovedTo.X, step.MovedTo.Y);
+    expected.back() = step.MovedTo;
+    EXPECT_EQ(PointsOf(poly), expected) << "the added point follows";
+    Click(step.MovedTo.X, step.MovedTo.Y);  // fixes it
+    Mouse(smMove, 7, 7);
+    EXPECT_EQ(PointsOf(poly), expected) << "the fixed point stays";
+  }
   EXPECT_TRUE(poly->IsBusy);
   EXPECT_FALSE(Painted(6, 2)) << "nothing is painted before the shape ends";
 
   // Enter with the pointer resting off the shape: three edges and nothing else.
-  Mouse(smMove, 7, 7);
   Key(poly, VK_RETURN);
   EXPECT_FALSE(poly->IsBusy);
   EXPECT_EQ(History->Count(), steps + 1);
@@ -307,29 +316,35 @@ TEST_F(MultiPointTest, ClicksNearTheFirstPointPrependUntilOneLandsNearTheLast) {
   Click(16, 1);
   // Near the first point: goes before it.
   Click(1, 6);
+  Click(1, 6);
   EXPECT_EQ(PointsOf(poly), (std::vector<TPoint>{{1, 6}, {1, 1}, {16, 1}}));
   EXPECT_FALSE(poly->AppendAtEnd);
   // Still prepending while nearer the first.
   Click(4, 9);
+  Click(4, 9);
   EXPECT_EQ(poly->Points[0], (TPoint{4, 9}));
   // Near the last point (at most a quarter of the way to the first): appending again.
+  Click(16, 4);
   Click(16, 4);
   EXPECT_EQ(poly->Points[size_t(poly->PointCount - 1)], (TPoint{16, 4}));
   EXPECT_TRUE(poly->AppendAtEnd);
   // A press on a segment goes into it.
+  Click(8, 1);
   Click(8, 1);
   EXPECT_EQ(PointsOf(poly), (std::vector<TPoint>{{4, 9}, {1, 6}, {1, 1}, {8, 1}, {16, 1}, {16, 4}}));
 }
 
 TEST_F(MultiPointTest, DoubleClickDeletesAPointAndTheLastStaysTheEnd) {
   auto* spline = Use<TSplineSimpleTask>("Spline");
-  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {3, 12}}) Click(p.X, p.Y);
+  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {8, 9}, {3, 12}, {3, 12}})
+    Click(p.X, p.Y);
   ASSERT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {3, 12}}));
   DoubleClick(9, 3);
   EXPECT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {8, 9}, {3, 12}}));
   DoubleClick(3, 12);  // the last point: new points still go after the end
   EXPECT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {8, 9}}));
   EXPECT_TRUE(spline->AppendAtEnd);
+  Click(14, 12);
   Click(14, 12);
   EXPECT_EQ(PointsOf(spline), (std::vector<TPoint>{{2, 2}, {8, 9}, {14, 12}}));
   Key(spline, VK_RETURN);
@@ -342,7 +357,7 @@ TEST_F(MultiPointTest, DoubleClickDeletesAPointAndTheLastStaysTheEnd) {
 TEST_F(MultiPointTest, TheLastPointsComeBackInAnotherTool) {
   auto* spline = Use<TSplineSimpleTask>("Spline");
   EXPECT_FALSE(TMultiPointTask::CanReuse());
-  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}}) Click(p.X, p.Y);
+  for (const TPoint& p : std::vector<TPoint>{{2, 2}, {9, 3}, {8, 9}, {8, 9}}) Click(p.X, p.Y);
   const std::vector<TPoint> made = PointsOf(spline);
   Key(spline, VK_ESCAPE);
   ASSERT_FALSE(spline->IsBusy);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/free_hand_tasks.h"
@@ -13,6 +14,8 @@
 #include "document/document_changes.h"
 #include "foundation/texts/txt_consts.h"
 #include "paint_test_fixture.h"
+#include "platform/messages.h"
+#include "platform/window_api.h"
 #include "widgets/mouse_handler.h"
 #include "widgets/widget_messages.h"
 
@@ -463,6 +466,56 @@ TEST_F(TaskTest, NibPreviewFollowsThePictureMovingUnderAStillPointer) {
   EXPECT_TRUE(curve->IsCursorShown);
   EXPECT_EQ((TPoint{curve->CursorX, curve->CursorY}), (TPoint{10, 10}));
   EXPECT_TRUE(isBlue(10, 10));
+}
+
+// The wheel zooms about the pointer, and the pointer is moved to where the
+// picture point under it went: near the picture's edges the scroll clamps
+// (a picture smaller than the window stays centred), so only moving the
+// pointer keeps the point under it.
+TEST_F(TaskTest, WheelZoomKeepsThePicturePointUnderThePointer) {
+  Select<TFreeHandCurveTask>("Curve");
+  // Picture coordinates times 1000 under the pointer.
+  auto pictureUnderPointer = [] {
+    const TPoint c = Area->ScreenToClient(GetCursorPos());
+    const TAreaGeometry& g = Area->Geometry;
+    return TPoint{int32_t(int64_t(c.X - Area->ImageRect.Left) * g.ImageWidth * 1000 / g.ZoomedWidth),
+                  int32_t(int64_t(c.Y - Area->ImageRect.Top) * g.ImageHeight * 1000 / g.ZoomedHeight)};
+  };
+  auto wheel = [](int32_t delta) {
+    Area->Perform(WM_MOUSEWHEEL, WPARAM(uint32_t(uint16_t(int16_t(delta))) << 16),
+                  PointToLParam(GetCursorPos()));
+  };
+  struct Case {
+    const char* What;
+    TPoint Pixel;
+  };
+  const Case cases[] = {
+      {"near the middle", {16, 12}}, {"near the top left", {2, 2}}, {"near the bottom right", {29, 21}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Area->SetZoom(100, true, true);
+    Mouse(smMove, c.Pixel.X, c.Pixel.Y);
+    const TPoint before = pictureUnderPointer();
+    // In past the window's size (the picture scrolls), then out until it is
+    // smaller than the window again (centred).
+    for (const auto [delta, zoom] : {std::pair{120, 2000}, std::pair{-120, 50}}) {
+      for (int32_t step = 0; step < 16 && Area->Zoom != zoom; ++step) {
+        wheel(delta);
+        const TPoint after = pictureUnderPointer();
+        // One picture pixel, or one client pixel when zoomed out.
+        const int32_t tolerance = std::max(1000, 100000 / Area->Zoom);
+        EXPECT_NEAR(after.X, before.X, tolerance) << "zoom " << Area->Zoom;
+        EXPECT_NEAR(after.Y, before.Y, tolerance) << "zoom " << Area->Zoom;
+      }
+      EXPECT_EQ(Area->Zoom, zoom);
+    }
+  }
+  // At the largest zoom the wheel in changes nothing and leaves the pointer.
+  Area->SetZoom(MaxZoom, true, true);
+  const TPoint pointer = GetCursorPos();
+  wheel(120);
+  EXPECT_EQ(Area->Zoom, MaxZoom);
+  EXPECT_EQ(GetCursorPos(), pointer);
 }
 
 TEST(ConstrainTest, LineAndRect) {

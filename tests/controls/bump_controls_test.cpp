@@ -1,18 +1,22 @@
 // Paper texture controls over texture folders made here: both folders in
 // number-aware order (a name in both shows twice, an unreadable file shows
 // no thumbnail), the centred crop, a file added reaching every live control
-// after the monitor's burst, the chooser icon built once per file, and the
-// options button showing and hiding the texture option boxes, and the hints
-// of the list and the preview, which show no words of their own.
+// after the monitor's burst, the chooser icon built once per file, the
+// options button showing and hiding the texture option boxes, the icon's left
+// click and right press (for the motif chooser's icon too), and the hints of
+// the list and the preview, which show no words of their own.
 #include "controls/bump_controls.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "brush_fixture.h"
 #include "brushes/editor.h"
+#include "brushes/motif.h"
 #include "brushes/paper_texture.h"
+#include "controls/motif_chooser.h"
 #include "controls/motif_list.h"
 #include "controls/picture_folders.h"
 #include "foundation/texts/txt_consts.h"
@@ -21,6 +25,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/owner_draw_state.h"
+#include "platform/tablet_events.h"
 #include "raster/text_layout.h"
 #include "widgets/appearance.h"
 #include "widgets/flat_button.h"
@@ -212,6 +217,67 @@ TEST_F(BumpControlsTest, TheOptionsButtonShowsAndHidesTheOptionBoxes) {
     EXPECT_TRUE(BumpAssociation->IsAnyVisible());
     EXPECT_EQ(BumpAssociation->Flags, 1u);
     delete chooser;
+    box.reset();
+  }
+  FinalizeToolBoxAssociations();
+  FinalizeToolBoxes();
+}
+
+// The icon of the texture or motif chooser: a left click only switches the
+// feature (back to its last file, or off with its option boxes hidden); a
+// right press switches it and shows its option boxes as shown with it
+// (Flags 2, so that closing them switches it off again).
+TEST_F(BumpControlsTest, TheIconsLeftClickSwitchesOnlyAndItsRightPressShowsTheOptionBoxes) {
+  InitializeToolBoxes();
+  InitializeToolBoxAssociations();
+  MotifsFolder = Folder("motifs");
+  UserMotifsFolder = Folder("mymotifs");
+  WritePicture(MotifsFolder + "dot.bmp", 8, 8, {0, 0, 200, 255});
+  InitializeMotifControls();
+  struct Case {
+    const char* What;
+    TDropDownButton* Chooser;
+    TToolBoxAssociation* Association;
+    std::function<std::string()> File;
+    std::function<void(const std::string&)> SetFile;
+    std::string Last;
+  };
+  const Case cases[] = {
+      {"texture", new TBumpChooser(Form.get()), BumpAssociation, [] { return Editor->Bump->FileName; },
+       [](const std::string& f) { Editor->Bump->SetFileName(f); }, BumpsFolder + "paper2.bmp"},
+      {"motif", new TMotifChooser(Form.get()), MotifAssociation, [] { return Editor->Motif->FileName; },
+       [](const std::string& f) { Editor->Motif->SetFileName(f); }, MotifsFolder + "dot.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::unique_ptr<TDropDownButton> chooser(Put(c.Chooser, 220, 40, 40, 24));
+    TToolBoxFactory boxes(nullptr, "OptionsBox", "Options", {}, {});
+    std::unique_ptr<TToolBox> box(static_cast<TToolBox*>(boxes.CreateControl()));
+    box->SetBounds(0, 300, 120, 60);
+    box->SetParent(Form.get());
+    box->HandleNeeded();
+    box->SetAssociation(c.Association);
+    c.Association->MakeBoxesInvisible(0);
+    c.SetFile(c.Last);
+    c.SetFile("");
+    const TControl* icon = static_cast<TPictureChooser*>(chooser.get())->ChooserIcon();
+    ASSERT_NE(icon, nullptr);
+    const TPoint at{icon->Left() + icon->Width() / 2, icon->Top() + icon->Height() / 2};
+    struct Step {
+      TMouseButton Button;
+      bool On, BoxesShown;
+    };
+    for (const Step& step :
+         {Step{mbLeft, true, false}, Step{mbLeft, false, false}, Step{mbRight, true, true},
+          Step{mbRight, false, false}, Step{mbRight, true, true}, Step{mbLeft, false, false}}) {
+      const char* which = step.Button == mbLeft ? "left" : "right";
+      SendSyntheticMouse(chooser.get(), smDown, at, step.Button);
+      SendSyntheticMouse(chooser.get(), smUp, at, step.Button);
+      EXPECT_EQ(c.File(), step.On ? c.Last : std::string()) << which;
+      EXPECT_EQ(c.Association->IsAnyVisible(), step.BoxesShown) << which;
+      if (step.BoxesShown) EXPECT_EQ(c.Association->Flags, 2u) << which;
+      if (!step.On) EXPECT_EQ(c.Association->Flags, 0u) << which;
+    }
     box.reset();
   }
   FinalizeToolBoxAssociations();

@@ -28,13 +28,16 @@ TEST(FileHistoryTest, AddFileMovesToTheFrontAndDropsTheOldest) {
   h.OnChange = MakeMethod(&counter, &TCounter::Changed);
   for (const char* name : {"/a/1.pvx", "/a/2.pvx", "/a/3.pvx"}) h.AddFile(name);
   EXPECT_EQ(Names(h), (std::vector<std::string>{"/a/3.pvx", "/a/2.pvx", "/a/1.pvx"}));
-  // Already third (in other letter case): to the front, the count stays.
-  h.AddFile("/A/1.PVX");
-  EXPECT_EQ(Names(h), (std::vector<std::string>{"/A/1.PVX", "/a/3.pvx", "/a/2.pvx"}));
+  // Already third: to the front, the count stays.
+  h.AddFile("/a/1.pvx");
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"/a/1.pvx", "/a/3.pvx", "/a/2.pvx"}));
   EXPECT_EQ(counter.Calls, 4);
+  // The same name in other letter case is another file here: both stay.
+  h.AddFile("/a/3.PVX");
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"/a/3.PVX", "/a/1.pvx", "/a/3.pvx", "/a/2.pvx"}));
   h.MaxCount = 3;
   h.AddFile("/b/4.pvx");
-  EXPECT_EQ(Names(h), (std::vector<std::string>{"/b/4.pvx", "/A/1.PVX", "/a/3.pvx"}));
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"/b/4.pvx", "/a/3.PVX", "/a/1.pvx"}));
   EXPECT_EQ(h.LastDir, "/b/");
   h.AddFile("C:\\Pics\\cat.bmp");
   EXPECT_EQ(h.LastDir, "C:\\Pics\\");

@@ -1,8 +1,8 @@
 // The Other page and the form's keys: the hexadecimal format reaching every
 // open colour display at once, the icons size read with or without a
 // percent sign and clamped, the stamps folder chosen through the folder
-// chooser, a new skin repainting the windows inside each window, and Esc
-// closing the dialog and ending design mode.
+// chooser, a new skin repainting the windows inside each window, the words
+// of the draw-on-drag box, and Esc closing the dialog and ending design mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +18,8 @@
 #include "foundation/standard_folders.h"
 #include "platform/folder_chooser.h"
 #include "raster/pixels.h"
+#include "raster/text_layout.h"
+#include "widgets/appearance.h"
 #include "widgets/lookup_combo_box.h"
 #include "widgets/skin_size.h"
 #include "widgets/widget.h"
@@ -69,8 +71,9 @@ TEST_F(DesignerOtherTest, IconsSizeTakesAPercentSignAndIsClamped) {
     int32_t Size;
     bool ByLeaving;
   };
-  for (TCase c : {TCase{"25", 25, false}, TCase{"40%", 40, false}, TCase{"5", 10, false}, TCase{"500", 100, false},
-                  TCase{"abc", 100, false}, TCase{"50", 50, true}, TCase{"200", 100, true}}) {
+  for (TCase c :
+       {TCase{"25", 25, false}, TCase{"40%", 40, false}, TCase{"5", 10, false}, TCase{"500", 100, false},
+        TCase{"abc", 100, false}, TCase{"50", 50, true}, TCase{"200", 100, true}}) {
     Form->IconsSizeEdit->SetText("");
     Focus(Form->IconsSizeEdit);
     Type(Form->IconsSizeEdit, c.Typed);
@@ -157,6 +160,18 @@ TEST_F(DesignerOtherTest, ANewSkinRepaintsTheWindowsInsideEachWindow) {
     EXPECT_GT(inside->Paints, 0) << (name.empty() ? "no skin" : "a skin");
   }
   std::filesystem::remove(file);
+}
+
+// The option makes the shape tools draw only while the button is held; its
+// box says so, whole within the box's width.
+TEST_F(DesignerOtherTest, TheDrawOnDragBoxSaysTheShapesDrawOnlyWhileTheButtonIsHeld) {
+  const TCheckBox* box = Form->IsDrawOnDragCheckBox;
+  const std::string caption = box->Caption();
+  EXPECT_NE(caption.find("button is held"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("scroll"), std::string::npos) << caption;
+  TRect ink;
+  GetTextRect(caption, UITextAttr, trDevice, ink);
+  EXPECT_LE(ink.Width() + 20, box->Width()) << "room for the tick box beside the words";
 }
 
 TEST_F(DesignerOtherTest, EscapeClosesTheDialogAndEndsDesignMode) {

@@ -6,11 +6,13 @@
 
 #include "canvas/document_container.h"
 #include "document/document_list.h"
+#include "document/file_history.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
 #include "platform/dropped_files.h"
 #include "platform/forms.h"
+#include "shell/global_menu.h"
 #include "tests/shell/tool_window_fixture.h"
 #include "widgets/tool_box_associations.h"
 
@@ -71,6 +73,39 @@ TEST_F(OpeningShowsOrganiserTest, FilesDroppedOrHandedOverShowItWhenTwoImagesOrM
   for (int i = 0; i < 20; ++i) Application->ProcessMessages();
   ASSERT_EQ(Images->GetImageCount(), 7);
   EXPECT_TRUE(organiser->Visible());
+}
+
+// A recent file that is open already is selected, and the organiser shows
+// so that the user sees which image that is. a.pvx and A.pvx are two files.
+TEST_F(OpeningShowsOrganiserTest, ChoosingARecentFileThatIsOpenSelectsItAndShowsTheOrganiser) {
+  TToolWindow* organiser = Window({"Animation|ImageBox"});
+  organiser->SetAssociation(OrganizerAssociation);
+  const std::string lower = WriteDocument("a.pvx", 1), upper = WriteDocument("A.pvx", 1);
+  OpenImages(lower);
+  OpenImages(upper);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  auto indexOf = [](const std::string& name) {
+    for (int32_t i = 0; i < Images->GetImageCount(); ++i)
+      if (Images->GetImage(i)->FileName == name) return i;
+    return -1;
+  };
+  ASSERT_GE(indexOf(lower), 0);
+  ASSERT_GE(indexOf(upper), 0);
+  FileHistory->AddFile(lower);
+  FileHistory->AddFile(upper);
+  ASSERT_EQ(FileHistory->Count, 2);
+  for (const std::string& name : {lower, upper}) {
+    SCOPED_TRACE(name);
+    const int32_t other = indexOf(name == lower ? upper : lower);
+    Images->SetImageSelection({other, 1, other});
+    organiser->HideBox();
+    const size_t entry = FileHistory->Items[0] == name ? 0 : 1;
+    ASSERT_EQ(FileHistory->Items[entry], name);
+    GlobalMenu->FileHistoryItems[entry]->Click();
+    EXPECT_EQ(Images->GetImageCount(), 2);
+    EXPECT_EQ(Images->CurrentImage, Images->GetImage(indexOf(name)));
+    EXPECT_TRUE(organiser->Visible());
+  }
 }
 
 }  // namespace
