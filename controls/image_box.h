@@ -115,6 +115,10 @@ class TImageBox : public TWidget {
   // A strip made while documents are open (a layout loaded anew) shows the
   // current one once it first has a width.
   bool HasShownCurrent = false;
+  // The client width the offset was last fitted to.
+  int32_t LaidOutWidth = 0;
+  // Whether the current image's cell lies whole in a client Width wide.
+  bool ShowsCurrent(int32_t width) const;
 };
 
 class TImageBoxFactory : public TWidgetFactory {

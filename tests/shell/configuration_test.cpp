@@ -20,6 +20,7 @@
 #include "canvas/text_task.h"
 #include "configuration_fixture.h"
 #include "controls/color_preview.h"
+#include "controls/image_box.h"
 #include "document/document_list.h"
 #include "document/file_history.h"
 #include "foundation/color_formats.h"
@@ -30,6 +31,7 @@
 #include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
+#include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
 #include "widgets/drop_down_button.h"
@@ -72,6 +74,21 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
       return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") +
              "'";
   }
+}
+
+// The organiser's image strip in the boxes of the current layout.
+TImageBox* ImageStripIn(TWinControl* control) {
+  if (auto* strip = dynamic_cast<TImageBox*>(control)) return strip;
+  for (int32_t i = 0; i < control->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(control->Controls(i)))
+      if (TImageBox* strip = ImageStripIn(child)) return strip;
+  return nullptr;
+}
+
+TImageBox* FindImageStrip() {
+  for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i)
+    if (TImageBox* strip = ImageStripIn(ToolBoxes->GetBox(i))) return strip;
+  return nullptr;
 }
 
 bool AnyBracketOpen() {
@@ -463,6 +480,48 @@ TEST_F(ConfigurationTest, UsingAConfigurationFromCustomizeLeavesTheDialogActive)
   EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == customize->WindowHandle(); }));
   EXPECT_TRUE(customize->Visible());
   customize->Hide();
+}
+
+// The image strip a layout makes anew names the picture the caption names:
+// the layout sized it wide first and narrower at the end, and the strip kept
+// the offset that showed the current image only at the first width.
+TEST_F(ConfigurationTest, AfterUseTheImageStripNamesThePictureOfTheCaption) {
+  ConfigFolder = (Dir / "config").string() + "/";
+  const std::string shipped = std::string(TestSourceDir()) + "/resources/config/Pictavo.cfg";
+  WriteFile("config/Pictavo.cfg", ReadFile(shipped));
+  LoadConfiguration(Form, shipped, true);
+  TPixels picture(32, 32);
+  picture.Fill(TRGBA{1, 2, 3, 255});
+  for (const char* name : {"anim.bmp", "cur1.bmp"}) {
+    picture.SaveToFile((Dir / name).string());
+    OpenImages((Dir / name).string());
+  }
+  CreateDesignerFormForMainForm();
+  TDesignerForm* customize = DesignerForm;
+  ASSERT_NE(customize, nullptr);
+  customize->Show();
+  const std::vector<std::string>& rows = customize->ConfigurationListBox->Items();
+  const auto row = std::find(rows.begin(), rows.end(), "Pictavo");
+  ASSERT_NE(row, rows.end());
+  customize->ConfigurationListBox->SetItemIndex(int32_t(row - rows.begin()));
+  // The layout's zoom tells when it has been used.
+  Area->SetZoom(300, false, true);
+  customize->ConfigurationUseButton->Click();
+  for (int i = 0; i < 2000 && Area->Zoom != 100; ++i) Application->ProcessMessages();
+  ASSERT_EQ(Area->Zoom, 100) << "the layout was not used";
+  Application->ProcessMessages();
+  customize->Hide();
+  TImageBox* strip = FindImageStrip();
+  ASSERT_NE(strip, nullptr);
+
+  EXPECT_NE(Form->Caption().find("cur1.bmp"), std::string::npos) << Form->Caption();
+  ASSERT_EQ(strip->Items.size(), 2u);
+  EXPECT_EQ(strip->Items[1].Text, "cur1.bmp");
+  // The middle of the current cell, where its name is written, is in view.
+  const TRect& cell = strip->Items[1].Rect;
+  const int32_t middle = (cell.Left + cell.Right) / 2 + strip->Offset.X;
+  EXPECT_GE(middle, 0);
+  EXPECT_LT(middle, strip->ClientWidth()) << "offset " << strip->Offset.X;
 }
 
 // The Customize dialog's two behaviour boxes show the options as the
