@@ -34,7 +34,9 @@
 #include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/dock_item.h"
 #include "widgets/drop_down_button.h"
+#include "widgets/factory.h"
 #include "widgets/separators.h"
 #include "widgets/skin.h"
 #include "widgets/spin.h"
@@ -169,6 +171,22 @@ TEST_F(ConfigurationTest, ARichWorkspaceSavedAndLoadedGivesTheSameText) {
   EXPECT_GE(CommandSet->FileOpen->ShortCuts->IndexOf(0x4000 | 'K'), 0);
   EXPECT_EQ(ImageDefaults.Width, 320);
   EXPECT_EQ(FileHistory->GetCount(), 1);
+}
+
+// A layout whose tin boxes were stored with every tin showing shows only the
+// current painter's tin once loaded, also when the painter stays the same.
+TEST_F(ConfigurationTest, ALoadedLayoutShowsTheTinOfThePainterOnly) {
+  SelectBrush(bkPencil);
+  TToolBox* box = MakeBox(Form->ToolWindowFactory,
+                          {FactoryList->FindById("Palette|Pencil"), FactoryList->FindById("Palette|Felt")});
+  ASSERT_EQ(box->Items.size(), 2u);
+  for (TDockItem* item : box->Items) item->Visible = true;
+  Load(SavedText());
+  ASSERT_EQ(ToolBoxes->BoxCount(), 1);
+  std::vector<std::pair<std::string, bool>> shown;
+  for (TDockItem* item : ToolBoxes->GetBox(0)->Items) shown.emplace_back(item->Factory->Id(), item->Visible);
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<std::string, bool>>{{"Palette|Pencil", true}, {"Palette|Felt", false}}));
 }
 
 // The icon size a configuration stores scales every kind of control alike,
