@@ -161,7 +161,9 @@ void TImageBox::UpdateScrolling() {
   if (BackArrow->Visible != scrollable || wasScrollable != scrollable) {
     BackArrow->SetVisible(scrollable);
     ForwardArrow->SetVisible(scrollable);
-    if (HandleAllocated()) FrameChanged();
+    // Also before there is a window: the client loses the arrows' room now,
+    // not later without a resize.
+    FrameChanged();
   }
   if (HandleAllocated()) Invalidate();
 }

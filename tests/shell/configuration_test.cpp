@@ -535,11 +535,15 @@ TEST_F(ConfigurationTest, AfterUseTheImageStripNamesThePictureOfTheCaption) {
   EXPECT_NE(Form->Caption().find("cur1.bmp"), std::string::npos) << Form->Caption();
   ASSERT_EQ(strip->Items.size(), 2u);
   EXPECT_EQ(strip->Items[1].Text, "cur1.bmp");
-  // The middle of the current cell, where its name is written, is in view.
+  // The current cell is in view, whole where it fits, else from its start.
   const TRect& cell = strip->Items[1].Rect;
-  const int32_t middle = (cell.Left + cell.Right) / 2 + strip->Offset.X;
-  EXPECT_GE(middle, 0);
-  EXPECT_LT(middle, strip->ClientWidth()) << "offset " << strip->Offset.X;
+  const int32_t left = cell.Left + strip->Offset.X, right = cell.Right + strip->Offset.X;
+  if (cell.Width() <= strip->ClientWidth()) {
+    EXPECT_GE(left, 0) << "offset " << strip->Offset.X;
+    EXPECT_LE(right, strip->ClientWidth()) << "offset " << strip->Offset.X;
+  } else {
+    EXPECT_EQ(left, 0) << "offset " << strip->Offset.X;
+  }
 }
 
 // The Customize dialog's two behaviour boxes show the options as the
