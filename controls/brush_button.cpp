@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "brushes/brush_set.h"
 #include "brushes/editor.h"
 #include "brushes/nib.h"
 #include "brushes/pen_nibs.h"
@@ -14,7 +13,6 @@
 #include "foundation/settings_data.h"
 #include "foundation/text_conversion.h"
 #include "foundation/texts/txt_consts.h"
-#include "foundation/texts/txt_factories.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -320,37 +318,6 @@ void TBrushButtonFactory::HideDesignFrame() {
   if (!BrushButtonDesignFrame) return;
   BrushButtonDesignFrame->SetButton(nullptr);
   BrushButtonDesignFrame->Hide();
-}
-
-void CreateBrushButtonFactories(TFactoryCategory* category, TPickColorTask* pickColorTask,
-                                TNotifyEvent onClick, TNotifyEvent onRightClick) {
-  struct TRow {
-    const char* Id;
-    int32_t Number;
-    const char* Skin;
-    int32_t Factor;
-    TBrushKind Kind;
-    const std::string* Caption;
-  };
-  static const TRow rows[] = {
-      {"Brush|WaxCrayon", 8, "Brush\\Crayon.dib", 125, bkWaxCrayon, &facBrushWaxCrayon},
-      {"Brush|Quorin", 6, "Brush\\Velvane.dib", 100, bkQuorin, &facBrushQuorin},
-      {"Brush|FeltBrush", 2, "Brush\\Marker.dib", 150, bkFeltBrush, &facBrushFeltBrush},
-      {"Brush|Felt", 1, "Brush\\Tinterel.dib", 150, bkFelt, &facBrushFelt},
-      {"Brush|Pencil", 3, "Brush\\Pencil.dib", 300, bkPencil, &facBrushPencil},
-      {"Brush|WaterColor", 4, "Brush\\WaterColor.dib", 100, bkWaterColor, &facBrushWaterColor},
-      {"Brush|ColorTubs", 5, "Brush\\Tempera.dib", 100, bkColorTubs, &facBrushColorTubs},
-      {"Brush|Acrylic", 7, "Brush\\Acrylic.dib", 100, bkAcrylic, &facBrushAcrylic},
-      {"Brush|OilPastel", 9, "Brush\\OilPastel.dib", 125, bkOilPastel, &facBrushOilPastel},
-      {"Brush|Chalk", 10, "Brush\\Chalk.dib", 125, bkChalk, &facBrushChalk},
-      {"Brush|Charcoal", 11, "Brush\\Charcoal.dib", 125, bkCharcoal, &facBrushCharcoal},
-      {"Brush|Spray", 11, "Brush\\Spray.dib", 80, bkSpray, &facBrushSpray},
-  };
-  for (const TRow& r : rows) {
-    const TBrushEntry& b = GetBrush(r.Kind);
-    new TBrushButtonFactory(category, r.Id, *r.Caption, r.Number, pickColorTask, b.Nib, b.Painter, r.Skin,
-                            r.Factor, onClick, onRightClick);
-  }
 }
 
 // --- Design frame -------------------------------------------------------------------

@@ -113,9 +113,5 @@ extern int32_t LastBrushButtonSize;
 extern TRGBA LastBrushButtonColor;
 extern TBrushButtonDesignFrame* BrushButtonDesignFrame;
 
-// The twelve medium factories in their registry order, in Category; OnClick
-// and OnRightClick are the registry's handlers.
-void CreateBrushButtonFactories(TFactoryCategory* category, TPickColorTask* pickColorTask,
-                                TNotifyEvent onClick, TNotifyEvent onRightClick);
 void InitializeBrushButtons();
 void FinalizeBrushButtons();

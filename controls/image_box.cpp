@@ -169,7 +169,9 @@ void TImageBox::UpdateScrolling() {
   if (BackArrow->Visible != scrollable || wasScrollable != scrollable) {
     BackArrow->SetVisible(scrollable);
     ForwardArrow->SetVisible(scrollable);
-    if (HandleAllocated()) FrameChanged();
+    // Also before there is a window: the client loses the arrows' room now,
+    // not later without a resize.
+    FrameChanged();
   }
   if (HandleAllocated()) Invalidate();
 }
@@ -294,13 +296,22 @@ void TImageBox::WndProc(TMessage& message) {
   AnswerStripMessage(message, Replies);
 }
 
+bool TImageBox::ShowsCurrent(int32_t width) const {
+  const TRect* r = Images ? CurrentCellRect(Items, Images->ImageSelection) : nullptr;
+  return r && ScrollShowing(Offset.X, r->Left, r->Right, width) == 0;
+}
+
 void TImageBox::Resize() {
+  // A shown current image stays in view while the width changes: a layout
+  // being loaded sizes the strip several times, narrower at the end.
+  const bool keepCurrent = !HasShownCurrent || ShowsCurrent(LaidOutWidth);
   TWidget::Resize();
   Layout();
-  if (!HasShownCurrent && ClientWidth() > 0 && !ImagesUpdating()) {
+  if (keepCurrent && ClientWidth() > 0 && !ImagesUpdating()) {
     HasShownCurrent = true;
     ScrollToCurrent();
   }
+  LaidOutWidth = ClientWidth();
   UpdateDropRect();
 }
 

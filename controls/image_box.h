@@ -118,8 +118,14 @@ class TImageBox : public TWidget {
   TStripDrag Drag;
   TStripMessageReplies Replies;
   // A strip made while documents are open (a layout loaded anew) shows the
-  // current one once it first has a width.
+  // current one once it first has a width, and keeps it shown while its
+  // width changes.
   bool HasShownCurrent = false;
+  // The client width the offset was last fitted to.
+  int32_t LaidOutWidth = 0;
+  // Whether a client Width wide shows the current image's cell as
+  // ScrollToCurrent would: whole, or from its start when it is wider.
+  bool ShowsCurrent(int32_t width) const;
 };
 
 class TImageBoxFactory : public TWidgetFactory {

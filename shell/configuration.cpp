@@ -129,7 +129,8 @@ void LoadIconOf(const std::string& fileName, bool atStartup) {
   IconAfterFirstPaint = fileName;
   if (!queued)
     RunAfterFirstPaint([] {
-      if (!IconAfterFirstPaint.empty()) LoadApplicationIcon(std::exchange(IconAfterFirstPaint, std::string()));
+      if (!IconAfterFirstPaint.empty())
+        LoadApplicationIcon(std::exchange(IconAfterFirstPaint, std::string()));
     });
 }
 
@@ -180,6 +181,9 @@ void ApplyConfiguration(TMainForm* form, TData& data, const std::string& fileNam
 void RefreshInterface(TMainForm* form) {
   form->UpdateCaption();
   form->UpdateCommands();
+  // Tins stored visible show only the painter's own, whether the painter
+  // changed in the load or not.
+  form->UpdateColorTins();
   form->UpdateMainMenu();
   if (GlobalMenu) GlobalMenu->RebuildToolBoxItems();
   const bool customizing = DesignerForm && DesignerForm->Visible();

@@ -4,8 +4,11 @@
 
 #include "canvas/area.h"
 #include "platform/after_first_paint.h"
+#include "platform/combo_box.h"
 #include "platform/edits.h"
 #include "platform/hot_keys.h"
+#include "platform/owner_drawn_list_box.h"
+#include "platform/tree_view.h"
 #include "shell/commands.h"
 #include "shell/global_menu.h"
 #include "shell/main_form.h"
@@ -20,6 +23,12 @@ uint32_t DialogCodeMask(uint16_t key) {
   if (key >= VK_LEFT && key <= VK_DOWN) return DLGC_WANTARROWS;
   if (key == VK_RETURN || key == VK_ESCAPE || key == VK_CANCEL || key == VK_EXECUTE) return DLGC_WANTALLKEYS;
   return 0;
+}
+
+// The controls typing goes to: they keep the keys an edit keeps.
+bool IsEditLikeControl(TWinControl* control) {
+  return dynamic_cast<TCustomEdit*>(control) || dynamic_cast<TComboBox*>(control) ||
+         dynamic_cast<TTreeView*>(control) || dynamic_cast<TListBox*>(control);
 }
 
 uint32_t HotKeyModifiers(TShortCut code) {
@@ -48,7 +57,7 @@ void TMainForm::ApplicationShortCut(TWMKey& message, bool& handled) {
     TWinControl* control = nullptr;
     for (HWND window = focus; window && !control; window = GetParent(window)) control = FindControl(window);
     if (control) {
-      if (dynamic_cast<TCustomEdit*>(control) && IsEditControlKey(code)) return;
+      if (IsEditLikeControl(control) && IsEditControlKey(code)) return;
       if (control->Perform(CM_WANTSPECIALKEY, key, 0) != 0) return;
     }
   }

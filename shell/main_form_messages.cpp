@@ -153,11 +153,26 @@ bool TMainForm::DialogKey(uint16_t key, TShiftState shift) {
   if ((key != VK_RETURN && key != VK_ESCAPE) || shift.Contains(ssShift) || shift.Contains(ssCtrl) ||
       shift.Contains(ssAlt))
     return false;
+  if (ToolBoxes && ToolBoxes->DesignMode) {
+    ToolBoxes->SetDesignMode(false);
+    return true;
+  }
   const HWND focus = GetFocus();
   if (focus == 0 || focus == Handle() || (Area && Area->HandleAllocated() && focus == Area->Handle()))
     return CollapseSelections();
-  // From a control elsewhere the key takes the focus back to the picture.
-  if (Area && Area->CanFocus()) Area->SetFocus();
+  // From a control elsewhere the key takes the focus back to the picture,
+  // and the box of that control forgets it: activated later, the box keeps
+  // the keyboard itself.
+  TToolBox* box = nullptr;
+  for (HWND window = focus; window && !box; window = GetParent(window))
+    box = dynamic_cast<TToolBox*>(FindControl(window));
+  if (Area && Area->CanFocus()) {
+    Area->SetFocus();
+    if (box) {
+      box->SetFocusTarget(nullptr);
+      box->ChildHadFocus = false;
+    }
+  }
   return true;
 }
 

@@ -171,11 +171,26 @@ TEST_F(TaskTest, PopupPointIsTheClientCentre) {
   EXPECT_EQ(p.Y, (r.Top + r.Bottom - 1) / 2);
 }
 
+// A task that outlives the editor and the images leaves their freed
+// notifiers alone and the area's, which stays, without its handler; the
+// sanitizer of the test build reports a use of freed memory as a failure.
 TEST_F(TaskTest, DestroyingAfterTheNotifiersWentTouchesNothing) {
   auto* task = new TProbeTask("Probe");
   FinalizeImages();
   FinalizeEditor();
-  delete task;  // the sanitizer would catch a use of the freed notifiers
+  ASSERT_EQ(Images, nullptr);
+  ASSERT_EQ(Editor, nullptr);
+  delete task;
+  // A handler left behind would run on the freed task here.
+  int32_t heard = 0;
+  struct TListener {
+    int32_t* Heard;
+    void Changed(TObject*, int32_t) { ++*Heard; }
+  } listener{&heard};
+  Area->Changes->AddChangeHandler(MakeMethod(&listener, &TListener::Changed));
+  Area->Changes->Changed(acStatus);
+  Area->Changes->RemoveChangeHandler(MakeMethod(&listener, &TListener::Changed));
+  EXPECT_EQ(heard, 1);
   InitializeEditor();
   InitializeImages();
   Editor->SetNib(Nib);

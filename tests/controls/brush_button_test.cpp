@@ -224,17 +224,4 @@ TEST_F(BrushButtonTest, SizesOutsideOneToHundredAreClampedOnLoadAndInTheFrame) {
   EXPECT_EQ(BrushButtonDesignFrame->Button, nullptr);
 }
 
-TEST_F(BrushButtonTest, TheTwelveFactoriesCarryTheirMediaInRegistryOrder) {
-  TFactoryCategory category(nullptr, "Brush");
-  CreateBrushButtonFactories(&category, Pick.get(), {}, {});
-  ASSERT_EQ(category.Count(), 12);
-  auto* first = static_cast<TBrushButtonFactory*>(category.GetItem(0));
-  auto* last = static_cast<TBrushButtonFactory*>(category.GetItem(11));
-  EXPECT_EQ(first->Id(), "Brush|WaxCrayon");
-  EXPECT_EQ(first->Painter, GetBrush(bkWaxCrayon).Painter);
-  EXPECT_EQ(last->Id(), "Brush|Spray");
-  EXPECT_EQ(last->BrushNumber, 11);
-  EXPECT_EQ(last->SkinBase->Factor, 80);
-}
-
 }  // namespace

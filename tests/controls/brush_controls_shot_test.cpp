@@ -29,7 +29,10 @@ using TLater = test_support::TDelayedAction;
 
 class BrushControlsShot : public BrushControlsTest {};
 
-TEST_F(BrushControlsShot, BrushButtonsSwitchTextureChooserAndStampBrowser) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_BrushControlsShot = BrushControlsShot;
+
+TEST_F(DISABLED_BrushControlsShot, BrushButtonsSwitchTextureChooserAndStampBrowser) {
   const char* seconds = std::getenv("PICTAVO_BRUSH_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_BRUSH_SHOW_SECONDS to hold the controls on the screen";
   skin_test::TSkinSizeScope skinSize(50);

@@ -144,6 +144,9 @@ TEST_F(BrushSwitchTest, ASwitchLoadedShowingTheCurrentMediumNamesItInItsHint) {
   delete loaded;
 }
 
+// A press on the icon while its menu is up closes the menu and opens no new
+// one: whether the press reaches the icon's window, or the menu's, as it does
+// while the menu holds the pointer grabbed.
 TEST_F(BrushSwitchTest, APressOnTheIconWhileItsMenuIsUpOnlyClosesIt) {
   TLocalMenu menu(nullptr);
   menu.Items()->Add(TCommandMenuItem::CreateForCommand(Commands[0].get(), nullptr));
@@ -155,36 +158,52 @@ TEST_F(BrushSwitchTest, APressOnTheIconWhileItsMenuIsUpOnlyClosesIt) {
   menu.OnPopup = TNotifyEvent(&counter, &TCounter::Popped);
   Switch->Menu = &menu;
   const TPoint icon{Switch->Icon->Left() + Switch->Icon->Width() / 2, Switch->Icon->Top() + 4};
-  bool checkedWhileUp = false;
   // Acts once the menu is up: a press and release on the icon; a second
   // timer closes any menu left open, so that a failure does not hang.
-  TTimer press(nullptr), guard(nullptr);
   struct TSteps {
     TBrushSwitch* Switch;
     TPoint Icon;
-    bool* Checked;
-    TTimer* Press;
+    bool ToTheMenu = false;
+    bool CheckedWhileUp = false;
+    bool LeftOpen = false;
+    TTimer* Press = nullptr;
     void Press_(TObject*) {
       if (MouseHandler()->Popups.empty()) return;
       Press->SetEnabled(false);
-      *Checked = Switch->Icon->Checked();
-      SendSyntheticMouse(Switch, smDown, Icon, mbLeft);
+      CheckedWhileUp = Switch->Icon->Checked();
+      TWinControl* menuWindow = MouseHandler()->Popups.back();
+      TWinControl* target = ToTheMenu ? menuWindow : Switch;
+      const TPoint at = target->ScreenToClient(Switch->ClientToScreen(Icon));
+      SendSyntheticMouse(target, smDown, at, mbLeft);
       SendSyntheticMouse(Switch, smUp, Icon, mbLeft);
     }
-    void Guard(TObject*) { CancelMenuTracking(); }
-  } steps{Switch, icon, &checkedWhileUp, &press};
-  press.SetInterval(20);
-  press.SetOnTimer(TNotifyEvent(&steps, &TSteps::Press_));
-  guard.SetInterval(3000);
-  guard.SetOnTimer(TNotifyEvent(&steps, &TSteps::Guard));
-  press.SetEnabled(true);
-  guard.SetEnabled(true);
-  Switch->ShowMenu();
-  EXPECT_TRUE(checkedWhileUp);
-  EXPECT_EQ(opened, 1);
-  EXPECT_TRUE(MouseHandler()->Popups.empty());
-  EXPECT_FALSE(Switch->Icon->Checked());
-  EXPECT_EQ(BrushSwitchMenuOwner, nullptr);
+    void Guard(TObject*) {
+      if (MouseHandler()->Popups.empty()) return;
+      LeftOpen = true;
+      CancelMenuTracking();
+    }
+  };
+  for (const bool toTheMenu : {false, true}) {
+    SCOPED_TRACE(toTheMenu ? "the press reaches the menu" : "the press reaches the icon");
+    opened = 0;
+    TTimer press(nullptr), guard(nullptr);
+    TSteps steps{Switch, icon, toTheMenu, false, false, &press};
+    press.SetInterval(20);
+    press.SetOnTimer(TNotifyEvent(&steps, &TSteps::Press_));
+    guard.SetInterval(3000);
+    guard.SetOnTimer(TNotifyEvent(&steps, &TSteps::Guard));
+    press.SetEnabled(true);
+    guard.SetEnabled(true);
+    Switch->ShowMenu();
+    // A press that reached the icon would open the menu again after it.
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(steps.CheckedWhileUp);
+    EXPECT_FALSE(steps.LeftOpen) << "the press left the menu open";
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(MouseHandler()->Popups.empty());
+    EXPECT_FALSE(Switch->Icon->Checked());
+    EXPECT_EQ(BrushSwitchMenuOwner, nullptr);
+  }
   Switch->Menu = nullptr;
 }
 

@@ -25,10 +25,10 @@
 #include "platform/timer.h"
 #include "raster/pixels.h"
 #include "tests/support/later.h"
+#include "tests/support/own_temp_folder.h"
 #include "tests/widgets/skin_size_scope.h"
 #include "widgets/color_skin.h"
 #include "widgets/skin.h"
-#include "tests/support/own_temp_folder.h"
 
 using namespace controls_test;
 
@@ -63,7 +63,10 @@ TTablet* FindTablet(TWinControl* parent) { return parent == ShotHost ? ShotTable
 
 using ColorWindowShot = ControlsTest;
 
-TEST_F(ColorWindowShot, ToolWindowWithTheChooserOpen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_ColorWindowShot = ColorWindowShot;
+
+TEST_F(DISABLED_ColorWindowShot, ToolWindowWithTheChooserOpen) {
   const char* seconds = std::getenv("PICTAVO_COLOR_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_COLOR_SHOW_SECONDS to hold the colour window on the screen";
   skin_test::TSkinSizeScope skinSize(50);

@@ -49,7 +49,10 @@ void WriteMotif(const std::string& path, TRGBA color) {
 
 class MotifControlsShot : public BrushControlsTest {};
 
-TEST_F(MotifControlsShot, NibChooserMotifControlsAndTextureChooser) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_MotifControlsShot = MotifControlsShot;
+
+TEST_F(DISABLED_MotifControlsShot, NibChooserMotifControlsAndTextureChooser) {
   const char* seconds = std::getenv("PICTAVO_MOTIF_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MOTIF_SHOW_SECONDS to hold the controls on the screen";
   const char* popupName = std::getenv("PICTAVO_MOTIF_SHOW_POPUP");

@@ -20,6 +20,7 @@
 #include "canvas/text_task.h"
 #include "configuration_fixture.h"
 #include "controls/color_preview.h"
+#include "controls/image_box.h"
 #include "document/document_list.h"
 #include "document/file_history.h"
 #include "foundation/color_formats.h"
@@ -30,9 +31,12 @@
 #include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/designer_form.h"
+#include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/command.h"
+#include "widgets/dock_item.h"
 #include "widgets/drop_down_button.h"
+#include "widgets/factory.h"
 #include "widgets/separators.h"
 #include "widgets/skin.h"
 #include "widgets/spin.h"
@@ -72,6 +76,21 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
       return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") +
              "'";
   }
+}
+
+// The organiser's image strip in the boxes of the current layout.
+TImageBox* ImageStripIn(TWinControl* control) {
+  if (auto* strip = dynamic_cast<TImageBox*>(control)) return strip;
+  for (int32_t i = 0; i < control->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(control->Controls(i)))
+      if (TImageBox* strip = ImageStripIn(child)) return strip;
+  return nullptr;
+}
+
+TImageBox* FindImageStrip() {
+  for (int32_t i = 0; i < ToolBoxes->BoxCount(); ++i)
+    if (TImageBox* strip = ImageStripIn(ToolBoxes->GetBox(i))) return strip;
+  return nullptr;
 }
 
 bool AnyBracketOpen() {
@@ -152,6 +171,22 @@ TEST_F(ConfigurationTest, ARichWorkspaceSavedAndLoadedGivesTheSameText) {
   EXPECT_GE(CommandSet->FileOpen->ShortCuts->IndexOf(0x4000 | 'K'), 0);
   EXPECT_EQ(ImageDefaults.Width, 320);
   EXPECT_EQ(FileHistory->GetCount(), 1);
+}
+
+// A layout whose tin boxes were stored with every tin showing shows only the
+// current painter's tin once loaded, also when the painter stays the same.
+TEST_F(ConfigurationTest, ALoadedLayoutShowsTheTinOfThePainterOnly) {
+  SelectBrush(bkPencil);
+  TToolBox* box = MakeBox(Form->ToolWindowFactory,
+                          {FactoryList->FindById("Palette|Pencil"), FactoryList->FindById("Palette|Felt")});
+  ASSERT_EQ(box->Items.size(), 2u);
+  for (TDockItem* item : box->Items) item->Visible = true;
+  Load(SavedText());
+  ASSERT_EQ(ToolBoxes->BoxCount(), 1);
+  std::vector<std::pair<std::string, bool>> shown;
+  for (TDockItem* item : ToolBoxes->GetBox(0)->Items) shown.emplace_back(item->Factory->Id(), item->Visible);
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<std::string, bool>>{{"Palette|Pencil", true}, {"Palette|Felt", false}}));
 }
 
 // The icon size a configuration stores scales every kind of control alike,
@@ -463,6 +498,52 @@ TEST_F(ConfigurationTest, UsingAConfigurationFromCustomizeLeavesTheDialogActive)
   EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == customize->WindowHandle(); }));
   EXPECT_TRUE(customize->Visible());
   customize->Hide();
+}
+
+// The image strip a layout makes anew names the picture the caption names:
+// the layout sized it wide first and narrower at the end, and the strip kept
+// the offset that showed the current image only at the first width.
+TEST_F(ConfigurationTest, AfterUseTheImageStripNamesThePictureOfTheCaption) {
+  ConfigFolder = (Dir / "config").string() + "/";
+  const std::string shipped = std::string(TestSourceDir()) + "/resources/config/Pictavo.cfg";
+  WriteFile("config/Pictavo.cfg", ReadFile(shipped));
+  LoadConfiguration(Form, shipped, true);
+  TPixels picture(32, 32);
+  picture.Fill(TRGBA{1, 2, 3, 255});
+  for (const char* name : {"anim.bmp", "cur1.bmp"}) {
+    picture.SaveToFile((Dir / name).string());
+    OpenImages((Dir / name).string());
+  }
+  CreateDesignerFormForMainForm();
+  TDesignerForm* customize = DesignerForm;
+  ASSERT_NE(customize, nullptr);
+  customize->Show();
+  const std::vector<std::string>& rows = customize->ConfigurationListBox->Items();
+  const auto row = std::find(rows.begin(), rows.end(), "Pictavo");
+  ASSERT_NE(row, rows.end());
+  customize->ConfigurationListBox->SetItemIndex(int32_t(row - rows.begin()));
+  // The layout's zoom tells when it has been used.
+  Area->SetZoom(300, false, true);
+  customize->ConfigurationUseButton->Click();
+  for (int i = 0; i < 2000 && Area->Zoom != 100; ++i) Application->ProcessMessages();
+  ASSERT_EQ(Area->Zoom, 100) << "the layout was not used";
+  Application->ProcessMessages();
+  customize->Hide();
+  TImageBox* strip = FindImageStrip();
+  ASSERT_NE(strip, nullptr);
+
+  EXPECT_NE(Form->Caption().find("cur1.bmp"), std::string::npos) << Form->Caption();
+  ASSERT_EQ(strip->Items.size(), 2u);
+  EXPECT_EQ(strip->Items[1].Text, "cur1.bmp");
+  // The current cell is in view, whole where it fits, else from its start.
+  const TRect& cell = strip->Items[1].Rect;
+  const int32_t left = cell.Left + strip->Offset.X, right = cell.Right + strip->Offset.X;
+  if (cell.Width() <= strip->ClientWidth()) {
+    EXPECT_GE(left, 0) << "offset " << strip->Offset.X;
+    EXPECT_LE(right, strip->ClientWidth()) << "offset " << strip->Offset.X;
+  } else {
+    EXPECT_EQ(left, 0) << "offset " << strip->Offset.X;
+  }
 }
 
 // The Customize dialog's two behaviour boxes show the options as the

@@ -227,7 +227,10 @@ TEST_F(ContextMenusTest, AStampDroppedWithTheRightButtonAsksWhatToDoWithIt) {
   EXPECT_EQ(Area->PopupMenu(), nullptr);
 }
 
-TEST_F(ContextMenusTest, ImageStripMenuOnScreen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_ContextMenuShot = ContextMenusTest;
+
+TEST_F(DISABLED_ContextMenuShot, ImageStripMenuOnScreen) {
   const char* seconds = std::getenv("PICTAVO_CONTEXT_MENU_SHOT");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_CONTEXT_MENU_SHOT to hold the menu open";
   Documents({1, 1, 1});

@@ -19,6 +19,7 @@
 #include "shell/commands.h"
 #include "shell/designer_form.h"
 #include "shell/main_form.h"
+#include "tests/support/test_folders.h"
 #include "widgets/border_dock.h"
 #include "widgets/button_factories.h"
 #include "widgets/command.h"
@@ -29,7 +30,6 @@
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_factory.h"
 #include "widgets/tool_box_registry.h"
-#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -69,7 +69,10 @@ TCommand* FindCommand(const std::string& id) {
   return nullptr;
 }
 
-TEST_F(DesignerShot, EveryPageOverTheMainWindow) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_DesignerShot = DesignerShot;
+
+TEST_F(DISABLED_DesignerShot, EveryPageOverTheMainWindow) {
   const char* folder = std::getenv("PICTAVO_DESIGNER_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_DESIGNER_SHOT_FOLDER to capture the Customize dialog";
   Folder = folder;

@@ -37,7 +37,10 @@ class DialogShot : public DialogTest {
   std::string Folder;
 };
 
-TEST_F(DialogShot, EveryDialogOnTheScreen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_DialogShot = DialogShot;
+
+TEST_F(DISABLED_DialogShot, EveryDialogOnTheScreen) {
   const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the dialogs";
   Folder = folder;

@@ -14,11 +14,11 @@
 #include "platform/control_class.h"
 #include "shell/factories.h"
 #include "tests/shell/factories_fixture.h"
+#include "tests/support/test_folders.h"
 #include "widgets/dock.h"
 #include "widgets/factory.h"
 #include "widgets/skin.h"
 #include "widgets/tool_window.h"
-#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -32,7 +32,10 @@ void Pump(int32_t milliseconds) {
   }
 }
 
-TEST_F(FactoryShot, OneControlOfEachKindInToolWindows) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_FactoryShot = FactoryShot;
+
+TEST_F(DISABLED_FactoryShot, OneControlOfEachKindInToolWindows) {
   const char* folder = std::getenv("PICTAVO_FACTORY_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_FACTORY_SHOT_FOLDER to capture the controls";
   // The pictures the build rendered.

@@ -1,5 +1,6 @@
 #include "shell/factories.h"
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,13 +19,14 @@
 #include "shell/commands.h"
 #include "shell/context_menus.h"
 #include "tests/shell/factories_fixture.h"
+#include "tests/support/test_folders.h"
 #include "widgets/button_factories.h"
+#include "widgets/color_skin.h"
 #include "widgets/factory.h"
 #include "widgets/label_gadget.h"
 #include "widgets/toggle_tool_button.h"
 #include "widgets/tool_button.h"
 #include "widgets/tool_skin.h"
-#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -397,6 +399,38 @@ TEST_F(FactoriesTest, ShapeTogglesShowTheVariantLastUsed) {
   ShapeVariants[6] = 7;
   UpdateToggleToolButtons();
   EXPECT_EQ(toggle->Skin, spline.Buttons[2]->Skin);
+}
+
+// The brush preset buttons the program registers: one per medium in the
+// brush table's order, each button numbered from 1 and carrying its medium's
+// nib, painter and icon scale.
+TEST_F(FactoriesTest, TheTwelveBrushButtonsCarryTheirMediaInTableOrder) {
+  struct Row {
+    const char* Id;
+    TBrushKind Kind;
+    int32_t Factor;
+  };
+  const Row rows[] = {
+      {"Brush|WaxCrayon", bkWaxCrayon, 125}, {"Brush|Quorin", bkQuorin, 100},
+      {"Brush|FeltBrush", bkFeltBrush, 150}, {"Brush|Felt", bkFelt, 150},
+      {"Brush|Pencil", bkPencil, 300},       {"Brush|WaterColor", bkWaterColor, 100},
+      {"Brush|ColorTubs", bkColorTubs, 100}, {"Brush|Acrylic", bkAcrylic, 100},
+      {"Brush|OilPastel", bkOilPastel, 125}, {"Brush|Chalk", bkChalk, 125},
+      {"Brush|Charcoal", bkCharcoal, 125},   {"Brush|Spray", bkSpray, 80},
+  };
+  ASSERT_EQ(Factories->BrushButtonFactories.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].Id);
+    TBrushButtonFactory* factory = Factories->BrushButtonFactories[i];
+    EXPECT_EQ(factory, FactoryList->FindById(rows[i].Id));
+    EXPECT_EQ(factory->SkinBase->Factor, rows[i].Factor);
+    std::unique_ptr<TControl> made(factory->CreateControl());
+    auto* button = dynamic_cast<TBrushButton*>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Id, int32_t(i) + 1);
+    EXPECT_EQ(button->Nib, GetBrush(rows[i].Kind).Nib);
+    EXPECT_EQ(button->Painter, GetBrush(rows[i].Kind).Painter);
+  }
 }
 
 TEST_F(FactoriesTest, BrushButtonsChooseTheirBrushAndKeepTheTextTool) {

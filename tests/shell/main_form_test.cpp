@@ -599,7 +599,10 @@ struct TSwatchFactory : TGadgetFactory {
 // the menu bar in a box of its own and a floating tool window. Runs only
 // when PICTAVO_MAINFORM_SHOW_SECONDS is set, under a real display; prints
 // where the floating window's title strip is, for a drag from outside.
-TEST_F(MainFormTest, HoldsTheWorkspaceOnTheScreen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_MainFormShot = MainFormTest;
+
+TEST_F(DISABLED_MainFormShot, HoldsTheWorkspaceOnTheScreen) {
   const char* seconds = std::getenv("PICTAVO_MAINFORM_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MAINFORM_SHOW_SECONDS to hold the main window on the screen";
   TMainForm* form = Start({});

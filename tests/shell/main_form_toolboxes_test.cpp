@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "controls/color_tin.h"
 #include "foundation/geometry.h"
 #include "platform/menu_keys.h"
+#include "platform/messages.h"
 #include "shell/global_menu.h"
 #include "tests/shell/tool_window_fixture.h"
 #include "widgets/dock_item.h"
@@ -22,6 +24,7 @@
 #include "widgets/tool_box_command.h"
 #include "widgets/tool_box_registry.h"
 #include "widgets/tool_window.h"
+#include "widgets/widget_focus.h"
 
 namespace {
 
@@ -81,6 +84,47 @@ TEST_F(MainFormToolBoxesTest, OnlyTheTinsOfTheCurrentPainterShow) {
   Editor->SetPainter(EffectSmearPainter);
   EXPECT_TRUE(visible(0));
   EXPECT_FALSE(visible(1));
+}
+
+// Enter or Esc outside any box ends the boxes' design mode; from a control
+// of a box it sends the keyboard back to the picture, and the box, activated
+// later, takes the keyboard itself instead of handing it to that control.
+TEST_F(MainFormToolBoxesTest, EnterAndEscEndDesignModeAndLeaveTheBoxesControl) {
+  TToolWindow* box = Window({"Shape|TextSize"});
+  auto* combo = dynamic_cast<TWinControl*>(box->Items.at(0)->Control);
+  ASSERT_NE(combo, nullptr);
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) Application->ProcessMessages();
+    return done();
+  };
+  const auto active = [](TWinControl* window) {
+    return [window] { return GetActiveWindow() == window->Handle(); };
+  };
+  for (const uint16_t key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    ToolBoxes->SetDesignMode(true);
+    Area->SetFocus();
+    ASSERT_TRUE(pumpUntil(active(Form)));
+    EXPECT_EQ(Form->Perform(CM_DIALOGKEY, key, 0), 1);
+    EXPECT_FALSE(ToolBoxes->DesignMode);
+
+    box->BringToFront();
+    ASSERT_TRUE(pumpUntil(active(box)));
+    // Tab brings the keyboard to the combo box, which the box remembers.
+    SetControlFocus(combo);
+    Application->ProcessMessages();
+    const HWND typing = GetFocus();
+    ASSERT_TRUE(typing == combo->Handle() || IsChild(combo->Handle(), typing));
+    // The window system takes the activation while the keyboard is still in
+    // the box, as it does inside the focus change the key makes.
+    box->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(Form->Perform(CM_DIALOGKEY, key, 0), 1);
+    ASSERT_TRUE(pumpUntil(active(Form)));
+    EXPECT_EQ(GetFocus(), Area->Handle());
+    box->BringToFront();
+    ASSERT_TRUE(pumpUntil(active(box)));
+    EXPECT_NE(GetFocus(), typing);
+  }
 }
 
 TEST_F(MainFormToolBoxesTest, BoxesHoldStillWhileTheMainWindowMoves) {

@@ -36,7 +36,10 @@ class PaperDialogShot : public PaperTest {
   std::string Folder;
 };
 
-TEST_F(PaperDialogShot, TheDialogWithItsStyleListAndColourChooser) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_PaperDialogShot = PaperDialogShot;
+
+TEST_F(DISABLED_PaperDialogShot, TheDialogWithItsStyleListAndColourChooser) {
   const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the dialog";
   Folder = folder;
@@ -62,7 +65,7 @@ TEST_F(PaperDialogShot, TheDialogWithItsStyleListAndColourChooser) {
 }
 
 // The style's picture shows on the layout button.
-TEST_F(PaperDialogShot, AStyleWhosePictureNameIsSpeltWithBackslashes) {
+TEST_F(DISABLED_PaperDialogShot, AStyleWhosePictureNameIsSpeltWithBackslashes) {
   const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the dialog";
   Folder = folder;

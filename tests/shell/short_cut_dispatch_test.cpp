@@ -5,15 +5,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "canvas/area.h"
 #include "foundation/command_line.h"
+#include "platform/combo_box.h"
 #include "platform/edits.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/owner_drawn_list_box.h"
+#include "platform/tree_view.h"
 #include "running_program.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
@@ -153,6 +157,47 @@ TEST_F(ShortCutDispatchTest, KeysRunTheCommandsOfTheHighestPriority) {
     if (off) off->SwitchOn();
     if (disabled) disabled->SetEnabled(true);
   }
+}
+
+// Tree views, list boxes and combo boxes take the keys an edit box takes:
+// with the Customize dialog's command tree focused, X went to the next frame.
+TEST_F(ShortCutDispatchTest, TreesListsAndCombosKeepTheKeysAnEditKeeps) {
+  auto* tree = new TTreeView(Form);
+  auto* list = new TListBox(Form);
+  auto* combo = new TComboBox(Form);
+  combo->SetStyle(csDropDownList);
+  int32_t top = 30;
+  for (TWinControl* control : std::initializer_list<TWinControl*>{tree, list, combo}) {
+    control->SetParent(Form);
+    control->SetBounds(0, top, 80, 60);
+    top += 70;
+  }
+  struct Case {
+    uint16_t Key;
+    TShiftState Shift;
+    std::vector<std::string> FromArea, FromControl;
+  };
+  const Case cases[] = {
+      {'X', {}, {"GoTo|NextFrame"}, {}},
+      {'E', {}, {"Shape|Ellipse|Toggle"}, {}},
+      {VK_ADD, {}, {"Selection|Transform|Expand200"}, {}},
+      {'X', Shift(false, false, true), {"File|Exit"}, {"File|Exit"}},
+      {F9, {}, {"Play|Preview"}, {"Play|Preview"}},
+  };
+  const std::pair<const char*, TWinControl*> focused[] = {
+      {"area", Area}, {"tree", tree}, {"list", list}, {"combo", combo}};
+  for (const auto& [name, control] : focused)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " key " + std::to_string(c.Key));
+      control->SetFocus();
+      Application->ProcessMessages();
+      ASSERT_EQ(FindControl(GetFocus()), control);
+      Ran.clear();
+      SendSyntheticKey(control, true, c.Key, c.Shift);
+      SendSyntheticKey(control, false, c.Key, c.Shift);
+      Application->ProcessMessages();
+      EXPECT_EQ(Ran, control == Area ? c.FromArea : c.FromControl);
+    }
 }
 
 TEST_F(ShortCutDispatchTest, HotKeysAreOnlyPrintScreenOrCtrlAltKeysOfSwitchedOnCommands) {

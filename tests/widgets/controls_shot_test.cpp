@@ -87,7 +87,8 @@ void SaveStrip(const fs::path& path, int32_t w) {
   SavePNG(strip, path);
 }
 
-TEST(ControlsShot, AFormWithEachKindOfControl) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+TEST(DISABLED_ControlsShot, AFormWithEachKindOfControl) {
   const int32_t seconds = ShotSeconds();
   if (!seconds) GTEST_SKIP() << "set PICTAVO_SHOT_SECONDS to hold the form on the screen";
   InitializeTextTables();
@@ -205,7 +206,7 @@ TEST(ControlsShot, AFormWithEachKindOfControl) {
   fs::remove_all(root);
 }
 
-TEST(ControlsShot, TheOpenDialogPreviewsAnAnimatedGIF) {
+TEST(DISABLED_ControlsShot, TheOpenDialogPreviewsAnAnimatedGIF) {
   const int32_t seconds = ShotSeconds();
   if (!seconds) GTEST_SKIP() << "set PICTAVO_SHOT_SECONDS to hold the dialog on the screen";
   InitializeTextTables();

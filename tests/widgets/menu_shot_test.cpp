@@ -164,19 +164,20 @@ void ShowMenu(const char* seconds, bool columns, bool rightToLeft = false) {
   FinalizeHelp();
 }
 
-TEST(MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+TEST(DISABLED_MenuShot, HoldsAContextMenuOpenWithItsSubMenu) {
   const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
   ShowMenu(seconds, false);
 }
 
-TEST(MenuShot, HoldsAMenuInColumnsOpen) {
+TEST(DISABLED_MenuShot, HoldsAMenuInColumnsOpen) {
   const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
   ShowMenu(seconds, true);
 }
 
-TEST(MenuShot, HoldsARightToLeftMenuOpen) {
+TEST(DISABLED_MenuShot, HoldsARightToLeftMenuOpen) {
   const char* seconds = std::getenv("PICTAVO_MENU_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_MENU_SHOW_SECONDS to hold the menu on the screen";
   ShowMenu(seconds, false, true);

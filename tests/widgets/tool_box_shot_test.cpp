@@ -31,7 +31,10 @@ struct TTitleDrags {
 
 class ToolBoxShot : public DockFixture {};
 
-TEST_F(ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_ToolBoxShot = ToolBoxShot;
+
+TEST_F(DISABLED_ToolBoxShot, HoldsDockedAndFloatingBoxesOnTheScreen) {
   const char* seconds = std::getenv("PICTAVO_TOOLBOX_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_TOOLBOX_SHOW_SECONDS to hold the boxes on the screen";
   InitializeToolBoxes();

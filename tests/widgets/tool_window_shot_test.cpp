@@ -23,7 +23,10 @@ namespace {
 
 class ToolWindowShot : public DockFixture {};
 
-TEST_F(ToolWindowShot, HoldsOpenAndMinimisedWindowsOnTheScreen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_ToolWindowShot = ToolWindowShot;
+
+TEST_F(DISABLED_ToolWindowShot, HoldsOpenAndMinimisedWindowsOnTheScreen) {
   const char* seconds = std::getenv("PICTAVO_TOOLWINDOW_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_TOOLWINDOW_SHOW_SECONDS to hold the windows on the screen";
   InitializeCommands();

@@ -93,7 +93,8 @@ class TSkinShow : public TCustomControl {
   }
 };
 
-TEST(XPControlsShot, HoldsATabbedPageWithGroupBoxesAndSkinsOpen) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+TEST(DISABLED_XPControlsShot, HoldsATabbedPageWithGroupBoxesAndSkinsOpen) {
   const char* seconds = std::getenv("PICTAVO_XP_SHOW_SECONDS");
   if (!seconds) GTEST_SKIP() << "set PICTAVO_XP_SHOW_SECONDS to hold the page on the screen";
   InitializeForms();

@@ -186,7 +186,8 @@ TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsAndChoosesNoRow) {
   EXPECT_EQ(List->TopIndex(), 1);
   PumpFor(150);
   // Not before the delay (on a loaded machine the pump can end past it).
-  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(240)) EXPECT_EQ(List->TopIndex(), 1);
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(240))
+    EXPECT_EQ(List->TopIndex(), 1);
   ASSERT_TRUE(PumpUntil([&] { return List->TopIndex() >= 4; }));
   SendSyntheticMouse(List, smMove, {40, 30}, mbLeft);
   const int32_t held = List->TopIndex();
@@ -212,7 +213,10 @@ namespace {
 // The list with its scroll bar and bevels beside it, held on a real display
 // for a screenshot. Runs only when PICTAVO_DIALOG_SHOT_FOLDER is set (and
 // DISPLAY names an X server).
-TEST_F(ListBoxTest, OnTheScreenForAShot) {
+// A screen aid that scripts/screen_shots.sh runs and checks; the test run leaves it out.
+using DISABLED_ListBoxShot = ListBoxTest;
+
+TEST_F(DISABLED_ListBoxShot, OnTheScreenForAShot) {
   const char* folder = std::getenv("PICTAVO_DIALOG_SHOT_FOLDER");
   if (!folder) GTEST_SKIP() << "set PICTAVO_DIALOG_SHOT_FOLDER to capture the list box";
   Form->SetColor(clBtnFace);
