@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/lookup_tables.h"
 #include "platform/canvas.h"
 #include "platform/graphics.h"
@@ -51,28 +55,70 @@ void DrawWhole(TDIB& dib, TGraphic* graphic) {
   canvas->Flush();
 }
 
+// N / D for the sums of a 4 x 4 block, N below 2^20 and D from 1 to 4080, as
+// a multiplication: by 2^40 / D rounded up, which is exact over those ranges
+// (the error stays below 2^-20, less than the 1 / D a quotient that is no
+// whole number leaves below the next one).
+struct TBlockQuotients {
+  static constexpr int32_t MaxDivisor = 255 * 16;
+  uint64_t Reciprocal[MaxDivisor + 1];
+  TBlockQuotients() {
+    Reciprocal[0] = 0;
+    for (int32_t d = 1; d <= MaxDivisor; ++d) Reciprocal[d] = (uint64_t(1) << 40) / uint64_t(d) + 1;
+  }
+  uint8_t Of(int32_t n, int32_t d) const { return uint8_t((uint64_t(n) * Reciprocal[d]) >> 40); }
+};
+
+// The blue, green and red sums of the Block x Block pixels whose top-left
+// one is at P, rows Step bytes apart.
+template <int32_t Block>
+inline void BlockSums(const uint8_t* p, ptrdiff_t step, int32_t* sums) {
+#if defined(__SSE2__)
+  if constexpr (Block == 4) {
+    // A row of the block is 16 bytes: its four pixels' channels summed as
+    // 16-bit lanes, then the two halves, then the two pixels left.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = zero, high = zero;
+    for (int32_t j = 0; j < 4; ++j) {
+      const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j * step));
+      low = _mm_add_epi16(low, _mm_unpacklo_epi8(row, zero));
+      high = _mm_add_epi16(high, _mm_unpackhi_epi8(row, zero));
+    }
+    __m128i sum = _mm_add_epi16(low, high);
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const uint64_t lanes = uint64_t(_mm_cvtsi128_si64(sum));
+    sums[0] = int32_t(lanes & 0xFFFF);
+    sums[1] = int32_t((lanes >> 16) & 0xFFFF);
+    sums[2] = int32_t((lanes >> 32) & 0xFFFF);
+    return;
+  }
+#endif
+  sums[0] = sums[1] = sums[2] = 0;
+  for (int32_t j = 0; j < Block; ++j)
+    for (int32_t i = 0; i < Block; ++i)
+      for (int32_t c = 0; c < 3; ++c) sums[c] += p[j * step + i * 4 + c];
+}
+
 // Recovers colour and alpha of picture rows [Top, Top + Rows) from a band
 // rendered on black (Kb) and on white (Kw), Block x Block pixels per picture
 // pixel, the band's first row being the picture's row Top.
 template <int32_t Block>
 void RecoverAlpha(TPixels& pixels, int32_t top, int32_t rows, TDIB& black, TDIB& white) {
+  static_assert(Block == 1 || Block == 4);
   constexpr int32_t full = 255 * Block * Block;
+  static const TBlockQuotients quotients;
   const uint8_t* kbTop = black.ScanLine0();
   const uint8_t* kwTop = white.ScanLine0();
   const ptrdiff_t step = black.ScanLineStep;
   const int32_t width = pixels.Width;
   for (int32_t y = 0; y < rows; ++y) {
     TBGRA* d = reinterpret_cast<TBGRA*>(pixels.ScanLine(top + y));
-    const uint8_t* kbRow = kbTop + ptrdiff_t(y) * Block * step;
-    const uint8_t* kwRow = kwTop + ptrdiff_t(y) * Block * step;
-    for (int32_t x = 0; x < width; ++x, ++d) {
-      int32_t sb[3] = {0, 0, 0}, sw[3] = {0, 0, 0};
-      for (int32_t j = 0; j < Block; ++j) {
-        const uint8_t* kb = kbRow + j * step + ptrdiff_t(x) * Block * 4;
-        const uint8_t* kw = kwRow + j * step + ptrdiff_t(x) * Block * 4;
-        for (int32_t i = 0; i < Block; ++i, kb += 4, kw += 4)
-          for (int c = 0; c < 3; ++c) sb[c] += kb[c], sw[c] += kw[c];
-      }
+    const uint8_t* kb = kbTop + ptrdiff_t(y) * Block * step;
+    const uint8_t* kw = kwTop + ptrdiff_t(y) * Block * step;
+    for (int32_t x = 0; x < width; ++x, ++d, kb += Block * 4, kw += Block * 4) {
+      int32_t sb[3], sw[3];
+      BlockSums<Block>(kb, step, sb);
+      BlockSums<Block>(kw, step, sw);
       const int32_t diff = (std::abs(sw[0] - sb[0]) + std::abs(sw[1] - sb[1]) + std::abs(sw[2] - sb[2])) / 3;
       if (diff >= full) {
         *d = TBGRA{};
@@ -82,7 +128,7 @@ void RecoverAlpha(TPixels& pixels, int32_t top, int32_t rows, TDIB& black, TDIB&
       if constexpr (Block == 1) {
         *d = TBGRA{RatioTable[sb[0]][t], RatioTable[sb[1]][t], RatioTable[sb[2]][t], uint8_t(t)};
       } else {
-        *d = TBGRA{uint8_t(sb[0] * 255 / t), uint8_t(sb[1] * 255 / t), uint8_t(sb[2] * 255 / t),
+        *d = TBGRA{quotients.Of(sb[0] * 255, t), quotients.Of(sb[1] * 255, t), quotients.Of(sb[2] * 255, t),
                    uint8_t(t >> 4)};
       }
     }
