@@ -13,6 +13,7 @@
 #include "document/formats/jpeg_decoder.h"
 #include "document/image_defaults.h"
 #include "document/load_progress.h"
+#include "document/metafile_allowance.h"
 #include "document/misnamed_files.h"
 #include "document/native_format.h"
 #include "document/picture_kinds.h"
@@ -102,13 +103,16 @@ void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index
 }
 
 // The graphic a reader gave as a TPixels of its own: a TPixels as it is, a
-// PNG picture turned into one in its own memory, any other graphic converted.
+// PNG picture turned into one in its own memory, any other graphic converted
+// (a metafile only within what a file of its size may make).
 std::unique_ptr<TPixels> TakeAsPixels(std::unique_ptr<TGraphic> picture) {
   if (auto* pixels = dynamic_cast<TPixels*>(picture.get())) {
     picture.release();
     return std::unique_ptr<TPixels>(pixels);
   }
   if (auto* png = dynamic_cast<TPNGImage*>(picture.get())) return TakePNGPixels(*png);
+  if (auto* metafile = dynamic_cast<TMetafile*>(picture.get()))
+    CheckMetafileAllowance(*metafile, MetafileAllowance(*metafile));
   auto pixels = std::make_unique<TPixels>();
   pixels->Assign(picture.get());
   return pixels;

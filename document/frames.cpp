@@ -7,6 +7,7 @@
 #include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/image_defaults.h"
+#include "document/paper_layouts.h"
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
 #include "foundation/undo.h"
@@ -40,46 +41,13 @@ void AssignPicture(TPixels& dest, TGraphic* graphic) {
   }
 }
 
-// The default paper picture of a W x H frame from the configured graphic.
+// The default paper picture of a W x H frame from the configured graphic,
+// laid out as the paper dialog lays it out.
 TPixels* MakeDefaultPaper(int32_t w, int32_t h) {
   TGraphic* graphic = ImageDefaults.PaperGraphic.get();
   if (!graphic || ImageDefaults.PaperLayout == plNone) return nullptr;
-  const TPixels* source = dynamic_cast<const TPixels*>(graphic);
-  std::unique_ptr<TPixels> converted;
-  if (!source) {
-    converted = std::make_unique<TPixels>();
-    converted->Assign(graphic);
-    source = converted.get();
-  }
-  const int32_t gw = source->Width, gh = source->Height;
-  auto paper = std::make_unique<TPixels>(w, h);
-  const TRect bounds = paper->Bounds;
-  switch (ImageDefaults.PaperLayout) {
-    case plCenter: {
-      TRect r = MakeBounds((w - gw) / 2, (h - gh) / 2, gw, gh);
-      paper->FillRectAround(bounds, r, TRGBA{});
-      paper->CopyFrom(r.Left, r.Top, source);
-      break;
-    }
-    case plFit: {
-      int32_t fw = 0, fh = 0;
-      FitSize(gw, gh, w, h, fw, fh);
-      TRect r = MakeBounds((w - fw) / 2, (h - fh) / 2, fw, fh);
-      paper->FillRectAround(bounds, r, TRGBA{});
-      paper->StretchDraw(r, source, true);
-      break;
-    }
-    case plResize:
-      paper->StretchDraw(bounds, source, true);
-      break;
-    case plTile:
-      paper->Clear();
-      paper->CopyTiled((w - gw) / 2, (h - gh) / 2, source);
-      break;
-    default:
-      return nullptr;
-  }
-  return paper.release();
+  const TPaperSource source(graphic);
+  return LayOutPaper(source, ImageDefaults.PaperLayout, w, h).release();
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "document/file_loader.h"
+#include "document/formats/load_allowance.h"
+#include "document/metafile_allowance.h"
 #include "fuzz/program_steps.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
@@ -21,8 +24,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 // Loads the bytes as a metafile and plays what the reader accepts onto a
 // small canvas, straight and mirrored, then opens it as the program does: a
-// document frame rendered at the metafile's own size (when that is small),
-// and a nib-sized rendering. Errors are fine.
+// document frame rendered at the metafile's own size (within what a file of
+// its size may make, and when that is small), and a nib-sized rendering.
+// Errors are fine.
 inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
   static const bool started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -47,7 +51,13 @@ inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
     canvas.Flush();
     fuzz_steps::EnsureTexts();
     stream.SetPosition(0);
-    fuzz_steps::UsePicture(LoadMetafile(stream).get());
+    const std::unique_ptr<TMetafile> opened = LoadMetafile(stream);
+    // The allowance the program holds a metafile it opens to, with a smaller
+    // part free of the file's size: the sanitizer build renders pictures far
+    // more slowly than the program.
+    constexpr int64_t FreeBytes = int64_t(6) << 20;
+    CheckMetafileAllowance(*opened, FreeBytes + LoadBytesPerFileByte * int64_t(size));
+    fuzz_steps::UsePicture(opened.get());
   } catch (const Exception&) {
   }
 }

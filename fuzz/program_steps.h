@@ -32,7 +32,6 @@
 namespace fuzz_steps {
 
 constexpr int64_t MaxSteppedPixels = int64_t(1) << 20;
-constexpr int64_t MaxRenderedMetafilePixels = int64_t(1) << 20;
 
 inline void EnsureTexts() {
   if (txtLoadFormatError.empty()) InitializeTextTables();
@@ -54,10 +53,6 @@ inline void UsePicture(TGraphic* picture) {
   const int32_t w = picture->GetWidth(), h = picture->GetHeight();
   CheckPictureSize(w, h);
   if (!Small(w, h)) return;
-  // A metafile renders at four times its size each way, on two grounds, to
-  // recover alpha, and each step here renders it again: past a megapixel of
-  // rendering an input spends its seconds touching fresh pages, not in our code.
-  if (dynamic_cast<TMetafile*>(picture) && int64_t(w) * h * 16 > MaxRenderedMetafilePixels) return;
   TImage image;
   image.SetIsHeading(false);
   image.InsertNewPhase(0, true, nfBlank);

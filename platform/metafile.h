@@ -8,6 +8,8 @@
 
 #include "platform/graphics.h"
 
+struct TSurface;
+
 // What the first bytes of a file say it is: a WMF with the placeable header,
 // an enhanced metafile (its header's type and " EMF" signature, at least
 // the 44 bytes that hold them), a plain WMF (a memory or disk metafile with
@@ -23,6 +25,12 @@ class TMetafile : public TGraphic {
 
   // Plays the records stretched into Rect (the picture's frame fills it).
   void Draw(TCanvas* canvas, const TRect& rect) override;
+  // Draws as Draw does onto the canvas of a 32-bit surface of Band.Width x
+  // Height pixels, into Band, which holds only that surface's rows [FirstRow,
+  // FirstRow + Band.Height) (bottom-up like every surface): those rows get
+  // the very pixels a drawing of the whole surface gives them. Nothing when
+  // the rows do not lie within the surface.
+  void DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect);
   bool GetEmpty() const override { return FData.empty(); }
   // Size in pixels at the screen's pixels per inch (from the frame of an
   // enhanced metafile, the bounds of a placeable one, else its window extent).

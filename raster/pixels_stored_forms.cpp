@@ -100,56 +100,6 @@ bool IsDirect(const TPackedHeader& h) {
                                         h.Masks[1] == 0xFF00 && h.Masks[2] == 0xFF));
 }
 
-// Recovers colour and alpha from a rendering on black (Kb) and on white (Kw)
-// of Block x Block pixels per picture pixel.
-void RecoverAlpha(TPixels& pixels, TDIB& black, TDIB& white, int32_t block) {
-  const int32_t full = 255 * block * block;
-  const uint8_t* kbTop = black.ScanLine0();
-  const uint8_t* kwTop = white.ScanLine0();
-  const ptrdiff_t step = black.ScanLineStep;
-  for (int32_t y = 0; y < pixels.Height; ++y) {
-    TBGRA* d = reinterpret_cast<TBGRA*>(pixels.ScanLine(y));
-    for (int32_t x = 0; x < pixels.Width; ++x, ++d) {
-      int32_t sb[3] = {0, 0, 0}, sw[3] = {0, 0, 0};
-      for (int32_t j = 0; j < block; ++j) {
-        const uint8_t* kb = kbTop + (ptrdiff_t(y) * block + j) * step + ptrdiff_t(x) * block * 4;
-        const uint8_t* kw = kwTop + (ptrdiff_t(y) * block + j) * step + ptrdiff_t(x) * block * 4;
-        for (int32_t i = 0; i < block; ++i, kb += 4, kw += 4)
-          for (int c = 0; c < 3; ++c) sb[c] += kb[c], sw[c] += kw[c];
-      }
-      const int32_t diff = (std::abs(sw[0] - sb[0]) + std::abs(sw[1] - sb[1]) + std::abs(sw[2] - sb[2])) / 3;
-      if (diff >= full) {
-        *d = TBGRA{};
-        continue;
-      }
-      const int32_t t = std::max({full - diff, sb[0], sb[1], sb[2]});
-      if (block == 1) {
-        *d = TBGRA{RatioTable[sb[0]][t], RatioTable[sb[1]][t], RatioTable[sb[2]][t], uint8_t(t)};
-      } else {
-        *d = TBGRA{uint8_t(sb[0] * 255 / t), uint8_t(sb[1] * 255 / t), uint8_t(sb[2] * 255 / t),
-                   uint8_t(t >> 4)};
-      }
-    }
-  }
-}
-
-// A 32-bit DIB of W x H filled with one opaque grey level, Graphic stretched over it.
-void RenderOn(TDIB& dib, int32_t w, int32_t h, uint8_t level, TGraphic* graphic) {
-  dib.SetSize(w, h, 32);
-  // The first row pixel by pixel, then copies of it: the fill runs at the
-  // speed of memcpy even in the sanitizer builds.
-  const uint32_t ground = uint32_t(level) * 0x010101u | 0xFF000000u;
-  uint8_t* bits = dib.Bits();
-  const size_t row = size_t(w) * 4, size = size_t(dib.ImageSize);
-  for (size_t i = 0; i + 4 <= std::min(row, size); i += 4) std::memcpy(bits + i, &ground, 4);
-  for (size_t at = row; row > 0 && at + row <= size; at += row) std::memcpy(bits + at, bits, row);
-  TCanvas* canvas = dib.Canvas();
-  canvas->CopyMode = cmSrcBlend;  // graphics that carry alpha are laid over the ground
-  canvas->StretchDraw(TRect{0, 0, w, h}, graphic);
-  canvas->CopyMode = cmSrcCopy;
-  canvas->Flush();
-}
-
 // Pixels of a TDIB of any depth as opaque 32-bit pixels into the top-left of the picture.
 void DecodeInto(TPixels& pixels, TDIB& dib) {
   DecodeDIBToBGRA(DIBSourceOf(*dib.Image()), pixels.ScanLine0, pixels.ScanLineStep, pixels.Width,
@@ -360,15 +310,6 @@ bool TPixelsStoredForms::AssignTo(const TPixels& pixels, TPersistent* dest) {
     return true;
   }
   return false;
-}
-
-void TPixelsStoredForms::RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased) {
-  if (!graphic || pixels.GetEmpty()) return;
-  const int32_t f = antiAliased ? 4 : 1;
-  TDIB black, white;
-  RenderOn(black, pixels.Width * f, pixels.Height * f, 0, graphic);
-  RenderOn(white, pixels.Width * f, pixels.Height * f, 255, graphic);
-  RecoverAlpha(pixels, black, white, f);
 }
 
 void TPixelsStoredForms::AssignImageAndMask(TPixels& pixels, TDIB* image, TDIB* mask) {

@@ -7,6 +7,7 @@
 // to opaque bitmaps with a separate mask.
 //
 // TPixels's overrides (LoadFromStream, ReadData, Assign, ...) forward here.
+#include <cstdint>
 #include <memory>
 
 #include "platform/graphics.h"
@@ -50,8 +51,14 @@ struct TPixelsStoredForms {
 
   // Draws Graphic stretched to the picture's size on black and on white and
   // recovers colour and alpha from the two; AntiAliased renders 4 x 4 larger
-  // and averages.
+  // and averages. A metafile is drawn a band of rows at a time, with the
+  // pixels a drawing of the whole gives, so that its working memory stays
+  // near RenderWorkingBytes whatever the picture's size.
   static void RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased);
+  // The same with bands of BandRows picture rows (at least one).
+  static void RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t bandRows);
+  // The memory RenderGraphic takes beside a Width x Height picture of a metafile.
+  static int64_t RenderWorkingBytes(int32_t width, int32_t height, bool antiAliased);
   // An icon-style colour image and optional AND mask (set bits transparent).
   static void AssignImageAndMask(TPixels& pixels, TDIB* image, TDIB* mask);
 

@@ -7,6 +7,7 @@
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "document/image_defaults.h"
+#include "document/paper_layouts.h"
 #include "document/wait_form.h"
 #include "foundation/changes.h"
 #include "foundation/numbers.h"
@@ -14,7 +15,6 @@
 #include "foundation/texts/txt_paper.h"
 #include "raster/pixels.h"
 #include "shell/commands.h"
-#include "shell/paper_layouts.h"
 #include "shell/paper_properties_form.h"
 
 namespace {

@@ -1545,3 +1545,28 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
   }
   TCanvasAccess::EndPainting(*canvas);
 }
+
+void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect) {
+  if (!band.Bits || band.Width <= 0 || band.Height <= 0 || firstRow < 0 || band.Height > height - firstRow)
+    return;
+  if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return;
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+  // An image of the whole surface whose memory is Band's where Band's rows
+  // are: the painter works out every shape in the whole surface's
+  // coordinates, as Draw does, and its clip keeps it to Band's rows. The
+  // rows under the band in memory are the surface's lower rows.
+  const qsizetype stride = qsizetype(band.Width) * 4;
+  const int32_t below = height - firstRow - band.Height;
+  auto* origin = reinterpret_cast<uchar*>(reinterpret_cast<uintptr_t>(band.Bits) - uintptr_t(below * stride));
+  QImage image(origin, band.Width, height, stride, QImage::Format_ARGB32);
+  QPainter painter;
+  if (!painter.begin(&image)) return;
+  painter.setClipRect(QRect(0, below, band.Width, band.Height));
+  // The canvas's transform for fills: top-down coordinates onto bottom-up rows.
+  const QTransform base(1, 0, 0, -1, 0, height);
+  {
+    TMetafilePlayer player(*this, painter, base, rect);
+    player.Play();
+  }
+  painter.end();
+}

@@ -9,6 +9,9 @@
 #include "document/document_undo.h"
 #include "document/image_defaults.h"
 #include "document_fixture.h"
+#include "platform/metafile.h"
+#include "platform/streams.h"
+#include "tests/support/rectangle_metafile.h"
 
 using namespace document_test;
 
@@ -217,6 +220,40 @@ TEST(FrameNewDefault, PaperLayouts) {
   ImageDefaults.Width = 640;
   ImageDefaults.Height = 480;
   ImageDefaults.PaperColor = 0xFFFFFF;
+}
+
+// A metafile paper is drawn at the size it is laid out to, with the edges it
+// draws: fitted or stretched over a frame four times its size, its
+// rectangle's border has no pixels between the clear ground and the fill.
+TEST(FrameNewDefault, MetafilePaperIsDrawnAtItsLaidOutSize) {
+  ImageDefaults.Width = 400;
+  ImageDefaults.Height = 400;
+  const std::string bytes = test_support::RectangleMetafile();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  auto metafile = std::make_unique<TMetafile>();
+  metafile->LoadFromStream(stream);
+  ImageDefaults.SetPaperGraphic(std::move(metafile));
+  for (TPaperLayout layout : {plFit, plResize}) {
+    SCOPED_TRACE(int(layout));
+    ImageDefaults.PaperLayout = layout;
+    TFrame frame;
+    frame.NewDefault();
+    ASSERT_NE(frame.PaperPicture, nullptr);
+    const TPixels& paper = *frame.PaperPicture;
+    ASSERT_EQ(paper.Width, 400);
+    int32_t soft = 0;
+    for (int32_t y = 0; y < paper.Height; ++y)
+      for (int32_t x = 0; x < paper.Width; ++x) soft += paper.PixelAt(x, y)->A % 255 != 0;
+    EXPECT_EQ(soft, 0);
+    EXPECT_EQ(*paper.PixelAt(120, 120), (TBGRA{0, 0, 255, 255}));
+    EXPECT_EQ(paper.PixelAt(300, 300)->A, 0);
+  }
+  ImageDefaults.PaperLayout = plNone;
+  ImageDefaults.SetPaperGraphic(nullptr);
+  ImageDefaults.Width = 640;
+  ImageDefaults.Height = 480;
 }
 
 TEST(Images, GlobalListLifetime) {

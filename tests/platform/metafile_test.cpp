@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "tests/support/test_folders.h"
 
 namespace {
 
@@ -285,6 +291,46 @@ TEST(Metafile, FarReachingShapesPlayQuicklyAndShowTheirVisiblePart) {
     EXPECT_EQ(target.At(50, 95), 0xFF0000FFu);  // inside the filled ellipse
     EXPECT_EQ(target.At(50, 85), 0xFFFFFFFFu);
   }
+}
+
+// Drawn a band of rows at a time, every kept metafile input (shapes, text,
+// bitmaps, dashes and clip paths reaching far outside, odd transforms) gives
+// each row the pixels a drawing of the whole surface gives it, at a size whose
+// scale is no whole number; the memory outside a band is never touched.
+TEST(Metafile, RowsDrawnApartMatchTheWholeDrawing) {
+  constexpr int32_t W = 148, H = 92;
+  const TRect rect{0, 0, W, H};
+  int32_t played = 0;
+  for (const char* kind : {"emf", "wmf"}) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(TestSourceDir()) + "/fuzz/corpus/" + kind)) {
+      SCOPED_TRACE(entry.path().filename().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      std::unique_ptr<TMetafile> metafile;
+      try {
+        metafile = Load(bytes);
+      } catch (const Exception&) {
+        continue;  // a damaged input is the reader's to refuse
+      }
+      ++played;
+      std::vector<uint32_t> whole(size_t(W) * H, 0xFF808080u);
+      TCanvas canvas(TSurface{reinterpret_cast<uint8_t*>(whole.data()), W, H});
+      canvas.StretchDraw(rect, metafile.get());
+      canvas.Flush();
+      for (int32_t rows : {1, 5, 36}) {
+        for (int32_t top = 0; top < H; top += rows) {
+          const int32_t n = std::min(rows, H - top);
+          std::vector<uint32_t> band(size_t(W) * n, 0xFF808080u);
+          metafile->DrawRows(TSurface{reinterpret_cast<uint8_t*>(band.data()), W, n}, H, top, rect);
+          // Bottom-up rows: the band's first row in memory is the surface's row H - top - n.
+          const uint32_t* expected = whole.data() + size_t(H - top - n) * W;
+          ASSERT_TRUE(std::equal(band.begin(), band.end(), expected)) << "rows " << rows << " top " << top;
+        }
+      }
+    }
+  }
+  EXPECT_GT(played, 20);
 }
 
 }  // namespace

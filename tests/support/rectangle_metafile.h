@@ -30,4 +30,42 @@ inline std::string RectangleMetafile() {
   return b;
 }
 
+// An enhanced metafile of Width x Height pixels at 96 per inch (the frame
+// in hundredths of a millimetre) holding one rectangle over the whole
+// picture, drawn with the default pen and brush: 132 bytes whatever its size.
+inline std::string SizedRectangleEmf(int32_t width, int32_t height) {
+  std::string b;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 255);
+  };
+  const auto hundredths = [](int32_t px) { return uint32_t((int64_t(px) * 2540 + 48) / 96); };
+  u32(1), u32(88);                                                      // header record
+  u32(0), u32(0), u32(uint32_t(width - 1)), u32(uint32_t(height - 1));  // bounds, device pixels
+  u32(0), u32(0), u32(hundredths(width)), u32(hundredths(height));      // frame
+  u32(0x464D4520), u32(0x10000), u32(132), u32(3);                      // signature, version, bytes, records
+  u32(1), u32(0), u32(0), u32(0);                                       // handles, description, palette
+  u32(96 * 100), u32(96 * 100), u32(2540), u32(2540);                   // device: 96 pixels per inch
+  u32(43), u32(24), u32(0), u32(0), u32(uint32_t(width)), u32(uint32_t(height));  // the rectangle
+  u32(14), u32(20), u32(0), u32(16), u32(20);                                     // end of file
+  return b;
+}
+
+// A placeable metafile of Side x Side units at 96 per inch with one rectangle
+// over the whole picture: 60 bytes whatever its size (Side up to 32767).
+inline std::string SizedRectangleWmf(int32_t side) {
+  std::string b;
+  auto u16 = [&](uint32_t v) { b += char(v & 255), b += char((v >> 8) & 255); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  const uint16_t s = uint16_t(side);
+  uint16_t sum = 0;
+  for (uint16_t w : {uint16_t(0xCDD7), uint16_t(0x9AC6), uint16_t(0), uint16_t(0), uint16_t(0), s, s,
+                     uint16_t(96), uint16_t(0), uint16_t(0)})
+    sum ^= w;
+  u32(0x9AC6CDD7), u16(0), u16(0), u16(0), u16(s), u16(s), u16(96), u32(0), u16(sum);
+  u16(1), u16(9), u16(0x300), u32(19), u16(0), u32(7), u16(0);  // header: 19 words in all
+  u32(7), u16(0x041B), u16(s), u16(s), u16(0), u16(0);          // the rectangle
+  u32(3), u16(0);                                               // end of file
+  return b;
+}
+
 }  // namespace test_support

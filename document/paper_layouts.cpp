@@ -1,4 +1,4 @@
-#include "shell/paper_layouts.h"
+#include "document/paper_layouts.h"
 
 #include "foundation/geometry.h"
 #include "platform/metafile.h"
@@ -20,8 +20,9 @@ TPaperSource::~TPaperSource() = default;
 std::unique_ptr<TPixels> TPaperSource::Scaled(int32_t width, int32_t height) const {
   auto scaled = std::make_unique<TPixels>(width, height);
   scaled->Clear();
+  // A metafile is drawn at the size it takes, with the edges it draws.
   if (FIsMetafile)
-    scaled->RenderGraphic(const_cast<TGraphic*>(FGraphic), true);
+    scaled->RenderGraphic(const_cast<TGraphic*>(FGraphic), false);
   else if (FPixels)
     scaled->StretchDraw(scaled->Bounds, FPixels, true);
   return scaled;

@@ -2,7 +2,9 @@
 // Paper pictures laid out over a frame's size: a source picture centred at
 // its own size, fitted keeping its aspect, stretched over the whole frame or
 // tiled from a centred tile, on a transparent picture of the frame's size. A
-// metafile source is rendered at the size it takes, so that it stays sharp.
+// metafile source is rendered at the size it takes, not anti-aliased, so that
+// it stays sharp. The paper dialog and a new frame's default paper both lay
+// their paper out here.
 #include <cstdint>
 #include <memory>
 
@@ -22,8 +24,8 @@ class TPaperSource {
   TPaperSource& operator=(const TPaperSource&) = delete;
 
   const TPixels* Pixels() const { return FPixels; }
-  // The graphic rendered at Width x Height (metafiles), or the pixels
-  // stretched smoothly.
+  // The graphic rendered at Width x Height (metafiles, not anti-aliased), or
+  // the pixels stretched smoothly.
   std::unique_ptr<TPixels> Scaled(int32_t width, int32_t height) const;
 
  private:
