@@ -14,7 +14,9 @@ class TGraphic;
 class TPixels;
 
 // A source for the layouts: the picture (a metafile or anything a TPixels
-// takes) and, made once, its pixels at its own size.
+// takes) and, made once when a layout needs them, its pixels at its own size.
+// A metafile is rendered at its own size only for the layouts that show it
+// so, and only within what a file of its size may make.
 class TPaperSource {
  public:
   // Graphic is not owned and must outlive the source.
@@ -23,7 +25,12 @@ class TPaperSource {
   TPaperSource(const TPaperSource&) = delete;
   TPaperSource& operator=(const TPaperSource&) = delete;
 
-  const TPixels* Pixels() const { return FPixels; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  bool IsEmpty() const { return FWidth <= 0 || FHeight <= 0; }
+  // The pixels at the source's own size; raises for a metafile past its
+  // allowance.
+  const TPixels* Pixels() const;
   // The graphic rendered at Width x Height (metafiles, not anti-aliased), or
   // the pixels stretched smoothly.
   std::unique_ptr<TPixels> Scaled(int32_t width, int32_t height) const;
@@ -31,8 +38,9 @@ class TPaperSource {
  private:
   const TGraphic* FGraphic;
   bool FIsMetafile = false;
-  const TPixels* FPixels = nullptr;
-  std::unique_ptr<TPixels> FConverted;
+  int32_t FWidth = 0, FHeight = 0;
+  mutable const TPixels* FPixels = nullptr;
+  mutable std::unique_ptr<TPixels> FConverted;
 };
 
 // A new Width x Height picture with Source laid out by Layout; nil for

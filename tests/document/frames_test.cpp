@@ -8,7 +8,9 @@
 
 #include "document/document_undo.h"
 #include "document/image_defaults.h"
+#include "document/paper_layouts.h"
 #include "document_fixture.h"
+#include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "platform/streams.h"
 #include "tests/support/rectangle_metafile.h"
@@ -254,6 +256,33 @@ TEST(FrameNewDefault, MetafilePaperIsDrawnAtItsLaidOutSize) {
   ImageDefaults.SetPaperGraphic(nullptr);
   ImageDefaults.Width = 640;
   ImageDefaults.Height = 480;
+}
+
+// A small metafile declaring a huge picture is only drawn at the size a
+// layout takes: stretched or fitted over a frame it costs the frame, centred
+// or tiled at its own size it is refused as past what its file may make.
+TEST(FrameNewDefault, AHugeMetafilePaperIsDrawnOnlyAtTheFramesSize) {
+  const std::string bytes = test_support::SizedRectangleEmf(16384, 16384);
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  auto metafile = std::make_unique<TMetafile>();
+  metafile->LoadFromStream(stream);
+  const TPaperSource source(metafile.get());
+  EXPECT_EQ(source.Width(), 16384);
+  for (TPaperLayout layout : {plFit, plResize}) {
+    std::unique_ptr<TPixels> paper = LayOutPaper(source, layout, 64, 48);
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(paper->Width, 64);
+  }
+  for (TPaperLayout layout : {plCenter, plTile}) {
+    try {
+      LayOutPaper(source, layout, 64, 48);
+      ADD_FAILURE() << "laid out at its own size";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("more than a file of its size may take"), std::string::npos);
+    }
+  }
 }
 
 TEST(Images, GlobalListLifetime) {
