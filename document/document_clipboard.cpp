@@ -9,6 +9,7 @@
 #include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/foreign_pictures.h"
+#include "document/formats/load_allowance.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
@@ -195,6 +196,8 @@ TClipboardFormat WriteDocumentClipboardData(TImages& images, const TSaveOptions&
 TObject* ReadDocumentClipboardData(TClipboardFormat format, TStream& stream) {
   EnsureFormats();
   if (format == 0) return nullptr;
+  // Held as a file of the block's size is.
+  const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Pictures);
   if (format == ImagesClipboardFormat) {
     auto list = std::make_unique<TImages>(false);
     list->LoadFromStream(stream, TLoadOptions{});
