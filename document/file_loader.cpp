@@ -1,6 +1,7 @@
 #include "document/file_loader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -90,8 +91,11 @@ void Guarded(TRead&& read) {
 }
 
 // The allowance of one open of a file of Kind read from Stream's position:
-// what the readers and the steps after them make is held to it.
+// what the readers and the steps after them make is held to it. A metafile
+// is drawn rather than read, at several times its size: its drawing keeps
+// the metafile unit's own limit.
 TLoadAllowance AllowanceOf(TFileKind kind, TStream& stream) {
+  if (kind == fkMetafile) return TLoadAllowance(INT64_MAX, TLoadAllowance::TWords::Picture);
   return TLoadAllowance(stream, PictureKindOf(kind).Reading == TKindReading::Picture
                                     ? TLoadAllowance::TWords::Picture
                                     : TLoadAllowance::TWords::Pictures);
