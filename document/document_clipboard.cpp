@@ -196,13 +196,13 @@ TClipboardFormat WriteDocumentClipboardData(TImages& images, const TSaveOptions&
 TObject* ReadDocumentClipboardData(TClipboardFormat format, TStream& stream) {
   EnsureFormats();
   if (format == 0) return nullptr;
-  // Held as a file of the block's size is.
-  const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Pictures);
   if (format == ImagesClipboardFormat) {
     auto list = std::make_unique<TImages>(false);
     list->LoadFromStream(stream, TLoadOptions{});
     return list.release();
   }
+  // Held as a file of the block's size is, as a document list holds itself.
+  const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Pictures);
   if (format == ImageClipboardFormat) {
     auto image = std::make_unique<TImage>();
     image->ReadPayload(stream, TLoadOptions{});

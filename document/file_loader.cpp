@@ -91,14 +91,16 @@ void Guarded(TRead&& read) {
 }
 
 // The allowance of one open of a file of Kind read from Stream's position:
-// what the readers and the steps after them make is held to it. A metafile
-// is drawn rather than read, at several times its size: its drawing keeps
-// the metafile unit's own limit.
+// what the readers and the steps after them make is held to it. The native
+// readers hold their own (it grows with what a document unpacks); a
+// metafile is drawn rather than read, at several times its size, and its
+// drawing keeps the metafile unit's own limit.
 TLoadAllowance AllowanceOf(TFileKind kind, TStream& stream) {
-  if (kind == fkMetafile) return TLoadAllowance(INT64_MAX, TLoadAllowance::TWords::Picture);
-  return TLoadAllowance(stream, PictureKindOf(kind).Reading == TKindReading::Picture
-                                    ? TLoadAllowance::TWords::Picture
-                                    : TLoadAllowance::TWords::Pictures);
+  const TKindReading reading = PictureKindOf(kind).Reading;
+  if (kind == fkMetafile || reading == TKindReading::Native || reading == TKindReading::Legacy)
+    return TLoadAllowance(INT64_MAX, TLoadAllowance::TWords::Pictures);
+  return TLoadAllowance(stream, reading == TKindReading::Picture ? TLoadAllowance::TWords::Picture
+                                                                 : TLoadAllowance::TWords::Pictures);
 }
 
 // Reads one picture of Kind through its loader; the caller owns the result.

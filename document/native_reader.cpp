@@ -38,6 +38,11 @@ constexpr int64_t ChunkHeaderSize = 8;
 // largest size takes as a BMP file, for every 4096 compressed bytes, is far
 // beyond what deflate can reach (1032:1); the true limit is the data itself.
 constexpr int64_t MaxInflateRatio = 1032;
+// What an image deflated whole (the legacy form) may make for each byte it
+// unpacks to: the payload itself, the bitmap read from it and the 32-bit
+// picture that becomes take less than four; pictures deflated again inside
+// it would make a thousand times that, and are held to the file's size.
+constexpr int64_t UnpackedImageBytesAllowed = 4;
 
 // Bytes read ahead, then the rest of Source: lets the header be checked
 // before the picture reader sees the stream. MostBytes, when known, is the
@@ -133,15 +138,15 @@ std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
   return pixels;
 }
 
-// The first Count inflated bytes into Memory, which grows as they arrive;
-// fewer gives the stream's read error.
+// The first Count inflated bytes into Memory, made that size at once (its
+// pages are only taken as the bytes arrive); fewer gives the stream's read
+// error.
 void InflateInto(TStream& z, TMemoryStream& memory, int64_t count) {
-  std::vector<uint8_t> buffer(65536);
-  while (count > 0) {
-    const int32_t n = z.Read(buffer.data(), int32_t(std::min<int64_t>(count, int64_t(buffer.size()))));
+  memory.SetSize(count);
+  for (int64_t done = 0; done < count;) {
+    const int32_t n = z.Read(memory.Memory() + done, int32_t(std::min<int64_t>(count - done, 1 << 20)));
     if (n <= 0) throw EReadError("Stream read error");
-    memory.WriteBuffer(buffer.data(), n);
-    count -= n;
+    done += n;
   }
 }
 
@@ -318,7 +323,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
 void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = WindowToEnd(stream);
   TUpdateScope scope(*Changes);
-  const TLoadAllowance allowance(in.Remaining(), TLoadAllowance::TWords::Pictures);
+  TLoadAllowance allowance(in.Remaining(), TLoadAllowance::TWords::Pictures);
   char signature[5];
   if (in.Read(signature, 5) != 5 ||
       (std::memcmp(signature, "QVF04", 5) != 0 && std::memcmp(signature, "QVF05", 5) != 0 &&
@@ -338,11 +343,13 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
         const int32_t unpacked = ReadInt32(payload);
         TMemoryStream memory;
         if (unpacked > 0) {
-          // Charged as the pictures are (what the data can unpack to at most):
-          // the payload may be most of the memory.
-          TAllocationBudget::Charge(
-              std::min<int64_t>(unpacked, payload.Remaining() * MaxInflateRatio + 1024));
-          // Filled as bytes arrive, so a size the data cannot hold costs nothing.
+          // Charged as the pictures are: the payload may be most of the
+          // memory. What it unpacks to is read as raw pictures are, so the
+          // open may make a few times as much.
+          // A size the data cannot unpack to is never made.
+          if (unpacked > payload.Remaining() * MaxInflateRatio + 1024) throw EReadError("Stream read error");
+          allowance.Widen(UnpackedImageBytesAllowed * unpacked);
+          TAllocationBudget::Charge(unpacked);
           TZDecompressionStream z(payload, payload.Remaining(), unpacked);
           InflateInto(z, memory, unpacked);
         }

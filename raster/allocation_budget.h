@@ -21,6 +21,11 @@ class TAllocationBudget {
   TAllocationBudget& operator=(const TAllocationBudget&) = delete;
 
   int64_t Left() const { return FLeft; }
+  // Lets this budget (not the ones around it) take Bytes more.
+  void Widen(int64_t bytes) {
+    FLimit += bytes;
+    FLeft += bytes;
+  }
 
   // Charges Bytes to every open budget (nothing without one).
   static void Charge(int64_t bytes);

@@ -38,6 +38,9 @@ class TLoadAllowance {
   // For what is left of Stream from its position.
   TLoadAllowance(TStream& stream, TWords words);
 
+  // Lets the open make Bytes more, for content of the file it has unpacked.
+  void Widen(int64_t bytes) { FBudget.Widen(bytes); }
+
  private:
   TAllocationBudget FBudget;
 };

@@ -14,6 +14,9 @@
 #include "clipboard_fixture.h"
 #include "document/document_clipboard.h"
 #include "document/document_list.h"
+#include "document/frames.h"
+#include "document/images.h"
+#include "document/phases.h"
 #include "foundation/clipboard.h"
 #include "past_allowance_files.h"
 #include "platform/clipboard_bridge.h"
@@ -95,6 +98,23 @@ TEST_F(LoadAllowanceTest, FilesPastTheirAllowanceAreRefusedBeforeTheMemoryIsTake
     EXPECT_LT(held, file.MostHeldBytes);
     EXPECT_EQ(List->GetImageCount(), before);
   }
+}
+
+// A document the program saves in the legacy form deflates its image whole:
+// a blank frame unpacks to a thousand times the file, and the bitmap and the
+// picture read from that to as much again. It opens.
+TEST_F(LoadAllowanceTest, ABlankLegacyDocumentOpens) {
+  test_support::TOwnTempFolder folder;
+  const std::string path = (folder / "blank.qvf").string();
+  const Bytes file = LegacyBlankDocument(7000);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  const int32_t before = List->GetImageCount();
+  List->LoadFromFile(path, false);
+  ASSERT_EQ(List->GetImageCount(), before + 1);
+  const TPixels& picture = *List->GetImage(before)->GetPhase(0)->GetFrame(0)->Picture;
+  EXPECT_EQ(picture.Width, 7000);
+  EXPECT_EQ(*picture.PixelAt(6999, 6999), (TBGRA{0, 0, 0, 255}));
 }
 
 // Pictures another program or another copy of the program put on the

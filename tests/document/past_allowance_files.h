@@ -73,6 +73,32 @@ inline Bytes NestedDocument(int32_t side, int32_t frames) {
   return doc;
 }
 
+// A legacy native document as the program writes one of a blank opaque
+// Side x Side frame: its image deflated whole, the frame a 24-bit bitmap.
+inline Bytes LegacyBlankDocument(int32_t side) {
+  const int64_t pixels = int64_t((side * 3 + 3) / 4 * 4) * side;
+  Bytes bitmap;
+  PutText(bitmap, "BM"), Put32(bitmap, uint32_t(54 + pixels)), Put32(bitmap, 0), Put32(bitmap, 54);
+  Put32(bitmap, 40), Put32(bitmap, uint32_t(side)), Put32(bitmap, uint32_t(side)), Put16(bitmap, 1),
+      Put16(bitmap, 24);
+  bitmap.resize(54, 0);
+  Bytes head(10, 0);  // zero angle, loop, heading
+  Put32(head, 1);     // one phase of one chunk
+  Put32(head, 1);
+  PutText(head, "FS 1"), Put32(head, uint32_t(4 + 4 + 8 + 54 + pixels));
+  Put32(head, 1);  // one frame of one chunk
+  Put32(head, 1);
+  PutText(head, "FI 1"), Put32(head, uint32_t(54 + pixels));
+  Append(head, bitmap);
+  Bytes packed;
+  Put32(packed, uint32_t(int64_t(head.size()) + pixels));
+  Append(packed, Deflated(head, pixels));
+  Bytes doc;
+  PutText(doc, "QVF04"), Put32(doc, 1);
+  PutChunk(doc, "IMZ1", packed);
+  return doc;
+}
+
 inline void PutPNGChunk(Bytes& b, const char* tag, const Bytes& data) {
   PutBE32(b, uint32_t(data.size()));
   const size_t at = b.size();
