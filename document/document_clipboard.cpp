@@ -9,6 +9,7 @@
 #include "document/document_list.h"
 #include "document/document_undo.h"
 #include "document/foreign_pictures.h"
+#include "document/formats/load_allowance.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/phases.h"
@@ -200,6 +201,8 @@ TObject* ReadDocumentClipboardData(TClipboardFormat format, TStream& stream) {
     list->LoadFromStream(stream, TLoadOptions{});
     return list.release();
   }
+  // Held as a file of the block's size is, as a document list holds itself.
+  const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Pictures);
   if (format == ImageClipboardFormat) {
     auto image = std::make_unique<TImage>();
     image->ReadPayload(stream, TLoadOptions{});

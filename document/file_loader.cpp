@@ -1,6 +1,7 @@
 #include "document/file_loader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "document/formats/bmp_alpha.h"
 #include "document/formats/ico_writer.h"
 #include "document/formats/jpeg_decoder.h"
+#include "document/formats/load_allowance.h"
 #include "document/image_defaults.h"
 #include "document/load_progress.h"
 #include "document/metafile_allowance.h"
@@ -87,6 +89,19 @@ void Guarded(TRead&& read) {
   } catch (const EReadError&) {
     RaiseLoadFormatError(txtFileEndsEarly);
   }
+}
+
+// The allowance of one open of a file of Kind read from Stream's position:
+// what the readers and the steps after them make is held to it. The native
+// readers hold their own (it grows with what a document unpacks); a
+// metafile is drawn rather than read, at several times its size, and its
+// drawing keeps the metafile unit's own limit.
+TLoadAllowance AllowanceOf(TFileKind kind, TStream& stream) {
+  const TKindReading reading = PictureKindOf(kind).Reading;
+  if (kind == fkMetafile || reading == TKindReading::Native || reading == TKindReading::Legacy)
+    return TLoadAllowance(INT64_MAX, TLoadAllowance::TWords::Pictures);
+  return TLoadAllowance(stream, reading == TKindReading::Picture ? TLoadAllowance::TWords::Picture
+                                                                 : TLoadAllowance::TWords::Pictures);
 }
 
 // Reads one picture of Kind through its loader; the caller owns the result.
@@ -199,6 +214,7 @@ void ImportQVW(TImages& list, TStream& stream, const TLoadOptions& options) {
 // readers report to Progress when it is given.
 void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
               TFrameProgress* progress = nullptr) {
+  const TLoadAllowance allowance = AllowanceOf(kind, stream);
   switch (PictureKindOf(kind).Reading) {
     case TKindReading::Native:
       list.LoadFromStream(stream, options);
@@ -495,6 +511,7 @@ std::unique_ptr<TPixels> FirstFramePicture(const TImages& list) {
 // The first record's picture of a multi-picture file, taken from the reader's
 // list (not copied); nil without one.
 std::unique_ptr<TPixels> FirstAnimationPicture(TFileKind kind, TStream& stream) {
+  const TLoadAllowance allowance = AllowanceOf(kind, stream);
   std::unique_ptr<TAnimationFrameList> frames = PictureKindOf(kind).ReadFrames(stream, true, nullptr);
   if (frames->Count() == 0) return nullptr;
   return frames->TakePicture(0);
@@ -524,6 +541,7 @@ namespace {
 // The whole file by its kind's loader: a document list or a graphic.
 std::unique_ptr<TObject> LoadStreamAsImages(TFileKind kind, TStream& stream) {
   if (const auto load = PictureKindOf(kind).LoadAsImages) return load(stream);
+  const TLoadAllowance allowance = AllowanceOf(kind, stream);
   std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
   CheckPictureOf(*picture);
   return picture;
@@ -532,6 +550,7 @@ std::unique_ptr<TObject> LoadStreamAsImages(TFileKind kind, TStream& stream) {
 // The first picture by its kind's loader.
 std::unique_ptr<TGraphic> LoadStreamFirstPicture(TFileKind kind, TStream& stream) {
   if (const auto load = PictureKindOf(kind).LoadFirstFrame) return load(stream);
+  const TLoadAllowance allowance = AllowanceOf(kind, stream);
   std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
   CheckPictureOf(*picture);
   return picture;
@@ -574,6 +593,7 @@ TPixels* LoadFileAsPixels(const std::string& fileName) {
 std::unique_ptr<TPixels> LoadPixelsFromStream(TFileKind kind, TStream& stream) {
   std::unique_ptr<TPixels> result;
   Guarded([&] {
+    const TLoadAllowance allowance = AllowanceOf(kind, stream);
     std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
     CheckPictureOf(*picture);
     result = TakeAsPixels(std::move(picture));

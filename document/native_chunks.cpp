@@ -114,7 +114,7 @@ void SkipChunk(TStreamWindow& window, const TChunkHeader& chunk) {
 }
 
 void CheckCount(const TStreamWindow& window, int64_t count, int64_t minSize) {
-  if (count > 0 && count > window.Remaining() / minSize) RaiseNativeFormatError();
+  if (count < 0 || count > window.Remaining() / minSize) RaiseNativeFormatError();
 }
 
 TChunkWriter::TChunkWriter(TStream& stream, TChunkTag tag) : Stream(stream), Tag(tag) {

@@ -49,7 +49,8 @@ TChunkHeader ReadChunkHeader(TStreamWindow& window);
 // Moves Window past the chunk.
 void SkipChunk(TStreamWindow& window, const TChunkHeader& chunk);
 // Count items of at least MinSize bytes each must fit in what is left of
-// Window; else the load-format error. Negative counts pass (they read nothing).
+// Window; else the load-format error. No writer gives a negative count: it
+// is the load-format error too.
 void CheckCount(const TStreamWindow& window, int64_t count, int64_t minSize);
 
 // Writes a chunk: the header is patched in once the payload is written.

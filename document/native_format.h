@@ -19,13 +19,6 @@ struct TLoadOptions {
   bool IsFirstOnly = false;  // only the first image, first non-empty phase and first frame
 };
 
-// The most picture memory one read of a document may make: half the
-// machine's memory, and 1 GB at least. Deflated blank frames are a
-// thousandth of their size, twice deflated (the legacy form) far less, so a
-// small file could otherwise ask for more memory than there is. Tests set
-// it lower.
-extern int64_t NativeDocumentMemoryLimit;
-
 // One image, all phases, all frames; current variant; IsZip from ImageDefaults.
 void InitSaveOptions(TSaveOptions& options);
 void InitLoadOptions(TLoadOptions& options);

@@ -3,10 +3,9 @@
 // count that does not fit the data gives the load-format error (or the
 // stream's read error) and never reads outside it; counts are checked against
 // the bytes left before anything is made for them.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "document/document_changes.h"
 #include "document/document_list.h"
 #include "document/formats/animation_frame.h"
+#include "document/formats/load_allowance.h"
 #include "document/frames.h"
 #include "document/images.h"
 #include "document/native_chunks.h"
@@ -31,18 +31,6 @@
 
 namespace {
 
-int64_t HalfOfPhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGESIZE);
-  const int64_t half = pages > 0 && pageBytes > 0 ? int64_t(pages) * pageBytes / 2 : 0;
-  return std::max<int64_t>(half, int64_t(1) << 30);
-}
-
-}  // namespace
-
-int64_t NativeDocumentMemoryLimit = HalfOfPhysicalMemory();
-
-namespace {
-
 // The smallest frame and phase record (a chunk count), and a chunk header.
 constexpr int64_t MinRecordSize = 4;
 constexpr int64_t ChunkHeaderSize = 8;
@@ -50,13 +38,22 @@ constexpr int64_t ChunkHeaderSize = 8;
 // largest size takes as a BMP file, for every 4096 compressed bytes, is far
 // beyond what deflate can reach (1032:1); the true limit is the data itself.
 constexpr int64_t MaxInflateRatio = 1032;
+// What an image deflated whole (the legacy form) may make for each byte it
+// unpacks to: the payload itself, the bitmap read from it and the 32-bit
+// picture that becomes take less than four; pictures deflated again inside
+// it would make a thousand times that, and are held to the file's size.
+constexpr int64_t UnpackedImageBytesAllowed = 4;
 
 // Bytes read ahead, then the rest of Source: lets the header be checked
-// before the picture reader sees the stream.
+// before the picture reader sees the stream. MostBytes, when known, is the
+// most the whole can hold: given as its size, so that the picture reader
+// reads straight into the picture rather than staging a copy of its pixels
+// first (a shorter stream then fails in the read, after the picture is
+// charged to the open's allowance).
 class TPrefixedStream : public TStream {
  public:
-  TPrefixedStream(const uint8_t* prefix, int32_t count, TStream& source)
-      : Prefix(prefix, prefix + count), Source(source) {}
+  TPrefixedStream(const uint8_t* prefix, int32_t count, TStream& source, int64_t mostBytes = -1)
+      : Prefix(prefix, prefix + count), Source(source), MostBytes(mostBytes) {}
   int32_t Read(void* buffer, int32_t count) override {
     int32_t done = 0;
     if (Used < Prefix.size() && count > 0) {
@@ -77,11 +74,13 @@ class TPrefixedStream : public TStream {
     if (offset == 0 && origin == TSeekOrigin::soCurrent) return Position;
     throw EInvalidOperation("Invalid stream operation");
   }
+  int64_t GetSize() override { return MostBytes >= 0 ? MostBytes : TStream::GetSize(); }
 
  private:
   std::vector<uint8_t> Prefix;
   size_t Used = 0;
   TStream& Source;
+  int64_t MostBytes;
   int64_t Position = 0;
 };
 
@@ -116,9 +115,8 @@ std::unique_ptr<TDIB> ReadBMP(TStream& stream) {
 // load-format error.
 std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
   std::unique_ptr<TZDecompressionStream> z;
-  if (zip)
-    z = std::make_unique<TZDecompressionStream>(payload, payload.Remaining(),
-                                                payload.Remaining() * MaxInflateRatio + 1024);
+  const int64_t mostInflated = payload.Remaining() * MaxInflateRatio + 1024;
+  if (zip) z = std::make_unique<TZDecompressionStream>(payload, payload.Remaining(), mostInflated);
   TStream& in = zip ? static_cast<TStream&>(*z) : payload;
   uint8_t head[30];
   const int32_t got = in.Read(head, sizeof head);
@@ -127,26 +125,28 @@ std::unique_ptr<TPixels> ReadPictureChunk(TStreamWindow& payload, bool zip) {
     RaiseNativeFormatError();
   const int64_t width = Int32At(head + 18), height = Int32At(head + 22);
   if (width > MaxPixelsSize || height > MaxPixelsSize || height < -MaxPixelsSize) RaiseNativeFormatError();
+  // Pixels the compressed data cannot unpack to are refused before they are made.
+  if (zip && std::max<int64_t>(width, 0) * std::abs(height) * 4 > mostInflated) RaiseNativeFormatError();
   auto pixels = std::make_unique<TPixels>();
   if (!zip) {
     payload.Seek(-got, TSeekOrigin::soCurrent);
     TPixelsStoredForms::LoadFromStream(*pixels, payload);
   } else {
-    TPrefixedStream whole(head, got, *z);
+    TPrefixedStream whole(head, got, *z, mostInflated);
     TPixelsStoredForms::LoadFromStream(*pixels, whole);
   }
   return pixels;
 }
 
-// The first Count inflated bytes into Memory, which grows as they arrive;
-// fewer gives the stream's read error.
+// The first Count inflated bytes into Memory, made that size at once (its
+// pages are only taken as the bytes arrive); fewer gives the stream's read
+// error.
 void InflateInto(TStream& z, TMemoryStream& memory, int64_t count) {
-  std::vector<uint8_t> buffer(65536);
-  while (count > 0) {
-    const int32_t n = z.Read(buffer.data(), int32_t(std::min<int64_t>(count, int64_t(buffer.size()))));
+  memory.SetSize(count);
+  for (int64_t done = 0; done < count;) {
+    const int32_t n = z.Read(memory.Memory() + done, int32_t(std::min<int64_t>(count - done, 1 << 20)));
     if (n <= 0) throw EReadError("Stream read error");
-    memory.WriteBuffer(buffer.data(), n);
-    count -= n;
+    done += n;
   }
 }
 
@@ -178,8 +178,8 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
   TStreamWindow in = ReadWindow(stream);
   TUpdateScope scope(*Changes);
   const int32_t count = ReadInt32(in);
-  if (count <= 0) return;
   CheckCount(in, count, ChunkHeaderSize);
+  if (count == 0) return;
   DropThumbnail();
   bool gotHeader = false, gotPaperColor = false, gotPicture = false;
   std::unique_ptr<TPixels> picture, paper;
@@ -248,8 +248,8 @@ void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = ReadWindow(stream);
   TUpdateScope scope(*Changes);
   const int32_t count = ReadInt32(in);
-  if (count <= 0) return;
   CheckCount(in, count, ChunkHeaderSize);
+  if (count == 0) return;
   bool done = false;
   for (int32_t i = 0; i < count; ++i) {
     const TChunkHeader chunk = ReadChunkHeader(in);
@@ -257,6 +257,7 @@ void TPhase::ReadChunks(TStream& stream, const TLoadOptions& options) {
       done = true;
       TStreamWindow payload(in, chunk.Size);
       const int32_t frames = ReadInt32(payload);
+      if (frames < 0) RaiseNativeFormatError();
       if (frames > 0) {
         auto made = ReadFrameRecords(payload, options.IsFirstOnly ? 1 : frames, options);
         InsertSlots(options.FrameIndex, int32_t(made.size()));
@@ -278,8 +279,8 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
   const uint8_t isLoop = ReadByte(in);
   const uint8_t isHeading = ReadByte(in);
   const int32_t count = ReadInt32(in);
+  CheckCount(in, count, MinRecordSize);
   if (count > 0) {
-    CheckCount(in, count, MinRecordSize);
     std::vector<std::unique_ptr<TPhase>> made;
     if (options.IsFirstOnly) {
       for (int32_t i = 0; i < count; ++i) {
@@ -322,7 +323,7 @@ void TImage::ReadPayload(TStream& stream, const TLoadOptions& options) {
 void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = WindowToEnd(stream);
   TUpdateScope scope(*Changes);
-  TAllocationBudget budget(NativeDocumentMemoryLimit);
+  TLoadAllowance allowance(in.Remaining(), TLoadAllowance::TWords::Pictures);
   char signature[5];
   if (in.Read(signature, 5) != 5 ||
       (std::memcmp(signature, "QVF04", 5) != 0 && std::memcmp(signature, "QVF05", 5) != 0 &&
@@ -342,11 +343,13 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
         const int32_t unpacked = ReadInt32(payload);
         TMemoryStream memory;
         if (unpacked > 0) {
-          // Charged as the pictures are (what the data can unpack to at most):
-          // the payload may be most of the memory.
-          TAllocationBudget::Charge(
-              std::min<int64_t>(unpacked, payload.Remaining() * MaxInflateRatio + 1024));
-          // Filled as bytes arrive, so a size the data cannot hold costs nothing.
+          // Charged as the pictures are: the payload may be most of the
+          // memory. What it unpacks to is read as raw pictures are, so the
+          // open may make a few times as much.
+          // A size the data cannot unpack to is never made.
+          if (unpacked > payload.Remaining() * MaxInflateRatio + 1024) throw EReadError("Stream read error");
+          allowance.Widen(UnpackedImageBytesAllowed * unpacked);
+          TAllocationBudget::Charge(unpacked);
           TZDecompressionStream z(payload, payload.Remaining(), unpacked);
           InflateInto(z, memory, unpacked);
         }
@@ -404,7 +407,7 @@ void TFrame::ReadLegacy(TStream& stream, const TLoadOptions&, bool longHeader) {
 void TImage::ReadLegacyQVW(TStream& stream, const TLoadOptions& options) {
   TStreamWindow in = ReadWindow(stream);
   TUpdateScope scope(*Changes);
-  TAllocationBudget budget(NativeDocumentMemoryLimit);
+  const TLoadAllowance allowance(in.Remaining(), TLoadAllowance::TWords::Pictures);
   const uint16_t count = ReadUInt16(in);
   if (count == 0) return;
   const bool longHeader = ReadUInt16(in) == 0;

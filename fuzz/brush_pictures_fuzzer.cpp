@@ -64,22 +64,27 @@ std::string WriteFile(const TState& state, uint8_t type, const uint8_t* data, si
   return path;
 }
 
-void UseTexture(TState& state, const std::string& path) {
+// The texture and the motif work on every pixel of their picture.
+void AllowWorkOn(fuzz_resources::TResourceCheck& check, const TPixels* picture) {
+  if (picture) check.AllowWorkOn(int64_t(picture->Width) * picture->Height);
+}
+
+void UseTexture(TState& state, const std::string& path, fuzz_resources::TResourceCheck& check) {
   Editor->Bump->SetFileName(path);
   Editor->Bump->Reload();
   Editor->Canvas = &state.Canvas;
   Editor->Bump->CheckCanvasSize(&state.Canvas);
-  Editor->Bump->GetPicture();
+  AllowWorkOn(check, Editor->Bump->GetPicture());
   Editor->Bump->GetCanvasPicture(state.Canvas.Bounds);
   Editor->Canvas = nullptr;
 }
 
-void UseMotif(TState& state, const std::string& path) {
+void UseMotif(TState& state, const std::string& path, fuzz_resources::TResourceCheck& check) {
   Editor->Motif->SetFileName(path);
   Editor->Motif->Reload();
   Editor->Canvas = &state.Canvas;
   Editor->Motif->CheckCanvasSize(&state.Canvas);
-  Editor->Motif->GetPicture();
+  AllowWorkOn(check, Editor->Motif->GetPicture());
   Editor->Motif->GetPreview();
   Editor->Motif->GetCanvasTiling(state.Canvas.Bounds);
   Editor->Canvas = nullptr;
@@ -115,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteFile(state, data[1], data + 2, size - 2);
   fuzz_steps::Try([&] {
     switch (data[0] % UseCount) {
-      case uTexture: UseTexture(state, path); break;
-      case uMotif: UseMotif(state, path); break;
+      case uTexture: UseTexture(state, path, check); break;
+      case uMotif: UseMotif(state, path, check); break;
       case uFileNib: UseFileNib(path); break;
       case uStamp: UseStamp(state, path); break;
       case uStampThumbnail:

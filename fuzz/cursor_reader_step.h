@@ -1,9 +1,8 @@
 #pragma once
 // The first step of the icon, cursor and animated cursor fuzzers: the
-// reader itself, with the allocation budget they share.
-#include <cstdint>
-
+// reader itself, held to the allowance opening the file holds it to.
 #include "document/formats/ani_reader.h"
+#include "document/formats/load_allowance.h"
 #include "fuzz/program_steps.h"
 #include "platform/streams.h"
 
@@ -12,8 +11,8 @@ namespace fuzz_steps {
 // A step reading the input through one of the reader's entry points.
 inline TStreamStep ReadWithCursorReader(void (TANI::*load)(TStream&)) {
   return [load](TMemoryStream& stream) {
+    const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Pictures);
     TANI ani;
-    ani.BudgetLimit = int64_t(1) << 26;
     (ani.*load)(stream);
   };
 }

@@ -29,7 +29,8 @@ void Fill(TMemoryStream& stream, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_resources::TResourceCheck check(size);
-  // Deflate reaches about 1000:1, so this keeps inflated data within a few hundred MB.
+  // The reader holds what a file may make to its allowance, which for larger
+  // inputs the sanitizer build cannot fill within the resource check's time.
   if (size > (size_t(1) << 18)) return 0;
   if (txtLoadFormatError.empty()) InitializeTextTables();
   TMemoryStream stream;

@@ -1,15 +1,16 @@
 // Hands arbitrary bytes to the PNG reader (and what it read to the writer);
 // a damaged file must give an Exception, never a crash. Each input runs twice:
 // as it is, and with every chunk's CRC made right, so that mutations reach past
-// the CRC checks. What reads is also opened as a document and as paper.
-// Pictures whose header announces more than 16 million pixels
-// are skipped to keep the fuzzer fast: the reader's size limit is tested in
-// the unit tests.
+// the CRC checks, the first read as opening a file reads it, the second as
+// the paper and icon entries do. What reads is also written and opened as a
+// document and as paper.
+// Each read is held to the allowance opening the file holds it to, so that
+// a small file asking for a large picture is a finding unless refused.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "document/formats/load_allowance.h"
 #include "fuzz/program_steps.h"
 #include "fuzz/resource_check.h"
 #include "platform/exceptions.h"
@@ -19,13 +20,19 @@
 
 namespace {
 
-void Run(const uint8_t* data, size_t size) {
+// AsOpened: the rows laid out as opening a file reads them, else as the
+// paper and icon entries do.
+void Run(const uint8_t* data, size_t size, bool asOpened) {
   TMemoryStream stream;
   if (size) stream.WriteBuffer(data, int32_t(size));
   stream.SetPosition(0);
+  const TLoadAllowance allowance(stream, TLoadAllowance::TWords::Picture);
   TPNGImage png;
+  png.RowsAsPixels = asOpened;
   try {
     png.LoadFromStream(stream);
+    // The steps after the read are the same code at any size.
+    if (!fuzz_steps::Small(png.Width, png.Height)) return;
     TMemoryStream out;
     png.SaveToStream(out);
     fuzz_steps::EnsureTexts();
@@ -52,12 +59,8 @@ std::vector<uint8_t> WithGoodCRCs(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_resources::TResourceCheck check(size);
   if (size > (1u << 24)) return 0;
-  if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-    uint64_t w = ReadPNGCardinal(data + 16), h = ReadPNGCardinal(data + 20);
-    if (w * h > (1u << 24)) return 0;
-  }
-  Run(data, size);
+  Run(data, size, true);
   std::vector<uint8_t> fixed = WithGoodCRCs(data, size);
-  Run(fixed.data(), fixed.size());
+  Run(fixed.data(), fixed.size(), false);
   return 0;
 }

@@ -9,7 +9,9 @@
 // (under the sanitizer every fresh page of a large picture costs a fault); a
 // decode that takes long for what it holds is. The heap is watched at every
 // allocation through the sanitizer's hooks, so a blow-up stops at the limit
-// rather than at the machine's memory. Processor time, not the clock on the
+// rather than at the machine's memory. A target whose use of a picture works
+// on each of its pixels (blending a texture over it) says how many, and gets
+// the time that work takes too. Processor time, not the clock on the
 // wall: the fuzz runs share a loaded machine, and a hang is the fuzzer's own
 // timeout to catch.
 #include <time.h>
@@ -30,6 +32,8 @@ namespace fuzz_resources {
 constexpr int64_t FixedBytes = int64_t(256) << 20;
 constexpr int64_t BytesPerInputByte = 1024;
 constexpr int64_t HeldBytesPerSecond = int64_t(32) << 20;
+// About a tenth of what the release build blends, as the sanitizers run it.
+constexpr int64_t WorkedPixelsPerSecond = int64_t(2) << 20;
 #if defined(PICTAVO_FUZZ_REPLAY)
 // The replay of the kept inputs runs in the debug test build, beside the
 // other tests running in parallel: a wider margin.
@@ -80,7 +84,8 @@ class TResourceCheck {
     held = peak_memory::Peak.load() - FBase;
 #endif
     const double seconds = ProcessorSeconds() - FStart;
-    const double allowed = MaxSeconds * (1.0 + double(held) / double(HeldBytesPerSecond));
+    const double allowed = MaxSeconds * (1.0 + double(held) / double(HeldBytesPerSecond) +
+                                         double(FWorkedPixels) / double(WorkedPixelsPerSecond));
     if (seconds <= allowed) return;
     char message[240];
     std::snprintf(message, sizeof message,
@@ -92,9 +97,13 @@ class TResourceCheck {
   TResourceCheck(const TResourceCheck&) = delete;
   TResourceCheck& operator=(const TResourceCheck&) = delete;
 
+  // The input's use works on each of Pixels pixels.
+  void AllowWorkOn(int64_t pixels) { FWorkedPixels += pixels > 0 ? pixels : 0; }
+
  private:
   double FStart;
   int64_t FBase = 0;
+  int64_t FWorkedPixels = 0;
 };
 
 }  // namespace fuzz_resources

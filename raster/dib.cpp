@@ -116,6 +116,8 @@ TStagedStream::TStagedStream(TStream& stream, int64_t count) : FStream(stream) {
   for (int64_t done = 0; done < count;) {
     const int32_t n = int32_t(std::min<int64_t>(count - done, int64_t(chunk.size())));
     stream.ReadBuffer(chunk.data(), n);
+    // The copy is memory the read takes, as the picture is.
+    TAllocationBudget::Charge(n);
     FStaged->WriteBuffer(chunk.data(), n);
     done += n;
   }

@@ -67,7 +67,8 @@ constexpr int32_t MaxDIBSide = 65535;
 // Makes sure Count bytes of Stream can be read before anything that large is
 // allocated: a stream that knows its size and holds fewer raises the stream
 // read error at once; one that cannot tell its size is read into a buffer
-// that grows only as bytes arrive, and Stream() then reads from that buffer.
+// that grows only as bytes arrive (charged to the open allocation budgets as
+// they do), and Stream() then reads from that buffer.
 class TStagedStream {
  public:
   TStagedStream(TStream& stream, int64_t count);

@@ -17,6 +17,7 @@
 #include "platform/metafile.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/bitmap_kinds.h"
 #include "raster/dib.h"
 #include "raster/picture_limits.h"
@@ -206,6 +207,7 @@ void TPixelsStoredForms::ReadData(TPixels& pixels, TStream& stream) {
         if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows))
           RaiseInvalidPicture("run-length data too short");
         TStagedStream source(stream, size);
+        TAllocationBudget::Charge(size);  // the packed pixels beside the picture
         std::vector<uint8_t> data(static_cast<size_t>(size));
         source.Stream().ReadBuffer(data.data(), int32_t(size));
         dib.Data = data.data();

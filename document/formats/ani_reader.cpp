@@ -14,6 +14,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -189,6 +190,17 @@ void TANI::LoadANI(TStream& stream, bool firstOnly) {
   const bool useRates = rates.size() >= sequence.size();
   const size_t steps = firstOnly ? std::min<size_t>(sequence.size(), 1) : sequence.size();
   CheckFrameCount(int64_t(steps));
+  // Each step makes a copy of its frame: what the copies take together is
+  // held to what the open may still make before any of them is made.
+  if (!firstOnly) {
+    int64_t stepBytes = 0;
+    for (size_t i = 0; i < steps; ++i)
+      if (sequence[i] < uint32_t(frameCount)) {
+        const TPixels& shown = *pictures[int32_t(sequence[i])].Image;
+        stepBytes += int64_t(shown.Width) * shown.Height * 4 + FrameRecordBytes;
+      }
+    TAllocationBudget::Check(stepBytes);
+  }
   for (size_t i = 0; i < steps; ++i) {
     if (sequence[i] >= uint32_t(frameCount))
       RaiseLoadFormatError("step " + std::to_string(i + 1) + " of the animation names no frame");

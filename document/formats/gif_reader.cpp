@@ -443,13 +443,6 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
   }
 }
 
-[[noreturn]] void RaiseFramesNeedMemory(int64_t bytes) {
-  RaiseReaderError(txtFramesNeedMemory,
-                   "The pictures of the file would need % MB of memory together, more than a file of "
-                   "its size may take.",
-                   std::to_string((bytes + (1 << 20) - 1) >> 20));
-}
-
 // A new picture of the screen's size, charged to what the file may take.
 // Unless the reader writes it whole it starts clear, and only the rows the
 // images paint are ever written: a small image on a large screen leaves the
@@ -459,7 +452,7 @@ void DecodeImage(TLoad& load, const TPlacement& m, TPixels& target, int32_t tran
 std::unique_ptr<TPixels> NewScreenPicture(TLoad& load, int32_t width, int32_t height, bool writtenWhole) {
   const int64_t bytes = int64_t(width) * height * 4;
   load.ScreenBytesTaken += bytes;
-  if (bytes > load.ScreenBytesLeft) RaiseFramesNeedMemory(load.ScreenBytesTaken);
+  if (bytes > load.ScreenBytesLeft) RaisePicturesNeedMemory(load.ScreenBytesTaken);
   load.ScreenBytesLeft -= bytes;
   // The frames still to come: this one and the images after it but the last,
   // which mostly takes the canvas itself.
@@ -723,9 +716,11 @@ TImageSurvey SurveyImages(TStream& stream, int32_t screenWidth, int32_t screenHe
 // Refuses a file whose screen its images do not fill, or whose frames would
 // take more memory than a file of its size may: Bytes is what is left of the
 // file, Budget what the frame list still allows; FirstOnly counts the first
-// image alone, as only that one is read. Sets the images that will be read
-// and the picture memory allowed.
-void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, int64_t budget, bool firstOnly) {
+// image alone, as only that one is read. Declared is the screen as the file
+// gives it, before it is held to what a picture may be. Sets the images
+// that will be read and the picture memory allowed.
+void CheckScreenUse(TLoad& load, int32_t width, int32_t height, TPoint declared, int64_t bytes, int64_t budget,
+                    bool firstOnly) {
   TStream& stream = load.Stream;
   TImageSurvey survey = SurveyImages(stream, width, height);
   if (firstOnly) survey.Images = std::min<int64_t>(survey.Images, 1);
@@ -733,13 +728,13 @@ void CheckScreenUse(TLoad& load, int32_t width, int32_t height, int64_t bytes, i
   // bytes of file could otherwise ask for frames of a gigabyte each.
   const int64_t screen = int64_t(width) * height;
   if (screen > FreeScreenPixels && survey.Covered < screen / 4)
-    RaiseGIFError("logical screen " + std::to_string(width) + " x " + std::to_string(height) +
+    RaiseGIFError("logical screen " + std::to_string(declared.X) + " x " + std::to_string(declared.Y) +
                   " without pictures to fill it");
   // Every image becomes a whole frame of the screen's size (and its record),
   // and the reader composes them on one more.
   const int64_t needed = (survey.Images + 1) * std::max(screen * 4, FrameRecordBytes);
   const int64_t allowed = std::min(budget, LoadAllowance(bytes));
-  if (survey.Images > 0 && needed > allowed) RaiseFramesNeedMemory(needed);
+  if (survey.Images > 0 && needed > allowed) RaisePicturesNeedMemory(needed);
   load.ImagesLeft = survey.Images;
   load.ScreenBytesLeft = allowed;
 }
@@ -763,8 +758,8 @@ void TGIF::LoadGIF(TStream& stream) {
   }
   const int32_t width = std::clamp<int32_t>(Get16(head, 0), 1, MaxPixelsSize);
   const int32_t height = std::clamp<int32_t>(Get16(head, 2), 1, MaxPixelsSize);
-  CheckScreenUse(*load, width, height, stream.GetSize() - stream.GetPosition(), BudgetLimit - BudgetUsed,
-                 IsFirstOnly);
+  CheckScreenUse(*load, width, height, TPoint{Get16(head, 0), Get16(head, 2)},
+                 stream.GetSize() - stream.GetPosition(), BudgetLimit - BudgetUsed, IsFirstOnly);
   const int64_t images = load->ImagesLeft;
   int64_t imagesRead = 0;
   ReportFrames(0, images);

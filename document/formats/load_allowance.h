@@ -5,6 +5,11 @@
 // it: the most compressed pictures give a few hundred bytes per file byte.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+
+#include "raster/allocation_budget.h"
+
+class TStream;
 
 constexpr int64_t FreeLoadBytes = int64_t(240) << 20;
 constexpr int64_t LoadBytesPerFileByte = 1024;
@@ -13,3 +18,29 @@ constexpr int64_t LoadBytesPerFileByte = 1024;
 inline int64_t LoadAllowance(int64_t fileBytes) {
   return FreeLoadBytes + LoadBytesPerFileByte * std::clamp<int64_t>(fileBytes, 0, int64_t(1) << 40);
 }
+
+// The refusal of a file past its allowance, naming the memory it would
+// need: of a single picture, and of a file of several.
+std::string PictureNeedsMemoryText(int64_t bytes);
+std::string PicturesNeedMemoryText(int64_t bytes);
+[[noreturn]] void RaisePicturesNeedMemory(int64_t bytes);
+
+// Holds one open of a file or a clipboard picture to the allowance of its
+// size: while it lives, every picture and working copy the readers make is
+// charged (a frame made again for another entry or step counts again), and
+// the one that would pass the allowance is refused (EOutOfResources) before
+// its memory is taken, in the words of a single picture or of a file of
+// several.
+class TLoadAllowance {
+ public:
+  enum class TWords { Picture, Pictures };
+  TLoadAllowance(int64_t fileBytes, TWords words);
+  // For what is left of Stream from its position.
+  TLoadAllowance(TStream& stream, TWords words);
+
+  // Lets the open make Bytes more, for content of the file it has unpacked.
+  void Widen(int64_t bytes) { FBudget.Widen(bytes); }
+
+ private:
+  TAllocationBudget FBudget;
+};

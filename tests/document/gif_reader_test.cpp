@@ -260,6 +260,8 @@ TEST(GifReaderTest, SmallFileCannotAskForFramesBeyondItsAllowance) {
       {512, 64, nullptr},                // 65 frames of 1 MB: a fair animation
       {2048, 32, "would need 528 MB"},   // within the frame budget, far past a 500-byte file's
       {2048, 64, "would need 1040 MB"},  // past the frame budget too
+      // Named as the file gives it, not as the largest picture it is held to.
+      {65535, 1, "logical screen 65535 x 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Screen);

@@ -224,10 +224,9 @@ TEST_F(NativeFormatTest, RoundTripsThroughEveryVariant) {
   }
 }
 
-// The pictures of a document are held to the memory a document may take, in
-// every variant: a few kilobytes of deflated blank frames (twice deflated in
-// the legacy form) could otherwise ask for more than the machine has. The
-// preview's smaller budget still holds inside the document's.
+// The pictures of a document are charged to the memory its read may take,
+// in every variant (the legacy form's unpacked payload too), and a budget
+// open around the read (a preview's) holds inside the document's own.
 TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
   TImages list(false);
   list.NewImage(0, true, false, nfBlank);
@@ -239,18 +238,49 @@ TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
     phase->InsertFrame(f, std::move(frame));
   }
   const int64_t frameBytes = 512 * 512 * 4;
-  const int64_t kept = NativeDocumentMemoryLimit;
   for (const bool legacy : {false, true}) {
     SCOPED_TRACE(legacy);
     const Bytes file = Save(list, legacy, true, 1);
-    NativeDocumentMemoryLimit = 3 * frameBytes;
-    EXPECT_THROW(Load(file), EOutOfResources);
-    NativeDocumentMemoryLimit = 16 * frameBytes;  // the legacy form's unpacked payload counts too
-    EXPECT_EQ(Load(file)->GetImage(0)->GetPhase(0)->GetFrameCount(), 4);
+    {
+      TAllocationBudget small(3 * frameBytes);
+      EXPECT_THROW(Load(file), EOutOfResources);
+    }
+    {
+      TAllocationBudget enough(16 * frameBytes);
+      EXPECT_EQ(Load(file)->GetImage(0)->GetPhase(0)->GetFrameCount(), 4);
+    }
     TAllocationBudget preview(2 * frameBytes);
     EXPECT_THROW(Load(file), EOutOfResources);
   }
-  NativeDocumentMemoryLimit = kept;
+}
+
+// No writer gives a negative count, at any level: it is a damaged file, said
+// as one, rather than a document that opens as nothing.
+TEST_F(NativeFormatTest, NegativeCountsAreDamage) {
+  auto imagePayload = [](int32_t phases, const Bytes& rest) {
+    return TByteWriter().Raw(Bytes(8, 0)).U8(0).U8(0).I32(phases).Raw(rest).Data;
+  };
+  auto phaseRecord = [](int32_t chunks, int32_t frames, int32_t frameChunks) {
+    return TByteWriter().I32(chunks).Chunk("FS 1", TByteWriter().I32(frames).I32(frameChunks).Data).Data;
+  };
+  for (const int32_t negative : {int32_t(0x80000000), int32_t(0xFFFFFFFF)}) {
+    const Bytes documents[] = {
+        TByteWriter().Str("QVF06").I32(negative).Data,
+        TByteWriter().Str("QVF06").I32(1).Chunk("IM 1", imagePayload(negative, {})).Data,
+        TByteWriter().Str("QVF06").I32(1).Chunk("IM 1", imagePayload(1, phaseRecord(negative, 1, 0))).Data,
+        TByteWriter().Str("QVF06").I32(1).Chunk("IM 1", imagePayload(1, phaseRecord(1, negative, 0))).Data,
+        TByteWriter().Str("QVF06").I32(1).Chunk("IM 1", imagePayload(1, phaseRecord(1, 1, negative))).Data,
+    };
+    for (size_t level = 0; level < std::size(documents); ++level) {
+      SCOPED_TRACE(testing::Message() << negative << " at level " << level);
+      try {
+        Load(documents[level]);
+        ADD_FAILURE() << "opened";
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message.starts_with("The file is damaged")) << e.Message;
+      }
+    }
+  }
 }
 
 // Empty frame and phase records cost their objects: four bytes each in the
