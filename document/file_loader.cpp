@@ -94,8 +94,8 @@ void Guarded(TRead&& read) {
 // The allowance of one open of a file of Kind read from Stream's position:
 // what the readers and the steps after them make is held to it. The native
 // readers hold their own (it grows with what a document unpacks); a
-// metafile is drawn rather than read, at several times its size, and its
-// drawing keeps the metafile unit's own limit.
+// metafile is drawn rather than read, and TakeAsPixels holds its picture and
+// working rows to the same allowance before it draws.
 TLoadAllowance AllowanceOf(TFileKind kind, TStream& stream) {
   const TKindReading reading = PictureKindOf(kind).Reading;
   if (kind == fkMetafile || reading == TKindReading::Native || reading == TKindReading::Legacy)
