@@ -230,12 +230,7 @@ TEST(FrameNewDefault, PaperLayouts) {
 TEST(FrameNewDefault, MetafilePaperIsDrawnAtItsLaidOutSize) {
   ImageDefaults.Width = 400;
   ImageDefaults.Height = 400;
-  const std::string bytes = test_support::RectangleMetafile();
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  stream.SetPosition(0);
-  auto metafile = std::make_unique<TMetafile>();
-  metafile->LoadFromStream(stream);
+  std::unique_ptr<TMetafile> metafile = test_support::MetafileOf(test_support::RectangleMetafile());
   ImageDefaults.SetPaperGraphic(std::move(metafile));
   for (TPaperLayout layout : {plFit, plResize}) {
     SCOPED_TRACE(int(layout));
@@ -262,12 +257,8 @@ TEST(FrameNewDefault, MetafilePaperIsDrawnAtItsLaidOutSize) {
 // layout takes: stretched or fitted over a frame it costs the frame, centred
 // or tiled at its own size it is refused as past what its file may make.
 TEST(FrameNewDefault, AHugeMetafilePaperIsDrawnOnlyAtTheFramesSize) {
-  const std::string bytes = test_support::SizedRectangleEmf(16384, 16384);
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  stream.SetPosition(0);
-  auto metafile = std::make_unique<TMetafile>();
-  metafile->LoadFromStream(stream);
+  const std::unique_ptr<TMetafile> metafile =
+      test_support::MetafileOf(test_support::SizedRectangleEmf(16384, 16384));
   const TPaperSource source(metafile.get());
   EXPECT_EQ(source.Width(), 16384);
   for (TPaperLayout layout : {plFit, plResize}) {

@@ -20,14 +20,7 @@
 
 namespace {
 
-std::unique_ptr<TMetafile> MetafileOf(const std::string& bytes) {
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  stream.SetPosition(0);
-  auto metafile = std::make_unique<TMetafile>();
-  metafile->LoadFromStream(stream);
-  return metafile;
-}
+using test_support::MetafileOf;
 
 bool SameBytes(const TPixels& a, const TPixels& b) {
   if (a.Width != b.Width || a.Height != b.Height) return false;

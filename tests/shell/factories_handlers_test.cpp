@@ -27,7 +27,19 @@
 
 namespace {
 
-using FactoryHandlersTest = ProgramFixture;
+class FactoryHandlersTest : public ProgramFixture {
+ protected:
+  // The registered stamp browser on the form, showing the test folder.
+  std::unique_ptr<TControl> BrowserOfTheFolder() {
+    std::unique_ptr<TControl> made(FactoryList->FindById("Stamp|Browser")->CreateControl());
+    if (auto* browser = dynamic_cast<TStampBrowser*>(made.get())) {
+      browser->SetParent(Form);
+      browser->HandleNeeded();
+      browser->SetFolder(Dir.string() + "/");
+    }
+    return made;
+  }
+};
 
 TEST_F(FactoryHandlersTest, TheNibSizeButtonSizesThePaintersOwnNibWhenNoPenNibIsCurrent) {
   std::unique_ptr<TControl> made(FactoryList->FindById("Nib|Size")->CreateControl());
@@ -67,12 +79,9 @@ TEST_F(FactoryHandlersTest, TheStampBrowserChoosesAndDragsItsStamp) {
     TFileStream stream((Dir / name).string(), fmCreate);
     picture.SaveToStream(stream);
   }
-  std::unique_ptr<TControl> made(FactoryList->FindById("Stamp|Browser")->CreateControl());
+  std::unique_ptr<TControl> made = BrowserOfTheFolder();
   auto* browser = dynamic_cast<TStampBrowser*>(made.get());
   ASSERT_NE(browser, nullptr);
-  browser->SetParent(Form);
-  browser->HandleNeeded();
-  browser->SetFolder(Dir.string() + "/");
   ASSERT_EQ(browser->Count(), 2);
   for (int i = 0; i < 4; ++i) browser->RenderStep();
   auto* stamp = dynamic_cast<TStampTask*>(StampTask);
@@ -116,12 +125,9 @@ TEST_F(FactoryHandlersTest, AStampOrNibFileTooLargeForItsSizeIsRefusedWithOneMes
     void Record(TObject*, const Exception& error) { Messages.push_back(error.Message); }
   } errors;
   test_support::WriteManyFramesOnAHugeScreen((Dir / "huge.gif").string());
-  std::unique_ptr<TControl> made(FactoryList->FindById("Stamp|Browser")->CreateControl());
+  std::unique_ptr<TControl> made = BrowserOfTheFolder();
   auto* browser = dynamic_cast<TStampBrowser*>(made.get());
   ASSERT_NE(browser, nullptr);
-  browser->SetParent(Form);
-  browser->HandleNeeded();
-  browser->SetFolder(Dir.string() + "/");
   ASSERT_EQ(browser->Count(), 1);
   Area->SetTask(StampTask);
   const TRect cell = browser->GetItem(0)->CellRect;

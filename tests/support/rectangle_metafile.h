@@ -1,10 +1,25 @@
 #pragma once
-// A small picture file for tests that take stamps and nibs from files.
+// Small metafiles for tests that take stamps, nibs, paper and pictures from
+// them, and the player's metafile of such bytes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/metafile.h"
+#include "platform/streams.h"
+
 namespace test_support {
+
+// The metafile the player makes of Bytes.
+inline std::unique_ptr<TMetafile> MetafileOf(const std::string& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  stream.SetPosition(0);
+  auto metafile = std::make_unique<TMetafile>();
+  metafile->LoadFromStream(stream);
+  return metafile;
+}
 
 // A placeable metafile, 100 x 100 units at 96 per inch, with a filled
 // rectangle (10, 10)-(50, 50) and no pen.
