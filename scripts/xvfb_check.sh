@@ -11,7 +11,9 @@
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
-#      of shell_tests, from the test build: TEST_BUILD_DIR, default build/test);
+#      of shell_tests: from BUILD_DIR when it is a test build, otherwise
+#      from TEST_BUILD_DIR, default build/test; without one the step is
+#      skipped and the summary says so);
 #   7. from the first-start layout, the Navigator moves from the right column
 #      into the bottom dock and back, then is dragged off onto the drawing
 #      area, where it floats as a window of its own that F8 hides and shows
@@ -111,7 +113,17 @@ if [ "$SECOND_STATUS" -eq 0 ] && [ -n "$(timeout 10 xdotool search --sync --name
 else
   fail "hand-over (second start's status $SECOND_STATUS, caption \"$(xdotool getwindowname "$MAIN")\")"
 fi
-if [ "$(pgrep -c -f "$BIN")" -gt 1 ] 2>/dev/null; then fail "a second program is still running"; fi
+# Only the copies this run started count (their runtime folder is ours):
+# other copies may run elsewhere on the machine.
+own_copies() {
+  local pid count=0
+  for pid in $(pgrep -f "$BIN"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      count=$((count + 1))
+  done
+  echo "$count"
+}
+if [ "$(own_copies)" -gt 1 ]; then fail "a second program is still running"; fi
 
 # 4. Closing with a modified picture asks; Esc cancels, Don't Save ends.
 ask_on_close() {
@@ -208,8 +220,13 @@ else
 fi
 
 # 6. Hot keys and the outside caller's windows, against the tests' own X client.
+# The tests of the build under check when it has them (BUILD_DIR=build/test),
+# else those of TEST_BUILD_DIR; without either the step is skipped, and the
+# summary says so.
+if [ -z "${TEST_BUILD_DIR:-}" ] && [ -x "$BUILD_DIR/tests/shell_tests" ]; then TEST_BUILD_DIR=$BUILD_DIR; fi
 TEST_BUILD_DIR=${TEST_BUILD_DIR:-build/test}
 case "$TEST_BUILD_DIR" in /*) ;; *) TEST_BUILD_DIR="$ROOT/$TEST_BUILD_DIR" ;; esac
+SKIPPED=
 if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
   if QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$TEST_BUILD_DIR/tests/shell_tests" \
     --gtest_filter='X11Peers*' >"$WORK/x11_peers.log" 2>&1; then
@@ -218,7 +235,8 @@ if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
     fail "the X tests of shell_tests (see $WORK/x11_peers.log)"
   fi
 else
-  echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
+  SKIPPED="step 6 (hot keys and the caller's windows): no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
+  echo "SKIP: $SKIPPED"
 fi
 
 # Starts the program with the first-start layout (an empty home folder named
@@ -567,5 +585,12 @@ else
 fi
 
 echo "screenshots and logs: $WORK"
-[ "$FAILURES" -eq 0 ] && echo "all checks passed" || echo "$FAILURES check(s) failed"
+[ -n "$SKIPPED" ] && echo "skipped: $SKIPPED"
+if [ "$FAILURES" -ne 0 ]; then
+  echo "$FAILURES check(s) failed"
+elif [ -n "$SKIPPED" ]; then
+  echo "all checks that ran passed; one was skipped"
+else
+  echo "all checks passed"
+fi
 exit "$FAILURES"
