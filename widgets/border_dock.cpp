@@ -327,6 +327,12 @@ void TBorderDock::Pack(bool preview) {
     e.Work = ToCanonical(side, item->WorkAroundRect);
     const int32_t shift = HiddenLengthBefore(hidden, e.Anchor);
     e.Anchor = OffsetRectXY(e.Anchor, -shift, 0);
+    if (b && !preview && b->AnchorPending && e.Anchor.Left > 0 && e.Anchor.Right > length) {
+      // Dropped past the row end, a box comes in as far as its preview
+      // showed: its dropped length ends at the row end.
+      const int32_t start = std::max(0, length - (e.Anchor.Right - e.Anchor.Left));
+      e.Anchor = OffsetRectXY(e.Anchor, std::min(0, start - e.Anchor.Left), 0);
+    }
     if (b && !preview) {
       b->HiddenShift = shift;
       b->OwnLength = e.Work.Right - e.Work.Left;

@@ -141,8 +141,9 @@ TEST_F(MainFormDockingTest, ABoxMovesFromOneBorderDockToAnother) {
 
 // Floated and dragged back by its title to a point low in its own column,
 // the Navigator docks again under the Colours box: the column takes it, not
-// the bottom dock whose preview opened as the pointer passed near it, and the
-// Colours box, stretched to the column end while alone, keeps its column.
+// the bottom dock whose preview opened as the pointer passed near it; the
+// Colours box, stretched to the column end while alone, keeps its column,
+// and a drop that reaches past the column end comes in at its full length.
 // The Animation bar dragged back by its grip goes beside the Standard bar.
 TEST_F(MainFormDockingTest, ABoxDraggedBackToItsColumnDocksThereAgain) {
   TToolBox* navigator = Box("Navigator");
@@ -158,6 +159,7 @@ TEST_F(MainFormDockingTest, ABoxDraggedBackToItsColumnDocksThereAgain) {
     const TRect was = ScreenBoundsOf(navigator);
     EXPECT_EQ(DragTitleTo(navigator, CentreOf(Area)), nullptr);
     ASSERT_EQ(navigator->Parent(), nullptr);
+    const int32_t floatingHeight = navigator->Height();
     const TPoint drop{was.Left + 20, aboveOrganizer ? organizerTitle - aboveOrganizer : was.Top + 7};
     EXPECT_EQ(DragTitleTo(navigator, drop), Form->RightDock);
     ASSERT_EQ(navigator->Parent(), Form->RightDock);
@@ -165,6 +167,8 @@ TEST_F(MainFormDockingTest, ABoxDraggedBackToItsColumnDocksThereAgain) {
     EXPECT_GE(box.Top, above.Bottom);
     EXPECT_LT(box.Top, drop.Y);
     EXPECT_LT(std::abs(box.Left - above.Left), 10);
+    // As long as it floated and its preview showed it, up from the column end.
+    EXPECT_NEAR(box.Height(), floatingHeight, 2);
     EXPECT_EQ(Form->RightDock->Width(), column);
     EXPECT_EQ(Form->BottomDock->Height(), bottom);
   }
