@@ -14,7 +14,10 @@
 #      of shell_tests: from BUILD_DIR when it is a test build, otherwise
 #      from TEST_BUILD_DIR, default build/test; without one the step is
 #      skipped and the summary says so);
-#   7. from the first-start layout, the Navigator moves from the right column
+#   7. from the first-start layout, the Navigator floated and dragged back
+#      low in its column docks under the Colours box again, and the
+#      Animation bar floated and dragged back goes beside the Standard bar;
+#      the Navigator moves from the right column
 #      into the bottom dock and back, then is dragged off onto the drawing
 #      area, where it floats as a window of its own that F8 hides and shows
 #      and that docks again when dragged back; the Animation bar floats and
@@ -293,11 +296,59 @@ else
     fi
   }
 
+  # Window-relative crops of two screenshots and how many pixels differ.
+  crop_differs() {
+    convert "$WORK/$1" -crop "$3+$((MX + $4))+$((MY + $5))" +repage "$WORK/crop_a.png"
+    convert "$WORK/$2" -crop "$3+$((MX + $4))+$((MY + $5))" +repage "$WORK/crop_b.png"
+    compare -metric AE "$WORK/crop_a.png" "$WORK/crop_b.png" null: 2>&1 | cut -d' ' -f1
+  }
+  shoot_still() {
+    xdotool mousemove $((MX + 500)) $((MY + 300))
+    sleep 1.5
+    import -window root "$WORK/$1"
+  }
+  # Floated and dragged back low in its own column, 85 pixels above the
+  # Organizer's title, the Navigator docks under the Colours box again: the
+  # right column and the top of the bottom dock look as at the start (no
+  # new row, no new column). The Animation bar floated and dragged back by
+  # its title goes back beside the Standard bar: the top dock keeps its
+  # height.
+  shoot_still dock_start.png
+  drag_box 1007 380 450 300
+  if [ -n "$(floating Navigator)" ]; then
+    drag_floating "$(floating Navigator)" 1007 463 nav_low_preview.png
+    shoot_still nav_low_docked.png
+    changed=$(crop_differs dock_start.png nav_low_docked.png 140x530 980 40)
+    if [ -z "$(floating Navigator)" ] && [ "${changed%.*}" -lt 50 ] 2>/dev/null; then
+      pass "the Navigator dragged back low in its column docked under the Colours box"
+    else
+      fail "the Navigator dragged back low in its column is not under the Colours box ($changed pixels differ; see nav_low_docked.png)"
+    fi
+  else
+    fail "the Navigator did not float for the drag back (see dock_start.png)"
+  fi
+  drag_box 565 34 450 250
+  if [ -n "$(floating Animation)" ]; then
+    # Grabbed 20 pixels right of its left edge: it docks where it was.
+    drag_floating "$(floating Animation)" 581 34 anim_row_preview.png
+    shoot_still anim_row_docked.png
+    # Below the bar's row: a new row would move everything there down.
+    changed=$(crop_differs dock_start.png anim_row_docked.png 1120x20 0 49)
+    if [ -z "$(floating Animation)" ] && [ "${changed%.*}" -lt 50 ] 2>/dev/null; then
+      pass "the Animation bar dragged back went beside the Standard bar"
+    else
+      fail "the Animation bar dragged back is not beside the Standard bar ($changed pixels differ; see anim_row_docked.png)"
+    fi
+  else
+    fail "the Animation bar did not float for the drag back (see dock_start.png)"
+  fi
+
   # From the right column into the bottom dock and back.
   drag_box 1007 386 700 540 nav_to_bottom_preview.png
   import -window root "$WORK/nav_bottom.png"
   [ -z "$(floating Navigator)" ] && moved=1 || moved=0
-  drag_box 714 485 1020 380 nav_to_right_preview.png
+  # It joins the Organizer's row, right of the Organizer's own length.
+  drag_box 760 511 1020 380 nav_to_right_preview.png
   import -window root "$WORK/nav_right.png"
   if [ "$moved" = 1 ] && [ -z "$(floating Navigator)" ]; then
     pass "the Navigator moved into the bottom dock and back to the right column"
