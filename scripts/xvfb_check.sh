@@ -11,8 +11,13 @@
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
-#      of shell_tests, from the test build: TEST_BUILD_DIR, default build/test);
-#   7. from the first-start layout, the Navigator moves from the right column
+#      of shell_tests: from BUILD_DIR when it is a test build, otherwise
+#      from TEST_BUILD_DIR, default build/test; without one the step is
+#      skipped and the summary says so);
+#   7. from the first-start layout, the Navigator floated and dragged back
+#      low in its column docks under the Colours box again, and the
+#      Animation bar floated and dragged back goes beside the Standard bar;
+#      the Navigator moves from the right column
 #      into the bottom dock and back, then is dragged off onto the drawing
 #      area, where it floats as a window of its own that F8 hides and shows
 #      and that docks again when dragged back; the Animation bar floats and
@@ -116,7 +121,17 @@ if [ "$SECOND_STATUS" -eq 0 ] && [ -n "$(timeout 10 xdotool search --sync --name
 else
   fail "hand-over (second start's status $SECOND_STATUS, caption \"$(xdotool getwindowname "$MAIN")\")"
 fi
-if [ "$(pgrep -c -f "$BIN")" -gt 1 ] 2>/dev/null; then fail "a second program is still running"; fi
+# Only the copies this run started count (their runtime folder is ours):
+# other copies may run elsewhere on the machine.
+own_copies() {
+  local pid count=0
+  for pid in $(pgrep -f "$BIN"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      count=$((count + 1))
+  done
+  echo "$count"
+}
+if [ "$(own_copies)" -gt 1 ]; then fail "a second program is still running"; fi
 
 # 4. Closing with a modified picture asks; Esc cancels, Don't Save ends.
 ask_on_close() {
@@ -213,8 +228,13 @@ else
 fi
 
 # 6. Hot keys and the outside caller's windows, against the tests' own X client.
+# The tests of the build under check when it has them (BUILD_DIR=build/test),
+# else those of TEST_BUILD_DIR; without either the step is skipped, and the
+# summary says so.
+if [ -z "${TEST_BUILD_DIR:-}" ] && [ -x "$BUILD_DIR/tests/shell_tests" ]; then TEST_BUILD_DIR=$BUILD_DIR; fi
 TEST_BUILD_DIR=${TEST_BUILD_DIR:-build/test}
 case "$TEST_BUILD_DIR" in /*) ;; *) TEST_BUILD_DIR="$ROOT/$TEST_BUILD_DIR" ;; esac
+SKIPPED=
 if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
   if QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$TEST_BUILD_DIR/tests/shell_tests" \
     --gtest_filter='X11Peers*' >"$WORK/x11_peers.log" 2>&1; then
@@ -223,7 +243,8 @@ if [ -x "$TEST_BUILD_DIR/tests/shell_tests" ]; then
     fail "the X tests of shell_tests (see $WORK/x11_peers.log)"
   fi
 else
-  echo "SKIP: no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
+  SKIPPED="step 6 (hot keys and the caller's windows): no $TEST_BUILD_DIR/tests/shell_tests (make test builds it)"
+  echo "SKIP: $SKIPPED"
 fi
 
 # Starts the program with the first-start layout (an empty home folder named
@@ -280,11 +301,59 @@ else
     fi
   }
 
+  # Window-relative crops of two screenshots and how many pixels differ.
+  crop_differs() {
+    convert "$WORK/$1" -crop "$3+$((MX + $4))+$((MY + $5))" +repage "$WORK/crop_a.png"
+    convert "$WORK/$2" -crop "$3+$((MX + $4))+$((MY + $5))" +repage "$WORK/crop_b.png"
+    compare -metric AE "$WORK/crop_a.png" "$WORK/crop_b.png" null: 2>&1 | cut -d' ' -f1
+  }
+  shoot_still() {
+    xdotool mousemove $((MX + 500)) $((MY + 300))
+    sleep 1.5
+    import -window root "$WORK/$1"
+  }
+  # Floated and dragged back low in its own column, 85 pixels above the
+  # Organizer's title, the Navigator docks under the Colours box again: the
+  # right column and the top of the bottom dock look as at the start (no
+  # new row, no new column). The Animation bar floated and dragged back by
+  # its title goes back beside the Standard bar: the top dock keeps its
+  # height.
+  shoot_still dock_start.png
+  drag_box 1007 380 450 300
+  if [ -n "$(floating Navigator)" ]; then
+    drag_floating "$(floating Navigator)" 1007 463 nav_low_preview.png
+    shoot_still nav_low_docked.png
+    changed=$(crop_differs dock_start.png nav_low_docked.png 140x530 980 40)
+    if [ -z "$(floating Navigator)" ] && [ "${changed%.*}" -lt 50 ] 2>/dev/null; then
+      pass "the Navigator dragged back low in its column docked under the Colours box"
+    else
+      fail "the Navigator dragged back low in its column is not under the Colours box ($changed pixels differ; see nav_low_docked.png)"
+    fi
+  else
+    fail "the Navigator did not float for the drag back (see dock_start.png)"
+  fi
+  drag_box 565 34 450 250
+  if [ -n "$(floating Animation)" ]; then
+    # Grabbed 20 pixels right of its left edge: it docks where it was.
+    drag_floating "$(floating Animation)" 581 34 anim_row_preview.png
+    shoot_still anim_row_docked.png
+    # Below the bar's row: a new row would move everything there down.
+    changed=$(crop_differs dock_start.png anim_row_docked.png 1120x20 0 49)
+    if [ -z "$(floating Animation)" ] && [ "${changed%.*}" -lt 50 ] 2>/dev/null; then
+      pass "the Animation bar dragged back went beside the Standard bar"
+    else
+      fail "the Animation bar dragged back is not beside the Standard bar ($changed pixels differ; see anim_row_docked.png)"
+    fi
+  else
+    fail "the Animation bar did not float for the drag back (see dock_start.png)"
+  fi
+
   # From the right column into the bottom dock and back.
   drag_box 1007 386 700 540 nav_to_bottom_preview.png
   import -window root "$WORK/nav_bottom.png"
   [ -z "$(floating Navigator)" ] && moved=1 || moved=0
-  drag_box 714 485 1020 380 nav_to_right_preview.png
+  # It joins the Organizer's row, right of the Organizer's own length.
+  drag_box 760 511 1020 380 nav_to_right_preview.png
   import -window root "$WORK/nav_right.png"
   if [ "$moved" = 1 ] && [ -z "$(floating Navigator)" ]; then
     pass "the Navigator moved into the bottom dock and back to the right column"
@@ -626,5 +695,12 @@ else
 fi
 
 echo "screenshots and logs: $WORK"
-[ "$FAILURES" -eq 0 ] && echo "all checks passed" || echo "$FAILURES check(s) failed"
+[ -n "$SKIPPED" ] && echo "skipped: $SKIPPED"
+if [ "$FAILURES" -ne 0 ]; then
+  echo "$FAILURES check(s) failed"
+elif [ -n "$SKIPPED" ]; then
+  echo "all checks that ran passed; one was skipped"
+else
+  echo "all checks passed"
+fi
 exit "$FAILURES"

@@ -10,7 +10,18 @@ BUILD_DIR=${BUILD_DIR:-build/release}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 BIN="$BUILD_DIR/pictavo"
 WORK=$(mktemp -d "/tmp/$WORK_NAME.XXXXXX")
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-$((90 + RANDOM % 100))}
+# Other checks may run their own X servers on this machine: a display
+# number nobody holds (no lock file, no socket) unless one is given.
+free_display_number() {
+  local n
+  for _ in $(seq 200); do
+    n=$((90 + RANDOM % 900))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
+  done
+  echo $((90 + RANDOM % 900))
+}
+DISPLAY_GIVEN=${DISPLAY_NUMBER:+1}
+DISPLAY_NUMBER=${DISPLAY_NUMBER:-$(free_display_number)}
 export DISPLAY=":$DISPLAY_NUMBER"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 export QT_QPA_PLATFORM=xcb
@@ -45,9 +56,28 @@ fi
 
 # The virtual screen, waited for until it answers.
 start_xvfb() {
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  local attempt answered
+  for attempt in 1 2 3 4 5; do
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    answered=
+    for _ in $(seq 50); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      xdotool getdisplaygeometry >/dev/null 2>&1 && answered=1 && break
+      sleep 0.1
+    done
+    # Still ours a moment later: another server on the number would have
+    # made it end at once.
+    sleep 0.3
+    [ -n "$answered" ] && kill -0 "$XVFB_PID" 2>/dev/null && break
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+    [ -n "$DISPLAY_GIVEN" ] && break
+    DISPLAY_NUMBER=$(free_display_number)
+    export DISPLAY=":$DISPLAY_NUMBER"
+  done
+  [ -n "$XVFB_PID" ] || { echo "no X server of our own on $DISPLAY (see $WORK/xvfb.log)"; exit 2; }
   # XVFB_WM names a window manager to run on the screen (none by default).
   # twm gets the server's built-in font (Xvfb may have no other) and puts
   # windows where the program asks, without waiting for a click.

@@ -253,6 +253,11 @@ void TBorderDock::Solve(bool preview) {
     e.Work = ToCanonical(side, item->WorkAroundRect);
     e.Around = ToCanonical(side, item->AroundRect);
     e.Pending = b && b->AnchorPending;
+    // Where a box was just dropped, a box stretched to its row end claims
+    // only its own length: the stretch is room left over, which the dropped
+    // box may take without pushing it into a row of its own.
+    if (b && !e.Pending && b->OwnLength > 0)
+      e.Around.Right = std::min(e.Around.Right, e.Around.Left + b->OwnLength);
     if (!preview && b) {
       // Along the row where the packer will put it: a box shown again at its
       // anchor (the rectangle it kept while hidden is stale), any other where
@@ -322,7 +327,16 @@ void TBorderDock::Pack(bool preview) {
     e.Work = ToCanonical(side, item->WorkAroundRect);
     const int32_t shift = HiddenLengthBefore(hidden, e.Anchor);
     e.Anchor = OffsetRectXY(e.Anchor, -shift, 0);
-    if (b && !preview) b->HiddenShift = shift;
+    if (b && !preview && b->AnchorPending && e.Anchor.Left > 0 && e.Anchor.Right > length) {
+      // Dropped past the row end, a box comes in as far as its preview
+      // showed: its dropped length ends at the row end.
+      const int32_t start = std::max(0, length - (e.Anchor.Right - e.Anchor.Left));
+      e.Anchor = OffsetRectXY(e.Anchor, std::min(0, start - e.Anchor.Left), 0);
+    }
+    if (b && !preview) {
+      b->HiddenShift = shift;
+      b->OwnLength = e.Work.Right - e.Work.Left;
+    }
     BoxRowTraits(item->Control, side, e.Expandable, e.Shrinkable);
     entries.push_back(e);
     owners.push_back(item);

@@ -21,6 +21,9 @@ class TBorderDockItem : public TDockItem {
   // How far the last layout moved the box toward the row start for the
   // boxes hidden before it.
   int32_t HiddenShift = 0;
+  // The box's own length along the row in the last layout, before it was
+  // stretched to the row end (0 before the first layout).
+  int32_t OwnLength = 0;
 
   void Load(TData* data) override;
   void Save(TData* data) override;

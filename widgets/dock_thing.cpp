@@ -125,10 +125,19 @@ void TDockThing::DragStart() {
   Watch(SourceDock);
   TDragThing::DragStart();
   DockDragControl = Control;
+  FStartBounds.clear();
+  if (DockList)
+    for (TDock* dock : DockList->Items) FStartBounds.emplace_back(dock, ScreenBoundsOf(dock));
   if (DockList)
     for (TDock* dock : std::vector<TDock*>(DockList->Items))
       if (!dock->ParentDock()) dock->BeginRootPreview();
   if (Control) Control->Hide();
+}
+
+TRect TDockThing::StartBoundsOf(TDock* dock) const {
+  for (const auto& [known, bounds] : FStartBounds)
+    if (known == dock) return bounds;
+  return ScreenBoundsOf(dock);
 }
 
 TDock* TDockThing::ChooseTarget(const TRect& rect, const TPoint& cursor) {
@@ -144,7 +153,7 @@ TDock* TDockThing::ChooseTarget(const TRect& rect, const TPoint& cursor) {
                              {cursor.X - w4, cursor.Y - h4, cursor.X + w4, cursor.Y + h4});
   sensing = IntersectRects(sensing, rect);
   auto senses = [&](TDock* dock) {
-    return dock->Showing() && RectsOverlap(InflateRectXY(ScreenBoundsOf(dock), 1, 1), sensing) &&
+    return dock->Showing() && RectsOverlap(InflateRectXY(StartBoundsOf(dock), 1, 1), sensing) &&
            dock->CanAccept(Control, Factory, cursor, rect);
   };
   if (SourceDock && senses(SourceDock)) return SourceDock;
@@ -153,7 +162,7 @@ TDock* TDockThing::ChooseTarget(const TRect& rect, const TPoint& cursor) {
   for (int32_t i = DockList ? DockList->Count() : 0; i-- > 0;) {
     TDock* dock = DockList->GetItem(i);
     if (dock == Control || !senses(dock)) continue;
-    const TRect r = ScreenBoundsOf(dock);
+    const TRect r = StartBoundsOf(dock);
     const int64_t cx = (int64_t(r.Left) + r.Right) / 2, cy = (int64_t(r.Top) + r.Bottom) / 2;
     const int64_t score =
         std::max(std::min(ScoreTerm(cy - cursor.Y), ScoreTerm(cx - cursor.X)),

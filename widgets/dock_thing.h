@@ -5,6 +5,9 @@
 // it would leave. A drop inserts it there. A drop where no dock accepts it
 // frees it (DeleteIfOutside), floats it (a box), or puts it back where it
 // was (anything else); a cancelled drag puts it back too.
+#include <utility>
+#include <vector>
+
 #include "widgets/dock.h"
 #include "widgets/drag.h"
 
@@ -42,7 +45,14 @@ class TDockThing : public TDragThing {
   // Shows the control again where it was: in its source dock at its old
   // place, or as it stood.
   void PutBack();
+  // Where a dock stood on the screen when the drag began (its own rectangle
+  // for one made since).
+  TRect StartBoundsOf(TDock* dock) const;
   TRect FOldRect;
+  // The docks' screen rectangles before any preview moved them: a preview
+  // that opens a dock's rows must not make that dock take the drop from the
+  // dock the pointer is over.
+  std::vector<std::pair<TDock*, TRect>> FStartBounds;
 };
 
 // The screen rectangle of a control's window (its bounds for a windowless one).

@@ -1,8 +1,10 @@
 // Tool boxes of the shipped layout dragged by their titles: off their dock
 // into a floating window that really shows, hidden and shown again by their
-// toggle commands, moved from one border dock to another and docked back.
+// toggle commands, moved from one border dock to another and docked back,
+// also low in their own column or beside the bar they stood by.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "canvas/area.h"
@@ -135,6 +137,54 @@ TEST_F(MainFormDockingTest, ABoxMovesFromOneBorderDockToAnother) {
   // It comes back at the size it needs, not as wide as the bottom row made
   // it (the dock may open a column of its own for it).
   EXPECT_LE(Form->RightDock->Width(), 2 * column);
+}
+
+// Floated and dragged back by its title to a point low in its own column,
+// the Navigator docks again under the Colours box: the column takes it, not
+// the bottom dock whose preview opened as the pointer passed near it; the
+// Colours box, stretched to the column end while alone, keeps its column,
+// and a drop that reaches past the column end comes in at its full length.
+// The Animation bar dragged back by its grip goes beside the Standard bar.
+TEST_F(MainFormDockingTest, ABoxDraggedBackToItsColumnDocksThereAgain) {
+  TToolBox* navigator = Box("Navigator");
+  TToolBox* colours = Box("Colours");
+  ASSERT_TRUE(navigator && colours);
+  const int32_t column = Form->RightDock->Width();
+  const int32_t bottom = Form->BottomDock->Height();
+  const int32_t organizerTitle = ScreenBoundsOf(Box("Organizer")).Top + 7;
+  // The drop's height: its own title's old place (0), or so far above the
+  // Organizer's title.
+  for (const int32_t aboveOrganizer : {0, 85, 60}) {
+    SCOPED_TRACE(aboveOrganizer);
+    const TRect was = ScreenBoundsOf(navigator);
+    EXPECT_EQ(DragTitleTo(navigator, CentreOf(Area)), nullptr);
+    ASSERT_EQ(navigator->Parent(), nullptr);
+    const int32_t floatingHeight = navigator->Height();
+    const TPoint drop{was.Left + 20, aboveOrganizer ? organizerTitle - aboveOrganizer : was.Top + 7};
+    EXPECT_EQ(DragTitleTo(navigator, drop), Form->RightDock);
+    ASSERT_EQ(navigator->Parent(), Form->RightDock);
+    const TRect box = ScreenBoundsOf(navigator), above = ScreenBoundsOf(colours);
+    EXPECT_GE(box.Top, above.Bottom);
+    EXPECT_LT(box.Top, drop.Y);
+    EXPECT_LT(std::abs(box.Left - above.Left), 10);
+    // As long as it floated and its preview showed it, up from the column end.
+    EXPECT_NEAR(box.Height(), floatingHeight, 2);
+    EXPECT_EQ(Form->RightDock->Width(), column);
+    EXPECT_EQ(Form->BottomDock->Height(), bottom);
+  }
+
+  TToolBox* animation = Box("Animation");
+  ASSERT_NE(animation, nullptr);
+  const TRect was = ScreenBoundsOf(animation);
+  const int32_t top = Form->TopDock->Height();
+  EXPECT_EQ(DragTitleTo(animation, CentreOf(Area)), nullptr);
+  ASSERT_EQ(animation->Parent(), nullptr);
+  EXPECT_EQ(DragTitleTo(animation, {was.Left + 20, was.Top + 7}), Form->TopDock);
+  ASSERT_EQ(animation->Parent(), Form->TopDock);
+  const TRect bar = ScreenBoundsOf(animation), standard = ScreenBoundsOf(Box("Standard"));
+  EXPECT_EQ(bar.Top, standard.Top);
+  EXPECT_GE(bar.Left, standard.Right);
+  EXPECT_EQ(Form->TopDock->Height(), top);
 }
 
 }  // namespace

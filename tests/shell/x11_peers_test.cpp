@@ -68,9 +68,12 @@ class TXClient {
         if (type == XCB_KEY_PRESS && reinterpret_cast<xcb_key_press_event_t*>(event)->detail == PrintKey())
           ++KeyPresses;
         if (type == XCB_CLIENT_MESSAGE) {
+          // A window manager sends messages of its own about our window
+          // (openbox its state): only the kinds the program sends count.
           auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-          if (message->window == Window)
-            Messages.push_back({AtomName(message->type), message->data.data32[0]});
+          std::string name = AtomName(message->type);
+          if (name == ExternalNotifyAtomName || name == "_NET_ACTIVE_WINDOW" || name == "WM_CHANGE_STATE")
+            Messages.push_back({message->window, std::move(name), message->data.data32[0]});
         }
         std::free(event);
       }
@@ -136,10 +139,18 @@ class TXClient {
   int KeyPresses = 0;
   xcb_keycode_t FPrintKey = 0;
   struct TMessageSeen {
+    xcb_window_t About;
     std::string Type;
     uint32_t Value;
   };
   std::vector<TMessageSeen> Messages;
+  // The messages about one window, in the order they came.
+  std::vector<TMessageSeen> MessagesAbout(xcb_window_t window) const {
+    std::vector<TMessageSeen> about;
+    for (const TMessageSeen& message : Messages)
+      if (message.About == window) about.push_back(message);
+    return about;
+  }
 };
 
 class X11PeersTest : public shell_test::RunningProgramTest {
@@ -170,8 +181,8 @@ TEST_F(X11PeersTest, AHotKeyAnotherClientHoldsWithNumLockIsNotTaken) {
   TXClient client;
   constexpr uint16_t shiftNumLock = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_2;
   xcb_generic_error_t* error = xcb_request_check(
-      client.Connection, xcb_grab_key_checked(client.Connection, 1, client.Root, shiftNumLock, client.PrintKey(),
-                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      client.Connection, xcb_grab_key_checked(client.Connection, 1, client.Root, shiftNumLock,
+                                              client.PrintKey(), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   ASSERT_EQ(error, nullptr);
   TMainForm* form = Start({});
   client.Pump(std::chrono::milliseconds(300));
@@ -225,17 +236,18 @@ TEST_F(X11PeersTest, TheCallersWindowsOwnOursAndHearOfTheEnd) {
   Start({"/A:" + id, "/W:" + id});
   client.Pump(std::chrono::milliseconds(400));
   EXPECT_GE(client.OwnedWindows(), 1);
-  EXPECT_TRUE(client.Messages.empty());
+  EXPECT_TRUE(client.MessagesAbout(client.Window).empty());
 
   const auto start = std::chrono::steady_clock::now();
   delete MainForm;
   // Ending never waits for the caller.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   client.Pump(std::chrono::milliseconds(400));
-  ASSERT_EQ(client.Messages.size(), 2u);
-  EXPECT_EQ(client.Messages[0].Type, ExternalNotifyAtomName);
-  EXPECT_EQ(client.Messages[0].Value, 1040u);
-  EXPECT_EQ(client.Messages[1].Type, "_NET_ACTIVE_WINDOW");
+  const auto messages = client.MessagesAbout(client.Window);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].Type, ExternalNotifyAtomName);
+  EXPECT_EQ(messages[0].Value, 1040u);
+  EXPECT_EQ(messages[1].Type, "_NET_ACTIVE_WINDOW");
 }
 
 TEST_F(X11PeersTest, AWindowIdThatDoesNotExistIsLeftAlone) {
@@ -248,7 +260,8 @@ TEST_F(X11PeersTest, AWindowIdThatDoesNotExistIsLeftAlone) {
   EXPECT_EQ(client.OwnedWindows(), 0);
   delete MainForm;
   client.Pump(std::chrono::milliseconds(200));
-  EXPECT_TRUE(client.Messages.empty());
+  EXPECT_TRUE(client.MessagesAbout(unused).empty());
+  EXPECT_TRUE(client.MessagesAbout(client.Window).empty());
 }
 
 }  // namespace

@@ -118,6 +118,38 @@ TEST_F(BorderDockTest, BoxesFormRowsAndTheDockThicknessFollows) {
   EXPECT_EQ(e->Top(), 0);
 }
 
+// A box alone in its row stretches to the row end; one dropped into that
+// room beyond the first box's own length joins the row there, and the first
+// box keeps its row instead of being pushed into a new one.
+TEST_F(BorderDockTest, ABoxDroppedIntoTheRoomAStretchedBoxFillsJoinsItsRow) {
+  struct TCase {
+    int32_t Side;  // index into Borders
+    TToolBoxKind Kind;
+    TRect First, Dropped;
+  };
+  const TCase cases[] = {{1, tkHorizontal, {0, 0, 110, 22}, {400, 0, 510, 22}},
+                         {2, tkVertical, {-22, 0, 0, 110}, {-22, 300, 0, 410}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Side);
+    TBorderDock* dock = Borders[c.Side];
+    const bool across = c.Kind == tkVertical;
+    TToolBox* first = across ? MakeBox(c.Kind, 20, 100) : MakeBox(c.Kind, 100, 20);
+    ASSERT_TRUE(InsertAt(dock, first, Boxes, c.First));
+    const TRect alone = first->BoundsRect();
+    const int32_t thickness = across ? dock->Width() : dock->Height();
+    EXPECT_GT(across ? alone.Height() : alone.Width(), 300);  // stretched
+
+    TToolBox* dropped = across ? MakeBox(c.Kind, 20, 100) : MakeBox(c.Kind, 100, 20);
+    ASSERT_TRUE(InsertAt(dock, dropped, Boxes, c.Dropped));
+    const TRect a = first->BoundsRect(), b = dropped->BoundsRect();
+    EXPECT_EQ(across ? dock->Width() : dock->Height(), thickness);
+    EXPECT_EQ(across ? a.Left : a.Top, across ? alone.Left : alone.Top);
+    EXPECT_EQ(across ? b.Left : b.Top, across ? alone.Left : alone.Top);
+    EXPECT_EQ(across ? b.Top : b.Left, across ? 300 : 400);
+    EXPECT_LE(across ? a.Bottom : a.Right, across ? b.Top : b.Left);
+  }
+}
+
 TEST_F(BorderDockTest, ABoxShownAgainComesBackAtItsAnchor) {
   // A column of three boxes, anchored one below the other as a loaded
   // layout has them; then the first and the last are hidden.
