@@ -135,19 +135,26 @@ void TImageBox::Rebuild() {
 
 void TImageBox::Layout() {
   const int32_t h = ClientHeight();
-  // A cell is never wider than the strip between its arrows, so that every
-  // title can be seen whole or with the sign that it goes on.
-  const int32_t room = std::max(16, Width() - BackArrow->Size - ForwardArrow->Size - 34);
+  // A cell is never wider than the strip shows it, between the arrows when
+  // the row needs them, so that every title is seen whole or with the sign
+  // that it goes on.
+  const int32_t arrows = BackArrow->Size + ForwardArrow->Size;
+  const int32_t whole = ClientWidth() + (IsScrollable ? arrows : 0);
   TTextAttr attr;
   TextAttrFromFont(*Font(), attr);
-  int32_t x = 0;
-  for (TImageBoxItem& item : Items) {
-    item.Shown = item.TextWidth > room ? ElidedText(item.Text, attr, room) : item.Text;
-    item.ShownWidth = item.Shown == item.Text ? item.TextWidth : MeasuredText(item.Shown, attr).cx;
-    const int32_t w = item.ShownWidth >= 16 ? item.ShownWidth + 32 : 48;
-    item.Rect = TRect{x, 0, x + w + 2, h};
-    x += w + 2;
-  }
+  auto layOut = [&](int32_t room) {
+    int32_t x = 0;
+    for (TImageBoxItem& item : Items) {
+      item.Shown = item.TextWidth > room ? ElidedText(item.Text, attr, room) : item.Text;
+      item.ShownWidth = item.Shown == item.Text ? item.TextWidth : MeasuredText(item.Shown, attr).cx;
+      const int32_t w = item.ShownWidth >= 16 ? item.ShownWidth + 32 : 48;
+      item.Rect = TRect{x, 0, x + w + 2, h};
+      x += w + 2;
+    }
+    return x;
+  };
+  int32_t x = layOut(std::max(16, whole - 34));
+  if (x > whole) x = layOut(std::max(16, whole - arrows - 34));
   ContentSize = TSize{x, h};
   UpdateScrolling();
 }

@@ -651,7 +651,8 @@ if [ -x "$TEST_BUILD_DIR/tests/platform_tests" ]; then
   fi
   for shot in "$WORK"/snapshot_test/*.png; do [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$(basename "$shot")"; done
 else
-  echo "SKIP: no $TEST_BUILD_DIR/tests/platform_tests (make test builds it)"
+  SKIPPED="${SKIPPED:+$SKIPPED; }step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests (make test builds it)"
+  echo "SKIP: step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests"
 fi
 if ! start_fresh snapshot_home; then
   fail "the program for the snapshot did not start"
@@ -699,7 +700,7 @@ echo "screenshots and logs: $WORK"
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES check(s) failed"
 elif [ -n "$SKIPPED" ]; then
-  echo "all checks that ran passed; one was skipped"
+  echo "all checks that ran passed; some were skipped"
 else
   echo "all checks passed"
 fi

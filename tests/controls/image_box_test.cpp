@@ -71,6 +71,15 @@ TEST_F(ImageBoxTest, ATitleTooWideForTheStripEndsInAnEllipsisAndIsNamedInTheHint
   EXPECT_EQ(box->Hint(), title);
 }
 
+// Alone, a title that fits the whole strip is shown whole: the room of the
+// arrows is kept only when the row needs them.
+TEST_F(ImageBoxTest, ALoneTitleThatFitsTheStripIsShownWhole) {
+  AddImage("Untitled 1", {1});
+  TImageBox* box = MakeBox(100);
+  EXPECT_FALSE(box->IsScrollable);
+  EXPECT_EQ(box->Items[0].Shown, "Untitled 1");
+}
+
 TEST_F(ImageBoxTest, ArrowsAppearWhenTheRowDoesNotFitAndScrollingStaysInside) {
   for (int i = 0; i < 8; ++i) AddImage("Image " + std::to_string(i), {1});
   Images->SetImageSelection({0, 1, 0});
