@@ -142,19 +142,23 @@ void TImageBox::Layout() {
   const int32_t whole = ClientWidth() + (IsScrollable ? arrows : 0);
   TTextAttr attr;
   TextAttrFromFont(*Font(), attr);
-  auto layOut = [&](int32_t room) {
+  // A cut title takes the whole room, with a narrow margin.
+  constexpr int32_t cutMargin = 4;
+  auto layOut = [&](int32_t cell) {
     int32_t x = 0;
     for (TImageBoxItem& item : Items) {
-      item.Shown = item.TextWidth > room ? ElidedText(item.Text, attr, room) : item.Text;
-      item.ShownWidth = item.Shown == item.Text ? item.TextWidth : MeasuredText(item.Shown, attr).cx;
-      const int32_t w = item.ShownWidth >= 16 ? item.ShownWidth + 32 : 48;
+      const bool cut = item.TextWidth + 32 > cell && item.TextWidth >= 16;
+      item.Shown = cut ? ElidedText(item.Text, attr, std::max(16, cell - 2 * cutMargin)) : item.Text;
+      item.ShownWidth = cut ? MeasuredText(item.Shown, attr).cx : item.TextWidth;
+      const int32_t w = cut ? std::max(item.ShownWidth + 2 * cutMargin, 48)
+                            : (item.TextWidth >= 16 ? item.TextWidth + 32 : 48);
       item.Rect = TRect{x, 0, x + w + 2, h};
       x += w + 2;
     }
     return x;
   };
-  int32_t x = layOut(std::max(16, whole - 34));
-  if (x > whole) x = layOut(std::max(16, whole - arrows - 34));
+  int32_t x = layOut(whole - 2);
+  if (x > whole) x = layOut(whole - arrows - 2);
   ContentSize = TSize{x, h};
   UpdateScrolling();
 }
