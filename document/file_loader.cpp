@@ -619,9 +619,10 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   // thumbnail made on another thread shares nothing with the interface. A
   // metafile stays one: it is drawn at the thumbnail's size.
   const TFileKind kind = FileTypes[k].Kind;
-  if (PictureKindOf(kind).Reading == TKindReading::Picture && kind != fkMetafile)
+  if (PictureKindOf(kind).Reading == TKindReading::Picture && kind != fkMetafile) {
+    const TLoadAllowance allowance = AllowanceOf(kind, stream);
     result.Picture = ReadSinglePixels(kind, stream);
-  else
+  } else
     result.Picture = LoadStreamFirstPicture(kind, stream);
   if (result.Picture) {
     result.FullWidth = result.Picture->GetWidth();

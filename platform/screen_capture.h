@@ -1,8 +1,9 @@
 #pragma once
-// A picture of the active window, its frame included, with the mouse cursor
-// drawn in at its place, for the snapshot command. On X11 this is the
-// desktop's active window, whichever program it belongs to; elsewhere only
-// the program's own active window.
+// A picture of the active window with the mouse cursor drawn in at its
+// place, for the snapshot command. On X11 this is the desktop's active
+// window, whichever program it belongs to, with the window manager's frame;
+// elsewhere only the program's own active window, without the frame that the
+// platform draws out of the program's reach.
 #include <cstdint>
 #include <vector>
 

@@ -685,10 +685,15 @@ else
   convert "$WORK/snapshot_before.png" -crop "$GEOMETRY" +repage "$WORK/snapshot_before_crop.png"
   convert "$WORK/snapshot_program.png" -crop "$GEOMETRY" +repage "$WORK/snapshot_program_crop.png"
   CHANGED=$(compare -metric AE "$WORK/snapshot_before_crop.png" "$WORK/snapshot_program_crop.png" null: 2>&1 | cut -d' ' -f1)
-  if [ -n "$EYES" ] && [ "${CHANGED%.*}" -gt 5000 ] 2>/dev/null; then
-    pass "Shift+PrintScreen over xeyes made a new picture ($CHANGED pixels changed; see snapshot_program.png)"
+  # The new picture is xeyes' 200 x 150 with at most a window manager's
+  # frame around it, not the program's own window: the caption names its size.
+  CAPTION=$(xdotool getwindowname "$MAIN" 2>/dev/null)
+  read -r SHOT_W SHOT_H < <(sed -n 's/.* - \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$CAPTION")
+  if [ -n "$EYES" ] && [ "${CHANGED%.*}" -gt 5000 ] 2>/dev/null &&
+    [ "${SHOT_W:-0}" -ge 200 ] && [ "${SHOT_W:-0}" -le 280 ] && [ "${SHOT_H:-0}" -ge 150 ] && [ "${SHOT_H:-0}" -le 240 ]; then
+    pass "Shift+PrintScreen over xeyes made a picture of it ($CAPTION; see snapshot_program.png)"
   else
-    fail "Shift+PrintScreen over xeyes showed no new picture ($CHANGED pixels changed; see snapshot_program.png)"
+    fail "Shift+PrintScreen over xeyes made no picture of it ($CHANGED pixels changed, \"$CAPTION\"; see snapshot_program.png)"
   fi
   kill "$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null

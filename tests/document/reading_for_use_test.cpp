@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "document/phases.h"
 #include "document_fixture.h"
 #include "foundation/rgba_colors.h"
+#include "past_allowance_files.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 #include "tests/support/hostile_animation.h"
@@ -118,6 +120,25 @@ TEST_F(ReadingForUseTest, StampsAndNibsReadEveryFrame) {
     EXPECT_EQ(frames, c.Frames);
     if (std::string(c.Name) == "stamp.ani")
       EXPECT_EQ(images->GetImage(0)->GetPhase(0)->GetFrame(0)->HotSpot, (TPoint{3, 2}));
+  }
+}
+
+// A stamp's thumbnail of a small one-picture file that asks for a huge
+// picture is refused like any open of it, before the memory is taken.
+TEST_F(ReadingForUseTest, AThumbnailOfASmallFileAskingForAHugePictureIsRefused) {
+  const std::string png = Write("grey1-16384.png", past_allowance::BlankPNG(16384, 16384));
+  const std::string bmp = Write("runs-16384.bmp", past_allowance::RunLengthBMP(16384, 16384));
+  for (const std::string& file : {png, bmp}) {
+    SCOPED_TRACE(file);
+    ASSERT_LT(fs::file_size(file), 400000u);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      TReducedPicture read = LoadFileAsThumbnail(file, 128, 96);
+      ADD_FAILURE() << "read " << (read.Picture ? read.Picture->GetWidth() : 0);
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message.find("MB of memory"), std::string::npos) << e.Message;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
 }
 
