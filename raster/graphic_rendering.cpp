@@ -22,8 +22,16 @@ namespace {
 
 // What the two grounds of one band take together, at most (a band is never
 // less than one picture row): small enough to stay in the processor's cache
-// while it is filled, drawn and read back.
-constexpr int64_t BandBytes = int64_t(4) << 20;
+// while it is filled, drawn and read back. Every band plays every record of
+// the metafile again, so a large picture takes taller bands: up to a quarter
+// of its own size, under a ceiling that keeps the working memory small beside
+// the picture.
+constexpr int64_t MinBandBytes = int64_t(4) << 20;
+constexpr int64_t MaxBandBytes = int64_t(24) << 20;
+
+int64_t BandBytesFor(int32_t width, int32_t height) {
+  return std::clamp<int64_t>(int64_t(width) * height * 4 / 4, MinBandBytes, MaxBandBytes);
+}
 
 int32_t BlockOf(bool antiAliased) { return antiAliased ? 4 : 1; }
 
@@ -31,7 +39,7 @@ int32_t BlockOf(bool antiAliased) { return antiAliased ? 4 : 1; }
 int64_t GroundBytesPerRow(int32_t width, int32_t block) { return int64_t(width) * block * block * 4 * 2; }
 
 int32_t BandRowsFor(int32_t width, int32_t height, int32_t block) {
-  const int64_t rows = BandBytes / std::max<int64_t>(GroundBytesPerRow(width, block), 1);
+  const int64_t rows = BandBytesFor(width, height) / std::max<int64_t>(GroundBytesPerRow(width, block), 1);
   return int32_t(std::clamp<int64_t>(rows, 1, std::max(height, 1)));
 }
 

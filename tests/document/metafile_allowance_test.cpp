@@ -35,8 +35,8 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
     const char* Error;  // part of the refusal; nullptr: it opens
   } cases[] = {
       {"huge.emf", test_support::SizedRectangleEmf(16384, 16384), 0,
-       "would need 1028 MB of memory, more than a file of its size may take"},
-      {"huge.wmf", test_support::SizedRectangleWmf(16384), 0, "would need 1028 MB"},
+       "would need 1048 MB of memory, more than a file of its size may take"},
+      {"huge.wmf", test_support::SizedRectangleWmf(16384), 0, "would need 1048 MB"},
       // Past 4096 a side: drawn whole at 4 x 4 its rendering would pass a gigabyte.
       {"large.emf", test_support::SizedRectangleEmf(4200, 4200), 4200, nullptr},
   };
