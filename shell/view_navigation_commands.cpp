@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
+#include "raster/pixels.h"
 #include "shell/commands.h"
 #include "shell/main_form.h"
 #include "shell/view_command_parts.h"
@@ -132,7 +133,9 @@ void ChooseBackgroundPicture() {
   if (FileSaveDialog) FileSaveDialog->InitialDir = folder;
   TGraphic* graphic = nullptr;
   try {
-    graphic = LoadFileAsGraphic(fileName);
+    // As pixels, so that a metafile is drawn at its own size only within
+    // what a file of its size may make.
+    graphic = LoadFileAsPixels(fileName);
   } catch (const EAbort&) {
     throw;
   } catch (const EOutOfMemory&) {

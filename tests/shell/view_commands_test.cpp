@@ -3,6 +3,8 @@
 // area, the preview, the colour boxes, the editor's colour and Images.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "raster/png_image.h"
 #include "shell/paper_properties_form.h"
 #include "tests/support/later.h"
+#include "tests/support/rectangle_metafile.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/tool_box.h"
 #include "widgets/tool_box_associations.h"
@@ -331,6 +334,16 @@ TEST_F(ViewCommandsTest, BackgroundPictureLoadsTheChosenFileAndRemembersItsFolde
   chosen = bad;
   Run(&C::PlayBackgroundPicture);
   EXPECT_FALSE(shown.empty());
+
+  // So is a small metafile that asks for a huge picture, before it is drawn.
+  chosen = (Dir / "huge.emf").string();
+  std::ofstream(chosen, std::ios::binary) << test_support::SizedRectangleEmf(16384, 16384);
+  shown.clear();
+  const auto start = std::chrono::steady_clock::now();
+  Run(&C::PlayBackgroundPicture);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_NE(shown.find("MB of memory"), std::string::npos) << shown;
+  EXPECT_EQ(Preview()->BackgroundPicture->Width, 4);
 }
 
 TEST_F(ViewCommandsTest, OnionSkinCommandsCombineTheirMembers) {
