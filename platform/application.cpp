@@ -244,6 +244,10 @@ void InitializeForms() {
   HintTracker = new THintTracker(nullptr);
 }
 
+void TApplication::CancelHint() {
+  if (HintTracker) HintTracker->Restart();
+}
+
 THintTracker* ApplicationHints() { return HintTracker; }
 
 void FinalizeForms() {

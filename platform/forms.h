@@ -180,7 +180,9 @@ class TApplication : public TComponent {
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& value);
   bool ShowHint = true;
-  void CancelHint() {}
+  // The hint under the pointer changed its meaning: the tip shown goes, and
+  // the new hint shows after the usual pause.
+  void CancelHint();
   // The hint of the control under the mouse again, in place of one set from
   // elsewhere: a menu item's, once its menu has closed.
   void RestoreMouseHint();

@@ -80,6 +80,15 @@ void THintTracker::Cancel() {
   Wait(TWait::None, 0);
 }
 
+void THintTracker::Restart() {
+  if (FWindow->HintShown()) {
+    FWindow->ReleaseHint();
+    FShortPauses = true;
+  }
+  Watch(nullptr);
+  Wait(TWait::None, 0);
+}
+
 void THintTracker::Tick(TObject*) {
   const TWait what = FWaiting;
   Wait(TWait::None, 0);

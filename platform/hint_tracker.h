@@ -27,6 +27,10 @@ class THintTracker : public TComponent {
   // A press or key: the hint goes and stays away until the pointer leaves
   // its control.
   void Cancel();
+  // The hint of the control under the pointer now names something else
+  // (another item of a list under a still pointer): the tip goes, and resting
+  // on shows the new one where the pointer is.
+  void Restart();
 
   THintWindow* Window() const { return FWindow; }
   // The control whose hint is pending or shown (nil: none).

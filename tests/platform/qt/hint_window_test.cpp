@@ -105,6 +105,24 @@ TEST_F(HintWindowTest, AHintThatChangesWhileItsTipIsUpChangesTheTipInPlace) {
   EXPECT_GT(after.Width(), before.Width());
 }
 
+// A list that names another item under the pointer cancels the hint: the
+// old tip goes, and the new one comes at the pointer, also after the first
+// tip had timed out.
+TEST_F(HintWindowTest, ACancelledHintShowsItsNewTextAtThePointerAgain) {
+  Hints->HintHidePause = 60;
+  MoveTo(Panel, {30, 30});
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !Shown(); }));
+  MoveTo(Panel, {50, 40});
+  Button->SetHint("Second item|Its long part");
+  Application->CancelHint();
+  ApplicationIdle();
+  ASSERT_TRUE(PumpUntil([&] { return Shown(); }));
+  EXPECT_EQ(Hints->Window()->Text(), "Second item");
+  const TPoint pointer = Panel->ClientToScreen({50, 40});
+  EXPECT_EQ(Hints->Window()->BoundsRect().Left, pointer.X);
+}
+
 TEST_F(HintWindowTest, TheHidePauseEndsTheHint) {
   Hints->HintHidePause = 20;
   MoveTo(Panel, {30, 30});
