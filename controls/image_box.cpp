@@ -263,11 +263,15 @@ void TImageBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   HintCutTitle(ItemAt(x, y));
 }
 
-// A title the strip shows cut is named whole in the hint.
+// A title the strip shows cut, or only in part at an end of the strip, is
+// named whole in the hint.
 void TImageBox::HintCutTitle(int32_t index) {
-  const bool cut =
-      index >= 0 && index < int32_t(Items.size()) && Items[size_t(index)].Shown != Items[size_t(index)].Text;
-  const std::string hint = cut ? Items[size_t(index)].Text : std::string();
+  std::string hint;
+  if (index >= 0 && index < int32_t(Items.size())) {
+    const TImageBoxItem& item = Items[size_t(index)];
+    const bool inView = item.Rect.Left + Offset.X >= 0 && item.Rect.Right - 2 + Offset.X <= ClientWidth();
+    if (item.Shown != item.Text || !inView) hint = item.Text;
+  }
   if (hint == Hint()) return;
   if (Application) Application->CancelHint();
   SetHint(hint);

@@ -64,11 +64,21 @@ TEST_F(ImageBoxTest, ATitleTooWideForTheStripEndsInAnEllipsisAndIsNamedInTheHint
   EXPECT_EQ(longItem.Shown.substr(longItem.Shown.size() - ellipsis.size()), ellipsis);
   EXPECT_EQ(title.rfind(longItem.Shown.substr(0, longItem.Shown.size() - ellipsis.size()), 0), 0u);
   EXPECT_LE(longItem.Rect.Width(), box->ClientWidth());
+  // Scrolled to the start, the short title shows whole and needs no hint;
+  // the long one is cut, and named whole.
+  for (int i = 0; i < 8 && box->Offset.X != 0; ++i) Wheel(box, 120);
+  ASSERT_EQ(box->Offset.X, 0);
   Move(box, Middle(box, 0), 10);
   EXPECT_EQ(box->Hint(), "");
-  Wheel(box, -120);
-  Move(box, Middle(box, 1), 10);
+  Move(box, box->ClientWidth() - 2, 10);
+  ASSERT_EQ(box->ItemAt(box->ClientWidth() - 2, 10), 1);
   EXPECT_EQ(box->Hint(), title);
+  // Scrolled to the end, the short one shows only in part: named too.
+  for (int i = 0; i < 8; ++i) Wheel(box, -120);
+  ASSERT_LT(box->Offset.X, 0);
+  ASSERT_EQ(box->ItemAt(1, 10), 0);
+  Move(box, 1, 10);
+  EXPECT_EQ(box->Hint(), "Short");
 }
 
 // Alone, a title that fits the whole strip is shown whole: the room of the
