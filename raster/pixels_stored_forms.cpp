@@ -333,6 +333,8 @@ void TPixelsStoredForms::AssignImageAndMask(TPixels& pixels, TDIB* image, TDIB* 
   if (!mask || mask->GetEmpty()) return;
   // The mask as grey levels: a level of 128 or more (set AND bits) is transparent.
   const int32_t w = std::min(pixels.Width, mask->Width), h = std::min(pixels.Height, mask->Height);
+  // A working copy of a read like the picture itself: an open's budget counts it.
+  TAllocationBudget::Charge(int64_t(w) * h * 4);
   std::vector<uint8_t> grey(size_t(w) * size_t(h) * 4, 0);
   DecodeDIBToBGRA(DIBSourceOf(*mask->Image()), grey.data(), ptrdiff_t(w) * 4, w, h);
   for (int32_t y = 0; y < h; ++y) {

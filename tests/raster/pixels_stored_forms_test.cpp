@@ -17,6 +17,7 @@
 #include "platform/metafile.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "raster/allocation_budget.h"
 #include "raster/dib.h"
 #include "raster/pixels.h"
 #include "tests/raster/dib_test_helpers.h"
@@ -265,6 +266,17 @@ TEST_F(PixelsStoredForms, ImageAndMask) {
   std::memcpy(full.Bits(), "\x01\x02\x03\x44", 4);
   TPixelsStoredForms::AssignImageAndMask(pixels, &full, nullptr);
   EXPECT_EQ(pixels.PixelAt(0, 0)->A, 0x44);  // kept as stored
+
+  // The mask's working copy counts against an open read's budget as the
+  // picture does: room for the picture alone is not enough.
+  TDIB wide;
+  wide.SetSize(256, 256, 24);
+  TDIB wideMask;
+  wideMask.ColorTable = TDIBColorTable{};
+  wideMask.SetSize(256, 256, 1);
+  TAllocationBudget budget(256 * 256 * 4 + 1000);
+  TPixels masked;
+  EXPECT_THROW(TPixelsStoredForms::AssignImageAndMask(masked, &wide, &wideMask), EOutOfResources);
 }
 
 TEST_F(PixelsStoredForms, Exports) {
