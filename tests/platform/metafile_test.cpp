@@ -16,6 +16,7 @@
 #include "platform/exceptions.h"
 #include "platform/picture.h"
 #include "platform/streams.h"
+#include "tests/support/rectangle_metafile.h"
 #include "tests/support/test_folders.h"
 
 namespace {
@@ -83,12 +84,7 @@ std::vector<uint8_t> RectangleEmf(const std::vector<uint8_t>& extra = {}) {
 }
 
 std::unique_ptr<TMetafile> Load(const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
-  stream.SetPosition(0);
-  auto metafile = std::make_unique<TMetafile>();
-  metafile->LoadFromStream(stream);
-  return metafile;
+  return test_support::MetafileOf(std::string(bytes.begin(), bytes.end()));
 }
 
 struct TTarget {
