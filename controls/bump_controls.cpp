@@ -20,8 +20,8 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
-void ToggleBump(uint32_t shownFlags) {
-  if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation, shownFlags);
+void ToggleBump(uint32_t shownFlags, bool showBoxes) {
+  if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation, shownFlags, showBoxes);
 }
 
 // --- Item and list --------------------------------------------------------------------
@@ -107,11 +107,7 @@ TBumpPreviewFactory::TBumpPreviewFactory(TFactoryCategory* category, const std::
 
 TBumpChooserIcon::TBumpChooserIcon(TComponent* owner)
     : TPictureFeatureIcon(
-          owner,
-          [](bool showBoxes) {
-            if (Editor) TogglePictureFeature(Editor->Bump.get(), BumpAssociation, 2, showBoxes);
-          },
-          true) {}
+          owner, [](bool showBoxes) { ToggleBump(2, showBoxes); }, true) {}
 
 constinit const TControlClass TBumpChooser::Class{"TBumpChooser", &TDropDownButton::Class,
                                                   NewControl<TBumpChooser>};

@@ -95,6 +95,7 @@ class TBumpChooserFactory : public TDropDownButtonFactory {
 
 // Turns the texture on (the last one) or off, showing its option boxes with
 // the flag word ShownFlags (the menu command's) or hiding them.
-void ToggleBump(uint32_t shownFlags);
+// Without ShowBoxes, switching on shows none (the icon's left click).
+void ToggleBump(uint32_t shownFlags, bool showBoxes = true);
 // The picture folders and the monitors' refresh of the live texture controls.
 void InitializeBumpControls();

@@ -11,17 +11,13 @@
 #include "widgets/tool_box_associations.h"
 #include "widgets/tool_box_registry.h"
 
-void ToggleMotif(uint32_t shownFlags) {
-  if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation, shownFlags);
+void ToggleMotif(uint32_t shownFlags, bool showBoxes) {
+  if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation, shownFlags, showBoxes);
 }
 
 TMotifChooserIcon::TMotifChooserIcon(TComponent* owner)
     : TPictureFeatureIcon(
-          owner,
-          [](bool showBoxes) {
-            if (Editor) TogglePictureFeature(Editor->Motif.get(), MotifAssociation, 2, showBoxes);
-          },
-          false) {}
+          owner, [](bool showBoxes) { ToggleMotif(2, showBoxes); }, false) {}
 
 constinit const TControlClass TMotifChooser::Class{"TMotifChooser", &TDropDownButton::Class,
                                                    NewControl<TMotifChooser>};

@@ -41,6 +41,7 @@ class TMotifChooserFactory : public TDropDownButtonFactory {
 
 // Turns the motif on (the last one) or off, showing its option boxes with the
 // flag word ShownFlags (the menu command's) or hiding them.
-void ToggleMotif(uint32_t shownFlags);
+// Without ShowBoxes, switching on shows none (the icon's left click).
+void ToggleMotif(uint32_t shownFlags, bool showBoxes = true);
 // The picture folders and the monitors' refresh of the live motif lists and choosers.
 void InitializeMotifControls();

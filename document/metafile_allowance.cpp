@@ -1,10 +1,8 @@
 #include "document/metafile_allowance.h"
 
 #include <algorithm>
-#include <string>
 
 #include "document/formats/load_allowance.h"
-#include "foundation/error_messages.h"
 #include "platform/exceptions.h"
 #include "platform/metafile.h"
 #include "raster/pixels_stored_forms.h"
@@ -21,7 +19,5 @@ int64_t MetafileAllowance(const TMetafile& metafile) {
 void CheckMetafileAllowance(const TMetafile& metafile, int64_t allowance) {
   const int64_t needed = MetafilePictureBytes(metafile);
   if (needed <= allowance) return;
-  throw Exception(FormatText("The picture would need % MB of memory, more than a file of its size may take.",
-                             std::to_string((needed + (1 << 20) - 1) >> 20)),
-                  "memory for the file's size");
+  throw Exception(PictureNeedsMemoryText(needed), "memory for the file's size");
 }

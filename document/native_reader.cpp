@@ -343,10 +343,9 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
         const int32_t unpacked = ReadInt32(payload);
         TMemoryStream memory;
         if (unpacked > 0) {
-          // Charged as the pictures are: the payload may be most of the
-          // memory. What it unpacks to is read as raw pictures are, so the
-          // open may make a few times as much.
-          // A size the data cannot unpack to is never made.
+          // A size the data cannot unpack to is refused before anything is
+          // made. The unpacked bytes are charged as pictures are, and what
+          // they are read into may take a few times as much again.
           if (unpacked > payload.Remaining() * MaxInflateRatio + 1024) throw EReadError("Stream read error");
           allowance.Widen(UnpackedImageBytesAllowed * unpacked);
           TAllocationBudget::Charge(unpacked);

@@ -30,7 +30,7 @@ constexpr int64_t MinBandBytes = int64_t(4) << 20;
 constexpr int64_t MaxBandBytes = int64_t(24) << 20;
 
 int64_t BandBytesFor(int32_t width, int32_t height) {
-  return std::clamp<int64_t>(int64_t(width) * height * 4 / 4, MinBandBytes, MaxBandBytes);
+  return std::clamp<int64_t>(int64_t(width) * height, MinBandBytes, MaxBandBytes);
 }
 
 int32_t BlockOf(bool antiAliased) { return antiAliased ? 4 : 1; }

@@ -126,11 +126,11 @@ void TDockThing::DragStart() {
   TDragThing::DragStart();
   DockDragControl = Control;
   FStartBounds.clear();
-  if (DockList)
+  if (DockList) {
     for (TDock* dock : DockList->Items) FStartBounds.emplace_back(dock, ScreenBoundsOf(dock));
-  if (DockList)
     for (TDock* dock : std::vector<TDock*>(DockList->Items))
       if (!dock->ParentDock()) dock->BeginRootPreview();
+  }
   if (Control) Control->Hide();
 }
 

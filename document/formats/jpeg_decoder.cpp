@@ -329,10 +329,7 @@ void TJPegDecoder::AllocateBlocks() {
     if (IsProgressive) needed += int64_t(c.BlocksAcross) * c.BlocksDown * 64 * int64_t(sizeof(int16_t));
   }
   if (needed > LoadAllowance(FileBytes))
-    throw EJPegError(
-        FormatText("The picture would need % MB of memory, more than a file of its size may take.",
-                   std::to_string((needed + (1 << 20) - 1) >> 20)),
-        "memory for the file's size");
+    throw EJPegError(PictureNeedsMemoryText(needed), "memory for the file's size");
   for (uint8_t id : FrameOrder) {
     TJPegDecoderComponent& c = *Components[id];
     const size_t blocks = heldBlocks(c);
@@ -832,8 +829,9 @@ void TJPegDecoder::FinishProgressive() {
       // Everything before the band's end is done with; the last band gives
       // the whole plane back.
       if (release)
-        c.Coefficients.GiveBackBefore(band == bands - 1 ? c.Coefficients.size()
-                                                         : size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64);
+        c.Coefficients.GiveBackBefore(band == bands - 1
+                                          ? c.Coefficients.size()
+                                          : size_t(c.FirstBlockRow + blockRows) * c.BlocksAcross * 64);
     }
     if (byRows) {
       const int32_t y0 = band * rowsPerBand, y1 = std::min(OutHeight, (band + 1) * rowsPerBand);

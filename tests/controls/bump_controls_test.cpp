@@ -275,8 +275,12 @@ TEST_F(BumpControlsTest, TheIconsLeftClickSwitchesOnlyAndItsRightPressShowsTheOp
       SendSyntheticMouse(chooser.get(), smUp, at, step.Button);
       EXPECT_EQ(c.File(), step.On ? c.Last : std::string()) << which;
       EXPECT_EQ(c.Association->IsAnyVisible(), step.BoxesShown) << which;
-      if (step.BoxesShown) EXPECT_EQ(c.Association->Flags, 2u) << which;
-      if (!step.On) EXPECT_EQ(c.Association->Flags, 0u) << which;
+      if (step.BoxesShown) {
+        EXPECT_EQ(c.Association->Flags, 2u) << which;
+      }
+      if (!step.On) {
+        EXPECT_EQ(c.Association->Flags, 0u) << which;
+      }
     }
     box.reset();
   }
