@@ -13,6 +13,7 @@
 #include "document/formats/jpeg_idct.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
@@ -175,6 +176,104 @@ TEST_F(JPegFileTest, UnreadCodingsAreRefusedByName) {
   dhp[1] = 0xDE;
   j.DQT.insert(j.DQT.end(), dhp.begin(), dhp.end());
   EXPECT_EQ(DecodeError(j.File()), hierarchical);
+}
+
+// The codes of those codings are refused only as markers, right after an
+// $FF: inside a segment of no kind read here they are bytes skipped one by
+// one, and the file decodes.
+TEST_F(JPegFileTest, UnreadCodingsAreOnlyRefusedAsMarkers) {
+  TMiniJPeg j;
+  j.DQT.insert(j.DQT.end(), {0xFF, 0xF0, 0, 15, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF, 0xDE,
+                             0x12, 0xC3});
+  EXPECT_EQ(DecodeError(j.File()), "");
+  // After fill bytes a code is still a marker.
+  j = TMiniJPeg();
+  j.DQT.insert(j.DQT.end(), {0xFF, 0xFF, 0xC3});
+  EXPECT_EQ(DecodeError(j.File()), "Lossless JPEG pictures are not supported.");
+}
+
+// Entropy data of blocks coded with TLargeDCJPeg's tables, one DC magnitude
+// a block then its end: byte-stuffed and padded with ones.
+Bytes LargeDCData(std::initializer_list<uint16_t> magnitudes) {
+  Bytes out;
+  uint32_t byte = 0;
+  int32_t bits = 0;
+  auto put = [&](uint32_t v, int32_t count) {
+    for (int32_t i = count - 1; i >= 0; --i) {
+      byte = byte << 1 | ((v >> i) & 1);
+      if (++bits < 8) continue;
+      out.push_back(uint8_t(byte));
+      if (byte == 0xFF) out.push_back(0);
+      byte = 0, bits = 0;
+    }
+  };
+  for (uint16_t m : magnitudes) put(0, 1), put(m, 15), put(0, 1);
+  while (bits) put(1, 1);
+  return out;
+}
+
+// A 16 x 8 picture whose DC code "0" stands for 15 magnitude bits, so that
+// a block's data can hold any bytes.
+struct TLargeDCJPeg : TMiniJPeg {
+  explicit TLargeDCJPeg(int32_t components = 1) {
+    DHT[21] = 15;
+    SOF[8] = 16;
+    if (components == 3) {
+      SOF = {0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 16, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0};
+      SOS = {0xFF, 0xDA, 0, 12, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0};
+    }
+  }
+};
+
+// A second scan is decoded as the first: its blocks replace the first
+// scan's, and its data is not read as markers. The second scan's data holds
+// an $FF (stuffed) and, two bytes on, $DA. With DC values of 16639 and then
+// -15692 it is white beside black; the first scan's -32767 then 0 gave black
+// beside mid-grey.
+TEST_F(JPegFileTest, ALaterScanIsDecodedToo) {
+  TLargeDCJPeg j;
+  const Bytes first = LargeDCData({0, 32767}), second = LargeDCData({16639, 436});
+  ASSERT_EQ(second, (Bytes{0x40, 0xFF, 0x00, 0x00, 0xDA, 0x3F}));
+  j.Data = first;
+  j.Data.insert(j.Data.end(), j.SOS.begin(), j.SOS.end());
+  j.Data.insert(j.Data.end(), second.begin(), second.end());
+  for (bool keepPlanes : {false, true}) {
+    SCOPED_TRACE(keepPlanes ? "samples kept" : "rows made as decoded");
+    TMemoryStream stream;
+    const Bytes file = j.File();
+    stream.WriteBuffer(file.data(), int32_t(file.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = keepPlanes;
+    try {
+      decoder.Decode();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message;
+      continue;
+    }
+    EXPECT_EQ(decoder.ScanCount, 2);
+    ASSERT_EQ(pixels.Width, 16);
+    EXPECT_EQ(*pixels.PixelAt(3, 3), (TBGRA{255, 255, 255, 255}));
+    EXPECT_EQ(*pixels.PixelAt(12, 3), (TBGRA{0, 0, 0, 255}));
+  }
+}
+
+// A later scan of some components of a picture made row by row as its first
+// scan came: that scan's data is read through, and the picture stays.
+TEST_F(JPegFileTest, ALaterScanOfSomeComponentsIsReadThrough) {
+  TLargeDCJPeg j(3);
+  j.Data = LargeDCData({16384, 16384, 16384, 16383, 16383, 16383});
+  TPixels before;
+  Decode(j.File(), before);
+  const Bytes part = {0xFF, 0xDA, 0, 8, 1, 2, 0x00, 0, 63, 0}, second = LargeDCData({16639, 436});
+  j.Data.insert(j.Data.end(), part.begin(), part.end());
+  j.Data.insert(j.Data.end(), second.begin(), second.end());
+  TPixels after;
+  EXPECT_EQ(DecodeError(j.File()), "");
+  Decode(j.File(), after);
+  ASSERT_EQ(after.Width, 16);
+  for (int32_t x : {3, 12}) EXPECT_EQ(*after.PixelAt(x, 3), *before.PixelAt(x, 3)) << x;
 }
 
 TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {
