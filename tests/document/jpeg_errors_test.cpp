@@ -403,16 +403,57 @@ TEST(JPegColor, UpsamplingRepeatsSamples) {
   EXPECT_EQ(Bytes(out, out + 8), (Bytes{1, 1, 1, 2, 2, 2, 3, 3}));
 }
 
-// Inputs that once crashed the fuzzer must give an error.
-TEST_F(JPegFileTest, KeptFuzzerCrashesGiveErrors) {
-  std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/jpeg";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP();
+// The inputs the fuzzer keeps, each with what it gives: the picture's size,
+// or how its refusal starts. Every file of the folder is checked.
+TEST_F(JPegFileTest, KeptFuzzInputsGiveTheirOutcomes) {
+  struct TOutcome {
+    const char* Name;
+    int32_t Width, Height;  // 0: refused
+    const char* Refusal;
+  };
+  const TOutcome outcomes[] = {
+      {"baseline420.jpg", 24, 16, ""},
+      {"cut_baseline.jpg", 0, 0, "The file is damaged or not in a known format: the JPEG picture is damaged."},
+      {"damaged_progressive.jpg", 0, 0, "Invalid spectral selection"},
+      {"grey_restart.jpg", 24, 16, ""},
+      {"huge_header_few_bytes.jpg", 0, 0, "The picture would need 1025 MB of memory, more than a file"},
+      {"large_header_few_bytes.jpg", 4000, 3000, ""},
+      {"many_empty_scans.jpg", 0, 0, "The picture has more scans (47) than a file of its size may take."},
+      {"progressive.jpg", 24, 16, ""},
+      {"progressive444_restart.jpg", 24, 16, ""},
+      {"ycck.jpg", 24, 16, ""},
+  };
+  const std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/jpeg";
+  size_t checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().filename().string().rfind("crash-", 0) != 0) continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const TOutcome* outcome = nullptr;
+    for (const TOutcome& o : outcomes)
+      if (name == o.Name) outcome = &o;
     std::ifstream f(entry.path(), std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(f)), {});
-    EXPECT_NE(DecodeError(bytes), "") << entry.path();
+    const Bytes bytes((std::istreambuf_iterator<char>(f)), {});
+    TPixels pixels;
+    std::string error;
+    try {
+      Decode(bytes, pixels);
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
+    if (!outcome) {
+      ADD_FAILURE() << "no outcome is given for this input";
+      continue;
+    }
+    ++checked;
+    if (outcome->Width == 0) {
+      EXPECT_TRUE(error.starts_with(outcome->Refusal)) << error;
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(pixels.Width, outcome->Width);
+      EXPECT_EQ(pixels.Height, outcome->Height);
+    }
   }
+  EXPECT_EQ(checked, std::size(outcomes));
 }
 
 }  // namespace
