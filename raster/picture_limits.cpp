@@ -17,7 +17,7 @@ void CheckPictureSize(int64_t width, int64_t height) {
 
 bool RunLengthDataMayMake(int64_t size, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return true;
-  if (size < 0) size = 0;
+  if (size <= 0) return false;  // not even the end code: a damaged header
   // 32-bit sides keep the product within 64 bits; the picture's bytes are
   // compared by division, as they might not be.
   const int64_t least = height * ((width + 254) / 255) * 2;

@@ -20,11 +20,11 @@ inline int64_t LoadAllowance(int64_t fileBytes) {
 // either side is above 16384. Call it before any side is multiplied.
 void CheckPictureSize(int64_t width, int64_t height);
 
-// Whether Size bytes of run-length data may make a Width x Height picture:
-// when they can cover it, or when the picture is within the memory a file of
-// their size may take. A run pair sets at most 255 pixels, and every encoder
-// writes one at least per 255 pixels of each row; data of less than an
-// eighth of that leaves most of the picture unset (a blank bitmap may be
-// just its end code), so that a short header cannot make a huge empty
-// picture beyond the allowance.
+// Whether Size bytes of run-length data may make a Width x Height picture.
+// A run pair sets at most 255 pixels, and every encoder writes one at least
+// per 255 pixels of each row, so data of an eighth of that covers the
+// picture. Less leaves most of it unset, as a blank bitmap stored as its end
+// code does: such data may make a picture within the memory a file of its
+// size may take, so that a short header cannot make a huge empty picture.
+// No data at all, not even the end code, is a damaged header.
 bool RunLengthDataMayMake(int64_t size, int64_t width, int64_t height);

@@ -426,10 +426,12 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     DiscardRows = Streaming && !all;
     if (ScanCount == 0 && all) {
       Streaming = true;
-      Space = ColorSpace();
-      ChromaTermsRow = -1;
       AllocateBlocks();
       Target.SetSize(OutWidth, OutHeight);
+    }
+    if (Streaming) {  // the rows are made afresh
+      Space = ColorSpace();
+      ChromaTermsRow = -1;
     }
   }
   AllocateBlocks();

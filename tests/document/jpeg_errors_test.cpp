@@ -183,8 +183,8 @@ TEST_F(JPegFileTest, UnreadCodingsAreRefusedByName) {
 // one, and the file decodes.
 TEST_F(JPegFileTest, UnreadCodingsAreOnlyRefusedAsMarkers) {
   TMiniJPeg j;
-  j.DQT.insert(j.DQT.end(), {0xFF, 0xF0, 0, 15, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF, 0xDE,
-                             0x12, 0xC3});
+  j.DQT.insert(j.DQT.end(), {0xFF, 0xF0, 0, 15, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF,
+                             0xDE, 0x12, 0xC3});
   EXPECT_EQ(DecodeError(j.File()), "");
   // After fill bytes a code is still a marker.
   j = TMiniJPeg();
@@ -413,7 +413,8 @@ TEST_F(JPegFileTest, KeptFuzzInputsGiveTheirOutcomes) {
   };
   const TOutcome outcomes[] = {
       {"baseline420.jpg", 24, 16, ""},
-      {"cut_baseline.jpg", 0, 0, "The file is damaged or not in a known format: the JPEG picture is damaged."},
+      {"cut_baseline.jpg", 0, 0,
+       "The file is damaged or not in a known format: the JPEG picture is damaged."},
       {"damaged_progressive.jpg", 0, 0, "Invalid spectral selection"},
       {"grey_restart.jpg", 24, 16, ""},
       {"huge_header_few_bytes.jpg", 0, 0, "The picture would need 1025 MB of memory, more than a file"},

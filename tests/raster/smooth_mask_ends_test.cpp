@@ -84,8 +84,10 @@ std::vector<uint8_t> Reference(const TRaster& r, const TRect& b) {
     for (size_t c = 0; c + 1 < rows[size_t(y)].size(); c += 2) {
       const TRun& left = rows[size_t(y)][c];
       const TRun& right = rows[size_t(y)][c + 1];
-      const int32_t from = std::max(Hi(r.Points[left.Points.front()].X), Hi(r.Points[left.Points.back()].X)) + 1;
-      const int32_t to = std::min(Hi(r.Points[right.Points.front()].X), Hi(r.Points[right.Points.back()].X)) - 1;
+      const int32_t from =
+          std::max(Hi(r.Points[left.Points.front()].X), Hi(r.Points[left.Points.back()].X)) + 1;
+      const int32_t to =
+          std::min(Hi(r.Points[right.Points.front()].X), Hi(r.Points[right.Points.back()].X)) - 1;
       for (int32_t x = std::max(from, b.Left); x <= std::min(to, b.Right - 1); ++x)
         alpha[size_t(y) * size_t(w) + size_t(x - b.Left)] = 255;
       const int32_t l = Extreme(r, left, true, false), rr = Extreme(r, right, true, true);
@@ -154,8 +156,11 @@ int32_t Fixed(double v) { return int32_t(v * 65536); }
 // (fraction 64) then gives its own pixel the full 256 (alpha 255) where an
 // unflagged point gives 64 + 128 (alpha 191), and the pixel left of it 64.
 TEST(SmoothMaskEnds, ASpikesTipEndsItsRowsSpan) {
-  std::vector<TPoint> v = {{Fixed(10.9), Fixed(4.5)}, {Fixed(9.5), Fixed(5.2)}, {Fixed(8.25), Fixed(5.5)},
-                           {Fixed(9.6), Fixed(5.8)}, {Fixed(10.9), Fixed(6.5)}};
+  std::vector<TPoint> v = {{Fixed(10.9), Fixed(4.5)},
+                           {Fixed(9.5), Fixed(5.2)},
+                           {Fixed(8.25), Fixed(5.5)},
+                           {Fixed(9.6), Fixed(5.8)},
+                           {Fixed(10.9), Fixed(6.5)}};
   TRaster r;
   r.Points = v;
   for (double x = 11.5; x <= 20.5; x += 1) r.Points.push_back({Fixed(x), Fixed(6.5)});
@@ -164,7 +169,9 @@ TEST(SmoothMaskEnds, ASpikesTipEndsItsRowsSpan) {
   r.Count = int32_t(r.Points.size());
   const TMask m = SmoothMask(r);
   ASSERT_TRUE(m.Pixels);
-  auto alphaAt = [&](int32_t x, int32_t y) { return m.Pixels->PixelAt(x - m.Bounds.Left, y - m.Bounds.Top)->A; };
+  auto alphaAt = [&](int32_t x, int32_t y) {
+    return m.Pixels->PixelAt(x - m.Bounds.Left, y - m.Bounds.Top)->A;
+  };
   EXPECT_EQ(alphaAt(8, 5), 255);
   EXPECT_EQ(alphaAt(7, 5), 64);
   EXPECT_EQ(m.Alpha(), Reference(r, m.Bounds));
@@ -179,7 +186,8 @@ TEST(SmoothMaskEnds, RandomOutlinesFollowTheRule) {
   for (int shape = 0; shape < 200; ++shape) {
     std::vector<TPoint> v;
     for (int i = 0; i < 3 + shape % 9; ++i)
-      v.push_back(TPoint{int32_t(2 * 65536 + rng() % (40 * 65536)), int32_t(2 * 65536 + rng() % (30 * 65536))});
+      v.push_back(
+          TPoint{int32_t(2 * 65536 + rng() % (40 * 65536)), int32_t(2 * 65536 + rng() % (30 * 65536))});
     rasters.push_back(Outline(v));
     std::vector<TPoint> whole;
     for (const TPoint& p : v) whole.push_back(TPoint{p.X >> 16, p.Y >> 16});
