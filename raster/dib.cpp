@@ -307,7 +307,7 @@ bool ReadDIBLayout(TStream& stream, TDIBLayout& layout) {
   const bool compressed = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
   const int64_t payload = compressed ? int64_t(h.biSizeImage) : DIBRowBytes(h.biWidth, depth) * rows;
   if (payload > MaxDIBImageSize) throw EInvalidGraphic("DIB is too large");
-  if (compressed && !RunLengthDataCanCover(payload, h.biWidth, rows))
+  if (compressed && !RunLengthDataMayMake(payload, h.biWidth, rows))
     throw EInvalidGraphic("DIB is invalid: its run-length data is far too short for its size");
 
   layout.Width = h.biWidth;

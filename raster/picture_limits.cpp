@@ -15,10 +15,12 @@ void CheckPictureSize(int64_t width, int64_t height) {
                   "picture size");
 }
 
-bool RunLengthDataCanCover(int64_t size, int64_t width, int64_t height) {
+bool RunLengthDataMayMake(int64_t size, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return true;
-  if (size <= 0) return false;
-  // 32-bit sides keep the product within 64 bits.
+  if (size <= 0) return false;  // not even the end code: a damaged header
+  // 32-bit sides keep the product within 64 bits; the picture's bytes are
+  // compared by division, as they might not be.
   const int64_t least = height * ((width + 254) / 255) * 2;
-  return size * 8 >= least;
+  if (size * 8 >= least) return true;
+  return height <= LoadAllowance(size) / 4 / width;
 }

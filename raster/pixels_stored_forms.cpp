@@ -204,7 +204,7 @@ void TPixelsStoredForms::ReadData(TPixels& pixels, TStream& stream) {
         const int64_t size = compressed ? int64_t(i.biSizeImage) : rowBytes * rows;
         if (size > MaxDIBImageSize)
           RaiseError(txtPictureTooLarge, std::to_string(i.biWidth) + " x " + std::to_string(rows));
-        if (compressed && !RunLengthDataCanCover(size, i.biWidth, rows))
+        if (compressed && !RunLengthDataMayMake(size, i.biWidth, rows))
           RaiseInvalidPicture("run-length data too short");
         TStagedStream source(stream, size);
         TAllocationBudget::Charge(size);  // the packed pixels beside the picture

@@ -147,6 +147,21 @@ void Find(TRowForm form, const TRaster& raster, bool rows, int64_t low, int32_t 
     FindOnAxis<false>(raster, low, lines, c);
 }
 
+// The point of a run lying furthest out along its line (X on a row, Y on a
+// column; the largest when Far, else the smallest), the first in walk order
+// among equals. A run may turn back on its line (a spike, a sharp corner), so
+// its ends need not be its extremes.
+template <bool Rows, bool Far>
+int32_t RunExtreme(const TPoint* p, int32_t n, const TCrossing& run) {
+  auto along = [p](int32_t i) { return Rows ? p[i].X : p[i].Y; };
+  int32_t best = run.First;
+  for (int32_t i = run.First; i != run.Last;) {
+    i = i + 1 == n ? 0 : i + 1;
+    if (Far ? along(i) > along(best) : along(i) < along(best)) best = i;
+  }
+  return best;
+}
+
 // Horizontal (or vertical) weights of a point's box over the pixels
 // hi - 1, hi, hi + 1, from its fraction and its end flags.
 inline void BoxWeights(uint32_t f, bool startEnd, bool stopEnd, int32_t w[3]) {
@@ -228,8 +243,7 @@ void BuildMask(TRowForm form, const TRaster& raster, TRGBA color, TPixels& mask,
     for (int32_t c = rows.Start[size_t(y)]; c + 1 < rows.Start[size_t(y) + 1]; c += 2) {
       const TCrossing& l = rows.Items[size_t(c)];
       const TCrossing& r = rows.Items[size_t(c) + 1];
-      int32_t left = p[l.Last].X < p[l.First].X ? l.Last : l.First;
-      int32_t right = p[r.Last].X > p[r.First].X ? r.Last : r.First;
+      const int32_t left = RunExtreme<true, false>(p, n, l), right = RunExtreme<true, true>(p, n, r);
       if (((int64_t(p[left].X) - 0x8000) >> 16) + 1 < ((int64_t(p[right].X) + 0x8000) >> 16)) {
         flags[size_t(left)] |= kLeftEnd;
         flags[size_t(right)] |= kRightEnd;
@@ -241,8 +255,7 @@ void BuildMask(TRowForm form, const TRaster& raster, TRGBA color, TPixels& mask,
     for (int32_t c = columns.Start[size_t(x)]; c + 1 < columns.Start[size_t(x) + 1]; c += 2) {
       const TCrossing& u = columns.Items[size_t(c)];
       const TCrossing& d = columns.Items[size_t(c) + 1];
-      int32_t top = p[u.Last].Y < p[u.First].Y ? u.Last : u.First;
-      int32_t bottom = p[d.Last].Y > p[d.First].Y ? d.Last : d.First;
+      const int32_t top = RunExtreme<false, false>(p, n, u), bottom = RunExtreme<false, true>(p, n, d);
       if (((int64_t(p[top].Y) - 0x8000) >> 16) + 1 < ((int64_t(p[bottom].Y) + 0x8000) >> 16)) {
         flags[size_t(top)] |= kTopEnd;
         flags[size_t(bottom)] |= kBottomEnd;

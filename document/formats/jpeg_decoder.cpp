@@ -183,11 +183,13 @@ void TJPegDecoder::Decode() {
   while (!Ended && !Input.IsEOF()) {
     if (Input.ReadByte() != 0xFF) continue;
     uint8_t code = 0;
-    // Fill bytes and codes that are not markers of ours are skipped.
-    for (;;) {
+    // Fill bytes and codes that are not markers of ours are skipped. Only a
+    // code right after an $FF is a marker: a skipped byte is no frame kind.
+    for (bool afterFF = true;;) {
       if (Input.IsEOF()) break;
       code = Input.ReadByte();
-      RefuseUnreadFrameKind(code);
+      if (afterFF) RefuseUnreadFrameKind(code);
+      afterFF = code == 0xFF;
       if ((code >= 0xC0 && code <= 0xC2) || code == 0xC4 || code == 0xDB || code == 0xDD || code == 0xDA ||
           code == 0xD8 || code == 0xD9 || (code >= 0xE0 && code <= 0xEF) || code == 0xFE)
         break;
@@ -411,21 +413,25 @@ void TJPegDecoder::ReadScan(TJPegSegment& s) {
     if (!QuantizationDefined[c.QuantizationIndex]) throw EJPegError("Wrong QuantizationTable");
   }
   if (!IsProgressive) {
-    // A sequential file whose first scan holds every component is turned
-    // into pixels as it is decoded. Each component has one scan in such a
-    // file, so a later scan (only a damaged file has one) is passed over.
-    if (Streaming) return;
-    // Nor is a scan of components that had theirs: the samples stay as made.
-    if (std::all_of(comps, comps + count, [](const TJPegDecoderComponent* c) { return c->Scanned; })) return;
-    bool all = ScanCount == 0 && !KeepPlanes;
+    // A later scan (only a damaged file has one) is decoded like the first:
+    // its data must be read through for the markers after it to be found,
+    // and its blocks replace what the earlier scans gave.
+    bool all = !KeepPlanes;
     for (uint8_t id : FrameOrder)
       all = all && std::find(comps, comps + count, Components[id].get()) != comps + count;
-    if (all) {
+    // A sequential file whose first scan holds every component is turned
+    // into pixels as it is decoded; a later scan of every component makes
+    // them again. The samples of the other components are not held, so a
+    // later scan of some of them only has its data read.
+    DiscardRows = Streaming && !all;
+    if (ScanCount == 0 && all) {
       Streaming = true;
-      Space = ColorSpace();
-      ChromaTermsRow = -1;
       AllocateBlocks();
       Target.SetSize(OutWidth, OutHeight);
+    }
+    if (Streaming) {  // the rows are made afresh
+      Space = ColorSpace();
+      ChromaTermsRow = -1;
     }
   }
   AllocateBlocks();
@@ -488,7 +494,7 @@ template <class TSpent, class TDecode, class TRestart>
   auto rowDone = [&](int32_t firstRow, int32_t rows) {
     if (!Streaming) return;
     FlushPairs();
-    ConvertRows(firstRow, std::min(OutHeight, firstRow + rows));
+    if (!DiscardRows) ConvertRows(firstRow, std::min(OutHeight, firstRow + rows));
   };
   if (count == 1) {
     TJPegDecoderComponent& c = *comps[0];

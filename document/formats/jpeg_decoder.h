@@ -164,6 +164,9 @@ class TJPegDecoder {
   // The one scan holds every component: each MCU row becomes pixels as soon
   // as it is decoded, so the samples of the whole picture are never held.
   bool Streaming = false;
+  // The scan being read while streaming lacks some component: its rows are
+  // decoded but not made into pixels.
+  bool DiscardRows = false;
   // Conversion state kept from one band of rows to the next.
   TJPegColorSpace Space = TJPegColorSpace::YCbCr;
   std::vector<int16_t> ChromaTerms;

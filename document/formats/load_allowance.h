@@ -3,21 +3,13 @@
 // a fixed allowance and more for every byte of the file, so that a file of a
 // few kilobytes cannot make a gigabyte of pictures. No honest file comes near
 // it: the most compressed pictures give a few hundred bytes per file byte.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "raster/allocation_budget.h"
+#include "raster/picture_limits.h"  // LoadAllowance
 
 class TStream;
-
-constexpr int64_t FreeLoadBytes = int64_t(240) << 20;
-constexpr int64_t LoadBytesPerFileByte = 1024;
-
-// The bytes of pictures and working memory a file of FileBytes may take.
-inline int64_t LoadAllowance(int64_t fileBytes) {
-  return FreeLoadBytes + LoadBytesPerFileByte * std::clamp<int64_t>(fileBytes, 0, int64_t(1) << 40);
-}
 
 // The refusal of a file past its allowance, naming the memory it would
 // need: of a single picture, and of a file of several.

@@ -13,6 +13,7 @@
 #include "document/formats/jpeg_idct.h"
 #include "foundation/error_messages.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
@@ -177,6 +178,104 @@ TEST_F(JPegFileTest, UnreadCodingsAreRefusedByName) {
   EXPECT_EQ(DecodeError(j.File()), hierarchical);
 }
 
+// The codes of those codings are refused only as markers, right after an
+// $FF: inside a segment of no kind read here they are bytes skipped one by
+// one, and the file decodes.
+TEST_F(JPegFileTest, UnreadCodingsAreOnlyRefusedAsMarkers) {
+  TMiniJPeg j;
+  j.DQT.insert(j.DQT.end(), {0xFF, 0xF0, 0, 15, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF,
+                             0xDE, 0x12, 0xC3});
+  EXPECT_EQ(DecodeError(j.File()), "");
+  // After fill bytes a code is still a marker.
+  j = TMiniJPeg();
+  j.DQT.insert(j.DQT.end(), {0xFF, 0xFF, 0xC3});
+  EXPECT_EQ(DecodeError(j.File()), "Lossless JPEG pictures are not supported.");
+}
+
+// Entropy data of blocks coded with TLargeDCJPeg's tables, one DC magnitude
+// a block then its end: byte-stuffed and padded with ones.
+Bytes LargeDCData(std::initializer_list<uint16_t> magnitudes) {
+  Bytes out;
+  uint32_t byte = 0;
+  int32_t bits = 0;
+  auto put = [&](uint32_t v, int32_t count) {
+    for (int32_t i = count - 1; i >= 0; --i) {
+      byte = byte << 1 | ((v >> i) & 1);
+      if (++bits < 8) continue;
+      out.push_back(uint8_t(byte));
+      if (byte == 0xFF) out.push_back(0);
+      byte = 0, bits = 0;
+    }
+  };
+  for (uint16_t m : magnitudes) put(0, 1), put(m, 15), put(0, 1);
+  while (bits) put(1, 1);
+  return out;
+}
+
+// A 16 x 8 picture whose DC code "0" stands for 15 magnitude bits, so that
+// a block's data can hold any bytes.
+struct TLargeDCJPeg : TMiniJPeg {
+  explicit TLargeDCJPeg(int32_t components = 1) {
+    DHT[21] = 15;
+    SOF[8] = 16;
+    if (components == 3) {
+      SOF = {0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 16, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0};
+      SOS = {0xFF, 0xDA, 0, 12, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0};
+    }
+  }
+};
+
+// A second scan is decoded as the first: its blocks replace the first
+// scan's, and its data is not read as markers. The second scan's data holds
+// an $FF (stuffed) and, two bytes on, $DA. With DC values of 16639 and then
+// -15692 it is white beside black; the first scan's -32767 then 0 gave black
+// beside mid-grey.
+TEST_F(JPegFileTest, ALaterScanIsDecodedToo) {
+  TLargeDCJPeg j;
+  const Bytes first = LargeDCData({0, 32767}), second = LargeDCData({16639, 436});
+  ASSERT_EQ(second, (Bytes{0x40, 0xFF, 0x00, 0x00, 0xDA, 0x3F}));
+  j.Data = first;
+  j.Data.insert(j.Data.end(), j.SOS.begin(), j.SOS.end());
+  j.Data.insert(j.Data.end(), second.begin(), second.end());
+  for (bool keepPlanes : {false, true}) {
+    SCOPED_TRACE(keepPlanes ? "samples kept" : "rows made as decoded");
+    TMemoryStream stream;
+    const Bytes file = j.File();
+    stream.WriteBuffer(file.data(), int32_t(file.size()));
+    stream.SetPosition(0);
+    TPixels pixels;
+    TJPegDecoder decoder(pixels, stream);
+    decoder.KeepPlanes = keepPlanes;
+    try {
+      decoder.Decode();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message;
+      continue;
+    }
+    EXPECT_EQ(decoder.ScanCount, 2);
+    ASSERT_EQ(pixels.Width, 16);
+    EXPECT_EQ(*pixels.PixelAt(3, 3), (TBGRA{255, 255, 255, 255}));
+    EXPECT_EQ(*pixels.PixelAt(12, 3), (TBGRA{0, 0, 0, 255}));
+  }
+}
+
+// A later scan of some components of a picture made row by row as its first
+// scan came: that scan's data is read through, and the picture stays.
+TEST_F(JPegFileTest, ALaterScanOfSomeComponentsIsReadThrough) {
+  TLargeDCJPeg j(3);
+  j.Data = LargeDCData({16384, 16384, 16384, 16383, 16383, 16383});
+  TPixels before;
+  Decode(j.File(), before);
+  const Bytes part = {0xFF, 0xDA, 0, 8, 1, 2, 0x00, 0, 63, 0}, second = LargeDCData({16639, 436});
+  j.Data.insert(j.Data.end(), part.begin(), part.end());
+  j.Data.insert(j.Data.end(), second.begin(), second.end());
+  TPixels after;
+  EXPECT_EQ(DecodeError(j.File()), "");
+  Decode(j.File(), after);
+  ASSERT_EQ(after.Width, 16);
+  for (int32_t x : {3, 12}) EXPECT_EQ(*after.PixelAt(x, 3), *before.PixelAt(x, 3)) << x;
+}
+
 TEST_F(JPegFileTest, SizeLimitIsTestedFirst) {
   TMiniJPeg j;
   j.SOF[5] = j.SOF[6] = j.SOF[7] = j.SOF[8] = 0xFF;
@@ -304,16 +403,58 @@ TEST(JPegColor, UpsamplingRepeatsSamples) {
   EXPECT_EQ(Bytes(out, out + 8), (Bytes{1, 1, 1, 2, 2, 2, 3, 3}));
 }
 
-// Inputs that once crashed the fuzzer must give an error.
-TEST_F(JPegFileTest, KeptFuzzerCrashesGiveErrors) {
-  std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/jpeg";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP();
+// The inputs the fuzzer keeps, each with what it gives: the picture's size,
+// or how its refusal starts. Every file of the folder is checked.
+TEST_F(JPegFileTest, KeptFuzzInputsGiveTheirOutcomes) {
+  struct TOutcome {
+    const char* Name;
+    int32_t Width, Height;  // 0: refused
+    const char* Refusal;
+  };
+  const TOutcome outcomes[] = {
+      {"baseline420.jpg", 24, 16, ""},
+      {"cut_baseline.jpg", 0, 0,
+       "The file is damaged or not in a known format: the JPEG picture is damaged."},
+      {"damaged_progressive.jpg", 0, 0, "Invalid spectral selection"},
+      {"grey_restart.jpg", 24, 16, ""},
+      {"huge_header_few_bytes.jpg", 0, 0, "The picture would need 1025 MB of memory, more than a file"},
+      {"large_header_few_bytes.jpg", 4000, 3000, ""},
+      {"many_empty_scans.jpg", 0, 0, "The picture has more scans (47) than a file of its size may take."},
+      {"progressive.jpg", 24, 16, ""},
+      {"progressive444_restart.jpg", 24, 16, ""},
+      {"ycck.jpg", 24, 16, ""},
+  };
+  const std::filesystem::path dir = std::filesystem::path(TestSourceDir()) / "fuzz/corpus/jpeg";
+  size_t checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().filename().string().rfind("crash-", 0) != 0) continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const TOutcome* outcome = nullptr;
+    for (const TOutcome& o : outcomes)
+      if (name == o.Name) outcome = &o;
     std::ifstream f(entry.path(), std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(f)), {});
-    EXPECT_NE(DecodeError(bytes), "") << entry.path();
+    const Bytes bytes((std::istreambuf_iterator<char>(f)), {});
+    TPixels pixels;
+    std::string error;
+    try {
+      Decode(bytes, pixels);
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
+    if (!outcome) {
+      ADD_FAILURE() << "no outcome is given for this input";
+      continue;
+    }
+    ++checked;
+    if (outcome->Width == 0) {
+      EXPECT_TRUE(error.starts_with(outcome->Refusal)) << error;
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(pixels.Width, outcome->Width);
+      EXPECT_EQ(pixels.Height, outcome->Height);
+    }
   }
+  EXPECT_EQ(checked, std::size(outcomes));
 }
 
 }  // namespace

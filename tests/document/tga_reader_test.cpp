@@ -133,12 +133,21 @@ TEST(TgaReaderTest, BadHeadersRaise) {
       Header(0, 1, 0, 0, 0, 1, 1, 8),         // colour-mapped without a map
       Header(1, 1, 200, 100, 24, 1, 1, 8),    // map past index 255
       Header(1, 1, 0, 256, 8, 1, 1, 8),       // map entries of 8 bits
-      Header(0, 2, 0, 0, 0, 16385, 1, 24),    // too wide, refused before any pixels
       Header(0, 2, 0, 0, 0, 1000, 1000, 32),  // pixels missing
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_THROW(Load(cases[i]), Exception);
+  }
+  // Too wide: refused by its size although every pixel is there.
+  std::vector<uint8_t> wide = Header(0, 2, 0, 0, 0, 16385, 1, 24);
+  wide.resize(wide.size() + 16385 * 3, 0x40);
+  try {
+    Load(wide);
+    ADD_FAILURE() << "a picture 16385 wide opened";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message.find("16385 x 1"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("at most 16384 x 16384"), std::string::npos) << e.Message;
   }
   if (!fs::exists(Images / "fail")) return;
   for (const char* dir : {"fail", "randomly-modified"})

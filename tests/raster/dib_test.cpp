@@ -17,6 +17,7 @@
 #include "platform/streams.h"
 #include "raster/dib_rle.h"
 #include "raster/pixels.h"
+#include "raster/pixels_stored_forms.h"
 #include "tests/raster/dib_test_helpers.h"
 
 namespace {
@@ -121,6 +122,10 @@ TEST(DIB, BadFilesGiveTheirErrorsAndKeepThePicture) {
       // Run-length data must be able to cover the picture it describes.
       {"RLE8 16384 x 16384 from two bytes", with([](TBMPLayout& s) {
          s.Width = 16384, s.Height = 16384, s.Compression = BI_RLE8, s.Pixels = {0, 1}, s.SizeImage = 2;
+       }),
+       "DIB is invalid: its run-length data is far too short for its size"},
+      {"RLE8 8000 x 8000 from two bytes, past what a file of its size may make", with([](TBMPLayout& s) {
+         s.Width = 8000, s.Height = 8000, s.Compression = BI_RLE8, s.Pixels = {0, 1}, s.SizeImage = 2;
        }),
        "DIB is invalid: its run-length data is far too short for its size"},
       {"RLE data longer than the file",
@@ -283,6 +288,27 @@ TEST(DIB, RunLengthDataStaysCompressedUntilPixelsAreAskedFor) {
   EXPECT_TRUE(shared.IsCompressed());
   const std::vector<uint8_t> rows(bits, bits + 12);
   EXPECT_EQ(rows, (std::vector<uint8_t>{9, 9, 9, 0, 0, 0, 0, 0, 0, 4, 5, 6}));
+}
+
+// A blank run-length bitmap may be stored as its end code alone: far too
+// little data to cover the picture, but a picture within what a file of its
+// size may take opens, in the bitmap and straight into a picture.
+TEST(DIB, ABlankRunLengthBitmapOfItsEndCodeOpens) {
+  const TBMPLayout s{300, 300, 8, BI_RLE8, Ramp(256), {}, {0, 1}};
+  const std::vector<uint8_t> file = MakeBMP(s);
+  TDIB dib;
+  Load(dib, file);
+  ASSERT_EQ(dib.Width, 300);
+  ASSERT_EQ(dib.Height, 300);
+  const uint8_t* bits = dib.Bits();
+  EXPECT_TRUE(std::all_of(bits, bits + 300 * 300, [](uint8_t b) { return b == 0; }));
+  TMemoryStream stream;
+  Fill(stream, file);
+  TPixels pixels;
+  TPixelsStoredForms::LoadFromStream(pixels, stream);
+  ASSERT_EQ(pixels.Width, 300);
+  ASSERT_EQ(pixels.Height, 300);
+  EXPECT_EQ(pixels.PixelAt(150, 299)->Value(), 0xFF000000u);
 }
 
 TEST(DIB, RunLengthDecodingNeverLeavesThePicture) {
