@@ -102,8 +102,9 @@ void DrawMarkOnRow(TCanvas* canvas, const TPixels* mark, int32_t x, int32_t y, T
   for (int32_t py = 0; py < mark->Height; ++py)
     for (int32_t px = 0; px < mark->Width; ++px) {
       const TBGRA p = *mark->PixelAt(px, py);
-      *combined.PixelAt(px, py) = light ? TBGRA{p.B, p.G, p.R, 255}
-                                        : TBGRA{uint8_t(255 - p.B), uint8_t(255 - p.G), uint8_t(255 - p.R), 255};
+      *combined.PixelAt(px, py) =
+          light ? TBGRA{p.B, p.G, p.R, 255}
+                : TBGRA{uint8_t(255 - p.B), uint8_t(255 - p.G), uint8_t(255 - p.R), 255};
     }
   combined.DrawTo(canvas, {x, y, x + mark->Width, y + mark->Height}, light ? cmSrcAnd : cmSrcPaint);
 }

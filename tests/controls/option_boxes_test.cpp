@@ -13,11 +13,11 @@
 #include "controls/text_boxes.h"
 #include "controls/zoom_combo_box.h"
 #include "controls_fixture.h"
+#include "foundation/standard_folders.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/owner_draw_state.h"
-#include "foundation/standard_folders.h"
 #include "raster/pixels.h"
 #include "tests/support/test_folders.h"
 

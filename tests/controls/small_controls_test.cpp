@@ -63,8 +63,8 @@ TEST_F(SmallControlsTest, LogoPrefersItsPictureShrunkToTheBox) {
   };
   // A box at least the picture's long side shows it whole; only the side
   // computed from the box is kept to 1 or more.
-  for (const TCase c : {TCase{150, 150, 50}, TCase{400, 300, 100}, TCase{255, 255, 85}, TCase{2, 2, 1},
-                        TCase{0, 0, 1}}) {
+  for (const TCase c :
+       {TCase{150, 150, 50}, TCase{400, 300, 100}, TCase{255, 255, 85}, TCase{2, 2, 1}, TCase{0, 0, 1}}) {
     logo.SetSize(c.Size);
     int32_t w, h;
     logo.GetPreferredSize(w, h);
