@@ -120,9 +120,9 @@ TFramePosition StepBack(const TImage* image, TFramePosition from) {
     if (!image->IsHeading) return {};
     prev = image->GetPhaseCount() - 1;
   }
-  // A previous phase without frames has nothing to show.
-  const int32_t count = FrameCountOf(image, prev);
-  return count > 0 ? At(prev, count - 1) : TFramePosition{};
+  // An empty previous phase gives its frame -1: nothing is drawn there, but
+  // a second step goes on from it to the phase before.
+  return At(prev, FrameCountOf(image, prev) - 1);
 }
 
 TFramePosition StepForward(const TImage* image, TFramePosition from) {

@@ -175,10 +175,10 @@ void TLogoDesignFrame::Notification(TComponent* component, TOperation operation)
   if (operation == opRemove && component == Logo) Logo = nullptr;
 }
 
-// A box of 0 pixels would hide the logo: the size stays 1 or more.
+// Text without digits counts as 0.
 void TLogoDesignFrame::EditChange(TObject*) {
   if (!Logo || IsFilling) return;
-  Logo->SetSize(ParseInteger(SizeEdit->Text(), 1, 255, 1));
+  Logo->SetSize(ParseInteger(SizeEdit->Text(), 0, 255, 0));
 }
 
 // --- The shared panels --------------------------------------------------------------

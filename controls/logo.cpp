@@ -55,7 +55,6 @@ TLogo::TLogo(TComponent* owner) : TGadget(owner) {
 TLogo::~TLogo() = default;
 
 void TLogo::SetSize(int32_t value) {
-  value = ClampInt(value, 1, 255);
   if (value == FSize) return;
   FSize = value;
   Rebuild();
@@ -92,29 +91,28 @@ bool TLogo::GetPreferredSize(int32_t& width, int32_t& height) {
     width = height = FSize;
   } else {
     const int32_t pw = LogoPicture->Width, ph = LogoPicture->Height;
+    // Only the side computed from the other is kept to at least 1.
     if (ph < pw) {
       if (FSize >= pw)
         width = pw, height = ph;
       else
-        width = FSize, height = MulDivRound(ph, FSize, pw);
+        width = FSize, height = std::max(1, MulDivRound(ph, FSize, pw));
     } else {
       if (FSize >= ph)
         width = pw, height = ph;
       else
-        width = MulDivRound(pw, FSize, ph), height = FSize;
+        width = std::max(1, MulDivRound(pw, FSize, ph)), height = FSize;
     }
   }
-  width = std::max(1, width);
-  height = std::max(1, height);
   return true;
 }
 
-// A stored size outside 1..255 is brought into it.
+// A stored box is never trusted beyond a picture's largest side.
 void TLogo::Load(TData* data) {
   TGadget::Load(data);
   int32_t size = FSize;
   data->ReadInteger("Size", size, FSize);
-  SetSize(size);
+  SetSize(ClampInt(size, 0, MaxPixelsSize));
 }
 
 void TLogo::Save(TData* data) {

@@ -1,6 +1,6 @@
 #pragma once
-// TLogo: the program's logo picture, shrunk to a box of Size pixels (kept
-// 1..255). The picture is read once from "Logo.bmp", "Logo.dib" or
+// TLogo: the program's logo picture, shrunk to a box of Size pixels (the
+// design frame takes 0..255). The picture is read once from "Logo.bmp", "Logo.dib" or
 // "Logo.png" in the images folder and shared by every logo; a missing or
 // unreadable file leaves the logo empty without a message.
 #include <cstdint>
@@ -16,7 +16,6 @@ class TLogo : public TGadget {
   ~TLogo() override;
 
   int32_t Size() const { return FSize; }
-  // Clamped to 1..255.
   void SetSize(int32_t value);
   // Makes Scaled for the current gadget size.
   void Rebuild();

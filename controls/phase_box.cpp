@@ -474,7 +474,9 @@ void TPhaseBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int
 void TPhaseBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
   TScrollingWidget::MouseMove(shift, x, y);
   if (State == 2) {
-    if ((shift.Contains(ssShift) || shift.Contains(ssAlt) || shift.Contains(ssCtrl)) && HeadingImage())
+    // With a modifier held the press turns the ring; in a list it only
+    // selects at the release.
+    if (shift.Contains(ssShift) || shift.Contains(ssAlt) || shift.Contains(ssCtrl))
       BeginTurn();
     else if (Drag.LeftDragRectangle(x, y))
       BeginDrag();

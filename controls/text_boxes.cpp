@@ -92,6 +92,23 @@ int32_t NameLeft() {
   return (mark ? mark->Width : 12) + 4;
 }
 
+// The mark combined with a row's background so that it shows on either: AND
+// darkens a light row; on a dark one the inverted mark ORed in (merge-paint)
+// lightens it.
+void DrawMarkOnRow(TCanvas* canvas, const TPixels* mark, int32_t x, int32_t y, TColor back) {
+  const TColor rgb = ColorToRGB(back);
+  const bool light = GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb) >= 384;
+  TPixels combined(mark->Width, mark->Height);
+  for (int32_t py = 0; py < mark->Height; ++py)
+    for (int32_t px = 0; px < mark->Width; ++px) {
+      const TBGRA p = *mark->PixelAt(px, py);
+      *combined.PixelAt(px, py) =
+          light ? TBGRA{p.B, p.G, p.R, 255}
+                : TBGRA{uint8_t(255 - p.B), uint8_t(255 - p.G), uint8_t(255 - p.R), 255};
+    }
+  combined.DrawTo(canvas, {x, y, x + mark->Width, y + mark->Height}, light ? cmSrcAnd : cmSrcPaint);
+}
+
 // The canvas in the face a row of RowHeight shows the font Name in.
 void UseNameFace(TCanvas* canvas, const std::string& name, int32_t rowHeight) {
   canvas->Font.SetName(name);
@@ -113,14 +130,15 @@ void TTextFontComboBox::DrawItem(int32_t index, const TRect& rect, uint8_t state
     return;
   }
   const bool selected = state & odSelected;
-  canvas->Brush.SetColor(selected ? clHighlight : clWindow);
+  const TColor back = selected ? clHighlight : clWindow;
+  canvas->Brush.SetColor(back);
   canvas->FillRect(rect);
   TPixels* mark = TrueTypeMark();
   UseNameFace(canvas, Items()[size_t(index)], rect.Height());
   canvas->Font.SetColor(selected ? clHighlightText : clWindowText);
   canvas->TextRect(rect, rect.Left + NameLeft(), rect.Top + 1, Items()[size_t(index)]);
   if (mark && size_t(index) < IsOutline.size() && IsOutline[size_t(index)])
-    canvas->Draw(rect.Left, rect.Top + (rect.Height() - mark->Height) / 2, mark);
+    DrawMarkOnRow(canvas, mark, rect.Left, rect.Top + (rect.Height() - mark->Height) / 2, back);
 }
 
 int32_t TTextFontComboBox::ItemWidth(int32_t index, TCanvas* canvas) {

@@ -3,14 +3,16 @@
 #include "canvas/color_box.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "brushes/editor.h"
 #include "canvas/editor_color_box.h"
 #include "foundation/texts/text_tables.h"
+#include "platform/colors.h"
 #include "platform/forms.h"
 #include "raster/pixels.h"
 #include "widgets/appearance.h"
@@ -60,26 +62,40 @@ testing::AssertionResult SameRGB(TRGBA actual, TRGBA expected) {
                                      << int(expected.G) << ", " << int(expected.B);
 }
 
-// The HSV face is made on a thread of its own while the units start and
-// taken by the first paint, which made it itself before: the same bytes,
-// taken at once after the start and after the helper has long finished.
+// The HSV face is made on a thread of its own while the units start. A face
+// made there for another window colour is dropped and the first paint makes
+// its own; the face made ahead must hold that face's bytes.
 TEST_F(ColorBoxTest, HSVFaceMadeAheadHoldsTheBytesOfOneMadeOnFirstUse) {
-  for (const bool restart : {false, true}) {
-    if (restart) {
-      Boxes.clear();
-      FinalizeColorBoxes();
-      InitializeColorBoxes();
-    }
+  const TColor window = GetSysColor(5);
+  auto faceBytes = [this] {
     auto* box = Make();
     box->SetColor(MakeRGBA(40, 200, 90, 255));
     TPixels client(ColorBoxFaceSize, ColorBoxFaceSize);
     box->PaintClient(&client);
-    ASSERT_TRUE(box->Face);
-    uLong crc = crc32(0, nullptr, 0);
-    for (int32_t y = 0; y < box->Face->Height; ++y)
-      crc = crc32(crc, reinterpret_cast<const Bytef*>(box->Face->PixelAt(0, y)), uInt(box->Face->Width * 4));
-    EXPECT_EQ(crc, 0x6fbcf077u) << restart;
-  }
+    std::vector<TBGRA> bytes;
+    if (box->Face)
+      for (int32_t y = 0; y < box->Face->Height; ++y)
+        bytes.insert(bytes.end(), box->Face->PixelAt(0, y), box->Face->PixelAt(0, y) + box->Face->Width);
+    return bytes;
+  };
+  auto restart = [this] {
+    Boxes.clear();
+    FinalizeColorBoxes();
+    InitializeColorBoxes();
+  };
+  SetSysColor(5, RGBColor(200, 30, 30));
+  restart();
+  SetSysColor(5, window);
+  const std::vector<TBGRA> firstUse = faceBytes();
+  ASSERT_FALSE(firstUse.empty());
+  // Made for the window colour of the paint, not the one of the start.
+  const TRGBA corner = ColorToRGBA(window, 255);
+  EXPECT_EQ(firstUse[0], (TBGRA{corner.B, corner.G, corner.R, 255}));
+  restart();
+  EXPECT_TRUE(faceBytes() == firstUse) << "taken at once";
+  restart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(faceBytes() == firstUse) << "taken after the helper finished";
 }
 
 TEST_F(ColorBoxTest, PaletteHasItsShadesAndGreys) {

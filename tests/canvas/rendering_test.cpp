@@ -84,10 +84,13 @@ TEST(OnionSteps, BackAndForward) {
       {{1, 1, 1}, false, true, Pos(0, 0), None, Pos(1, 0)},
       {{1, 1, 1}, false, true, Pos(2, 0), Pos(1, 0), None},
       {{3, 1}, false, true, Pos(1, 0), Pos(0, 2), None},
-      // Empty neighbouring phases give no frame (and no frame -1).
-      {{0, 1}, false, true, Pos(1, 0), None, None},
-      {{1, 0}, true, true, Pos(0, 0), None, None},
-      {{0, 1, 0}, true, true, Pos(1, 0), None, None},
+      // Stepping back into an empty phase gives its frame -1, from which the
+      // next step back goes on to the phase before; stepping forward into one
+      // gives no frame.
+      {{0, 1}, false, true, Pos(1, 0), Pos(0, -1), None},
+      {{1, 0}, true, true, Pos(0, 0), Pos(1, -1), None},
+      {{0, 1, 0}, true, true, Pos(1, 0), Pos(0, -1), None},
+      {{1, 0, 1}, false, true, Pos(1, -1), Pos(0, 0), Pos(2, 0)},
   };
   for (const Case& c : cases) {
     auto image = MakeImage(c.Counts, c.Heading, c.Loop);
@@ -116,11 +119,15 @@ TEST(OnionSteps, FramesToDraw) {
       {{1, 1}, true, Pos(0, 0), osPrev, {Pos(1, 0)}, {48}},
       {{1, 1}, false, Pos(0, 0), osPrev, {}, {}},
       {{0, 1}, true, Pos(1, 0), osPrevTwo | osPrev, {}, {}},
+      // An empty phase between: nothing for Prev, PrevTwo from the phase before it.
+      {{1, 0, 1}, false, Pos(2, 0), osPrevTwo | osPrev, {Pos(0, 0)}, {32}},
+      {{1, 0, 1}, false, Pos(2, 0), osPrevTwo, {Pos(0, 0)}, {32}},
   };
   for (const Case& c : cases) {
     auto image = MakeImage(c.Counts, c.Heading, true);
     const TOnionFrames got = GetOnionFrames(image.get(), c.Current, c.Skins);
-    ASSERT_EQ(got.Count, int32_t(c.Frames.size())) << c.Counts[0] << " frames, skins " << int(c.Skins);
+    ASSERT_EQ(got.Count, int32_t(c.Frames.size()))
+        << c.Counts.size() << " phases, " << c.Counts[0] << " frames first, skins " << int(c.Skins);
     for (int32_t i = 0; i < got.Count; ++i) {
       const TFramePosition p = c.Frames[size_t(i)];
       EXPECT_EQ(got.Frames[size_t(i)], image->GetPhase(p.Phase)->GetFrame(p.Frame));

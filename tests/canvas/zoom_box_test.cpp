@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "canvas/pick_color_task.h"
+#include "canvas/two_point_tasks.h"
 #include "document/document_changes.h"
 #include "document/phases.h"
 #include "shape_test_fixture.h"
@@ -65,13 +66,26 @@ TEST_F(ZoomBoxTest, ThumbnailFollowsAFrameSwitchOnAnIcon) {
   EXPECT_EQ(painted->PixelAt(40, 30)->R, 0);
 }
 
+// A stroke draws again only its part of the thumbnail: the rest of the
+// picture is changed behind the box's back and must stay as it was drawn.
 TEST_F(ZoomBoxTest, PaintingRedrawsOnlyTheDirtyPartOfTheThumbnail) {
   MakeIcon();
-  Use<TPickColorTask>("Pick colour");
+  Use<TLineSingleTask>("Line");
   PaintBox();
   ASSERT_TRUE(IsEmptyRect(Box->ThumbDirty));
-  Box->InvalidateThumb(TRect{4, 4, 6, 6});
-  EXPECT_EQ(Box->ThumbDirty, (TRect{32 + 4 - 1, 16 + 4 - 1, 32 + 6 + 1, 16 + 6 + 1}));
+  Frame->Picture->Fill(TRGBA{0, 255, 0, 255});
+  Area->Pixels->Fill(TRGBA{0, 255, 0, 255});
+  Drag({{4, 4}, {6, 6}});
+  ASSERT_TRUE(Painted(5, 5)) << Art();
+  // The icon fits unshrunk at (32, 16); the line's box grown by a pixel.
+  EXPECT_EQ(Box->ThumbDirty, (TRect{32 + 4 - 1, 16 + 4 - 1, 32 + 7 + 1, 16 + 7 + 1}));
+  const auto painted = PaintBox();
+  const TBGRA* onTheLine = painted->PixelAt(32 + 5, 16 + 5);
+  EXPECT_EQ(onTheLine->B, 255);
+  EXPECT_EQ(onTheLine->R, 0);
+  const TBGRA* elsewhere = painted->PixelAt(32 + 20, 16 + 20);
+  EXPECT_EQ(elsewhere->R, 255) << "drawn again outside the stroke";
+  EXPECT_EQ(elsewhere->G, 0);
   // The whole-picture rectangle the area reports is clamped to the box.
   Box->InvalidateThumb(TRect{-2147483647, -2147483647, 2147483647, 2147483647});
   EXPECT_EQ(Box->ThumbDirty, (TRect{0, 0, 96, 64}));

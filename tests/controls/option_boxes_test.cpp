@@ -1,7 +1,7 @@
 // The combo boxes of the colour and text controls: the tolerance box clamps
 // and rewrites on leaving, the size box converts at 96 and 120 pixels per
 // inch, the zoom box clamps to its range, and the font box lists each family
-// once.
+// once and combines its TrueType mark with the row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +13,24 @@
 #include "controls/text_boxes.h"
 #include "controls/zoom_combo_box.h"
 #include "controls_fixture.h"
+#include "foundation/standard_folders.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/colors.h"
+#include "platform/owner_draw_state.h"
+#include "raster/pixels.h"
+#include "tests/support/test_folders.h"
 
 using namespace controls_test;
 
 namespace {
+
+// The font list's row drawing, called as the dropped list calls it.
+class TRowDrawingFontBox : public TTextFontComboBox {
+ public:
+  using TTextFontComboBox::DrawItem;
+  using TTextFontComboBox::TTextFontComboBox;
+};
 
 class OptionBoxesTest : public ControlsTest {
  protected:
@@ -102,6 +116,46 @@ TEST_F(OptionBoxesTest, EachFontFamilyIsListedOnceAndChoosingOneSetsTheFont) {
   Type(box, box->Items()[0]);
   EXPECT_EQ(Editor->TextAttr.Name, box->Items()[0]);
   delete box;
+}
+
+// The TrueType mark shows on a light row as dark (AND) and on a highlighted
+// dark row as light (the inverted mark ORed in), never as its own white box.
+TEST_F(OptionBoxesTest, TheTrueTypeMarkIsCombinedWithTheRowBackground) {
+  const std::string images = ImagesFolder;
+  ImagesFolder = std::string(TestSourceDir()) + "/resources/Images/";
+  FinalizeTextBoxes();
+  const TPixels* mark = TrueTypeMark();
+  ImagesFolder = images;
+  ASSERT_NE(mark, nullptr);
+  auto* box = Make<TRowDrawingFontBox>();
+  ASSERT_GT(box->ItemCount(), 0);
+  box->IsOutline[0] = true;
+  const TColor window = GetSysColor(5), highlight = GetSysColor(13);
+  SetSysColor(5, RGBColor(240, 224, 200));
+  SetSysColor(13, RGBColor(10, 36, 106));
+  const int32_t height = mark->Height + 4;
+  TBitmap bitmap(160, height);
+  TCanvas* canvas = bitmap.Canvas();
+  const std::pair<uint8_t, TColor> cases[] = {{0, clWindow}, {odSelected, clHighlight}};
+  for (const auto& [state, back] : cases) {
+    box->DrawItem(0, {0, 0, 160, height}, state, canvas);
+    const TColor b = ColorToRGB(back);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < mark->Height; ++y)
+      for (int32_t x = 0; x < mark->Width; ++x) {
+        const TBGRA m = *mark->PixelAt(x, y);
+        const TColor want = state ? RGBColor(uint8_t(~m.R | GetRValue(b)), uint8_t(~m.G | GetGValue(b)),
+                                             uint8_t(~m.B | GetBValue(b)))
+                                  : RGBColor(uint8_t(m.R & GetRValue(b)), uint8_t(m.G & GetGValue(b)),
+                                             uint8_t(m.B & GetBValue(b)));
+        wrong += canvas->GetPixel(x, 2 + y) != want;
+      }
+    EXPECT_EQ(wrong, 0) << "of " << mark->Width * mark->Height << " mark pixels, state " << int(state);
+  }
+  SetSysColor(5, window);
+  SetSysColor(13, highlight);
+  delete box;
+  FinalizeTextBoxes();
 }
 
 }  // namespace

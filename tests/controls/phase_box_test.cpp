@@ -1,7 +1,8 @@
 // The phase control over the real Images: the list of an ordinary image and
 // the ring of a heading image, selection by mouse and keys (wrapping on the
-// ring), moves, turning and typing the zero angle, the edit that a change of
-// the current image drops, the partial thumbnail repaint, and its look.
+// ring), moves (none with a modifier held in a list), turning and typing the
+// zero angle, the edit that a change of the current image drops, the partial
+// thumbnail repaint, and its look.
 #include "controls/phase_box.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ class TRecordingPhaseBox : public TPhaseBox {
     TPhaseBox::PaintClient(pixels);
   }
   std::vector<TRect> Painted;
+};
+
+// The mouse handlers called with any keys held, Alt among them.
+class TPressablePhaseBox : public TPhaseBox {
+ public:
+  using TPhaseBox::MouseDown;
+  using TPhaseBox::MouseMove;
+  using TPhaseBox::MouseUp;
+  using TPhaseBox::TPhaseBox;
 };
 
 class PhaseBoxTest : public StripTest {
@@ -257,6 +267,29 @@ TEST_F(PhaseBoxTest, DraggingOnTheRingMovesThePhasesAsOneUndoStep) {
   EXPECT_EQ(image->Phases[1].get(), order[3]);
   EXPECT_EQ(Selection().First, 1);
   EXPECT_EQ(image->History->Count(), 1);
+}
+
+// In a list a modifier held while dragging starts no move: the release
+// selects the phase under the pointer, Shift extending.
+TEST_F(PhaseBoxTest, DraggingWithAModifierInAListOnlySelects) {
+  TImage* image = AddImage("List", std::vector<int32_t>(6, 1));
+  auto* box = MakeBox<TPressablePhaseBox>();
+  const std::vector<TPhase*> order = BorrowedSlots(image->Phases);
+  struct Case {
+    TShiftStateFlag Held;
+    TRangeSelection Expected;
+  };
+  const Case cases[] = {{ssShift, {1, 4, 4}}, {ssCtrl, {4, 1, 4}}, {ssAlt, {4, 1, 4}}};
+  for (const Case& c : cases) {
+    Images->SetPhaseSelection({1, 1, 1});
+    const TPoint from = RowPoint(box, 1), to = RowPoint(box, 4);
+    box->MouseDown(mbLeft, TShiftState{ssLeft}, from.X, from.Y);
+    box->MouseMove(TShiftState{c.Held, ssLeft}, to.X, to.Y);
+    EXPECT_EQ(box->State, 2) << int(c.Held);
+    box->MouseUp(mbLeft, TShiftState{c.Held}, to.X, to.Y);
+    EXPECT_EQ(BorrowedSlots(image->Phases), order) << int(c.Held);
+    EXPECT_EQ(Selection(), c.Expected) << int(c.Held);
+  }
 }
 
 TEST_F(PhaseBoxTest, AStrokeOnTheFirstFrameRepaintsOnlyItsPartOfThePhaseThumbnail) {

@@ -61,28 +61,30 @@ TEST_F(SmallControlsTest, LogoPrefersItsPictureShrunkToTheBox) {
   struct TCase {
     int32_t Size, Width, Height;
   };
-  for (const TCase c : {TCase{150, 150, 50}, TCase{400, 255, 85}, TCase{255, 255, 85}}) {
+  // A box at least the picture's long side shows it whole; only the side
+  // computed from the box is kept to 1 or more.
+  for (const TCase c :
+       {TCase{150, 150, 50}, TCase{400, 300, 100}, TCase{255, 255, 85}, TCase{2, 2, 1}, TCase{0, 0, 1}}) {
     logo.SetSize(c.Size);
     int32_t w, h;
     logo.GetPreferredSize(w, h);
     EXPECT_EQ(w, c.Width) << c.Size;
     EXPECT_EQ(h, c.Height) << c.Size;
   }
-  // A size of 0 or less, stored or typed, is kept to 1..255: never an empty logo.
+  // A stored size is taken as it stands, within a picture's largest side.
   TData data;
-  data.WriteInteger("Size", -7);
-  logo.Load(&data);
-  EXPECT_EQ(logo.Size(), 1);
-  int32_t w, h;
-  logo.GetPreferredSize(w, h);
-  EXPECT_GE(w, 1);
-  EXPECT_GE(h, 1);
+  for (const TCase c : {TCase{400, 400, 0}, TCase{-7, 0, 0}, TCase{1 << 30, MaxPixelsSize, 0}}) {
+    data.WriteInteger("Size", c.Size);
+    logo.Load(&data);
+    EXPECT_EQ(logo.Size(), c.Width) << c.Size;
+  }
+  // The design frame takes 0..255, text without digits as 0.
   TLogoDesignFrame* frame = LogoDesignFrame();
   frame->SetLogo(&logo);
-  frame->SizeEdit->SetText("0");
-  EXPECT_EQ(logo.Size(), 1);
-  frame->SizeEdit->SetText("300");
-  EXPECT_EQ(logo.Size(), 255);
+  for (const auto& [text, size] : {std::pair{"300", 255}, std::pair{"7", 7}, std::pair{"none", 0}}) {
+    frame->SizeEdit->SetText(text);
+    EXPECT_EQ(logo.Size(), size) << text;
+  }
   frame->SetLogo(nullptr);
   // Without a picture the box itself; the scaled picture keeps its proportions.
   logo.SetBounds(0, 0, 60, 60);
@@ -92,6 +94,7 @@ TEST_F(SmallControlsTest, LogoPrefersItsPictureShrunkToTheBox) {
   EXPECT_EQ(logo.Scaled->Height, 20);
   FinalizeLogos();
   logo.SetSize(40);
+  int32_t w, h;
   logo.GetPreferredSize(w, h);
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 40);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/numbers.h"
@@ -15,6 +16,24 @@ TTextAttr Arial(int32_t height = -16, TTextAlign alignment = taLeft) {
   attr.Height = height;
   attr.Alignment = alignment;
   return attr;
+}
+
+// The box that holds Count of the widest character of the ranges side by
+// side, from their spacing widths at the face's pixel height: the widest
+// advance Count times, the most negative A and C added on.
+TRect RangeBox(const TTextCharIntervals& ranges, int32_t count, int32_t height, bool eightTimes) {
+  const TFontFace face("Arial", eightTimes ? 8 * height : height, false, false);
+  int32_t minA = 0, minC = 0, maxW = 0;
+  for (const TTextCharInterval& r : ranges)
+    for (char32_t ch = r.First; ch <= r.Last; ++ch) {
+      const TABCWidths w = face.CharWidths(ch);
+      minA = std::min(minA, w.A);
+      minC = std::min(minC, w.C);
+      maxW = std::max(maxW, w.A + w.B + w.C);
+    }
+  const int32_t width = maxW * count - minA - minC, h = face.Metrics().Height;
+  if (eightTimes) return TRect{minA >> 3, 0, ((width - 1) >> 3) + 1, ((h - 1) >> 3) + 1};
+  return TRect{minA, 0, width, h};
 }
 
 int32_t AveWidth(const TTextAttr& attr) {
@@ -136,21 +155,31 @@ TEST(TextLayout, CellAndCharRangeBoxes) {
   GetTextCellSize(attr, trMonochrome, cell);
   EXPECT_EQ(cell, (TRect{0, 0, m.AveCharWidth, m.Height}));
 
+  ASSERT_TRUE(m.IsTrueType);
+  for (const TTextRendering rendering : {trMonochrome, trAntiAliased}) {
+    const bool eight = rendering == trAntiAliased;
+    TRect digits;
+    GetCharRangeRect(U'0', U'9', 3, attr, rendering, digits);
+    EXPECT_EQ(digits, RangeBox({{U'0', U'9'}}, 3, -16, eight)) << eight;
+    TRect letters;
+    GetCharRangeRect(U'A', U'Z', 2, attr, rendering, letters);
+    EXPECT_EQ(letters, RangeBox({{U'A', U'Z'}}, 2, -16, eight)) << eight;
+    // Reversed ranges are left out.
+    TRect hex;
+    GetCharIntervalsRect({{U'0', U'9'}, {U'Z', U'A'}, {U'A', U'F'}}, 3, attr, rendering, hex);
+    EXPECT_EQ(hex, RangeBox({{U'0', U'9'}, {U'A', U'F'}}, 3, -16, eight)) << eight;
+  }
+  // Three digits laid out fit in the box of three.
   TRect digits;
   GetCharRangeRect(U'0', U'9', 3, attr, trMonochrome, digits);
   TTextInfo info;
   LayoutText("000", attr, trMonochrome, info);
-  EXPECT_EQ(digits.Bottom, m.Height);
   EXPECT_GE(digits.Right - digits.Left, info.LayoutRect.Right - 1);
   TRect none{1, 1, 1, 1};
   GetCharRangeRect(U'9', U'0', 3, attr, trMonochrome, none);
   EXPECT_EQ(none, (TRect{0, 0, 0, 0}));
   GetCharRangeRect(U'0', U'9', 0, attr, trMonochrome, none);
   EXPECT_EQ(none, (TRect{0, 0, 0, 0}));
-
-  TRect hex;
-  GetCharIntervalsRect({{U'0', U'9'}, {U'Z', U'A'}, {U'A', U'F'}}, 3, attr, trMonochrome, hex);
-  EXPECT_GE(hex.Right, digits.Right);
 }
 
 // The height alone, as boxes of the first 256 characters have it: in each
