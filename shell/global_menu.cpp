@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 
 #include "canvas/document_container.h"
 #include "document/document_list.h"
@@ -14,6 +15,7 @@
 #include "shell/menu_pictures.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_associations.h"
+#include "widgets/tool_box_command.h"
 #include "widgets/tool_box_registry.h"
 
 TGlobalMenu* GlobalMenu = nullptr;
@@ -286,7 +288,14 @@ void TGlobalMenu::RebuildToolBoxItems() {
     return std::lexicographical_compare(a->Name.begin(), a->Name.end(), b->Name.begin(), b->Name.end(),
                                         [](char x, char y) { return std::tolower(x) < std::tolower(y); });
   });
-  for (TCommand* command : commands) ToolBoxesMenu->Add(Item(command));
+  // These entries outlive their commands when a box is deleted: each lets go
+  // of its command as the command dies.
+  for (TCommand* command : commands) {
+    auto entry = std::make_unique<TToolBoxMenuItem>(nullptr);
+    entry->SetCommand(command);
+    ToolBoxesMenu->Add(entry.get());
+    entry.release();
+  }
   ToolBoxesMenu->Add(Line());
   if (CommandSet && CommandSet->ViewDesigner) ToolBoxesMenu->Add(Item(CommandSet->ViewDesigner));
 }

@@ -298,7 +298,7 @@ void TLocalMenu::PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& 
     if (TrackButton == tbRightButton) flags |= TPM_RIGHTBUTTON;
     TTPMParams params{excludeRect};
     bool exclude = alignIndex != 0 && !IsEmptyRect(excludeRect);
-    uint32_t id = TrackPopupMenuEx(Items()->Handle(), flags, x, y, exclude ? &params : nullptr);
+    uint32_t id = TrackPopupMenuEx(Items()->Handle(), flags, x, y, exclude ? &params : nullptr, HelpContext);
     // The choice runs now, while the commands still apply to the component.
     if (id != 0)
       if (TMenuItem* item = FindItem(id)) {

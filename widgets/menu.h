@@ -68,6 +68,8 @@ class TLocalMenu : public TPopupMenu {
   void PopupEx(int32_t x, int32_t y, int32_t alignIndex, const TRect& excludeRect);
   // Once an item is chosen and the menu has closed, before its click runs.
   TNotifyEvent OnChosen;
+  // The page F1 shows on an entry that has none of its own (0: none).
+  int32_t HelpContext = 0;
 
  protected:
   std::string ClassName() const override { return "TLocalMenu"; }

@@ -347,6 +347,8 @@ void TMenuBar::SetCurrent(TMenuBarButton* button) {
   if (button == Current) return;
   TMenuBarButton* old = Current;
   Current = button;
+  // F1 over the bar shows the page of the entry it lights.
+  HelpContext = button && button->Item ? button->Item->HelpContext : 0;
   if (old) {
     old->SetChecked(false);
     old->Invalidate();
@@ -453,6 +455,7 @@ void TMenuBar::OpenDropDown(TMenuBarButton* button) {
     Popup->AutoHotkeys = menu->AutoHotkeys;
   }
   Popup->TrackButton = tbLeftButton;
+  Popup->HelpContext = item->HelpContext;
   TPoint origin = ClientToScreen({button->Left(), button->Top()});
   TRect r{origin.X, origin.Y, origin.X + button->Width(), origin.Y + button->Height()};
   // A drop-down that reads right to left hangs from the button's right edge.

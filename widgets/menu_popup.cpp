@@ -19,6 +19,8 @@ struct TMenuTracking {
   bool Done = false;
   // F1 on an entry: the help context to show once the menu has closed.
   int32_t HelpContext = 0;
+  // The menu's own help, for entries without any.
+  int32_t MenuHelpContext = 0;
 };
 
 namespace {
@@ -321,7 +323,8 @@ void TMenuPopup::HandleKey(uint16_t key) {
       // The help of the lit entry's command, as the menus of the system
       // give it; the menu closes first, with nothing chosen.
       const TMenuEntry* e = Selected >= 0 && Selected < n ? &Menu->Entries[static_cast<size_t>(Selected)] : nullptr;
-      const int32_t context = e && e->Item ? e->Item->HelpContext : 0;
+      int32_t context = e && e->Item ? e->Item->HelpContext : 0;
+      if (context == 0 && e) context = FTracking->MenuHelpContext;
       if (context == 0) return;
       FTracking->Result = 0;
       FTracking->HelpContext = context;
@@ -486,10 +489,12 @@ void TMenuPopup::PaintClient(TPixels* pixels) {
   canvas->SetOrigin({0, 0});
 }
 
-uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params) {
+uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params,
+                          int32_t helpContext) {
   if (!menu || menu->Entries.empty()) return 0;
   TMenuTracking tracking;
   tracking.Flags = flags;
+  tracking.MenuHelpContext = helpContext;
   auto popup = std::make_unique<TMenuPopup>(&tracking, menu, nullptr);
   popup->Layout();
   int32_t w = popup->Width(), h = popup->Height();

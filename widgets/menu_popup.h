@@ -73,8 +73,10 @@ class TMenuPopup : public TPopupWidget {
 
 // Shows Menu at (X, Y) (screen) placed by Flags, avoiding Params' exclusion
 // rectangle when given, and waits until it closes; answers the chosen
-// entry's Id, 0 when nothing was chosen.
-uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params);
+// entry's Id, 0 when nothing was chosen. F1 on an entry without a help
+// context of its own asks for HelpContext, the menu's.
+uint32_t TrackPopupMenuEx(HMENU menu, uint32_t flags, int32_t x, int32_t y, const TTPMParams* params,
+                          int32_t helpContext = 0);
 // The help context F1 asked for on an entry of the menu last shown (0: none),
 // given once: the menu's owner shows it when the menu and its bar are gone.
 int32_t TakeMenuHelpRequest();

@@ -474,9 +474,11 @@ TTable* TTable::MoveHookTo(int32_t x, int32_t y, int32_t width, int32_t height, 
     if (colInserted) target->DeleteCols(col, 1);
     throw;
   }
-  if (old && old->Parent) delete old;
+  // The hook moves before its old cell goes: freeing that cell may collapse
+  // the new one into its parent, which then holds the hook.
   cell->SetHook(hook);
-  return cell;
+  if (old && old->Parent) delete old;
+  return hook->Table;
 }
 
 // --- Design frames ---------------------------------------------------------------------

@@ -107,7 +107,8 @@ class TTable {
   // Table at (Col, Row), in a new column and/or row there.
   void HitTest(int32_t x, int32_t y, int32_t width, int32_t height, TTable*& table, int32_t& col,
                int32_t& row, bool& newCol, bool& newRow);
-  // Moves the hook to that place; its new cell, or nil when the place is an
+  // Moves the hook to that place; the cell that holds it afterwards (the
+  // grid may have collapsed around it), or nil when the place is an
   // occupied leaf.
   TTable* MoveHookTo(int32_t x, int32_t y, int32_t width, int32_t height, TTableHook* hook);
   // The design-mode frames of the cells; called on the root with depth 0.

@@ -401,6 +401,11 @@ void TToolBox::PaintNCFrame(TPixels* pixels) {
   }
   if (!IsDocked()) return;
   PaintBevel(pixels, window, 32);
+  PaintTitleRing(pixels);
+  if (!HasTitle() && Color() == clBtnFace) PaintEndBandShading(pixels);
+}
+
+void TToolBox::PaintTitleRing(TPixels* pixels) {
   if (IsTitleActive()) return;
   const TRect title = GetTitleRect(Width(), Height());
   if (IsEmptyRect(title)) return;
@@ -414,6 +419,22 @@ void TToolBox::PaintNCFrame(TPixels* pixels) {
     pixels->HighlightRectAround(ring, title, 16);
   } else {
     pixels->ShadeRectAround(ring, title, 16);
+  }
+}
+
+void TToolBox::PaintEndBandShading(TPixels* pixels) {
+  // The frame bands at both ends, grip included, shaded across the box's
+  // thickness like the client, so the band reads as one piece.
+  TRect m;
+  GetNCMargins(m);
+  const int32_t w = Width(), h = Height();
+  const int32_t size = 64 * SkinSize() / 100;
+  if (Kind == tkHorizontal) {
+    PaintVerticalShading(pixels, {0, 0, -m.Left, h}, size);
+    PaintVerticalShading(pixels, {w - m.Right, 0, w, h}, size);
+  } else {
+    PaintHorizontalShading(pixels, {0, 0, w, -m.Top}, size);
+    PaintHorizontalShading(pixels, {0, h - m.Bottom, w, h}, size);
   }
 }
 

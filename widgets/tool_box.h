@@ -158,6 +158,10 @@ class TToolBox : public TDock {
  private:
   // Asks the window for its band again and relayouts.
   void FrameChange();
+  // The docked frame's parts: the ring around an inactive title or grip,
+  // and the shaded bands at both ends of a box without title.
+  void PaintTitleRing(TPixels* pixels);
+  void PaintEndBandShading(TPixels* pixels);
   const TToolBoxPlacement* CurrentPlacement() const;
   void LoadPlacement(TData* data, const char* key, TToolBoxPlacement& placement);
   void SavePlacement(TData* data, const char* key, const TToolBoxPlacement& placement);

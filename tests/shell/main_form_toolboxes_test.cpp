@@ -11,8 +11,11 @@
 #include "canvas/document_container.h"
 #include "controls/color_tin.h"
 #include "foundation/geometry.h"
+#include "platform/dialogs.h"
 #include "platform/menu_keys.h"
 #include "platform/messages.h"
+#include "shell/commands.h"
+#include "shell/designer_form.h"
 #include "shell/global_menu.h"
 #include "tests/shell/tool_window_fixture.h"
 #include "widgets/dock_item.h"
@@ -147,6 +150,52 @@ TEST_F(MainFormToolBoxesTest, BoxesHoldStillWhileTheMainWindowMoves) {
   EXPECT_EQ(box->SizeMoveState, 0);
   EXPECT_EQ(told, (std::vector<int32_t>{2, 0}));
   Form->OnSizeMove = nullptr;
+}
+
+// A box deleted in Customize takes its toggle command along while the
+// boxes' menu still lists it; the entry lets go of the dying command, so the
+// menu made again afterwards and later command changes touch nothing freed.
+TEST_F(MainFormToolBoxesTest, DeletingABoxInCustomizeLeavesTheBoxesMenuSound) {
+  const auto entryOf = [](TCommand* command) -> TCommandMenuItem* {
+    for (int32_t i = 0; i < GlobalMenu->ToolBoxesMenu->Count(); ++i)
+      if (auto* item = dynamic_cast<TCommandMenuItem*>(GlobalMenu->ToolBoxesMenu->Items(i));
+          item && item->Command == command)
+        return item;
+    return nullptr;
+  };
+  // As the program starts: the dialog comes with design mode.
+  CreateDesignerFormOnFirstDesign();
+  TCommandMenuItem* designer = entryOf(CommandSet->ViewDesigner);
+  ASSERT_NE(designer, nullptr);
+  designer->Click();
+  Application->ProcessMessages();
+  ASSERT_NE(DesignerForm, nullptr);
+  ASSERT_TRUE(DesignerForm->Visible());
+  DesignerForm->PageControl->SetActivePage(DesignerForm->WindowsTabSheet);
+  DesignerForm->ToolBarNewButton->Click();
+  Application->ProcessMessages();
+  TToolBox* bar = ToolBoxes->GetBox(ToolBoxes->BoxCount() - 1);
+  ASSERT_NE(entryOf(bar->Command), nullptr);
+
+  const TMessageDlgResponder saved = SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrYes; });
+  DesignerForm->WindowsTreeView->SetSelected(DesignerForm->WindowsTreeView->FindData(bar));
+  const int32_t boxes = ToolBoxes->BoxCount();
+  DesignerForm->WindowDeleteButton->Click();
+  SetMessageDlgResponder(saved);
+  ASSERT_EQ(ToolBoxes->BoxCount(), boxes - 1);
+  for (int32_t i = 0; i < GlobalMenu->ToolBoxesMenu->Count(); ++i) {
+    auto* item = dynamic_cast<TCommandMenuItem*>(GlobalMenu->ToolBoxesMenu->Items(i));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsLine() || item->Command) << i;
+  }
+  // Every command changes once more, and the menu is made again.
+  Form->UpdateCommands();
+  GlobalMenu->RebuildToolBoxItems();
+  designer = entryOf(CommandSet->ViewDesigner);
+  ASSERT_NE(designer, nullptr);
+  designer->Click();
+  Application->ProcessMessages();
+  EXPECT_FALSE(ToolBoxes->DesignMode);
 }
 
 TEST_F(MainFormToolBoxesTest, TheTextBoxesLayoutFollowsTheTextToolAfterALoad) {

@@ -1,5 +1,5 @@
 // F1 over the organiser strips and the transparency box opens the page each
-// factory gave its control.
+// factory gave its control; over a lit entry of a menu bar, that menu's page.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "tests/support/test_folders.h"
 #include "widgets/command.h"
 #include "widgets/factory.h"
+#include "widgets/menu_bar.h"
 
 namespace {
 
@@ -68,6 +69,37 @@ TEST_F(StripHelpTest, F1OverEachStripOpensItsPage) {
     EXPECT_EQ(LastOpened(), c.Page) << c.Id;
     delete control;
   }
+}
+
+TEST_F(StripHelpTest, F1OverALitMenuBarEntryOpensItsMenusPage) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) != "offscreen")
+    GTEST_SKIP() << "the pointer is placed by mouse events offscreen only";
+  TFactory* factory = FactoryList->FindById("Other|Menu");
+  ASSERT_NE(factory, nullptr);
+  auto* bar = dynamic_cast<TMenuBar*>(factory->CreateControl());
+  ASSERT_NE(bar, nullptr);
+  bar->SetParent(Form);
+  bar->SetBounds(300, 200, bar->PrefWidth, bar->PrefHeight);
+  bar->Show();
+  Application->ProcessMessages();
+  ASSERT_GE(bar->Buttons.size(), 2u);
+  const auto over = [&](TMenuBarButton* button) {
+    SendSyntheticMouse(bar, smMove, {button->Left() + button->Width() / 2, button->Top() + button->Height() / 2},
+                       mbLeft);
+    Application->ProcessMessages();
+  };
+  const auto f1 = [&] {
+    CommandSet->HelpF1->Update();
+    CommandSet->HelpF1->Execute(nullptr);
+    return LastOpened();
+  };
+  over(bar->Buttons[0]);
+  ASSERT_EQ(bar->Current, bar->Buttons[0]);
+  EXPECT_EQ(f1(), "ExploringTheWorkspace/TheMainMenuBar/FileMenu/index.htm");
+  over(bar->Buttons[1]);
+  EXPECT_EQ(f1(), "ExploringTheWorkspace/TheMainMenuBar/EditMenu/index.htm");
+  delete bar;
 }
 
 }  // namespace

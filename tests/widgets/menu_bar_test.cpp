@@ -293,6 +293,42 @@ TEST_F(MenuBarTest, F1OnALitEntryShowsItsHelpOnceTheMenuHasClosed) {
   EXPECT_TRUE(Runs.Ran.empty());
 }
 
+// The lit entry's help is the bar's own, for F1 over the bar; in its
+// drop-down, F1 on an entry without help shows the drop-down's.
+TEST_F(MenuBarTest, F1OnAnEntryWithoutHelpShowsItsDropDownsHelp) {
+  struct THelpAsked {
+    std::vector<intptr_t> Contexts;
+    bool Help(uint16_t command, intptr_t data, bool& callHelp) {
+      callHelp = false;
+      if (command == HELP_CONTEXT) Contexts.push_back(data);
+      return true;
+    }
+  } asked;
+  const THelpEvent savedHelp = Application->OnHelp;
+  Application->OnHelp = MakeMethod(&asked, &THelpAsked::Help);
+  Menu.Items()->Items(0)->HelpContext = 55;  // File
+  Menu.Items()->Items(1)->HelpContext = 66;  // Edit
+  std::vector<int32_t> barContexts;
+  TScript s;
+  s.Add([&] { return Open(0); },
+        [&] {
+          barContexts.push_back(Bar->HelpContext);
+          Key(InnermostMenuPopup(), VK_DOWN);  // File|Open, without help
+          Key(InnermostMenuPopup(), VK_F1);
+        });
+  s.Start(Bar.get());
+  Key(MainForm.get(), 'F', TShiftState{ssAlt});
+  EXPECT_TRUE(PumpUntil([&] { return s.Done() && !Bar->InMenuMode; }));
+  Application->OnHelp = savedHelp;
+  EXPECT_EQ(asked.Contexts, (std::vector<intptr_t>{55}));
+  EXPECT_EQ(barContexts, (std::vector<int32_t>{55}));
+  EXPECT_TRUE(Runs.Ran.empty());
+  Bar->SetCurrent(B(1));
+  EXPECT_EQ(Bar->HelpContext, 66);
+  Bar->SetCurrent(nullptr);
+  EXPECT_EQ(Bar->HelpContext, 0);
+}
+
 TEST_F(MenuBarTest, ARightToLeftMenusDropDownTakesLeftForRight) {
   Menu.BiDiMode = bdRightToLeft;
   TScript s;

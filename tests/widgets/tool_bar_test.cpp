@@ -325,9 +325,27 @@ TEST_F(ToolBarTest, HoldsADropDownOpenBesideAVerticalBarOnTheScreen) {
   Application->ProcessMessages();
   button->CreateParts();
   button->Popup->SetBounds(0, 0, 160, 120);
-  test_support::TDelayedAction close(static_cast<uint32_t>(std::atoi(seconds)) * 1000,
-                                     [&] { button->Popup->ClosePopup(); });
+  // What shows while it is held: the button upright, its popup open at the
+  // button's right edge, clear of the bar.
+  bool open = false, upright = false;
+  TRect popupRect, barRect;
+  test_support::TDelayedAction close(static_cast<uint32_t>(std::atoi(seconds)) * 1000, [&] {
+    open = button->DroppedDown && button->Popup->Visible();
+    upright = button->Arrow->BoundsRect() == TRect{0, 21, 21, 35};
+    const TPoint at = button->Popup->ClientToScreen({0, 0});
+    popupRect = MakeBounds(at.X, at.Y, button->Popup->ClientWidth(), button->Popup->ClientHeight());
+    const TPoint barAt = bar->ClientToScreen({0, 0});
+    barRect = MakeBounds(barAt.X, barAt.Y, bar->ClientWidth(), bar->ClientHeight());
+    button->Popup->ClosePopup();
+  });
   button->DropDown();
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(upright);
+  const TPoint buttonAt = button->ClientToScreen({0, 0});
+  EXPECT_EQ(button->Popup->Left(), buttonAt.X + button->Width());
+  EXPECT_EQ(button->Popup->Top(), buttonAt.Y);
+  EXPECT_GE(popupRect.Left, barRect.Right);
+  EXPECT_FALSE(button->DroppedDown);
   delete bar;
 }
 

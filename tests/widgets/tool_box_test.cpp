@@ -10,7 +10,10 @@
 #include <string>
 
 #include "dock_fixture.h"
+#include "skin_size_scope.h"
+#include "platform/colors.h"
 #include "raster/pixels.h"
+#include "widgets/appearance.h"
 #include "widgets/command.h"
 #include "widgets/tool_box_command.h"
 #include "widgets/tool_box_factory.h"
@@ -99,6 +102,70 @@ TEST_F(ToolBoxTest, TheBandFollowsStateTitleAndGrip) {
   // Boxes never nest.
   TToolBox* box = MakeBox();
   EXPECT_FALSE(box->CanAccept(MakeBox(), Boxes, {}, {}));
+}
+
+// A docked box without title in the standard face colour shades the frame
+// bands at both of its ends, the grip with them, across its thickness, at
+// the skin's size; in another colour, or with a title, the frame stays plain.
+TEST_F(ToolBoxTest, ADockedBoxWithoutTitleShadesItsEndBands) {
+  const skin_test::TSkinSizeScope skinSize(150);
+  struct TCase {
+    const char* Name;
+    TToolBoxKind Kind;
+    int32_t TitleAlign;
+    bool Locked;
+    // How deep the bands reach in from the first and the last end.
+    int32_t First, Last;
+  };
+  const TCase cases[] = {
+      {"horizontal, grip at the left", tkHorizontal, 1, false, 9, 1},
+      {"horizontal, grip at the right", tkHorizontal, 2, false, 1, 9},
+      {"horizontal, locked", tkHorizontal, 1, true, 1, 1},
+      {"vertical, grip at the top", tkVertical, 1, false, 9, 1},
+      {"vertical, grip at the bottom", tkVertical, 3, false, 1, 9},
+  };
+  TFramedDock* border = MakeDock();
+  const TRGBA face{200, 200, 200, 255};
+  const auto frame = [&](TToolBox* box, TColor color) {
+    box->SetColor(color);
+    auto p = std::make_unique<TPixels>(box->Width(), box->Height());
+    p->Fill(face);
+    box->PaintNCFrame(p.get());
+    return p;
+  };
+  const auto same = [](const TPixels& a, const TPixels& b) {
+    for (int32_t y = 0; y < a.Height; ++y)
+      for (int32_t x = 0; x < a.Width; ++x)
+        if (*a.PixelAt(x, y) != *b.PixelAt(x, y)) return false;
+    return true;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TToolBox* box = MakeBox();
+    box->SetTitle(c.TitleAlign, false, false);
+    box->SetIsLocked(c.Locked);
+    box->SetKind(c.Kind);
+    ASSERT_TRUE(InsertAt(box, MakeGadget(1, 40, 30), Gadgets, {0, 0, 40, 30}));
+    ASSERT_TRUE(InsertAt(border, box, Boxes, {0, 0, 60, 40}));
+    const int32_t w = box->Width(), h = box->Height();
+    ASSERT_GE(w, 40);
+    ASSERT_GE(h, 30);
+    const std::unique_ptr<TPixels> plain = frame(box, clRed);
+    const std::unique_ptr<TPixels> shaded = frame(box, clBtnFace);
+    EXPECT_FALSE(same(*plain, *shaded));
+    if (c.Kind == tkHorizontal) {
+      PaintVerticalShading(plain.get(), {0, 0, c.First, h}, 96);
+      PaintVerticalShading(plain.get(), {w - c.Last, 0, w, h}, 96);
+    } else {
+      PaintHorizontalShading(plain.get(), {0, 0, w, c.First}, 96);
+      PaintHorizontalShading(plain.get(), {0, h - c.Last, w, h}, 96);
+    }
+    EXPECT_TRUE(same(*plain, *shaded));
+    // With a title the frame is the same in any colour.
+    box->SetTitle(c.TitleAlign, true, true);
+    EXPECT_TRUE(same(*frame(box, clRed), *frame(box, clBtnFace)));
+    delete box;
+  }
 }
 
 TEST_F(ToolBoxTest, FloatingPlacementFollowsTheMainForm) {

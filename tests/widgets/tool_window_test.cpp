@@ -188,4 +188,40 @@ TEST_F(ToolWindowTest, TheGridReadsBackAndDamagedBlocksLoadWhatTheyCan) {
   EXPECT_EQ(third->Count(), 0);
 }
 
+// A stored two-cell grid whose second item cannot be made leaves the first
+// cell alone under the root; moving its item beside itself collapses the
+// grid around the cell it moves to.
+TEST_F(ToolWindowTest, MovingTheOnlyItemOfAGridBesideItselfKeepsItsCell) {
+  const std::string text =
+      "Table:\n"
+      "  Count = 2\n"
+      "  Cell[0]:\n    IndexX = 0\n    IndexY = 0\n    Item:\n      FactoryId = Test|Gadget\n"
+      "      AroundRect.Width = 40\n      AroundRect.Height = 30\n      Visible = True\n    END\n  END\n"
+      "  Cell[1]:\n    IndexX = 1\n    IndexY = 0\n    Item:\n      FactoryId = No|Such\n    END\n  END\n"
+      "END\n";
+  TData data;
+  DataFromText(data, text);
+  TToolWindow* w = MakeWindow();
+  w->LoadItems(&data);
+  w->Relayout();
+  ASSERT_EQ(w->Count(), 1);
+  ASSERT_EQ(w->Table->ChildCount(), 1);
+  auto* item = static_cast<TToolWindowItem*>(w->GetItem(0));
+  TControl* control = item->Control;
+  const TRect r = item->Hook->Table->InnerRect;
+  w->BeginDesign();
+  const TPoint at = w->ClientToScreen(TPoint{r.Right + 1, (r.Top + r.Bottom) / 2});
+  ASSERT_TRUE(w->InsertControl(control, Gadgets, at, MakeBounds(at.X - 20, at.Y - 15, 40, 30)));
+  w->EndDesign();
+  // The hook sits in a cell of the grid, which holds nothing else.
+  TTable* cell = item->Hook->Table;
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(w->Table->FindHook(item->Hook.get()), cell);
+  EXPECT_EQ(cell->Hook, item->Hook.get());
+  EXPECT_LE(w->Table->ChildCount(), 1);
+  w->Relayout();
+  EXPECT_EQ(w->Count(), 1);
+  delete w;
+}
+
 }  // namespace

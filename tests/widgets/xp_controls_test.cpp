@@ -25,7 +25,7 @@ class XPControlsTest : public testing::Test {
     Form->SetBounds(0, 0, 300, 200);
   }
   // The box painted as a window paint does: erase, then paint.
-  std::vector<uint8_t> Paint(TGroupBox* box, TCanvas& canvas) {
+  std::vector<uint8_t> Paint(TWinControl* box, TCanvas& canvas) {
     std::vector<uint8_t> bits(size_t(box->Width()) * size_t(box->Height()) * 4);
     canvas.SetSurface(TSurface{bits.data(), box->Width(), box->Height()});
     box->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
@@ -52,9 +52,30 @@ class XPControlsTest : public testing::Test {
   std::unique_ptr<TForm> Form;
 };
 
+// Even with a theme library bound, no desktop theme is active here: the
+// group box and the tab sheet, its body texture on, paint as without one.
 TEST_F(XPControlsTest, NothingIsThemedHere) {
-  EXPECT_FALSE(ThemesBound);
+  auto* box = new TXPGroupBox(Form.get());
+  box->SetBounds(0, 0, 160, 80);
+  box->SetCaption("Paper");
+  box->SetParent(Form.get());
+  auto* sheet = new TXPTabSheet(Form.get());
+  sheet->SetBounds(0, 90, 120, 60);
+  sheet->SetParent(Form.get());
+  sheet->SetVisible(true);
+  ASSERT_TRUE(sheet->BodyTexture());
+  const bool wasBound = ThemesBound;
+  ThemesBound = true;
   EXPECT_FALSE(IsThemed());
+  TCanvas canvas;
+  const std::vector<uint8_t> boundBox = Paint(box, canvas);
+  const std::vector<uint8_t> boundSheet = Paint(sheet, canvas);
+  EXPECT_EQ(canvas.GetPixel(60, 30), ColorToRGB(clBtnFace));  // no texture under the sheet's body
+  UnbindThemes();
+  EXPECT_EQ(Paint(box, canvas), boundBox);
+  sheet->SetBodyTexture(false);
+  EXPECT_EQ(Paint(sheet, canvas), boundSheet);
+  ThemesBound = wasBound;
 }
 
 TEST_F(XPControlsTest, GroupBoxDrawsAnEtchedFrameBrokenByItsCaption) {
