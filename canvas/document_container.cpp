@@ -153,7 +153,7 @@ std::string SelectedFileName() {
   if (s.Count <= 0) return std::string();
   std::string name = Images->GetImage(s.First)->FileName;
   for (int32_t i = s.First + 1; i < s.First + s.Count; ++i)
-    if (!SameTextAscii(Images->GetImage(i)->FileName, name)) return std::string();
+    if (Images->GetImage(i)->FileName != name) return std::string();
   return name;
 }
 
@@ -226,9 +226,8 @@ void SelectDocumentOf(int32_t index) {
   const std::string& name = Images->GetImage(index)->FileName;
   int32_t first = index, last = index;
   if (HoldsImagesTogether(name)) {
-    while (first > 0 && SameTextAscii(Images->GetImage(first - 1)->FileName, name)) --first;
-    while (last + 1 < Images->GetImageCount() && SameTextAscii(Images->GetImage(last + 1)->FileName, name))
-      ++last;
+    while (first > 0 && Images->GetImage(first - 1)->FileName == name) --first;
+    while (last + 1 < Images->GetImageCount() && Images->GetImage(last + 1)->FileName == name) ++last;
   }
   Images->SetImageSelection({first, last - first + 1, index});
 }
@@ -237,7 +236,7 @@ bool SharesFileWithOthers(int32_t first, int32_t count) {
   const std::string& name = Images->GetImage(first)->FileName;
   if (!HoldsImagesTogether(name)) return false;
   for (int32_t i = 0; i < Images->GetImageCount(); ++i)
-    if ((i < first || i >= first + count) && SameTextAscii(Images->GetImage(i)->FileName, name)) return true;
+    if ((i < first || i >= first + count) && Images->GetImage(i)->FileName == name) return true;
   return false;
 }
 

@@ -500,6 +500,21 @@ void TStampBrowser::MouseLeave() {
   TScrollingWidget::MouseLeave();
 }
 
+namespace {
+// A file name may hold the bar that separates a hint's parts: it shows as a
+// look-alike (U+2223), so that the tip and the status line keep their text.
+std::string HintPartText(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '|')
+      shown += "\u2223";
+    else
+      shown += c;
+  }
+  return shown;
+}
+}  // namespace
+
 // The hint names the stamp under the pointer, also when a scroll brings
 // another one under a pointer that stays still: the tip says its name, the
 // status line its whole file name.
@@ -511,7 +526,8 @@ void TStampBrowser::HintItemUnderPointer() {
     return;
   }
   const std::string& fileName = Items[size_t(index)]->FileName;
-  const std::string hint = std::filesystem::path(fileName).stem().string() + "|" + fileName;
+  const std::string hint =
+      HintPartText(std::filesystem::path(fileName).stem().string()) + "|" + HintPartText(fileName);
   if (!SameText(hint, Hint())) {
     if (Application) Application->CancelHint();
     SetHint(hint);

@@ -3,6 +3,7 @@
 #include "controls/strip_context_menu.h"
 #include "controls/strip_scrolling.h"
 #include "foundation/geometry.h"
+#include "platform/drag_in_progress.h"
 #include "platform/drag_metrics.h"
 #include "widgets/scrolling.h"
 #include "widgets/widget.h"
@@ -44,13 +45,21 @@ bool TStripDrag::Follow(int32_t x, int32_t y, int32_t step) {
   return true;
 }
 
+TStripDrag::~TStripDrag() { ClearDragInProgress(this); }
+
 void TStripDrag::Begin() {
   State = DraggingState;
   DropIndex = -1;
+  // Cancelled from outside (the progress dialog takes the mouse), the cells stay where they are.
+  SetDragInProgress(this, [this] {
+    End();
+    if (Strip->HandleAllocated()) Strip->Invalidate();
+  });
 }
 
 int32_t TStripDrag::End() {
   if (!Dragging()) return -1;
+  ClearDragInProgress(this);
   State = 0;
   StopScroll();
   const int32_t index = DropIndex;

@@ -19,6 +19,7 @@ class TStripDrag {
   // may start a drag and for a running drag; Vertical strips drag along Y.
   TStripDrag(TWidget* strip, const TPoint& offset, uint8_t& state, TPoint& pressPoint, int32_t& dropIndex,
              TRect& dropRect, uint8_t pressed, uint8_t dragging, bool vertical);
+  ~TStripDrag();
   TStripDrag(const TStripDrag&) = delete;
   TStripDrag& operator=(const TStripDrag&) = delete;
 

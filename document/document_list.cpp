@@ -184,10 +184,11 @@ TFrame* TImages::FirstSelectedFrame(const TImagesSelection& selection) const {
   return result;
 }
 
+// File names are compared exactly: a.png and A.png are two files here.
 void TImages::RenumberTitles(const std::string& fileName) {
   int32_t last = -1, matches = 0;
   for (int32_t i = 0; i < GetImageCount(); ++i)
-    if (SameKeyText(ImageList[static_cast<size_t>(i)]->FileName, fileName)) {
+    if (ImageList[static_cast<size_t>(i)]->FileName == fileName) {
       last = i;
       ++matches;
     }
@@ -202,12 +203,12 @@ void TImages::RenumberTitles(const std::string& fileName) {
   int32_t expected = 1;
   bool inOrder = true;
   for (const auto& image : ImageList)
-    if (SameKeyText(image->FileName, fileName)) inOrder = inOrder && image->DuplicateNumber == expected++;
+    if (image->FileName == fileName) inOrder = inOrder && image->DuplicateNumber == expected++;
   if (inOrder) return;
   TUpdateScope scope(*Changes);
   int32_t number = 1;
   for (const auto& image : ImageList)
-    if (SameKeyText(image->FileName, fileName)) image->SetFileName(image->FileName, number++, false);
+    if (image->FileName == fileName) image->SetFileName(image->FileName, number++, false);
 }
 
 void TImages::RefreshCaches(int32_t flags) {

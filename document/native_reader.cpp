@@ -38,11 +38,30 @@ constexpr int64_t ChunkHeaderSize = 8;
 // largest size takes as a BMP file, for every 4096 compressed bytes, is far
 // beyond what deflate can reach (1032:1); the true limit is the data itself.
 constexpr int64_t MaxInflateRatio = 1032;
-// What an image deflated whole (the legacy form) may make for each byte it
-// unpacks to: the payload itself, the bitmap read from it and the 32-bit
-// picture that becomes take less than four; pictures deflated again inside
-// it would make a thousand times that, and are held to the file's size.
+// What a bitmap or picture chunk of an image deflated whole (the legacy
+// form) may make beyond the file's own allowance, for each of its bytes: the
+// bitmap read from it and the 32-bit picture that becomes take less than
+// four. Only those chunks widen it: padding, and pictures deflated again
+// inside the image, which would make a thousand times as much, are held to
+// the file's size.
 constexpr int64_t UnpackedImageBytesAllowed = 4;
+
+// The open's allowance while an image deflated whole is read; nil otherwise.
+thread_local TLoadAllowance* UnpackedImageAllowance = nullptr;
+
+// Runs Make, which reads what SourceBytes of unpacked image data become: the
+// open may make that much more, up to the limit above.
+template <typename TMake>
+void CoveredByUnpackedImage(int64_t sourceBytes, TMake make) {
+  TLoadAllowance* allowance = UnpackedImageAllowance;
+  if (!allowance || sourceBytes <= 0) return make();
+  const int64_t most = UnpackedImageBytesAllowed * sourceBytes;
+  allowance->Widen(most);
+  const int64_t before = allowance->Left();
+  make();
+  const int64_t made = before - allowance->Left();
+  allowance->Widen(-(most - std::clamp<int64_t>(made, 0, most)));
+}
 
 // Bytes read ahead, then the rest of Source: lets the header be checked
 // before the picture reader sees the stream. MostBytes, when known, is the
@@ -187,6 +206,7 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
   TPoint hotSpot = HotSpot;
   int32_t delay = 0;
   TColor paperColor = PaperColor;
+  int64_t legacyBytes = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TChunkHeader chunk = ReadChunkHeader(in);
     TStreamWindow payload(in, chunk.Size);
@@ -200,18 +220,28 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
         }
         break;
       case ctPicture:
+        if (!picture) CoveredByUnpackedImage(chunk.Size, [&] { picture = ReadPictureChunk(payload, false); });
+        break;
       case ctPictureZip:
-        if (!picture) picture = ReadPictureChunk(payload, chunk.Tag == ctPictureZip);
+        if (!picture) picture = ReadPictureChunk(payload, true);
         break;
       case ctPaper:
+        if (!paper) CoveredByUnpackedImage(chunk.Size, [&] { paper = ReadPictureChunk(payload, false); });
+        break;
       case ctPaperZip:
-        if (!paper) paper = ReadPictureChunk(payload, chunk.Tag == ctPaperZip);
+        if (!paper) paper = ReadPictureChunk(payload, true);
         break;
       case ctLegacyImage:
-        if (!picture && !legacyImage) legacyImage = ReadBMP(payload);
+        if (!picture && !legacyImage) {
+          CoveredByUnpackedImage(chunk.Size, [&] { legacyImage = ReadBMP(payload); });
+          legacyBytes += chunk.Size;
+        }
         break;
       case ctLegacyMask:
-        if (!picture && !legacyMask) legacyMask = ReadBMP(payload);
+        if (!picture && !legacyMask) {
+          CoveredByUnpackedImage(chunk.Size, [&] { legacyMask = ReadBMP(payload); });
+          legacyBytes += chunk.Size;
+        }
         break;
       case ctPaperColor:
       case ctPaperColor2:
@@ -232,7 +262,9 @@ void TFrame::ReadChunks(TStream& stream, const TLoadOptions&) {
     Picture = std::move(picture);
     gotPicture = true;
   } else if (legacyImage) {
-    TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
+    CoveredByUnpackedImage(legacyBytes, [&] {
+      TPixelsStoredForms::AssignImageAndMask(*Picture, legacyImage.get(), legacyMask.get());
+    });
   }
   const bool gotPaper = paper != nullptr;
   if (paper) PaperPicture = std::move(paper);
@@ -347,12 +379,16 @@ void TImages::LoadFromStream(TStream& stream, const TLoadOptions& options) {
           // made. The unpacked bytes are charged as pictures are, and what
           // they are read into may take a few times as much again.
           if (unpacked > payload.Remaining() * MaxInflateRatio + 1024) throw EReadError("Stream read error");
-          allowance.Widen(UnpackedImageBytesAllowed * unpacked);
           TAllocationBudget::Charge(unpacked);
           TZDecompressionStream z(payload, payload.Remaining(), unpacked);
           InflateInto(z, memory, unpacked);
         }
         memory.SetPosition(0);
+        struct TUnpackedScope {
+          TLoadAllowance* Outer = UnpackedImageAllowance;
+          explicit TUnpackedScope(TLoadAllowance* a) { UnpackedImageAllowance = a; }
+          ~TUnpackedScope() { UnpackedImageAllowance = Outer; }
+        } unpackedScope(&allowance);
         image->ReadPayload(memory, options);
       }
       const bool keep = !(options.IsFirstOnly && chunk.Tag == ctImage && image->GetPhaseCount() == 0);

@@ -7,8 +7,11 @@
 #include "foundation/text_conversion.h"
 #include "foundation/texts/text_tables.h"
 #include "platform/canvas.h"
+#include "platform/drag_in_progress.h"
+#include "raster/text_attributes.h"
 
 TWaitForm* WaitForm = nullptr;
+const TTextAttr* WaitFormTextAttr = nullptr;
 
 namespace {
 
@@ -99,6 +102,10 @@ void TWaitForm::FormCreate(TObject*) {
   DecodeTextList(WaitTextsStart, WaitTextsScrambled, texts);
   TextLabel->SetCaption(labelText);
   CancelButton->SetCaption(buttonText);
+  if (WaitFormTextAttr) {
+    Font()->SetName(WaitFormTextAttr->Name);
+    Font()->SetHeight(WaitFormTextAttr->Height);
+  }
   Active = false;
   Min = 0;
   Max = 100;
@@ -124,6 +131,9 @@ void TWaitForm::ExecuteBegin(const std::string& captionFormat, int32_t min, int3
   ProgressBar->SetPosition(0);
   SetCaption(FormatText(CaptionFormat, FormatPercent(0)));
 
+  // A drag would otherwise go on under the dialog, or drop where the mouse
+  // happens to be when its capture is taken away.
+  CancelDragInProgress();
   if (HWND capture = GetCapture()) {
     SendMessage(capture, WM_CANCELMODE, 0, 0);
     ReleaseCapture();

@@ -13,6 +13,8 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 
+struct TTextAttr;
+
 // The dialog's text: its caption, left-aligned and vertically centred.
 class TWaitLabel : public TGraphicControl {
  public:
@@ -94,3 +96,7 @@ class TWaitForm : public TForm {
 
 // The dialog; the application creates it at start-up with its other forms.
 extern TWaitForm* WaitForm;
+
+// The interface text attributes, whose font name and height the dialog takes
+// when made; set by the appearance at its start (nil: the form's own font).
+extern const TTextAttr* WaitFormTextAttr;

@@ -44,6 +44,7 @@ class TMainForm : public TForm {
 
   // The receiver of a second start's files: refused in external-edit and
   // one-picture mode; otherwise the files open once the sender has its answer.
+  // An empty list brings the window forward in every mode.
   bool FileListReceived(const std::vector<std::string>& names);
   // Opens the files received and not yet opened. They wait while nothing may
   // change under the user: the close question or another dialog up, the
@@ -209,6 +210,8 @@ class TMainForm : public TForm {
   bool FReceivedPosted = false;  // WM_OPENRECEIVEDFILES is on its way
   bool CanOpenReceivedFiles() const;
   void ScheduleReceivedFiles();
+  // The window restored when minimised and brought to the front.
+  void ComeForward();
   // Opens each file in turn, an error said for each that fails; when two
   // images or more came in, the organiser shows them.
   void OpenEachFile(const std::vector<std::string>& files);

@@ -128,12 +128,14 @@ void TMainForm::SystemColorsChanged() {
   if (Skins) Skins->InvalidateAll(nullptr);
 }
 
+// A start that only asks for this instance brings it forward in every mode:
+// only files are refused in one-picture and external-edit mode.
 bool TMainForm::FileListReceived(const std::vector<std::string>& names) {
-  if (ExternalEditMode || IsOnePicture) return false;
   if (names.empty()) {
-    if (Application) Application->BringToFront();
+    ComeForward();
     return true;
   }
+  if (ExternalEditMode || IsOnePicture) return false;
   // The sender waits for the answer: the files open after it has it.
   FReceivedFiles.insert(FReceivedFiles.end(), names.begin(), names.end());
   ScheduleReceivedFiles();
@@ -160,7 +162,13 @@ void TMainForm::OpenReceivedFiles() {
   std::vector<std::string> files;
   files.swap(FReceivedFiles);
   OpenEachFile(files);
-  if (Application) Application->BringToFront();
+  ComeForward();
+}
+
+void TMainForm::ComeForward() {
+  if (!Application) return;
+  if (WindowState() == wsMinimized) Application->Restore();
+  Application->BringToFront();
 }
 
 void TMainForm::WndProc(TMessage& message) {

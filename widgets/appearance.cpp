@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/wait_form.h"
 #include "foundation/lookup_tables.h"
 #include "foundation/numbers.h"
 #include "platform/colors.h"
@@ -247,6 +248,7 @@ void InitializeAppearance() {
   CaptionTextAttr = TTextAttr{"Arial", -11, true, false, false, taLeft};
   MessageTextAttr = TTextAttr{"Arial", -11, false, false, false, taLeft};
   UITextAttr = MessageTextAttr;
+  WaitFormTextAttr = &UITextAttr;
   MenuBarColor = clMenuBar;
   SetSchemeTint(TRGBA{});
   for (int32_t i = 0; i < 256; ++i) ShadingTable[size_t(i)] = 255 - 2 * i;

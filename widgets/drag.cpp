@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/drag_in_progress.h"
 #include "platform/forms.h"
 #include "platform/layered_window.h"
 #include "raster/pixels.h"
@@ -168,6 +169,7 @@ TDrag::TDrag() : TCustomControl(nullptr) {
 TDrag::~TDrag() {
   FDestroying = true;
   Dragging = false;
+  ClearDragInProgress(this);
   TThing* thing = Thing;
   Thing = nullptr;
   delete thing;
@@ -198,6 +200,7 @@ void TDrag::SetParent(TWinControl* parent) {
 void TDrag::Start() {
   if (Dragging) return;
   Dragging = true;
+  SetDragInProgress(this, [this] { Cancel(); });
   try {
     HWND wnd = Handle();
     SetVisible(true);
@@ -236,6 +239,7 @@ void TDrag::MoveTo(const TPoint& point) {
 void TDrag::Finish(bool accepted) {
   if (!Dragging) return;
   Dragging = false;
+  ClearDragInProgress(this);
   try {
     if (HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
     if (Thing) Thing->DragEnd(accepted);

@@ -30,8 +30,10 @@ class TLoadAllowance {
   // For what is left of Stream from its position.
   TLoadAllowance(TStream& stream, TWords words);
 
-  // Lets the open make Bytes more, for content of the file it has unpacked.
+  // Lets the open make Bytes more, for content of the file it has unpacked
+  // (negative Bytes takes back what was let and not used).
   void Widen(int64_t bytes) { FBudget.Widen(bytes); }
+  int64_t Left() const { return FBudget.Left(); }
 
  private:
   TAllocationBudget FBudget;

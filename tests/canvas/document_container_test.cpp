@@ -745,6 +745,31 @@ TEST_F(DocumentContainerTest, ClosingADocumentOfSeveralImagesOffersADocumentForT
   EXPECT_TRUE(Errors.Messages.empty());
 }
 
+// a.pvx and A.pvx are two files here: neither image is numbered as a second
+// copy of the other, and closing saves each into its own file.
+TEST_F(DocumentContainerTest, FileNamesThatDifferOnlyInCaseAreTwoFiles) {
+  const std::string lower = WriteDocument("a.pvx", {{1}}), upper = WriteDocument("A.pvx", {{1}});
+  Images->DeleteImages(0, Images->GetImageCount());
+  OpenImages(lower);
+  OpenImages(upper);
+  ASSERT_EQ(Images->GetImageCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(Images->GetImage(i)->DuplicateNumber, 0) << i;
+    Modify(i);
+  }
+  SetMessageDlgResponder([](const TMessageDlgRequest&) { return mrYes; });
+  int32_t dialogs = 0;
+  SetFileDialogResponder([&](TOpenDialog&) { return ++dialogs, false; });
+  EXPECT_TRUE(CloseImages(true));
+  EXPECT_EQ(dialogs, 0);
+  for (const std::string& file : {lower, upper}) {
+    TImages reread(false);
+    reread.LoadFromFile(file, false);
+    EXPECT_EQ(reread.GetImageCount(), 1) << file;
+  }
+  EXPECT_TRUE(Errors.Messages.empty());
+}
+
 // A picture file opened twice gives two versions of one picture, not one
 // document of two: closing saves each one asked about into the file, the
 // last answered last, and closes without a Save As dialog.

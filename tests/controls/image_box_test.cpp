@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/wait_form.h"
 #include "platform/drag_metrics.h"
 #include "strip_fixture.h"
 
@@ -227,6 +228,24 @@ TEST_F(ImageBoxTest, DraggingPastTheDragDistanceMovesTheSelectedImages) {
   EXPECT_EQ(Images->ImageSelection, (TRangeSelection{2, 2, 2}));
   EXPECT_EQ(box->DragState, 0);
   EXPECT_TRUE(IsEmptyRect(box->DropRect));
+}
+
+// A long operation that starts during a drag takes the mouse from it: the
+// drag ends there, and neither then nor at the release does anything move.
+TEST_F(ImageBoxTest, TheProgressDialogCancelsADragInProgress) {
+  for (int i = 0; i < 4; ++i) AddImage(std::string(1, char('A' + i)), {1});
+  TImageBox* box = MakeBox();
+  Images->SetImageSelection({0, 1, 0});
+  Press(box, Middle(box, 0), 10);
+  Move(box, Middle(box, 3) + 5, 10);
+  ASSERT_EQ(box->DragState, 2);
+  TWaitForm wait(nullptr);
+  wait.ExecuteBegin("Working (%)", 0, 10);
+  EXPECT_EQ(box->DragState, 0);
+  EXPECT_TRUE(IsEmptyRect(box->DropRect));
+  wait.ExecuteEnd();
+  Release(box, Middle(box, 3) + 5, 10);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 TEST_F(ImageBoxTest, KeyboardMenuOpensAtTheSelectionWithTheStripAsComponent) {

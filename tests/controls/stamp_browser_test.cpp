@@ -6,6 +6,7 @@
 // the size box leaves typed text alone.
 #include "controls/stamp_browser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "foundation/texts/txt_consts.h"
 #include "foundation/timers.h"
 #include "platform/drag_metrics.h"
+#include "platform/hint_tracker.h"
 #include "platform/streams.h"
 #include "raster/dib.h"
 #include "tests/support/rectangle_metafile.h"
@@ -309,6 +311,21 @@ TEST_F(StampBrowserTest, TheHintFollowsTheStampThatScrollsUnderAStillPointer) {
   EXPECT_EQ(b->Hint(), hintOf(2));
   b->Perform(WM_KEYDOWN, VK_HOME, 0);  // selecting the first stamp scrolls back
   EXPECT_EQ(b->Hint(), hintOf(0));
+}
+
+// A bar is legal in a file name: the hint still has one tip and one status line.
+TEST_F(StampBrowserTest, ABarInTheFileNameStaysInItsPartOfTheHint) {
+  WritePicture(StampsFolder + "left|right.bmp", 10, 10, {1, 2, 3, 255});
+  TStampBrowser* b = Make(16 + 4 + 2 * 132, 4 + 200);
+  ASSERT_EQ(b->Count(), 1);
+  SendSyntheticMouse(b, smMove, {50, 50}, mbLeft);
+  const std::string hint = b->Hint();
+  ASSERT_EQ(std::count(hint.begin(), hint.end(), '|'), 1) << hint;
+  const std::string bar = "\u2223";
+  EXPECT_EQ(ShortHint(hint), "left" + bar + "right");
+  std::string shown = b->GetItem(0)->FileName;
+  shown.replace(shown.rfind('|'), 1, bar);
+  EXPECT_EQ(hint.substr(hint.find('|') + 1), shown);
 }
 
 TEST_F(StampBrowserTest, TheSizeBoxLeavesTypedTextAloneWhileFocused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 
 #include "document/file_loader.h"
 #include "document_fixture.h"
+#include "foundation/error_messages.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "raster/pixels.h"
@@ -219,9 +222,20 @@ TEST_F(FileTypesTest, UnknownExtensionRaisesAndAddsNothing) {
   EXPECT_EQ(List->GetImageCount(), before);
   EXPECT_EQ(LoadFileAsImages(path), nullptr);
   EXPECT_EQ(LoadFileAsPixels(path), nullptr);
-  EXPECT_THROW(List->SaveToFile((Dir / "out.wmf").string(), false), Exception);
-  EXPECT_THROW(List->SaveToFile((Dir / "out.imp").string(), false), Exception);
-  EXPECT_FALSE(fs::exists(Dir / "out.wmf"));
+  // Kinds the program reads and never writes are refused by name, nothing written.
+  for (const char* extension : {"wmf", "imp"}) {
+    const fs::path out = Dir / (std::string("out.") + extension);
+    std::string said;
+    try {
+      List->SaveToFile(out.string(), false);
+    } catch (const Exception& e) {
+      said = e.Message;
+    }
+    std::string upper = extension;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(said, FormatText(txtCannotSave, "*." + upper));
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(FileTypesTest, NativeSaveAndLoadRoundTrip) {

@@ -92,9 +92,13 @@ TEST(ImageTitles, DuplicatesAreNumberedAndRenumbered) {
   list.NewImage(1, true, true, nfBlank);
   list.GetImage(0)->SetFileName("C:\\Pics\\Cat" + txtDocumentExtension, 0, true);
   EXPECT_EQ(list.GetImage(0)->Title, "Cat");
-  list.GetImage(1)->SetFileName("c:\\pics\\CAT" + txtDocumentExtension, 0, true);
+  list.GetImage(1)->SetFileName("C:\\Pics\\Cat" + txtDocumentExtension, 0, true);
   EXPECT_EQ(list.GetImage(0)->Title, "Cat <1>");
-  EXPECT_EQ(list.GetImage(1)->Title, "CAT <2>");
+  EXPECT_EQ(list.GetImage(1)->Title, "Cat <2>");
+  // A name that differs only in case is another file.
+  list.GetImage(1)->SetFileName("C:\\Pics\\CAT" + txtDocumentExtension, 0, true);
+  EXPECT_EQ(list.GetImage(0)->Title, "Cat");
+  EXPECT_EQ(list.GetImage(1)->Title, "CAT");
   list.GetImage(1)->SetFileName("C:\\Pics\\Dog.bmp", 0, true);
   EXPECT_EQ(list.GetImage(0)->Title, "Cat");
   EXPECT_EQ(list.GetImage(1)->Title, "Dog.bmp");

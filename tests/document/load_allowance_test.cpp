@@ -50,6 +50,9 @@ std::vector<TPastAllowance> PastAllowanceFiles() {
   return {
       {"native document of a twice-deflated 8192 x 8192 frame", ".qvf", NestedDocument(8192, 1),
        PicturesWords, 16 * MB},
+      // The padding unpacks to 64 MB but becomes no picture: it lets the frame no more.
+      {"native document of a twice-deflated 8192 x 8192 frame padded inside its image", ".qvf",
+       NestedDocument(8192, 1, 64 * MB), PicturesWords, 80 * MB},
       {"icon of two entries naming one 6000 x 6000 picture", ".ico", IconDirectory(1, 2, largePng),
        PicturesWords, 160 * MB},
       {"cursor of two entries naming one 6000 x 6000 picture", ".cur", IconDirectory(2, 2, largePng),

@@ -52,8 +52,9 @@ inline Bytes PictureHead(int32_t width, int32_t height) {
 }
 
 // A legacy native document whose one deflated image holds Frames blank
-// deflated frames of Side x Side.
-inline Bytes NestedDocument(int32_t side, int32_t frames) {
+// deflated frames of Side x Side, and after them, with Padding, a chunk of
+// that many zero bytes that nothing reads.
+inline Bytes NestedDocument(int32_t side, int32_t frames, int64_t padding = 0) {
   Bytes frame;
   Put32(frame, 1);
   PutChunk(frame, "FZ 1", Deflated(PictureHead(side, side), int64_t(side) * side * 4));
@@ -62,11 +63,12 @@ inline Bytes NestedDocument(int32_t side, int32_t frames) {
   for (int32_t i = 0; i < frames; ++i) Append(list, frame);
   Bytes payload(10, 0);  // zero angle, loop, heading
   Put32(payload, 1);
-  Put32(payload, 1);
+  Put32(payload, padding > 0 ? 2 : 1);
   PutChunk(payload, "FS 1", list);
+  if (padding > 0) PutText(payload, "PAD "), Put32(payload, uint32_t(padding));
   Bytes packed;
-  Put32(packed, uint32_t(payload.size()));
-  Append(packed, Deflated(payload, 0));
+  Put32(packed, uint32_t(int64_t(payload.size()) + padding));
+  Append(packed, Deflated(payload, padding));
   Bytes doc;
   PutText(doc, "QVF04"), Put32(doc, 1);
   PutChunk(doc, "IMZ1", packed);

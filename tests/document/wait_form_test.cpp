@@ -46,7 +46,20 @@ TEST_F(WaitFormTest, ProgressShowsThePercentage) {
   EXPECT_TRUE(Wait->Progress(5));
   EXPECT_EQ(Wait->ProgressBar->GetPosition(), 50);
   EXPECT_EQ(Wait->Caption(), FormatText(txtProgressGenerate, "50%"));
+  // The same position again changes nothing and lets no queued message run.
+  struct TSeen {
+    int32_t Count = 0;
+    void Message(TMsg& msg, bool&) { Count += msg.message == WM_USER + 77 ? 1 : 0; }
+  } seen;
+  Application->OnMessage = MakeMethod(&seen, &TSeen::Message);
+  PostMessage(Main->Handle(), WM_USER + 77, 0, 0);
   EXPECT_TRUE(Wait->Progress(5));
+  EXPECT_EQ(seen.Count, 0);
+  EXPECT_EQ(Wait->ProgressBar->GetPosition(), 50);
+  EXPECT_EQ(Wait->Caption(), FormatText(txtProgressGenerate, "50%"));
+  Application->ProcessMessages();
+  EXPECT_EQ(seen.Count, 1);  // it was queued all along
+  Application->OnMessage = {};
   EXPECT_FALSE(Wait->TextLabel->Caption().empty());
   EXPECT_FALSE(Wait->CancelButton->Caption().empty());
   Wait->ExecuteEnd();

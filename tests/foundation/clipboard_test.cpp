@@ -138,9 +138,12 @@ TEST_F(ClipboardTest, WritingWithoutClearKeepsTheOtherFormats) {
 
 TEST_F(ClipboardTest, OtherProgramsChangesAndActivationNotify) {
   TClipboardFormat format = RegisterClipboardFormat("Pictavo Test Other");
-  // Another program's write arrives as the platform's change notice.
-  SendMessage(Clipboard->GetWindow(), WM_CLIPBOARDUPDATE, 0, 0);
+  // Another owner takes the system clipboard, past this program's own
+  // clipboard object, as another program's copy does.
+  WriteClipboardText("copied elsewhere");
+  Pump();
   EXPECT_EQ(Notices, 1);
+  EXPECT_EQ(ReadClipboardText(), "copied elsewhere");
   SendMessage(Clipboard->GetWindow(), WM_ACTIVATEAPP, 1, 0);
   Pump();
   EXPECT_EQ(Notices, 2);

@@ -217,6 +217,26 @@ TEST_F(MainFormTest, ASecondStartHandsItsFilesToTheRunningOne) {
   }
 }
 
+// A second start without files only asks for this window: it comes back
+// from the task bar in every mode, one-picture and external-edit included.
+TEST_F(MainFormTest, ASecondStartWithoutFilesRestoresTheMinimisedWindowInEveryMode) {
+  TMainForm* form = Start({});
+  form->Show();
+  const struct {
+    bool OnePicture, ExternalEdit;
+  } modes[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(testing::Message() << "one picture " << mode.OnePicture << ", external " << mode.ExternalEdit);
+    IsOnePicture = mode.OnePicture;
+    ExternalEditMode = mode.ExternalEdit;
+    form->SetWindowState(wsMinimized);
+    ASSERT_EQ(form->WindowState(), wsMinimized);
+    EXPECT_TRUE(form->FileListReceived({}));
+    EXPECT_EQ(form->WindowState(), wsNormal);
+  }
+  ExternalEditMode = false;
+}
+
 TEST_F(MainFormTest, FilesHandedOverWhileTheCloseQuestionIsUpWaitForItsAnswer) {
   const std::string a = WriteDocument("a.pvx", 1), b = WriteDocument("b.pvx", 1);
   TMainForm* form = Start({a});

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 
+#include "document/wait_form.h"
 #include "foundation/lookup_tables.h"
+#include "foundation/texts/text_tables.h"
 #include "platform/colors.h"
+#include "platform/forms.h"
 #include "raster/pixels.h"
 
 namespace {
@@ -150,6 +153,21 @@ TEST_F(AppearanceTest, ShadingAndRamp) {
   EXPECT_EQ(ramp[192], Scheme.Face);
   EXPECT_EQ(ramp[255], (TRGBA{255, 255, 255, 255}));
   EXPECT_EQ(Luminance(TRGBA{255, 255, 255, 255}), 255);
+}
+
+// The progress dialog's text is in the interface font, as the rest of the program's.
+TEST_F(AppearanceTest, TheProgressDialogTakesTheInterfaceFontsNameAndHeight) {
+  InitializeForms();
+  InitializeTextTables();
+  const TTextAttr saved = UITextAttr;
+  UITextAttr.Name = "DejaVu Serif";
+  UITextAttr.Height = -17;
+  {
+    TWaitForm wait(nullptr);
+    EXPECT_EQ(wait.Font()->GetName(), "DejaVu Serif");
+    EXPECT_EQ(wait.Font()->GetHeight(), -17);
+  }
+  UITextAttr = saved;
 }
 
 }  // namespace
