@@ -139,7 +139,7 @@ void TApplication::Minimize() {
 
 void TApplication::Restore() {
   if (FMainForm && FMainForm->HandleAllocated())
-    FormSystem().SetWindowState(FMainForm->WindowHandle(), wsNormal);
+    FormSystem().RestoreFromMinimized(FMainForm->WindowHandle());
 }
 
 bool TApplication::DispatchHook(TMsg& msg) {

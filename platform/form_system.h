@@ -111,6 +111,11 @@ class TFormSystem {
   // Top-level windows; handles of child windows are ignored.
   virtual TWindowState WindowState(HWND window) = 0;
   virtual void SetWindowState(HWND window, TWindowState state) = 0;
+  // Brings a minimised window back to the state it had before (maximised
+  // stays maximised); any other window is left as it is.
+  virtual void RestoreFromMinimized(HWND window) {
+    if (WindowState(window) == wsMinimized) SetWindowState(window, wsNormal);
+  }
   // Shows the window in State, raised and active (also a form's window
   // that was put inside a foreign one).
   virtual void ShowActivated(HWND window, TWindowState state) = 0;

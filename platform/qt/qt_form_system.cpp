@@ -167,6 +167,15 @@ class TQtFormSystem final : public TFormSystem {
       window->setWindowState(QtWindowState(state));
   }
 
+  // Qt keeps the maximised flag beside the minimised one, so clearing only
+  // the latter puts a maximised window back as it was.
+  void RestoreFromMinimized(HWND handle) override {
+    QWidget* window = NativeWindowOf(handle);
+    if (!window || !window->isMinimized()) return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+  }
+
   // A window shown while a window it owns is active (the main window shown
   // again under its Customize dialog) stays below that one and leaves it
   // the keyboard.

@@ -229,10 +229,13 @@ TEST_F(MainFormTest, ASecondStartWithoutFilesRestoresTheMinimisedWindowInEveryMo
     SCOPED_TRACE(testing::Message() << "one picture " << mode.OnePicture << ", external " << mode.ExternalEdit);
     IsOnePicture = mode.OnePicture;
     ExternalEditMode = mode.ExternalEdit;
-    form->SetWindowState(wsMinimized);
-    ASSERT_EQ(form->WindowState(), wsMinimized);
-    EXPECT_TRUE(form->FileListReceived({}));
-    EXPECT_EQ(form->WindowState(), wsNormal);
+    for (TWindowState before : {wsNormal, wsMaximized}) {
+      form->SetWindowState(before);
+      form->SetWindowState(wsMinimized);
+      ASSERT_EQ(form->WindowState(), wsMinimized);
+      EXPECT_TRUE(form->FileListReceived({}));
+      EXPECT_EQ(form->WindowState(), before);
+    }
   }
   ExternalEditMode = false;
 }
