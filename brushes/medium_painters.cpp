@@ -183,9 +183,10 @@ void TOilPastelPainter::PaintArea(int32_t pressure, const TRect& rect, const TPi
   if (!Canvas || !area || !TakeSign(pressure)) return;
   const TRect r = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
   if (IsEmptyRect(r)) return;
-  ExtendUnderlay(r);
   Layer->DrawOver(rect.Left, rect.Top, area);
-  LayerRect = UnionRects(LayerRect, r);
+  // The whole area rectangle, not only its visible part: the sideways smear
+  // reads the underlay one pixel beside every visible one.
+  LayerRect = UnionRects(LayerRect, PlacedRect(rect.Left, rect.Top, area));
   ExtendUnderlay(LayerRect);
   TPixels smeared(area->Width, area->Height);
   SmearSideways(smeared, rect, Underlay.get());
