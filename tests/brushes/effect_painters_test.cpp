@@ -157,10 +157,9 @@ TEST_F(EffectPainterTest, EachEffectDoesItsOwnThing) {
         for (int32_t x = 0; x < picture->Width; ++x) {
           const TBGRA was = *picture->PixelAt(x, y);
           const uint8_t cov = covered(x, y) ? 60 : 0;
-          const TBGRA expected = lighten ? MakePixel(Lightened(was.R, cov), Lightened(was.G, cov),
-                                                     Lightened(was.B, cov), was.A)
-                                         : MakePixel(Darkened(was.R, cov), Darkened(was.G, cov),
-                                                     Darkened(was.B, cov), was.A);
+          const TBGRA expected =
+              lighten ? MakePixel(Lightened(was.R, cov), Lightened(was.G, cov), Lightened(was.B, cov), was.A)
+                      : MakePixel(Darkened(was.R, cov), Darkened(was.G, cov), Darkened(was.B, cov), was.A);
           ASSERT_EQ(*session.Canvas->PixelAt(x, y), expected) << x << "," << y;
         }
     }
