@@ -198,6 +198,37 @@ TEST_F(MediumPainterTest, AFillGivesTheSamePixelsWhateverWasPaintedBefore) {
   Editor->SetNib(nullptr);
 }
 
+// The smudging media mix only into the part of the underlay that holds the
+// canvas: dots one after another (each its own stroke, the trail kept) with
+// a dab whose margin is transparent leave every other underlay pixel as the
+// session found it.
+TEST_F(MediumPainterTest, DotsMixOnlyIntoTheCopiedUnderlay) {
+  auto picture = PatternPicture(40, 30);
+  const TRGBA untouched = MakeRGBA(1, 2, 3, 0);
+  auto dab = std::make_unique<TPixels>(9, 9);
+  dab->Clear();
+  dab->FillRect(TRect{2, 2, 7, 7}, MakeRGBA(20, 60, 200, 200));
+  TFixedNib nib(std::move(dab), TPoint{4, 4});
+  for (const TPainterCase& c :
+       {PainterCase<TColorTubsPainter>("ColorTubs"), PainterCase<TOilPastelPainter>("OilPastel")}) {
+    SCOPED_TRACE(c.Name);
+    auto painter = c.Make();
+    auto& layered = dynamic_cast<TEffectLayerPainter&>(*painter);
+    TPaintSession session(*painter, nib, *picture);
+    layered.Underlay->Fill(untouched);
+    for (const TPoint& p : DabRun(10, 10, 3, 1, 4)) session.Stroke({p});
+    const TRect valid = layered.UnderlayRect;
+    ASSERT_FALSE(IsEmptyRect(valid));
+    int32_t changed = 0;
+    for (int32_t y = 0; y < picture->Height; ++y)
+      for (int32_t x = 0; x < picture->Width; ++x)
+        if (!(x >= valid.Left && x < valid.Right && y >= valid.Top && y < valid.Bottom) &&
+            !(*layered.Underlay->PixelAt(x, y) == RGBAToPixel(untouched)))
+          ++changed;
+    EXPECT_EQ(changed, 0);
+  }
+}
+
 TEST_F(MediumPainterTest, ASessionBegunErasingIgnoresLaterPaint) {
   auto picture = PatternPicture(40, 30);
   for (const TPainterCase& c : MediumPainters()) {
