@@ -44,6 +44,21 @@ void SmearSideways(TPixels& smeared, const TRect& rect, const TPixels* source) {
   smeared.MixFrom(0, 0, &under, 128);
 }
 
+// The smudge of a dab into the underlay, kept to the part that holds the
+// canvas: under the dab's transparent margin the mix has no weight, and the
+// canvas is copied there when the medium first reaches it.
+template <typename TMix>
+void MixIntoValidUnderlay(TPixels& underlay, const TRect& valid, TMix&& mix) {
+  underlay.SetClipRect(valid);
+  try {
+    mix();
+  } catch (...) {
+    underlay.SetClipRect(underlay.Bounds);
+    throw;
+  }
+  underlay.SetClipRect(underlay.Bounds);
+}
+
 }  // namespace
 
 // ---- Media laid over the picture ----
@@ -90,9 +105,11 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
       mask->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, p);
     TPixels source(dab->Width, dab->Height);
     CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
-    Underlay->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
-                                     uint8_t(ComplementTable[32][192] + MultiplyTable[32][p]),
-                                     MixPaintColors);
+    MixIntoValidUnderlay(*Underlay, UnderlayRect, [&] {
+      Underlay->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
+                                       uint8_t(ComplementTable[32][192] + MultiplyTable[32][p]),
+                                       MixPaintColors);
+    });
     CopyPictureUnder(source, prevLeft, prevTop, Layer.get());
     Layer->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
                                   uint8_t(ComplementTable[32][255] + MultiplyTable[32][p]), MixPaintColors);
@@ -168,7 +185,8 @@ void TOilPastelPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
     TPixels source(dab->Width, dab->Height);
     CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
     auto mask = SmudgeMask(dab, 192, hot, last, PressureMagnitude(pressure));
-    Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors);
+    MixIntoValidUnderlay(*Underlay, UnderlayRect,
+                         [&] { Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors); });
     MarkChanged(PlacedRect(left, top, dab));
   }
   last = LastDabAt(x, y);
@@ -183,9 +201,10 @@ void TOilPastelPainter::PaintArea(int32_t pressure, const TRect& rect, const TPi
   if (!Canvas || !area || !TakeSign(pressure)) return;
   const TRect r = VisiblePieceRect(rect.Left, rect.Top, area, Canvas);
   if (IsEmptyRect(r)) return;
-  ExtendUnderlay(r);
   Layer->DrawOver(rect.Left, rect.Top, area);
-  LayerRect = UnionRects(LayerRect, r);
+  // The whole area rectangle, not only its visible part: the sideways smear
+  // reads the underlay one pixel beside every visible one.
+  LayerRect = UnionRects(LayerRect, PlacedRect(rect.Left, rect.Top, area));
   ExtendUnderlay(LayerRect);
   TPixels smeared(area->Width, area->Height);
   SmearSideways(smeared, rect, Underlay.get());

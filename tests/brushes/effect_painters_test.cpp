@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "brushes/editor.h"
 #include "painter_fixture.h"
 
@@ -42,27 +46,43 @@ std::unique_ptr<TPixels> StripedPicture(int32_t w, int32_t h) {
   return p;
 }
 
-TEST_F(EffectPainterTest, LightenAndDarkenNudgeEveryCoveredPixel) {
-  for (int32_t m : {2, 60, 255}) {
+// The ramps in closed form: v lifted along the curve 255 (v/255)^(m/255)
+// or lowered along 255 (v/255)^(255/m), rounded to nearest.
+uint8_t LightenRamp(int32_t m, int32_t v) {
+  if (v == 0) return 0;
+  return uint8_t(std::lround(255.0L * std::pow(v / 255.0L, m / 255.0L)));
+}
+uint8_t DarkenRamp(int32_t m, int32_t v) {
+  if (v == 0 || m == 0) return 0;
+  return uint8_t(std::lround(255.0L * std::pow(v / 255.0L, 255.0L / m)));
+}
+
+// Half the coverage, w = (128 m + 127) div 255, picks the ramp; then the
+// one-step nudge (up after lightening unless 255, down before darkening).
+uint8_t Lightened(uint8_t c, uint8_t coverage) {
+  const int32_t w = (128 * coverage + 127) / 255;
+  if (w == 0) return c;
+  const uint8_t v = LightenRamp(255 - w, c);
+  return v == 255 ? v : uint8_t(v + 1);
+}
+uint8_t Darkened(uint8_t c, uint8_t coverage) {
+  const int32_t w = (128 * coverage + 127) / 255;
+  if (w == 0) return c;
+  return DarkenRamp(255 - w, c == 0 ? 0 : c - 1);
+}
+
+TEST_F(EffectPainterTest, LightenAndDarkenMoveEachChannelByHalfTheCoverage) {
+  for (int32_t m : {0, 1, 2, 60, 200, 255}) {
     for (int32_t v = 0; v < 256; ++v) {
-      const TBGRA p = MakePixel(uint8_t(v), uint8_t(v), uint8_t(v), 77);
+      const TBGRA p = MakePixel(uint8_t(v), uint8_t(255 - v), uint8_t(v / 2), 77);
       const TBGRA lighter = LightenEffect(p, p, uint8_t(m)), darker = DarkenEffect(p, p, uint8_t(m));
-      EXPECT_EQ(lighter.A, 77);
-      EXPECT_EQ(darker.A, 77);
-      if (v == 255)
-        EXPECT_EQ(lighter.R, 255);
-      else
-        EXPECT_GT(lighter.R, v) << "m " << m;
-      if (v == 0)
-        EXPECT_EQ(darker.R, 0);
-      else
-        EXPECT_LT(darker.R, v) << "m " << m;
+      const uint8_t cov = uint8_t(m);
+      EXPECT_EQ(lighter, MakePixel(Lightened(p.R, cov), Lightened(p.G, cov), Lightened(p.B, cov), 77))
+          << "m " << m << " v " << v;
+      EXPECT_EQ(darker, MakePixel(Darkened(p.R, cov), Darkened(p.G, cov), Darkened(p.B, cov), 77))
+          << "m " << m << " v " << v;
     }
   }
-  // No coverage, no change.
-  const TBGRA p = MakePixel(100, 100, 100, 255);
-  EXPECT_EQ(LightenEffect(p, p, 0), p);
-  EXPECT_EQ(DarkenEffect(p, p, 0), p);
 }
 
 TEST_F(EffectPainterTest, StrokeRectIsTheChangedArea) {
@@ -110,34 +130,74 @@ TEST_F(EffectPainterTest, CrossingStrokesApplyTheEffectOnce) {
 
 TEST_F(EffectPainterTest, EachEffectDoesItsOwnThing) {
   auto picture = StripedPicture(40, 30);
-  const TBGRA under = *picture->PixelAt(10, 12);
   auto paintOver = [&](TPainter& painter, const TPixels& on) {
     TPaintSession session(painter, MakeNib(9), on);
     session.Stroke({TPoint{10, 12}});
     return CopyOf(*session.Canvas);
   };
   {
-    TEffectLightenPainter painter("Lighten");
-    auto result = paintOver(painter, *picture);
-    const TBGRA p = *result->PixelAt(10, 12);
-    EXPECT_TRUE(p.R > under.R && p.G > under.G && p.B > under.B);
+    // Each pixel under the stroke moves by its coverage: overlapping dabs of
+    // alpha 60 cover it at 60, not more.
+    const std::vector<TPoint> dabs = DabRun(10, 12, 1, 0, 3);
+    auto covered = [&](int32_t x, int32_t y) {
+      for (const TPoint& d : dabs)
+        if ((x - d.X) * (x - d.X) + (y - d.Y) * (y - d.Y) <= 16) return true;
+      return false;
+    };
+    for (bool lighten : {true, false}) {
+      SCOPED_TRACE(lighten ? "Lighten" : "Darken");
+      std::unique_ptr<TPainter> painter;
+      if (lighten)
+        painter = std::make_unique<TEffectLightenPainter>("Lighten");
+      else
+        painter = std::make_unique<TEffectDarkenPainter>("Darken");
+      TPaintSession session(*painter, MakeNib(9, MakePixel(250, 200, 0, 60)), *picture);
+      session.Stroke(dabs);
+      for (int32_t y = 0; y < picture->Height; ++y)
+        for (int32_t x = 0; x < picture->Width; ++x) {
+          const TBGRA was = *picture->PixelAt(x, y);
+          const uint8_t cov = covered(x, y) ? 60 : 0;
+          const TBGRA expected =
+              lighten ? MakePixel(Lightened(was.R, cov), Lightened(was.G, cov), Lightened(was.B, cov), was.A)
+                      : MakePixel(Darkened(was.R, cov), Darkened(was.G, cov), Darkened(was.B, cov), was.A);
+          ASSERT_EQ(*session.Canvas->PixelAt(x, y), expected) << x << "," << y;
+        }
+    }
   }
   {
-    TEffectDarkenPainter painter("Darken");
-    auto result = paintOver(painter, *picture);
-    const TBGRA p = *result->PixelAt(10, 12);
-    EXPECT_TRUE(p.R < under.R && p.G < under.G && p.B < under.B);
-  }
-  {
-    // Softening brings neighbouring stripes together; sharpening drives them apart.
+    // Under full coverage the picture becomes its filtered self: the soften
+    // kernel's weighted mean (weights 14 in all), the sharpen kernel's nine
+    // times the centre less the eight neighbours, clamped.
+    auto channel = [&](int32_t x, int32_t y, int32_t c) {
+      const TBGRA p = *picture->PixelAt(x, y);
+      return int32_t(c == 0 ? p.R : c == 1 ? p.G : p.B);
+    };
+    auto filtered = [&](int32_t x, int32_t y, const std::array<int32_t, 9>& kernel, int32_t c) {
+      int32_t sum = 0, weights = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const int32_t k = kernel[size_t((dy + 1) * 3 + dx + 1)];
+          sum += k * channel(x + dx, y + dy, c);
+          weights += k;
+        }
+      return uint8_t(std::clamp(sum / weights, 0, 255));
+    };
+    const std::array<int32_t, 9> softenKernel = {1, 2, 1, 2, 2, 2, 1, 2, 1};
+    const std::array<int32_t, 9> sharpenKernel = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
     TEffectSoftenPainter soften("Soften");
     TEffectSharpenPainter sharpen("Sharpen");
     auto soft = paintOver(soften, *picture), sharp = paintOver(sharpen, *picture);
-    auto contrast = [](const TPixels& p) {
-      return std::abs(int(p.PixelAt(11, 12)->R) - int(p.PixelAt(12, 12)->R));
-    };
-    EXPECT_LT(contrast(*soft), contrast(*picture));
-    EXPECT_GT(contrast(*sharp), contrast(*picture));
+    for (int32_t y = 9; y <= 15; ++y)
+      for (int32_t x = 7; x <= 13; ++x) {
+        if ((x - 10) * (x - 10) + (y - 12) * (y - 12) > 9) continue;  // inside the dab, not its rim
+        const TBGRA s = *soft->PixelAt(x, y), h = *sharp->PixelAt(x, y);
+        EXPECT_EQ(s, MakePixel(filtered(x, y, softenKernel, 0), filtered(x, y, softenKernel, 1),
+                               filtered(x, y, softenKernel, 2), 255))
+            << x << "," << y;
+        EXPECT_EQ(h, MakePixel(filtered(x, y, sharpenKernel, 0), filtered(x, y, sharpenKernel, 1),
+                               filtered(x, y, sharpenKernel, 2), 255))
+            << x << "," << y;
+      }
   }
   {
     // Colour: the picture takes the stroke's hue; transparent pixels stay transparent.

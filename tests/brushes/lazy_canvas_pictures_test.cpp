@@ -221,6 +221,12 @@ struct TTexturedCase {
   TUnder Under;
 };
 
+// Printed field by field: the bytes gtest prints by default include the
+// padding after Brush, which nothing writes.
+void PrintTo(const TTexturedCase& c, std::ostream* os) {
+  *os << BrushSettingsName(c.Brush) << "/" << int(c.Under);
+}
+
 class TexturedStrokeTest : public BrushSetTest, public testing::WithParamInterface<TTexturedCase> {
  protected:
   void TearDown() override {

@@ -158,6 +158,77 @@ TEST_F(MediumPainterTest, EverySessionStartsOnAClearLayer) {
   }
 }
 
+// What a fill gives does not hang on what earlier sessions left in the
+// painter's memory: two painters kept selected, which first filled the whole
+// of two different pictures of the same size, fill the same shape alike.
+TEST_F(MediumPainterTest, AFillGivesTheSamePixelsWhateverWasPaintedBefore) {
+  auto picture = PatternPicture(40, 30), other = SymmetricPicture(40, 30);
+  TPixels whole(40, 30);
+  whole.Clear();
+  whole.FillRect(whole.Bounds, MakeRGBA(0, 0, 0, 255));
+  // Transparent columns beside the shape, inside the area's rectangle.
+  TPixels shape(12, 12);
+  shape.Clear();
+  shape.FillRect(TRect{2, 3, 9, 8}, MakeRGBA(0, 0, 0, 255));
+  Editor->SetColor(MakeRGBA(200, 30, 90, 180));
+  // Area's first pixel at (Left, Top) of the canvas.
+  auto fill = [&](TPainter& painter, TPixels& on, const TPixels& area, int32_t left, int32_t top) {
+    auto canvas = CopyOf(on);
+    Editor->BeginSession(canvas.get(), &on, TRGBA{}, nullptr);
+    painter.BeginStroke();
+    painter.PaintShape(Centre(20), Centre(15), 128, left, top, &area, area.Bounds);
+    painter.EndStroke();
+    Editor->EndSession();
+    return canvas;
+  };
+  Editor->SetNib(&MakeNib());
+  for (const TPainterCase& c : MediumPainters()) {
+    SCOPED_TRACE(c.Name);
+    auto first = c.Make(), second = c.Make();
+    Editor->SetPainter(first.get());
+    fill(*first, *other, whole, 0, 0);
+    RandSeed = 3;
+    auto afterOther = fill(*first, *picture, shape, 14, 10);
+    Editor->SetPainter(second.get());
+    fill(*second, *picture, whole, 0, 0);
+    RandSeed = 3;
+    EXPECT_TRUE(SamePixels(*fill(*second, *picture, shape, 14, 10), *afterOther));
+    Editor->SetPainter(nullptr);
+  }
+  Editor->SetNib(nullptr);
+}
+
+// The smudging media mix only into the part of the underlay that holds the
+// canvas: dots one after another (each its own stroke, the trail kept) with
+// a dab whose margin is transparent leave every other underlay pixel as the
+// session found it.
+TEST_F(MediumPainterTest, DotsMixOnlyIntoTheCopiedUnderlay) {
+  auto picture = PatternPicture(40, 30);
+  const TRGBA untouched = MakeRGBA(1, 2, 3, 0);
+  auto dab = std::make_unique<TPixels>(9, 9);
+  dab->Clear();
+  dab->FillRect(TRect{2, 2, 7, 7}, MakeRGBA(20, 60, 200, 200));
+  TFixedNib nib(std::move(dab), TPoint{4, 4});
+  for (const TPainterCase& c :
+       {PainterCase<TColorTubsPainter>("ColorTubs"), PainterCase<TOilPastelPainter>("OilPastel")}) {
+    SCOPED_TRACE(c.Name);
+    auto painter = c.Make();
+    auto& layered = dynamic_cast<TEffectLayerPainter&>(*painter);
+    TPaintSession session(*painter, nib, *picture);
+    layered.Underlay->Fill(untouched);
+    for (const TPoint& p : DabRun(10, 10, 3, 1, 4)) session.Stroke({p});
+    const TRect valid = layered.UnderlayRect;
+    ASSERT_FALSE(IsEmptyRect(valid));
+    int32_t changed = 0;
+    for (int32_t y = 0; y < picture->Height; ++y)
+      for (int32_t x = 0; x < picture->Width; ++x)
+        if (!(x >= valid.Left && x < valid.Right && y >= valid.Top && y < valid.Bottom) &&
+            !(*layered.Underlay->PixelAt(x, y) == RGBAToPixel(untouched)))
+          ++changed;
+    EXPECT_EQ(changed, 0);
+  }
+}
+
 TEST_F(MediumPainterTest, ASessionBegunErasingIgnoresLaterPaint) {
   auto picture = PatternPicture(40, 30);
   for (const TPainterCase& c : MediumPainters()) {

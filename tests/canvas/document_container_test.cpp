@@ -902,6 +902,7 @@ TEST_F(DocumentContainerTest, ExternalSaveWritesThePictureBackInTheFilesFormat) 
 
 TEST_F(DocumentContainerTest, SetPaperLoadsOnlyAnExistingFileForALayout) {
   TPixels picture(5, 4);
+  picture.Fill(MakeRGBA(90, 140, 200, 255));
   TPNGImage png;
   AssignPixelsToPNG(picture, png);
   const std::string path = PathOf("paper.png");

@@ -27,6 +27,10 @@ struct TShapeCase {
   bool Clicks;
 };
 
+// Printed by name: the bytes gtest prints by default include the padding
+// after Clicks, which nothing writes.
+void PrintTo(const TShapeCase& c, std::ostream* os) { *os << c.Name; }
+
 #define TOOL(T) [](ShapeTest& t) -> TTask* { return t.Use<T>(#T); }
 
 // Clicks of a multi-point shape through (2, 2), (9, 3), (8, 9), (3, 8): a

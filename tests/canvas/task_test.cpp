@@ -283,6 +283,7 @@ TEST_F(TaskTest, OnionSkinsFollowTheLoopAndHeadingFlags) {
     Images->NewImage(Images->GetImageCount(), true, true, nfBlank);
     TImage* image = Images->CurrentImage;
     Images->CurrentFrame->Picture->SetSize(Width, Height);
+    Images->CurrentFrame->Picture->Clear();
     Images->CurrentFrame->HotSpot = {0, 0};
     if (c.Set == &TImage::SetIsLoop) {
       // Three frames in one phase, the last one red.

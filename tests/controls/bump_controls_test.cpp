@@ -152,6 +152,7 @@ TEST_F(BumpControlsTest, TheChooserIconBuildsItsPicturesOncePerFile) {
   EXPECT_TRUE(icon->Checked());
   EXPECT_EQ(icon->FileName, BumpsFolder + "paper2.bmp");
   TPixels buffer(icon->Width(), icon->Height());
+  buffer.Fill(MakeRGBA(200, 200, 200, 255));  // the face the icon is painted over
   const int32_t before = icon->BuildCount;
   for (int32_t i = 0; i < 5; ++i) {
     icon->Hot = i % 2 == 0;  // hovering repaints

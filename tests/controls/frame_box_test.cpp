@@ -196,7 +196,10 @@ TEST_F(FrameBoxTest, DraggedFramesMoveAsOneUndoStepAndNotOntoThemselves) {
 TEST_F(FrameBoxTest, AStrokeRepaintsOnlyTheMappedPartOfTheThumbnail) {
   Document();
   // 192 x 128 pictures: thumbnails at half size.
-  for (const auto& f : Phase()->Frames) f->Picture->SetSize(192, 128);
+  for (const auto& f : Phase()->Frames) {
+    f->Picture->SetSize(192, 128);
+    f->Picture->Fill(MakeRGBA(255, 255, 255, 255));
+  }
   Images->Changes->Changed(dcAll);
   auto* box = MakeBox<TRecordingFrameBox>();
   Images->SetFrameSelection({1, 1, 1});

@@ -127,6 +127,7 @@ TEST_F(NibFileChooserTest, TheIconBuildsOncePerFileAndAFolderChangeRefillsEveryC
   TNibFileChooserIcon* icon = first->NibIcon();
   Editor->SetNibFileName(UserNibFilesFolder + "mine.bmp");
   TPixels buffer(icon->Width(), icon->Height());
+  buffer.Fill(MakeRGBA(200, 200, 200, 255));  // the face the icon is painted over
   const int32_t before = icon->BuildCount;
   for (int32_t i = 0; i < 4; ++i) {
     icon->Hot = i % 2 == 0;

@@ -294,7 +294,10 @@ TEST_F(PhaseBoxTest, DraggingWithAModifierInAListOnlySelects) {
 
 TEST_F(PhaseBoxTest, AStrokeOnTheFirstFrameRepaintsOnlyItsPartOfThePhaseThumbnail) {
   AddImage("List", {1, 1});
-  for (const auto& p : Images->CurrentImage->Phases) p->Frames[0]->Picture->SetSize(48, 32);
+  for (const auto& p : Images->CurrentImage->Phases) {
+    p->Frames[0]->Picture->SetSize(48, 32);
+    p->Frames[0]->Picture->Fill(MakeRGBA(255, 255, 255, 255));
+  }
   Images->Changes->Changed(dcAll);
   auto* box = MakeBox<TRecordingPhaseBox>();
   const TPhaseBoxItem& item = box->Items[0];

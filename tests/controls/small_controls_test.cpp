@@ -57,6 +57,7 @@ TEST_F(SmallControlsTest, ThePupilFollowsThePointerAndStaysInTheEye) {
 
 TEST_F(SmallControlsTest, LogoPrefersItsPictureShrunkToTheBox) {
   LogoPicture = new TPixels(300, 100);
+  LogoPicture->Fill(MakeRGBA(40, 90, 160, 255));
   TLogo logo(nullptr);
   struct TCase {
     int32_t Size, Width, Height;
