@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/combo_box.h"
 #include "platform/create_params.h"
 #include "platform/edits.h"
+#include "platform/form_system.h"
 #include "platform/hint_window.h"
 #include "tests/platform/qt/qt_input.h"
 
@@ -36,6 +38,20 @@ class TStyledWindow : public TCustomControl {
     params.ExStyle = ExStyle;
     params.WndParent = Owned ? Application->Handle() : 0;
     params.Popup = Popup;
+  }
+};
+
+// A window that notes what it hears of the application's activation.
+template <typename TWindow>
+class TActivationWatcher : public TWindow {
+ public:
+  using TWindow::TWindow;
+  std::vector<WPARAM> Heard;
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_ACTIVATEAPP) Heard.push_back(message.WParam);
+    TWindow::WndProc(message);
   }
 };
 
@@ -165,6 +181,30 @@ TEST_F(PopupWindowsTest, OnlyAPopupMadeToBeActivatedTakesTheKeyboardForAControlO
     EXPECT_EQ(QApplication::activeWindow() == QtWidget(panel.get()), activatable);
     EXPECT_TRUE(Unmanaged(QtWidget(panel.get())));
   }
+}
+
+// Another program becoming active is told to every top-level window of
+// ours, popups too (an open menu closes on it), and once to each.
+TEST_F(PopupWindowsTest, TheApplicationsActivationReachesEveryTopLevelWindowOnce) {
+  auto form = std::make_unique<TActivationWatcher<TForm>>(nullptr);
+  form->SetBounds(100, 100, 300, 200);
+  form->Show();
+  auto popup = std::make_unique<TActivationWatcher<TStyledWindow>>(WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                                                                   true, TPopupKind::Menu);
+  popup->SetBounds(150, 150, 120, 60);
+  auto* inside = new TActivationWatcher<TCustomControl>(popup.get());
+  inside->SetParent(popup.get());
+  inside->SetBounds(5, 5, 20, 20);
+  popup->SetVisible(true);
+  Application->ProcessMessages();
+  ApplicationActivated(true);
+  popup->Heard.clear(), form->Heard.clear();
+  ApplicationActivated(false);
+  ApplicationActivated(true);
+  EXPECT_EQ(popup->Heard, (std::vector<WPARAM>{0, 1}));
+  EXPECT_EQ(form->Heard, (std::vector<WPARAM>{0, 1}));
+  // A child hears it from its window, as the form's controls do.
+  EXPECT_TRUE(inside->Heard.empty());
 }
 
 }  // namespace
