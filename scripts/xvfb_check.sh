@@ -34,8 +34,9 @@
 #      window changes), and every box the session showed lay whole inside
 #      its dock (the layout the program saves when it closes records where).
 #  11. the window snapshot: the X test of platform_tests (a shaped window
-#      with a cursor of its own, another client's and ours, snapshotted; the
-#      pictures stay in the work folder as snapshot_*.png), then the program
+#      with a cursor of its own, another client's and ours, snapshotted, as
+#      it is and with QT_SCALE_FACTOR=2; the pictures stay in the work folder
+#      as snapshot_*.png and snapshot_scaled_*.png), then the program
 #      itself: with a shaped xeyes window active and the pointer in it,
 #      Shift+PrintScreen makes a new picture of it (snapshot_program.png).
 # XVFB_WM=twm runs the checks under that window manager (none by default).
@@ -642,14 +643,21 @@ fi
 
 # 11. The window snapshot, from the X test and from the program.
 if [ -x "$TEST_BUILD_DIR/tests/platform_tests" ]; then
-  mkdir -p "$WORK/snapshot_test"
-  if PICTAVO_SNAPSHOT_SHOT_FOLDER="$WORK/snapshot_test" ASAN_OPTIONS=detect_leaks=0 \
-    "$TEST_BUILD_DIR/tests/platform_tests" --gtest_filter='X11Snapshot*' >"$WORK/x11_snapshot.log" 2>&1; then
-    pass "the snapshot of a shaped window has its frame, its shape and its cursor at its place"
-  else
-    fail "the X test of the snapshot (see $WORK/x11_snapshot.log)"
-  fi
-  for shot in "$WORK"/snapshot_test/*.png; do [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$(basename "$shot")"; done
+  # Once as it is and once with Qt scaling by 2, where Qt's pixels are not
+  # the server's (the pictures of that run are snapshot_scaled_*.png).
+  for scale in 1 2; do
+    [ "$scale" = 1 ] && name= || name=scaled_
+    mkdir -p "$WORK/snapshot_test$scale"
+    if QT_SCALE_FACTOR=$scale PICTAVO_SNAPSHOT_SHOT_FOLDER="$WORK/snapshot_test$scale" ASAN_OPTIONS=detect_leaks=0 \
+      "$TEST_BUILD_DIR/tests/platform_tests" --gtest_filter='X11Snapshot*' >"$WORK/x11_snapshot$scale.log" 2>&1; then
+      pass "at a scale factor of $scale the snapshot of a shaped window has its frame, its shape, its colours and its cursor at its place"
+    else
+      fail "the X test of the snapshot at a scale factor of $scale (see $WORK/x11_snapshot$scale.log)"
+    fi
+    for shot in "$WORK/snapshot_test$scale"/*.png; do
+      [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$name$(basename "$shot")"
+    done
+  done
 else
   SKIPPED="${SKIPPED:+$SKIPPED; }step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests (make test builds it)"
   echo "SKIP: step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests"
