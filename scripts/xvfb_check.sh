@@ -7,7 +7,8 @@
 #   4. closing with a modified picture asks to save: Esc keeps the window,
 #      "Don't Save" (Alt+D) ends the program;
 #   5. the splash window is up at the start and gone three seconds after
-#      it came (each event waited for, however long the start takes);
+#      it came (each event waited for, however long the start takes), and
+#      is named after the program with the splash window type;
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
@@ -190,13 +191,16 @@ SPLASH_PID=$!
 now() { date +%s%N | cut -c1-13; }  # milliseconds
 splash_count() { xwininfo -root -tree | grep -c ' 560x333+'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SPLASH_PID/stat" 2>/dev/null || echo 0; }
-splash_up= splash_gone= main_up= idle_seconds=0 idled=
+splash_up= splash_gone= main_up= idle_seconds=0 idled= splash_props=
 deadline=$(($(now) + 90000))
 while [ "$(now)" -lt "$deadline" ] && [ -z "$splash_gone" ]; do
   count=$(splash_count)
   if [ -z "$splash_up" ] && [ "$count" -ge 1 ]; then
     splash_up=$(now)
     import -window root "$WORK/splash.png"
+    # What a window manager reads of it: its name and its type.
+    splash_id=$(xwininfo -root -tree | grep ' 560x333+' | tail -1 | awk '{ print $1 }')
+    splash_props=$(xprop -id "$splash_id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null)
   fi
   [ -n "$splash_up" ] && [ "$count" -eq 0 ] && splash_gone=$(now) && break
   [ -z "$main_up" ] && xdotool search --onlyvisible --name "^Pictavo - " >/dev/null 2>&1 && main_up=$(now)
@@ -226,6 +230,13 @@ elif [ $((splash_gone - splash_up)) -lt 2000 ]; then
   fail "the splash was gone $((splash_gone - splash_up)) ms after it came, before its three seconds"
 else
   pass "the splash showed for $((splash_gone - splash_up)) ms and was gone once its three seconds were up"
+fi
+if [ -n "$splash_up" ]; then
+  if grep -q 'WM_NAME(.*) = "Pictavo"' <<<"$splash_props" && grep -q '_NET_WM_WINDOW_TYPE_SPLASH' <<<"$splash_props"; then
+    pass "the splash window is named \"Pictavo\" and says it is a splash"
+  else
+    fail "the splash window's name and type: $(tr '\n' ' ' <<<"$splash_props")"
+  fi
 fi
 
 # 6. Hot keys and the outside caller's windows, against the tests' own X client.

@@ -22,14 +22,15 @@ namespace {
 // A top-level window made from the style, owner and popup kind a case gives.
 class TStyledWindow : public TCustomControl {
  public:
-  TStyledWindow(uint32_t style, uint32_t exStyle, bool owned, TPopupKind popup)
-      : TCustomControl(nullptr), Style(style), ExStyle(exStyle), Owned(owned), Popup(popup) {
+  TStyledWindow(uint32_t style, uint32_t exStyle, bool owned, TPopupKind popup, bool splash = false)
+      : TCustomControl(nullptr), Style(style), ExStyle(exStyle), Owned(owned), Popup(popup), Splash(splash) {
     // Shown as a top-level window of the application's, as the hint is.
     SetParentWindow(Application->Handle());
   }
   uint32_t Style, ExStyle;
   bool Owned;
   TPopupKind Popup;
+  bool Splash;
 
  protected:
   void CreateParams(TCreateParams& params) override {
@@ -38,6 +39,7 @@ class TStyledWindow : public TCustomControl {
     params.ExStyle = ExStyle;
     params.WndParent = Owned ? Application->Handle() : 0;
     params.Popup = Popup;
+    params.Splash = Splash;
   }
 };
 
@@ -66,7 +68,8 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
     uint32_t Style, ExStyle;
     bool Owned;
     TPopupKind Popup;
-    Qt::WidgetAttribute Type;  // Qt::WA_AttributeCount: a managed window
+    Qt::WidgetAttribute Type;  // the desktop's type; Qt::WA_AttributeCount: none
+    bool Splash = false;
   };
   const Case cases[] = {
       {"menu", WS_POPUP, popupExStyle | WS_EX_CONTROLPARENT, true, TPopupKind::Menu,
@@ -80,17 +83,17 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
       // and stacked by the window manager as before.
       {"floating tool box", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true, TPopupKind::None,
        Qt::WA_AttributeCount},
-      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_AttributeCount},
+      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_X11NetWmWindowTypeSplash, true},
       {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None,
        Qt::WA_AttributeCount},
       {"dialog", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, TPopupKind::None, Qt::WA_AttributeCount},
   };
-  const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu,
-                                       Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
-                                       Qt::WA_X11NetWmWindowTypeToolTip};
+  const Qt::WidgetAttribute types[] = {
+      Qt::WA_X11NetWmWindowTypePopupMenu, Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
+      Qt::WA_X11NetWmWindowTypeToolTip, Qt::WA_X11NetWmWindowTypeSplash};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup);
+    auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup, c.Splash);
     control->SetBounds(40, 50, 120, 80);
     control->SetVisible(true);
     Application->ProcessMessages();
@@ -98,7 +101,7 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isWindow());
     ASSERT_TRUE(window->isVisible());
-    const bool popup = c.Type != Qt::WA_AttributeCount;
+    const bool popup = c.Popup != TPopupKind::None;
     EXPECT_EQ(Unmanaged(window), popup);
     if (popup) {
       EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
