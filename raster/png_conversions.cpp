@@ -185,9 +185,11 @@ std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png) {
 void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap) {
   const int32_t depth = png.GetStoredDepth();
   const bool indexed = depth == 1 || depth == 4 || depth == 8;
-  const TPixelFormat format = depth == 1 ? pf1bit : depth == 4 ? pf4bit : depth == 8 ? pf8bit
-                              : depth == 32                    ? pf32bit
-                                                               : pf24bit;
+  const TPixelFormat format = depth == 1    ? pf1bit
+                              : depth == 4  ? pf4bit
+                              : depth == 8  ? pf8bit
+                              : depth == 32 ? pf32bit
+                                            : pf24bit;
   bitmap.SetSize(0, 0);
   bitmap.SetPixelFormat(format);
   bitmap.SetSize(png.Width, png.Height);

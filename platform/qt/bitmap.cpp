@@ -61,7 +61,8 @@ std::vector<RGBQUAD> StandardPalette(TPixelFormat format) {
   if (format == pf4bit) return table;
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b) table.push_back(RGBQUAD{uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51), 0});
+      for (int b = 0; b < 6; ++b)
+        table.push_back(RGBQUAD{uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51), 0});
   for (int i = 1; table.size() < 256; ++i) {
     const uint8_t v = uint8_t(i * 255 / 25);
     table.push_back(RGBQUAD{v, v, v, 0});

@@ -5,8 +5,8 @@
 #include <xcb/xfixes.h>
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>

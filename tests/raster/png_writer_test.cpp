@@ -293,8 +293,8 @@ TEST(PngConversions, IndexedPicturesKeepDepthColoursAndTransparentColourThroughA
     TPngCase s;
     s.ColorType = 3, s.BitDepth = depth, s.Width = 4, s.Height = 2;
     s.Trns = {255, 255, 0};
-    const std::vector<Bytes> rows =
-        depth == 4 ? std::vector<Bytes>{{0x01, 0x23}, {0x11, 0x23}} : std::vector<Bytes>{{0, 1, 2, 3}, {1, 1, 2, 3}};
+    const std::vector<Bytes> rows = depth == 4 ? std::vector<Bytes>{{0x01, 0x23}, {0x11, 0x23}}
+                                               : std::vector<Bytes>{{0, 1, 2, 3}, {1, 1, 2, 3}};
     TPNGImage png;
     LoadBytes(png, EncodeWithLibpng(s, rows));
 

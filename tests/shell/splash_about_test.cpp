@@ -8,8 +8,8 @@
 
 #include "foundation/command_line.h"
 #include "foundation/standard_folders.h"
-#include "platform/canvas.h"
 #include "foundation/texts/txt_consts.h"
+#include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/create_params.h"
 #include "platform/forms.h"

@@ -83,14 +83,15 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
       // and stacked by the window manager as before.
       {"floating tool box", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true, TPopupKind::None,
        Qt::WA_AttributeCount},
-      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_X11NetWmWindowTypeSplash, true},
+      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_X11NetWmWindowTypeSplash,
+       true},
       {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None,
        Qt::WA_AttributeCount},
       {"dialog", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, TPopupKind::None, Qt::WA_AttributeCount},
   };
-  const Qt::WidgetAttribute types[] = {
-      Qt::WA_X11NetWmWindowTypePopupMenu, Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
-      Qt::WA_X11NetWmWindowTypeToolTip, Qt::WA_X11NetWmWindowTypeSplash};
+  const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu,
+                                       Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
+                                       Qt::WA_X11NetWmWindowTypeToolTip, Qt::WA_X11NetWmWindowTypeSplash};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup, c.Splash);
