@@ -1,5 +1,6 @@
 // The application: its message loop, hooks, exception display and its
 // place among the windows; the two globals and their start and end.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/controls.h"
@@ -209,6 +210,16 @@ void TApplication::SetActive(bool active) {
       TCustomForm* form = Screen->Forms(i);
       if (form->HandleAllocated()) form->Perform(WM_ACTIVATEAPP, active ? 1 : 0);
     }
+  // Every other top-level window hears it too: an open menu or list closes
+  // when another program becomes active. Each is looked up again, as an
+  // earlier one may have freed it.
+  std::vector<HWND> handles = WindowHandles();
+  std::sort(handles.begin(), handles.end());
+  for (HWND handle : handles) {
+    TWinControl* control = FindControl(handle);
+    if (control && !control->Parent() && !dynamic_cast<TCustomForm*>(control))
+      control->Perform(WM_ACTIVATEAPP, active ? 1 : 0);
+  }
   if (active && OnActivate) OnActivate(this);
   if (!active && OnDeactivate) OnDeactivate(this);
 }

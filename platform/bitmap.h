@@ -1,7 +1,8 @@
 #pragma once
 // TBitmap: the class library's bitmap, stored bottom-up like a DIB (rows
-// padded to 4 bytes), in 1, 24 or 32 bits per pixel, with a canvas for the 24-
-// and 32-bit forms. Reads and writes BMP files (uncompressed 1, 24 and 32 bits).
+// padded to 4 bytes), in 1, 4, 8 (indices into its colour table), 24 or 32
+// bits per pixel, with a canvas for the 24- and 32-bit forms. Reads and
+// writes uncompressed BMP files of those depths.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,10 @@ enum TPixelFormat : uint8_t {
   pfCustom
 };
 
+// Where a bitmap's transparent colour comes from: its bottom-left pixel, or
+// the colour it was given.
+enum TTransparentMode : uint8_t { tmAuto, tmFixed };
+
 class TBitmap : public TGraphic {
  public:
   TBitmap();
@@ -41,9 +46,10 @@ class TBitmap : public TGraphic {
   void SaveToStream(TStream& stream) override;
   void Assign(TPersistent* source) override;
 
-  // pfDevice means pf32bit; pf1bit, pf24bit and pf32bit are kept as they are
-  // and every other format is stored as pf24bit. Changing the format keeps
-  // the picture (converted).
+  // pfDevice means pf32bit; pf1bit, pf4bit, pf8bit, pf24bit and pf32bit are
+  // kept as they are and every other format is stored as pf24bit. Changing
+  // the format keeps the picture (converted; a new indexed format starts
+  // with its standard colour table and takes each pixel's nearest entry).
   TPixelFormat GetPixelFormat() const { return FFormat; }
   void SetPixelFormat(TPixelFormat value);
   int32_t BitsPerPixel() const;
@@ -58,23 +64,34 @@ class TBitmap : public TGraphic {
   uint8_t* Bits() { return FBits.data(); }
   const uint8_t* Bits() const { return FBits.data(); }
 
-  // The colour table of a 1-bit bitmap (two entries, black and white at first).
+  // The colour table of an indexed bitmap: 2, 16 or 256 entries for 1, 4 or
+  // 8 bits (black and white at first for 1 bit).
   std::vector<RGBQUAD> Palette;
 
-  // The canvas over the pixels (24 and 32 bits; a 1-bit bitmap's canvas has
-  // nothing to draw on). The same object for the bitmap's life.
+  // The colour drawn as transparent when Transparent is set: the bottom-left
+  // pixel's (tmAuto) until one is given, which makes the mode tmFixed.
+  TColor GetTransparentColor() const;
+  void SetTransparentColor(TColor value);
+  TTransparentMode GetTransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode value) { FTransparentMode = value; }
+
+  // The canvas over the pixels (24 and 32 bits; an indexed bitmap's canvas
+  // has nothing to draw on). The same object for the bitmap's life.
   TCanvas* Canvas();
 
  protected:
   std::string ClassName() const override { return "TBitmap"; }
 
  private:
-  void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keep);
+  void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keep,
+                  const std::vector<RGBQUAD>* newPalette = nullptr);
   void AttachCanvas();
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   int32_t FStride = 0;
   TPixelFormat FFormat = pf32bit;
+  TTransparentMode FTransparentMode = tmAuto;
+  TColor FTransparentColor = 0;
   std::vector<uint8_t> FBits;
   std::unique_ptr<TCanvas> FCanvas;
 };

@@ -21,4 +21,5 @@ struct TCreateParams {
   HWND WndParent = 0;                   // the parent window of a child; the owner of a top-level window
   uint32_t WindowClassStyle = 0;        // CS_DBLCLKS: double-click messages
   TPopupKind Popup = TPopupKind::None;  // a top-level WS_POPUP window only
+  bool Splash = false;                  // a top-level start-up picture: the desktop hears it is a splash
 };

@@ -183,12 +183,21 @@ std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png) {
 }
 
 void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap) {
-  int32_t depth = png.GetStoredDepth();
-  TPixelFormat format = depth == 1 ? pf1bit : depth == 32 ? pf32bit : pf24bit;
+  const int32_t depth = png.GetStoredDepth();
+  const bool indexed = depth == 1 || depth == 4 || depth == 8;
+  const TPixelFormat format = depth == 1    ? pf1bit
+                              : depth == 4  ? pf4bit
+                              : depth == 8  ? pf8bit
+                              : depth == 32 ? pf32bit
+                                            : pf24bit;
   bitmap.SetSize(0, 0);
   bitmap.SetPixelFormat(format);
   bitmap.SetSize(png.Width, png.Height);
-  if (format == pf1bit) bitmap.Palette = {png.Colors[0], png.Colors[1]};
+  if (indexed) {
+    // The picture's own colours; their alpha stays with the PNG.
+    bitmap.Palette.assign(png.Colors.begin(), png.Colors.begin() + (size_t(1) << depth));
+    for (RGBQUAD& c : bitmap.Palette) c.rgbReserved = 0;
+  }
   // A bitmap may be smaller than the largest PNG: copy what it holds.
   int32_t width = std::min(png.Width, bitmap.GetWidth());
   int32_t height = std::min(png.Height, bitmap.GetHeight());
@@ -196,58 +205,43 @@ void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap) {
   for (int32_t y = 0; y < height && png.Bits; ++y) {
     uint8_t* d = bitmap.ScanLine(y);
     const uint8_t* s = png.RowAddress(y);
-    switch (depth) {
-      case 1:
-        std::memcpy(d, s, size_t(width + 7) / 8);
-        break;
-      case 24:
-        std::memcpy(d, s, size_t(width) * 3);
-        break;
-      case 32:
-        std::memcpy(d, s, size_t(width) * 4);
-        break;
-      default:
-        PNGStoredRowToBGRA(png, y, row.data(), true);
-        for (int32_t x = 0; x < width; ++x) std::memcpy(d + x * 3, row.data() + x * 4, 3);
-        break;
+    if (indexed) {
+      std::memcpy(d, s, size_t((int64_t(width) * depth + 7) / 8));
+    } else if (depth == 24) {
+      std::memcpy(d, s, size_t(width) * 3);
+    } else if (depth == 32) {
+      std::memcpy(d, s, size_t(width) * 4);
+    } else {
+      PNGStoredRowToBGRA(png, y, row.data(), true);
+      for (int32_t x = 0; x < width; ++x) std::memcpy(d + x * 3, row.data() + x * 4, 3);
     }
   }
-  bitmap.SetTransparent(png.TransparencyMode() == 1);
+  const bool transparent = png.TransparencyMode() == 1;
+  if (transparent)
+    if (auto* chunk = png.Chunks->FindClass<TPNGChunkTransparency>())
+      bitmap.SetTransparentColor(chunk->GetColor());
+  bitmap.SetTransparent(transparent);
 }
 
 void FillFromBitmap(TPNGImage& png, const TBitmap& bitmap) {
   if (!png.Bits) return;
-  int32_t bits = bitmap.BitsPerPixel();
-  if (bits == 1)
-    for (size_t i = 0; i < 2 && i < bitmap.Palette.size(); ++i) png.Colors[i] = bitmap.Palette[i];
+  const int32_t bits = bitmap.BitsPerPixel();
+  const bool indexed = bits <= 8;
+  if (indexed) {
+    const size_t entries = size_t(1) << bits;
+    for (size_t i = 0; i < entries; ++i)
+      png.Colors[i] = i < bitmap.Palette.size() ? bitmap.Palette[i] : RGBQUAD{0, 0, 0, 0};
+  }
   int32_t width = std::min(png.Width, bitmap.GetWidth());
   for (int32_t y = 0; y < png.Height && y < bitmap.GetHeight(); ++y) {
     const uint8_t* s = bitmap.ScanLine(y);
     uint8_t* d = png.RowAddress(y);
-    if (bits == 1) {
-      std::memcpy(d, s, size_t(width + 7) / 8);
+    if (indexed) {
+      std::memcpy(d, s, size_t((int64_t(width) * bits + 7) / 8));
     } else if (bits == 24) {
       std::memcpy(d, s, size_t(width) * 3);
     } else {
       for (int32_t x = 0; x < width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
     }
   }
-}
-
-TColor BitmapTransparentColor(const TBitmap& bitmap) {
-  if (bitmap.GetEmpty()) return 0;
-  const uint8_t* row = bitmap.ScanLine(bitmap.GetHeight() - 1);
-  uint8_t b, g, r;
-  switch (bitmap.BitsPerPixel()) {
-    case 1: {
-      size_t index = (row[0] >> 7) & 1;
-      RGBQUAD c = index < bitmap.Palette.size() ? bitmap.Palette[index] : RGBQUAD{0, 0, 0, 0};
-      b = c.rgbBlue, g = c.rgbGreen, r = c.rgbRed;
-      break;
-    }
-    default:
-      b = row[0], g = row[1], r = row[2];
-      break;
-  }
-  return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }

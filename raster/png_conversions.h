@@ -33,15 +33,12 @@ void AssignPNGToPixels(const TPNGImage& png, TPixels& pixels);
 // the TPixels' own, leaving Png without a stored picture; any other is copied.
 std::unique_ptr<TPixels> TakePNGPixels(TPNGImage& png);
 
-// Bitmap takes Png's stored picture: 1-bit pictures as 1-bit bitmaps with
-// their two colours, 24 and 32 bits as they are, 4- and 8-bit indices as 24-bit
-// colour. A picture with one transparent colour marks the bitmap transparent.
+// Bitmap takes Png's stored picture: 1-, 4- and 8-bit indices as bitmaps of
+// that depth with the picture's colours, 24 and 32 bits as they are. A
+// picture with one transparent colour makes the bitmap transparent with that
+// colour.
 void AssignPNGToBitmap(const TPNGImage& png, TBitmap& bitmap);
 
 // Fills Png's stored picture and colours (prepared for the bitmap's size and
 // depth) from Bitmap.
 void FillFromBitmap(TPNGImage& png, const TBitmap& bitmap);
-
-// The colour a transparent bitmap leaves out: that of its bottom-left pixel,
-// as the class library takes it.
-TColor BitmapTransparentColor(const TBitmap& bitmap);

@@ -368,7 +368,7 @@ void TPNGImage::Assign(TPersistent* source) {
     CopyFrom(*png);
   } else if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
     bool transparent = bitmap->GetTransparent();
-    AssignBitmap(*bitmap, transparent, transparent ? BitmapTransparentColor(*bitmap) : 0);
+    AssignBitmap(*bitmap, transparent, transparent ? bitmap->GetTransparentColor() : 0);
   } else if (auto* pixels = dynamic_cast<TPixels*>(source)) {
     AssignPixelsToPNG(*pixels, *this);
   } else {

@@ -7,7 +7,8 @@
 #   4. closing with a modified picture asks to save: Esc keeps the window,
 #      "Don't Save" (Alt+D) ends the program;
 #   5. the splash window is up at the start and gone three seconds after
-#      it came (each event waited for, however long the start takes);
+#      it came (each event waited for, however long the start takes), and
+#      is named after the program with the splash window type;
 #   6. with another X client focused, Shift+PrintScreen runs its command and
 #      a switched-off command's key stays with that client; the caller's
 #      windows of "/A:" and "/W:" own ours and hear of the end (the X tests
@@ -34,8 +35,9 @@
 #      window changes), and every box the session showed lay whole inside
 #      its dock (the layout the program saves when it closes records where).
 #  11. the window snapshot: the X test of platform_tests (a shaped window
-#      with a cursor of its own, another client's and ours, snapshotted; the
-#      pictures stay in the work folder as snapshot_*.png), then the program
+#      with a cursor of its own, another client's and ours, snapshotted, as
+#      it is and with QT_SCALE_FACTOR=2; the pictures stay in the work folder
+#      as snapshot_*.png and snapshot_scaled_*.png), then the program
 #      itself: with a shaped xeyes window active and the pointer in it,
 #      Shift+PrintScreen makes a new picture of it (snapshot_program.png).
 # XVFB_WM=twm runs the checks under that window manager (none by default).
@@ -189,13 +191,16 @@ SPLASH_PID=$!
 now() { date +%s%N | cut -c1-13; }  # milliseconds
 splash_count() { xwininfo -root -tree | grep -c ' 560x333+'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SPLASH_PID/stat" 2>/dev/null || echo 0; }
-splash_up= splash_gone= main_up= idle_seconds=0 idled=
+splash_up= splash_gone= main_up= idle_seconds=0 idled= splash_props=
 deadline=$(($(now) + 90000))
 while [ "$(now)" -lt "$deadline" ] && [ -z "$splash_gone" ]; do
   count=$(splash_count)
   if [ -z "$splash_up" ] && [ "$count" -ge 1 ]; then
     splash_up=$(now)
     import -window root "$WORK/splash.png"
+    # What a window manager reads of it: its name and its type.
+    splash_id=$(xwininfo -root -tree | grep ' 560x333+' | tail -1 | awk '{ print $1 }')
+    splash_props=$(xprop -id "$splash_id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null)
   fi
   [ -n "$splash_up" ] && [ "$count" -eq 0 ] && splash_gone=$(now) && break
   [ -z "$main_up" ] && xdotool search --onlyvisible --name "^Pictavo - " >/dev/null 2>&1 && main_up=$(now)
@@ -225,6 +230,13 @@ elif [ $((splash_gone - splash_up)) -lt 2000 ]; then
   fail "the splash was gone $((splash_gone - splash_up)) ms after it came, before its three seconds"
 else
   pass "the splash showed for $((splash_gone - splash_up)) ms and was gone once its three seconds were up"
+fi
+if [ -n "$splash_up" ]; then
+  if grep -q 'WM_NAME(.*) = "Pictavo"' <<<"$splash_props" && grep -q '_NET_WM_WINDOW_TYPE_SPLASH' <<<"$splash_props"; then
+    pass "the splash window is named \"Pictavo\" and says it is a splash"
+  else
+    fail "the splash window's name and type: $(tr '\n' ' ' <<<"$splash_props")"
+  fi
 fi
 
 # 6. Hot keys and the outside caller's windows, against the tests' own X client.
@@ -642,14 +654,21 @@ fi
 
 # 11. The window snapshot, from the X test and from the program.
 if [ -x "$TEST_BUILD_DIR/tests/platform_tests" ]; then
-  mkdir -p "$WORK/snapshot_test"
-  if PICTAVO_SNAPSHOT_SHOT_FOLDER="$WORK/snapshot_test" ASAN_OPTIONS=detect_leaks=0 \
-    "$TEST_BUILD_DIR/tests/platform_tests" --gtest_filter='X11Snapshot*' >"$WORK/x11_snapshot.log" 2>&1; then
-    pass "the snapshot of a shaped window has its frame, its shape and its cursor at its place"
-  else
-    fail "the X test of the snapshot (see $WORK/x11_snapshot.log)"
-  fi
-  for shot in "$WORK"/snapshot_test/*.png; do [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$(basename "$shot")"; done
+  # Once as it is and once with Qt scaling by 2, where Qt's pixels are not
+  # the server's (the pictures of that run are snapshot_scaled_*.png).
+  for scale in 1 2; do
+    [ "$scale" = 1 ] && name= || name=scaled_
+    mkdir -p "$WORK/snapshot_test$scale"
+    if QT_SCALE_FACTOR=$scale PICTAVO_SNAPSHOT_SHOT_FOLDER="$WORK/snapshot_test$scale" ASAN_OPTIONS=detect_leaks=0 \
+      "$TEST_BUILD_DIR/tests/platform_tests" --gtest_filter='X11Snapshot*' >"$WORK/x11_snapshot$scale.log" 2>&1; then
+      pass "at a scale factor of $scale the snapshot of a shaped window has its frame, its shape, its colours and its cursor at its place"
+    else
+      fail "the X test of the snapshot at a scale factor of $scale (see $WORK/x11_snapshot$scale.log)"
+    fi
+    for shot in "$WORK/snapshot_test$scale"/*.png; do
+      [ -e "$shot" ] && cp "$shot" "$WORK/snapshot_$name$(basename "$shot")"
+    done
+  done
 else
   SKIPPED="${SKIPPED:+$SKIPPED; }step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests (make test builds it)"
   echo "SKIP: step 11's X test: no $TEST_BUILD_DIR/tests/platform_tests"

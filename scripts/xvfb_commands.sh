@@ -13,7 +13,8 @@
 #   zooms; then the drawing area's context menu (and the image strip's
 #   at STRIP_X, STRIP_Y when given), the menu bar from the keyboard (Alt
 #   alone, F10, Alt+I, Alt then I; the open menu an override-redirect popup that no
-#   window manager frames, the keyboard left with the main window), Esc in the Paper dialog's open drop-down list,
+#   window manager frames, the keyboard left with the main window; an open
+#   menu closed when another program, xcalc, becomes active), Esc in the Paper dialog's open drop-down list,
 #   "50%" typed at once into the Transform dialog (Alt+T), the keyboard back
 #   with the main window after Generate's progress dialog (Alt+G) and
 #   the About window (Alt+H, B); a click on the zoom box's arrow opens its
@@ -27,7 +28,7 @@
 #   typed into the Paper dialog's colour chooser goes to its field.
 # Each step leaves a screenshot in the work folder it prints, to look at.
 # A manual check, not part of ctest. Needs xvfb, xdotool, x11-utils and
-# imagemagick (scripts/setup.sh installs them). XVFB_WM=twm runs it under
+# imagemagick, and xcalc of x11-apps (scripts/setup.sh installs them). XVFB_WM=twm runs it under
 # that window manager (none by default).
 #
 # Usage: scripts/xvfb_commands.sh            (builds build/release if needed)
@@ -35,7 +36,7 @@
 set -u
 
 WORK_NAME=pictavo_commands
-EXTRA_TOOLS=
+EXTRA_TOOLS=xcalc
 source "$(dirname "$0")/xvfb_common.sh"
 # A fresh home folder: the first start's default layout.
 export HOME="$WORK/home"
@@ -290,6 +291,33 @@ key i
 shot menu_alt_then_i
 if differs menu_alt_then_i 2000; then pass "Alt, then I, opened the Paint menu"; else fail "I after Alt alone opened nothing"; fi
 key Escape
+key Escape
+
+# A menu left open closes when another program becomes active: a click
+# into xcalc (with no window manager to hand it the keyboard on a click,
+# the step gives it the keyboard as one would).
+xcalc -geometry +20+730 >"$WORK/xcalc.log" 2>&1 &
+CALC_PID=$!
+CALC=$(timeout 10 xdotool search --sync --onlyvisible --class xcalc | head -1)
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+key alt+i
+if [ -z "$CALC" ] || [ -z "$(popup_menus)" ]; then
+  fail "no xcalc window or no open Paint menu for the click into another program"
+else
+  window_geometry "$CALC"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 12)) click 1
+  [ -z "${XVFB_WM:-}" ] && xdotool windowfocus "$CALC"
+  for _ in $(seq 30); do [ -z "$(popup_menus)" ] && break; sleep 0.1; done
+  shot menu_other_program 0
+  if [ -z "$(popup_menus)" ]; then
+    pass "the open Paint menu closed when another program became active"
+  else
+    fail "the Paint menu stayed open over another program (see menu_other_program.png)"
+  fi
+fi
+kill "$CALC_PID" 2>/dev/null
+wait "$CALC_PID" 2>/dev/null
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 key Escape
 
 # Esc in a dialog's open drop-down list closes the list, not the dialog

@@ -19,6 +19,8 @@ constexpr int32_t PictureWidth = 560, PictureHeight = 333;
 
 TSplashForm::TSplashForm(TComponent* owner) : TForm(owner) {
   SetBorderStyle(bsNone);
+  // What a window manager that titles every window shows.
+  SetCaption(txtProgramName);
   SetColor(clBtnFace);
   Position = poScreenCenter;
   DoubleBuffered = true;
@@ -72,4 +74,5 @@ void TSplashForm::WndProc(TMessage& message) {
 void TSplashForm::CreateParams(TCreateParams& params) {
   TForm::CreateParams(params);
   OwnByMainForm(this, params);
+  params.Splash = true;
 }

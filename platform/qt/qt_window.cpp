@@ -631,11 +631,11 @@ void TNativeWindow::Paint(const QRect& area) {
 }
 
 bool TNativeWindow::event(QEvent* event) {
-  // A popup's type again on each native window made for it (set off first:
-  // Qt passes an attribute on only when it changes).
-  if (event->type() == QEvent::WinIdChange && PopupType != Qt::WA_AttributeCount && internalWinId()) {
-    setAttribute(PopupType, false);
-    setAttribute(PopupType, true);
+  // The window's type again on each native window made for it (set off
+  // first: Qt passes an attribute on only when it changes).
+  if (event->type() == QEvent::WinIdChange && WindowType != Qt::WA_AttributeCount && internalWinId()) {
+    setAttribute(WindowType, false);
+    setAttribute(WindowType, true);
   }
   TWinControl* control = Control;
   if (!control) return QWidget::event(event);
@@ -894,7 +894,8 @@ class TQtWindowSystem final : public TWindowSystem {
     auto* window = new TNativeWindow(&control, handle, parent, flags);
     window->DoubleClicks = (params.WindowClassStyle & CS_DBLCLKS) != 0;
     if (params.ExStyle & WS_EX_NOACTIVATE) window->setAttribute(Qt::WA_ShowWithoutActivating);
-    if (!child) window->PopupType = PopupWindowType(params.Popup);
+    if (!child)
+      window->WindowType = params.Splash ? Qt::WA_X11NetWmWindowTypeSplash : PopupWindowType(params.Popup);
     if (!child && (params.ExStyle & WS_EX_LAYERED)) {
       window->setAttribute(Qt::WA_OpaquePaintEvent, false);
       window->setAttribute(Qt::WA_TranslucentBackground);

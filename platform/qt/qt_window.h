@@ -24,10 +24,10 @@ class TNativeWindow : public QWidget {
   // A see-through window (WS_EX_LAYERED) keeps the alpha of what it paints;
   // otherwise its pixels are made opaque before they reach the screen.
   bool PerPixelAlpha = false;
-  // A popup's _NET_WM_WINDOW_TYPE, as Qt names it (Qt::WA_AttributeCount:
-  // none). Qt puts it on a native window that exists only, so each native
-  // window made for the widget gets it again.
-  Qt::WidgetAttribute PopupType = Qt::WA_AttributeCount;
+  // The _NET_WM_WINDOW_TYPE of a popup or the splash, as Qt names it
+  // (Qt::WA_AttributeCount: none). Qt puts it on a native window that exists
+  // only, so each native window made for the widget gets it again.
+  Qt::WidgetAttribute WindowType = Qt::WA_AttributeCount;
 
  protected:
   bool event(QEvent* event) override;

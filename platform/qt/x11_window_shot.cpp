@@ -5,6 +5,7 @@
 #include <xcb/xfixes.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRect>
@@ -168,10 +169,27 @@ bool X11ActiveWindowShot(xcb_connection_t* c, TWindowShot& shot) {
   const QRect onScreen = rectangle & QRect(0, 0, rootSize->width, rootSize->height);
   QScreen* qtScreen = QGuiApplication::primaryScreen();
   if (!onScreen.isEmpty() && qtScreen) {
-    const QPixmap grabbed =
-        qtScreen->grabWindow(root, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height());
-    QPainter painter(&picture);
-    painter.drawPixmap(QRect(onScreen.topLeft() - rectangle.topLeft(), onScreen.size()), grabbed);
+    // Qt takes the part to grab in its scaled pixels, ours are the server's:
+    // scaled (QT_SCALE_FACTOR, Xft.dpi), the whole root is grabbed and the
+    // part cut from it in the server's pixels.
+    QImage grabbed;
+    QRect source;
+    if (qtScreen->devicePixelRatio() == 1.0) {
+      grabbed = qtScreen->grabWindow(root, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                    .toImage();
+      source = QRect(QPoint(0, 0), onScreen.size());
+    } else {
+      grabbed = qtScreen->grabWindow(root).toImage();
+      const double sx = double(grabbed.width()) / rootSize->width;
+      const double sy = double(grabbed.height()) / rootSize->height;
+      source = QRect(qRound(onScreen.x() * sx), qRound(onScreen.y() * sy), qRound(onScreen.width() * sx),
+                     qRound(onScreen.height() * sy));
+    }
+    if (!grabbed.isNull()) {
+      grabbed.setDevicePixelRatio(1);
+      QPainter painter(&picture);
+      painter.drawImage(QRect(onScreen.topLeft() - rectangle.topLeft(), onScreen.size()), grabbed, source);
+    }
   }
   shot.Picture = picture;
   shot.Origin = rectangle.topLeft();

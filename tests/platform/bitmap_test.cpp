@@ -20,7 +20,9 @@ TEST(Bitmap, StorageIsBottomUpWithPaddedRows) {
   EXPECT_THROW(bitmap.ScanLine(-1), EInvalidGraphicOperation);
   TBitmap mono(9, 2, pf1bit);
   EXPECT_EQ(mono.BytesPerRow(), 4);
-  EXPECT_EQ(TBitmap(3, 3, pf8bit).GetPixelFormat(), pf24bit);
+  EXPECT_EQ(TBitmap(9, 2, pf4bit).BytesPerRow(), 8);
+  EXPECT_EQ(TBitmap(3, 3, pf8bit).GetPixelFormat(), pf8bit);
+  EXPECT_EQ(TBitmap(3, 3, pf16bit).GetPixelFormat(), pf24bit);
   EXPECT_EQ(TBitmap(3, 3, pfDevice).GetPixelFormat(), pf32bit);
 }
 
@@ -57,9 +59,11 @@ TEST(Bitmap, ResizeKeepsTheSharedPartAndTheCanvas) {
 }
 
 TEST(Bitmap, BmpStreamRoundTripsEachFormat) {
-  for (TPixelFormat format : {pf1bit, pf24bit, pf32bit}) {
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
     TBitmap bitmap(7, 3, format);
     for (int32_t y = 0; y < 3; ++y) bitmap.ScanLine(y)[0] = uint8_t(0x80 | (y * 40));
+    const bool indexed = bitmap.BitsPerPixel() <= 8;
+    if (indexed) bitmap.Palette.back() = RGBQUAD{1, 2, 3, 0};
     TMemoryStream stream;
     bitmap.SaveToStream(stream);
     stream.SetPosition(0);
@@ -69,7 +73,50 @@ TEST(Bitmap, BmpStreamRoundTripsEachFormat) {
     EXPECT_EQ(copy.Width(), 7);
     EXPECT_EQ(copy.Height(), 3);
     for (int32_t y = 0; y < 3; ++y) EXPECT_EQ(copy.ScanLine(y)[0], bitmap.ScanLine(y)[0]);
+    if (indexed) {
+      ASSERT_EQ(copy.Palette.size(), size_t(1) << bitmap.BitsPerPixel());
+      EXPECT_EQ(copy.Palette.back().rgbRed, 3);
+    }
   }
+}
+
+TEST(Bitmap, IndexedFormatsTakeTheNearestColourAndDrawIt) {
+  for (TPixelFormat format : {pf4bit, pf8bit}) {
+    SCOPED_TRACE(int(format));
+    TBitmap bitmap(3, 1, pf24bit);
+    uint8_t* row = bitmap.ScanLine(0);
+    const uint8_t red[3] = {10, 0, 250}, green[3] = {0, 250, 5};
+    std::memcpy(row, red, 3);
+    std::memcpy(row + 3, green, 3);
+    bitmap.SetPixelFormat(format);
+    bitmap.SetPixelFormat(pf24bit);
+    row = bitmap.ScanLine(0);
+    EXPECT_EQ(row[0], 0);
+    EXPECT_EQ(row[2], 255);
+    EXPECT_EQ(row[4], 255);
+    EXPECT_EQ(row[5], 0);
+
+    // Drawn through its colour table.
+    bitmap.SetPixelFormat(format);
+    TBitmap target(3, 1, pf32bit);
+    bitmap.Draw(target.Canvas(), TRect{0, 0, 3, 1});
+    target.Canvas()->Flush();
+    EXPECT_EQ(target.ScanLine(0)[2], 255);
+    EXPECT_EQ(target.ScanLine(0)[5], 255);
+  }
+}
+
+TEST(Bitmap, TransparentColourIsTheBottomLeftPixelsUntilOneIsGiven) {
+  TBitmap bitmap(2, 2, pf8bit);
+  bitmap.ScanLine(1)[0] = 9;  // the standard red
+  EXPECT_EQ(bitmap.GetTransparentMode(), tmAuto);
+  EXPECT_EQ(bitmap.GetTransparentColor(), 0x0000FF);
+  bitmap.SetTransparentColor(0x00FF00);
+  EXPECT_EQ(bitmap.GetTransparentMode(), tmFixed);
+  EXPECT_EQ(bitmap.GetTransparentColor(), 0x00FF00);
+  TBitmap copy;
+  copy.Assign(&bitmap);
+  EXPECT_EQ(copy.GetTransparentColor(), 0x00FF00);
 }
 
 // A minimal BMP file of a 2 x 2, 24-bit picture; tests patch its fields.

@@ -286,6 +286,60 @@ TEST(PngConversions, BitmapsBothWays) {
               Bytes(colour.ScanLine(y), colour.ScanLine(y) + 15));
 }
 
+TEST(PngConversions, IndexedPicturesKeepDepthColoursAndTransparentColourThroughABitmap) {
+  // Index 2 transparent; the bottom-left pixel is index 1, opaque.
+  for (int depth : {4, 8}) {
+    SCOPED_TRACE(depth);
+    TPngCase s;
+    s.ColorType = 3, s.BitDepth = depth, s.Width = 4, s.Height = 2;
+    s.Trns = {255, 255, 0};
+    const std::vector<Bytes> rows = depth == 4 ? std::vector<Bytes>{{0x01, 0x23}, {0x11, 0x23}}
+                                               : std::vector<Bytes>{{0, 1, 2, 3}, {1, 1, 2, 3}};
+    TPNGImage png;
+    LoadBytes(png, EncodeWithLibpng(s, rows));
+
+    TBitmap bitmap;
+    AssignPNGToBitmap(png, bitmap);
+    EXPECT_EQ(bitmap.GetPixelFormat(), depth == 4 ? pf4bit : pf8bit);
+    ASSERT_EQ(bitmap.Palette.size(), size_t(1) << depth);
+    EXPECT_EQ(bitmap.Palette[3].rgbRed, png.Colors[3].rgbRed);
+    EXPECT_EQ(Bytes(bitmap.ScanLine(1), bitmap.ScanLine(1) + rows[1].size()), rows[1]);
+    EXPECT_TRUE(bitmap.GetTransparent());
+
+    TPNGImage back;
+    back.Assign(&bitmap);
+    EXPECT_EQ(back.ColorType, 3);
+    EXPECT_EQ(back.BitDepth, depth);
+    EXPECT_EQ(back.Chunks->FindClass<TPNGChunkPalette>()->Count, 1 << depth);
+    Decoded decoded;
+    ASSERT_TRUE(DecodeWithLibpng(SaveBytes(back), decoded));
+    const auto alphaAt = [&](int x, int y) { return decoded.Pixels[size_t(y * 4 + x) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(2, 0), 0);
+    EXPECT_EQ(alphaAt(0, 1), 255);
+    EXPECT_EQ(alphaAt(1, 0), 255);
+  }
+}
+
+TEST(PngConversions, AFourBitTransparentBitmapBecomesSixteenColoursWithItsColourLeftOut) {
+  // The transparent colour is the bottom-left pixel's, index 9.
+  TBitmap bitmap(5, 2, pf4bit);
+  ASSERT_EQ(bitmap.Palette.size(), 16u);
+  bitmap.ScanLine(0)[0] = 0x9C;
+  bitmap.ScanLine(1)[0] = 0x9C;
+  bitmap.SetTransparent(true);
+  TPNGImage png;
+  png.Assign(&bitmap);
+  EXPECT_EQ(png.ColorType, 3);
+  EXPECT_EQ(png.BitDepth, 4);
+  EXPECT_EQ(png.Chunks->FindClass<TPNGChunkPalette>()->Count, 16);
+  auto* t = png.Chunks->FindClass<TPNGChunkTransparency>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Count, 10);
+  EXPECT_EQ(t->Values[9], 0);
+  EXPECT_EQ(t->Values[0], 255);
+  EXPECT_EQ(png.RowAddress(0)[0], 0x9C);
+}
+
 TEST(PngConversions, PixelAccessAndNearestColour) {
   TPngCase s;
   s.ColorType = 3, s.BitDepth = 4, s.Width = 3, s.Height = 1;

@@ -8,8 +8,10 @@
 
 #include "foundation/command_line.h"
 #include "foundation/standard_folders.h"
+#include "foundation/texts/txt_consts.h"
 #include "platform/canvas.h"
 #include "platform/colors.h"
+#include "platform/create_params.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -102,6 +104,23 @@ TEST_F(SplashAboutTest, TheSplashPictureSitsTopLeftClippedToTheWindow) {
   EXPECT_EQ(canvas->GetPixel(0, 0), clRed);
   EXPECT_EQ(canvas->GetPixel(559, 332), clBlue);
   delete canvas;
+}
+
+// A window manager that titles every window names it, and one that knows
+// window types leaves it alone as a splash.
+TEST_F(SplashAboutTest, TheSplashWindowIsNamedAfterTheProgramAndSaysItIsASplash) {
+  struct TProbe : TSplashForm {
+    using TSplashForm::TSplashForm;
+    TCreateParams Params() {
+      TCreateParams params;
+      CreateParams(params);
+      return params;
+    }
+  } splash(nullptr);
+  const TCreateParams params = splash.Params();
+  EXPECT_EQ(params.Caption, std::string(txtProgramName));
+  EXPECT_TRUE(params.Splash);
+  EXPECT_EQ(params.Popup, TPopupKind::None);
 }
 
 TEST_F(SplashAboutTest, WithoutItsPictureAWindowStillShowsItsTexts) {

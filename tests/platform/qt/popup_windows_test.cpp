@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/combo_box.h"
 #include "platform/create_params.h"
 #include "platform/edits.h"
+#include "platform/form_system.h"
 #include "platform/hint_window.h"
 #include "tests/platform/qt/qt_input.h"
 
@@ -20,14 +22,15 @@ namespace {
 // A top-level window made from the style, owner and popup kind a case gives.
 class TStyledWindow : public TCustomControl {
  public:
-  TStyledWindow(uint32_t style, uint32_t exStyle, bool owned, TPopupKind popup)
-      : TCustomControl(nullptr), Style(style), ExStyle(exStyle), Owned(owned), Popup(popup) {
+  TStyledWindow(uint32_t style, uint32_t exStyle, bool owned, TPopupKind popup, bool splash = false)
+      : TCustomControl(nullptr), Style(style), ExStyle(exStyle), Owned(owned), Popup(popup), Splash(splash) {
     // Shown as a top-level window of the application's, as the hint is.
     SetParentWindow(Application->Handle());
   }
   uint32_t Style, ExStyle;
   bool Owned;
   TPopupKind Popup;
+  bool Splash;
 
  protected:
   void CreateParams(TCreateParams& params) override {
@@ -36,6 +39,21 @@ class TStyledWindow : public TCustomControl {
     params.ExStyle = ExStyle;
     params.WndParent = Owned ? Application->Handle() : 0;
     params.Popup = Popup;
+    params.Splash = Splash;
+  }
+};
+
+// A window that notes what it hears of the application's activation.
+template <typename TWindow>
+class TActivationWatcher : public TWindow {
+ public:
+  using TWindow::TWindow;
+  std::vector<WPARAM> Heard;
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_ACTIVATEAPP) Heard.push_back(message.WParam);
+    TWindow::WndProc(message);
   }
 };
 
@@ -50,7 +68,8 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
     uint32_t Style, ExStyle;
     bool Owned;
     TPopupKind Popup;
-    Qt::WidgetAttribute Type;  // Qt::WA_AttributeCount: a managed window
+    Qt::WidgetAttribute Type;  // the desktop's type; Qt::WA_AttributeCount: none
+    bool Splash = false;
   };
   const Case cases[] = {
       {"menu", WS_POPUP, popupExStyle | WS_EX_CONTROLPARENT, true, TPopupKind::Menu,
@@ -64,17 +83,18 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
       // and stacked by the window manager as before.
       {"floating tool box", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true, TPopupKind::None,
        Qt::WA_AttributeCount},
-      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_AttributeCount},
+      {"splash screen", WS_POPUP, WS_EX_TOPMOST, true, TPopupKind::None, Qt::WA_X11NetWmWindowTypeSplash,
+       true},
       {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, TPopupKind::None,
        Qt::WA_AttributeCount},
       {"dialog", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, TPopupKind::None, Qt::WA_AttributeCount},
   };
   const Qt::WidgetAttribute types[] = {Qt::WA_X11NetWmWindowTypePopupMenu,
                                        Qt::WA_X11NetWmWindowTypeDropDownMenu, Qt::WA_X11NetWmWindowTypeCombo,
-                                       Qt::WA_X11NetWmWindowTypeToolTip};
+                                       Qt::WA_X11NetWmWindowTypeToolTip, Qt::WA_X11NetWmWindowTypeSplash};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup);
+    auto control = std::make_unique<TStyledWindow>(c.Style, c.ExStyle, c.Owned, c.Popup, c.Splash);
     control->SetBounds(40, 50, 120, 80);
     control->SetVisible(true);
     Application->ProcessMessages();
@@ -82,7 +102,7 @@ TEST_F(PopupWindowsTest, OnlyPopupsBypassTheWindowManagerAndEachNamesItsKind) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isWindow());
     ASSERT_TRUE(window->isVisible());
-    const bool popup = c.Type != Qt::WA_AttributeCount;
+    const bool popup = c.Popup != TPopupKind::None;
     EXPECT_EQ(Unmanaged(window), popup);
     if (popup) {
       EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -165,6 +185,30 @@ TEST_F(PopupWindowsTest, OnlyAPopupMadeToBeActivatedTakesTheKeyboardForAControlO
     EXPECT_EQ(QApplication::activeWindow() == QtWidget(panel.get()), activatable);
     EXPECT_TRUE(Unmanaged(QtWidget(panel.get())));
   }
+}
+
+// Another program becoming active is told to every top-level window of
+// ours, popups too (an open menu closes on it), and once to each.
+TEST_F(PopupWindowsTest, TheApplicationsActivationReachesEveryTopLevelWindowOnce) {
+  auto form = std::make_unique<TActivationWatcher<TForm>>(nullptr);
+  form->SetBounds(100, 100, 300, 200);
+  form->Show();
+  auto popup = std::make_unique<TActivationWatcher<TStyledWindow>>(WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                                                                   true, TPopupKind::Menu);
+  popup->SetBounds(150, 150, 120, 60);
+  auto* inside = new TActivationWatcher<TCustomControl>(popup.get());
+  inside->SetParent(popup.get());
+  inside->SetBounds(5, 5, 20, 20);
+  popup->SetVisible(true);
+  Application->ProcessMessages();
+  ApplicationActivated(true);
+  popup->Heard.clear(), form->Heard.clear();
+  ApplicationActivated(false);
+  ApplicationActivated(true);
+  EXPECT_EQ(popup->Heard, (std::vector<WPARAM>{0, 1}));
+  EXPECT_EQ(form->Heard, (std::vector<WPARAM>{0, 1}));
+  // A child hears it from its window, as the form's controls do.
+  EXPECT_TRUE(inside->Heard.empty());
 }
 
 }  // namespace
