@@ -31,6 +31,11 @@ class TMetafile : public TGraphic {
   // the very pixels a drawing of the whole surface gives them. Nothing when
   // the rows do not lie within the surface.
   void DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect);
+  // What drawing into Rect costs: the pixels of Rect (of its part within
+  // Shown, when given) that each drawing record reaches (its bounding box),
+  // summed over the records. Nothing is drawn, so a costly file can be
+  // refused before it is.
+  int64_t DrawingCost(const TRect& rect, const TRect* shown = nullptr) const;
   bool GetEmpty() const override { return FData.empty(); }
   // Size in pixels at the screen's pixels per inch (from the frame of an
   // enhanced metafile, the bounds of a placeable one, else its window extent).

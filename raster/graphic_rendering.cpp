@@ -54,11 +54,11 @@ void FillGround(TDIB& dib, uint8_t level) {
   for (size_t at = row; row > 0 && at + row <= size; at += row) std::memcpy(bits + at, bits, row);
 }
 
-// Graphic drawn stretched over the whole of Dib, laid over the ground.
-void DrawWhole(TDIB& dib, TGraphic* graphic) {
+// Graphic drawn stretched over Target of Dib, laid over the ground.
+void DrawWhole(TDIB& dib, TGraphic* graphic, const TRect& target) {
   TCanvas* canvas = dib.Canvas();
   canvas->CopyMode = cmSrcBlend;  // graphics that carry alpha are laid over the ground
-  canvas->StretchDraw(TRect{0, 0, dib.Width, dib.Height}, graphic);
+  canvas->StretchDraw(target, graphic);
   canvas->CopyMode = cmSrcCopy;
   canvas->Flush();
 }
@@ -151,19 +151,23 @@ int64_t TPixelsStoredForms::RenderWorkingBytes(int32_t width, int32_t height, bo
   return GroundBytesPerRow(width, block) * BandRowsFor(width, height, block);
 }
 
-void TPixelsStoredForms::RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased) {
+void TPixelsStoredForms::RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                       const TBandDone& bandDone) {
   RenderGraphicInBands(pixels, graphic, antiAliased,
-                       BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)));
+                       BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)), bandDone);
 }
 
-void TPixelsStoredForms::RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased,
-                                              int32_t bandRows) {
+namespace {
+
+void RenderBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t bandRows, const TRect& placed,
+                 const TPixelsStoredForms::TBandDone& bandDone) {
   if (!graphic || pixels.GetEmpty()) return;
   const int32_t f = BlockOf(antiAliased);
   auto* metafile = dynamic_cast<TMetafile*>(graphic);
   // Only a metafile can draw part of its rows; any other graphic is drawn whole.
   const int32_t rows = metafile ? std::clamp(bandRows, 1, pixels.Height) : pixels.Height;
   const int32_t w = pixels.Width * f, h = pixels.Height * f;
+  const TRect target{placed.Left * f, placed.Top * f, placed.Right * f, placed.Bottom * f};
   TDIB black, white;
   black.SetSize(w, rows * f, 32);
   white.SetSize(w, rows * f, 32);
@@ -173,17 +177,31 @@ void TPixelsStoredForms::RenderGraphicInBands(TPixels& pixels, TGraphic* graphic
     for (TDIB* ground : {&black, &white}) {
       FillGround(*ground, ground == &black ? 0 : 255);
       if (!metafile) {
-        DrawWhole(*ground, graphic);
+        DrawWhole(*ground, graphic, target);
         continue;
       }
       // The band's top N picture rows: the DIB's rows run bottom-up, so
       // those are its last ones in memory.
       uint8_t* bits = ground->Bits() + size_t(rows - n) * f * size_t(w) * 4;
-      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, TRect{0, 0, w, h});
+      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, target);
     }
     if (f == 1)
       RecoverAlpha<1>(pixels, top, n, black, white);
     else
       RecoverAlpha<4>(pixels, top, n, black, white);
+    if (bandDone) bandDone(top / rows + 1, (pixels.Height + rows - 1) / rows);
   }
+}
+
+}  // namespace
+
+void TPixelsStoredForms::RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                              int32_t bandRows, const TBandDone& bandDone) {
+  RenderBands(pixels, graphic, antiAliased, bandRows, pixels.Bounds, bandDone);
+}
+
+void TPixelsStoredForms::RenderGraphicPlaced(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                             const TRect& placed) {
+  RenderBands(pixels, graphic, antiAliased, BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)),
+              placed, {});
 }

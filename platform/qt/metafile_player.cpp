@@ -284,8 +284,11 @@ TGdiObject StockObject(uint32_t index) {
 }  // namespace
 
 struct TMetafilePlayer {
-  TMetafilePlayer(const TMetafile& picture, QPainter& painter, const QTransform& base, const TRect& rect)
-      : Picture(picture), P(painter), Base(base) {
+  // Reach is the part of the device the painter may change (a band of
+  // rows); Cost, when given, makes the player count instead of draw.
+  TMetafilePlayer(const TMetafile& picture, QPainter& painter, const QTransform& base, const TRect& rect,
+                  const QRectF& reach, int64_t* cost = nullptr)
+      : Picture(picture), P(painter), Base(base), Reach(reach), Cost(cost) {
     const double fw = picture.FFrameWidth, fh = picture.FFrameHeight;
     FrameToRect = QTransform::fromTranslate(-picture.FFrameLeft, -picture.FFrameTop) *
                   QTransform::fromScale(rect.Width() / fw, rect.Height() / fh) *
@@ -312,6 +315,7 @@ struct TMetafilePlayer {
     // Nothing outside the target rectangle is ever drawn: every region the
     // records make is cut to it (with a pixel to spare) before it is made.
     Bounds = QRectF(rect.Left - 1, rect.Top - 1, rect.Width() + 2.0, rect.Height() + 2.0).normalized();
+    Target = Base.mapRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()));
   }
   ~TMetafilePlayer() { P.restore(); }
 
@@ -613,15 +617,36 @@ struct TMetafilePlayer {
            std::isfinite(extent.bottom()) && box.contains(extent);
   }
 
+  // Whether a drawing whose device extent is Extent (grown by Margin for
+  // the edges the painter smooths) changes any pixel of the reach: a band
+  // plays every record, and a record wholly outside it costs nothing there.
+  // While counting, the record's part of the target is added to the cost
+  // and nothing is drawn.
+  bool Reaches(QRectF extent, double margin) {
+    if (!std::isfinite(extent.left()) || !std::isfinite(extent.top()) || !std::isfinite(extent.right()) ||
+        !std::isfinite(extent.bottom()))
+      return !Cost;  // left to the cuts of the callers
+    extent = extent.normalized().adjusted(-margin, -margin, margin, margin);
+    if (Cost) {
+      const QRectF covered = extent.intersected(Target);
+      if (!covered.isEmpty())
+        *Cost = std::min<int64_t>(*Cost + int64_t(std::ceil(covered.width()) * std::ceil(covered.height())),
+                                  INT64_MAX / 2);
+      return false;
+    }
+    return extent.intersects(Reach);
+  }
+
   void FillPath(const QPainterPath& path, const QBrush& brush) {
     const QTransform w = P.worldTransform();
     const QRectF box = DeviceLimit(16);
-    if (Within(w.mapRect(path.controlPointRect()), box)) {
-      P.fillPath(path, brush);
+    const QRectF extent = w.mapRect(path.controlPointRect());
+    if (Within(extent, box)) {
+      if (Reaches(extent, 2)) P.fillPath(path, brush);
       return;
     }
     const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), box);
-    if (polygon.size() < 3) return;
+    if (polygon.size() < 3 || !Reaches(polygon.boundingRect(), 2)) return;
     QPainterPath cut;
     cut.addPolygon(polygon);
     cut.setFillRule(path.fillRule());
@@ -632,8 +657,9 @@ struct TMetafilePlayer {
   }
 
   void FillRect(const QRectF& rect, const QBrush& brush) {
-    if (Within(P.worldTransform().mapRect(rect), DeviceLimit(16))) {
-      P.fillRect(rect, brush);
+    const QRectF extent = P.worldTransform().mapRect(rect);
+    if (Within(extent, DeviceLimit(16))) {
+      if (Reaches(extent, 2)) P.fillRect(rect, brush);
       return;
     }
     QPainterPath path;
@@ -665,13 +691,14 @@ struct TMetafilePlayer {
     if (!std::isfinite(width)) return;
     // Miter joins reach a few widths beyond the line.
     const QRectF box = DeviceLimit(16 + 4 * width);
-    if (Within(w.mapRect(path.controlPointRect()), box)) {
-      P.strokePath(path, pen);
+    const QRectF extent = w.mapRect(path.controlPointRect());
+    if (Within(extent, box)) {
+      if (Reaches(extent, 2 + 4 * width)) P.strokePath(path, pen);
       return;
     }
     QPainterPath cut;
     for (const QPolygonF& line : path.toSubpathPolygons(w)) AddClippedPolyline(line, box, cut);
-    if (cut.isEmpty()) return;
+    if (cut.isEmpty() || !Reaches(cut.controlPointRect(), 2 + 4 * width)) return;
     QPen devicePen = pen;
     if (!pen.isCosmetic()) devicePen.setWidthF(width);
     P.save();
@@ -815,7 +842,11 @@ struct TMetafilePlayer {
     const bool outline = most > 4 * least || !(glyph <= 1024);
     auto draw = [&](QPointF p, const QString& s) {
       if (!outline) {
-        P.drawText(p, s);
+        // The glyphs' box, with a glyph's height to spare for slants and overhangs.
+        const double spare = metrics.ascent() + metrics.descent();
+        const QRectF box(p.x() - spare, p.y() - metrics.ascent() - spare,
+                         metrics.horizontalAdvance(s) + 2 * spare, 3 * spare);
+        if (Reaches(P.worldTransform().mapRect(box), 2)) P.drawText(p, s);
         return;
       }
       QPainterPath path;
@@ -838,6 +869,7 @@ struct TMetafilePlayer {
     if (image.isNull() || dest.isEmpty()) return;
     Prepare(ToCanvas());
     P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!Reaches(P.worldTransform().mapRect(dest), 2)) return;
     P.drawImage(dest, image, source.isEmpty() ? QRectF(image.rect()) : source);
   }
 
@@ -1188,7 +1220,8 @@ struct TMetafilePlayer {
         Select(brush);
         QRegion region = RegionData(r, 32, bytes);
         Prepare(QTransform());
-        for (const QRect& rect : region) P.fillRect(rect, Brush());
+        if (Reaches(Base.mapRect(QRectF(region.boundingRect())), 2))
+          for (const QRect& rect : region) P.fillRect(rect, Brush());
         S.Brush = keep;
         break;
       }
@@ -1523,6 +1556,9 @@ struct TMetafilePlayer {
   QTransform Base;
   QTransform FrameToRect;
   QRectF Bounds;  // the target rectangle with a pixel to spare, canvas coordinates
+  QRectF Target;  // the target rectangle in device pixels
+  QRectF Reach;   // the device pixels the painter may change
+  int64_t* Cost;  // counting: the device pixels of the target the records reach
   double PxPerMmX = 96 / 25.4, PxPerMmY = 96 / 25.4;
   TDCState S;
   std::vector<TDCState> Saved;
@@ -1540,10 +1576,29 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
   QPainter* painter = TCanvasAccess::BeginPainting(*canvas, base);
   if (!painter) return;
   {
-    TMetafilePlayer player(*this, *painter, base, rect);
+    const QRectF target = base.mapRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()));
+    TMetafilePlayer player(*this, *painter, base, rect, target);
     player.Play();
   }
   TCanvasAccess::EndPainting(*canvas);
+}
+
+int64_t TMetafile::DrawingCost(const TRect& rect, const TRect* shown) const {
+  if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return 0;
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return 0;
+  // The records are played as for drawing, onto a pixel that nothing reaches.
+  QImage pixel(1, 1, QImage::Format_ARGB32);
+  QPainter painter;
+  if (!painter.begin(&pixel)) return 0;
+  int64_t cost = 0;
+  {
+    TMetafilePlayer player(*this, painter, QTransform(), rect, QRectF(), &cost);
+    if (shown) player.Target &= QRectF(shown->Left, shown->Top, shown->Width(), shown->Height());
+    if (player.Target.isEmpty()) return 0;
+    player.Play();
+  }
+  painter.end();
+  return cost;
 }
 
 void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect) {
@@ -1565,7 +1620,7 @@ void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow,
   // The canvas's transform for fills: top-down coordinates onto bottom-up rows.
   const QTransform base(1, 0, 0, -1, 0, height);
   {
-    TMetafilePlayer player(*this, painter, base, rect);
+    TMetafilePlayer player(*this, painter, base, rect, QRectF(0, below, band.Width, band.Height));
     player.Play();
   }
   painter.end();

@@ -1,7 +1,8 @@
 // A metafile opened as a picture makes no more than a file of its size may:
 // a few bytes declaring a huge picture are refused before its memory is
-// taken, in the words of the other readers; one within that allowance opens,
-// in its bands, however large a rendering of it at once would have been.
+// taken, in the words of the other readers, and a few bytes drawing it over
+// and over before the drawing; one within those allowances opens, in its
+// bands, however large a rendering of it at once would have been.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,6 +40,11 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       {"huge.wmf", test_support::SizedRectangleWmf(16384), 0, "would need 1048 MB"},
       // Past 4096 a side: drawn whole at 4 x 4 its rendering would pass a gigabyte.
       {"large.emf", test_support::SizedRectangleEmf(4200, 4200), 4200, nullptr},
+      // Two kilobytes drawing the whole picture 71 times over: refused before
+      // the drawing, as the memory is; a few dozen times over a smaller one opens.
+      {"costly.emf", test_support::RepeatedRectangleEmf(4000, 4000, 71), 0,
+       "million pixels of drawing, more than a file of its size may draw"},
+      {"drawn_often.emf", test_support::RepeatedRectangleEmf(1000, 1000, 40), 1000, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
