@@ -5,6 +5,7 @@
 // bands, however large a rendering of it at once would have been.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,14 +15,19 @@
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "document/images.h"
+#include "document/metafile_allowance.h"
 #include "document/phases.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
+#include "platform/metafile.h"
+#include "platform/streams.h"
 #include "raster/pixels.h"
 #include "tests/support/own_temp_folder.h"
 #include "tests/support/rectangle_metafile.h"
+#include "tests/support/test_folders.h"
 
 using document_test::DocumentTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -81,6 +87,28 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       EXPECT_EQ(*opened->PixelAt(c.Side / 2, c.Side / 2), (TBGRA{255, 255, 255, 255}));
     }
   }
+}
+
+// The drawing allowance leaves every kept metafile input that its memory
+// allowance lets open free to draw.
+TEST_F(MetafileAllowanceTest, KeptMetafilesWithinTheirMemoryMayDraw) {
+  int32_t checked = 0;
+  for (const char* kind : {"emf", "wmf"})
+    for (const auto& entry : fs::directory_iterator(fs::path(TestSourceDir()) / "fuzz/corpus" / kind)) {
+      SCOPED_TRACE(entry.path().string());
+      std::unique_ptr<TMetafile> metafile;
+      try {
+        TFileStream file(entry.path().string(), fmOpenRead);
+        metafile = LoadMetafile(file);
+      } catch (const Exception&) {
+        continue;  // not a metafile the reader takes
+      }
+      if (MetafilePictureBytes(*metafile) > MetafileAllowance(*metafile)) continue;
+      const int32_t w = metafile->GetWidth(), h = metafile->GetHeight();
+      EXPECT_LE(MetafileDrawingCost(*metafile, TRect{0, 0, w, h}, w, h, true), MetafileDrawingAllowance(*metafile));
+      ++checked;
+    }
+  EXPECT_GT(checked, 10);
 }
 
 }  // namespace
