@@ -21,8 +21,8 @@ int64_t MetafileAllowance(const TMetafile& metafile);
 
 // The rendered pixels a metafile may draw, tied to the bytes it holds: a
 // fixed allowance and more for every byte.
-constexpr int64_t FreeDrawingPixels = int64_t(3) << 30;
-constexpr int64_t DrawingPixelsPerFileByte = 16384;
+constexpr int64_t FreeDrawingPixels = int64_t(1) << 30;
+constexpr int64_t DrawingPixelsPerFileByte = 8192;
 int64_t MetafileDrawingAllowance(const TMetafile& metafile);
 // The rendered pixels its records reach when Metafile is drawn into Placed
 // (picture pixels) of a Width x Height picture, at the rendering's 4 x 4 per

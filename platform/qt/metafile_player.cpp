@@ -622,31 +622,76 @@ struct TMetafilePlayer {
   // plays every record, and a record wholly outside it costs nothing there.
   // While counting, the record's part of the target is added to the cost
   // and nothing is drawn.
-  bool Reaches(QRectF extent, double margin) {
+  // Work, when not negative, is what the record costs in place of the
+  // pixels of its box (a stroke's length times its width).
+  bool Reaches(QRectF extent, double margin, double work = -1) {
     if (!std::isfinite(extent.left()) || !std::isfinite(extent.top()) || !std::isfinite(extent.right()) ||
         !std::isfinite(extent.bottom()))
       return !Cost;  // left to the cuts of the callers
     extent = extent.normalized().adjusted(-margin, -margin, margin, margin);
     if (Cost) {
       const QRectF covered = extent.intersected(Target);
-      if (!covered.isEmpty())
-        *Cost = std::min<int64_t>(*Cost + int64_t(std::ceil(covered.width()) * std::ceil(covered.height())),
-                                  INT64_MAX / 2);
+      if (!covered.isEmpty()) {
+        const double pixels = work >= 0 ? work : std::ceil(covered.width()) * std::ceil(covered.height());
+        *Cost = int64_t(std::min(double(*Cost) + pixels, double(INT64_MAX / 2)));
+      }
       return false;
     }
     return extent.intersects(Reach);
+  }
+
+  // What filling a shape of Extent with Edges edges costs: the pixels of the
+  // target it covers, and each edge's crossing of every row it covers: every
+  // two of them make a span, and the rasteriser takes about as long to start
+  // a span as to fill 64 pixels of it.
+  static constexpr double EdgeRowPixels = 32;
+  double FillWork(const QRectF& extent, qsizetype edges) const {
+    const QRectF covered = extent.intersected(Target);
+    if (covered.isEmpty()) return 0;
+    return (std::ceil(covered.width()) + EdgeRowPixels * double(edges)) * std::ceil(covered.height());
+  }
+
+  // The length of Path's outline through its control points, in device
+  // pixels: at least the length of what a pen draws along it.
+  static double OutlineLength(const QPainterPath& path, const QTransform& w) {
+    double length = 0;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element e = path.elementAt(i);
+      const QPointF p = w.map(QPointF(e.x, e.y));
+      if (!e.isMoveTo()) length += std::hypot(p.x() - last.x(), p.y() - last.y());
+      last = p;
+    }
+    return length;
+  }
+
+  // Whether Path is made of straight lines only, so that cutting it to a
+  // box keeps every pixel inside the box.
+  static bool Straight(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+      if (path.elementAt(i).isCurveTo()) return false;
+    return true;
+  }
+
+  // The rows of the reach with some to spare, across the whole limit: a
+  // straight path much taller than the band is cut to it before it is
+  // filled, since the rasteriser walks every edge over all its rows.
+  QRectF BandBox(const QRectF& limit) const {
+    return QRectF(limit.left(), Reach.top() - 16, limit.width(), Reach.height() + 32);
   }
 
   void FillPath(const QPainterPath& path, const QBrush& brush) {
     const QTransform w = P.worldTransform();
     const QRectF box = DeviceLimit(16);
     const QRectF extent = w.mapRect(path.controlPointRect());
-    if (Within(extent, box)) {
-      if (Reaches(extent, 2)) P.fillPath(path, brush);
+    const bool tall = !Cost && extent.height() > 4 * Reach.height() + 64 && Straight(path);
+    if (Within(extent, box) && !tall) {
+      if (Reaches(extent, 2, Cost ? FillWork(extent, path.elementCount()) : -1)) P.fillPath(path, brush);
       return;
     }
-    const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), box);
-    if (polygon.size() < 3 || !Reaches(polygon.boundingRect(), 2)) return;
+    const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), tall ? BandBox(box) : box);
+    if (polygon.size() < 3 || !Reaches(polygon.boundingRect(), 2, Cost ? FillWork(polygon.boundingRect(), polygon.size()) : -1))
+      return;
     QPainterPath cut;
     cut.addPolygon(polygon);
     cut.setFillRule(path.fillRule());
@@ -692,13 +737,16 @@ struct TMetafilePlayer {
     // Miter joins reach a few widths beyond the line.
     const QRectF box = DeviceLimit(16 + 4 * width);
     const QRectF extent = w.mapRect(path.controlPointRect());
+    // A pen costs its length times its width, however often it crosses itself.
     if (Within(extent, box)) {
-      if (Reaches(extent, 2 + 4 * width)) P.strokePath(path, pen);
+      if (Reaches(extent, 2 + 4 * width, Cost ? OutlineLength(path, w) * (width + 2) : -1)) P.strokePath(path, pen);
       return;
     }
     QPainterPath cut;
     for (const QPolygonF& line : path.toSubpathPolygons(w)) AddClippedPolyline(line, box, cut);
-    if (cut.isEmpty() || !Reaches(cut.controlPointRect(), 2 + 4 * width)) return;
+    if (cut.isEmpty() ||
+        !Reaches(cut.controlPointRect(), 2 + 4 * width, Cost ? OutlineLength(cut, QTransform()) * (width + 2) : -1))
+      return;
     QPen devicePen = pen;
     if (!pen.isCosmetic()) devicePen.setWidthF(width);
     P.save();
@@ -841,12 +889,14 @@ struct TMetafilePlayer {
     const double glyph = (metrics.ascent() + metrics.descent()) * most;
     const bool outline = most > 4 * least || !(glyph <= 1024);
     auto draw = [&](QPointF p, const QString& s) {
+      // The glyphs' box, with a glyph's height to spare for slants and
+      // overhangs: glyphs outside the band are neither drawn nor outlined.
+      const double spare = metrics.ascent() + metrics.descent();
+      const QRectF box(p.x() - spare, p.y() - metrics.ascent() - spare, metrics.horizontalAdvance(s) + 2 * spare,
+                       3 * spare);
+      if (!Reaches(P.worldTransform().mapRect(box), 2)) return;
       if (!outline) {
-        // The glyphs' box, with a glyph's height to spare for slants and overhangs.
-        const double spare = metrics.ascent() + metrics.descent();
-        const QRectF box(p.x() - spare, p.y() - metrics.ascent() - spare,
-                         metrics.horizontalAdvance(s) + 2 * spare, 3 * spare);
-        if (Reaches(P.worldTransform().mapRect(box), 2)) P.drawText(p, s);
+        P.drawText(p, s);
         return;
       }
       QPainterPath path;

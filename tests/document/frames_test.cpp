@@ -294,8 +294,8 @@ TEST(FrameNewDefault, ARefusedPaperLeavesThePaperColourAndIsSaidOnce) {
     void Record(TObject*, const Exception& e) { Messages.push_back(e.Message); }
   } said;
   Application->OnException = TExceptionEvent(&said, &TSaid::Record);
-  // Drawn 3000 times over the frame: past what its 72 KB may draw.
-  ImageDefaults.SetPaperGraphic(test_support::MetafileOf(test_support::RepeatedRectangleEmf(8000, 8000, 3000)));
+  // Drawn 300 times over the frame: past what its 7 KB may draw.
+  ImageDefaults.SetPaperGraphic(test_support::MetafileOf(test_support::RepeatedRectangleEmf(8000, 8000, 300)));
   ImageDefaults.PaperLayout = plCenter;
   ImageDefaults.Width = 640;
   ImageDefaults.Height = 480;

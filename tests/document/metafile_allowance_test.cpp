@@ -50,7 +50,7 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       // the drawing, as the memory is; a few dozen times over a smaller one opens.
       {"costly.emf", test_support::RepeatedRectangleEmf(4000, 4000, 71), 0,
        "million pixels of drawing, more than a file of its size may draw"},
-      {"drawn_often.emf", test_support::RepeatedRectangleEmf(1000, 1000, 40), 1000, nullptr},
+      {"drawn_often.emf", test_support::RepeatedRectangleEmf(1000, 1000, 20), 1000, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

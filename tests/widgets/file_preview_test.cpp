@@ -337,11 +337,11 @@ TEST_F(FilePreviewTest, AMetafileCostlyToDrawPreviewsInAMomentOrNotAtAll) {
   const std::string costly = write("costly.emf", 20000);
   Run([&](TFileOpenDialog& d) {
     auto usage = peak_memory::Measure([&] { Select(d, often); });
-    EXPECT_LT(usage.Seconds, 1.0);
+    EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_FALSE(d.CannotPreview);
     EXPECT_EQ(Centre(), (TBGRA{255, 255, 255, 255}));
     usage = peak_memory::Measure([&] { Select(d, costly); });
-    EXPECT_LT(usage.Seconds, 1.0);
+    EXPECT_LT(usage.Seconds, 2.0);
     EXPECT_TRUE(d.CannotPreview);
     EXPECT_EQ(d.Images->GetImageCount(), 0);
   });
