@@ -2,7 +2,9 @@
 // ask for a great deal of drawing (full-picture shapes many times over, one
 // long zigzag polygon, huge text, a wide dashed pen round many ellipses).
 //
-//   costly_metafiles <folder>
+//   costly_metafiles <folder>          the costly files
+//   costly_metafiles <folder> paper    paper_8000.emf alone: 160 bytes
+//                                      declaring 8000 x 8000 pixels
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -130,11 +132,20 @@ std::string WmfTriangles(int32_t side, int32_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: costly_metafiles <folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: costly_metafiles <folder> [paper]\n");
     return 2;
   }
   const std::string folder = argv[1];
+  if (argc == 3) {
+    // A light blue brush, so that the paper shows beside the paper colour.
+    TBytes b;
+    Record(b, 39, {1, 0, 0xF0C080, 0});
+    Record(b, 37, {1});
+    Record(b, 43, {0, 0, 8000, 8000});
+    std::ofstream(folder + "/paper_8000.emf", std::ios::binary) << Emf(8000, b.B, 3);
+    return 0;
+  }
   const std::pair<const char*, std::string> files[] = {
       {"triangles_71_4000.emf", Triangles(4000, 71)},
       {"triangles_1634_300.emf", Triangles(300, 1634)},
