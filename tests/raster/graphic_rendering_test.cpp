@@ -30,7 +30,8 @@ bool SameBytes(const TPixels& a, const TPixels& b) {
 }
 
 // Each band's rows recovered from its own two grounds, at a size whose scale
-// is no whole number: shapes, a bitmap and text, and a picture with alpha of
+// is no whole number: shapes, a bitmap and text, a polygon far taller than a
+// band (cut to the band before it is filled), and a picture with alpha of
 // its own (drawn whole).
 TEST(GraphicRendering, BandsGiveTheBytesOfTheWholeRendering) {
   std::vector<std::unique_ptr<TGraphic>> graphics;
@@ -38,6 +39,7 @@ TEST(GraphicRendering, BandsGiveTheBytesOfTheWholeRendering) {
     std::ifstream in(std::string(TestSourceDir()) + "/fuzz/corpus/" + kept, std::ios::binary);
     graphics.push_back(MetafileOf(std::string{std::istreambuf_iterator<char>(in), {}}));
   }
+  graphics.push_back(MetafileOf(test_support::ZigzagEmf(300, 41)));
   auto own = std::make_unique<TPixels>(9, 7);
   own->Clear();
   own->FillRect(TRect{2, 1, 6, 5}, TRGBA{255, 0, 0, 255});
