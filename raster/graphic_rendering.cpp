@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,9 +173,18 @@ void RenderBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t b
   black.SetSize(w, rows * f, 32);
   white.SetSize(w, rows * f, 32);
   if (black.GetEmpty() || white.GetEmpty()) return;
+  // The progress goes in thousandths of a band: a small picture is one band
+  // of every record, which may take a while too.
+  const int32_t bands = (pixels.Height + rows - 1) / rows;
   for (int32_t top = 0; top < pixels.Height; top += rows) {
     const int32_t n = std::min(rows, pixels.Height - top);
+    const int32_t band = top / rows;
     for (TDIB* ground : {&black, &white}) {
+      std::function<void(double)> played;
+      if (bandDone)
+        played = [&, half = ground == &black ? 0 : 500](double part) {
+          bandDone(band * 1000 + half + int32_t(part * 500), bands * 1000);
+        };
       FillGround(*ground, ground == &black ? 0 : 255);
       if (!metafile) {
         DrawWhole(*ground, graphic, target);
@@ -183,13 +193,13 @@ void RenderBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t b
       // The band's top N picture rows: the DIB's rows run bottom-up, so
       // those are its last ones in memory.
       uint8_t* bits = ground->Bits() + size_t(rows - n) * f * size_t(w) * 4;
-      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, target);
+      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, target, played);
     }
     if (f == 1)
       RecoverAlpha<1>(pixels, top, n, black, white);
     else
       RecoverAlpha<4>(pixels, top, n, black, white);
-    if (bandDone) bandDone(top / rows + 1, (pixels.Height + rows - 1) / rows);
+    if (bandDone) bandDone((band + 1) * 1000, bands * 1000);
   }
 }
 

@@ -55,8 +55,9 @@ struct TPixelsStoredForms {
   // and averages. A metafile is drawn a band of rows at a time, with the
   // pixels a drawing of the whole gives, so that its working memory stays
   // near RenderWorkingBytes whatever the picture's size.
-  // BandDone, when given, hears after each band how many of how many are
-  // drawn; what it raises stops the drawing.
+  // BandDone, when given, hears as the drawing goes how much of how much is
+  // done (in thousandths of a band, every few records of a metafile); what
+  // it raises stops the drawing.
   using TBandDone = std::function<void(int32_t done, int32_t total)>;
   static void RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased,
                             const TBandDone& bandDone = {});

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <string>
@@ -334,6 +335,7 @@ struct TMetafilePlayer {
           // A record too short for what it claims is skipped.
         }
         at += size;
+        Played(at, data.size());
       }
     } else {
       for (size_t at = 18; at + 6 <= data.size();) {
@@ -346,8 +348,14 @@ struct TMetafilePlayer {
         } catch (const TRecordTooShort&) {
         }
         at += size;
+        Played(at, data.size());
       }
     }
+  }
+
+  // Tells OnPlayed how far the records are played, every few records.
+  void Played(size_t at, size_t size) {
+    if (OnPlayed && ++Records % 64 == 0) OnPlayed(double(at) / double(size));
   }
 
   // --- Coordinates ---
@@ -1609,6 +1617,8 @@ struct TMetafilePlayer {
   QRectF Target;  // the target rectangle in device pixels
   QRectF Reach;   // the device pixels the painter may change
   int64_t* Cost;  // counting: the device pixels of the target the records reach
+  std::function<void(double)> OnPlayed;
+  uint32_t Records = 0;
   double PxPerMmX = 96 / 25.4, PxPerMmY = 96 / 25.4;
   TDCState S;
   std::vector<TDCState> Saved;
@@ -1651,7 +1661,8 @@ int64_t TMetafile::DrawingCost(const TRect& rect, const TRect* shown) const {
   return cost;
 }
 
-void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect) {
+void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect,
+                         const std::function<void(double played)>& onPlayed) {
   if (!band.Bits || band.Width <= 0 || band.Height <= 0 || firstRow < 0 || band.Height > height - firstRow)
     return;
   if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return;
@@ -1671,6 +1682,7 @@ void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow,
   const QTransform base(1, 0, 0, -1, 0, height);
   {
     TMetafilePlayer player(*this, painter, base, rect, QRectF(0, below, band.Width, band.Height));
+    player.OnPlayed = onPlayed;
     player.Play();
   }
   painter.end();

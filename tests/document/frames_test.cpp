@@ -269,10 +269,11 @@ TEST(FrameNewDefault, AHugeMetafilePaperIsDrawnOnlyAtTheFramesSize) {
     std::unique_ptr<TPixels> paper = LayOutPaper(source, layout, 64, 48);
     ASSERT_NE(paper, nullptr);
     ASSERT_EQ(paper->Width, 64);
-    if (layout == plCenter || layout == plTile)
+    if (layout == plCenter || layout == plTile) {
       // The middle of the white rectangle, far from its black edge.
       for (TPoint p : {TPoint{0, 0}, TPoint{63, 47}, TPoint{32, 24}})
         EXPECT_EQ(*paper->PixelAt(p.X, p.Y), (TBGRA{255, 255, 255, 255}));
+    }
   }
   // A smaller one centred shows whole, its edge where the full picture has it.
   const std::unique_ptr<TMetafile> small = test_support::MetafileOf(test_support::SizedRectangleEmf(40, 30));
