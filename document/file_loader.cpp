@@ -30,6 +30,7 @@
 #include "raster/dib_pixels.h"
 #include "raster/picture_limits.h"
 #include "raster/pixels.h"
+#include "raster/pixels_stored_forms.h"
 #include "raster/png_conversions.h"
 #include "raster/png_image.h"
 #include "raster/png_messages.h"
@@ -120,14 +121,22 @@ void InsertAndSelect(TImages& list, std::unique_ptr<TImage> image, int32_t index
 // The graphic a reader gave as a TPixels of its own: a TPixels as it is, a
 // PNG picture turned into one in its own memory, any other graphic converted
 // (a metafile only within what a file of its size may make).
-std::unique_ptr<TPixels> TakeAsPixels(std::unique_ptr<TGraphic> picture) {
+// A metafile's drawing reports each band to Progress, whose Cancel stops it.
+std::unique_ptr<TPixels> TakeAsPixels(std::unique_ptr<TGraphic> picture, TFrameProgress* progress) {
   if (auto* pixels = dynamic_cast<TPixels*>(picture.get())) {
     picture.release();
     return std::unique_ptr<TPixels>(pixels);
   }
   if (auto* png = dynamic_cast<TPNGImage*>(picture.get())) return TakePNGPixels(*png);
-  if (auto* metafile = dynamic_cast<TMetafile*>(picture.get()))
+  if (auto* metafile = dynamic_cast<TMetafile*>(picture.get())) {
     CheckMetafileAllowance(*metafile, MetafileAllowance(*metafile));
+    auto pixels = std::make_unique<TPixels>();
+    pixels->SetSize(metafile->Width(), metafile->Height());
+    TPixelsStoredForms::RenderGraphic(*pixels, metafile, true, [progress](int32_t done, int32_t total) {
+      if (progress) progress->FramesRead(done, total);
+    });
+    return pixels;
+  }
   auto pixels = std::make_unique<TPixels>();
   pixels->Assign(picture.get());
   return pixels;
@@ -146,17 +155,18 @@ void TakeIntoFrame(TFrame& frame, std::unique_ptr<TPixels> picture) {
 
 // The picture of a one-picture file as a TPixels of its own. A BMP file is
 // read straight into one, without a DIB of it beside the picture.
-std::unique_ptr<TPixels> ReadSinglePixels(TFileKind kind, TStream& stream) {
+std::unique_ptr<TPixels> ReadSinglePixels(TFileKind kind, TStream& stream, TFrameProgress* progress) {
   if (kind == fkBMP) return LoadBitmapPixels(stream);
   std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
   CheckPictureOf(*picture);
-  return TakeAsPixels(std::move(picture));
+  return TakeAsPixels(std::move(picture), progress);
 }
 
 // One document of one phase with one frame holding the picture.
-void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options) {
+void ImportSingle(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions& options,
+                  TFrameProgress* progress) {
   TUpdateScope scope(*list.Changes);
-  std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream);
+  std::unique_ptr<TPixels> picture = ReadSinglePixels(kind, stream, progress);
   const int32_t w = picture->Width, h = picture->Height;
   // A bitmap reader gives no pixels for a file that stops after its header;
   // a metafile that never says its size has no pixels either, whole as it is.
@@ -226,7 +236,7 @@ void ReadInto(TImages& list, TFileKind kind, TStream& stream, const TLoadOptions
       ImportMulti(list, kind, stream, options, progress);
       break;
     case TKindReading::Picture:
-      ImportSingle(list, kind, stream, options);
+      ImportSingle(list, kind, stream, options, progress);
       break;
   }
 }
@@ -587,7 +597,7 @@ TGraphic* LoadFileAsGraphic(const std::string& fileName) {
 TPixels* LoadFileAsPixels(const std::string& fileName) {
   std::unique_ptr<TGraphic> graphic(LoadFileAsGraphic(fileName));
   if (!graphic) return nullptr;
-  return TakeAsPixels(std::move(graphic)).release();
+  return TakeAsPixels(std::move(graphic), nullptr).release();
 }
 
 std::unique_ptr<TPixels> LoadPixelsFromStream(TFileKind kind, TStream& stream) {
@@ -596,7 +606,7 @@ std::unique_ptr<TPixels> LoadPixelsFromStream(TFileKind kind, TStream& stream) {
     const TLoadAllowance allowance = AllowanceOf(kind, stream);
     std::unique_ptr<TGraphic> picture = ReadSinglePicture(kind, stream);
     CheckPictureOf(*picture);
-    result = TakeAsPixels(std::move(picture));
+    result = TakeAsPixels(std::move(picture), nullptr);
   });
   return result;
 }
@@ -621,7 +631,7 @@ TReducedPicture ReadFileAsThumbnail(const std::string& fileName, int32_t boxWidt
   const TFileKind kind = FileTypes[k].Kind;
   if (PictureKindOf(kind).Reading == TKindReading::Picture && kind != fkMetafile) {
     const TLoadAllowance allowance = AllowanceOf(kind, stream);
-    result.Picture = ReadSinglePixels(kind, stream);
+    result.Picture = ReadSinglePixels(kind, stream, nullptr);
   } else
     result.Picture = LoadStreamFirstPicture(kind, stream);
   if (result.Picture) {

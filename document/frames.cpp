@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "document/document_changes.h"
 #include "document/document_list.h"
@@ -11,6 +12,8 @@
 #include "document/tree_support.h"
 #include "foundation/geometry.h"
 #include "foundation/undo.h"
+#include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "raster/pixels.h"
 
 double LimitDelay(double value) {
@@ -41,13 +44,37 @@ void AssignPicture(TPixels& dest, TGraphic* graphic) {
   }
 }
 
+// Says the refusal of a default paper once for each paper setting: every
+// new frame of that paper would meet it again.
+void SayPaperRefusal(const Exception& refusal) {
+  static const TGraphic* saidGraphic = nullptr;
+  static TPaperLayout saidLayout = plNone;
+  static std::string saidText;
+  if (saidGraphic == ImageDefaults.PaperGraphic.get() && saidLayout == ImageDefaults.PaperLayout &&
+      saidText == refusal.Message)
+    return;
+  saidGraphic = ImageDefaults.PaperGraphic.get();
+  saidLayout = ImageDefaults.PaperLayout;
+  saidText = refusal.Message;
+  if (Application)
+    Application->HandleException(nullptr);
+}
+
 // The default paper picture of a W x H frame from the configured graphic,
-// laid out as the paper dialog lays it out.
+// laid out as the paper dialog lays it out. A paper that cannot be made
+// never stops the frame being made: the frame keeps its paper colour.
 TPixels* MakeDefaultPaper(int32_t w, int32_t h) {
   TGraphic* graphic = ImageDefaults.PaperGraphic.get();
   if (!graphic || ImageDefaults.PaperLayout == plNone) return nullptr;
   const TPaperSource source(graphic);
-  return LayOutPaper(source, ImageDefaults.PaperLayout, w, h).release();
+  try {
+    return LayOutPaper(source, ImageDefaults.PaperLayout, w, h).release();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& refusal) {
+    SayPaperRefusal(refusal);
+    return nullptr;
+  }
 }
 
 }  // namespace

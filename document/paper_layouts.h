@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "document/image_defaults.h"
+#include "platform/types.h"
 
 class TGraphic;
 class TPixels;
@@ -34,6 +35,10 @@ class TPaperSource {
   // The graphic rendered at Width x Height (metafiles, not anti-aliased), or
   // the pixels stretched smoothly.
   std::unique_ptr<TPixels> Scaled(int32_t width, int32_t height) const;
+  // The part Shown of the pixels at the source's own size. A metafile draws
+  // only that part, within what a file of its size may make.
+  std::unique_ptr<TPixels> Part(const TRect& shown) const;
+  bool IsMetafile() const { return FIsMetafile; }
 
  private:
   const TGraphic* FGraphic;

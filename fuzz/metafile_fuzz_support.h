@@ -22,6 +22,10 @@
 // application is never shut down here, since the fuzzer ends by exit()).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
 
+// Inputs up to this size are played: every metafile a user opens within the
+// program's time aim is of that size or less.
+constexpr size_t MaxMetafileInput = size_t(64) << 10;
+
 // Loads the bytes as a metafile and plays what the reader accepts onto a
 // small canvas, straight and mirrored, then opens it as the program does: a
 // document frame rendered at the metafile's own size (within what a file of
@@ -34,7 +38,7 @@ inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)started;
-  if (size > (size_t(1) << 20)) return;
+  if (size > MaxMetafileInput) return;
   TMemoryStream stream;
   if (size) stream.WriteBuffer(data, int32_t(size));
   stream.SetPosition(0);
@@ -52,11 +56,13 @@ inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
     fuzz_steps::EnsureTexts();
     stream.SetPosition(0);
     const std::unique_ptr<TMetafile> opened = LoadMetafile(stream);
-    // The allowance the program holds a metafile it opens to, with a smaller
-    // part free of the file's size: the sanitizer build renders pictures far
-    // more slowly than the program.
+    // The allowances the program holds a metafile it opens to, memory and
+    // drawing, with smaller parts free of the file's size and a sixteenth
+    // of the drawing: the sanitizer build renders pictures far more slowly
+    // than the program.
     constexpr int64_t FreeBytes = int64_t(6) << 20;
-    CheckMetafileAllowance(*opened, FreeBytes + LoadBytesPerFileByte * int64_t(size));
+    CheckMetafileAllowance(*opened, FreeBytes + LoadBytesPerFileByte * int64_t(size),
+                           MetafileDrawingAllowance(*opened) / 16);
     fuzz_steps::UsePicture(opened.get());
   } catch (const Exception&) {
   }

@@ -4,6 +4,7 @@
 // metafiles (EMF). Every record is read with its length checked; the drawing
 // records are played onto a TCanvas, the others skipped.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -29,8 +30,16 @@ class TMetafile : public TGraphic {
   // Height pixels, into Band, which holds only that surface's rows [FirstRow,
   // FirstRow + Band.Height) (bottom-up like every surface): those rows get
   // the very pixels a drawing of the whole surface gives them. Nothing when
-  // the rows do not lie within the surface.
-  void DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect);
+  // the rows do not lie within the surface. OnPlayed, when given, hears
+  // every few records what part of the records is played; what it raises
+  // stops the drawing.
+  void DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect,
+                const std::function<void(double played)>& onPlayed = {});
+  // What drawing into Rect costs: the pixels of Rect (of its part within
+  // Shown, when given) that each drawing record reaches (its bounding box),
+  // summed over the records. Nothing is drawn, so a costly file can be
+  // refused before it is.
+  int64_t DrawingCost(const TRect& rect, const TRect* shown = nullptr) const;
   bool GetEmpty() const override { return FData.empty(); }
   // Size in pixels at the screen's pixels per inch (from the frame of an
   // enhanced metafile, the bounds of a placeable one, else its window extent).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,11 +55,11 @@ void FillGround(TDIB& dib, uint8_t level) {
   for (size_t at = row; row > 0 && at + row <= size; at += row) std::memcpy(bits + at, bits, row);
 }
 
-// Graphic drawn stretched over the whole of Dib, laid over the ground.
-void DrawWhole(TDIB& dib, TGraphic* graphic) {
+// Graphic drawn stretched over Target of Dib, laid over the ground.
+void DrawWhole(TDIB& dib, TGraphic* graphic, const TRect& target) {
   TCanvas* canvas = dib.Canvas();
   canvas->CopyMode = cmSrcBlend;  // graphics that carry alpha are laid over the ground
-  canvas->StretchDraw(TRect{0, 0, dib.Width, dib.Height}, graphic);
+  canvas->StretchDraw(target, graphic);
   canvas->CopyMode = cmSrcCopy;
   canvas->Flush();
 }
@@ -151,39 +152,66 @@ int64_t TPixelsStoredForms::RenderWorkingBytes(int32_t width, int32_t height, bo
   return GroundBytesPerRow(width, block) * BandRowsFor(width, height, block);
 }
 
-void TPixelsStoredForms::RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased) {
+void TPixelsStoredForms::RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                       const TBandDone& bandDone) {
   RenderGraphicInBands(pixels, graphic, antiAliased,
-                       BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)));
+                       BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)), bandDone);
 }
 
-void TPixelsStoredForms::RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased,
-                                              int32_t bandRows) {
+namespace {
+
+void RenderBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t bandRows, const TRect& placed,
+                 const TPixelsStoredForms::TBandDone& bandDone) {
   if (!graphic || pixels.GetEmpty()) return;
   const int32_t f = BlockOf(antiAliased);
   auto* metafile = dynamic_cast<TMetafile*>(graphic);
   // Only a metafile can draw part of its rows; any other graphic is drawn whole.
   const int32_t rows = metafile ? std::clamp(bandRows, 1, pixels.Height) : pixels.Height;
   const int32_t w = pixels.Width * f, h = pixels.Height * f;
+  const TRect target{placed.Left * f, placed.Top * f, placed.Right * f, placed.Bottom * f};
   TDIB black, white;
   black.SetSize(w, rows * f, 32);
   white.SetSize(w, rows * f, 32);
   if (black.GetEmpty() || white.GetEmpty()) return;
+  // The progress goes in thousandths of a band: a small picture is one band
+  // of every record, which may take a while too.
+  const int32_t bands = (pixels.Height + rows - 1) / rows;
   for (int32_t top = 0; top < pixels.Height; top += rows) {
     const int32_t n = std::min(rows, pixels.Height - top);
+    const int32_t band = top / rows;
     for (TDIB* ground : {&black, &white}) {
+      std::function<void(double)> played;
+      if (bandDone)
+        played = [&, half = ground == &black ? 0 : 500](double part) {
+          bandDone(band * 1000 + half + int32_t(part * 500), bands * 1000);
+        };
       FillGround(*ground, ground == &black ? 0 : 255);
       if (!metafile) {
-        DrawWhole(*ground, graphic);
+        DrawWhole(*ground, graphic, target);
         continue;
       }
       // The band's top N picture rows: the DIB's rows run bottom-up, so
       // those are its last ones in memory.
       uint8_t* bits = ground->Bits() + size_t(rows - n) * f * size_t(w) * 4;
-      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, TRect{0, 0, w, h});
+      metafile->DrawRows(TSurface{bits, w, n * f}, h, top * f, target, played);
     }
     if (f == 1)
       RecoverAlpha<1>(pixels, top, n, black, white);
     else
       RecoverAlpha<4>(pixels, top, n, black, white);
+    if (bandDone) bandDone((band + 1) * 1000, bands * 1000);
   }
+}
+
+}  // namespace
+
+void TPixelsStoredForms::RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                              int32_t bandRows, const TBandDone& bandDone) {
+  RenderBands(pixels, graphic, antiAliased, bandRows, pixels.Bounds, bandDone);
+}
+
+void TPixelsStoredForms::RenderGraphicPlaced(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                                             const TRect& placed) {
+  RenderBands(pixels, graphic, antiAliased, BandRowsFor(pixels.Width, pixels.Height, BlockOf(antiAliased)),
+              placed, {});
 }

@@ -8,6 +8,7 @@
 //
 // TPixels's overrides (LoadFromStream, ReadData, Assign, ...) forward here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/graphics.h"
@@ -54,9 +55,18 @@ struct TPixelsStoredForms {
   // and averages. A metafile is drawn a band of rows at a time, with the
   // pixels a drawing of the whole gives, so that its working memory stays
   // near RenderWorkingBytes whatever the picture's size.
-  static void RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased);
+  // BandDone, when given, hears as the drawing goes how much of how much is
+  // done (in thousandths of a band, every few records of a metafile); what
+  // it raises stops the drawing.
+  using TBandDone = std::function<void(int32_t done, int32_t total)>;
+  static void RenderGraphic(TPixels& pixels, TGraphic* graphic, bool antiAliased,
+                            const TBandDone& bandDone = {});
+  // The same with the graphic's picture at Placed in the picture's own
+  // pixels (it may reach beyond them): only the part the picture holds is drawn.
+  static void RenderGraphicPlaced(TPixels& pixels, TGraphic* graphic, bool antiAliased, const TRect& placed);
   // The same with bands of BandRows picture rows (at least one).
-  static void RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t bandRows);
+  static void RenderGraphicInBands(TPixels& pixels, TGraphic* graphic, bool antiAliased, int32_t bandRows,
+                                   const TBandDone& bandDone = {});
   // The memory RenderGraphic takes beside a Width x Height picture of a metafile.
   static int64_t RenderWorkingBytes(int32_t width, int32_t height, bool antiAliased);
   // An icon-style colour image and optional AND mask (set bits transparent).

@@ -21,8 +21,11 @@ run_one() {
   local name=$1
   local work=build/fuzz/work/$name artifacts=build/fuzz/artifacts/$name log=build/fuzz/logs/$name.log
   mkdir -p "$work" "$artifacts" build/fuzz/logs
+  # The metafile targets take files as large as the drawing allowance is set for.
+  local extra=()
+  case $name in emf | wmf) extra=(-max_len=65536) ;; esac
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "$bin/${name}_fuzzer" "$work" "fuzz/corpus/$name" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+    "${extra[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"$log" 2>&1
   local rc=$?
   local execs rate cov

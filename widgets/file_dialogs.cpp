@@ -11,6 +11,7 @@
 #include "document/file_types.h"
 #include "document/frames.h"
 #include "document/images.h"
+#include "document/metafile_allowance.h"
 #include "document/phases.h"
 #include "foundation/error_messages.h"
 #include "foundation/geometry.h"
@@ -283,10 +284,16 @@ void TFileOpenDialog::LoadPreview() {
         int32_t w = 0, h = 0;
         ShrinkSize(metafile->Width(), metafile->Height(), PaintBox->Width(), PaintBox->Height(), w, h);
         if (w > 0 && h > 0) {
+          // Smoothed when that is quick, else plain (a sixteenth of the
+          // drawing), else not at all.
+          const TRect box{0, 0, w, h};
+          const bool smooth = MetafileDrawingCost(*metafile, box, w, h, true) <= PreviewDrawingLimit;
+          if (!smooth && MetafileDrawingCost(*metafile, box, w, h, false) > PreviewDrawingLimit)
+            throw EOutOfResources("The picture takes too long to draw for a preview");
           Images->NewImage(0, true, true, nfBlank);
           TPixels* picture = Images->GetImage(0)->GetPhase(0)->GetFrame(0)->Picture.get();
           picture->SetSize(w, h);
-          picture->RenderGraphic(metafile, true);
+          picture->RenderGraphic(metafile, smooth);
         }
       } else if (auto* graphic = dynamic_cast<TGraphic*>(object.get())) {
         Images->NewImage(0, true, true, nfBlank);

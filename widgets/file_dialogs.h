@@ -57,6 +57,9 @@ class TFileOpenDialog : public TOpenDialog {
   // PreviewMemoryLimit, are not previewed.
   static constexpr int64_t PreviewFileSizeLimit = int64_t(64) << 20;
   static constexpr int64_t PreviewMemoryLimit = int64_t(256) << 20;
+  // The rendered pixels a metafile's preview may draw (about a fifth of a
+  // second): the dialog takes no key while it draws.
+  static constexpr int64_t PreviewDrawingLimit = int64_t(512) << 20;
 
   bool ShowPreview = true;
   // From the show notification to the close notification.

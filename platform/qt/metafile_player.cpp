@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <string>
@@ -284,8 +285,11 @@ TGdiObject StockObject(uint32_t index) {
 }  // namespace
 
 struct TMetafilePlayer {
-  TMetafilePlayer(const TMetafile& picture, QPainter& painter, const QTransform& base, const TRect& rect)
-      : Picture(picture), P(painter), Base(base) {
+  // Reach is the part of the device the painter may change (a band of
+  // rows); Cost, when given, makes the player count instead of draw.
+  TMetafilePlayer(const TMetafile& picture, QPainter& painter, const QTransform& base, const TRect& rect,
+                  const QRectF& reach, int64_t* cost = nullptr)
+      : Picture(picture), P(painter), Base(base), Reach(reach), Cost(cost) {
     const double fw = picture.FFrameWidth, fh = picture.FFrameHeight;
     FrameToRect = QTransform::fromTranslate(-picture.FFrameLeft, -picture.FFrameTop) *
                   QTransform::fromScale(rect.Width() / fw, rect.Height() / fh) *
@@ -312,6 +316,7 @@ struct TMetafilePlayer {
     // Nothing outside the target rectangle is ever drawn: every region the
     // records make is cut to it (with a pixel to spare) before it is made.
     Bounds = QRectF(rect.Left - 1, rect.Top - 1, rect.Width() + 2.0, rect.Height() + 2.0).normalized();
+    Target = Base.mapRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()));
   }
   ~TMetafilePlayer() { P.restore(); }
 
@@ -330,6 +335,7 @@ struct TMetafilePlayer {
           // A record too short for what it claims is skipped.
         }
         at += size;
+        Played(at, data.size());
       }
     } else {
       for (size_t at = 18; at + 6 <= data.size();) {
@@ -342,8 +348,14 @@ struct TMetafilePlayer {
         } catch (const TRecordTooShort&) {
         }
         at += size;
+        Played(at, data.size());
       }
     }
+  }
+
+  // Tells OnPlayed how far the records are played, every few records.
+  void Played(size_t at, size_t size) {
+    if (OnPlayed && ++Records % 64 == 0) OnPlayed(double(at) / double(size));
   }
 
   // --- Coordinates ---
@@ -613,15 +625,81 @@ struct TMetafilePlayer {
            std::isfinite(extent.bottom()) && box.contains(extent);
   }
 
+  // Whether a drawing whose device extent is Extent (grown by Margin for
+  // the edges the painter smooths) changes any pixel of the reach: a band
+  // plays every record, and a record wholly outside it costs nothing there.
+  // While counting, the record's part of the target is added to the cost
+  // and nothing is drawn.
+  // Work, when not negative, is what the record costs in place of the
+  // pixels of its box (a stroke's length times its width).
+  bool Reaches(QRectF extent, double margin, double work = -1) {
+    if (!std::isfinite(extent.left()) || !std::isfinite(extent.top()) || !std::isfinite(extent.right()) ||
+        !std::isfinite(extent.bottom()))
+      return !Cost;  // left to the cuts of the callers
+    extent = extent.normalized().adjusted(-margin, -margin, margin, margin);
+    if (Cost) {
+      const QRectF covered = extent.intersected(Target);
+      if (!covered.isEmpty()) {
+        const double pixels = work >= 0 ? work : std::ceil(covered.width()) * std::ceil(covered.height());
+        *Cost = int64_t(std::min(double(*Cost) + pixels, double(INT64_MAX / 2)));
+      }
+      return false;
+    }
+    return extent.intersects(Reach);
+  }
+
+  // What filling a shape of Extent with Edges edges costs: the pixels of the
+  // target it covers, and each edge's crossing of every row it covers: every
+  // two of them make a span, and the rasteriser takes about as long to start
+  // a span as to fill 64 pixels of it.
+  static constexpr double EdgeRowPixels = 32;
+  double FillWork(const QRectF& extent, qsizetype edges) const {
+    const QRectF covered = extent.intersected(Target);
+    if (covered.isEmpty()) return 0;
+    return (std::ceil(covered.width()) + EdgeRowPixels * double(edges)) * std::ceil(covered.height());
+  }
+
+  // The length of Path's outline through its control points, in device
+  // pixels: at least the length of what a pen draws along it.
+  static double OutlineLength(const QPainterPath& path, const QTransform& w) {
+    double length = 0;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element e = path.elementAt(i);
+      const QPointF p = w.map(QPointF(e.x, e.y));
+      if (!e.isMoveTo()) length += std::hypot(p.x() - last.x(), p.y() - last.y());
+      last = p;
+    }
+    return length;
+  }
+
+  // Whether Path is made of straight lines only, so that cutting it to a
+  // box keeps every pixel inside the box.
+  static bool Straight(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+      if (path.elementAt(i).isCurveTo()) return false;
+    return true;
+  }
+
+  // The rows of the reach with some to spare, across the whole limit: a
+  // straight path much taller than the band is cut to it before it is
+  // filled, since the rasteriser walks every edge over all its rows.
+  QRectF BandBox(const QRectF& limit) const {
+    return QRectF(limit.left(), Reach.top() - 16, limit.width(), Reach.height() + 32);
+  }
+
   void FillPath(const QPainterPath& path, const QBrush& brush) {
     const QTransform w = P.worldTransform();
     const QRectF box = DeviceLimit(16);
-    if (Within(w.mapRect(path.controlPointRect()), box)) {
-      P.fillPath(path, brush);
+    const QRectF extent = w.mapRect(path.controlPointRect());
+    const bool tall = !Cost && extent.height() > 4 * Reach.height() + 64 && Straight(path);
+    if (Within(extent, box) && !tall) {
+      if (Reaches(extent, 2, Cost ? FillWork(extent, path.elementCount()) : -1)) P.fillPath(path, brush);
       return;
     }
-    const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), box);
-    if (polygon.size() < 3) return;
+    const QPolygonF polygon = ClipPolygon(path.toFillPolygon(w), tall ? BandBox(box) : box);
+    if (polygon.size() < 3 || !Reaches(polygon.boundingRect(), 2, Cost ? FillWork(polygon.boundingRect(), polygon.size()) : -1))
+      return;
     QPainterPath cut;
     cut.addPolygon(polygon);
     cut.setFillRule(path.fillRule());
@@ -632,8 +710,9 @@ struct TMetafilePlayer {
   }
 
   void FillRect(const QRectF& rect, const QBrush& brush) {
-    if (Within(P.worldTransform().mapRect(rect), DeviceLimit(16))) {
-      P.fillRect(rect, brush);
+    const QRectF extent = P.worldTransform().mapRect(rect);
+    if (Within(extent, DeviceLimit(16))) {
+      if (Reaches(extent, 2)) P.fillRect(rect, brush);
       return;
     }
     QPainterPath path;
@@ -665,13 +744,17 @@ struct TMetafilePlayer {
     if (!std::isfinite(width)) return;
     // Miter joins reach a few widths beyond the line.
     const QRectF box = DeviceLimit(16 + 4 * width);
-    if (Within(w.mapRect(path.controlPointRect()), box)) {
-      P.strokePath(path, pen);
+    const QRectF extent = w.mapRect(path.controlPointRect());
+    // A pen costs its length times its width, however often it crosses itself.
+    if (Within(extent, box)) {
+      if (Reaches(extent, 2 + 4 * width, Cost ? OutlineLength(path, w) * (width + 2) : -1)) P.strokePath(path, pen);
       return;
     }
     QPainterPath cut;
     for (const QPolygonF& line : path.toSubpathPolygons(w)) AddClippedPolyline(line, box, cut);
-    if (cut.isEmpty()) return;
+    if (cut.isEmpty() ||
+        !Reaches(cut.controlPointRect(), 2 + 4 * width, Cost ? OutlineLength(cut, QTransform()) * (width + 2) : -1))
+      return;
     QPen devicePen = pen;
     if (!pen.isCosmetic()) devicePen.setWidthF(width);
     P.save();
@@ -814,6 +897,12 @@ struct TMetafilePlayer {
     const double glyph = (metrics.ascent() + metrics.descent()) * most;
     const bool outline = most > 4 * least || !(glyph <= 1024);
     auto draw = [&](QPointF p, const QString& s) {
+      // The glyphs' box, with a glyph's height to spare for slants and
+      // overhangs: glyphs outside the band are neither drawn nor outlined.
+      const double spare = metrics.ascent() + metrics.descent();
+      const QRectF box(p.x() - spare, p.y() - metrics.ascent() - spare, metrics.horizontalAdvance(s) + 2 * spare,
+                       3 * spare);
+      if (!Reaches(P.worldTransform().mapRect(box), 2)) return;
       if (!outline) {
         P.drawText(p, s);
         return;
@@ -838,6 +927,7 @@ struct TMetafilePlayer {
     if (image.isNull() || dest.isEmpty()) return;
     Prepare(ToCanvas());
     P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!Reaches(P.worldTransform().mapRect(dest), 2)) return;
     P.drawImage(dest, image, source.isEmpty() ? QRectF(image.rect()) : source);
   }
 
@@ -1188,7 +1278,8 @@ struct TMetafilePlayer {
         Select(brush);
         QRegion region = RegionData(r, 32, bytes);
         Prepare(QTransform());
-        for (const QRect& rect : region) P.fillRect(rect, Brush());
+        if (Reaches(Base.mapRect(QRectF(region.boundingRect())), 2))
+          for (const QRect& rect : region) P.fillRect(rect, Brush());
         S.Brush = keep;
         break;
       }
@@ -1523,6 +1614,11 @@ struct TMetafilePlayer {
   QTransform Base;
   QTransform FrameToRect;
   QRectF Bounds;  // the target rectangle with a pixel to spare, canvas coordinates
+  QRectF Target;  // the target rectangle in device pixels
+  QRectF Reach;   // the device pixels the painter may change
+  int64_t* Cost;  // counting: the device pixels of the target the records reach
+  std::function<void(double)> OnPlayed;
+  uint32_t Records = 0;
   double PxPerMmX = 96 / 25.4, PxPerMmY = 96 / 25.4;
   TDCState S;
   std::vector<TDCState> Saved;
@@ -1540,13 +1636,33 @@ void TMetafile::Draw(TCanvas* canvas, const TRect& rect) {
   QPainter* painter = TCanvasAccess::BeginPainting(*canvas, base);
   if (!painter) return;
   {
-    TMetafilePlayer player(*this, *painter, base, rect);
+    const QRectF target = base.mapRect(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()));
+    TMetafilePlayer player(*this, *painter, base, rect, target);
     player.Play();
   }
   TCanvasAccess::EndPainting(*canvas);
 }
 
-void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect) {
+int64_t TMetafile::DrawingCost(const TRect& rect, const TRect* shown) const {
+  if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return 0;
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return 0;
+  // The records are played as for drawing, onto a pixel that nothing reaches.
+  QImage pixel(1, 1, QImage::Format_ARGB32);
+  QPainter painter;
+  if (!painter.begin(&pixel)) return 0;
+  int64_t cost = 0;
+  {
+    TMetafilePlayer player(*this, painter, QTransform(), rect, QRectF(), &cost);
+    if (shown) player.Target &= QRectF(shown->Left, shown->Top, shown->Width(), shown->Height());
+    if (player.Target.isEmpty()) return 0;
+    player.Play();
+  }
+  painter.end();
+  return cost;
+}
+
+void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow, const TRect& rect,
+                         const std::function<void(double played)>& onPlayed) {
   if (!band.Bits || band.Width <= 0 || band.Height <= 0 || firstRow < 0 || band.Height > height - firstRow)
     return;
   if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return;
@@ -1565,7 +1681,8 @@ void TMetafile::DrawRows(const TSurface& band, int32_t height, int32_t firstRow,
   // The canvas's transform for fills: top-down coordinates onto bottom-up rows.
   const QTransform base(1, 0, 0, -1, 0, height);
   {
-    TMetafilePlayer player(*this, painter, base, rect);
+    TMetafilePlayer player(*this, painter, base, rect, QRectF(0, below, band.Width, band.Height));
+    player.OnPlayed = onPlayed;
     player.Play();
   }
   painter.end();

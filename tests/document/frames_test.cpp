@@ -5,12 +5,15 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/document_undo.h"
 #include "document/image_defaults.h"
 #include "document/paper_layouts.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "platform/metafile.h"
 #include "platform/streams.h"
 #include "tests/support/rectangle_metafile.h"
@@ -254,26 +257,65 @@ TEST(FrameNewDefault, MetafilePaperIsDrawnAtItsLaidOutSize) {
 }
 
 // A small metafile declaring a huge picture is only drawn at the size a
-// layout takes: stretched or fitted over a frame it costs the frame, centred
-// or tiled at its own size it is refused as past what its file may make.
+// layout shows: stretched or fitted over a frame it costs the frame, and
+// centred or tiled only the middle the frame shows of it is drawn.
 TEST(FrameNewDefault, AHugeMetafilePaperIsDrawnOnlyAtTheFramesSize) {
   const std::unique_ptr<TMetafile> metafile =
       test_support::MetafileOf(test_support::SizedRectangleEmf(16384, 16384));
   const TPaperSource source(metafile.get());
   EXPECT_EQ(source.Width(), 16384);
-  for (TPaperLayout layout : {plFit, plResize}) {
+  for (TPaperLayout layout : {plFit, plResize, plCenter, plTile}) {
+    SCOPED_TRACE(int(layout));
     std::unique_ptr<TPixels> paper = LayOutPaper(source, layout, 64, 48);
     ASSERT_NE(paper, nullptr);
-    EXPECT_EQ(paper->Width, 64);
-  }
-  for (TPaperLayout layout : {plCenter, plTile}) {
-    try {
-      LayOutPaper(source, layout, 64, 48);
-      ADD_FAILURE() << "laid out at its own size";
-    } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find("more than a file of its size may take"), std::string::npos);
+    ASSERT_EQ(paper->Width, 64);
+    if (layout == plCenter || layout == plTile) {
+      // The middle of the white rectangle, far from its black edge.
+      for (TPoint p : {TPoint{0, 0}, TPoint{63, 47}, TPoint{32, 24}})
+        EXPECT_EQ(*paper->PixelAt(p.X, p.Y), (TBGRA{255, 255, 255, 255}));
     }
   }
+  // A smaller one centred shows whole, its edge where the full picture has it.
+  const std::unique_ptr<TMetafile> small = test_support::MetafileOf(test_support::SizedRectangleEmf(40, 30));
+  const TPaperSource whole(small.get());
+  std::unique_ptr<TPixels> centred = LayOutPaper(whole, plCenter, 64, 48);
+  const TPixels* own = whole.Pixels();
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(*centred->PixelAt(12 + x, 9 + y), *own->PixelAt(x, y));
+  EXPECT_EQ(centred->PixelAt(11, 9)->A, 0);
+}
+
+// A paper that cannot be made, even in the part a frame shows, leaves new
+// frames their paper colour; the refusal is said once for the paper, not
+// for every frame.
+TEST(FrameNewDefault, ARefusedPaperLeavesThePaperColourAndIsSaidOnce) {
+  InitializeForms();
+  struct TSaid {
+    std::vector<std::string> Messages;
+    void Record(TObject*, const Exception& e) { Messages.push_back(e.Message); }
+  } said;
+  Application->OnException = TExceptionEvent(&said, &TSaid::Record);
+  // Drawn 300 times over the frame: past what its 7 KB may draw.
+  ImageDefaults.SetPaperGraphic(test_support::MetafileOf(test_support::RepeatedRectangleEmf(8000, 8000, 300)));
+  ImageDefaults.PaperLayout = plCenter;
+  ImageDefaults.Width = 640;
+  ImageDefaults.Height = 480;
+  for (int i = 0; i < 3; ++i) {
+    TFrame frame;
+    frame.NewDefault();
+    EXPECT_EQ(frame.PaperPicture, nullptr);
+    EXPECT_EQ(frame.Picture->Width, 640);
+  }
+  ASSERT_EQ(said.Messages.size(), 1u);
+  EXPECT_NE(said.Messages[0].find("more than a file of its size may draw"), std::string::npos) << said.Messages[0];
+  // Another paper setting says its own refusal again.
+  ImageDefaults.PaperLayout = plTile;
+  TFrame tiled;
+  tiled.NewDefault();
+  EXPECT_EQ(said.Messages.size(), 2u);
+  Application->OnException = {};
+  ImageDefaults.PaperLayout = plNone;
+  ImageDefaults.SetPaperGraphic(nullptr);
 }
 
 TEST(Images, GlobalListLifetime) {

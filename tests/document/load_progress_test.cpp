@@ -26,6 +26,7 @@
 #include "platform/timer.h"
 #include "platform/window_api.h"
 #include "raster/pixels.h"
+#include "tests/support/rectangle_metafile.h"
 
 namespace fs = std::filesystem;
 
@@ -237,6 +238,28 @@ TEST_F(LoadProgressTest, AnimationsReportEachFrameAndCancelLeavesNoDocument) {
     EXPECT_FALSE(WaitForm->Visible());
     EXPECT_TRUE(Main->Enabled());
   }
+  fs::remove_all(dir);
+}
+
+// A metafile is read at once and then drawn band by band: the dialog comes
+// up during the drawing, and Cancel there leaves no document.
+TEST_F(LoadProgressTest, CancelDuringAMetafilesDrawingLeavesNoDocument) {
+  const fs::path dir = fs::temp_directory_path() / ("pictavo_metafile_progress_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "large.emf").string();
+  {
+    TFileStream out(path, fmCreate);
+    const std::string bytes = test_support::SizedRectangleEmf(2000, 2000);
+    out.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  }
+  // Past the reading of its 132 bytes, well within its drawing.
+  LoadProgressDelay = 0.05;
+  TImages list(false);
+  PostMessage(WaitForm->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_THROW(list.LoadFromFile(path, false), EAbort);
+  EXPECT_EQ(list.GetImageCount(), 0);
+  EXPECT_FALSE(WaitForm->Visible());
+  EXPECT_TRUE(Main->Enabled());
   fs::remove_all(dir);
 }
 

@@ -1,9 +1,11 @@
 // A metafile opened as a picture makes no more than a file of its size may:
 // a few bytes declaring a huge picture are refused before its memory is
-// taken, in the words of the other readers; one within that allowance opens,
-// in its bands, however large a rendering of it at once would have been.
+// taken, in the words of the other readers, and a few bytes drawing it over
+// and over before the drawing; one within those allowances opens, in its
+// bands, however large a rendering of it at once would have been.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,14 +15,19 @@
 #include "document/file_loader.h"
 #include "document/frames.h"
 #include "document/images.h"
+#include "document/metafile_allowance.h"
 #include "document/phases.h"
 #include "document_fixture.h"
 #include "platform/exceptions.h"
+#include "platform/metafile.h"
+#include "platform/streams.h"
 #include "raster/pixels.h"
 #include "tests/support/own_temp_folder.h"
 #include "tests/support/rectangle_metafile.h"
+#include "tests/support/test_folders.h"
 
 using document_test::DocumentTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,6 +46,11 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       {"huge.wmf", test_support::SizedRectangleWmf(16384), 0, "would need 1048 MB"},
       // Past 4096 a side: drawn whole at 4 x 4 its rendering would pass a gigabyte.
       {"large.emf", test_support::SizedRectangleEmf(4200, 4200), 4200, nullptr},
+      // Two kilobytes drawing the whole picture 71 times over: refused before
+      // the drawing, as the memory is; a few dozen times over a smaller one opens.
+      {"costly.emf", test_support::RepeatedRectangleEmf(4000, 4000, 71), 0,
+       "million pixels of drawing, more than a file of its size may draw"},
+      {"drawn_often.emf", test_support::RepeatedRectangleEmf(1000, 1000, 20), 1000, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -75,6 +87,28 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       EXPECT_EQ(*opened->PixelAt(c.Side / 2, c.Side / 2), (TBGRA{255, 255, 255, 255}));
     }
   }
+}
+
+// The drawing allowance leaves every kept metafile input that its memory
+// allowance lets open free to draw.
+TEST_F(MetafileAllowanceTest, KeptMetafilesWithinTheirMemoryMayDraw) {
+  int32_t checked = 0;
+  for (const char* kind : {"emf", "wmf"})
+    for (const auto& entry : fs::directory_iterator(fs::path(TestSourceDir()) / "fuzz/corpus" / kind)) {
+      SCOPED_TRACE(entry.path().string());
+      std::unique_ptr<TMetafile> metafile;
+      try {
+        TFileStream file(entry.path().string(), fmOpenRead);
+        metafile = LoadMetafile(file);
+      } catch (const Exception&) {
+        continue;  // not a metafile the reader takes
+      }
+      if (MetafilePictureBytes(*metafile) > MetafileAllowance(*metafile)) continue;
+      const int32_t w = metafile->GetWidth(), h = metafile->GetHeight();
+      EXPECT_LE(MetafileDrawingCost(*metafile, TRect{0, 0, w, h}, w, h, true), MetafileDrawingAllowance(*metafile));
+      ++checked;
+    }
+  EXPECT_GT(checked, 10);
 }
 
 }  // namespace

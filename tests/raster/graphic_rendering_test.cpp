@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/peak_memory.h"
@@ -30,7 +31,8 @@ bool SameBytes(const TPixels& a, const TPixels& b) {
 }
 
 // Each band's rows recovered from its own two grounds, at a size whose scale
-// is no whole number: shapes, a bitmap and text, and a picture with alpha of
+// is no whole number: shapes, a bitmap and text, a polygon far taller than a
+// band (cut to the band before it is filled), and a picture with alpha of
 // its own (drawn whole).
 TEST(GraphicRendering, BandsGiveTheBytesOfTheWholeRendering) {
   std::vector<std::unique_ptr<TGraphic>> graphics;
@@ -38,6 +40,7 @@ TEST(GraphicRendering, BandsGiveTheBytesOfTheWholeRendering) {
     std::ifstream in(std::string(TestSourceDir()) + "/fuzz/corpus/" + kept, std::ios::binary);
     graphics.push_back(MetafileOf(std::string{std::istreambuf_iterator<char>(in), {}}));
   }
+  graphics.push_back(MetafileOf(test_support::ZigzagEmf(300, 41)));
   auto own = std::make_unique<TPixels>(9, 7);
   own->Clear();
   own->FillRect(TRect{2, 1, 6, 5}, TRGBA{255, 0, 0, 255});
@@ -69,6 +72,27 @@ TEST(GraphicRendering, MemoryStaysNearThePicturesOwnSize) {
   EXPECT_EQ(*pixels.PixelAt(2100, 150), (TBGRA{255, 255, 255, 255}));
   EXPECT_EQ(pixels.PixelAt(0, 150)->A, 255);
   EXPECT_EQ(pixels.PixelAt(4199, 299)->A, 255);
+}
+
+// A picture of one band hears of its drawing every few records, not only at
+// its end, and what it is told with can stop the drawing there.
+TEST(GraphicRendering, ProgressComesEveryFewRecordsAndCanStopTheDrawing) {
+  const std::unique_ptr<TMetafile> metafile = MetafileOf(test_support::RepeatedRectangleEmf(40, 30, 200));
+  TPixels pixels(40, 30);
+  std::vector<std::pair<int32_t, int32_t>> calls;
+  TPixelsStoredForms::RenderGraphic(pixels, metafile.get(), true,
+                                    [&](int32_t done, int32_t total) { calls.emplace_back(done, total); });
+  ASSERT_GT(calls.size(), 4u);
+  EXPECT_EQ(calls.back(), (std::pair<int32_t, int32_t>{1000, 1000}));
+  for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
+  struct TStop {};
+  int32_t heard = 0;
+  EXPECT_THROW(TPixelsStoredForms::RenderGraphic(pixels, metafile.get(), true,
+                                                 [&](int32_t, int32_t) {
+                                                   if (++heard == 2) throw TStop{};
+                                                 }),
+               TStop);
+  EXPECT_EQ(heard, 2);
 }
 
 }  // namespace

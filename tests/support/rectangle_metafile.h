@@ -46,9 +46,10 @@ inline std::string RectangleMetafile() {
 }
 
 // An enhanced metafile of Width x Height pixels at 96 per inch (the frame
-// in hundredths of a millimetre) holding one rectangle over the whole
-// picture, drawn with the default pen and brush: 132 bytes whatever its size.
-inline std::string SizedRectangleEmf(int32_t width, int32_t height) {
+// in hundredths of a millimetre) holding Count rectangles over the whole
+// picture, drawn with the default pen and brush: 108 + 24 * Count bytes
+// whatever its size.
+inline std::string RepeatedRectangleEmf(int32_t width, int32_t height, int32_t count) {
   std::string b;
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 255);
@@ -57,12 +58,42 @@ inline std::string SizedRectangleEmf(int32_t width, int32_t height) {
   u32(1), u32(88);                                                      // header record
   u32(0), u32(0), u32(uint32_t(width - 1)), u32(uint32_t(height - 1));  // bounds, device pixels
   u32(0), u32(0), u32(hundredths(width)), u32(hundredths(height));      // frame
-  u32(0x464D4520), u32(0x10000), u32(132), u32(3);                      // signature, version, bytes, records
-  u32(1), u32(0), u32(0), u32(0);                                       // handles, description, palette
-  u32(96 * 100), u32(96 * 100), u32(2540), u32(2540);                   // device: 96 pixels per inch
-  u32(43), u32(24), u32(0), u32(0), u32(uint32_t(width)), u32(uint32_t(height));  // the rectangle
-  u32(14), u32(20), u32(0), u32(16), u32(20);                                     // end of file
+  // signature, version, bytes, records
+  u32(0x464D4520), u32(0x10000), u32(uint32_t(108 + 24 * count)), u32(uint32_t(count + 2));
+  u32(1), u32(0), u32(0), u32(0);                      // handles, description, palette
+  u32(96 * 100), u32(96 * 100), u32(2540), u32(2540);  // device: 96 pixels per inch
+  for (int32_t i = 0; i < count; ++i)
+    u32(43), u32(24), u32(0), u32(0), u32(uint32_t(width)), u32(uint32_t(height));  // the rectangles
+  u32(14), u32(20), u32(0), u32(16), u32(20);                                       // end of file
   return b;
+}
+
+// An enhanced metafile of Side x Side pixels holding one filled polygon of
+// Points points zigzagging between its top and bottom edges, its crossings
+// of most rows at no whole pixel.
+inline std::string ZigzagEmf(int32_t side, int32_t points) {
+  std::string b;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 255);
+  };
+  const uint32_t mm = uint32_t((int64_t(side) * 2540 + 48) / 96), polygon = 28 + 4 * uint32_t(points);
+  u32(1), u32(88), u32(0), u32(0), u32(uint32_t(side - 1)), u32(uint32_t(side - 1));
+  u32(0), u32(0), u32(mm), u32(mm);
+  u32(0x464D4520), u32(0x10000), u32(88 + polygon + 20), u32(3);
+  u32(1), u32(0), u32(0), u32(0);
+  u32(96 * 100), u32(96 * 100), u32(2540), u32(2540);
+  u32(86), u32(polygon), u32(0), u32(0), u32(0), u32(0), u32(uint32_t(points));  // Polygon16
+  for (int32_t i = 0; i < points; ++i) {
+    const uint32_t x = uint32_t(int64_t(i) * side / points), y = i % 2 ? uint32_t(side) : 0;
+    u32(x | y << 16);
+  }
+  u32(14), u32(20), u32(0), u32(16), u32(20);
+  return b;
+}
+
+// One such rectangle: 132 bytes.
+inline std::string SizedRectangleEmf(int32_t width, int32_t height) {
+  return RepeatedRectangleEmf(width, height, 1);
 }
 
 // A placeable metafile of Side x Side units at 96 per inch with one rectangle

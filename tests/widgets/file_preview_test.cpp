@@ -27,6 +27,7 @@
 #include "raster/pixels.h"
 #include "raster/png_image.h"
 #include "raster/text_layout.h"
+#include "tests/support/rectangle_metafile.h"
 #include "widgets/appearance.h"
 #include "widgets/common_controls.h"
 #include "widgets/file_dialogs.h"
@@ -322,6 +323,28 @@ TEST_F(FilePreviewTest, FramesWithEmptyPicturesShowTheFaceOnly) {
   Dialog->Frames = {frame, frame};
   Dialog->PreviewRect = {};
   EXPECT_EQ(Centre(), ToPixel(SystemScheme.Face));
+}
+
+// The dialog takes no key while a preview draws: a metafile costly to draw
+// is drawn without smoothing, or not at all, so that the preview comes in a
+// moment whatever the file asks for.
+TEST_F(FilePreviewTest, AMetafileCostlyToDrawPreviewsInAMomentOrNotAtAll) {
+  auto write = [&](const char* name, int32_t count) {
+    const std::string bytes = test_support::RepeatedRectangleEmf(2000, 2000, count);
+    return Write(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  };
+  const std::string often = write("often.emf", 1000);
+  const std::string costly = write("costly.emf", 20000);
+  Run([&](TFileOpenDialog& d) {
+    auto usage = peak_memory::Measure([&] { Select(d, often); });
+    EXPECT_LT(usage.Seconds, 2.0);
+    EXPECT_FALSE(d.CannotPreview);
+    EXPECT_EQ(Centre(), (TBGRA{255, 255, 255, 255}));
+    usage = peak_memory::Measure([&] { Select(d, costly); });
+    EXPECT_LT(usage.Seconds, 2.0);
+    EXPECT_TRUE(d.CannotPreview);
+    EXPECT_EQ(d.Images->GetImageCount(), 0);
+  });
 }
 
 }  // namespace
