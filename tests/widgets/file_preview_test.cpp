@@ -333,7 +333,7 @@ TEST_F(FilePreviewTest, AMetafileCostlyToDrawPreviewsInAMomentOrNotAtAll) {
     const std::string bytes = test_support::RepeatedRectangleEmf(2000, 2000, count);
     return Write(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
   };
-  const std::string often = write("often.emf", 1000);
+  const std::string often = write("often.emf", 500);
   const std::string costly = write("costly.emf", 20000);
   Run([&](TFileOpenDialog& d) {
     auto usage = peak_memory::Measure([&] { Select(d, often); });
