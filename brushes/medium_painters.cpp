@@ -44,21 +44,6 @@ void SmearSideways(TPixels& smeared, const TRect& rect, const TPixels* source) {
   smeared.MixFrom(0, 0, &under, 128);
 }
 
-// The smudge of a dab into the underlay, kept to the part that holds the
-// canvas: under the dab's transparent margin the mix has no weight, and the
-// canvas is copied there when the medium first reaches it.
-template <typename TMix>
-void MixIntoValidUnderlay(TPixels& underlay, const TRect& valid, TMix&& mix) {
-  underlay.SetClipRect(valid);
-  try {
-    mix();
-  } catch (...) {
-    underlay.SetClipRect(underlay.Bounds);
-    throw;
-  }
-  underlay.SetClipRect(underlay.Bounds);
-}
-
 }  // namespace
 
 // ---- Media laid over the picture ----
@@ -90,11 +75,14 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
   if (!Canvas || !dab || !TakeSign(pressure)) return;
   const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
   const TRect r = VisiblePieceRect(left, top, dab, Canvas);
+  const TRect placed = PlacedRect(left, top, dab);
   const uint8_t p = PressureMagnitude(pressure);
   TLastDab& last = LastDabs(mirrorY, mirrorX);
   if (last.IsSet) {
     const int32_t prevLeft = last.X - hot.X, prevTop = last.Y - hot.Y;
-    ExtendUnderlay(UnionRects(r, MakeBounds(prevLeft, prevTop, dab->Width, dab->Height)));
+    // The mix touches the whole dab rectangle, transparent margin included,
+    // so all of it must hold the canvas first.
+    ExtendUnderlay(UnionRects(placed, MakeBounds(prevLeft, prevTop, dab->Width, dab->Height)));
     // Strengthen the mask so that even a faint dab drags the paint: alpha
     // times 255 / (15 + 192 * max / 255), capped.
     auto mask = AlphaCopy(dab);
@@ -105,17 +93,15 @@ void TColorTubsPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
       mask->ApplyBumpAlpha(hot.X - last.X, hot.Y - last.Y, paper, p);
     TPixels source(dab->Width, dab->Height);
     CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
-    MixIntoValidUnderlay(*Underlay, UnderlayRect, [&] {
-      Underlay->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
-                                       uint8_t(ComplementTable[32][192] + MultiplyTable[32][p]),
-                                       MixPaintColors);
-    });
+    Underlay->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
+                                     uint8_t(ComplementTable[32][192] + MultiplyTable[32][p]),
+                                     MixPaintColors);
     CopyPictureUnder(source, prevLeft, prevTop, Layer.get());
     Layer->ApplyFromMaskedOpacity(left, top, &source, mask.get(),
                                   uint8_t(ComplementTable[32][255] + MultiplyTable[32][p]), MixPaintColors);
-    MarkChanged(PlacedRect(left, top, dab));
+    MarkChanged(placed);
   } else {
-    ExtendUnderlay(r);
+    ExtendUnderlay(placed);
   }
   last = LastDabAt(x, y);
   Layer->DrawMaxAlpha(left, top, dab);
@@ -136,7 +122,9 @@ void TQuorinPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const TPix
   const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
   const TRect r = VisiblePieceRect(left, top, dab, Canvas);
   const uint8_t p = PressureMagnitude(pressure);
-  ExtendUnderlay(r);
+  // The smudge of the layer below touches the whole dab rectangle, which is
+  // later restored from the underlay.
+  ExtendUnderlay(PlacedRect(left, top, dab));
   TLastDab& last = LastDabs(mirrorY, mirrorX);
   if (last.IsSet) {
     TPixels source(dab->Width, dab->Height);
@@ -173,21 +161,22 @@ void TOilPastelPainter::PaintDab(int32_t x, int32_t y, int32_t pressure, const T
   if (!Canvas || !dab || !TakeSign(pressure)) return;
   const int32_t left = (x >> 16) - hot.X, top = (y >> 16) - hot.Y;
   const TRect r = VisiblePieceRect(left, top, dab, Canvas);
+  const TRect placed = PlacedRect(left, top, dab);
+  TLastDab& last = LastDabs(mirrorY, mirrorX);
+  const int32_t prevLeft = last.X - hot.X, prevTop = last.Y - hot.Y;
   // The underlay must hold the untouched canvas before this dab is ever
-  // composited, also for the first dab of a trail.
-  ExtendUnderlay(r);
+  // composited, also for the first dab of a trail; the smudge touches the
+  // whole dab rectangle, transparent margin included.
+  ExtendUnderlay(last.IsSet ? UnionRects(placed, MakeBounds(prevLeft, prevTop, dab->Width, dab->Height))
+                            : placed);
   Layer->DrawOver(left, top, dab);
   LayerRect = UnionRects(LayerRect, r);
-  TLastDab& last = LastDabs(mirrorY, mirrorX);
   if (last.IsSet) {
-    const int32_t prevLeft = last.X - hot.X, prevTop = last.Y - hot.Y;
-    ExtendUnderlay(UnionRects(r, MakeBounds(prevLeft, prevTop, dab->Width, dab->Height)));
     TPixels source(dab->Width, dab->Height);
     CopyPictureUnder(source, prevLeft, prevTop, Underlay.get());
     auto mask = SmudgeMask(dab, 192, hot, last, PressureMagnitude(pressure));
-    MixIntoValidUnderlay(*Underlay, UnderlayRect,
-                         [&] { Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors); });
-    MarkChanged(PlacedRect(left, top, dab));
+    Underlay->ApplyFromMasked(left, top, &source, mask.get(), MixPaintColors);
+    MarkChanged(placed);
   }
   last = LastDabAt(x, y);
   MarkChanged(r);

@@ -198,34 +198,53 @@ TEST_F(MediumPainterTest, AFillGivesTheSamePixelsWhateverWasPaintedBefore) {
   Editor->SetNib(nullptr);
 }
 
-// The smudging media mix only into the part of the underlay that holds the
-// canvas: dots one after another (each its own stroke, the trail kept) with
-// a dab whose margin is transparent leave every other underlay pixel as the
+// The smudging media copy the canvas under a dab's whole rectangle, its
+// transparent margin too, before they mix there, and mix only into what they
+// copied: dots one after another (each its own stroke, the trail kept, some
+// reaching past the canvas edge) give the same pixels whatever the underlay
+// held before, and leave every underlay pixel outside the copied part as the
 // session found it.
 TEST_F(MediumPainterTest, DotsMixOnlyIntoTheCopiedUnderlay) {
   auto picture = PatternPicture(40, 30);
-  const TRGBA untouched = MakeRGBA(1, 2, 3, 0);
   auto dab = std::make_unique<TPixels>(9, 9);
   dab->Clear();
   dab->FillRect(TRect{2, 2, 7, 7}, MakeRGBA(20, 60, 200, 200));
   TFixedNib nib(std::move(dab), TPoint{4, 4});
+  const std::vector<TPoint> dots = Joined(DabRun(10, 10, 3, 1, 4), {TPoint{2, 27}, TPoint{37, 1}});
   for (const TPainterCase& c :
-       {PainterCase<TColorTubsPainter>("ColorTubs"), PainterCase<TOilPastelPainter>("OilPastel")}) {
+       {PainterCase<TColorTubsPainter>("ColorTubs"), PainterCase<TQuorinPainter>("Quorin"),
+        PainterCase<TOilPastelPainter>("OilPastel")}) {
     SCOPED_TRACE(c.Name);
-    auto painter = c.Make();
-    auto& layered = dynamic_cast<TEffectLayerPainter&>(*painter);
-    TPaintSession session(*painter, nib, *picture);
-    layered.Underlay->Fill(untouched);
-    for (const TPoint& p : DabRun(10, 10, 3, 1, 4)) session.Stroke({p});
-    const TRect valid = layered.UnderlayRect;
-    ASSERT_FALSE(IsEmptyRect(valid));
-    int32_t changed = 0;
-    for (int32_t y = 0; y < picture->Height; ++y)
-      for (int32_t x = 0; x < picture->Width; ++x)
-        if (!(x >= valid.Left && x < valid.Right && y >= valid.Top && y < valid.Bottom) &&
-            !(*layered.Underlay->PixelAt(x, y) == RGBAToPixel(untouched)))
-          ++changed;
-    EXPECT_EQ(changed, 0);
+    std::unique_ptr<TPixels> canvases[2], underlays[2];
+    // A transparent fill shows a mix written under a mask of 0, an opaque one
+    // a read that reaches the result.
+    const TRGBA untouched[2] = {MakeRGBA(1, 2, 3, 0), MakeRGBA(255, 0, 255, 255)};
+    TRect valid{};
+    for (int32_t run = 0; run < 2; ++run) {
+      auto painter = c.Make();
+      auto& layered = dynamic_cast<TEffectLayerPainter&>(*painter);
+      TPaintSession session(*painter, nib, *picture);
+      layered.Underlay->Fill(untouched[run]);
+      for (const TPoint& p : dots) {
+        session.Stroke({p});
+        SCOPED_TRACE(testing::Message() << "dot at " << p.X << ", " << p.Y);
+        valid = layered.UnderlayRect;
+        EXPECT_TRUE(IsRectInRect(valid, IntersectRects(MakeBounds(p.X - 4, p.Y - 4, 9, 9), picture->Bounds)));
+        int32_t changed = 0;
+        for (int32_t y = 0; y < picture->Height; ++y)
+          for (int32_t x = 0; x < picture->Width; ++x)
+            if (!IsXYInRect(valid, x, y) &&
+                !(*layered.Underlay->PixelAt(x, y) == RGBAToPixel(untouched[run])))
+              ++changed;
+        EXPECT_EQ(changed, 0);
+      }
+      canvases[run] = CopyOf(*session.Canvas);
+      underlays[run] = std::make_unique<TPixels>(valid.Right - valid.Left, valid.Bottom - valid.Top);
+      underlays[run]->CopyFrom(-valid.Left, -valid.Top, layered.Underlay.get());
+    }
+    EXPECT_FALSE(SamePixels(*canvases[0], *picture));
+    EXPECT_TRUE(SamePixels(*canvases[0], *canvases[1]));
+    EXPECT_TRUE(SamePixels(*underlays[0], *underlays[1]));
   }
 }
 

@@ -92,13 +92,13 @@ TEST_F(WetStrokeTest, StrokesAtEverySizeKeepTheirPixels) {
   const TWetCase cases[] = {
       {bkWaterColor, 5, false, 11884227543456014502u},  {bkWaterColor, 25, false, 14593786139382936905u},
       {bkWaterColor, 100, false, 5577883060011234106u}, {bkWaterColor, 25, true, 14067469606426096498u},
-      {bkWaterColor, 100, true, 3419959902732170900u},  {bkColorTubs, 5, false, 14440547834937536469u},
-      {bkColorTubs, 25, false, 15414962628601502024u},  {bkColorTubs, 100, false, 3457305876933820490u},
-      {bkColorTubs, 25, true, 7532597790154046574u},    {bkQuorin, 5, false, 2285137969059959043u},
+      {bkWaterColor, 100, true, 3419959902732170900u},  {bkColorTubs, 5, false, 7637793668238882721u},
+      {bkColorTubs, 25, false, 17950065511747223700u},  {bkColorTubs, 100, false, 3457305876933820490u},
+      {bkColorTubs, 25, true, 17344926761801138618u},   {bkQuorin, 5, false, 2285137969059959043u},
       {bkQuorin, 25, false, 1355651856548820267u},      {bkQuorin, 100, false, 16033912266887741746u},
       {bkQuorin, 25, true, 9310762111490126065u},       {bkOilPastel, 5, false, 6430392246574296559u},
-      {bkOilPastel, 25, false, 11949438758646192775u},  {bkOilPastel, 100, false, 15532120392307719435u},
-      {bkOilPastel, 25, true, 12412964860059563285u},
+      {bkOilPastel, 25, false, 11521857706550334147u},  {bkOilPastel, 100, false, 15532120392307719435u},
+      {bkOilPastel, 25, true, 16516270887283277121u},
   };
   for (const TWetCase& c : cases)
     EXPECT_EQ(Stroke(c, paper), c.Expected)
