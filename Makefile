@@ -6,6 +6,7 @@ ARGS ?=
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+MEMCHECK_DIR := build/memcheck
 TSAN_DIR := build/tsan
 GENERATOR := -G Ninja
 
@@ -15,7 +16,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 20G
 
-.PHONY: setup run build test tsan bench fuzz fuzz-run format clean
+.PHONY: setup run build test tsan memcheck bench fuzz fuzz-run format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -53,6 +54,15 @@ tsan: setup
 	  (cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN_DIR)/runtime \
 	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	    ./tests/$$t --gtest_filter='*Threaded*') || status=1; done; exit $$status
+
+# Every test program under valgrind's memcheck, which sees what the sanitizers
+# do not: memory read before anything wrote it. An optimised build with line
+# tables, one process per suite; what lies outside our code is left out by
+# scripts/memcheck.supp.
+memcheck: setup
+	cmake -S . -B $(MEMCHECK_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTAVO_BENCH=OFF -DPICTAVO_TESTS=ON
+	cmake --build $(MEMCHECK_DIR) -j $(JOBS)
+	bash scripts/memcheck.sh $(MEMCHECK_DIR) $(JOBS)
 
 # Five repetitions of every benchmark, interleaved at random with the others,
 # so that the ratios come with their spread: make bench BENCH_ARGS= for one run.

@@ -406,10 +406,15 @@ void TPixelsStoredForms::ExportDIBAndMask(const TPixels& pixels, std::unique_ptr
   std::unique_ptr<TDIB> colors = ExportDIB(pixels, backColor);
   std::unique_ptr<TDIB> bits;
   uint8_t* top = nullptr;
+  uint8_t* colorTop = colors->GetEmpty() ? nullptr : colors->ScanLine0();
   for (int32_t y = 0; y < pixels.Height; ++y) {
     const TBGRA* s = reinterpret_cast<const TBGRA*>(pixels.ScanLine(y));
     for (int32_t x = 0; x < pixels.Width; ++x, ++s) {
       if (s->A != 0) continue;
+      // Black under the mask, as the bitmap pair has it: the pair draws by
+      // AND with the mask then XOR with the image, so the hole must be black.
+      uint8_t* c = colorTop + ptrdiff_t(y) * colors->ScanLineStep + ptrdiff_t(x) * 3;
+      c[0] = c[1] = c[2] = 0;
       if (!bits) {
         bits = std::make_unique<TDIB>();
         bits->ColorTable = TDIBColorTable{};

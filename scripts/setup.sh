@@ -16,6 +16,7 @@ packages=(
   libmypaint-dev
   libxcb-shape0-dev libxcb-xfixes0-dev
   xvfb xdotool x11-apps x11-utils libx11-dev
+  valgrind
   lld
 )
 

@@ -20,6 +20,8 @@ struct TChangeCase {
   std::function<void(DocumentTest&, TImage*)> Change;
   bool Heading = false;  // on a heading image
 };
+// By name: gtest would print the case's bytes, its padding among them.
+void PrintTo(const TChangeCase& c, std::ostream* out) { *out << c.Name; }
 
 class UndoRoundTrip : public DocumentTest, public testing::WithParamInterface<TChangeCase> {
  protected:

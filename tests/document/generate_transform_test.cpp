@@ -206,7 +206,7 @@ TEST_F(GenerateTransformTest, FramesTooLargeTogetherAreRefusedBeforeAnyIsMade) {
   auto* phase = Phase(2);
   for (int32_t f = 0; f < 1500; ++f) {
     auto frame = std::make_unique<TFrame>();
-    frame->Picture->SetSize(1, 1);
+    frame->Picture->SetSizeCleared(1, 1);
     phase->InsertFrame(phase->GetFrameCount(), std::move(frame));
   }
   History()->ClearUndo();

@@ -85,6 +85,7 @@ TEST_F(LoadProgressTest, OpeningAFileShowsTheDialogOnlyForALongLoad) {
   TImages source(false);
   source.NewImage(0, true, true, nfBlank);
   TPixels picture(300, 200);
+  picture.Clear();
   source.GetImage(0)->GetPhase(0)->GetFrame(0)->Setup(&picture, 0xFFFFFF, TPoint{0, 0}, nullptr);
   source.SetImageSelection(TRangeSelection{0, 1, 0});
   const std::string path = (dir / "wait.png").string();

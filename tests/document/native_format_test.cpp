@@ -232,6 +232,7 @@ TEST_F(NativeFormatTest, PicturesPastTheDocumentLimitAreRefused) {
   list.NewImage(0, true, false, nfBlank);
   TPhase* phase = list.GetImage(0)->GetPhase(0);
   TPixels blank(512, 512);
+  blank.Clear();
   for (int32_t f = 0; f < 4; ++f) {
     auto frame = std::make_unique<TFrame>();
     frame->Setup(&blank, 0xFFFFFF, TPoint{0, 0}, nullptr);

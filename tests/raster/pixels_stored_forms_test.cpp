@@ -304,6 +304,9 @@ TEST_F(PixelsStoredForms, Exports) {
   std::unique_ptr<TDIB> dibImage, dibMask;
   TPixelsStoredForms::ExportDIBAndMask(pixels, dibImage, dibMask, 0xFFFFFF);
   ASSERT_TRUE(dibImage && dibMask);
+  // Black under the mask, not the back colour: AND then XOR must leave the screen.
+  const uint8_t* dibRow = dibImage->ScanLine0();
+  EXPECT_EQ(std::vector<uint8_t>(dibRow, dibRow + 6), (std::vector<uint8_t>{200, 100, 0, 0, 0, 0}));
   EXPECT_EQ(dibMask->BitCount, 1);
   EXPECT_EQ(dibMask->ScanLine0()[0], 0x40);
   EXPECT_EQ(dibMask->GetPalette()[1].rgbRed, 255);

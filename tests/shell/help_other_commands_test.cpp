@@ -259,7 +259,7 @@ TEST_F(HelpOtherTest, SnapshotReplacesTheUntouchedPictureOrTheFrame) {
   // With one picture only, the frame takes the snapshot as an undoable step.
   IsOnePicture = true;
   TFrame* current = Images->CurrentFrame;
-  current->Picture->SetSize(3, 3);
+  current->Picture->SetSizeCleared(3, 3);
   Run(CommandSet->OtherSnapshotWindow);
   EXPECT_EQ(Images->GetImageCount(), 2);
   EXPECT_GT(current->Picture->Width, 3);

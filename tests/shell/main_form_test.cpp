@@ -269,8 +269,8 @@ TEST_F(MainFormTest, FilesHandedOverWhileTheCloseQuestionIsUpWaitForItsAnswer) {
       EXPECT_EQ(Images->GetImage(1)->FileName, b);
     } else {
       EXPECT_TRUE(Application->Terminated());
-      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-      EXPECT_EQ(Images->GetImageCount(), 0);
+      // Closing takes some turns of the loop: on a slow run more than a few.
+      EXPECT_TRUE(PumpUntil([&] { return Images->GetImageCount() == 0; }));
     }
   }
 }

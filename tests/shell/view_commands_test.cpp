@@ -271,6 +271,7 @@ TEST_F(ViewCommandsTest, BackgroundColourTakesThePopupsColourAndPopsItUpAtTheAre
   Run(&C::PlayPreview);
   PreviewColorPopup->Color = MakeRGBA(10, 20, 30, 200);
   TPixels backdrop(2, 2);
+  backdrop.Clear();
   Preview()->SetBackgroundPicture(&backdrop);
   ASSERT_NE(Preview()->BackgroundPicture, nullptr);
   TRect shownAt{};
