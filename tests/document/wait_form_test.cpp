@@ -52,6 +52,9 @@ TEST_F(WaitFormTest, ProgressShowsThePercentage) {
     void Message(TMsg& msg, bool&) { Count += msg.message == WM_USER + 77 ? 1 : 0; }
   } seen;
   Application->OnMessage = MakeMethod(&seen, &TSeen::Message);
+  // A repaint that fell due while the checks above ran (a slow run under a
+  // memory checker) happens here, so the call below is inside the interval.
+  EXPECT_TRUE(Wait->Progress(5));
   PostMessage(Main->Handle(), WM_USER + 77, 0, 0);
   EXPECT_TRUE(Wait->Progress(5));
   EXPECT_EQ(seen.Count, 0);
