@@ -155,6 +155,13 @@ int main(int argc, char** argv) {
       {"text_3000px_4000.emf", HugeText(4000, 36, 200)},
       {"triangles_3272_4096.wmf", WmfTriangles(4096, 3272)},
       {"dashed_ellipses_400_4096.emf", DashedEllipses(4096, 400)},
+      // Just inside what their size may draw: these open.
+      {"rectangles_30_1000.emf", Rectangles(1000, 30)},
+      {"rectangles_8_2000.emf", Rectangles(2000, 8)},
+      {"rectangles_3_3000.emf", Rectangles(3000, 3)},
+      {"rectangles_2_4000.emf", Rectangles(4000, 2)},
+      // One rectangle, but a picture whose own drawing is past the allowance.
+      {"rectangles_1_7000.emf", Rectangles(7000, 1)},
   };
   for (const auto& [name, bytes] : files) {
     std::ofstream out(folder + "/" + name, std::ios::binary);
