@@ -30,7 +30,10 @@ int64_t MetafileDrawingCost(const TMetafile& metafile, const TRect& placed, int3
   const int32_t f = antiAliased ? 4 : 1;
   const TRect rect{placed.Left * f, placed.Top * f, placed.Right * f, placed.Bottom * f};
   const TRect shown{0, 0, width * f, height * f};
-  return 2 * metafile.DrawingCost(rect, &shown);
+  // The grounds are filled and reduced whatever the records draw: a picture
+  // of no records costs its own pixels.
+  const int64_t grounds = int64_t(shown.Width()) * shown.Height();
+  return 2 * (grounds + metafile.DrawingCost(rect, &shown));
 }
 
 std::string MetafileDrawingText(int64_t pixels) {

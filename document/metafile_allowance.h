@@ -21,12 +21,12 @@ int64_t MetafileAllowance(const TMetafile& metafile);
 
 // The rendered pixels a metafile may draw, tied to the bytes it holds: a
 // fixed allowance and more for every byte.
-constexpr int64_t FreeDrawingPixels = int64_t(1) << 30;
+constexpr int64_t FreeDrawingPixels = int64_t(5) << 28;
 constexpr int64_t DrawingPixelsPerFileByte = 8192;
 int64_t MetafileDrawingAllowance(const TMetafile& metafile);
-// The rendered pixels its records reach when Metafile is drawn into Placed
-// (picture pixels) of a Width x Height picture, at the rendering's 4 x 4 per
-// picture pixel when AntiAliased, on both grounds.
+// The rendered pixels of the picture and of what its records reach when
+// Metafile is drawn into Placed (picture pixels) of a Width x Height picture,
+// at the rendering's 4 x 4 per picture pixel when AntiAliased, on both grounds.
 int64_t MetafileDrawingCost(const TMetafile& metafile, const TRect& placed, int32_t width, int32_t height,
                             bool antiAliased);
 // The refusal of a metafile whose drawing would pass its allowance.

@@ -51,6 +51,10 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
       {"costly.emf", test_support::RepeatedRectangleEmf(4000, 4000, 71), 0,
        "million pixels of drawing, more than a file of its size may draw"},
       {"drawn_often.emf", test_support::RepeatedRectangleEmf(1000, 1000, 20), 1000, nullptr},
+      // No records at all, but a picture whose own two grounds at 4 x 4 are
+      // past what a hundred bytes may draw.
+      {"bare.emf", test_support::RepeatedRectangleEmf(6500, 6500, 0), 0,
+       "million pixels of drawing, more than a file of its size may draw"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
