@@ -33,7 +33,10 @@ int64_t MetafileDrawingCost(const TMetafile& metafile, const TRect& placed, int3
   // The grounds are filled and reduced whatever the records draw: a picture
   // of no records costs its own pixels.
   const int64_t grounds = int64_t(shown.Width()) * shown.Height();
-  return 2 * (grounds + metafile.DrawingCost(rect, &shown));
+  // The records' count saturates far above any allowance; held below 2^61
+  // the sum and its double stay within 64 bits.
+  const int64_t records = std::min(metafile.DrawingCost(rect, &shown), int64_t(1) << 61);
+  return 2 * (grounds + records);
 }
 
 std::string MetafileDrawingText(int64_t pixels) {

@@ -94,7 +94,8 @@ TEST_F(MetafileAllowanceTest, SmallFilesDeclaringHugePicturesAreRefusedAndOthers
 }
 
 // The drawing allowance leaves every kept metafile input that its memory
-// allowance lets open free to draw.
+// allowance lets open free to draw, but those kept for a drawing past any
+// allowance (named so), which it refuses.
 TEST_F(MetafileAllowanceTest, KeptMetafilesWithinTheirMemoryMayDraw) {
   int32_t checked = 0;
   for (const char* kind : {"emf", "wmf"})
@@ -109,7 +110,11 @@ TEST_F(MetafileAllowanceTest, KeptMetafilesWithinTheirMemoryMayDraw) {
       }
       if (MetafilePictureBytes(*metafile) > MetafileAllowance(*metafile)) continue;
       const int32_t w = metafile->GetWidth(), h = metafile->GetHeight();
-      EXPECT_LE(MetafileDrawingCost(*metafile, TRect{0, 0, w, h}, w, h, true), MetafileDrawingAllowance(*metafile));
+      const int64_t cost = MetafileDrawingCost(*metafile, TRect{0, 0, w, h}, w, h, true);
+      if (entry.path().filename().string().rfind("drawing_past_", 0) == 0)
+        EXPECT_GT(cost, MetafileDrawingAllowance(*metafile));
+      else
+        EXPECT_LE(cost, MetafileDrawingAllowance(*metafile));
       ++checked;
     }
   EXPECT_GT(checked, 10);
