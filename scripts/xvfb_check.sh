@@ -191,16 +191,26 @@ SPLASH_PID=$!
 now() { date +%s%N | cut -c1-13; }  # milliseconds
 splash_count() { xwininfo -root -tree | grep -c ' 560x333+'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SPLASH_PID/stat" 2>/dev/null || echo 0; }
-splash_up= splash_gone= main_up= idle_seconds=0 idled= splash_props=
+splash_up= splash_gone= main_up= idle_seconds=0 idled= splash_props= splash_shot=
 deadline=$(($(now) + 90000))
 while [ "$(now)" -lt "$deadline" ] && [ -z "$splash_gone" ]; do
   count=$(splash_count)
   if [ -z "$splash_up" ] && [ "$count" -ge 1 ]; then
     splash_up=$(now)
+  fi
+  # The picture a moment later, once the splash has painted.
+  if [ -n "$splash_up" ] && [ -z "$splash_shot" ] && [ "$count" -ge 1 ] && [ "$(now)" -ge $((splash_up + 700)) ]; then
     import -window root "$WORK/splash.png"
-    # What a window manager reads of it: its name and its type.
-    splash_id=$(xwininfo -root -tree | grep ' 560x333+' | tail -1 | awk '{ print $1 }')
-    splash_props=$(xprop -id "$splash_id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null)
+    splash_shot=1
+  fi
+  # What a window manager reads of it: its name and its type. A window
+  # manager's frame around it may have the same size and come first: the
+  # splash is the window of that size with a window type.
+  if [ -n "$splash_up" ] && [ "$count" -ge 1 ] && ! grep -q '_NET_WM_WINDOW_TYPE(ATOM)' <<<"$splash_props"; then
+    for splash_id in $(xwininfo -root -tree | grep ' 560x333+' | awk '{ print $1 }'); do
+      splash_props=$(xprop -id "$splash_id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null)
+      grep -q '_NET_WM_WINDOW_TYPE(ATOM)' <<<"$splash_props" && break
+    done
   fi
   [ -n "$splash_up" ] && [ "$count" -eq 0 ] && splash_gone=$(now) && break
   [ -z "$main_up" ] && xdotool search --onlyvisible --name "^Pictavo - " >/dev/null 2>&1 && main_up=$(now)
