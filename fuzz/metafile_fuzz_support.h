@@ -57,12 +57,12 @@ inline void LoadAndPlayMetafile(const uint8_t* data, size_t size) {
     stream.SetPosition(0);
     const std::unique_ptr<TMetafile> opened = LoadMetafile(stream);
     // The allowances the program holds a metafile it opens to, memory and
-    // drawing, with smaller parts free of the file's size and a sixteenth
+    // drawing, with smaller parts free of the file's size and a sixty-fourth
     // of the drawing: the sanitizer build renders pictures far more slowly
     // than the program.
     constexpr int64_t FreeBytes = int64_t(6) << 20;
     CheckMetafileAllowance(*opened, FreeBytes + LoadBytesPerFileByte * int64_t(size),
-                           MetafileDrawingAllowance(*opened) / 16);
+                           MetafileDrawingAllowance(*opened) / 64);
     fuzz_steps::UsePicture(opened.get());
   } catch (const Exception&) {
   }
