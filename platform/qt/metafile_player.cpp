@@ -533,12 +533,13 @@ struct TMetafilePlayer {
     }
   }
 
+  // An enhanced metafile names the slot of each object it makes; only the
+  // other kind takes the lowest free slot, so the slots skipped here are
+  // not listed as free (a table of tens of thousands, listed again on
+  // every play of every band, would cost more than the drawing).
   void Store(uint32_t index, TGdiObject o) {
     if (index >= kMaxObjects) return;
-    if (index >= Objects.size()) {
-      for (size_t i = Objects.size(); i < index; ++i) FreeSlots.insert(uint32_t(i));
-      Objects.resize(index + 1);
-    }
+    if (index >= Objects.size()) Objects.resize(index + 1);
     Objects[index] = std::move(o);
   }
 
