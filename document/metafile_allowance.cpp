@@ -40,17 +40,21 @@ int64_t MetafileDrawingCost(const TMetafile& metafile, const TRect& placed, int3
 }
 
 std::string MetafileDrawingText(int64_t pixels) {
-  return FormatText("The picture would need % million pixels of drawing, more than a file of its size may draw.",
-                    std::to_string((pixels + 999999) / 1000000));
+  return FormatText(
+      "The picture would need % million pixels of drawing, more than a file of its size may draw.",
+      std::to_string((pixels + 999999) / 1000000));
 }
 
 namespace {
 
+void CheckMemory(int64_t needed, int64_t allowance) {
+  if (needed > allowance) throw Exception(PictureNeedsMemoryText(needed), "memory for the file's size");
+}
+
 void CheckDrawing(const TMetafile& metafile, const TRect& placed, int32_t width, int32_t height,
                   bool antiAliased, int64_t allowance) {
   const int64_t cost = MetafileDrawingCost(metafile, placed, width, height, antiAliased);
-  if (cost > allowance)
-    throw Exception(MetafileDrawingText(cost), "drawing for the file's size");
+  if (cost > allowance) throw Exception(MetafileDrawingText(cost), "drawing for the file's size");
 }
 
 }  // namespace
@@ -60,16 +64,13 @@ void CheckMetafileAllowance(const TMetafile& metafile, int64_t allowance) {
 }
 
 void CheckMetafileAllowance(const TMetafile& metafile, int64_t allowance, int64_t drawingAllowance) {
-  const int64_t needed = MetafilePictureBytes(metafile);
-  if (needed > allowance) throw Exception(PictureNeedsMemoryText(needed), "memory for the file's size");
+  CheckMemory(MetafilePictureBytes(metafile), allowance);
   const int32_t w = metafile.GetWidth(), h = metafile.GetHeight();
   CheckDrawing(metafile, TRect{0, 0, w, h}, w, h, true, drawingAllowance);
 }
 
-void CheckMetafilePartAllowance(const TMetafile& metafile, const TRect& placed, int32_t width,
-                                int32_t height, bool antiAliased) {
-  const int64_t needed = MetafilePartBytes(width, height);
-  if (needed > MetafileAllowance(metafile))
-    throw Exception(PictureNeedsMemoryText(needed), "memory for the file's size");
+void CheckMetafilePartAllowance(const TMetafile& metafile, const TRect& placed, int32_t width, int32_t height,
+                                bool antiAliased) {
+  CheckMemory(MetafilePartBytes(width, height), MetafileAllowance(metafile));
   CheckDrawing(metafile, placed, width, height, antiAliased, MetafileDrawingAllowance(metafile));
 }

@@ -86,30 +86,24 @@ std::unique_ptr<TPixels> LayOutPaper(const TPaperSource& source, TPaperLayout la
   auto paper = std::make_unique<TPixels>(width, height);
   paper->Clear();
   switch (layout) {
-    case plCenter:
-      if (source.IsMetafile()) {
-        const TCentredPart centred = CentredPart(source, width, height);
-        paper->CopyFrom(centred.X, centred.Y, centred.Part.get());
-      } else {
-        paper->CopyFrom((width - sw) / 2, (height - sh) / 2, source.Pixels());
-      }
+    case plCenter: {
+      const TCentredPart centred = CentredPart(source, width, height);
+      paper->CopyFrom(centred.X, centred.Y, centred.Part.get());
       break;
+    }
     case plFit: {
       int32_t fw = 0, fh = 0;
       FitSize(sw, sh, width, height, fw, fh);
       if (fw > 0 && fh > 0) paper->CopyFrom((width - fw) / 2, (height - fh) / 2, source.Scaled(fw, fh).get());
       break;
     }
-    case plTile:
-      if (source.IsMetafile()) {
-        // The tile is the part shown: where the source is larger than the
-        // frame, one piece of it covers the frame that way.
-        const TCentredPart centred = CentredPart(source, width, height);
-        paper->CopyTiled(centred.X, centred.Y, centred.Part.get());
-      } else {
-        paper->CopyTiled((width - sw) / 2, (height - sh) / 2, source.Pixels());
-      }
+    case plTile: {
+      // The tile is the part shown: where the source is larger than the
+      // frame, one piece of it covers the frame that way.
+      const TCentredPart centred = CentredPart(source, width, height);
+      paper->CopyTiled(centred.X, centred.Y, centred.Part.get());
       break;
+    }
     default:
       break;
   }
